@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace NCore {
+
+// Replaces a file only when the whole new content has been written: the bytes go to a temporary file in the
+// target's own folder (so the final rename never crosses file systems), which is flushed to disk and renamed
+// over the target by commit(). Destroying an uncommitted AtomicFile removes the temporary file and leaves
+// the target as it was. The target's folder is never created here.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const std::string& target);
+    ~AtomicFile();
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False when the temporary file could not be made: missing or unwritable folder, or a target that is
+    // something other than a regular file.
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Permission bits of the new file; by default those of the file it replaces, else 0666 less the umask.
+    bool setMode(unsigned mode);
+
+    bool write(const void* data, std::size_t size);
+    bool write(const std::string& data) { return write(data.data(), data.size()); }
+
+    // Flushes, renames over the target and answers whether the target now holds what was written. After a
+    // failed write() it discards and answers false.
+    bool commit();
+    void discard();
+
+    // Writes a whole content in one go.
+    static bool replace(const std::string& target, const std::string& content);
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
+} // namespace NCore
