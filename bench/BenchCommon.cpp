@@ -1,0 +1,41 @@
+#include "BenchCommon.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace ZavrekBench {
+
+namespace {
+std::map<std::pair<std::string, long>, double>& results()
+{
+    static std::map<std::pair<std::string, long>, double> r;
+    return r;
+}
+
+// Pairs of (measured, baseline) printed as a ratio per size.
+const std::pair<const char*, const char*> ratioPairs[] = {
+    {"ReflectedCreateAndSet", "PlainStructCreateAndSet"},
+    {"ReflectedCreateAndSetRecording", "PlainStructCreateAndSet"},
+    {"ReflectedCreateAndSetRecording", "ReflectedCreateAndSet"},
+};
+} // namespace
+
+void record(const std::string& name, long n, double nanosecondsPerItem) { results()[{name, n}] = nanosecondsPerItem; }
+
+void printRatios()
+{
+    std::printf("\nPer-item cost (ns) and ratios\n");
+    for (const auto& entry : results())
+        std::printf("  %-40s N=%-8ld %10.1f ns/item\n", entry.first.first.c_str(), entry.first.second, entry.second);
+    for (const auto& pair : ratioPairs)
+        for (long n = 1000; n <= 1000000; n *= 10) {
+            auto a = results().find({pair.first, n});
+            auto b = results().find({pair.second, n});
+            if (a == results().end() || b == results().end() || b->second <= 0)
+                continue;
+            std::printf("  %s / %s  N=%ld : %.2f\n", pair.first, pair.second, n, a->second / b->second);
+        }
+}
+
+} // namespace ZavrekBench

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+namespace ZavrekBench {
+
+extern bool smoke;
+
+// Records the time per item of one measurement, so that ratios between related runs can be printed
+// after all benchmarks ran.
+void record(const std::string& name, long n, double nanosecondsPerItem);
+void printRatios();
+
+// Sizes 10^3 to 10^6.
+inline void sizes(benchmark::internal::Benchmark* b)
+{
+    for (long n = 1000; n <= 1000000; n *= 10)
+        b->Arg(n);
+}
+
+} // namespace ZavrekBench

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "Reflection/Forward.h"
+
+#include <typeinfo>
+
+namespace NReflection {
+
+// The three Cast forms every interface offers: a reference that must have the interface (throws
+// std::bad_cast otherwise), a pointer and a shared pointer that come back empty when it has not.
+#define ZAVREK_INTERFACE_CASTS(I)                                                                         \
+    static I& Cast(MObject& o);                                                                           \
+    static const I& Cast(const MObject& o);                                                               \
+    static I* Cast(MObject* const& o);                                                                    \
+    static std::shared_ptr<I> Cast(const std::shared_ptr<MObject>& o);
+
+class IObject
+{
+public:
+    virtual ~IObject() = default;
+    virtual bool isScalar() const { return false; }
+    virtual bool isCollection() const { return false; }
+    virtual bool isCompound() const { return false; }
+    virtual bool isMap() const { return false; }
+    virtual bool isVector() const { return false; }
+    virtual bool isSet() const { return false; }
+    virtual bool isContainer() const { return false; }
+    virtual bool isTree() const { return false; }
+
+    static IObject& Cast(IObject& o) { return o; }
+    static const IObject& Cast(const IObject& o) { return o; }
+    static IObject* Cast(IObject* const& o) { return o; }
+};
+
+class IScalar
+{
+public:
+    virtual ~IScalar() = default;
+    virtual std::string getString() const = 0;
+    virtual bool setString(const std::string& text) = 0;
+    virtual bool empty() const = 0;
+    virtual std::string toString() const { return getString(); }
+    virtual bool isScalar() const { return true; }
+    ZAVREK_INTERFACE_CASTS(IScalar)
+};
+
+class IContainer
+{
+public:
+    virtual ~IContainer() = default;
+    virtual std::shared_ptr<MType> getContainerType() = 0;
+
+    virtual bool isWeakItem(uint64_t position);
+    virtual bool isWeakItem(const std::string& key) = 0;
+    virtual bool isWeakItem(const MObject& key) = 0;
+    virtual bool isInternalItem(uint64_t position);
+    virtual bool isInternalItem(const std::string&) { return false; }
+    virtual bool isInternalItem(const MObject&) { return false; }
+    virtual bool isCopyableItem(uint64_t position);
+    virtual bool isCopyableItem(const std::string&) { return true; }
+    virtual bool isCopyableItem(const MObject&) { return true; }
+
+    virtual std::shared_ptr<MType> getKeyType() = 0;
+    virtual std::shared_ptr<MType> getValueType(const std::string&) { return getValueType(); }
+    virtual std::shared_ptr<MType> getValueType() = 0;
+
+    virtual std::shared_ptr<MObject> get(uint64_t position) = 0;
+    virtual std::shared_ptr<MObject> get(const std::string& key) = 0;
+    virtual std::shared_ptr<MObject> get(const std::shared_ptr<MObject>& key) = 0;
+    virtual bool set(uint64_t position, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool set(const std::string& key, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool set(const std::shared_ptr<MObject>& key, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool insert(uint64_t position, const std::string& key, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool insert(uint64_t position, const std::shared_ptr<MObject>& key,
+                        const std::shared_ptr<MObject>& item) = 0;
+    virtual uint64_t count() = 0;
+    virtual bool remove(const std::string& key) = 0;
+    virtual bool remove(const std::shared_ptr<MObject>& key) = 0;
+    virtual void clear() = 0;
+    virtual bool hasKey(const std::string& key) = 0;
+    virtual bool hasKey(const std::shared_ptr<MObject>& key) = 0;
+    virtual bool hasValue(const std::shared_ptr<MObject>& item) = 0;
+    virtual bool removeValue(const std::shared_ptr<MObject>& item) = 0;
+    virtual MStringList_t strKeys() = 0;
+    virtual bool index(const std::string& key, uint64_t& position) = 0;
+    virtual std::shared_ptr<MObject> key(uint64_t position) = 0;
+    virtual MObjectList keys() = 0;
+    virtual MObjectList values() = 0;
+    virtual MObjectList uniqueValues();
+    virtual std::shared_ptr<MObject> getByPath(const std::string& path);
+    virtual bool setByPath(const std::string& path, const std::shared_ptr<MObject>& item);
+    virtual bool accepts(const std::shared_ptr<MObject>& item);
+    virtual bool accepts(const std::string& key, const std::shared_ptr<MObject>& item);
+    virtual bool isContainer() const { return true; }
+
+    // Items (not recursive) whose type is or derives from the given type, each once, in position order.
+    std::shared_ptr<MObjectVector> getItemsOfType(const std::shared_ptr<MType>& type);
+
+    ZAVREK_INTERFACE_CASTS(IContainer)
+};
+
+class IItemProperty
+{
+public:
+    virtual ~IItemProperty() = default;
+    virtual std::shared_ptr<MContainerDecorator> getContainerDecorator() = 0;
+    virtual std::shared_ptr<MObject> getItemProperty(const std::string& itemKey, const std::string& path) = 0;
+    virtual bool setItemProperty(const std::string& itemKey, const std::string& path,
+                                 const std::shared_ptr<MObject>& value) = 0;
+    virtual std::shared_ptr<MObject> findItemProperty(const std::string& itemKey, const std::string& path) = 0;
+    ZAVREK_INTERFACE_CASTS(IItemProperty)
+};
+
+class ICompound : public virtual IContainer
+{
+public:
+    virtual bool isCompound() const { return true; }
+    virtual std::shared_ptr<MType> getFieldType(const std::string& name) = 0;
+    virtual std::shared_ptr<MObject> getField(uint64_t index) = 0;
+    virtual std::shared_ptr<MObject> getField(const std::string& name) = 0;
+    virtual bool setField(uint64_t index, const std::shared_ptr<MObject>& value) = 0;
+    virtual bool setField(const std::string& name, const std::shared_ptr<MObject>& value) = 0;
+    virtual bool hasField(uint64_t index) = 0;
+    virtual bool hasField(const std::string& name) = 0;
+    virtual std::string getFieldName(uint64_t index) = 0;
+    virtual MStringList_t getFieldNames() = 0;
+    virtual MIndexList getFieldIndexes() = 0;
+    virtual MObjectList getFieldValues() = 0;
+    virtual uint64_t getFieldCount() = 0;
+    ZAVREK_INTERFACE_CASTS(ICompound)
+};
+
+class ICollection : public virtual IContainer
+{
+public:
+    virtual bool isCollection() const { return true; }
+    using IContainer::get;
+    using IContainer::hasKey;
+    using IContainer::remove;
+    using IContainer::set;
+    virtual bool remove(uint64_t position) = 0;
+    virtual MIndexList indexes() = 0;
+    virtual bool hasIndex(uint64_t position) = 0;
+    ZAVREK_INTERFACE_CASTS(ICollection)
+};
+
+class IVector : public virtual IContainer
+{
+public:
+    virtual bool isVector() const { return true; }
+    using IContainer::index;
+    using IContainer::insert;
+    using IContainer::remove;
+    virtual bool add(const std::shared_ptr<MObject>& item) = 0;
+    virtual bool insert(uint64_t position, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool hasIndex(uint64_t position) = 0;
+    virtual bool index(const std::shared_ptr<MObject>& item, uint64_t& position) = 0;
+    virtual bool remove(uint64_t position) = 0;
+    virtual bool moveItem(uint64_t from, uint64_t to) = 0;
+    virtual bool swapItems(uint64_t a, uint64_t b) = 0;
+    ZAVREK_INTERFACE_CASTS(IVector)
+};
+
+class IMap : public virtual IContainer
+{
+public:
+    virtual bool isMap() const { return true; }
+    ZAVREK_INTERFACE_CASTS(IMap)
+};
+
+class ISet : public virtual IContainer
+{
+public:
+    virtual bool isSet() const { return true; }
+    virtual bool add(const std::shared_ptr<MObject>& item) = 0;
+    ZAVREK_INTERFACE_CASTS(ISet)
+};
+
+class ITree
+{
+public:
+    virtual ~ITree() = default;
+    ZAVREK_INTERFACE_CASTS(ITree)
+};
+
+class IEntity
+{
+public:
+    virtual ~IEntity() = default;
+    virtual std::shared_ptr<MString> getName() const = 0;
+    virtual bool setName(const std::shared_ptr<MString>& name) = 0;
+    virtual std::shared_ptr<MIndex> getIndex() const = 0;
+    virtual bool setIndex(const std::shared_ptr<MIndex>& index) = 0;
+    virtual std::shared_ptr<MUUID> getUUID() const = 0;
+    virtual bool setUUID(const std::shared_ptr<MUUID>& uuid) = 0;
+    ZAVREK_INTERFACE_CASTS(IEntity)
+};
+
+class IReflector
+{
+public:
+    virtual ~IReflector() = default;
+    ZAVREK_INTERFACE_CASTS(IReflector)
+};
+
+class IType
+{
+public:
+    virtual ~IType() = default;
+    ZAVREK_INTERFACE_CASTS(IType)
+};
+
+class IField
+{
+public:
+    virtual ~IField() = default;
+    virtual MFieldGetter getGetter() const = 0;
+    virtual void setGetter(MFieldGetter getter) = 0;
+    virtual MFieldSetter getSetter() const = 0;
+    virtual void setSetter(MFieldSetter setter) = 0;
+    ZAVREK_INTERFACE_CASTS(IField)
+};
+
+using MMethodPointer = std::shared_ptr<MObject> (*)(MObject* const& object, const std::shared_ptr<MObject>& arg);
+
+class IMethod
+{
+public:
+    virtual ~IMethod() = default;
+    virtual MMethodPointer getPointer() const = 0;
+    virtual void setPointer(MMethodPointer pointer) = 0;
+    ZAVREK_INTERFACE_CASTS(IMethod)
+};
+
+// Holds one opaque reference for code that wraps foreign objects; nothing implements it yet.
+class IWrapper
+{
+public:
+    virtual ~IWrapper() = default;
+    virtual void* wrapped() const = 0;
+
+protected:
+    void* m_reference = nullptr;
+};
+
+} // namespace NReflection

@@ -1,0 +1,394 @@
+#include "Reflection/MContainer.h"
+
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MString.h"
+#include "Reflection/MTransactionManager.h"
+#include "Reflection/MObjectVector.h"
+
+#include <set>
+
+namespace NReflection {
+
+ZAVREK_DEFINE_ABSTRACT_CLASS(MContainer, "MObject", ZAVREK_NO_FIELDS)
+
+bool MContainer::setOwner(const MObject::Shared& owner)
+{
+    MObject::setOwner(owner);
+    return true;
+}
+
+bool MContainer::unsetOwner(const MObject::Shared& owner)
+{
+    MObject::unsetOwner(owner);
+    return true;
+}
+
+bool MContainer::setIsRootOwner(bool flag)
+{
+    MObject::setIsRootOwner(flag);
+    return true;
+}
+
+std::shared_ptr<MObjectDecorator> MContainer::getDecorator(bool create) { return MObject::getDecorator(create); }
+
+std::shared_ptr<MContainerDecorator> MContainer::getContainerDecorator() { return nullptr; }
+
+MObject::Shared MContainer::getItemProperty(const std::string&, const std::string&) { return nullptr; }
+
+bool MContainer::setItemProperty(const std::string&, const std::string&, const MObject::Shared&) { return false; }
+
+MObject::Shared MContainer::findItemProperty(const std::string& itemKey, const std::string& path)
+{
+    if (auto value = getItemProperty(itemKey, path))
+        return value;
+    if (auto item = get(itemKey))
+        return item->findDecoration(path);
+    return nullptr;
+}
+
+MObject::Shared MContainer::duplicate(bool deep)
+{
+    MDuplicateMap copies;
+    auto copy = duplicate_private(deep, copies);
+    if (!copies.empty())
+        if (auto container = std::dynamic_pointer_cast<MContainer>(copy))
+            container->replaceItems(copies, false);
+    return copy;
+}
+
+MObject::Shared MContainer::duplicate_private(bool deep, MDuplicateMap& copies)
+{
+    auto copy = MObject::duplicate_private(deep, copies);
+    duplicateItems(copy, shared_from_this(), deep, copies);
+    return copy;
+}
+
+bool MContainer::duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
+                                MDuplicateMap& copies)
+{
+    auto target = std::dynamic_pointer_cast<MContainer>(copy);
+    auto from = std::dynamic_pointer_cast<MContainer>(source);
+    if (!target || !from)
+        return false;
+    for (const auto& key : from->strKeys()) {
+        auto item = from->get(key);
+        if (!item || !from->isCopyableItem(key) || !item->isCopyable())
+            continue;
+        if (deep && !from->isWeakItem(key)) {
+            auto known = copies.find(item.get());
+            target->set(key, known != copies.end() ? known->second : item->duplicate_private(deep, copies));
+        } else {
+            target->set(key, item);
+        }
+    }
+    return true;
+}
+
+bool MContainer::replaceItems(const MDuplicateMap& copies, bool all)
+{
+    for (const auto& key : strKeys()) {
+        auto item = get(key);
+        if (!item)
+            continue;
+        auto found = copies.find(item.get());
+        if (found != copies.end()) {
+            if (found->second != item)
+                set(key, found->second);
+        } else if (auto container = std::dynamic_pointer_cast<MContainer>(item)) {
+            if (!isWeakItem(key) || all)
+                container->replaceItems(copies, all);
+        }
+    }
+    return true;
+}
+
+void MContainer::beforeSetItem(const std::string& key, const MObject::Shared& item)
+{
+    if (item && !isWeakItem(key))
+        item->setOwner(shared_from_this());
+    MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), key, item);
+}
+
+void MContainer::beforeInsertItem(uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    if (item && !isWeakItem(key))
+        item->setOwner(shared_from_this());
+    MTransactionManager::Singleton()->addInsertItemAction(shared_from_this(), position, key, item);
+}
+
+void MContainer::beforeRemoveItem(const std::string& key)
+{
+    MTransactionManager::Singleton()->addRemoveItemAction(shared_from_this(), key);
+}
+
+void MContainer::private_onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                                   const MObject::Shared& newItem)
+{
+    if (!isShared())
+        return;
+    onItemSet(key, oldItem, newItem);
+    onContainerChanged(key, newItem);
+}
+
+void MContainer::private_onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    if (!isShared())
+        return;
+    onItemInserted(position, key, item);
+    onContainerChanged(key, item);
+}
+
+void MContainer::private_onItemRemoved(const std::string& key, const MObject::Shared& item)
+{
+    if (!isShared())
+        return;
+    onItemRemoved(key, item);
+    onContainerChanged(key, item);
+}
+
+void MContainer::onItemSet(const std::string& key, const MObject::Shared&, const MObject::Shared& newItem)
+{
+    auto self = shared_from_this();
+    notifyChange(self, self, key, newItem);
+}
+
+void MContainer::onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    auto self = shared_from_this();
+    notifyInsert(self, self, position, key, item);
+}
+
+void MContainer::onItemRemoved(const std::string& key, const MObject::Shared& item)
+{
+    auto self = shared_from_this();
+    notifyRemove(self, self, key, item);
+}
+
+void MContainer::onContainerChanged(const std::string&, const MObject::Shared&) {}
+
+namespace {
+
+// Runs one change through an object: its own handler first, then, unless handled, its owner. The
+// "notifying" bit stops a change that comes round again through observers or owners.
+template <class Handle, class Forward> void passChange(MContainer& self, Handle handle, Forward forward)
+{
+    if (self.isNotifying())
+        return;
+    self.setIsNotifying(true);
+    if (self.isShared()) {
+        const bool handled = self.acceptNotifications() && handle();
+        if (!handled && self.notifyOwner()) {
+            auto owner = std::dynamic_pointer_cast<MContainer>(self.getOwner());
+            if (owner)
+                forward(*owner);
+        }
+    }
+    self.setIsNotifying(false);
+}
+
+} // namespace
+
+void MContainer::notifyChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                              const MObject::Shared& item)
+{
+    (void)source;
+    passChange(
+        *this, [&] { return handleChange(source, container, key, item); },
+        [&](MContainer& owner) { owner.notifyChange(shared_from_this(), container, key, item); });
+}
+
+void MContainer::notifyInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                              const std::string& key, const MObject::Shared& item)
+{
+    passChange(
+        *this, [&] { return handleInsert(source, container, position, key, item); },
+        [&](MContainer& owner) { owner.notifyInsert(shared_from_this(), container, position, key, item); });
+}
+
+void MContainer::notifyRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                              const MObject::Shared& item)
+{
+    passChange(
+        *this, [&] { return handleRemove(source, container, key, item); },
+        [&](MContainer& owner) { owner.notifyRemove(shared_from_this(), container, key, item); });
+}
+
+bool MContainer::handleChange(const MObject::Shared&, const MObject::Shared&, const std::string&,
+                              const MObject::Shared&)
+{
+    return false;
+}
+
+bool MContainer::handleInsert(const MObject::Shared&, const MObject::Shared&, uint64_t, const std::string&,
+                              const MObject::Shared&)
+{
+    return false;
+}
+
+bool MContainer::handleRemove(const MObject::Shared&, const MObject::Shared&, const std::string&,
+                              const MObject::Shared&)
+{
+    return false;
+}
+
+namespace {
+template <class Call> bool tellObservers(MContainer& self, Call call)
+{
+    if (!self.hasObservers() || !self.notifyObservers())
+        return false;
+    // Copy first: an observer may add or remove observers while it is told.
+    const auto observers = self.getObservers();
+    for (const auto& entry : observers)
+        if (auto observer = std::dynamic_pointer_cast<MContainer>(entry.lock()))
+            call(*observer);
+    return false;
+}
+} // namespace
+
+bool MContainer::notifyChangeObservers(const MObject::Shared& source, const MObject::Shared& container,
+                                       const std::string& key, const MObject::Shared& item)
+{
+    return tellObservers(*this, [&](MContainer& o) { o.notifyChange(source, container, key, item); });
+}
+
+bool MContainer::notifyInsertObservers(const MObject::Shared& source, const MObject::Shared& container,
+                                       uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    return tellObservers(*this, [&](MContainer& o) { o.notifyInsert(source, container, position, key, item); });
+}
+
+bool MContainer::notifyRemoveObservers(const MObject::Shared& source, const MObject::Shared& container,
+                                       const std::string& key, const MObject::Shared& item)
+{
+    return tellObservers(*this, [&](MContainer& o) { o.notifyRemove(source, container, key, item); });
+}
+
+// IContainer's shared bodies.
+
+bool IContainer::isWeakItem(uint64_t position)
+{
+    auto k = key(position);
+    return k ? isWeakItem(*k) : false;
+}
+
+bool IContainer::isInternalItem(uint64_t position)
+{
+    auto k = key(position);
+    return k ? isInternalItem(*k) : false;
+}
+
+bool IContainer::isCopyableItem(uint64_t position)
+{
+    auto k = key(position);
+    return k ? isCopyableItem(*k) : false;
+}
+
+MObjectList IContainer::uniqueValues()
+{
+    MObjectList out;
+    std::set<const MObject*> seen;
+    for (const auto& item : values())
+        if (seen.insert(item.get()).second)
+            out.push_back(item);
+    return out;
+}
+
+namespace {
+std::vector<std::string> pathPieces(const std::string& path)
+{
+    std::vector<std::string> pieces;
+    MString::split(path, ".", pieces, false);
+    return pieces;
+}
+} // namespace
+
+MObject::Shared IContainer::getByPath(const std::string& path)
+{
+    const auto pieces = pathPieces(path);
+    if (pieces.empty())
+        return nullptr;
+    MObject::Shared reached = get(pieces[0]);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        auto container = IContainer::Cast(reached);
+        if (!container)
+            return nullptr;
+        reached = container->get(pieces[i]);
+    }
+    return reached;
+}
+
+bool IContainer::setByPath(const std::string& path, const MObject::Shared& item)
+{
+    const auto pieces = pathPieces(path);
+    if (pieces.empty())
+        return false;
+    IContainer* container = this;
+    std::shared_ptr<IContainer> hold;
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        MObject::Shared next = container->get(pieces[i]);
+        if (!next) {
+            auto type = container->getValueType(pieces[i]);
+            if (!type)
+                return false;
+            next = type->createObject();
+            if (!next)
+                return false;
+            container->set(pieces[i], next);
+        }
+        hold = IContainer::Cast(next);
+        if (!hold)
+            return false;
+        container = hold.get();
+    }
+    return container->set(pieces.back(), item);
+}
+
+bool IContainer::accepts(const MObject::Shared& item)
+{
+    if (!item)
+        return true;
+    auto type = item->getType();
+    if (!type)
+        return false;
+    return type->is(getValueType());
+}
+
+bool IContainer::accepts(const std::string&, const MObject::Shared& item) { return accepts(item); }
+
+std::shared_ptr<MObjectVector> IContainer::getItemsOfType(const std::shared_ptr<MType>& type)
+{
+    auto result = MObjectVector::Create();
+    std::set<const MObject*> seen;
+    for (const auto& item : values()) {
+        if (!item || !seen.insert(item.get()).second)
+            continue;
+        auto itemType = item->getType();
+        if (itemType && itemType->is(type))
+            result->add(item);
+    }
+    return result;
+}
+
+// Interface casts look at the full run-time type.
+#define ZAVREK_DEFINE_INTERFACE_CASTS(I)                                                                  \
+    I& I::Cast(MObject& o) { return dynamic_cast<I&>(o); }                                                \
+    const I& I::Cast(const MObject& o) { return dynamic_cast<const I&>(o); }                              \
+    I* I::Cast(MObject* const& o) { return dynamic_cast<I*>(o); }                                         \
+    std::shared_ptr<I> I::Cast(const std::shared_ptr<MObject>& o) { return std::dynamic_pointer_cast<I>(o); }
+
+ZAVREK_DEFINE_INTERFACE_CASTS(IScalar)
+ZAVREK_DEFINE_INTERFACE_CASTS(IContainer)
+ZAVREK_DEFINE_INTERFACE_CASTS(IItemProperty)
+ZAVREK_DEFINE_INTERFACE_CASTS(ICompound)
+ZAVREK_DEFINE_INTERFACE_CASTS(ICollection)
+ZAVREK_DEFINE_INTERFACE_CASTS(IVector)
+ZAVREK_DEFINE_INTERFACE_CASTS(IMap)
+ZAVREK_DEFINE_INTERFACE_CASTS(ISet)
+ZAVREK_DEFINE_INTERFACE_CASTS(ITree)
+ZAVREK_DEFINE_INTERFACE_CASTS(IEntity)
+ZAVREK_DEFINE_INTERFACE_CASTS(IReflector)
+ZAVREK_DEFINE_INTERFACE_CASTS(IType)
+ZAVREK_DEFINE_INTERFACE_CASTS(IField)
+ZAVREK_DEFINE_INTERFACE_CASTS(IMethod)
+
+} // namespace NReflection

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Reflection/MObject.h"
+
+namespace NReflection {
+
+// Base of every container and compound. Every set, insert and remove follows one protocol: while the
+// container is shared, a stored item gets the container as owner (unless held weakly), the transaction
+// manager is told before the change, and the change notification starts after it.
+class MContainer : public MObject, public virtual IContainer, public IItemProperty
+{
+    ZAVREK_ABSTRACT_CLASS(MContainer, MObject, ZAVREK_NO_FIELDS)
+
+public:
+    bool isContainer() const override { return true; }
+
+    bool setOwner(const MObject::Shared& owner) override;
+    bool unsetOwner(const MObject::Shared& owner) override;
+    bool setIsRootOwner(bool flag) override;
+
+    MObject::Shared duplicate(bool deep) override;
+    MObject::Shared duplicate_private(bool deep, MDuplicateMap& copies) override;
+
+    std::shared_ptr<MType> getContainerType() override { return getType(); }
+
+    // Item properties (per-item decorations).
+    std::shared_ptr<MContainerDecorator> getContainerDecorator() override;
+    MObject::Shared getItemProperty(const std::string& itemKey, const std::string& path) override;
+    bool setItemProperty(const std::string& itemKey, const std::string& path, const MObject::Shared& value) override;
+    MObject::Shared findItemProperty(const std::string& itemKey, const std::string& path) override;
+
+    virtual bool duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
+                                MDuplicateMap& copies);
+    virtual void onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem);
+    virtual void onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item);
+    virtual void onItemRemoved(const std::string& key, const MObject::Shared& item);
+    virtual void onContainerChanged(const std::string& key, const MObject::Shared& item);
+    virtual void notifyChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                              const MObject::Shared& item);
+    virtual void notifyInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                              const std::string& key, const MObject::Shared& item);
+    virtual void notifyRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                              const MObject::Shared& item);
+    virtual bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                              const MObject::Shared& item);
+    virtual bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                              const std::string& key, const MObject::Shared& item);
+    virtual bool handleRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                              const MObject::Shared& item);
+    virtual bool replaceItems(const MDuplicateMap& copies, bool all);
+
+    void private_onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem);
+    void private_onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item);
+    void private_onItemRemoved(const std::string& key, const MObject::Shared& item);
+    bool notifyChangeObservers(const MObject::Shared& source, const MObject::Shared& container,
+                               const std::string& key, const MObject::Shared& item);
+    bool notifyInsertObservers(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                               const std::string& key, const MObject::Shared& item);
+    bool notifyRemoveObservers(const MObject::Shared& source, const MObject::Shared& container,
+                               const std::string& key, const MObject::Shared& item);
+
+    // The protocol's steps around a change, for the container classes and the generated field setters.
+    void beforeSetItem(const std::string& key, const MObject::Shared& item);
+    void beforeInsertItem(uint64_t position, const std::string& key, const MObject::Shared& item);
+    void beforeRemoveItem(const std::string& key);
+
+    template <class T>
+    bool storeField(const std::string& key, std::shared_ptr<T>& slot, const std::shared_ptr<T>& value)
+    {
+        MObject::Shared old = slot;
+        if (isShared())
+            beforeSetItem(key, value);
+        slot = value;
+        private_onItemSet(key, old, value);
+        return true;
+    }
+    template <class T>
+    bool storeField(const std::string& key, std::weak_ptr<T>& slot, const std::shared_ptr<T>& value)
+    {
+        MObject::Shared old = slot.lock();
+        if (isShared())
+            beforeSetItem(key, value);
+        slot = value;
+        private_onItemSet(key, old, value);
+        return true;
+    }
+
+protected:
+    std::shared_ptr<MObjectDecorator> getDecorator(bool create) override;
+    using MObject::getDecorator;
+};
+
+} // namespace NReflection

@@ -1,0 +1,108 @@
+#include "Reflection/MField.h"
+
+#include "Core/Algorithms.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MFieldCollection.h"
+#include "Reflection/MRuntime.h"
+
+namespace NReflection {
+
+ZAVREK_DEFINE_CLASS(MField, "MReflector", MField_FIELDS,
+                    // The group is held weakly and never owned by the fields it lists.
+                    type->getFieldDef("Group")->setIsReferenceValue(true);)
+
+MField::Shared MField::Create(const std::string& name, const std::string& typeName, MFieldGetter getter,
+                              MFieldSetter setter)
+{
+    auto field = std::make_shared<MField>();
+    auto* record = field->getPrivateMField();
+    record->bitField = MFieldBits::Create();
+    record->bitField->setBit(FIELD_TRANSLATABLE, true);
+    record->bitField->setBit(FIELD_COPYABLE, true);
+    record->Name = MString::Create(name);
+    record->fieldId = Cryptography::Algorithms::md5(name);
+    record->FieldTypeName = MString::Create(typeName);
+    record->getter = getter;
+    record->setter = setter;
+    record->bitField->setBit(FIELD_SERIALIZABLE, true);
+    return field;
+}
+
+const std::string& MField::getFieldId() const { return getPrivateMField()->fieldId; }
+void MField::setFieldId(const std::string& id) { getPrivateMField()->fieldId = id; }
+
+std::shared_ptr<MType> MField::getFieldType() const
+{
+    const std::string name = getFieldTypeNameValue();
+    return name.empty() ? nullptr : MObjectFactory::Singleton()->findClass(name);
+}
+
+bool MField::setBitField(const std::shared_ptr<MFieldBits>& bits)
+{
+    return storeField("BitField", getPrivateMField()->bitField, bits);
+}
+
+MObject::Shared MField::private_getBitField(MObject* const& object)
+{
+    return static_cast<MField*>(object)->getPrivateMField()->bitField;
+}
+
+bool MField::private_setBitField(MObject* const& object, const MObject::Shared& value)
+{
+    return detail::storeChecked(static_cast<MField*>(object)->getPrivateMField()->bitField, value);
+}
+
+bool MField::notifyOwner() const { return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OWNER); }
+bool MField::notifyObservers() const { return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OBSERVERS); }
+
+void MField::setFlag(int bit, bool on)
+{
+    auto& bits = getPrivateMField()->bitField;
+    if (!bits)
+        bits = MFieldBits::Create();
+    bits->setBit(bit, on);
+}
+
+std::shared_ptr<MItemDecorator> MField::getItemDecorator()
+{
+    // Item decorators come with the decorator family; until a field is given one it has none.
+    return nullptr;
+}
+
+ZAVREK_DEFINE_CLASS(MFieldGroup, "MField", MFieldGroup_FIELDS)
+
+MFieldGroup::Shared MFieldGroup::Create(const std::string& name, const std::string& typeName, MFieldGetter getter,
+                                        MFieldSetter setter, const Shared& parent)
+{
+    auto group = std::make_shared<MFieldGroup>();
+    auto* record = group->getPrivateMFieldGroup();
+    record->bitField = MFieldBits::Create();
+    record->bitField->setBit(FIELD_TRANSLATABLE, true);
+    record->bitField->setBit(FIELD_COPYABLE, true);
+    record->bitField->setBit(FIELD_SERIALIZABLE, true);
+    record->Name = MString::Create(name);
+    record->fieldId = Cryptography::Algorithms::md5(name);
+    record->FieldTypeName = MString::Create(typeName);
+    record->getter = getter;
+    record->setter = setter;
+    record->ChildFields = MFieldCollection::Create();
+    if (parent)
+        parent->addChildField(group);
+    return group;
+}
+
+bool MFieldGroup::addChildField(const MField::Shared& field)
+{
+    auto children = getChildFields();
+    if (!field || !children)
+        return false;
+    children->setItem(field->getNameValue(), field);
+    field->setGroup(std::static_pointer_cast<MFieldGroup>(shared_from_this()));
+    return true;
+}
+
+} // namespace NReflection
+
+namespace NReflection {
+ZAVREK_DEFINE_CONTAINER_CLASS(MFieldCollection)
+} // namespace NReflection

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Reflection/MBitField.h"
+#include "Reflection/MBoolean.h"
+#include "Reflection/MReflector.h"
+
+namespace NReflection {
+
+#define MField_FIELDS(F, C)                                                                               \
+    F(C, SCALAR, FieldTypeName, MString)                                                                  \
+    F(C, OBJECT, Value, MObject)                                                                          \
+    F(C, SCALAR, IsReference, MBoolean)                                                                   \
+    F(C, WEAK, Group, MFieldGroup)
+
+// The run-time description of one reflected field: name, id, value type, accessors and flags.
+class MField : public MReflector, public IField
+{
+    ZAVREK_CLASS(MField, MReflector, MField_FIELDS, std::string fieldId; MFieldGetter getter = nullptr;
+                 MFieldSetter setter = nullptr; std::shared_ptr<MFieldBits> bitField;)
+
+public:
+    // A definition as type definitions make it: neither shared nor initialized, flags 0x58.
+    static Shared Create(const std::string& name, const std::string& typeName, MFieldGetter getter,
+                         MFieldSetter setter);
+
+    const std::string& getFieldId() const;
+    void setFieldId(const std::string& id);
+    std::shared_ptr<MType> getFieldType() const;
+
+    MFieldGetter getGetter() const override { return getPrivateMField()->getter; }
+    void setGetter(MFieldGetter getter) override { getPrivateMField()->getter = getter; }
+    MFieldSetter getSetter() const override { return getPrivateMField()->setter; }
+    void setSetter(MFieldSetter setter) override { getPrivateMField()->setter = setter; }
+
+    // The flag word (not a reflected field: the reflected "BitField" is the object-bit word).
+    std::shared_ptr<MFieldBits> getBitField() const { return getPrivateMField()->bitField; }
+    bool setBitField(const std::shared_ptr<MFieldBits>& bits);
+    static MObject::Shared private_getBitField(MObject* const& object);
+    static bool private_setBitField(MObject* const& object, const MObject::Shared& value);
+
+    bool isTransactionable() const { return flag(FIELD_TRANSACTIONABLE); }
+    bool isSerializable() const { return flag(FIELD_SERIALIZABLE); }
+    bool isTranslatable() const { return flag(FIELD_TRANSLATABLE); }
+    bool isInternal() const { return flag(FIELD_INTERNAL); }
+    bool isCopyable() const { return flag(FIELD_COPYABLE); }
+    bool notifyOwner() const;
+    bool notifyObservers() const;
+    bool notifyAll() const { return notifyOwner() && notifyObservers(); }
+    void setIsTransactionable(bool on) { setFlag(FIELD_TRANSACTIONABLE, on); }
+    void setIsSerializable(bool on) { setFlag(FIELD_SERIALIZABLE, on); }
+    void setIsTranslatable(bool on) { setFlag(FIELD_TRANSLATABLE, on); }
+    void setNotifyOwner(bool on) { setFlag(FIELD_NOTIFY_OWNER, on); }
+    void setNotifyObservers(bool on) { setFlag(FIELD_NOTIFY_OBSERVERS, on); }
+    void setNotifyAll(bool on)
+    {
+        setNotifyOwner(on);
+        setNotifyObservers(on);
+    }
+    void setIsInternal(bool on) { setFlag(FIELD_INTERNAL, on); }
+    void setIsCopyable(bool on) { setFlag(FIELD_COPYABLE, on); }
+
+    std::shared_ptr<MItemDecorator> getItemDecorator();
+
+private:
+    // A definition without a flag word reads every flag as off.
+    bool flag(int bit) const
+    {
+        const auto& bits = getPrivateMField()->bitField;
+        return bits && bits->isBitSet(bit);
+    }
+    void setFlag(int bit, bool on);
+};
+
+// A field definition that lists other fields.
+#define MFieldGroup_FIELDS(F, C) F(C, OBJECT, ChildFields, MFieldCollection)
+
+class MFieldGroup : public MField
+{
+    ZAVREK_CLASS(MFieldGroup, MField, MFieldGroup_FIELDS)
+
+public:
+    static Shared Create(const std::string& name, const std::string& typeName, MFieldGetter getter,
+                         MFieldSetter setter, const Shared& parent = nullptr);
+    bool addChildField(const MField::Shared& field);
+};
+
+} // namespace NReflection

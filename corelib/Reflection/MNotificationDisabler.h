@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Reflection/Forward.h"
+
+namespace NReflection {
+
+// Clears an object's "notifyOwner" and "notifyObservers" bits for its lifetime and restores what they
+// answered when it was made.
+class MNotificationDisabler
+{
+public:
+    explicit MNotificationDisabler(const std::shared_ptr<MObject>& object);
+    MNotificationDisabler(const MNotificationDisabler&) = default;
+    MNotificationDisabler& operator=(const MNotificationDisabler&) = default;
+    ~MNotificationDisabler();
+
+private:
+    MNotificationDisabler() = default;
+
+    std::shared_ptr<MObject> m_object;
+    bool m_notifyOwner = false;
+    bool m_notifyObservers = false;
+};
+
+} // namespace NReflection

@@ -1,0 +1,416 @@
+#include "Reflection/MObject.h"
+
+#include "Reflection/MBitField.h"
+#include "Reflection/MContainer.h"
+#include "Reflection/MField.h"
+#include "Reflection/MNotificationDisabler.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MRuntime.h"
+#include "Reflection/MTransactionManager.h"
+#include "Reflection/MType.h"
+
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+namespace NReflection {
+
+MObject::Private::~Private() = default;
+
+MObject::~MObject()
+{
+    delete m_private.load();
+}
+
+MObject& MObject::operator=(const MObject& other)
+{
+    m_bits = other.m_bits;
+    m_owner = other.m_owner;
+    return *this;
+}
+
+MObject::Shared MObject::Create()
+{
+    Shared object(new MObject());
+    object->setIsShared(true);
+    return object;
+}
+
+std::shared_ptr<MType> MObject::Class()
+{
+    static std::shared_ptr<MType> type;
+    static std::atomic<bool> ready{false};
+    if (ready.load(std::memory_order_acquire))
+        return type;
+    return MObjectFactory::buildClass(
+        type, ready, "MObject", "", nullptr, &MObject::Create, [](const std::shared_ptr<MType>& t) {
+            auto factory = MObjectFactory::Singleton();
+            auto owner = factory->createField(t, "Owner", "MObject", &MObject::private_getOwner,
+                                              &MObject::private_setOwner);
+            owner->setIsReferenceValue(true);
+            owner->setIsInternal(true);
+            owner->setIsCopyable(false);
+            auto referees = factory->createField(t, "Referees", "MObject", &MObject::private_getReferees,
+                                                 &MObject::private_setReferees);
+            referees->setIsInternal(true);
+            auto bits = factory->createField(t, "BitField", "MObject", &MObject::private_getBitField,
+                                             &MObject::private_setBitField);
+            bits->setIsSerializable(false);
+            bits->setIsTransactionable(false);
+            bits->setIsInternal(true);
+        });
+}
+
+std::shared_ptr<MType> MObject::getType() const { return Class(); }
+
+void MObject::setPrivate(Private* record)
+{
+    Private* old = m_private.exchange(record);
+    if (old != record)
+        delete old;
+}
+
+// Owner links.
+
+bool MObject::hasOwner(const MObject* object) const
+{
+    if (!object)
+        return false;
+    auto owner = m_owner.lock();
+    return owner.get() == object;
+}
+
+bool MObject::setOwner(const Shared& owner)
+{
+    if (!isShared())
+        return false;
+    if (m_owner.lock())
+        return false;
+    if (owner) {
+        // The ownership graph must stay a tree: refuse an owner that is this object or lies below it.
+        for (Shared up = owner; up; up = up->getOwner())
+            if (up.get() == this)
+                return false;
+    }
+    m_owner = owner;
+    return true;
+}
+
+bool MObject::unsetOwner(const Shared& owner)
+{
+    if (!hasOwner(owner.get()))
+        return false;
+    m_owner.reset();
+    return true;
+}
+
+bool MObject::setIsRootOwner(bool flag)
+{
+    m_bits.assign(OBJECT_ROOT, flag);
+    return true;
+}
+
+MObject::Shared MObject::getRootOwner()
+{
+    if (!isShared())
+        return nullptr;
+    for (Shared owner = getOwner(); owner; owner = owner->getOwner())
+        if (owner->isRootOwner())
+            return owner;
+    return nullptr;
+}
+
+// Gated bits: they answer false whenever the process-wide notification switch is off.
+
+bool MObject::notifyOwner() const
+{
+    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OWNER);
+}
+
+bool MObject::notifyObservers() const
+{
+    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OBSERVERS);
+}
+
+bool MObject::notifyAll() const
+{
+    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OWNER) &&
+           objectBitIsSet(OBJECT_NOTIFY_OBSERVERS);
+}
+
+bool MObject::acceptNotifications() const
+{
+    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_ACCEPT_NOTIFICATIONS);
+}
+
+bool MObject::changeTransactionableObjectBit(int bit, bool on)
+{
+    if (!NCore::BitField<ObjectBitFieldEnum>::validBit(bit))
+        return false;
+    auto value = MObjectBitField::Create(m_bits.word());
+    value->setBit(bit, on);
+    auto* container = dynamic_cast<MContainer*>(this);
+    if (isShared()) {
+        if (!container || !container->isWeakItem(std::string("BitField")))
+            value->setOwner(shared_from_this());
+        MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), "BitField", value);
+    }
+    m_bits.assign(bit, on);
+    return true;
+}
+
+bool MObject::setTransactionableObjectBit(int bit) { return changeTransactionableObjectBit(bit, true); }
+bool MObject::clearTransactionableObjectBit(int bit) { return changeTransactionableObjectBit(bit, false); }
+
+bool MObject::setTransNotifyOwner(bool on) { return changeTransactionableObjectBit(OBJECT_NOTIFY_OWNER, on); }
+
+bool MObject::setTransNotifyObservers(bool on)
+{
+    return changeTransactionableObjectBit(OBJECT_NOTIFY_OBSERVERS, on);
+}
+
+bool MObject::setTransNotifyAll(bool on)
+{
+    const bool a = setTransNotifyOwner(on);
+    const bool b = setTransNotifyObservers(on);
+    return a && b;
+}
+
+// Referees.
+
+void MObject::addReferee(const Shared& referee)
+{
+    if (!referee || hasOwner(referee.get()))
+        return;
+    auto* record = getPrivate();
+    if (!record->referees) {
+        record->referees = MWeakObjectVector::Create();
+        record->referees->setNotifyAll(false);
+    }
+    if (!record->referees->containsItem(referee))
+        record->referees->addItem(referee);
+}
+
+void MObject::removeReferee(const Shared& referee)
+{
+    if (!referee || !hasPrivate())
+        return;
+    if (auto& referees = getPrivate()->referees)
+        referees->removeItemValue(referee);
+}
+
+bool MObject::hasReferee(const Shared& referee) const
+{
+    if (!referee || !hasPrivate())
+        return false;
+    const auto& referees = getPrivate()->referees;
+    return referees && referees->containsItem(referee);
+}
+
+void MObject::removeReferees()
+{
+    if (!hasPrivate())
+        return;
+    if (auto& referees = getPrivate()->referees)
+        referees->removeItems();
+}
+
+bool MObject::hasReferees() const
+{
+    if (!hasPrivate())
+        return false;
+    const auto& referees = getPrivate()->referees;
+    return referees && referees->hasLiveItem();
+}
+
+uint64_t MObject::getRefereeCount() const
+{
+    if (!hasPrivate())
+        return 0;
+    const auto& referees = getPrivate()->referees;
+    return referees ? referees->getItemCount() : 0;
+}
+
+MObject::Shared MObject::getReferee(uint64_t index) const
+{
+    if (!hasPrivate())
+        return nullptr;
+    const auto& referees = getPrivate()->referees;
+    return referees ? referees->getItem(index) : nullptr;
+}
+
+std::shared_ptr<MWeakObjectVector> MObject::getReferees() const
+{
+    return hasPrivate() ? getPrivate()->referees : nullptr;
+}
+
+void MObject::setReferees(const std::shared_ptr<MWeakObjectVector>& referees)
+{
+    getPrivate()->referees = referees;
+    if (referees)
+        referees->setNotifyAll(false);
+}
+
+std::shared_ptr<MObjectVector> MObject::findReferees(const std::shared_ptr<MType>& type) const
+{
+    auto referees = getReferees();
+    return referees ? referees->getItemsOfType(type) : nullptr;
+}
+
+// Observers.
+
+void MObject::addObserver(const Shared& observer)
+{
+    auto& observers = getPrivate()->observers;
+    for (const auto& entry : observers)
+        if (entry.lock() == observer)
+            return;
+    observers.push_back(observer);
+}
+
+void MObject::removeObserver(const Shared& observer)
+{
+    if (!hasPrivate())
+        return;
+    auto& observers = getPrivate()->observers;
+    for (auto it = observers.begin(); it != observers.end(); ++it)
+        if (it->lock() == observer) {
+            observers.erase(it);
+            return;
+        }
+}
+
+void MObject::removeObservers()
+{
+    if (hasPrivate())
+        getPrivate()->observers.clear();
+}
+
+MObject::Shared MObject::getObserver(uint64_t index) const
+{
+    if (!hasPrivate())
+        return nullptr;
+    const auto& observers = getPrivate()->observers;
+    return index < observers.size() ? observers[index].lock() : nullptr;
+}
+
+uint64_t MObject::getObserverCount() const { return hasPrivate() ? getPrivate()->observers.size() : 0; }
+bool MObject::hasObservers() const { return getObserverCount() > 0; }
+std::vector<std::weak_ptr<MObject>>& MObject::getObservers() { return getPrivate()->observers; }
+
+void MObject::setObservers(const std::vector<std::weak_ptr<MObject>>& observers)
+{
+    getPrivate()->observers = observers;
+}
+
+std::shared_ptr<MNotificationDisabler> MObject::notificationDisabler()
+{
+    if (!isShared())
+        return nullptr;
+    return std::make_shared<MNotificationDisabler>(shared_from_this());
+}
+
+std::shared_ptr<MPackage> MObject::getPackage() const
+{
+    auto type = getType();
+    return type ? type->getPackage() : nullptr;
+}
+
+// Decorations come with the decorator family.
+
+std::shared_ptr<MObjectDecorator> MObject::getDecorator() { return getDecorator(true); }
+
+std::shared_ptr<MObjectDecorator> MObject::getDecorator(bool)
+{
+    return hasPrivate() ? getPrivate()->decorator : nullptr;
+}
+
+void MObject::setDecorator(const std::shared_ptr<MObjectDecorator>& decorator)
+{
+    getPrivate()->decorator = decorator;
+}
+
+MObject::Shared MObject::getDecoration(const std::string&) { return nullptr; }
+bool MObject::setDecoration(const std::string&, const Shared&) { return false; }
+MObject::Shared MObject::findDecoration(const std::string&) { return nullptr; }
+
+// Identity, dump and duplication.
+
+std::string MObject::getStringId() const
+{
+    std::ostringstream out;
+    out << static_cast<const void*>(this);
+    if (!out)
+        return std::string();
+    std::string text = out.str();
+    if (text.compare(0, 2, "0x") != 0)
+        text = "0x" + text;
+    return text;
+}
+
+void MObject::dump(std::ostream&) {}
+
+void MObject::dump()
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    dump(std::cout);
+}
+
+MObject::Shared MObject::duplicate(bool deep)
+{
+    MDuplicateMap copies;
+    return duplicate_private(deep, copies);
+}
+
+MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
+{
+    auto type = getType();
+    auto copy = type ? type->createObject() : nullptr;
+    if (copy)
+        copies[this] = copy;
+    return copy;
+}
+
+// Field accessors of the type "MObject".
+
+MObject::Shared MObject::private_getOwner(MObject* const& object) { return object->m_owner.lock(); }
+
+bool MObject::private_setOwner(MObject* const& object, const Shared& value)
+{
+    object->m_owner = value;
+    return true;
+}
+
+MObject::Shared MObject::private_getReferees(MObject* const& object) { return object->getReferees(); }
+
+bool MObject::private_setReferees(MObject* const& object, const Shared& value)
+{
+    auto referees = std::dynamic_pointer_cast<MWeakObjectVector>(value);
+    if (value && !referees)
+        return false;
+    object->getPrivate()->referees = referees;
+    return true;
+}
+
+MObject::Shared MObject::private_getBitField(MObject* const& object)
+{
+    return MObjectBitField::Create(object->m_bits.word());
+}
+
+bool MObject::private_setBitField(MObject* const& object, const Shared& value)
+{
+    // A missing or foreign value leaves the word as it is.
+    auto bits = std::dynamic_pointer_cast<MObjectBitField>(value);
+    if (!bits)
+        return false;
+    object->m_bits.setWord(bits->getValue());
+    return true;
+}
+
+// No field of "MObject" reads or writes the decorator through these; they stay for classes that do.
+MObject::Shared MObject::private_getDecorator(MObject* const&) { return nullptr; }
+bool MObject::private_setDecorator(MObject* const&, const Shared&) { return false; }
+
+} // namespace NReflection

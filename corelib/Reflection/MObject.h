@@ -1,0 +1,208 @@
+#pragma once
+
+#include "Core/BitField.h"
+#include "Reflection/ClassMacros.h"
+#include "Reflection/Interfaces.h"
+
+#include <atomic>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NReflection {
+
+enum ObjectBitFieldEnum {
+    OBJECT_SHARED = 0,
+    OBJECT_TRANSACTIONABLE = 1,
+    OBJECT_SERIALIZABLE = 2,
+    OBJECT_NOTIFY_OWNER = 3,
+    OBJECT_NOTIFY_OBSERVERS = 4,
+    OBJECT_NOTIFYING = 5,
+    OBJECT_MODIFIED = 6,
+    OBJECT_USED = 7,
+    OBJECT_ROOT = 8,
+    OBJECT_HAS_TRANSACTIONS = 9,
+    OBJECT_ACCEPT_NOTIFICATIONS = 10,
+    OBJECT_COPYABLE = 11,
+};
+
+class MNotificationDisabler;
+
+// Map from source objects to their copies, filled while an object tree is duplicated.
+using MDuplicateMap = std::map<const MObject*, std::shared_ptr<MObject>>;
+
+class MObject : public IObject, public std::enable_shared_from_this<MObject>
+{
+public:
+    using Shared = std::shared_ptr<MObject>;
+    using Weak = std::weak_ptr<MObject>;
+
+    static constexpr uint32_t DefaultBits = 0xC1E;
+
+    struct Private
+    {
+        Private() = default;
+        Private(const Private&) = default;
+        Private& operator=(const Private&) = default;
+        virtual ~Private();
+
+        std::shared_ptr<MObjectDecorator> decorator;
+        std::vector<std::weak_ptr<MObject>> observers;
+        std::shared_ptr<MWeakObjectVector> referees;
+    };
+
+    MObject() = default;
+    // A copy starts as a new object: no owner, no private record, and it does not accept notifications.
+    MObject(const MObject&) : m_bits(0x81E) {}
+    MObject& operator=(const MObject& other);
+    ~MObject() override;
+
+    static Shared Create();
+    static std::shared_ptr<MType> Class();
+    static Shared Cast(const Shared& object) { return object; }
+    static MObject& Cast(MObject& object) { return object; }
+    static MObject* Cast(MObject* const& object) { return object; }
+
+    // Kind queries (IObject) answer false here; the bases that bring an interface answer true.
+
+    virtual std::shared_ptr<MObjectDecorator> getDecorator();
+    virtual bool initialize() { return true; }
+    virtual Shared duplicate_private(bool deep, MDuplicateMap& copies);
+    virtual Shared getRootOwner();
+    virtual bool isRootOwner() const { return objectBitIsSet(OBJECT_ROOT); }
+    virtual bool setIsRootOwner(bool flag);
+    virtual Shared getOwner() const { return m_owner.lock(); }
+    virtual bool hasOwner(const MObject* object) const;
+    virtual bool setOwner(const Shared& owner);
+    virtual bool unsetOwner(const Shared& owner);
+    virtual std::shared_ptr<MType> getType() const;
+    virtual std::string toString() const { return getStringId(); }
+    virtual void dump(std::ostream& out);
+    virtual void setDecorator(const std::shared_ptr<MObjectDecorator>& decorator);
+    virtual Shared getDecoration(const std::string& key);
+    virtual bool setDecoration(const std::string& key, const Shared& value);
+    virtual Shared findDecoration(const std::string& key);
+    virtual Shared duplicate(bool deep);
+    virtual std::shared_ptr<NCommand::MCommandVector> getCommands() { return nullptr; }
+    virtual bool resetToDefault() { return true; }
+
+    std::string getStringId() const;
+    void dump();
+
+    // Object bits.
+    bool objectBitIsSet(int bit) const { return m_bits.isSet(bit); }
+    const NCore::BitField<ObjectBitFieldEnum>& getBitField() const { return m_bits; }
+    void setBitField(const NCore::BitField<ObjectBitFieldEnum>& bits) { m_bits = bits; }
+    void setBitField(uint32_t word) { m_bits.setWord(word); }
+    bool setObjectBit(int bit) { return m_bits.set(bit); }
+    bool clearObjectBit(int bit) { return m_bits.clear(bit); }
+    bool setTransactionableObjectBit(int bit);
+    bool clearTransactionableObjectBit(int bit);
+
+    bool isShared() const { return objectBitIsSet(OBJECT_SHARED); }
+    void setIsShared(bool on) { m_bits.assign(OBJECT_SHARED, on); }
+    bool isTransactionable() const { return objectBitIsSet(OBJECT_TRANSACTIONABLE); }
+    void setIsTransactionable(bool on) { m_bits.assign(OBJECT_TRANSACTIONABLE, on); }
+    bool isSerializable() const { return objectBitIsSet(OBJECT_SERIALIZABLE); }
+    void setIsSerializable(bool on) { m_bits.assign(OBJECT_SERIALIZABLE, on); }
+    bool notifyOwner() const;
+    void setNotifyOwner(bool on) { m_bits.assign(OBJECT_NOTIFY_OWNER, on); }
+    bool notifyObservers() const;
+    void setNotifyObservers(bool on) { m_bits.assign(OBJECT_NOTIFY_OBSERVERS, on); }
+    bool notifyAll() const;
+    void setNotifyAll(bool on)
+    {
+        setNotifyOwner(on);
+        setNotifyObservers(on);
+    }
+    bool setTransNotifyOwner(bool on);
+    bool setTransNotifyObservers(bool on);
+    bool setTransNotifyAll(bool on);
+    bool isNotifying() const { return objectBitIsSet(OBJECT_NOTIFYING); }
+    void setIsNotifying(bool on) { m_bits.assign(OBJECT_NOTIFYING, on); }
+    bool isUsed() const { return objectBitIsSet(OBJECT_USED); }
+    void setIsUsed(bool on) { m_bits.assign(OBJECT_USED, on); }
+    bool hasTransactions() const { return objectBitIsSet(OBJECT_HAS_TRANSACTIONS); }
+    void setHasTransactions(bool on) { m_bits.assign(OBJECT_HAS_TRANSACTIONS, on); }
+    bool acceptNotifications() const;
+    void setAcceptNotifications(bool on) { m_bits.assign(OBJECT_ACCEPT_NOTIFICATIONS, on); }
+    bool isCopyable() const { return objectBitIsSet(OBJECT_COPYABLE); }
+    void setIsCopyable(bool on) { m_bits.assign(OBJECT_COPYABLE, on); }
+
+    // Referees: objects that refer to this one, held weakly, each once.
+    void addReferee(const Shared& referee);
+    void removeReferee(const Shared& referee);
+    bool hasReferee(const Shared& referee) const;
+    void removeReferees();
+    bool hasReferees() const;
+    uint64_t getRefereeCount() const;
+    Shared getReferee(uint64_t index) const;
+    std::shared_ptr<MWeakObjectVector> getReferees() const;
+    void setReferees(const std::shared_ptr<MWeakObjectVector>& referees);
+    std::shared_ptr<MObjectVector> findReferees(const std::shared_ptr<MType>& type) const;
+
+    // Observers: objects told of changes, held weakly, in order of addition.
+    void addObserver(const Shared& observer);
+    void removeObserver(const Shared& observer);
+    void removeObservers();
+    Shared getObserver(uint64_t index) const;
+    uint64_t getObserverCount() const;
+    bool hasObservers() const;
+    std::vector<std::weak_ptr<MObject>>& getObservers();
+    void setObservers(const std::vector<std::weak_ptr<MObject>>& observers);
+
+    std::shared_ptr<MNotificationDisabler> notificationDisabler();
+
+    std::shared_ptr<MPackage> getPackage() const;
+    std::shared_ptr<MComponent> getComponent() const;
+    std::shared_ptr<MProduct> getProduct() const;
+
+    bool hasPrivate() const { return m_private.load(std::memory_order_acquire) != nullptr; }
+
+protected:
+    virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
+    virtual MObject& copyStruct(const MObject&) { return *this; }
+    virtual MObject& copyPrivate(const MObject&) { return *this; }
+    virtual Private* getPrivate() const { return ensurePrivate<Private>(); }
+    virtual void setPrivate(Private* record);
+    virtual void destroy() {}
+
+    // Own plain members of a class are copied by its copyMembers; the base has none.
+    void copyMembers(const MObject&) {}
+
+    template <class P> P* ensurePrivate() const
+    {
+        Private* record = m_private.load(std::memory_order_acquire);
+        if (!record) {
+            // Several readers may race to make the record; the first one stored wins.
+            Private* fresh = new P();
+            if (m_private.compare_exchange_strong(record, fresh, std::memory_order_acq_rel))
+                record = fresh;
+            else
+                delete fresh;
+        }
+        return static_cast<P*>(record);
+    }
+
+    static Shared private_getOwner(MObject* const& object);
+    static bool private_setOwner(MObject* const& object, const Shared& value);
+    static Shared private_getReferees(MObject* const& object);
+    static bool private_setReferees(MObject* const& object, const Shared& value);
+    static Shared private_getBitField(MObject* const& object);
+    static bool private_setBitField(MObject* const& object, const Shared& value);
+    static Shared private_getDecorator(MObject* const& object);
+    static bool private_setDecorator(MObject* const& object, const Shared& value);
+
+    // Recorded object-bit change, for containers.
+    bool changeTransactionableObjectBit(int bit, bool on);
+
+private:
+    friend class MContainer;
+    mutable std::atomic<Private*> m_private{nullptr};
+    NCore::BitField<ObjectBitFieldEnum> m_bits{DefaultBits};
+    std::weak_ptr<MObject> m_owner;
+};
+
+} // namespace NReflection

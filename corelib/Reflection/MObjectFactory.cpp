@@ -1,0 +1,163 @@
+#include "Reflection/MObjectFactory.h"
+
+#include "Reflection/MBitField.h"
+#include "Reflection/MCompound.h"
+#include "Reflection/MEntity.h"
+#include "Reflection/MField.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MReflector.h"
+#include "Reflection/MRuntime.h"
+#include "Reflection/MType.h"
+
+namespace NReflection {
+
+std::recursive_mutex& MObjectFactory::registryMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+MObjectFactory::Shared MObjectFactory::Create()
+{
+    auto factory = std::make_shared<MObjectFactory>();
+    factory->setIsShared(true);
+    factory->initialize();
+    return factory;
+}
+
+MObjectFactory::Shared MObjectFactory::Singleton()
+{
+    static Shared factory = Create();
+    return factory;
+}
+
+bool MObjectFactory::initialize()
+{
+    MObject::initialize();
+    setNotifyAll(false);
+    m_types = MTypeVector::Create();
+    return true;
+}
+
+std::shared_ptr<MType> MObjectFactory::buildClass(std::shared_ptr<MType>& slot, std::atomic<bool>& ready,
+                                                  const char* name, const char* parentName,
+                                                  std::shared_ptr<MType> (*parentClass)(), MObjectCreator creator,
+                                                  void (*defineFields)(const std::shared_ptr<MType>&))
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (slot)
+        return slot;
+    if (parentClass && parentName && *parentName)
+        parentClass();
+    slot = createClass(name, parentName ? parentName : "", creator);
+    if (defineFields)
+        defineFields(slot);
+    ready.store(true, std::memory_order_release);
+    return slot;
+}
+
+std::shared_ptr<MType> MObjectFactory::createClass(const std::string& name, const std::string& parentName,
+                                                   MObjectCreator creator)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (auto known = findClass(name))
+        return known;
+    auto type = MType::Create(name, findClass(parentName), creator);
+    addClass(type);
+    return type;
+}
+
+bool MObjectFactory::addClass(const std::shared_ptr<MType>& type)
+{
+    if (!type)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    auto factory = Singleton();
+    const std::string name = type->getNameValue();
+    if (factory->m_classes.count(name))
+        return false;
+    factory->m_classes.emplace(name, type);
+    factory->m_types->addItem(type);
+    factory->m_classesById.emplace(type->getTypeId(), type);
+    return true;
+}
+
+bool MObjectFactory::removeClass(const std::shared_ptr<MType>& type)
+{
+    if (!type)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    auto factory = Singleton();
+    auto byName = factory->m_classes.find(type->getNameValue());
+    if (byName != factory->m_classes.end())
+        factory->m_classes.erase(byName);
+    auto byId = factory->m_classesById.find(type->getTypeId());
+    if (byId != factory->m_classesById.end())
+        factory->m_classesById.erase(byId);
+    factory->m_types->removeItemValue(type);
+    return true;
+}
+
+std::shared_ptr<MType> MObjectFactory::findClass(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    auto factory = Singleton();
+    auto it = factory->m_classes.find(name);
+    return it != factory->m_classes.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<MType> MObjectFactory::findClassById(const std::string& id)
+{
+    if (id.empty())
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    auto factory = Singleton();
+    auto it = factory->m_classesById.find(id);
+    return it != factory->m_classesById.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<MType> MObjectFactory::getClass(uint64_t index)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return Singleton()->m_types->getItem(index);
+}
+
+uint64_t MObjectFactory::getClassCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return Singleton()->m_types->getItemCount();
+}
+
+std::shared_ptr<MField> MObjectFactory::createField(const std::shared_ptr<MType>& type, const std::string& name,
+                                                    const std::string& typeName, MFieldGetter getter,
+                                                    MFieldSetter setter)
+{
+    auto field = MField::Create(name, typeName, getter, setter);
+    if (type)
+        type->addFieldDef(field);
+    return field;
+}
+
+MObject::Shared MObjectFactory::createObject(const std::string& name)
+{
+    auto type = findClass(name);
+    return type ? type->createObject() : nullptr;
+}
+
+bool MObjectFactory::defineTypes()
+{
+    const bool saved = MRuntime::notificationsEnabled();
+    MRuntime::enableNotifications(false);
+    MObject::Class();
+    MObjectBitField::Class();
+    MContainer::Class();
+    MCompound::Class();
+    MEntity::Class();
+    MReflector::Class();
+    MRuntime::enableNotifications(saved);
+    return true;
+}
+
+} // namespace NReflection

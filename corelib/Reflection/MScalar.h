@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Reflection/MObject.h"
+
+namespace NReflection {
+
+// Value accessors, constructors and comparisons of a scalar class that holds one plain value in the
+// object itself (never in its private record).
+#define ZAVREK_SCALAR_VALUE(Cls, ValueT)                                                                  \
+public:                                                                                                   \
+    using ValueType = ValueT;                                                                             \
+    explicit Cls(const ValueT& value) : m_value(value) {}                                                 \
+    /* Made shared without initialize: a scalar's initialize does nothing. */                             \
+    static Shared Create(const ValueT& value)                                                             \
+    {                                                                                                     \
+        auto object = std::make_shared<Cls>(value);                                                       \
+        object->setIsShared(true);                                                                        \
+        return object;                                                                                    \
+    }                                                                                                     \
+    const ValueT& getValue() const { return m_value; }                                                    \
+    ValueT& getValue() { return m_value; }                                                                \
+    void setValue(const ValueT& value) { m_value = value; }                                               \
+    void copyMembers(const Cls& other) { m_value = other.m_value; }                                       \
+    bool operator<(const Cls& o) const { return m_value < o.m_value; }                                    \
+    bool operator>(const Cls& o) const { return o.m_value < m_value; }                                    \
+    bool operator<=(const Cls& o) const { return !(o.m_value < m_value); }                                \
+    bool operator>=(const Cls& o) const { return !(m_value < o.m_value); }                                \
+    bool operator==(const Cls& o) const { return m_value == o.m_value; }                                  \
+                                                                                                          \
+protected:                                                                                                \
+    ValueT m_value{};                                                                                     \
+                                                                                                          \
+public:
+
+class MScalar : public MObject, public IScalar
+{
+    ZAVREK_CLASS(MScalar, MObject, ZAVREK_NO_FIELDS)
+
+    bool isScalar() const override { return true; }
+    std::string getString() const override { return std::string(); }
+    bool setString(const std::string&) override { return true; }
+    bool empty() const override { return true; }
+    std::string toString() const override { return getString(); }
+    MObject::Shared duplicate_private(bool deep, MDuplicateMap& copies) override;
+};
+
+} // namespace NReflection

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Reflection/MScalar.h"
+
+#include <set>
+
+namespace NReflection {
+
+// The text scalar. Texts are byte strings; every text function works byte by byte.
+class MString : public MScalar
+{
+    ZAVREK_CLASS(MString, MScalar, ZAVREK_NO_FIELDS)
+    ZAVREK_SCALAR_VALUE(MString, std::string)
+
+    std::string getString() const override { return m_value; }
+    bool setString(const std::string& text) override
+    {
+        setValue(text);
+        return true;
+    }
+    bool empty() const override { return m_value.empty(); }
+    std::string toString() const override { return m_value; }
+    bool contains(const std::string& text) const { return m_value.find(text) != std::string::npos; }
+
+    // ASCII-only case mapping, so results never depend on the process locale.
+    static std::string lower(const std::string& text);
+    static std::string upper(const std::string& text);
+    static void join(const std::vector<std::string>& parts, const std::string& separator, std::string& output);
+    static void split(const std::string& text, const std::string& separators, std::vector<std::string>& output,
+                      bool trimPieces);
+    static void trim(std::string& text);
+    static std::set<char> toCharSet(const std::string& text);
+    static void escape(const std::string& text, const std::set<char>& chars, const std::string& escapeText,
+                       std::string& output);
+    static std::string escape(const std::string& text, const std::set<char>& chars, const std::string& escapeText);
+    static std::string escape(const std::string& text, const std::string& chars, const std::string& escapeText);
+    static void unescape(const std::string& text, const std::set<char>& chars, char escapeChar,
+                         std::string& output);
+    static void unescape(const std::string& text, const std::string& chars, char escapeChar, std::string& output);
+    static std::string unescape(const std::string& text, const std::string& chars, char escapeChar);
+    static std::string replace(const std::string& text, const std::string& search, const std::string& replacement);
+    // Whole-text match against a POSIX basic pattern, ignoring case. An invalid pattern, or a text or
+    // pattern too long to match at a bounded cost, answers false.
+    static bool match(const std::string& text, const std::string& pattern);
+};
+
+} // namespace NReflection

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Reflection/MScalar.h"
+
+#include <array>
+
+namespace NReflection {
+
+// A 128-bit UUID. A nil value never reaches a reader: the first read gives it a random version-4 value,
+// made under a lock so that worker threads reading it at once all see the same identity.
+class MUUID : public MScalar
+{
+    ZAVREK_CLASS(MUUID, MScalar, ZAVREK_NO_FIELDS)
+
+public:
+    using ValueType = std::array<uint8_t, 16>;
+
+    explicit MUUID(const ValueType& value);
+    static Shared Create(const ValueType& value);
+    // Parses braces, dashes or 32 bare digits; throws std::runtime_error("invalid uuid string") on
+    // malformed text, as type identities always pass well-formed text.
+    static Shared Create(const std::string& text);
+
+    const ValueType& getValue() const;
+    void setValue(const ValueType& value);
+    void copyMembers(const MUUID& other);
+
+    std::string getString() const override;
+    bool setString(const std::string& text) override;
+    bool empty() const override;
+    std::string toString() const override { return getString(); }
+
+    static ValueType random();
+    static std::string ToString(const ValueType& value);
+    static ValueType nil() { return ValueType{}; }
+
+    bool operator<(const MUUID& o) const { return getValue() < o.getValue(); }
+    bool operator>(const MUUID& o) const { return o.getValue() < getValue(); }
+    bool operator<=(const MUUID& o) const { return !(o.getValue() < getValue()); }
+    bool operator>=(const MUUID& o) const { return !(getValue() < o.getValue()); }
+    bool operator==(const MUUID& o) const { return getValue() == o.getValue(); }
+
+private:
+    mutable ValueType m_value{};
+    mutable std::atomic<bool> m_set{false};
+};
+
+} // namespace NReflection
