@@ -53,11 +53,11 @@ public:
     static bool logEnabled();
     static void enableLog(bool on);
 
+    Configuration(const Configuration&) = delete;
     Configuration& operator=(const Configuration& other);
 
 private:
     Configuration() = default;
-    Configuration(const Configuration&) = delete;
     static Configuration& Singleton();
 
     // Read by worker threads as well as set from the GUI.

@@ -103,7 +103,6 @@ public:
     static constexpr std::size_t kMaxUrlLength = 4095;
     static constexpr std::int64_t kMaxHttpBodySize = std::int64_t(64) << 20;
 
-private:
     File() = delete;
 };
 
@@ -116,7 +115,6 @@ public:
     // value counts as not set: it would name a folder below wherever the program happens to run.
     static std::string getEnvDir(const std::string& name, bool create);
 
-private:
     Environment() = delete;
 };
 

@@ -25,7 +25,6 @@ public:
     // Processors online, at least 1.
     static int GetProcessorCount();
 
-private:
     MemoryInfo() = delete;
 };
 
