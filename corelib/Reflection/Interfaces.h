@@ -138,7 +138,12 @@ public:
     using IContainer::hasKey;
     using IContainer::remove;
     using IContainer::set;
+    // Key-object forms; by default the key is addressed through its text.
+    virtual std::shared_ptr<MObject> get(const MObject& key);
+    virtual bool set(const MObject& key, const std::shared_ptr<MObject>& item);
     virtual bool remove(uint64_t position) = 0;
+    virtual bool remove(const MObject& key);
+    virtual bool hasKey(const MObject& key);
     virtual MIndexList indexes() = 0;
     virtual bool hasIndex(uint64_t position) = 0;
     ZAVREK_INTERFACE_CASTS(ICollection)
@@ -165,6 +170,15 @@ class IMap : public virtual IContainer
 {
 public:
     virtual bool isMap() const { return true; }
+    using IContainer::get;
+    using IContainer::hasKey;
+    using IContainer::remove;
+    using IContainer::set;
+    // Key-object forms taking the map's key scalar; by default the key is addressed through its text.
+    virtual std::shared_ptr<MObject> get(const MObject& key);
+    virtual bool set(const MObject& key, const std::shared_ptr<MObject>& item);
+    virtual bool remove(const MObject& key);
+    virtual bool hasKey(const MObject& key);
     ZAVREK_INTERFACE_CASTS(IMap)
 };
 

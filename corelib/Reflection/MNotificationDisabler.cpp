@@ -2,7 +2,6 @@
 
 #include "Reflection/MObject.h"
 
-
 namespace NReflection {
 
 MNotificationDisabler::MNotificationDisabler(const std::shared_ptr<MObject>& object) : m_object(object)
@@ -18,8 +17,11 @@ MNotificationDisabler::~MNotificationDisabler()
 {
     if (!m_object)
         return;
-    m_object->setNotifyOwner(m_notifyOwner);
-    m_object->setNotifyObservers(m_notifyObservers);
+    // Only what was on comes back; a bit set by someone else meanwhile stays set.
+    if (m_notifyOwner)
+        m_object->setNotifyOwner(true);
+    if (m_notifyObservers)
+        m_object->setNotifyObservers(true);
 }
 
 } // namespace NReflection

@@ -262,6 +262,8 @@ std::shared_ptr<MObjectVector> MObject::findReferees(const std::shared_ptr<MType
 
 void MObject::addObserver(const Shared& observer)
 {
+    if (!observer)
+        return;
     auto& observers = getPrivate()->observers;
     for (const auto& entry : observers)
         if (entry.lock() == observer)
@@ -271,7 +273,8 @@ void MObject::addObserver(const Shared& observer)
 
 void MObject::removeObserver(const Shared& observer)
 {
-    if (!hasPrivate())
+    // An empty reference would match the first dead entry.
+    if (!observer || !hasPrivate())
         return;
     auto& observers = getPrivate()->observers;
     for (auto it = observers.begin(); it != observers.end(); ++it)
@@ -315,6 +318,33 @@ std::shared_ptr<MPackage> MObject::getPackage() const
 {
     auto type = getType();
     return type ? type->getPackage() : nullptr;
+}
+
+namespace {
+std::string typeNameOf(const MObject& object)
+{
+    auto type = object.getType();
+    return type ? type->getNameValue() : std::string();
+}
+} // namespace
+
+std::shared_ptr<MComponent> MObject::getComponent() const
+{
+    if (!getPackage()) {
+        std::cout << typeNameOf(*this) << "NULL PACKAGE" << std::endl;
+        return nullptr;
+    }
+    // No package records the component it belongs to yet.
+    return nullptr;
+}
+
+std::shared_ptr<MProduct> MObject::getProduct() const
+{
+    if (!getComponent()) {
+        std::cout << typeNameOf(*this) << "NULL COMPO" << std::endl;
+        return nullptr;
+    }
+    return nullptr;
 }
 
 // Decorations come with the decorator family.
@@ -379,6 +409,11 @@ MObject::Shared MObject::private_getOwner(MObject* const& object) { return objec
 
 bool MObject::private_setOwner(MObject* const& object, const Shared& value)
 {
+    // Written without the checks of setOwner, but never into a cycle: the walks up the owner chain
+    // would not end.
+    for (Shared up = value; up; up = up->getOwner())
+        if (up.get() == object)
+            return false;
     object->m_owner = value;
     return true;
 }

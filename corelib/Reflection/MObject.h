@@ -55,7 +55,7 @@ public:
 
     MObject() = default;
     // A copy starts as a new object: no owner, no private record, and it does not accept notifications.
-    MObject(const MObject&) : m_bits(0x81E) {}
+    MObject(const MObject&) : IObject(), std::enable_shared_from_this<MObject>(), m_bits(0x81E) {}
     MObject& operator=(const MObject& other);
     ~MObject() override;
 

@@ -17,6 +17,33 @@ std::recursive_mutex& MObjectFactory::registryMutex()
     return mutex;
 }
 
+MObjectFactory::MObjectFactory(const MObjectFactory& other) : MObject()
+{
+    copyStruct(other);
+    copyPrivate(other);
+}
+
+MObjectFactory& MObjectFactory::operator=(const MObjectFactory& other)
+{
+    copyStruct(other);
+    return copyPrivate(other);
+}
+
+MObjectFactory::~MObjectFactory() { destroy(); }
+
+MObjectFactory& MObjectFactory::copyStruct(const MObjectFactory& other)
+{
+    MObject::copyStruct(other);
+    return *this;
+}
+
+MObjectFactory& MObjectFactory::copyPrivate(const MObjectFactory& other)
+{
+    if (other.hasPrivate())
+        *static_cast<Private*>(getPrivate()) = static_cast<const Private&>(*other.getPrivate());
+    return *this;
+}
+
 MObjectFactory::Shared MObjectFactory::Create()
 {
     auto factory = std::make_shared<MObjectFactory>();
@@ -25,8 +52,33 @@ MObjectFactory::Shared MObjectFactory::Create()
     return factory;
 }
 
+MObjectFactory::Shared MObjectFactory::Create(const MObjectFactory& other)
+{
+    auto factory = std::make_shared<MObjectFactory>(other);
+    factory->setIsShared(true);
+    factory->initialize();
+    return factory;
+}
+
+void MObjectFactory::destroy()
+{
+    // Types hold their descendants and associates strongly; breaking those links lets them go.
+    std::map<std::string, std::shared_ptr<MType>> classes;
+    {
+        std::lock_guard<std::recursive_mutex> lock(registryMutex());
+        classes.swap(m_classes);
+        m_classesById.clear();
+        m_types.reset();
+    }
+    for (const auto& entry : classes)
+        if (entry.second)
+            entry.second->destroy();
+}
+
 MObjectFactory::Shared MObjectFactory::Singleton()
 {
+    // Made first so that it is destroyed last: the factory's teardown takes it.
+    registryMutex();
     static Shared factory = Create();
     return factory;
 }
@@ -77,7 +129,8 @@ bool MObjectFactory::addClass(const std::shared_ptr<MType>& type)
     if (factory->m_classes.count(name))
         return false;
     factory->m_classes.emplace(name, type);
-    factory->m_types->addItem(type);
+    if (factory->m_types)
+        factory->m_types->addItem(type);
     factory->m_classesById.emplace(type->getTypeId(), type);
     return true;
 }
@@ -94,7 +147,8 @@ bool MObjectFactory::removeClass(const std::shared_ptr<MType>& type)
     auto byId = factory->m_classesById.find(type->getTypeId());
     if (byId != factory->m_classesById.end())
         factory->m_classesById.erase(byId);
-    factory->m_types->removeItemValue(type);
+    if (factory->m_types)
+        factory->m_types->removeItemValue(type);
     return true;
 }
 
@@ -121,13 +175,15 @@ std::shared_ptr<MType> MObjectFactory::findClassById(const std::string& id)
 std::shared_ptr<MType> MObjectFactory::getClass(uint64_t index)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    return Singleton()->m_types->getItem(index);
+    const auto& types = Singleton()->m_types;
+    return types ? types->getItem(index) : nullptr;
 }
 
 uint64_t MObjectFactory::getClassCount()
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    return Singleton()->m_types->getItemCount();
+    const auto& types = Singleton()->m_types;
+    return types ? types->getItemCount() : 0;
 }
 
 std::shared_ptr<MField> MObjectFactory::createField(const std::shared_ptr<MType>& type, const std::string& name,

@@ -9,13 +9,26 @@
 namespace NReflection {
 
 // The one registry of reflected classes in the process: types by name, by id and in registration order.
+// All registry operations work on the singleton's registry, whichever instance they are called on. The
+// registry lock is recursive because building one class builds its parent and its field types first.
 class MObjectFactory : public MObject
 {
 public:
     using Shared = std::shared_ptr<MObjectFactory>;
 
+    struct Private : MObject::Private
+    {
+    };
+
+    MObjectFactory() = default;
+    // A copy shares only the object part; it starts with an empty registry of its own.
+    MObjectFactory(const MObjectFactory& other);
+    MObjectFactory& operator=(const MObjectFactory& other);
+    ~MObjectFactory() override;
+
     static Shared Singleton();
     static Shared Create();
+    static Shared Create(const MObjectFactory& other);
     bool initialize() override;
 
     static std::shared_ptr<MType> createClass(const std::string& name, const std::string& parentName,
@@ -45,8 +58,18 @@ public:
                                              std::shared_ptr<MType> (*parentClass)(), MObjectCreator creator,
                                              void (*defineFields)(const std::shared_ptr<MType>&));
 
-private:
+    // Guards the registry and the lazily built parts of the type records (field lists, defaults), so
+    // that worker threads may read them while a class is still being built elsewhere.
     static std::recursive_mutex& registryMutex();
+
+protected:
+    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
+    void destroy() override;
+    virtual MObjectFactory& copyStruct(const MObjectFactory& other);
+    virtual MObjectFactory& copyPrivate(const MObjectFactory& other);
+
+private:
+    static MObject::Shared private_create() { return Create(); }
 
     std::map<std::string, std::shared_ptr<MType>> m_classes;
     std::map<std::string, std::shared_ptr<MType>> m_classesById;

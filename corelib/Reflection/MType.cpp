@@ -21,12 +21,10 @@ namespace {
 // Fixed text that, joined to a type name, gives the digest behind the type's UUID.
 const char* const TypeIdentitySuffix = "@zavrek.type";
 
-// The field caches and default objects are made on first request, possibly from a worker thread.
-std::recursive_mutex& typeCacheMutex()
-{
-    static std::recursive_mutex mutex;
-    return mutex;
-}
+// The field caches and default objects are made on first request, possibly from a worker thread. They
+// share the registry's lock: building a class files fields while a worker may be building a list, and
+// making a default object may build classes, so one lock keeps the order of taking them fixed.
+std::recursive_mutex& typeCacheMutex() { return MObjectFactory::registryMutex(); }
 
 } // namespace
 
@@ -177,6 +175,7 @@ bool MType::addFieldDef(const std::shared_ptr<MField>& field)
 {
     if (!field)
         return false;
+    std::lock_guard<std::recursive_mutex> lock(typeCacheMutex());
     auto byName = getDeclaredFieldDefs();
     auto byId = getDeclaredFieldDefsById();
     if (!byName || !byId)

@@ -81,6 +81,7 @@ protected:
     void destroy() override;
 
 private:
+    friend class MObjectFactory;
     bool ownBit(int bit) const;
     bool walkBit(int bit) const;
     void setOwnBit(int bit, bool on);

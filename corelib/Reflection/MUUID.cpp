@@ -2,10 +2,8 @@
 
 #include "Reflection/ClassDefinition.h"
 
-#include <cctype>
 #include <mutex>
 #include <random>
-#include <stdexcept>
 
 namespace NReflection {
 
@@ -63,19 +61,19 @@ MUUID::Shared MUUID::Create(const std::string& text)
             ++pos;
         } else if (dashes && (i == 6 || i == 8 || i == 10)) {
             if (pos >= text.size() || text[pos] != '-')
-                throw std::runtime_error("invalid uuid string");
+                return nullptr;
             ++pos;
         }
         if (pos + 2 > text.size())
-            throw std::runtime_error("invalid uuid string");
+            return nullptr;
         const int hi = hexValue(text[pos]), lo = hexValue(text[pos + 1]);
         if (hi < 0 || lo < 0)
-            throw std::runtime_error("invalid uuid string");
+            return nullptr;
         bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(hi * 16 + lo);
         pos += 2;
     }
     if (braced && (pos >= text.size() || text[pos] != '}'))
-        throw std::runtime_error("invalid uuid string");
+        return nullptr;
     auto object = Create();
     object->setValue(bytes);
     return object;
@@ -143,7 +141,8 @@ std::string MUUID::getString() const { return ToString(getValue()); }
 bool MUUID::setString(const std::string& text)
 {
     std::size_t pos = 0;
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+    // ASCII white space only, whatever the process locale says.
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
         ++pos;
     ValueType bytes{};
     for (std::size_t i = 0; i < 16; ++i) {

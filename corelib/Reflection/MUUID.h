@@ -17,8 +17,8 @@ public:
 
     explicit MUUID(const ValueType& value);
     static Shared Create(const ValueType& value);
-    // Parses braces, dashes or 32 bare digits; throws std::runtime_error("invalid uuid string") on
-    // malformed text, as type identities always pass well-formed text.
+    // Parses an optional pair of braces around 32 digits, with all four dashes or none; malformed text
+    // gives an empty reference.
     static Shared Create(const std::string& text);
 
     const ValueType& getValue() const;
