@@ -1,0 +1,162 @@
+#include "Reflection/MTransaction.h"
+
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MCollection.h"
+
+namespace NReflection {
+
+ZAVREK_DEFINE_CONTAINER_CLASS(MTransactionActionVector)
+ZAVREK_DEFINE_CLASS(MTransaction, "MCompound", MTransaction_FIELDS, type->setIsTransactionable(false);)
+
+namespace {
+
+IContainer* asContainer(const MObject::Shared& object)
+{
+    if (!object || !object->isContainer())
+        return nullptr;
+    MObject* raw = object.get();
+    return IContainer::Cast(raw);
+}
+
+IScalar* asScalar(const MObject::Shared& object)
+{
+    if (!object || !object->isScalar())
+        return nullptr;
+    MObject* raw = object.get();
+    return IScalar::Cast(raw);
+}
+
+} // namespace
+
+bool MTransaction::initialize()
+{
+    MCompound::initialize();
+    setIsTransactionable(false);
+    setNotifyAll(false);
+    auto actions = MTransactionActionVector::Create();
+    actions->setIsTransactionable(false);
+    actions->setNotifyAll(false);
+    // Written directly: a transaction is built while recording runs, and its own history needs none.
+    getPrivateMTransaction()->Actions = actions;
+    if (auto self = weak_from_this().lock())
+        actions->setOwner(self);
+    m_open = false;
+    m_busy = false;
+    m_state = Applied;
+    m_identifier = 0;
+    return true;
+}
+
+void MTransaction::copyMembers(const MTransaction& other)
+{
+    m_identifier = other.getIdentifier();
+    m_state = other.getState();
+    m_open = false;
+    m_busy = false;
+}
+
+bool MTransaction::commit()
+{
+    return replay(true);
+}
+bool MTransaction::rollback()
+{
+    return replay(false);
+}
+
+bool MTransaction::replay(bool forward)
+{
+    std::lock_guard<std::mutex> lock(m_actionLock);
+    m_state = forward ? Applied : Undone;
+    m_busy = true;
+    struct BusyReset
+    {
+        std::atomic<bool>& busy;
+        ~BusyReset() { busy = false; }
+    } reset{m_busy};
+
+    bool result = true;
+    auto actions = getActions();
+    const uint64_t count = actions ? actions->getItemCount() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        auto action = actions->getItem(forward ? i : count - 1 - i);
+        const bool done = action && (forward ? action->commit() : action->rollback());
+        result = result && done;
+    }
+    return result;
+}
+
+bool MTransaction::append(const MTransactionAction::Shared& action)
+{
+    auto actions = getActions();
+    return actions && actions->addItem(action);
+}
+
+bool MTransaction::addSetItemAction(const MObject::Shared& container, const std::string& key,
+                                    const MObject::Shared& newValue)
+{
+    if (!isOpen())
+        return false;
+    std::lock_guard<std::mutex> lock(m_actionLock);
+    if (isBusy())
+        return false;
+    // Callers record before they change anything, so this is the value the change replaces.
+    auto* items = asContainer(container);
+    MObject::Shared oldValue = items ? items->get(key) : nullptr;
+    return append(MUpdateItemAction::Create(container, key, oldValue, newValue));
+}
+
+bool MTransaction::addSetItemAction(const MObject::Shared& container, const std::string& key,
+                                    const MObject::Shared& oldValue, const MObject::Shared& newValue)
+{
+    if (!isOpen())
+        return false;
+    std::lock_guard<std::mutex> lock(m_actionLock);
+    if (isBusy())
+        return false;
+    return append(
+        MUpdateItemAction::Create(container, key, asContainer(container) ? oldValue : nullptr, newValue));
+}
+
+bool MTransaction::addInsertItemAction(const MObject::Shared& container, uint64_t index,
+                                       const std::string& key, const MObject::Shared& value)
+{
+    if (!isOpen())
+        return false;
+    std::lock_guard<std::mutex> lock(m_actionLock);
+    if (isBusy())
+        return false;
+    return append(MInsertItemAction::Create(container, index, key, value));
+}
+
+bool MTransaction::addRemoveItemAction(const MObject::Shared& container, const std::string& key)
+{
+    if (!isOpen())
+        return false;
+    std::lock_guard<std::mutex> lock(m_actionLock);
+    if (isBusy())
+        return false;
+    MIndex::Shared index;
+    MObject::Shared oldValue;
+    if (auto* items = asContainer(container)) {
+        uint64_t position = 0;
+        if (items->index(key, position))
+            index = MIndex::Create(position);
+        oldValue = items->get(key);
+    }
+    return append(MRemoveItemAction::Create(container, index, key, oldValue));
+}
+
+bool MTransaction::addSetScalarAction(const MObject::Shared& scalar, const std::string& newValue)
+{
+    if (!isOpen())
+        return false;
+    std::lock_guard<std::mutex> lock(m_actionLock);
+    if (isBusy())
+        return false;
+    auto* value = asScalar(scalar);
+    return append(
+        MSetScalarAction::Create(scalar, value ? MString::Create(value->getString()) : nullptr, newValue));
+}
+
+} // namespace NReflection

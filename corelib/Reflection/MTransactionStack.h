@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Reflection/MTransaction.h"
+
+#include <mutex>
+
+namespace NReflection {
+
+using MTransactionVectorBase = MVector<MTransaction>;
+
+class MTransactionVector : public MTransactionVectorBase
+{
+    ZAVREK_CLASS(MTransactionVector, MTransactionVectorBase, ZAVREK_NO_FIELDS)
+};
+
+#define MTransactionStack_FIELDS(F, C)                                                                       \
+    F(C, OBJECT, Transactions, MTransactionVector)                                                           \
+    F(C, SCALAR, Current, MIndex)
+
+// The bounded undo history of one root, oldest first, with "Current" the index of the newest applied
+// transaction (NoCurrent when every transaction is undone).
+//
+// The stack lock guards the history inside one call only; it is never held from one call to the next.
+// An open transaction is told by its flag instead: while one is open, another begin, undo and redo all
+// answer false at once rather than wait for an edit that may never end. The lock is recursive because
+// undo and redo run the containers' own operations, whose change notifications may ask this stack what
+// it can do while it replays.
+class MTransactionStack : public MCompound
+{
+    ZAVREK_CLASS(MTransactionStack, MCompound, MTransactionStack_FIELDS)
+
+public:
+    static constexpr uint64_t NoCurrent = 1500002;
+    static constexpr uint64_t MaxTransactions = 30;
+
+    bool initialize() override;
+
+    bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+    bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                      const std::string& key, const MObject::Shared& item) override;
+    bool handleRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+
+    bool beginTransaction(int64_t identifier);
+    bool endTransaction(int64_t identifier);
+    bool commitTransaction();
+    bool rollbackTransaction();
+    bool canCommitTransaction();
+    bool canRollbackTransaction();
+    MTransaction::Shared getCurrentTransaction();
+    MTransaction::Shared getNextTransaction();
+    bool canRecord(const MObject::Shared& container);
+    bool addTransaction(const MTransaction::Shared& transaction);
+    bool removeFirstTransaction();
+    bool removeLastTransaction();
+
+    // Recording: only while a current transaction exists, is not replaying and the changed object is
+    // transactionable. The new value then becomes transactionable too, so that its own changes are
+    // recorded later; the current transaction decides whether it is open to take the action.
+    bool addSetItemAction(const MObject::Shared& container, const std::string& key,
+                          const MObject::Shared& newValue);
+    bool addSetItemAction(const MObject::Shared& container, const std::string& key,
+                          const MObject::Shared& oldValue, const MObject::Shared& newValue);
+    bool addInsertItemAction(const MObject::Shared& container, uint64_t index, const std::string& key,
+                             const MObject::Shared& value);
+    bool addRemoveItemAction(const MObject::Shared& container, const std::string& key);
+    bool addSetScalarAction(const MObject::Shared& scalar, const std::string& newValue);
+
+    // Each stack has its own lock; a copy shares the history but not the lock.
+    void copyMembers(const MTransactionStack&) {}
+
+private:
+    uint64_t transactionCount() const;
+    bool hasCurrent() const;
+    MTransaction::Shared current() const;
+    MTransaction::Shared next() const;
+    MTransaction::Shared recordingTransaction(const MObject::Shared& container);
+
+    std::recursive_mutex m_lock;
+};
+
+} // namespace NReflection

@@ -1,0 +1,748 @@
+#include "Reflection/MEntity.h"
+#include "Reflection/MFieldCollection.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MTransactionManager.h"
+#include "Reflection/MTransactionStack.h"
+#include "Reflection/MTypeCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace NReflection;
+
+namespace {
+
+const MTransactionManager::Shared& manager()
+{
+    return MTransactionManager::Singleton();
+}
+
+MEntity::Shared entityNamed(const std::string& name)
+{
+    auto entity = MEntity::Create();
+    entity->setNameValue(name);
+    return entity;
+}
+
+// A root that counts the changes reaching it through the owner chain and can act inside a notification.
+class ObservedVector : public MObjectVector
+{
+public:
+    static std::shared_ptr<ObservedVector> make()
+    {
+        auto vector = std::make_shared<ObservedVector>();
+        vector->setIsShared(true);
+        vector->initialize();
+        return vector;
+    }
+    bool handleChange(const MObject::Shared&, const MObject::Shared&, const std::string& key,
+                      const MObject::Shared&) override
+    {
+        changedKeys.push_back(key);
+        if (onChange)
+            onChange();
+        return false;
+    }
+    bool handleInsert(const MObject::Shared&, const MObject::Shared&, uint64_t, const std::string&,
+                      const MObject::Shared&) override
+    {
+        ++inserts;
+        return false;
+    }
+    bool handleRemove(const MObject::Shared&, const MObject::Shared&, const std::string&,
+                      const MObject::Shared&) override
+    {
+        ++removes;
+        return false;
+    }
+
+    std::vector<std::string> changedKeys;
+    int inserts = 0;
+    int removes = 0;
+    std::function<void()> onChange;
+};
+
+// Counts every getType call: the stack look-up must get by with bits and owner links.
+std::atomic<int> typeQueries{0};
+class TypeCountingObject : public MObject
+{
+public:
+    std::shared_ptr<MType> getType() const override
+    {
+        ++typeQueries;
+        return MObject::getType();
+    }
+};
+
+std::string names(const MObjectVector::Shared& vector)
+{
+    std::string out;
+    for (const auto& item : vector->getItems()) {
+        auto entity = MEntity::Cast(item);
+        out += (entity ? entity->getNameValue() : std::string("-")) + ",";
+    }
+    return out;
+}
+
+std::string keys(IContainer& container)
+{
+    std::string out;
+    for (const auto& key : container.strKeys())
+        out += key + ",";
+    return out;
+}
+
+class TransactionTest : public ::testing::Test
+{
+protected:
+    // As at start-up: every type a test stores is registered before the first edit, so that the field
+    // type checks of replayed sets can find it.
+    static void SetUpTestSuite()
+    {
+        MObjectFactory::Singleton()->defineTypes();
+        MString::Class();
+        MIndex::Class();
+        MField::Class();
+        MObjectVector::Class();
+        MStringObjectCollection::Class();
+        MFieldCollection::Class();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& root : m_roots)
+            manager()->clearTransactions(root.get());
+    }
+
+    template <class T> std::shared_ptr<T> root(std::shared_ptr<T> object)
+    {
+        m_roots.push_back(object);
+        return object;
+    }
+
+    // One bracketed edit, as a command makes it.
+    static bool edit(const MObject::Shared& root, const std::function<void()>& change, int64_t identifier = 7)
+    {
+        if (!manager()->beginTransaction(root, identifier))
+            return false;
+        change();
+        return manager()->endTransaction(root, identifier);
+    }
+
+    static MTransactionStack::Shared stackOf(const MObject::Shared& root)
+    {
+        return MTransactionStack::Cast(manager()->getTransactionStack(root));
+    }
+
+    static uint64_t actionCount(const MObject::Shared& root)
+    {
+        auto stack = stackOf(root);
+        auto transaction = stack ? stack->getCurrentTransaction() : nullptr;
+        return transaction ? transaction->getActions()->getItemCount() : 0;
+    }
+
+    std::vector<MObject::Shared> m_roots;
+};
+
+TEST_F(TransactionTest, FieldSetIsUndoneAndRedone)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("old");
+    model->addItem(entity);
+    EXPECT_FALSE(manager()->canRollbackTransaction(model));
+
+    ASSERT_TRUE(edit(model, [&] { entity->setNameValue("new"); }));
+    auto stack = stackOf(model);
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(manager()->canRollbackTransaction(model));
+    EXPECT_FALSE(manager()->canCommitTransaction(model));
+
+    EXPECT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "old");
+    EXPECT_EQ(stack->getCurrentValue(), MTransactionStack::NoCurrent);
+    EXPECT_FALSE(manager()->canRollbackTransaction(model));
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+    EXPECT_TRUE(manager()->canCommitTransaction(model));
+
+    EXPECT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "new");
+    EXPECT_EQ(stack->getCurrentValue(), 0u);
+    EXPECT_FALSE(manager()->commitTransaction(model));
+    EXPECT_TRUE(manager()->isRecording());
+}
+
+TEST_F(TransactionTest, LaterChangesOfOneItemAreTakenBackFirst)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("first");
+    model->addItem(entity);
+    ASSERT_TRUE(edit(model, [&] {
+        entity->setNameValue("second");
+        entity->setField("Name", MString::Create("third"));
+        entity->setDescriptionValue("described");
+    }));
+    EXPECT_EQ(actionCount(model), 3u);
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "first");
+    EXPECT_FALSE(entity->getDescription());
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "third");
+    EXPECT_EQ(entity->getDescriptionValue(), "described");
+}
+
+TEST_F(TransactionTest, VectorInsertAndRemovalAreUndoneAtTheirPositions)
+{
+    auto model = root(MObjectVector::Create());
+    for (const char* name : {"a", "b", "c", "d"})
+        model->addItem(entityNamed(name));
+    auto inserted = entityNamed("x");
+
+    ASSERT_TRUE(edit(model, [&] { model->insertItem(2, inserted); }));
+    EXPECT_EQ(names(model), "a,b,x,c,d,");
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(names(model), "a,b,c,d,");
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(names(model), "a,b,x,c,d,");
+    EXPECT_EQ(model->getItem(2), inserted);
+
+    auto removed = model->getItem(1);
+    ASSERT_TRUE(edit(model, [&] { model->removeItem(1); }));
+    EXPECT_EQ(names(model), "a,x,c,d,");
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(names(model), "a,b,x,c,d,");
+    EXPECT_EQ(model->getItem(1), removed);
+}
+
+TEST_F(TransactionTest, CollectionRemovalIsUndoneUnderItsKeyAndPosition)
+{
+    auto items = root(MStringObjectCollection::Create());
+    for (const char* key : {"zeta", "alpha", "mid"})
+        items->setItem(std::string(key), entityNamed(key));
+    auto alpha = items->getItem(std::string("alpha"));
+
+    ASSERT_TRUE(edit(items, [&] { items->removeItem(std::string("alpha")); }));
+    EXPECT_EQ(keys(*items), "zeta,mid,");
+    ASSERT_TRUE(manager()->rollbackTransaction(items));
+    EXPECT_EQ(keys(*items), "zeta,alpha,mid,");
+    EXPECT_EQ(items->getItem(std::string("alpha")), alpha);
+    ASSERT_TRUE(manager()->commitTransaction(items));
+    EXPECT_EQ(keys(*items), "zeta,mid,");
+}
+
+// The containers record the removals of a clear last position first; undoing them newest first must
+// give the original order back, not its reverse.
+TEST_F(TransactionTest, UndoingAClearRestoresTheOriginalOrder)
+{
+    {
+        auto items = root(MStringObjectCollection::Create());
+        for (const char* key : {"zeta", "alpha", "mid", "beta"})
+            items->setItem(std::string(key), entityNamed(key));
+        const auto before = items->getValues();
+        ASSERT_TRUE(edit(items, [&] { items->removeItems(); }));
+        EXPECT_EQ(items->getItemCount(), 0u);
+        ASSERT_TRUE(manager()->rollbackTransaction(items));
+        EXPECT_EQ(keys(*items), "zeta,alpha,mid,beta,");
+        EXPECT_EQ(items->getValues(), before);
+        EXPECT_EQ(items->getItem(std::string("mid")), before[2]);
+        ASSERT_TRUE(manager()->commitTransaction(items));
+        EXPECT_EQ(items->getItemCount(), 0u);
+    }
+    {
+        auto fields = root(MFieldCollection::Create());
+        for (const char* key : {"Width", "Height", "Angle"})
+            fields->setItem(std::string(key), MField::Create(key, "MString", nullptr, nullptr));
+        const auto before = fields->getValues();
+        ASSERT_TRUE(edit(fields, [&] { fields->clear(); }));
+        ASSERT_TRUE(manager()->rollbackTransaction(fields));
+        EXPECT_EQ(keys(*fields), "Width,Height,Angle,");
+        EXPECT_EQ(fields->getValues(), before);
+    }
+    {
+        auto vector = root(MObjectVector::Create());
+        for (const char* name : {"a", "b", "c", "d"})
+            vector->addItem(entityNamed(name));
+        ASSERT_TRUE(edit(vector, [&] { vector->removeItems(); }));
+        EXPECT_EQ(vector->getItemCount(), 0u);
+        ASSERT_TRUE(manager()->rollbackTransaction(vector));
+        EXPECT_EQ(names(vector), "a,b,c,d,");
+        ASSERT_TRUE(manager()->commitTransaction(vector));
+        EXPECT_EQ(vector->getItemCount(), 0u);
+    }
+}
+
+// Field sets, collection and vector changes of one edit are taken back and made again together.
+TEST_F(TransactionTest, OneEditAcrossEntityCollectionAndVector)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("entity");
+    auto items = MStringObjectCollection::Create();
+    auto list = MObjectVector::Create();
+    model->addItem(entity);
+    model->addItem(items);
+    model->addItem(list);
+    items->setItem(std::string("one"), entityNamed("1"));
+    list->addItem(entityNamed("p"));
+
+    auto state = [&] {
+        return entity->getNameValue() + "|" + keys(*items) + "|" + names(list) + "|" +
+               std::to_string(model->getItemCount());
+    };
+    const std::string before = state();
+    ASSERT_TRUE(edit(model, [&] {
+        entity->setNameValue("renamed");
+        items->setItem(std::string("two"), entityNamed("2"));
+        items->setItem(std::string("one"), entityNamed("1b"));
+        items->removeItem(std::string("one"));
+        list->insertItem(0, entityNamed("q"));
+        list->removeItem(1);
+        model->addItem(entityNamed("extra"));
+    }));
+    const std::string after = state();
+    EXPECT_EQ(after, "renamed|two,|q,|4");
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(state(), before);
+        ASSERT_TRUE(manager()->commitTransaction(model));
+        EXPECT_EQ(state(), after);
+    }
+}
+
+// Replay runs the containers' own operations: the owner chain hears of every undone change, and an
+// item that lost its owner link gets it back as on a user's insert.
+TEST_F(TransactionTest, ReplayNotifiesAndRestoresOwnership)
+{
+    auto model = root(ObservedVector::make());
+    auto entity = entityNamed("old");
+    auto other = entityNamed("other");
+    model->addItem(entity);
+    model->addItem(other);
+
+    ASSERT_TRUE(edit(model, [&] {
+        entity->setNameValue("new");
+        model->removeItem(1);
+    }));
+    other->unsetOwner(model);
+    model->changedKeys.clear();
+    const int inserts = model->inserts;
+
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(model->changedKeys, std::vector<std::string>{"Name"});
+    EXPECT_EQ(model->inserts, inserts + 1);
+    EXPECT_EQ(other->getOwner(), model);
+
+    const int removes = model->removes;
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(model->removes, removes + 1);
+}
+
+TEST_F(TransactionTest, RecordedValuesBecomeTransactionable)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("old");
+    model->addItem(entity);
+
+    auto value = MString::Create("new");
+    value->setIsTransactionable(false);
+    auto child = entityNamed("child");
+    child->setIsTransactionable(false);
+    ASSERT_TRUE(edit(model, [&] {
+        entity->setName(value);
+        model->addItem(child);
+        child->setNameValue("child renamed");
+    }));
+    EXPECT_TRUE(value->isTransactionable());
+    EXPECT_TRUE(child->isTransactionable());
+    EXPECT_EQ(actionCount(model), 3u) << "the inserted child's own change is recorded too";
+
+    // Closed: nothing is recorded, yet the value is marked for later edits.
+    auto late = MString::Create("late");
+    late->setIsTransactionable(false);
+    entity->setName(late);
+    EXPECT_TRUE(late->isTransactionable());
+    EXPECT_EQ(actionCount(model), 3u);
+}
+
+TEST_F(TransactionTest, NestedBracketsJoinTheOpenTransaction)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("old");
+    model->addItem(entity);
+
+    ASSERT_TRUE(manager()->beginTransaction(model, 1));
+    entity->setNameValue("outer");
+    EXPECT_FALSE(manager()->beginTransaction(model, 2));
+    entity->setNameValue("inner");
+    EXPECT_TRUE(manager()->endTransaction(model, 2));
+    EXPECT_TRUE(stackOf(model)->getCurrentTransaction()->isOpen()) << "an inner end must not close the outer";
+    entity->setNameValue("outer again");
+    EXPECT_TRUE(manager()->endTransaction(model, 1));
+    EXPECT_TRUE(manager()->endTransaction(model, 1)) << "an end with nothing open still answers true";
+
+    EXPECT_EQ(stackOf(model)->getTransactions()->getItemCount(), 1u);
+    EXPECT_EQ(actionCount(model), 3u);
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "old");
+}
+
+// An edit that is still open (a drag in progress, or a command that failed before its end) must not
+// freeze undo and redo: they answer false at once, from any thread, until the edit ends.
+TEST_F(TransactionTest, UndoAndRedoDuringAnOpenTransactionAnswerFalseAtOnce)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("old");
+    model->addItem(entity);
+    ASSERT_TRUE(edit(model, [&] { entity->setNameValue("first"); }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+
+    ASSERT_TRUE(manager()->beginTransaction(model, 1));
+    entity->setNameValue("dragging");
+    EXPECT_FALSE(manager()->canRollbackTransaction(model));
+    EXPECT_FALSE(manager()->canCommitTransaction(model));
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+    EXPECT_FALSE(manager()->commitTransaction(model));
+    EXPECT_TRUE(manager()->isRecording());
+
+    auto elsewhere = std::async(std::launch::async, [&] {
+        return manager()->rollbackTransaction(model) || manager()->commitTransaction(model);
+    });
+    ASSERT_EQ(elsewhere.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(elsewhere.get());
+    EXPECT_EQ(entity->getNameValue(), "dragging");
+
+    EXPECT_TRUE(manager()->endTransaction(model, 99));
+    EXPECT_FALSE(manager()->rollbackTransaction(model)) << "an unmatched end leaves the edit open";
+    EXPECT_TRUE(manager()->endTransaction(model, 1));
+    EXPECT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "old");
+}
+
+// While an undo replays, the changes it makes and anything a notification handler does are not
+// recorded; brackets answer true and do nothing, and a nested undo or redo answers false.
+TEST_F(TransactionTest, NothingIsRecordedWhileAReplayRuns)
+{
+    auto model = root(ObservedVector::make());
+    auto entity = entityNamed("old");
+    auto bystander = entityNamed("bystander");
+    model->addItem(entity);
+    model->addItem(bystander);
+    ASSERT_TRUE(edit(model, [&] { entity->setNameValue("new"); }));
+    const uint64_t recorded = actionCount(model);
+
+    struct Seen
+    {
+        bool ran = false, recording = true, set = false, begin = false, end = false, undo = true, redo = true;
+    } seen;
+    model->onChange = [&] {
+        if (seen.ran)
+            return;
+        seen.ran = true;
+        seen.recording = manager()->isRecording();
+        seen.set = manager()->addSetItemAction(bystander, "Name", MString::Create("x"));
+        seen.begin = manager()->beginTransaction(model, 5);
+        bystander->setNameValue("changed by a view");
+        seen.end = manager()->endTransaction(model, 5);
+        seen.undo = manager()->rollbackTransaction(model);
+        seen.redo = manager()->commitTransaction(model);
+    };
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    model->onChange = nullptr;
+
+    ASSERT_TRUE(seen.ran);
+    EXPECT_FALSE(seen.recording);
+    EXPECT_TRUE(seen.set);
+    EXPECT_TRUE(seen.begin);
+    EXPECT_TRUE(seen.end);
+    EXPECT_FALSE(seen.undo);
+    EXPECT_FALSE(seen.redo);
+    EXPECT_TRUE(manager()->isRecording());
+    EXPECT_EQ(entity->getNameValue(), "old");
+
+    auto stack = stackOf(model);
+    EXPECT_EQ(stack->getTransactions()->getItemCount(), 1u);
+    EXPECT_EQ(stack->getTransactions()->getItem(0)->getActions()->getItemCount(), recorded);
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(bystander->getNameValue(), "changed by a view");
+}
+
+TEST_F(TransactionTest, FindingTheStackReadsNoType)
+{
+    auto model = root(MObjectVector::Create());
+    ASSERT_TRUE(manager()->beginTransaction(model, 1));
+    auto middle = std::make_shared<TypeCountingObject>();
+    auto leaf = std::make_shared<TypeCountingObject>();
+    middle->setIsShared(true);
+    leaf->setIsShared(true);
+    ASSERT_TRUE(middle->setOwner(model));
+    ASSERT_TRUE(leaf->setOwner(middle));
+
+    typeQueries = 0;
+    EXPECT_EQ(manager()->getTransactionStack(leaf), stackOf(model));
+    EXPECT_FALSE(manager()->hasTransactions(leaf));
+    EXPECT_TRUE(manager()->addSetItemAction(leaf, "BitField", nullptr));
+    EXPECT_FALSE(manager()->canRollbackTransaction(leaf)) << "the transaction is still open";
+    EXPECT_EQ(typeQueries.load(), 0);
+    EXPECT_TRUE(manager()->endTransaction(model, 1));
+}
+
+// A root that dies without clearTransactions must not hand its history to the next object made at its
+// address, even one whose bits claim a stack.
+TEST_F(TransactionTest, DestroyedRootLeavesNothingForItsAddress)
+{
+    alignas(MObjectVector) static unsigned char storage[sizeof(MObjectVector)];
+    auto makeInStorage = [] {
+        std::shared_ptr<MObjectVector> vector(new (storage) MObjectVector(),
+                                              [](MObjectVector* v) { v->~MObjectVector(); });
+        vector->setIsShared(true);
+        vector->initialize();
+        return vector;
+    };
+
+    auto oldChild = entityNamed("old child");
+    {
+        auto first = makeInStorage();
+        first->addItem(oldChild);
+        ASSERT_TRUE(edit(first, [&] { oldChild->setNameValue("renamed"); }));
+        ASSERT_TRUE(manager()->hasTransactions(first));
+    }
+    EXPECT_FALSE(oldChild->getOwner());
+
+    auto second = root(makeInStorage());
+    ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(storage));
+    second->setHasTransactions(true);
+    auto newChild = entityNamed("new child");
+    second->addItem(newChild);
+
+    EXPECT_FALSE(manager()->hasTransactions(second));
+    EXPECT_FALSE(manager()->getTransactionStack(newChild));
+    EXPECT_FALSE(manager()->canRollbackTransaction(second));
+    EXPECT_FALSE(manager()->rollbackTransaction(second));
+    EXPECT_FALSE(manager()->addSetItemAction(newChild, "Name", MString::Create("x")));
+
+    ASSERT_TRUE(edit(second, [&] { newChild->setNameValue("edited"); }));
+    EXPECT_EQ(stackOf(second)->getTransactions()->getItemCount(), 1u);
+    ASSERT_TRUE(manager()->rollbackTransaction(second));
+    EXPECT_EQ(newChild->getNameValue(), "new child");
+    EXPECT_EQ(oldChild->getNameValue(), "renamed");
+    EXPECT_FALSE(manager()->rollbackTransaction(second));
+}
+
+TEST_F(TransactionTest, ANonTransactionableLinkCutsTheChain)
+{
+    auto model = root(MObjectVector::Create());
+    auto middle = MObjectVector::Create();
+    auto leaf = entityNamed("leaf");
+    model->addItem(middle);
+    middle->addItem(leaf);
+    middle->setIsTransactionable(false);
+
+    ASSERT_TRUE(edit(model, [&] { leaf->setNameValue("changed"); }));
+    EXPECT_EQ(actionCount(model), 0u);
+    EXPECT_FALSE(manager()->getTransactionStack(leaf));
+
+    // No stack is made for an object whose changes could never be recorded.
+    auto closed = MObjectVector::Create();
+    closed->setIsTransactionable(false);
+    EXPECT_FALSE(manager()->beginTransaction(closed, 1));
+    EXPECT_FALSE(closed->hasTransactions());
+    EXPECT_FALSE(manager()->hasTransactions(closed));
+}
+
+TEST_F(TransactionTest, StackBookkeeping)
+{
+    auto model = root(MObjectVector::Create());
+    auto child = entityNamed("child");
+    model->addItem(child);
+
+    EXPECT_TRUE(manager()->createTransactionStack(model));
+    EXPECT_FALSE(manager()->createTransactionStack(model));
+    EXPECT_TRUE(model->hasTransactions());
+    EXPECT_TRUE(manager()->hasTransactions(model));
+    EXPECT_FALSE(manager()->hasTransactions(child)) << "the owner's stack is not the child's own";
+    EXPECT_EQ(manager()->getTransactionStack(child), manager()->getTransactionStack(model));
+
+    // An object with a stack of its own keeps its changes there, not in its owner's.
+    ASSERT_TRUE(edit(child, [&] { child->setNameValue("own"); }));
+    EXPECT_NE(manager()->getTransactionStack(child), manager()->getTransactionStack(model));
+    EXPECT_EQ(actionCount(model), 0u);
+    EXPECT_TRUE(manager()->clearTransactions(child.get()));
+    EXPECT_FALSE(manager()->hasTransactions(child));
+
+    auto loose = MObjectVector::Create();
+    loose->setHasTransactions(true);
+    EXPECT_TRUE(manager()->clearTransactions(loose.get()));
+    EXPECT_FALSE(loose->hasTransactions());
+
+    const MObject::Shared none;
+    EXPECT_FALSE(manager()->clearTransactions(nullptr));
+    EXPECT_FALSE(manager()->createTransactionStack(none));
+    EXPECT_FALSE(manager()->getTransactionStack(none));
+    EXPECT_FALSE(manager()->hasTransactions(none));
+    EXPECT_FALSE(manager()->beginTransaction(none, 1));
+    EXPECT_FALSE(manager()->endTransaction(none, 1));
+    EXPECT_FALSE(manager()->rollbackTransaction(none));
+    EXPECT_FALSE(manager()->commitTransaction(none));
+    EXPECT_FALSE(manager()->canRollbackTransaction(none));
+    EXPECT_FALSE(manager()->canCommitTransaction(none));
+    EXPECT_FALSE(manager()->addSetItemAction(none, "Name", nullptr));
+    EXPECT_FALSE(manager()->addInsertItemAction(none, 0, "0", nullptr));
+    EXPECT_FALSE(manager()->addRemoveItemAction(none, "0"));
+    EXPECT_FALSE(manager()->addSetScalarAction(none, "x"));
+    EXPECT_TRUE(manager()->isRecording());
+
+    // A change outside any open transaction goes ahead unrecorded.
+    EXPECT_FALSE(manager()->addSetItemAction(child, "Name", MString::Create("x")));
+}
+
+TEST_F(TransactionTest, HistoryPositions)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("0");
+    model->addItem(entity);
+    auto editTo = [&](int value) {
+        return edit(model, [&] { entity->setNameValue(std::to_string(value)); });
+    };
+    auto stack = [&] { return stackOf(model); };
+    auto count = [&] { return stack()->getTransactions()->getItemCount(); };
+
+    // Three edits, three undos, a new edit: only the new one remains.
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(editTo(i));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(stack()->getCurrentValue(), MTransactionStack::NoCurrent);
+    EXPECT_EQ(entity->getNameValue(), "0");
+    ASSERT_TRUE(editTo(4));
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(stack()->getCurrentValue(), 0u);
+    EXPECT_FALSE(manager()->canCommitTransaction(model));
+
+    // Two more edits, one undo, a new edit: the undone one is dropped.
+    ASSERT_TRUE(editTo(5));
+    ASSERT_TRUE(editTo(6));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    ASSERT_TRUE(editTo(7));
+    EXPECT_EQ(count(), 3u);
+    EXPECT_EQ(stack()->getCurrentValue(), 2u);
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "5");
+
+    // The history keeps the newest thirty.
+    for (int i = 10; i < 50; ++i)
+        ASSERT_TRUE(editTo(i));
+    EXPECT_EQ(count(), MTransactionStack::MaxTransactions);
+    EXPECT_EQ(stack()->getCurrentValue(), 29u);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "19");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_FALSE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "49");
+}
+
+TEST_F(TransactionTest, ActionsReplayWhatWasRecorded)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("start");
+    auto items = MStringObjectCollection::Create();
+    auto scalar = MString::Create("old text");
+    model->addItem(entity);
+    model->addItem(items);
+    model->addItem(scalar);
+    items->setItem(std::string("a"), entityNamed("a"));
+
+    // The explicit old value is what undo restores, whatever the field held.
+    auto given = MString::Create("given");
+    ASSERT_TRUE(edit(model, [&] {
+        EXPECT_TRUE(manager()->addSetItemAction(entity, "Name", given, MString::Create("redone")));
+    }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getName(), given);
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "redone");
+
+    // A removal of a key the container does not know is undone at the end.
+    ASSERT_TRUE(edit(model, [&] { EXPECT_TRUE(manager()->addRemoveItemAction(items, "zz")); }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(keys(*items), "a,zz,");
+
+    // Scalar texts.
+    ASSERT_TRUE(edit(model, [&] {
+        EXPECT_TRUE(manager()->addSetScalarAction(scalar, "new text"));
+        scalar->setString("new text");
+    }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(scalar->getValue(), "old text");
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(scalar->getValue(), "new text");
+
+    // An empty transaction goes both ways.
+    ASSERT_TRUE(edit(model, [] {}));
+    EXPECT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_TRUE(manager()->commitTransaction(model));
+}
+
+// A refused action makes the answer false, but the others run and the position moves all the same.
+TEST_F(TransactionTest, AFailingActionStillMovesThePosition)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("old");
+    model->addItem(entity);
+    ASSERT_TRUE(edit(model, [&] {
+        entity->setNameValue("new");
+        EXPECT_TRUE(manager()->addSetItemAction(entity, "NoSuchField", MString::Create("x")));
+    }));
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "old");
+    EXPECT_EQ(stackOf(model)->getCurrentValue(), MTransactionStack::NoCurrent);
+    EXPECT_TRUE(manager()->canCommitTransaction(model));
+    EXPECT_FALSE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "new");
+    EXPECT_EQ(stackOf(model)->getCurrentValue(), 0u);
+}
+
+TEST_F(TransactionTest, SeveralThreadsRecordIntoOneOpenTransaction)
+{
+    auto model = root(MObjectVector::Create());
+    constexpr int Threads = 4;
+    constexpr int SetsPerThread = 200;
+    std::vector<MEntity::Shared> entities;
+    for (int t = 0; t < Threads; ++t) {
+        entities.push_back(entityNamed("start"));
+        model->addItem(entities.back());
+        // The model's change notifications are not meant for worker threads; only recording is.
+        entities.back()->setNotifyAll(false);
+    }
+
+    ASSERT_TRUE(manager()->beginTransaction(model, 1));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < SetsPerThread; ++i)
+                entities[t]->setNameValue(std::to_string(i));
+        });
+    for (auto& worker : workers)
+        worker.join();
+    ASSERT_TRUE(manager()->endTransaction(model, 1));
+    EXPECT_EQ(actionCount(model), static_cast<uint64_t>(Threads * SetsPerThread));
+
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    for (const auto& entity : entities)
+        EXPECT_EQ(entity->getNameValue(), "start");
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    for (const auto& entity : entities)
+        EXPECT_EQ(entity->getNameValue(), std::to_string(SetsPerThread - 1));
+}
+
+} // namespace
