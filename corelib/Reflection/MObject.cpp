@@ -9,6 +9,7 @@
 #include "Reflection/MRuntime.h"
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
+#include "Serialization/MSerializerFactory.h"
 
 #include <iostream>
 #include <mutex>
@@ -379,7 +380,14 @@ std::string MObject::getStringId() const
     return text;
 }
 
-void MObject::dump(std::ostream&) {}
+void MObject::dump(std::ostream& out)
+{
+    // An object made on the stack has no owning pointer; the walk only needs one that does not own.
+    Shared self = weak_from_this().lock();
+    if (!self)
+        self = Shared(Shared(), this);
+    MSerializerFactory::Singleton()->write(out, "qob", self, nullptr, std::string());
+}
 
 void MObject::dump()
 {

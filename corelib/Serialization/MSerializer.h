@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Reflection/MCompound.h"
+#include "Serialization/ISerializer.h"
+#include "Serialization/MSerializerOptions.h"
+
+#include <mutex>
+
+namespace NReflection {
+
+#define MSerializer_FIELDS(F, C) F(C, SCALAR, Options, MSerializerOptions)
+
+// Common base of the serializers: the option set, the progress indicator and the file operations that
+// wrap a concrete serializer's stream operations.
+class MSerializer : public MCompound, public ISerializer
+{
+    ZAVREK_CLASS(MSerializer, MCompound, MSerializer_FIELDS)
+
+public:
+    bool initialize() override;
+
+    std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const override { return m_progress; }
+    void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator) override
+    {
+        m_progress = indicator;
+    }
+    MSerializerVersion getVersion() const override { return MSerializerVersion(); }
+    std::string getFormat() const override { return std::string(); }
+    bool read(std::istream& in, MObject::Shared& out) override;
+    bool read(const std::string& path, MObject::Shared& out) override;
+    bool write(std::ostream& out, const MObject::Shared& root) override;
+    bool write(const std::string& path, const MObject::Shared& root) override;
+    std::string getErrorText() const override { return m_errorText; }
+
+    bool isCompact() const;
+
+    void setErrorText(const std::string& text) { m_errorText = text; }
+    // Keeps the first failure of an operation: later ones are mostly its consequences.
+    void addErrorText(const std::string& text)
+    {
+        if (m_errorText.empty())
+            m_errorText = text;
+    }
+
+    // The progress range of a write: the objects that the writer enters.
+    static uint64_t countWrittenObjects(const MObject::Shared& root);
+
+    void copyMembers(const MSerializer& other) { m_progress = other.m_progress; }
+
+protected:
+    void startWriteProgress(const MObject::Shared& root);
+
+private:
+    std::shared_ptr<NProcess::MProgressIndicator> m_progress;
+    std::string m_errorText;
+    // Serializes the file writes made through this one object; a copy has its own.
+    std::mutex m_writeMutex;
+};
+
+} // namespace NReflection

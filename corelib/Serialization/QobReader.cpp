@@ -1,0 +1,671 @@
+#include "Serialization/QobReader.h"
+
+#include "Reflection/MCompound.h"
+#include "Reflection/MField.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MType.h"
+#include "Serialization/MProgressIndicator.h"
+#include "Serialization/MSerializer.h"
+#include "Serialization/MSerializerDocument.h"
+
+#include <charconv>
+#include <istream>
+#include <limits>
+
+namespace NReflection {
+
+namespace {
+
+// Vectors may grow past their count by this many empty positions beyond what the input's size allows.
+constexpr uint64_t GapAllowance = 65536;
+
+bool parseDecimal(const std::string& text, uint64_t& value)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+std::string decimal(uint64_t value)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string typeName(const std::shared_ptr<MType>& type)
+{
+    return type ? type->getNameValue() : std::string("(none)");
+}
+
+std::string className(const MObject::Shared& object)
+{
+    auto type = object ? object->getType() : nullptr;
+    return type ? type->getNameValue() : std::string("(no class)");
+}
+
+// A printable form of a text from the file for messages.
+std::string quoted(const std::string& text)
+{
+    std::string out("\"");
+    for (unsigned char c : text.substr(0, 64)) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    if (text.size() > 64)
+        out += "...";
+    out.push_back('"');
+    return out;
+}
+
+bool endsWithOddBackslashes(const std::string& text)
+{
+    std::size_t count = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '\\'; ++it)
+        ++count;
+    return count % 2 == 1;
+}
+
+// Keeps a parent from recording undo steps and sending notifications while the reader stores an item in
+// it, and gives it its bits back afterwards, also when storing throws.
+class BitsGuard
+{
+public:
+    explicit BitsGuard(MObject& object) : m_object(object), m_bits(object.getBitField())
+    {
+        object.setNotifyAll(false);
+        object.setIsTransactionable(false);
+        object.setHasTransactions(false);
+    }
+    ~BitsGuard() { m_object.setBitField(m_bits); }
+    BitsGuard(const BitsGuard&) = delete;
+    BitsGuard& operator=(const BitsGuard&) = delete;
+
+private:
+    MObject& m_object;
+    NCore::BitField<ObjectBitFieldEnum> m_bits;
+};
+
+} // namespace
+
+bool MTextReader::read(std::istream&, MObject::Shared&) { return false; }
+
+QobReader::Shared QobReader::Create()
+{
+    auto reader = std::make_shared<QobReader>();
+    reader->setIsShared(true);
+    reader->initialize();
+    return reader;
+}
+
+void QobReader::attach(std::istream& in)
+{
+    m_buffer = in.rdbuf();
+    m_inMemory = false;
+    m_exhausted = m_buffer == nullptr;
+    m_chunk.resize(64 * 1024);
+    m_pos = m_end = m_chunk.data();
+}
+
+void QobReader::attach(const char* data, std::size_t size)
+{
+    m_buffer = nullptr;
+    m_inMemory = true;
+    m_exhausted = true;
+    m_pos = data;
+    m_end = data + size;
+}
+
+void QobReader::setInputSize(uint64_t size) { m_gapBudget = size / 4 + GapAllowance; }
+
+bool QobReader::fill()
+{
+    if (m_exhausted)
+        return false;
+    const std::streamsize n = m_buffer->sgetn(m_chunk.data(), static_cast<std::streamsize>(m_chunk.size()));
+    if (n <= 0) {
+        m_exhausted = true;
+        return false;
+    }
+    m_pos = m_chunk.data();
+    m_end = m_pos + n;
+    return true;
+}
+
+bool QobReader::readLine(std::string& line)
+{
+    line.clear();
+    if (m_pos == m_end && !fill())
+        return false;
+    for (;;) {
+        const char* p = m_pos;
+        while (p < m_end && *p != '\n' && *p != '\r')
+            ++p;
+        line.append(m_pos, p);
+        if (p == m_end) {
+            m_pos = p;
+            if (!fill())
+                break;
+            continue;
+        }
+        const char end = *p;
+        m_pos = p + 1;
+        if (end == '\r') {
+            if (m_pos == m_end)
+                fill();
+            if (m_pos < m_end && *m_pos == '\n')
+                ++m_pos;
+        }
+        break;
+    }
+    ++m_lineNumber;
+    if (!line.empty())
+        if (auto progress = getProgressIndicator())
+            progress->incrementValue(NProcess::MProgressIndicator::clampToRange(line.size()));
+    return true;
+}
+
+bool QobReader::read(std::istream& in, MObject::Shared& out)
+{
+    attach(in);
+    return readObjects(out);
+}
+
+bool QobReader::refuse(const std::string& why)
+{
+    ++m_refused;
+    if (m_errorText.empty())
+        m_errorText = "line " + decimal(static_cast<uint64_t>(m_objectLine)) + ": " + why;
+    return false;
+}
+
+void QobReader::stop(const std::string& why)
+{
+    refuse(why);
+    m_stopped = true;
+}
+
+void QobReader::parseDepth(const std::string& line, int& depth, std::size_t& start) const
+{
+    depth = 0;
+    start = 0;
+    if (m_compact) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            return;
+        start = colon + 1;
+        const char* first = line.data();
+        const char* last = line.data() + colon;
+        if (first < last && *first == '+')
+            ++first;
+        int value = 0;
+        auto result = std::from_chars(first, last, value);
+        if (result.ec == std::errc() && result.ptr == last && first < last)
+            depth = value;
+        return;
+    }
+    std::size_t tabs = 0;
+    while (tabs < line.size() && line[tabs] == '\t')
+        ++tabs;
+    if (tabs == line.size())
+        return;
+    depth = tabs > static_cast<std::size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                             : static_cast<int>(tabs);
+    start = tabs;
+}
+
+bool QobReader::tokenize(const char* begin, const char* end)
+{
+    m_tokens.clear();
+    m_tokens.emplace_back();
+    m_keyQuoted = false;
+    bool inQuotes = false;
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (c == '\\') {
+            if (p + 1 == end) {
+                stop("a key or type name cannot end with an escape");
+                return false;
+            }
+            const char next = *++p;
+            switch (next) {
+            case ':':
+            case '"':
+            case '\\':
+            case '=':
+            case '#':
+                m_tokens.back().push_back(next);
+                break;
+            case 'n':
+                m_tokens.back().push_back('\n');
+                break;
+            case 'r':
+                m_tokens.back().push_back('\r');
+                break;
+            case 't':
+                m_tokens.back().push_back('\t');
+                break;
+            default:
+                stop("unknown escape sequence \"\\" + std::string(1, next) + "\" in a key or type name");
+                return false;
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+            if (m_tokens.size() == 1)
+                m_keyQuoted = true;
+        } else if (c == ':' && !inQuotes) {
+            m_tokens.emplace_back();
+        } else {
+            m_tokens.back().push_back(c);
+        }
+    }
+    return true;
+}
+
+void QobReader::unescapeValue()
+{
+    m_value.clear();
+    m_value.reserve(m_rawValue.size());
+    for (std::size_t i = 0; i < m_rawValue.size(); ++i) {
+        const char c = m_rawValue[i];
+        if (c != '\\' || i + 1 == m_rawValue.size()) {
+            m_value.push_back(c);
+            continue;
+        }
+        const char next = m_rawValue[++i];
+        switch (next) {
+        case 'r':
+            m_value.push_back('\r');
+            break;
+        case 'n':
+            m_value.push_back('\n');
+            break;
+        case 't':
+            m_value.push_back('\t');
+            break;
+        default:
+            m_value.push_back(next);
+        }
+    }
+}
+
+bool QobReader::nextObjectLine(int& depth)
+{
+    for (;;) {
+        if (m_stopped || !readLine(m_line))
+            return false;
+        if (m_line.empty())
+            continue;
+        m_objectLine = m_lineNumber;
+        std::size_t start = 0;
+        parseDepth(m_line, depth, start);
+        if (start < m_line.size() && m_line[start] == '#')
+            continue;
+
+        // The key part ends at the first "=" that no "\" escapes.
+        std::size_t equals = std::string::npos;
+        for (std::size_t i = start; i < m_line.size(); ++i) {
+            if (m_line[i] == '\\') {
+                ++i;
+                continue;
+            }
+            if (m_line[i] == '=') {
+                equals = i;
+                break;
+            }
+        }
+        m_hasValue = equals != std::string::npos;
+        m_rawValue.clear();
+        if (m_hasValue) {
+            m_rawValue.assign(m_line, equals + 1, std::string::npos);
+            // A value whose line ends in an unescaped "\" goes on in the next line.
+            while (endsWithOddBackslashes(m_rawValue)) {
+                m_rawValue.back() = '\n';
+                if (!readLine(m_next))
+                    break;
+                m_rawValue += m_next;
+                if (m_next.empty())
+                    break;
+            }
+        }
+        const std::size_t keyEnd = m_hasValue ? equals : m_line.size();
+        if (!tokenize(m_line.data() + start, m_line.data() + keyEnd))
+            return false;
+        unescapeValue();
+        return true;
+    }
+}
+
+bool QobReader::readObjects(MObject::Shared& out)
+{
+    auto* serializer = getSerializer();
+    m_compact = serializer && serializer->isCompact();
+    m_depth = 0;
+    m_stack.clear();
+    m_objects.clear();
+    int depth = 0;
+    if (!nextObjectLine(depth)) {
+        out.reset();
+        return !m_stopped;
+    }
+    if (!readRoot(depth, out)) {
+        out.reset();
+        return false;
+    }
+    bool result = true;
+    while (nextObjectLine(depth))
+        if (!readItem(depth))
+            result = false;
+    if (m_stopped)
+        result = false;
+    if (m_refused > 1)
+        m_errorText += " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)";
+    return result;
+}
+
+std::shared_ptr<MType> QobReader::resolveType(const std::string& text)
+{
+    if (text.empty())
+        return nullptr;
+    if (m_compact && m_pastDataRead) {
+        uint64_t position = 0;
+        if (m_document && m_document->getIndex() && parseDecimal(text, position)) {
+            const std::string name = m_document->getIndexName(position);
+            if (auto type = MObjectFactory::findClass(name))
+                return type;
+        }
+        // The writer names a type that its Index lacks by the type's id.
+        return MObjectFactory::findClassById(text);
+    }
+    return MObjectFactory::findClass(text);
+}
+
+std::shared_ptr<MField> QobReader::resolveField(const std::shared_ptr<MType>& type, const std::string& key)
+{
+    if (!type || key.empty())
+        return nullptr;
+    if (m_compact && m_pastDataRead) {
+        uint64_t position = 0;
+        if (m_document && m_document->getIndex() && parseDecimal(key, position)) {
+            const std::string name = m_document->getIndexName(position);
+            if (auto field = name.empty() ? nullptr : type->getFieldDef(name))
+                return field;
+        }
+        return type->getFieldDefById(key);
+    }
+    return type->getFieldDef(key);
+}
+
+bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current,
+                                MObject::Shared& out, bool& fromMap)
+{
+    static const std::string none;
+    const std::string& id = m_tokens.size() >= 3 ? token(2) : none;
+    const bool hasId = !id.empty();
+    const bool isNull = m_value == "NULL";
+    fromMap = false;
+    out.reset();
+    if (hasId) {
+        auto found = m_objects.find(id);
+        if (found != m_objects.end()) {
+            fromMap = true;
+            out = found->second;
+            return true;
+        }
+    }
+    if (type && !(hasId && isNull)) {
+        out = current && current->getType() == type ? current : type->createObject();
+        if (!out)
+            return refuse("objects of the class " + type->getNameValue() + " cannot be made");
+    }
+    if (hasId)
+        m_objects.emplace(id, out);
+    if (out && out->isScalar())
+        if (auto* scalar = dynamic_cast<IScalar*>(out.get()))
+            scalar->setString(m_value);
+    return true;
+}
+
+bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared, const std::string& where)
+{
+    if (!object || !declared)
+        return true;
+    auto type = object->getType();
+    if (type && type->is(declared))
+        return true;
+    return refuse("an object of the class " + className(object) + " cannot stand in " + where + ", which holds " +
+                  declared->getNameValue());
+}
+
+bool QobReader::makesCycle(const MObject::Shared& parent, const MObject::Shared& item)
+{
+    for (auto holder = parent; holder; holder = holder->getOwner())
+        if (holder == item)
+            return true;
+    return false;
+}
+
+bool QobReader::readRoot(int depth, MObject::Shared& out)
+{
+    if (depth != 0 || m_tokens.size() < 2 || m_tokens.size() > 3 || token(0) != "Object")
+        return refuse("the first object line is not a root line (\"Object:\" and a class)");
+    // The writer's line for an empty root.
+    if (m_tokens.size() == 3 && token(2) == "NULL") {
+        out.reset();
+        m_stack.push_back(nullptr);
+        return true;
+    }
+    auto type = resolveType(token(1));
+    if (!type)
+        return refuse("no class is named " + quoted(token(1)));
+    bool fromMap = false;
+    if (!createOrResolve(type, nullptr, out, fromMap))
+        return false;
+    if (!out)
+        return refuse("the root object could not be made");
+    if (m_compact) {
+        m_document = dynamic_cast<MSerializerDocument*>(out.get());
+        if (!m_document)
+            return refuse("the file is in the compact form, but its root is of the class " + className(out) +
+                          " instead of a serializer document");
+    }
+    setRoot(out);
+    m_stack.push_back(out);
+    m_depth = 0;
+    return true;
+}
+
+bool QobReader::readItem(int depth)
+{
+    if (depth <= 0)
+        return refuse("a second root line, or a line without indentation below the root");
+    if (depth > m_depth + 1)
+        return refuse("the line is indented deeper than the line before allows");
+    if (depth > MaxDepth)
+        return refuse("objects are nested deeper than " + decimal(MaxDepth) + " levels");
+    m_stack.resize(static_cast<std::size_t>(depth));
+    m_depth = depth;
+    MObject::Shared parent = m_stack.back();
+    MObject::Shared out;
+    bool result = true;
+    if (parent) {
+        BitsGuard guard(*parent);
+        if (m_tokens.size() != 3)
+            result = refuse("an object line has three parts (key, class and identifier), this one has " +
+                            decimal(m_tokens.size()));
+        else
+            result = assignItem(parent, out);
+    }
+    if (!result)
+        out.reset();
+    m_stack.push_back(out);
+    return result;
+}
+
+bool QobReader::assignItem(const MObject::Shared& parent, MObject::Shared& out)
+{
+    auto lineType = resolveType(token(1));
+    if (parent->isCompound())
+        return assignToCompound(parent, lineType, out);
+    if (parent->isCollection() || parent->isMap())
+        return assignToKeyed(parent, lineType, out);
+    if (parent->isVector())
+        return assignToVector(parent, lineType, out);
+    if (parent->isSet())
+        return assignToSet(parent, lineType, out);
+    return refuse("an object of the class " + className(parent) + " holds no items");
+}
+
+bool QobReader::assignToCompound(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                                 MObject::Shared& out)
+{
+    auto* compound = dynamic_cast<ICompound*>(parent.get());
+    const std::string& key = token(0);
+    if (!compound || key.empty())
+        return refuse("a field line names no field");
+    auto parentType = parent->getType();
+    auto field = resolveField(parentType, key);
+    if (!field)
+        return refuse("the class " + typeName(parentType) + " has no field " + quoted(key));
+    const std::string name = field->getNameValue();
+    if (field->isInternal() || !field->isSerializable())
+        return refuse("the field " + name + " of " + typeName(parentType) + " is not kept in files");
+    auto declared = compound->getFieldType(name);
+    const std::string where = "the field " + name + " of " + typeName(parentType);
+    std::shared_ptr<MType> type = lineType;
+    if (type) {
+        if (declared && !type->is(declared))
+            return refuse("the class " + type->getNameValue() + " cannot stand in " + where + ", which holds " +
+                          declared->getNameValue());
+    } else {
+        if (!declared)
+            return refuse(where + " has no known class");
+        if (m_value != "NULL" && declared == MObject::Class())
+            return refuse("the line does not say which class to make for " + where);
+        type = declared;
+    }
+    bool fromMap = false;
+    if (!createOrResolve(type, compound->getField(name), out, fromMap))
+        return false;
+    if (!fits(out, declared, where))
+        return false;
+    if (out && fromMap && !compound->isWeakItem(name) && makesCycle(parent, out))
+        return refuse("an object cannot hold itself or an object that holds it");
+    if (!compound->setField(name, out))
+        return refuse(where + " did not take the object");
+    if (m_compact && !m_pastDataRead && parent.get() == m_document && name == "Data")
+        m_pastDataRead = true;
+    return true;
+}
+
+bool QobReader::assignToKeyed(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                              MObject::Shared& out)
+{
+    auto* container = dynamic_cast<IContainer*>(parent.get());
+    const std::string& key = token(0);
+    if (!container || (key.empty() && !m_keyQuoted))
+        return refuse("an item line of a keyed container has no key");
+    auto valueType = container->getValueType();
+    const std::string where = "an item of the " + className(parent);
+    std::shared_ptr<MType> type = lineType;
+    if (type) {
+        if (valueType && !type->is(valueType))
+            return refuse("the class " + type->getNameValue() + " cannot stand in " + where + ", which holds " +
+                          valueType->getNameValue());
+    } else {
+        if (m_value != "NULL" && (!valueType || valueType == MObject::Class()))
+            return refuse("the line does not say which class to make for " + where);
+        type = valueType;
+    }
+    auto keyType = container->getKeyType();
+    if (!keyType || keyType == MObject::Class())
+        return refuse("the keys of the " + className(parent) + " have no class to read them as");
+    auto keyObject = keyType->createObject();
+    if (!keyObject)
+        return refuse("keys of the class " + keyType->getNameValue() + " cannot be made");
+    if (auto* scalarKey = dynamic_cast<IScalar*>(keyObject.get()))
+        if (!scalarKey->setString(key))
+            return refuse(quoted(key) + " is no key of the class " + keyType->getNameValue());
+    bool fromMap = false;
+    if (!createOrResolve(type, nullptr, out, fromMap))
+        return false;
+    if (!fits(out, valueType, where))
+        return false;
+    if (out && fromMap && !container->isWeakItem(*keyObject) && makesCycle(parent, out))
+        return refuse("an object cannot hold itself or an object that holds it");
+    if (!container->set(keyObject, out))
+        return refuse(where + " did not take the object under the key " + quoted(key));
+    return true;
+}
+
+bool QobReader::assignToVector(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                               MObject::Shared& out)
+{
+    auto* vector = dynamic_cast<IVector*>(parent.get());
+    if (!vector)
+        return refuse("an object of the class " + className(parent) + " holds no items");
+    const std::string& key = token(0);
+    auto valueType = vector->getValueType();
+    const std::string where = "an item of the " + className(parent);
+    if (lineType && valueType && !lineType->is(valueType))
+        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where + ", which holds " +
+                      valueType->getNameValue());
+    uint64_t position = 0;
+    const bool append = key.empty();
+    if (!append && !parseDecimal(key, position))
+        return refuse(quoted(key) + " is no position in a vector");
+    const uint64_t count = vector->count();
+    if (!append && position > count) {
+        // Counts and positions are bounded by what the input can hold.
+        const uint64_t gap = position - count;
+        if (gap > m_gapBudget)
+            return refuse("the position " + key + " lies far beyond the items that the file can hold");
+        m_gapBudget -= gap;
+    }
+    bool fromMap = false;
+    if (!createOrResolve(lineType ? lineType : valueType, nullptr, out, fromMap))
+        return false;
+    if (!fits(out, valueType, where))
+        return false;
+    if (out && fromMap && !vector->isWeakItem(key) && makesCycle(parent, out))
+        return refuse("an object cannot hold itself or an object that holds it");
+    const bool stored = append ? vector->add(out) : vector->set(position, out);
+    if (!stored)
+        return refuse(where + " did not take the object at the position " + (append ? decimal(count) : key));
+    return true;
+}
+
+bool QobReader::assignToSet(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                            MObject::Shared& out)
+{
+    auto* set = dynamic_cast<ISet*>(parent.get());
+    if (!set)
+        return refuse("an object of the class " + className(parent) + " holds no items");
+    auto valueType = set->getValueType();
+    const std::string where = "an item of the " + className(parent);
+    if (lineType && valueType && !lineType->is(valueType))
+        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where + ", which holds " +
+                      valueType->getNameValue());
+    bool fromMap = false;
+    if (!createOrResolve(lineType ? lineType : valueType, nullptr, out, fromMap))
+        return false;
+    if (!fits(out, valueType, where))
+        return false;
+    if (out && fromMap && !set->isWeakItem(std::string()) && makesCycle(parent, out))
+        return refuse("an object cannot hold itself or an object that holds it");
+    // An item the set holds already is no fault.
+    set->add(out);
+    return true;
+}
+
+} // namespace NReflection

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Reflection/MObject.h"
+
+#include <iosfwd>
+#include <streambuf>
+#include <unordered_map>
+#include <vector>
+
+namespace NProcess {
+class MProgressIndicator;
+}
+
+namespace NReflection {
+
+class ISerializer;
+class MSerializer;
+class MSerializerDocument;
+
+// Base of the readers that turn text back into an object tree. Not a registered type.
+class MTextReader : public MObject
+{
+public:
+    using Shared = std::shared_ptr<MTextReader>;
+
+    virtual bool read(std::istream& in, MObject::Shared& out);
+
+    MObject::Shared getRoot() const { return m_root; }
+    void setRoot(const MObject::Shared& root) { m_root = root; }
+    std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const { return m_progress; }
+    void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator)
+    {
+        m_progress = indicator;
+    }
+    // The serializer that made the reader; it outlives the reader.
+    MSerializer* getSerializer() const { return m_serializer; }
+    void setSerializer(MSerializer* serializer) { m_serializer = serializer; }
+
+private:
+    MObject::Shared m_root;
+    std::shared_ptr<NProcess::MProgressIndicator> m_progress;
+    MSerializer* m_serializer = nullptr;
+};
+
+// Reads the object lines of the native text format. Every object is made through the type registry
+// and checked against the class that its field or container declares before it is stored; a line that
+// cannot be taken is refused with its number, its sub-lines are dropped and the read answers false at
+// the end, handing back what it could read.
+class QobReader : public MTextReader
+{
+public:
+    using Shared = std::shared_ptr<QobReader>;
+    static Shared Create();
+
+    // Deepest nesting taken from a file; the writer walks object trees recursively.
+    static constexpr int MaxDepth = 4096;
+
+    void attach(std::istream& in);
+    void attach(const char* data, std::size_t size);
+    // The length of the input in bytes when known, 0 otherwise; it bounds how far vectors may grow.
+    void setInputSize(uint64_t size);
+
+    bool read(std::istream& in, MObject::Shared& out) override;
+    // Reads the object lines after the header; out is the root line's object.
+    bool readObjects(MObject::Shared& out);
+    // The next physical line without its line end (LF, CR LF or CR); false at the end of the input.
+    bool readLine(std::string& line);
+
+    const std::string& getErrorText() const { return m_errorText; }
+    int getLineNumber() const { return m_lineNumber; }
+
+private:
+    bool fill();
+    bool nextObjectLine(int& depth);
+    void parseDepth(const std::string& line, int& depth, std::size_t& start) const;
+    bool tokenize(const char* begin, const char* end);
+    void unescapeValue();
+    const std::string& token(std::size_t i) const { return m_tokens[i]; }
+
+    bool readRoot(int depth, MObject::Shared& out);
+    bool readItem(int depth);
+    bool assignItem(const MObject::Shared& parent, MObject::Shared& out);
+    bool assignToCompound(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
+    bool assignToKeyed(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
+    bool assignToVector(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
+    bool assignToSet(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
+    // The object of a line: the one met before under its identifier, else a new one (or the parent's
+    // current one when it is exactly of the type). fromMap tells which.
+    bool createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current, MObject::Shared& out,
+                         bool& fromMap);
+    bool fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared, const std::string& where);
+    bool makesCycle(const MObject::Shared& parent, const MObject::Shared& item);
+
+    std::shared_ptr<MType> resolveType(const std::string& text);
+    std::shared_ptr<MField> resolveField(const std::shared_ptr<MType>& type, const std::string& key);
+
+    bool refuse(const std::string& why);
+    void stop(const std::string& why);
+
+    // Input.
+    std::streambuf* m_buffer = nullptr;
+    std::vector<char> m_chunk;
+    const char* m_pos = nullptr;
+    const char* m_end = nullptr;
+    bool m_inMemory = false;
+    bool m_exhausted = false;
+    uint64_t m_gapBudget = 0;
+
+    // Line state.
+    int m_lineNumber = 0;
+    int m_objectLine = 0;
+    std::string m_line;
+    std::string m_next;
+    std::string m_rawValue;
+    std::string m_value;
+    bool m_hasValue = false;
+    std::vector<std::string> m_tokens;
+    bool m_keyQuoted = false;
+
+    // Tree state: the object open at each depth (empty entries included) and the objects by identifier.
+    std::vector<MObject::Shared> m_stack;
+    std::unordered_map<std::string, MObject::Shared> m_objects;
+    int m_depth = 0;
+    bool m_compact = false;
+    bool m_pastDataRead = false;
+    MSerializerDocument* m_document = nullptr;
+    bool m_stopped = false;
+    int m_refused = 0;
+    std::string m_errorText;
+};
+
+} // namespace NReflection

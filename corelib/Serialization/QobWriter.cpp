@@ -1,0 +1,304 @@
+#include "Serialization/QobWriter.h"
+
+#include "Reflection/MField.h"
+#include "Reflection/MTraverser.h"
+#include "Reflection/MType.h"
+#include "Serialization/ISerializer.h"
+#include "Serialization/MSerializer.h"
+#include "Serialization/MSerializerDocument.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace NReflection {
+
+bool MTextWriter::write(std::ostream&, const MObject::Shared&) { return false; }
+
+QobWriter::Shared QobWriter::Create()
+{
+    auto writer = std::make_shared<QobWriter>();
+    writer->setIsShared(true);
+    writer->initialize();
+    return writer;
+}
+
+bool QobWriter::write(std::ostream& out, const MObject::Shared& root)
+{
+    setRoot(root);
+    MTraverser traverser;
+    QobWriterVisitor visitor(out, *this);
+    traverser.traverse(root, visitor, MSerializableFilter::Create());
+    return !out.fail();
+}
+
+MSerializableFilter::Shared MSerializableFilter::Create()
+{
+    auto filter = std::make_shared<MSerializableFilter>();
+    filter->setIsShared(true);
+    filter->initialize();
+    return filter;
+}
+
+namespace {
+
+// The plain form indents with slices of this run; deeper lines take several slices.
+const std::string& tabRun()
+{
+    static const std::string run(1024, '\t');
+    return run;
+}
+
+const std::string& dataFieldName()
+{
+    static const std::string name("Data");
+    return name;
+}
+
+} // namespace
+
+QobWriterVisitor::QobWriterVisitor(std::ostream& out, QobWriter& writer) : m_out(out), m_writer(writer)
+{
+    if (auto* serializer = dynamic_cast<MSerializer*>(writer.getSerializer()))
+        m_compact = serializer->isCompact();
+    if (m_compact)
+        m_document = dynamic_cast<MSerializerDocument*>(writer.getRoot().get());
+    m_line.reserve(1024);
+}
+
+void QobWriterVisitor::appendEscapedName(std::string& line, const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+        case ':':
+        case '=':
+        case '\\':
+        case '"':
+            line.push_back('\\');
+            line.push_back(c);
+            break;
+        // Keys cannot span lines, and a TAB or "#" in front would read as indentation or a comment.
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '#':
+            if (i == 0)
+                line.push_back('\\');
+            line.push_back(c);
+            break;
+        default:
+            line.push_back(c);
+        }
+    }
+}
+
+void QobWriterVisitor::appendEscapedValue(std::string& line, const std::string& text)
+{
+    for (char c : text) {
+        switch (c) {
+        case ':':
+        case '=':
+        case '\\':
+        case '"':
+        case '\n':
+            line.push_back('\\');
+            line.push_back(c);
+            break;
+        // A bare CR would read as a line end.
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line.push_back(c);
+        }
+    }
+}
+
+void QobWriterVisitor::beginLine(int depth)
+{
+    m_line.clear();
+    if (m_compact) {
+        char buffer[16];
+        auto result = std::to_chars(buffer, buffer + sizeof(buffer), depth);
+        m_line.append(buffer, result.ptr);
+        m_line.push_back(':');
+        return;
+    }
+    for (int left = depth; left > 0;) {
+        const int slice = left < 1024 ? left : 1024;
+        m_line.append(tabRun(), 0, static_cast<std::size_t>(slice));
+        left -= slice;
+    }
+}
+
+void QobWriterVisitor::appendId(const MObject* object)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), reinterpret_cast<uintptr_t>(object), 16);
+    m_line += "0x";
+    m_line.append(buffer, result.ptr);
+}
+
+void QobWriterVisitor::appendTypeText(const std::shared_ptr<MType>& type)
+{
+    if (m_pastData) {
+        const std::string& id = type->getTypeId();
+        const int32_t position = m_document ? m_document->getIndexPosition(id) : -1;
+        if (position >= 0) {
+            char buffer[16];
+            auto result = std::to_chars(buffer, buffer + sizeof(buffer), position);
+            m_line.append(buffer, result.ptr);
+        } else {
+            m_line += id;
+        }
+        return;
+    }
+    appendEscapedName(m_line, type->getNameValue());
+}
+
+void QobWriterVisitor::finishLine(const MObject::Shared& item, const std::shared_ptr<MType>& declared, bool root)
+{
+    m_line.push_back(':');
+    auto type = item->getType();
+    if (type && (root || (type != declared && !type->getNameValue().empty())))
+        appendTypeText(type);
+    m_line.push_back(':');
+    if (item->isScalar()) {
+        m_line.push_back('=');
+        if (auto* scalar = dynamic_cast<IScalar*>(item.get()))
+            appendEscapedValue(m_line, scalar->getString());
+    } else {
+        appendId(item.get());
+    }
+    m_line.push_back('\n');
+    m_out.write(m_line.data(), static_cast<std::streamsize>(m_line.size()));
+}
+
+bool QobWriterVisitor::visitObject(const MObject::Shared& object, ITraverser& traverser)
+{
+    if (!object) {
+        m_out << "Object:MObject:NULL";
+        return false;
+    }
+    if (!object->isSerializable())
+        return false;
+    beginLine(traverser.getDepth());
+    m_line += "Object";
+    finishLine(object, nullptr, true);
+    return true;
+}
+
+bool QobWriterVisitor::visitCompoundField(const MObject::Shared& parent, const std::string& name,
+                                          const MObject::Shared& value, ITraverser& traverser)
+{
+    if (!value)
+        return true;
+    auto* compound = dynamic_cast<ICompound*>(parent.get());
+    auto type = parent->getType();
+    auto field = type ? type->getFieldDef(name) : nullptr;
+    // The owner link and the referee list are rebuilt by the containers that hold the objects; written
+    // out they would only bring stray objects back.
+    if (!compound || !field || !field->isSerializable() || field->isInternal() || !value->isSerializable())
+        return false;
+    beginLine(traverser.getDepth());
+    if (m_pastData) {
+        const std::string& id = field->getFieldId();
+        const int32_t position = m_document ? m_document->getIndexPosition(id) : -1;
+        if (position >= 0) {
+            char buffer[16];
+            auto result = std::to_chars(buffer, buffer + sizeof(buffer), position);
+            m_line.append(buffer, result.ptr);
+        } else {
+            m_line += id;
+        }
+    } else {
+        appendEscapedName(m_line, name);
+    }
+    const bool weak = compound->isWeakItem(name);
+    finishLine(value, compound->getFieldType(name), false);
+    if (m_compact && !m_pastData && parent.get() == m_document && name == dataFieldName())
+        m_pastData = true;
+    if (weak)
+        m_referenced.push_back(value);
+    return !weak;
+}
+
+bool QobWriterVisitor::visitVectorItem(const MObject::Shared& parent, uint64_t position, const MObject::Shared& item,
+                                       ITraverser& traverser)
+{
+    if (!item)
+        return true;
+    auto* container = dynamic_cast<IContainer*>(parent.get());
+    if (!container || !item->isSerializable())
+        return false;
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), position);
+    const std::string key(buffer, result.ptr);
+    beginLine(traverser.getDepth());
+    m_line += key;
+    const bool weak = container->isWeakItem(key);
+    finishLine(item, container->getValueType(key), false);
+    if (weak)
+        m_referenced.push_back(item);
+    return !weak;
+}
+
+bool QobWriterVisitor::visitSetItem(const MObject::Shared& parent, const MObject::Shared& item,
+                                    ITraverser& traverser)
+{
+    if (!item)
+        return true;
+    auto* container = dynamic_cast<IContainer*>(parent.get());
+    if (!container || !item->isSerializable())
+        return false;
+    beginLine(traverser.getDepth());
+    const bool weak = container->isWeakItem(std::string());
+    finishLine(item, container->getValueType(std::string()), false);
+    if (weak)
+        m_referenced.push_back(item);
+    return !weak;
+}
+
+bool QobWriterVisitor::keyedItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
+                                 ITraverser& traverser)
+{
+    if (!item)
+        return true;
+    auto* container = dynamic_cast<IContainer*>(parent.get());
+    auto* scalarKey = dynamic_cast<IScalar*>(&key);
+    if (!container || !scalarKey || !item->isSerializable())
+        return false;
+    const std::string keyText = scalarKey->getString();
+    beginLine(traverser.getDepth());
+    appendEscapedName(m_line, keyText);
+    const bool weak = container->isWeakItem(key);
+    finishLine(item, container->getValueType(keyText), false);
+    if (weak)
+        m_referenced.push_back(item);
+    return !weak;
+}
+
+bool QobWriterVisitor::visitMapItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
+                                    ITraverser& traverser)
+{
+    return keyedItem(parent, key, item, traverser);
+}
+
+bool QobWriterVisitor::visitCollectionItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
+                                           ITraverser& traverser)
+{
+    return keyedItem(parent, key, item, traverser);
+}
+
+bool QobWriterVisitor::visitAny(const MObject::Shared& object, ITraverser&)
+{
+    return !object || object->isSerializable();
+}
+
+} // namespace NReflection

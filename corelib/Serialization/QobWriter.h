@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Reflection/ITraverser.h"
+#include "Reflection/MFilter.h"
+
+#include <iosfwd>
+
+namespace NProcess {
+class MProgressIndicator;
+}
+
+namespace NReflection {
+
+class ISerializer;
+class MSerializerDocument;
+
+// Base of the writers that turn an object tree into text. Not a registered type.
+class MTextWriter : public MObject
+{
+public:
+    using Shared = std::shared_ptr<MTextWriter>;
+
+    virtual bool write(std::ostream& out, const MObject::Shared& root);
+
+    MObject::Shared getRoot() const { return m_root; }
+    void setRoot(const MObject::Shared& root) { m_root = root; }
+    std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const { return m_progress; }
+    void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator)
+    {
+        m_progress = indicator;
+    }
+    ISerializer* getSerializer() const { return m_serializer; }
+    void setSerializer(ISerializer* serializer) { m_serializer = serializer; }
+
+private:
+    MObject::Shared m_root;
+    std::shared_ptr<NProcess::MProgressIndicator> m_progress;
+    // The serializer that made the writer; it outlives the writer.
+    ISerializer* m_serializer = nullptr;
+};
+
+// Writes the object lines of the native text format.
+class QobWriter : public MTextWriter
+{
+public:
+    using Shared = std::shared_ptr<QobWriter>;
+    static Shared Create();
+    bool write(std::ostream& out, const MObject::Shared& root) override;
+};
+
+// Matches the objects whose "serializable" bit is set. It reports the type of MFilter.
+class MSerializableFilter : public MFilter
+{
+public:
+    using Shared = std::shared_ptr<MSerializableFilter>;
+    static Shared Create();
+    bool matches(const MObject::Shared& object) override { return object && object->isSerializable(); }
+};
+
+// Writes one line per visited item, straight into the stream.
+class QobWriterVisitor : public MObject, public IVisitor
+{
+public:
+    QobWriterVisitor(std::ostream& out, QobWriter& writer);
+
+    bool visitCompoundField(const MObject::Shared& parent, const std::string& name, const MObject::Shared& value,
+                            ITraverser& traverser) override;
+    bool visitVectorItem(const MObject::Shared& parent, uint64_t position, const MObject::Shared& item,
+                         ITraverser& traverser) override;
+    bool visitSetItem(const MObject::Shared& parent, const MObject::Shared& item, ITraverser& traverser) override;
+    bool visitMapItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
+                      ITraverser& traverser) override;
+    bool visitCollectionItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
+                             ITraverser& traverser) override;
+    bool visitObject(const MObject::Shared& object, ITraverser& traverser) override;
+    bool visitAny(const MObject::Shared& object, ITraverser& traverser) override;
+
+    bool isCompactForm() const { return m_compact; }
+    bool isPastData() const { return m_pastData; }
+
+    // Text escaping shared with the reader's tests: a key or type name, and a scalar's value.
+    static void appendEscapedName(std::string& line, const std::string& text);
+    static void appendEscapedValue(std::string& line, const std::string& text);
+
+private:
+    bool keyedItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item, ITraverser& traverser);
+    void beginLine(int depth);
+    // Type part, tail and line end; answers whether the traversal may descend into the item.
+    void finishLine(const MObject::Shared& item, const std::shared_ptr<MType>& declared, bool weak);
+    void appendTypeText(const std::shared_ptr<MType>& type);
+    void appendId(const MObject* object);
+
+    std::ostream& m_out;
+    QobWriter& m_writer;
+    MSerializerDocument* m_document = nullptr;
+    bool m_compact = false;
+    bool m_pastData = false;
+    std::string m_line;
+    // Objects written only as references are held for the rest of the write, so that no other object
+    // can take their address, and so their identifier, meanwhile.
+    std::vector<MObject::Shared> m_referenced;
+};
+
+} // namespace NReflection

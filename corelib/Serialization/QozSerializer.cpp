@@ -1,0 +1,148 @@
+#include "Serialization/QozSerializer.h"
+
+#include "Core/AtomicFile.h"
+#include "Core/File.h"
+#include "Reflection/ClassDefinition.h"
+#include "Serialization/MProgressIndicator.h"
+#include "Serialization/SerializerStreams.h"
+#include "Serialization/ZlibHelper.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+namespace NReflection {
+
+ZAVREK_DEFINE_CLASS(QozSerializer, "QobSerializer", ZAVREK_NO_FIELDS)
+
+namespace {
+
+std::atomic<uint64_t>& inflateLimit()
+{
+    static std::atomic<uint64_t> limit{uint64_t(8) << 30};
+    return limit;
+}
+
+std::string mebibytes(uint64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+} // namespace
+
+void QozSerializer::setInflateLimit(uint64_t bytes) { inflateLimit().store(bytes); }
+uint64_t QozSerializer::getInflateLimit() { return inflateLimit().load(); }
+
+bool QozSerializer::write(const std::string& path, const MObject::Shared& root)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    setErrorText("");
+    try {
+        startWriteProgress(root);
+        // The old file stays as it is until the new content is complete on disk.
+        NCore::AtomicFile file(path);
+        if (!file.isOpen()) {
+            setErrorText("cannot write a new file at " + path);
+            return false;
+        }
+        if (!writeCompressed(file, root))
+            return false;
+        if (!file.commit()) {
+            setErrorText("cannot replace " + path + " by its new content");
+            return false;
+        }
+        if (auto progress = getProgressIndicator())
+            progress->setCompleted();
+        return true;
+    } catch (const std::exception& error) {
+        addErrorText(std::string("writing failed: ") + error.what());
+    } catch (...) {
+        addErrorText("writing failed");
+    }
+    return false;
+}
+
+bool QozSerializer::writeCompressed(NCore::AtomicFile& file, const MObject::Shared& root)
+{
+    std::string text;
+    {
+        MStringSinkBuf buffer(text);
+        std::ostream stream(&buffer);
+        if (!QobSerializer::write(stream, root))
+            return false;
+    }
+    errno = 0;
+    const int status = ZlibHelper::compressToFile(text, file, 1);
+    if (status == ZlibHelper::FileError) {
+        setErrorText(std::string("writing the compressed file failed: ") + std::strerror(errno ? errno : EIO));
+        return false;
+    }
+    if (status != 0) {
+        setErrorText("the compressor could not be set up");
+        return false;
+    }
+    return true;
+}
+
+bool QozSerializer::read(const std::string& path, MObject::Shared& out)
+{
+    setErrorText("");
+    try {
+        if (!NCore::File::exists(path) || !NCore::File::isFile(path)) {
+            setErrorText("there is no file " + path);
+            return false;
+        }
+        if (auto progress = getProgressIndicator()) {
+            const int64_t size = NCore::File::fileSize(path);
+            progress->initializeProgress(0, NProcess::MProgressIndicator::clampToRange(size > 0 ? uint64_t(size) : 0),
+                                         0);
+        }
+        std::ifstream in(path, std::ios::in | std::ios::binary);
+        if (!in.is_open()) {
+            setErrorText(std::string("cannot open ") + path + ": " + std::strerror(errno));
+            return false;
+        }
+        const bool result = readCompressed(in, out);
+        if (result)
+            if (auto progress = getProgressIndicator())
+                progress->setCompleted();
+        return result;
+    } catch (const std::exception& error) {
+        addErrorText(std::string("reading failed: ") + error.what());
+    } catch (...) {
+        addErrorText("reading failed");
+    }
+    return false;
+}
+
+bool QozSerializer::readCompressed(std::istream& file, MObject::Shared& out)
+{
+    std::string text;
+    const uint64_t limit = getInflateLimit();
+    const int status = ZlibHelper::decompressFromFile(file, text, limit);
+    if (status == ZlibHelper::TooLarge) {
+        setErrorText("the file inflates to more than " + mebibytes(limit) + " and is not read");
+        return false;
+    }
+    // Whatever inflated before damage is still read and handed back; the answer stays false.
+    const bool result = readText(text.data(), text.size(), out);
+    if (status == 0)
+        return result;
+    std::string why;
+    if (status == ZlibHelper::FileError)
+        why = "reading the file failed";
+    else if (status == ZlibHelper::MemoryError)
+        why = "there was not enough memory to inflate the file";
+    else if (text.empty())
+        why = "the file holds no compressed object data";
+    else
+        why = "the compressed data is damaged or cut short after " + std::to_string(text.size()) +
+              " bytes of text";
+    const std::string detail = getErrorText();
+    setErrorText(detail.empty() || text.empty() ? why : why + "; " + detail);
+    return false;
+}
+
+} // namespace NReflection
