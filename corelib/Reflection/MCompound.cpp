@@ -284,6 +284,11 @@ MObject::Shared MCompound::findFieldProperty(const std::string& field, const std
 {
     if (auto own = getFieldProperty(field, path))
         return own;
+    // A type's own field properties already take in its ancestors; its type has nothing to add.
+    if (!dynamic_cast<MType*>(this))
+        if (auto type = getType())
+            if (auto declared = type->getFieldProperty(field, path))
+                return declared;
     if (auto value = getField(field))
         return value->findDecoration(path);
     return nullptr;

@@ -1,6 +1,7 @@
 #include "Reflection/MContainer.h"
 
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MContainerDecorator.h"
 #include "Reflection/MString.h"
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MObjectVector.h"
@@ -29,18 +30,48 @@ bool MContainer::setIsRootOwner(bool flag)
     return true;
 }
 
-std::shared_ptr<MObjectDecorator> MContainer::getDecorator(bool create) { return MObject::getDecorator(create); }
+std::shared_ptr<MObjectDecorator> MContainer::getDecorator(bool create)
+{
+    if (create && !MObject::getDecorator(false))
+        setDecorator(MContainerDecorator::Create());
+    return MObject::getDecorator(false);
+}
 
-std::shared_ptr<MContainerDecorator> MContainer::getContainerDecorator() { return nullptr; }
+// A decorator given with setDecorator that is no container decorator holds no item decorators.
+std::shared_ptr<MContainerDecorator> MContainer::getContainerDecorator()
+{
+    return std::dynamic_pointer_cast<MContainerDecorator>(getDecorator(true));
+}
 
-MObject::Shared MContainer::getItemProperty(const std::string&, const std::string&) { return nullptr; }
+// Reading never makes a decorator or an item decorator: without them there is nothing to find.
+MObject::Shared MContainer::getItemProperty(const std::string& itemKey, const std::string& path)
+{
+    auto decorator = std::dynamic_pointer_cast<MContainerDecorator>(getDecorator(false));
+    auto item = decorator ? decorator->getItemDecorator(itemKey) : nullptr;
+    return item ? item->getByPath(path) : nullptr;
+}
 
-bool MContainer::setItemProperty(const std::string&, const std::string&, const MObject::Shared&) { return false; }
+bool MContainer::setItemProperty(const std::string& itemKey, const std::string& path, const MObject::Shared& value)
+{
+    auto decorator = getContainerDecorator();
+    if (!decorator)
+        return false;
+    auto item = decorator->getItemDecorator(itemKey);
+    if (!item) {
+        item = MItemDecorator::Create();
+        if (!decorator->setItemDecorator(itemKey, item))
+            return false;
+    }
+    return item->setByPath(path, value);
+}
 
 MObject::Shared MContainer::findItemProperty(const std::string& itemKey, const std::string& path)
 {
     if (auto value = getItemProperty(itemKey, path))
         return value;
+    if (auto type = getType())
+        if (auto declared = type->findFieldProperty(itemKey, path))
+            return declared;
     if (auto item = get(itemKey))
         return item->findDecoration(path);
     return nullptr;

@@ -3,6 +3,7 @@
 #include "Core/Algorithms.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MFieldCollection.h"
+#include "Reflection/MItemDecorator.h"
 #include "Reflection/MRuntime.h"
 
 namespace NReflection {
@@ -25,6 +26,8 @@ MField::Shared MField::Create(const std::string& name, const std::string& typeNa
     record->getter = getter;
     record->setter = setter;
     record->bitField->setBit(FIELD_SERIALIZABLE, true);
+    // The attributes the type definition declares for the field live here.
+    record->decorator = MItemDecorator::Create();
     return field;
 }
 
@@ -65,8 +68,7 @@ void MField::setFlag(int bit, bool on)
 
 std::shared_ptr<MItemDecorator> MField::getItemDecorator()
 {
-    // Item decorators come with the decorator family; until a field is given one it has none.
-    return nullptr;
+    return std::dynamic_pointer_cast<MItemDecorator>(getDecorator(false));
 }
 
 ZAVREK_DEFINE_CLASS(MFieldGroup, "MField", MFieldGroup_FIELDS)

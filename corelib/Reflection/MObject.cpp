@@ -5,6 +5,7 @@
 #include "Reflection/MField.h"
 #include "Reflection/MNotificationDisabler.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectDecorator.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MRuntime.h"
 #include "Reflection/MTransactionManager.h"
@@ -348,12 +349,14 @@ std::shared_ptr<MProduct> MObject::getProduct() const
     return nullptr;
 }
 
-// Decorations come with the decorator family.
+// Decorations: an object's own attributes, and through findDecoration its type's.
 
 std::shared_ptr<MObjectDecorator> MObject::getDecorator() { return getDecorator(true); }
 
-std::shared_ptr<MObjectDecorator> MObject::getDecorator(bool)
+std::shared_ptr<MObjectDecorator> MObject::getDecorator(bool create)
 {
+    if (create && !(hasPrivate() && getPrivate()->decorator))
+        setDecorator(MObjectDecorator::Create());
     return hasPrivate() ? getPrivate()->decorator : nullptr;
 }
 
@@ -362,9 +365,28 @@ void MObject::setDecorator(const std::shared_ptr<MObjectDecorator>& decorator)
     getPrivate()->decorator = decorator;
 }
 
-MObject::Shared MObject::getDecoration(const std::string&) { return nullptr; }
-bool MObject::setDecoration(const std::string&, const Shared&) { return false; }
-MObject::Shared MObject::findDecoration(const std::string&) { return nullptr; }
+// Reading never makes a decorator: an object without one has no attributes of its own, and widget
+// building reads many attributes of many objects.
+MObject::Shared MObject::getDecoration(const std::string& key)
+{
+    auto decorator = getDecorator(false);
+    return decorator ? decorator->getByPath(key) : nullptr;
+}
+
+bool MObject::setDecoration(const std::string& key, const Shared& value)
+{
+    auto decorator = getDecorator();
+    return decorator && decorator->setByPath(key, value);
+}
+
+MObject::Shared MObject::findDecoration(const std::string& key)
+{
+    if (auto decorator = getDecorator(false))
+        if (auto own = decorator->getByPath(key))
+            return own;
+    auto type = getType();
+    return type ? type->getDecoration(key) : nullptr;
+}
 
 // Identity, dump and duplication.
 
@@ -453,7 +475,18 @@ bool MObject::private_setBitField(MObject* const& object, const Shared& value)
 }
 
 // No field of "MObject" reads or writes the decorator through these; they stay for classes that do.
-MObject::Shared MObject::private_getDecorator(MObject* const&) { return nullptr; }
-bool MObject::private_setDecorator(MObject* const&, const Shared&) { return false; }
+MObject::Shared MObject::private_getDecorator(MObject* const& object)
+{
+    return object && object->hasPrivate() ? object->getPrivate()->decorator : nullptr;
+}
+
+bool MObject::private_setDecorator(MObject* const& object, const Shared& value)
+{
+    auto decorator = std::dynamic_pointer_cast<MObjectDecorator>(value);
+    if (!object || (value && !decorator))
+        return false;
+    object->getPrivate()->decorator = decorator;
+    return true;
+}
 
 } // namespace NReflection

@@ -2,6 +2,7 @@
 
 #include "Reflection/MBitField.h"
 #include "Reflection/MCompound.h"
+#include "Reflection/MContainerValidator.h"
 #include "Reflection/MEntity.h"
 #include "Reflection/MField.h"
 #include "Reflection/MObjectVector.h"
@@ -200,6 +201,39 @@ MObject::Shared MObjectFactory::createObject(const std::string& name)
 {
     auto type = findClass(name);
     return type ? type->createObject() : nullptr;
+}
+
+std::shared_ptr<MType> MObjectFactory::getValidatorType(const MObject::Shared& object)
+{
+    auto type = object ? object->getType() : nullptr;
+    if (!type)
+        return nullptr;
+    // Building the container validator's class binds it to every container type.
+    MContainerValidator::Class();
+    return type->getAssociateOfTypeRec(MValidator::Class());
+}
+
+std::shared_ptr<MValidator> MObjectFactory::createValidator(const MObject::Shared& object)
+{
+    if (auto type = getValidatorType(object))
+        if (auto validator = std::dynamic_pointer_cast<MValidator>(type->createObject())) {
+            validator->setTarget(object);
+            return validator;
+        }
+    return MValidator::Create(object);
+}
+
+std::shared_ptr<MContainerValidator> MObjectFactory::createContainerValidator(const MObject::Shared& container)
+{
+    auto type = container ? container->getType() : nullptr;
+    if (!type)
+        return nullptr;
+    if (auto validatorType = type->getAssociateOfTypeRec(MContainerValidator::Class()))
+        if (auto validator = std::dynamic_pointer_cast<MContainerValidator>(validatorType->createObject())) {
+            validator->setTarget(container);
+            return validator;
+        }
+    return MContainerValidator::Create(container);
 }
 
 bool MObjectFactory::defineTypes()

@@ -8,6 +8,9 @@
 
 namespace NReflection {
 
+class MValidator;
+class MContainerValidator;
+
 // The one registry of reflected classes in the process: types by name, by id and in registration order.
 // All registry operations work on the singleton's registry, whichever instance they are called on. The
 // registry lock is recursive because building one class builds its parent and its field types first.
@@ -46,6 +49,12 @@ public:
                                                MFieldSetter setter);
 
     MObject::Shared createObject(const std::string& name);
+
+    // Validators: the validator type associated with the object's type or the nearest ancestor that has
+    // one, else the plain validator classes.
+    static std::shared_ptr<MType> getValidatorType(const MObject::Shared& object);
+    static std::shared_ptr<MValidator> createValidator(const MObject::Shared& object);
+    static std::shared_ptr<MContainerValidator> createContainerValidator(const MObject::Shared& container);
 
     // Defines the base types of the object model with notifications switched off.
     bool defineTypes();

@@ -2,6 +2,7 @@
 
 #include "Core/Algorithms.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MContainerDecorator.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MMethod.h"
 #include "Reflection/MObjectVector.h"
@@ -69,6 +70,8 @@ MType::Shared MType::Create(const std::string& name, const Shared& ancestor, MOb
         bytes[i] = static_cast<uint8_t>(digest[i]);
     record->UUID = MUUID::Create(bytes);
     record->UUID->setOwner(self);
+    // The holder of the type's decorations and per-field overrides; stored directly, as above.
+    record->decorator = MContainerDecorator::Create();
 
     if (ancestor && ancestor->getDescendants())
         ancestor->getDescendants()->setItem(name, type);
@@ -293,6 +296,236 @@ bool MType::setDefault(const MObject::Shared& object)
     std::atomic_store(&getPrivateMType()->defaultObject, object);
     private_onItemSet("Default", old, object);
     return true;
+}
+
+// Associations.
+
+bool MType::setAssociate(const std::string& name, const Shared& type)
+{
+    auto associations = getAssociations();
+    return associations && associations->setItem(name, type);
+}
+
+bool MType::setAssociate(const std::shared_ptr<MString>& name, const Shared& type)
+{
+    return name && setAssociate(name->getValue(), type);
+}
+
+bool MType::addAssociate(const Shared& type) { return type && setAssociate(type->getNameValue(), type); }
+
+bool MType::addAssociate(const std::string& typeName)
+{
+    return !typeName.empty() && addAssociate(MObjectFactory::findClass(typeName));
+}
+
+bool MType::addBidirectionalAssociate(const Shared& type)
+{
+    if (!type)
+        return false;
+    setAssociate(type->getNameValue(), type);
+    type->setAssociate(getNameValue(), This());
+    return true;
+}
+
+bool MType::addBidirectionalAssociate(const std::string& typeName)
+{
+    return !typeName.empty() && addBidirectionalAssociate(MObjectFactory::findClass(typeName));
+}
+
+bool MType::hasAssociate(const std::string& name) const
+{
+    auto associations = getAssociations();
+    return associations && associations->hasItemKey(name);
+}
+
+MType::Shared MType::getAssociate(const std::string& name) const
+{
+    auto associations = getAssociations();
+    return associations ? associations->getItem(name) : nullptr;
+}
+
+bool MType::removeAssociate(const std::string& name)
+{
+    auto associations = getAssociations();
+    return associations && associations->removeItem(name);
+}
+
+std::vector<std::shared_ptr<MString>> MType::getAssociateKeys() const
+{
+    // New key objects: changing one must not re-key the collection behind its back.
+    std::vector<std::shared_ptr<MString>> keys;
+    if (auto associations = getAssociations())
+        for (const auto& key : associations->getKeys())
+            keys.push_back(MString::Create(key->getValue()));
+    return keys;
+}
+
+std::vector<MType::Shared> MType::getAssociateValues() const
+{
+    auto associations = getAssociations();
+    return associations ? associations->getValues() : std::vector<Shared>();
+}
+
+uint64_t MType::getAssociateCount() const
+{
+    auto associations = getAssociations();
+    return associations ? associations->getItemCount() : 0;
+}
+
+bool MType::acceptsAssociate(const Shared& type) const
+{
+    auto associations = getAssociations();
+    return associations && associations->accepts(type);
+}
+
+namespace {
+
+MType::Shared typeNamed(const std::string& name) { return MObjectFactory::findClass(name); }
+MType::Shared typeNamed(const std::shared_ptr<MString>& name)
+{
+    return name ? MObjectFactory::findClass(name->getValue()) : nullptr;
+}
+
+// Every type inherits an empty type, so an empty kind matches any associate.
+bool isOfKind(const MType::Shared& candidate, const MType::Shared& kind)
+{
+    return candidate && (candidate == kind || candidate->inherits(kind));
+}
+
+} // namespace
+
+MType::Shared MType::getAssociateOfType(const Shared& type) const
+{
+    for (const auto& associate : getAssociateValues())
+        if (isOfKind(associate, type))
+            return associate;
+    return nullptr;
+}
+
+MType::Shared MType::getAssociateOfType(const std::string& typeName) const
+{
+    return getAssociateOfType(typeNamed(typeName));
+}
+
+MType::Shared MType::getAssociateOfType(const std::shared_ptr<MString>& typeName) const
+{
+    return getAssociateOfType(typeNamed(typeName));
+}
+
+MType::Shared MType::getAssociateOfTypeRec(const Shared& type) const
+{
+    if (auto found = getAssociateOfType(type))
+        return found;
+    auto ancestor = getAncestor();
+    return ancestor ? ancestor->getAssociateOfTypeRec(type) : nullptr;
+}
+
+MType::Shared MType::getAssociateOfTypeRec(const std::string& typeName) const
+{
+    return getAssociateOfTypeRec(typeNamed(typeName));
+}
+
+MType::Shared MType::getAssociateOfTypeRec(const std::shared_ptr<MString>& typeName) const
+{
+    return getAssociateOfTypeRec(typeNamed(typeName));
+}
+
+MType::Shared MType::getAssociateRec(const Shared& type) const
+{
+    if (!type)
+        return nullptr;
+    if (auto found = getAssociate(type->getNameValue()))
+        return found;
+    auto ancestor = getAncestor();
+    return ancestor ? ancestor->getAssociateRec(type) : nullptr;
+}
+
+MType::Shared MType::getAssociateRec(const std::string& typeName) const { return getAssociateRec(typeNamed(typeName)); }
+
+MType::Shared MType::getAssociateRec(const std::shared_ptr<MString>& typeName) const
+{
+    return getAssociateRec(typeNamed(typeName));
+}
+
+std::shared_ptr<MTypeVector> MType::getAssociatesOfType(const Shared& type) const
+{
+    auto result = MTypeVector::Create();
+    for (const auto& associate : getAssociateValues())
+        if (isOfKind(associate, type) && !result->containsType(associate))
+            result->addItem(associate);
+    return result;
+}
+
+std::shared_ptr<MTypeVector> MType::getAssociatesOfType(const std::string& typeName) const
+{
+    return getAssociatesOfType(typeNamed(typeName));
+}
+
+std::shared_ptr<MTypeVector> MType::getAssociatesOfType(const std::shared_ptr<MString>& typeName) const
+{
+    return getAssociatesOfType(typeNamed(typeName));
+}
+
+std::shared_ptr<MTypeVector> MType::getAssociatesOfTypeRec(const Shared& type) const
+{
+    // The root's associates come first; a type met again further down is not listed twice.
+    std::vector<const MType*> chain;
+    std::vector<Shared> hold;
+    for (const MType* level = this; level;) {
+        chain.push_back(level);
+        hold.push_back(level->getAncestor());
+        level = hold.back().get();
+    }
+    auto result = MTypeVector::Create();
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+        result->appendTypes((*level)->getAssociatesOfType(type));
+    return result;
+}
+
+std::shared_ptr<MTypeVector> MType::getAssociatesOfTypeRec(const std::string& typeName) const
+{
+    return getAssociatesOfTypeRec(typeNamed(typeName));
+}
+
+std::shared_ptr<MTypeVector> MType::getAssociatesOfTypeRec(const std::shared_ptr<MString>& typeName) const
+{
+    return getAssociatesOfTypeRec(typeNamed(typeName));
+}
+
+// Decorations.
+
+MObject::Shared MType::getDecoration(const std::string& path)
+{
+    if (auto decorator = getDecorator(false))
+        if (auto own = decorator->getByPath(path))
+            return own;
+    auto ancestor = getAncestor();
+    return ancestor ? ancestor->getDecoration(path) : nullptr;
+}
+
+bool MType::setDecoration(const std::string& path, const MObject::Shared& value)
+{
+    auto decorator = getTypeDecorator();
+    return decorator && decorator->setByPath(path, value);
+}
+
+MObject::Shared MType::findDecoration(const std::string& path) { return getDecoration(path); }
+
+std::shared_ptr<MContainerDecorator> MType::getTypeDecorator() { return getContainerDecorator(); }
+
+MObject::Shared MType::getFieldProperty(const std::string& field, const std::string& path)
+{
+    auto decorator = std::dynamic_pointer_cast<MContainerDecorator>(getDecorator(false));
+    if (auto item = decorator ? decorator->getItemDecorator(field) : nullptr)
+        if (auto own = item->getByPath(path))
+            return own;
+    MObject::Shared declared;
+    if (auto definition = getFieldDef(field))
+        declared = definition->getDecoration(path);
+    if (!declared)
+        if (auto ancestor = getAncestor())
+            return ancestor->getFieldProperty(field, path);
+    return declared;
 }
 
 ZAVREK_DEFINE_CLASS(MTypeName, "MString", ZAVREK_NO_FIELDS)

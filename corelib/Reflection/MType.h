@@ -77,6 +77,45 @@ public:
     MObject::Shared getDefault();
     bool setDefault(const MObject::Shared& object);
 
+    // Associations: other types bound to this one under their names, in insertion order.
+    bool setAssociate(const std::string& name, const Shared& type);
+    bool setAssociate(const std::shared_ptr<MString>& name, const Shared& type);
+    bool addAssociate(const Shared& type);
+    bool addAssociate(const std::string& typeName);
+    bool addBidirectionalAssociate(const Shared& type);
+    bool addBidirectionalAssociate(const std::string& typeName);
+    bool hasAssociate(const std::string& name) const;
+    Shared getAssociate(const std::string& name) const;
+    bool removeAssociate(const std::string& name);
+    std::vector<std::shared_ptr<MString>> getAssociateKeys() const;
+    std::vector<Shared> getAssociateValues() const;
+    uint64_t getAssociateCount() const;
+    bool acceptsAssociate(const Shared& type) const;
+    // Look-ups by kind: the name forms look the type up first; an unknown name acts as an empty type.
+    Shared getAssociateOfType(const Shared& type) const;
+    Shared getAssociateOfType(const std::string& typeName) const;
+    Shared getAssociateOfType(const std::shared_ptr<MString>& typeName) const;
+    Shared getAssociateOfTypeRec(const Shared& type) const;
+    Shared getAssociateOfTypeRec(const std::string& typeName) const;
+    Shared getAssociateOfTypeRec(const std::shared_ptr<MString>& typeName) const;
+    Shared getAssociateRec(const Shared& type) const;
+    Shared getAssociateRec(const std::string& typeName) const;
+    Shared getAssociateRec(const std::shared_ptr<MString>& typeName) const;
+    std::shared_ptr<MTypeVector> getAssociatesOfType(const Shared& type) const;
+    std::shared_ptr<MTypeVector> getAssociatesOfType(const std::string& typeName) const;
+    std::shared_ptr<MTypeVector> getAssociatesOfType(const std::shared_ptr<MString>& typeName) const;
+    std::shared_ptr<MTypeVector> getAssociatesOfTypeRec(const Shared& type) const;
+    std::shared_ptr<MTypeVector> getAssociatesOfTypeRec(const std::string& typeName) const;
+    std::shared_ptr<MTypeVector> getAssociatesOfTypeRec(const std::shared_ptr<MString>& typeName) const;
+
+    // Decorations: a type's own attributes override its ancestors'.
+    MObject::Shared getDecoration(const std::string& path) override;
+    bool setDecoration(const std::string& path, const MObject::Shared& value) override;
+    MObject::Shared findDecoration(const std::string& path) override;
+    std::shared_ptr<MContainerDecorator> getTypeDecorator();
+    // This type's override, then the field definition's own attribute, then the ancestors'.
+    MObject::Shared getFieldProperty(const std::string& field, const std::string& path) override;
+
 protected:
     void destroy() override;
 
