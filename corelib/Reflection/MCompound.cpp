@@ -121,8 +121,10 @@ MStringList_t MCompound::getFieldNames()
     if (!type)
         return names;
     auto fields = type->getFieldDefs();
+    std::string name;
     for (uint64_t i = 0; fields && i < fields->getItemCount(); ++i)
-        names.push_back(fields->getKey(i)->getValue());
+        if (fields->findKey(i, name))
+            names.push_back(name);
     return names;
 }
 
@@ -149,6 +151,9 @@ uint64_t MCompound::getFieldCount()
     return fields ? fields->getItemCount() : 0;
 }
 
+// Internal fields (owner link, object bits, referees) and fields that are not copyable (identities)
+// belong to each object itself and are never taken from another one. A reference is shared, never
+// duplicated: a deep copy of the object it refers to would be a stranger to the model.
 bool MCompound::copyFieldsFrom(const std::shared_ptr<MCompound>& source, bool duplicate, bool unset)
 {
     if (!source)
@@ -156,11 +161,11 @@ bool MCompound::copyFieldsFrom(const std::shared_ptr<MCompound>& source, bool du
     bool result = false;
     for (uint64_t i = 0; i < source->getFieldCount(); ++i) {
         const std::string name = source->getFieldName(i);
-        if (!hasField(name))
+        if (!hasField(name) || isInternalItem(name) || !isCopyableItem(name))
             continue;
         auto value = source->getField(i);
         if (value) {
-            if (duplicate)
+            if (duplicate && !isWeakItem(name))
                 value = value->duplicate(true);
             setField(name, value);
             result = true;
@@ -178,7 +183,17 @@ bool MCompound::isWeakItem(const std::string& key)
     return field && field->getIsReferenceValue();
 }
 
-bool MCompound::isWeakItem(const MObject& key) { return isWeakItem(key.toString()); }
+namespace {
+// Only a text scalar names a field; any other key object names none.
+const MString* fieldKey(const MObject& key) { return dynamic_cast<const MString*>(&key); }
+std::shared_ptr<MString> fieldKey(const MObject::Shared& key) { return std::dynamic_pointer_cast<MString>(key); }
+} // namespace
+
+bool MCompound::isWeakItem(const MObject& key)
+{
+    auto* name = fieldKey(key);
+    return name && isWeakItem(name->getValue());
+}
 
 bool MCompound::isInternalItem(const std::string& key)
 {
@@ -186,7 +201,11 @@ bool MCompound::isInternalItem(const std::string& key)
     return field && field->isInternal();
 }
 
-bool MCompound::isInternalItem(const MObject& key) { return isInternalItem(key.toString()); }
+bool MCompound::isInternalItem(const MObject& key)
+{
+    auto* name = fieldKey(key);
+    return name && isInternalItem(name->getValue());
+}
 
 bool MCompound::isCopyableItem(const std::string& key)
 {
@@ -194,28 +213,49 @@ bool MCompound::isCopyableItem(const std::string& key)
     return field && field->isCopyable();
 }
 
-bool MCompound::isCopyableItem(const MObject& key) { return isCopyableItem(key.toString()); }
+bool MCompound::isCopyableItem(const MObject& key)
+{
+    auto* name = fieldKey(key);
+    return name && isCopyableItem(name->getValue());
+}
 
 std::shared_ptr<MType> MCompound::getKeyType() { return MString::Class(); }
 std::shared_ptr<MType> MCompound::getValueType(const std::string& key) { return getFieldType(key); }
 std::shared_ptr<MType> MCompound::getValueType() { return MObject::Class(); }
 
-MObject::Shared MCompound::get(const MObject::Shared& key) { return key ? getField(key->toString()) : nullptr; }
+MObject::Shared MCompound::get(const MObject::Shared& key)
+{
+    auto name = fieldKey(key);
+    return name ? getField(name->getValue()) : nullptr;
+}
 
 bool MCompound::set(const MObject::Shared& key, const MObject::Shared& item)
 {
-    return key ? setField(key->toString(), item) : false;
+    auto name = fieldKey(key);
+    return name && setField(name->getValue(), item);
 }
 
-bool MCompound::remove(const MObject::Shared& key) { return key ? unsetField(key->toString()) : false; }
+bool MCompound::remove(const MObject::Shared& key)
+{
+    auto name = fieldKey(key);
+    return name && unsetField(name->getValue());
+}
 
+// The internal fields (owner link, object bits, referees) are the object's own machinery, not items:
+// clearing empties the others only.
 void MCompound::clear()
 {
     for (uint64_t i = 0; i < getFieldCount(); ++i)
-        unsetField(i);
+        if (!isInternalItem(i))
+            unsetField(i);
 }
 
-bool MCompound::hasKey(const MObject::Shared& key) { return key ? hasField(key->toString()) : false; }
+// By key object the question is whether the field exists, whatever it holds.
+bool MCompound::hasKey(const MObject::Shared& key)
+{
+    auto name = fieldKey(key);
+    return name && hasFieldDef(name->getValue());
+}
 
 bool MCompound::hasValue(const MObject::Shared& item)
 {

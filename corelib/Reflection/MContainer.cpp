@@ -4,6 +4,7 @@
 #include "Reflection/MContainerDecorator.h"
 #include "Reflection/MString.h"
 #include "Reflection/MTransactionManager.h"
+#include "Reflection/MObjectSet.h"
 #include "Reflection/MObjectVector.h"
 
 #include <set>
@@ -94,6 +95,8 @@ MObject::Shared MContainer::duplicate_private(bool deep, MDuplicateMap& copies)
     return copy;
 }
 
+// A deep copy duplicates every copyable item that is not a reference; an object reached twice is copied
+// once, so shared items stay shared in the copy and strong cycles end.
 bool MContainer::duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
                                 MDuplicateMap& copies)
 {
@@ -101,13 +104,16 @@ bool MContainer::duplicateItems(const MObject::Shared& copy, const MObject::Shar
     auto from = std::dynamic_pointer_cast<MContainer>(source);
     if (!target || !from)
         return false;
-    for (const auto& key : from->strKeys()) {
+    const auto keys = from->strKeys();
+    if (keys.empty())
+        return false;
+    for (const auto& key : keys) {
         auto item = from->get(key);
         if (!item || !from->isCopyableItem(key) || !item->isCopyable())
             continue;
         if (deep && !from->isWeakItem(key)) {
             auto known = copies.find(item.get());
-            target->set(key, known != copies.end() ? known->second : item->duplicate_private(deep, copies));
+            target->set(key, known != copies.end() ? known->second : item->duplicate_private(true, copies));
         } else {
             target->set(key, item);
         }
@@ -115,20 +121,86 @@ bool MContainer::duplicateItems(const MObject::Shared& copy, const MObject::Shar
     return true;
 }
 
-bool MContainer::replaceItems(const MDuplicateMap& copies, bool all)
+struct MContainer::ReplaceWalk
 {
+    const MDuplicateMap& copies;
+    bool followWeak;
+    std::set<const MObject*> copyObjects;
+    std::set<const MObject*> walked;
+};
+
+bool MContainer::replaceItems(const MDuplicateMap& copies, bool followWeak)
+{
+    ReplaceWalk walk{copies, followWeak, {}, {}};
+    for (const auto& entry : copies)
+        walk.copyObjects.insert(entry.second.get());
+    return replaceItemsRec(walk);
+}
+
+bool MContainer::replaceItemsRec(ReplaceWalk& walk)
+{
+    if (!walk.walked.insert(this).second)
+        return true;
     for (const auto& key : strKeys()) {
         auto item = get(key);
         if (!item)
             continue;
-        auto found = copies.find(item.get());
-        if (found != copies.end()) {
+        auto found = walk.copies.find(item.get());
+        if (found != walk.copies.end()) {
             if (found->second != item)
                 set(key, found->second);
-        } else if (auto container = std::dynamic_pointer_cast<MContainer>(item)) {
-            if (!isWeakItem(key) || all)
-                container->replaceItems(copies, all);
+            continue;
         }
+        if ((isWeakItem(key) && !walk.followWeak) || !walk.copyObjects.count(item.get()))
+            continue;
+        if (auto container = std::dynamic_pointer_cast<MContainer>(item))
+            container->replaceItemsRec(walk);
+    }
+    return true;
+}
+
+bool MContainer::setItemOwners()
+{
+    // An unshared visited set: a walk must never make itself the owner of what it visits.
+    return setItemOwnersRec(std::make_shared<MObjectSet>(), false);
+}
+
+bool MContainer::setItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak)
+{
+    if (!isShared() || !visited)
+        return false;
+    auto self = shared_from_this();
+    if (visited->hasValue(self))
+        return false;
+    visited->insertValue(self);
+    for (uint64_t i = 0; i < count(); ++i) {
+        auto item = get(i);
+        if (!item || item->getOwner())
+            continue;
+        if (!includeWeak && isWeakItem(i))
+            continue;
+        item->MObject::setOwner(self);
+        if (auto container = std::dynamic_pointer_cast<MContainer>(item))
+            container->setItemOwnersRec(visited, includeWeak);
+    }
+    return true;
+}
+
+bool MContainer::unsetItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak)
+{
+    if (!isShared() || !visited)
+        return false;
+    auto self = shared_from_this();
+    if (visited->hasValue(self))
+        return false;
+    visited->insertValue(self);
+    for (uint64_t i = 0; i < count(); ++i) {
+        auto item = get(i);
+        if (!item || (!includeWeak && isWeakItem(i)))
+            continue;
+        item->MObject::unsetOwner(self);
+        if (auto container = std::dynamic_pointer_cast<MContainer>(item))
+            container->unsetItemOwnersRec(visited, includeWeak);
     }
     return true;
 }
@@ -263,14 +335,13 @@ bool MContainer::handleRemove(const MObject::Shared&, const MObject::Shared&, co
 }
 
 namespace {
+// The count is read again after every observer: one that is told may add or remove observers.
 template <class Call> bool tellObservers(MContainer& self, Call call)
 {
     if (!self.hasObservers() || !self.notifyObservers())
         return false;
-    // Copy first: an observer may add or remove observers while it is told.
-    const auto observers = self.getObservers();
-    for (const auto& entry : observers)
-        if (auto observer = std::dynamic_pointer_cast<MContainer>(entry.lock()))
+    for (uint64_t i = 0; i < self.getObserverCount(); ++i)
+        if (auto observer = std::dynamic_pointer_cast<MContainer>(self.getObserver(i)))
             call(*observer);
     return false;
 }

@@ -4,6 +4,8 @@
 
 namespace NReflection {
 
+class MObjectSet;
+
 // Base of every container and compound. Every set, insert and remove follows one protocol: while the
 // container is shared, a stored item gets the container as owner (unless held weakly), the transaction
 // manager is told before the change, and the change notification starts after it.
@@ -12,6 +14,8 @@ class MContainer : public MObject, public virtual IContainer, public IItemProper
     ZAVREK_ABSTRACT_CLASS(MContainer, MObject, ZAVREK_NO_FIELDS)
 
 public:
+    // The form without argument stays public; the form with the creation flag is protected.
+    using MObject::getDecorator;
     bool isContainer() const override { return true; }
 
     bool setOwner(const MObject::Shared& owner) override;
@@ -26,36 +30,47 @@ public:
     // Item properties (per-item decorations).
     std::shared_ptr<MContainerDecorator> getContainerDecorator() override;
     MObject::Shared getItemProperty(const std::string& itemKey, const std::string& path) override;
-    bool setItemProperty(const std::string& itemKey, const std::string& path, const MObject::Shared& value) override;
+    bool setItemProperty(const std::string& itemKey, const std::string& path,
+                         const MObject::Shared& value) override;
     MObject::Shared findItemProperty(const std::string& itemKey, const std::string& path) override;
 
     virtual bool duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
                                 MDuplicateMap& copies);
-    virtual void onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem);
+    virtual void onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                           const MObject::Shared& newItem);
     virtual void onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item);
     virtual void onItemRemoved(const std::string& key, const MObject::Shared& item);
     virtual void onContainerChanged(const std::string& key, const MObject::Shared& item);
-    virtual void notifyChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
-                              const MObject::Shared& item);
-    virtual void notifyInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+    virtual void notifyChange(const MObject::Shared& source, const MObject::Shared& container,
                               const std::string& key, const MObject::Shared& item);
-    virtual void notifyRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
-                              const MObject::Shared& item);
-    virtual bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
-                              const MObject::Shared& item);
-    virtual bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+    virtual void notifyInsert(const MObject::Shared& source, const MObject::Shared& container,
+                              uint64_t position, const std::string& key, const MObject::Shared& item);
+    virtual void notifyRemove(const MObject::Shared& source, const MObject::Shared& container,
                               const std::string& key, const MObject::Shared& item);
-    virtual bool handleRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
-                              const MObject::Shared& item);
-    virtual bool replaceItems(const MDuplicateMap& copies, bool all);
+    virtual bool handleChange(const MObject::Shared& source, const MObject::Shared& container,
+                              const std::string& key, const MObject::Shared& item);
+    virtual bool handleInsert(const MObject::Shared& source, const MObject::Shared& container,
+                              uint64_t position, const std::string& key, const MObject::Shared& item);
+    virtual bool handleRemove(const MObject::Shared& source, const MObject::Shared& container,
+                              const std::string& key, const MObject::Shared& item);
+    // Turns the references to duplicated objects inside this copy into references to their copies. Only
+    // the copies themselves are searched: objects the copy shares with its source (the items of a
+    // shallow copy, weak references out of the tree) are never changed, and each copy is walked once.
+    virtual bool replaceItems(const MDuplicateMap& copies, bool followWeak);
 
-    void private_onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem);
+    // Gives every item without owner this container as owner, recursively through items that are
+    // containers; items that already have an owner are neither re-owned nor walked.
+    bool setItemOwners();
+    bool unsetItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak);
+
+    void private_onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                           const MObject::Shared& newItem);
     void private_onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item);
     void private_onItemRemoved(const std::string& key, const MObject::Shared& item);
     bool notifyChangeObservers(const MObject::Shared& source, const MObject::Shared& container,
                                const std::string& key, const MObject::Shared& item);
-    bool notifyInsertObservers(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
-                               const std::string& key, const MObject::Shared& item);
+    bool notifyInsertObservers(const MObject::Shared& source, const MObject::Shared& container,
+                               uint64_t position, const std::string& key, const MObject::Shared& item);
     bool notifyRemoveObservers(const MObject::Shared& source, const MObject::Shared& container,
                                const std::string& key, const MObject::Shared& item);
 
@@ -86,8 +101,11 @@ public:
     }
 
 protected:
+    bool setItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak);
+    struct ReplaceWalk;
+    bool replaceItemsRec(ReplaceWalk& walk);
+
     std::shared_ptr<MObjectDecorator> getDecorator(bool create) override;
-    using MObject::getDecorator;
 };
 
 } // namespace NReflection

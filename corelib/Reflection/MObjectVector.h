@@ -7,6 +7,7 @@ namespace NReflection {
 
 using MObjectVectorBase = MVector<MObject>;
 
+// Any objects in position order; the result type of the item queries and searches.
 class MObjectVector : public MObjectVectorBase
 {
     ZAVREK_CLASS(MObjectVector, MObjectVectorBase, ZAVREK_NO_FIELDS)
@@ -26,10 +27,7 @@ public:
         setNotifyAll(false);
         return true;
     }
-    bool hasLiveItem() const
-    {
-        return std::any_of(m_items.begin(), m_items.end(), [](const Stored& s) { return !s.expired(); });
-    }
+    bool hasLiveItem() const { return hasValidItems(); }
 };
 
 using MTypeVectorBase = MVector<MType>;
@@ -46,8 +44,7 @@ public:
         if (!other)
             return;
         for (const auto& type : other->getItems())
-            if (!containsItem(type))
-                addItem(type);
+            addUnique(type);
     }
 };
 

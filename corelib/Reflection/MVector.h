@@ -5,6 +5,9 @@
 #include "Reflection/MString.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
 
 namespace NReflection {
 
@@ -20,11 +23,20 @@ template <class T> struct MWeakHold
 };
 
 // Positional container; the key text of an item is its decimal position.
-template <class T, template <class> class Hold = MStrongHold> class MVector : public MContainer, public IVector
+//
+// Growth: setting or inserting past the end pads with null items, each recorded and announced as an
+// insertion. Positions that arrive as text or as key objects (file keys, paths, replayed records) lie
+// within the vector or just past its end; "-1", "abc" or an enormous number is refused, never grown
+// into. A numeric position may pad by at most MaxPadding null items, and the storage is reserved before
+// anything is recorded, so a refused growth leaves the vector, the records and the owners untouched.
+template <class T, template <class> class Hold = MStrongHold>
+class MVector : public MContainer, public IVector
 {
 public:
     using ValueShared = std::shared_ptr<T>;
     using Stored = typename Hold<T>::Stored;
+    static constexpr bool HoldsWeakly = std::is_same<Hold<T>, MWeakHold<T>>::value;
+    static constexpr uint64_t MaxPadding = uint64_t(1) << 20;
 
     struct Private : MContainer::Private
     {
@@ -38,6 +50,16 @@ public:
     bool isVector() const override { return true; }
     bool isContainer() const override { return true; }
 
+    // The stored reference as an object; a weak entry whose object is gone reads as null.
+    virtual MObject::Shared getItemObject(const Stored& item) const { return Hold<T>::read(item); }
+    virtual bool hasItems() const { return !m_items.empty(); }
+    virtual bool hasValidItems() const
+    {
+        return std::any_of(m_items.begin(), m_items.end(),
+                           [this](const Stored& s) { return getItemObject(s); });
+    }
+
+    // Typed access.
     ValueShared getItem(uint64_t position) const
     {
         return position < m_items.size() ? Hold<T>::read(m_items[position]) : nullptr;
@@ -53,21 +75,29 @@ public:
     uint64_t getItemCount() const { return m_items.size(); }
 
     bool addItem(const ValueShared& item) { return insertAt(m_items.size(), item); }
+    // Appends unless the vector already holds that very object.
+    bool addUnique(const ValueShared& item) { return !containsItem(item) && addItem(item); }
     bool insertItem(uint64_t position, const ValueShared& item)
     {
-        if (position > m_items.size())
-            m_items.resize(position);
+        if (position > m_items.size()) {
+            if (!reserveFor(position))
+                return false;
+            padTo(position);
+        }
         return insertAt(position, item);
     }
     bool setItem(uint64_t position, const ValueShared& item)
     {
+        if (position >= m_items.size()) {
+            if (!reserveFor(position))
+                return false;
+            padTo(position + 1);
+        }
         const std::string text = MIndex::ToString(position);
+        MObject::Shared old = Hold<T>::read(m_items[position]);
         if (isShared())
             beforeSetItem(text, item);
-        if (position >= m_items.size())
-            m_items.resize(position + 1);
-        MObject::Shared old = Hold<T>::read(m_items[position]);
-        m_items[position] = item;
+        m_items[position] = Stored(item);
         private_onItemSet(text, old, item);
         return true;
     }
@@ -76,26 +106,47 @@ public:
         if (position >= m_items.size())
             return false;
         const std::string text = MIndex::ToString(position);
+        ValueShared item = Hold<T>::read(m_items[position]);
         if (isShared())
             beforeRemoveItem(text);
-        ValueShared item = Hold<T>::read(m_items[position]);
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
         private_onItemRemoved(text, item);
         return true;
     }
+    // Removes every entry holding that very object (null matches null and dead weak entries), each
+    // recorded under the position it has when its own removal happens.
     bool removeItemValue(const MObject::Shared& item)
     {
         bool removed = false;
-        for (uint64_t i = m_items.size(); i-- > 0;)
-            if (Hold<T>::read(m_items[i]) == item)
-                removed = removeItem(i) || removed;
+        for (uint64_t i = 0; i < m_items.size();) {
+            if (Hold<T>::read(m_items[i]) != item) {
+                ++i;
+                continue;
+            }
+            const std::string text = MIndex::ToString(i);
+            if (isShared())
+                beforeRemoveItem(text);
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+            private_onItemRemoved(text, item);
+            removed = true;
+        }
         return removed;
     }
-    // Removals are recorded last position first, so that undoing them puts each item back in place.
+    // The removals are recorded last position first while every item is still in place, so that
+    // undoing them, which replays in reverse, puts each item back at its own position. The
+    // announcements then go front to back, also with every item in place, and the vector is emptied.
     void removeItems()
     {
-        while (!m_items.empty())
-            removeItem(m_items.size() - 1);
+        if (m_items.empty())
+            return;
+        if (isShared()) {
+            for (uint64_t i = m_items.size(); i-- > 0;)
+                beforeRemoveItem(MIndex::ToString(i));
+            const auto items = getItems();
+            for (uint64_t i = 0; i < items.size(); ++i)
+                private_onItemRemoved(MIndex::ToString(i), items[i]);
+        }
+        m_items.clear();
     }
     bool containsItem(const MObject::Shared& item) const
     {
@@ -107,9 +158,13 @@ public:
     std::shared_ptr<MType> getKeyType() override { return MIndex::Class(); }
     std::shared_ptr<MType> getValueType() override { return T::Class(); }
     using IContainer::getValueType;
-    bool isWeakItem(const std::string&) override { return std::is_same<Hold<T>, MWeakHold<T>>::value; }
-    bool isWeakItem(const MObject&) override { return std::is_same<Hold<T>, MWeakHold<T>>::value; }
-    using IContainer::isWeakItem;
+    bool isWeakItem(uint64_t) override { return HoldsWeakly; }
+    bool isWeakItem(const std::string&) override { return HoldsWeakly; }
+    bool isWeakItem(const MObject&) override { return HoldsWeakly; }
+    bool isInternalItem(uint64_t) override { return false; }
+    using IContainer::isInternalItem;
+    bool isCopyableItem(uint64_t position) override { return position < m_items.size(); }
+    using IContainer::isCopyableItem;
 
     MObject::Shared get(uint64_t position) override { return getItem(position); }
     MObject::Shared get(const std::string& key) override
@@ -117,7 +172,11 @@ public:
         uint64_t position = 0;
         return positionFromText(key, position) ? getItem(position) : nullptr;
     }
-    MObject::Shared get(const MObject::Shared& key) override { return key ? get(key->toString()) : nullptr; }
+    MObject::Shared get(const MObject::Shared& key) override
+    {
+        uint64_t position = 0;
+        return positionFromKey(key, position) ? getItem(position) : nullptr;
+    }
     bool set(uint64_t position, const MObject::Shared& item) override
     {
         ValueShared typed;
@@ -130,15 +189,19 @@ public:
     }
     bool set(const MObject::Shared& key, const MObject::Shared& item) override
     {
-        return key && set(key->toString(), item);
+        uint64_t position = 0;
+        return positionFromKey(key, position) && set(position, item);
     }
-    bool insert(uint64_t position, const std::string&, const MObject::Shared& item) override
+    // The keyed forms insert at the key's position; the position argument is not used.
+    bool insert(uint64_t, const std::string& key, const MObject::Shared& item) override
     {
-        return insert(position, item);
+        uint64_t position = 0;
+        return positionFromText(key, position) && insert(position, item);
     }
-    bool insert(uint64_t position, const MObject::Shared&, const MObject::Shared& item) override
+    bool insert(uint64_t, const MObject::Shared& key, const MObject::Shared& item) override
     {
-        return insert(position, item);
+        uint64_t position = 0;
+        return positionFromKey(key, position) && insert(position, item);
     }
     bool insert(uint64_t position, const MObject::Shared& item) override
     {
@@ -156,7 +219,11 @@ public:
         uint64_t position = 0;
         return positionFromText(key, position) && removeItem(position);
     }
-    bool remove(const MObject::Shared& key) override { return key && remove(key->toString()); }
+    bool remove(const MObject::Shared& key) override
+    {
+        uint64_t position = 0;
+        return positionFromKey(key, position) && removeItem(position);
+    }
     bool remove(uint64_t position) override { return removeItem(position); }
     void clear() override { removeItems(); }
     bool hasKey(const std::string& key) override
@@ -164,12 +231,16 @@ public:
         uint64_t position = 0;
         return positionFromText(key, position) && position < m_items.size();
     }
-    bool hasKey(const MObject::Shared& key) override { return key && hasKey(key->toString()); }
-    bool hasValue(const MObject::Shared& item) override { return containsItem(item); }
-    bool removeValue(const MObject::Shared& item) override
+    bool hasKey(const MObject::Shared& key) override
     {
         uint64_t position = 0;
-        return index(item, position) && removeItem(position);
+        return positionFromKey(key, position) && position < m_items.size();
+    }
+    // An object of another class cannot be held, so it is never found and never removes anything.
+    bool hasValue(const MObject::Shared& item) override { return isElement(item) && containsItem(item); }
+    bool removeValue(const MObject::Shared& item) override
+    {
+        return isElement(item) && removeItemValue(item);
     }
     MStringList_t strKeys() override
     {
@@ -189,6 +260,8 @@ public:
     }
     bool index(const MObject::Shared& item, uint64_t& position) override
     {
+        if (!isElement(item))
+            return false;
         for (uint64_t i = 0; i < m_items.size(); ++i)
             if (Hold<T>::read(m_items[i]) == item) {
                 position = i;
@@ -203,6 +276,7 @@ public:
     MObjectList keys() override
     {
         MObjectList out;
+        out.reserve(m_items.size());
         for (uint64_t i = 0; i < m_items.size(); ++i)
             out.push_back(MIndex::Create(i));
         return out;
@@ -212,24 +286,63 @@ public:
         MObjectList out;
         out.reserve(m_items.size());
         for (const auto& s : m_items)
-            out.push_back(Hold<T>::read(s));
+            out.push_back(getItemObject(s));
         return out;
     }
     bool hasIndex(uint64_t position) override { return position < m_items.size(); }
+    // Removal then insertion, both recorded and announced; the target counts in the shortened vector
+    // and pads with null items when it lies beyond its end.
     bool moveItem(uint64_t from, uint64_t to) override
     {
         if (from >= m_items.size())
+            return false;
+        // Checked before the removal, so that a target that cannot be reached loses no item.
+        const uint64_t shortened = m_items.size() - 1;
+        if (to > shortened && (to >= m_items.max_size() || to - shortened > MaxPadding))
             return false;
         ValueShared item = getItem(from);
         removeItem(from);
         return insertItem(to, item);
     }
+    // Two replacements; a position beyond the end grows the vector.
     bool swapItems(uint64_t a, uint64_t b) override
     {
-        ValueShared itemA = getItem(a), itemB = getItem(b);
-        if (!setItem(b, itemA))
+        if (!canGrowTo(std::max(a, b)))
             return false;
-        return setItem(a, itemB);
+        ValueShared atB = getItem(b);
+        if (!setItem(b, getItem(a)))
+            return false;
+        return setItem(a, atB);
+    }
+    bool findIndex(const MObject::Shared& item, uint64_t& position) { return index(item, position); }
+    bool move(uint64_t from, uint64_t to) { return moveItem(from, to); }
+    bool swap(uint64_t first, uint64_t second) { return swapItems(first, second); }
+
+    // Copies position by position, so that a gap before a copied item stays a null item; the text
+    // forms would refuse to grow into it.
+    bool duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
+                        MDuplicateMap& copies) override
+    {
+        auto* target = dynamic_cast<MVector*>(copy.get());
+        if (!target || source.get() != this)
+            return MContainer::duplicateItems(copy, source, deep, copies);
+        const uint64_t n = m_items.size();
+        if (n == 0)
+            return false;
+        for (uint64_t i = 0; i < n && i < m_items.size(); ++i) {
+            MObject::Shared value = getItemObject(m_items[i]);
+            if (!value || !isCopyableItem(i) || !value->isCopyable())
+                continue;
+            if (deep && !isWeakItem(i)) {
+                auto known = copies.find(value.get());
+                value = known != copies.end() ? known->second : value->duplicate_private(true, copies);
+            }
+            auto typed = std::dynamic_pointer_cast<T>(value);
+            if (value && !typed)
+                continue;
+            target->setItem(i, typed);
+        }
+        return true;
     }
 
 protected:
@@ -240,8 +353,7 @@ protected:
         return *this;
     }
 
-    // A position read from text is plain decimal and lies within the vector or just past its end;
-    // "-1" or an enormous number is refused rather than grown into.
+    // A position read from text is plain decimal and lies within the vector or just past its end.
     bool positionFromText(const std::string& text, uint64_t& position) const
     {
         if (text.empty() || text.size() > 20 || text[0] == '+' || text[0] == '-')
@@ -252,12 +364,48 @@ protected:
         position = p;
         return true;
     }
+    // A key object is an index within the vector or just past its end; any other object is no key.
+    bool positionFromKey(const MObject::Shared& key, uint64_t& position) const
+    {
+        auto index = std::dynamic_pointer_cast<MIndex>(key);
+        if (!index || index->getValue() > m_items.size())
+            return false;
+        position = index->getValue();
+        return true;
+    }
+    bool isElement(const MObject::Shared& item) const { return !item || std::dynamic_pointer_cast<T>(item); }
+    // Items of another class are refused; the value type is checked through the type registry too.
     bool typedItem(const MObject::Shared& item, ValueShared& typed)
     {
         typed = std::dynamic_pointer_cast<T>(item);
         if (item && !typed)
             return false;
         return accepts(item);
+    }
+    // Whether an item can be stored at the position, padding as needed.
+    bool canGrowTo(uint64_t position) const
+    {
+        return position < m_items.size() ||
+               (position < m_items.max_size() && position - m_items.size() <= MaxPadding);
+    }
+    // Makes room for an item at the position, before anything is recorded or changed.
+    bool reserveFor(uint64_t position)
+    {
+        if (!canGrowTo(position))
+            return false;
+        try {
+            m_items.reserve(static_cast<std::size_t>(position) + 1);
+        } catch (const std::bad_alloc&) {
+            return false;
+        } catch (const std::length_error&) {
+            return false;
+        }
+        return true;
+    }
+    void padTo(uint64_t size)
+    {
+        while (m_items.size() < size)
+            insertAt(m_items.size(), nullptr);
     }
     bool insertAt(uint64_t position, const ValueShared& item)
     {

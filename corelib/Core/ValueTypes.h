@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+
+namespace NCore {
+
+// Plain value structures held by the value scalars and passed by value through the parameter, curve and
+// product interfaces. Comparisons exist so that these values can serve as ordered keys.
+
+// Channels on the 0 to 255 scale, held as doubles and never clamped; a new colour is opaque black.
+struct RGBColor
+{
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 255;
+
+    bool operator==(const RGBColor& o) const
+    {
+        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
+    }
+    bool operator!=(const RGBColor& o) const { return !(*this == o); }
+    bool operator<(const RGBColor& o) const
+    {
+        return std::tie(red, green, blue, alpha) < std::tie(o.red, o.green, o.blue, o.alpha);
+    }
+};
+
+struct Rectangle
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    bool operator==(const Rectangle& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+    bool operator!=(const Rectangle& o) const { return !(*this == o); }
+    bool operator<(const Rectangle& o) const
+    {
+        return std::tie(x, y, width, height) < std::tie(o.x, o.y, o.width, o.height);
+    }
+};
+
+struct Point2D
+{
+    double x = 0;
+    double y = 0;
+
+    bool operator==(const Point2D& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const Point2D& o) const { return !(*this == o); }
+    bool operator<(const Point2D& o) const { return std::tie(x, y) < std::tie(o.x, o.y); }
+};
+
+struct Point3D
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+
+    bool operator==(const Point3D& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator!=(const Point3D& o) const { return !(*this == o); }
+    bool operator<(const Point3D& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+};
+
+// Declared minor first, but written and compared major first: code that fills one by position must
+// mind the order.
+struct Version
+{
+    int32_t minor = 0;
+    int32_t major = 0;
+    int32_t patch = 0;
+
+    bool operator==(const Version& o) const
+    {
+        return major == o.major && minor == o.minor && patch == o.patch;
+    }
+    bool operator!=(const Version& o) const { return !(*this == o); }
+    bool operator<(const Version& o) const
+    {
+        return std::tie(major, minor, patch) < std::tie(o.major, o.minor, o.patch);
+    }
+};
+
+} // namespace NCore

@@ -1,0 +1,31 @@
+#include "Reflection/MColor.h"
+
+#include "Core/ValueText.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NReflection {
+
+ZAVREK_DEFINE_CLASS(MColor, "MScalar", ZAVREK_NO_FIELDS)
+
+std::string MColor::formatColor(const NCore::RGBColor& value)
+{
+    return NCore::ValueText::formatFixed(value.red, 1) + "," + NCore::ValueText::formatFixed(value.green, 1) +
+           "," + NCore::ValueText::formatFixed(value.blue, 1) + "," +
+           NCore::ValueText::formatFixed(value.alpha, 1);
+}
+
+bool MColor::parseColor(const std::string& text, NCore::RGBColor& value)
+{
+    return NCore::ValueText::parseDoubleList(text, ',',
+                                             {&value.red, &value.green, &value.blue, &value.alpha});
+}
+
+bool MColor::setString(const std::string& text)
+{
+    NCore::RGBColor value;
+    const bool wellFormed = parseColor(text, value);
+    m_value = value;
+    return wellFormed;
+}
+
+} // namespace NReflection

@@ -1,0 +1,10 @@
+#include "Reflection/MTypeSet.h"
+
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MCollection.h"
+
+namespace NReflection {
+
+ZAVREK_DEFINE_CONTAINER_CLASS(MTypeSet)
+
+} // namespace NReflection
