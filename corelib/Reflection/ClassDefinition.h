@@ -69,7 +69,10 @@ template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot) { r
     }                                                                                                     \
     ZAVREK_VALUE_DEF_##kind(Cls, Name, T)
 
+// The value class is registered first: a field whose declared type is not yet known would refuse every
+// value written by name. A class whose field holds its own class gets the type being built.
 #define ZAVREK_CREATE_FIELD(Cls, kind, Name, T)                                                           \
+    T::Class();                                                                                           \
     NReflection::MObjectFactory::Singleton()->createField(type, #Name, #T, &Cls::private_get##Name,       \
                                                           &Cls::private_set##Name);
 

@@ -10,6 +10,9 @@ class MIndex : public MScalar
     ZAVREK_CLASS(MIndex, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MIndex, uint64_t)
 
+    // The number of a decimal text, 0 when it does not convert.
+    explicit MIndex(const std::string& text) { m_value = FromString(text); }
+
     static std::string ToString(uint64_t value);
     // The number of a decimal text ("+7", "-1" wraps modulo 2^64); 0 when it does not convert.
     static uint64_t FromString(const std::string& text);

@@ -393,6 +393,8 @@ MObject::Shared MObject::findDecoration(const std::string& key)
 std::string MObject::getStringId() const
 {
     std::ostringstream out;
+    // A global locale with digit grouping would otherwise put separators into the address.
+    out.imbue(std::locale::classic());
     out << static_cast<const void*>(this);
     if (!out)
         return std::string();

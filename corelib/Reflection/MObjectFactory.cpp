@@ -100,8 +100,12 @@ std::shared_ptr<MType> MObjectFactory::buildClass(std::shared_ptr<MType>& slot, 
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     if (slot)
         return slot;
-    if (parentClass && parentName && *parentName)
+    if (parentClass && parentName && *parentName) {
         parentClass();
+        // The parent's fields may have built this class already.
+        if (slot)
+            return slot;
+    }
     slot = createClass(name, parentName ? parentName : "", creator);
     if (defineFields)
         defineFields(slot);

@@ -2,6 +2,7 @@
 
 #include "Reflection/ClassDefinition.h"
 
+#include <locale>
 #include <regex>
 
 namespace NReflection {
@@ -151,7 +152,10 @@ bool MString::match(const std::string& text, const std::string& pattern)
     if (text.size() > maxText || pattern.size() > maxPattern)
         return false;
     try {
-        const std::regex expression(pattern, std::regex::basic | std::regex::icase);
+        // Case folding follows the classic locale, so the answer never depends on the process locale.
+        std::regex expression;
+        expression.imbue(std::locale::classic());
+        expression.assign(pattern, std::regex::basic | std::regex::icase);
         return std::regex_match(text, expression);
     } catch (const std::exception&) {
         return false;

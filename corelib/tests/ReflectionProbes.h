@@ -1,0 +1,66 @@
+#pragma once
+
+// Reflected test classes shared by the object-core tests.
+
+#include "Reflection/MEntity.h"
+#include "Reflection/MRuntime.h"
+
+#include <string>
+#include <vector>
+
+namespace ReflectionProbes {
+
+using namespace NReflection;
+
+#define ProbeEntity_FIELDS(F, C)                                                                          \
+    F(C, SCALAR, Label, MString)                                                                          \
+    F(C, OBJECT, Child, MEntity)                                                                          \
+    F(C, WEAK, Peer, MObject)
+
+// An entity that records every change reaching its handlers and answers them as told.
+class ProbeEntity : public MEntity
+{
+    ZAVREK_CLASS(ProbeEntity, MEntity, ProbeEntity_FIELDS)
+
+public:
+    struct Change
+    {
+        std::string kind;
+        const MObject* source;
+        const MObject* container;
+        std::string key;
+        const MObject* item;
+    };
+
+    bool initialize() override;
+    bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+    bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                      const std::string& key, const MObject::Shared& item) override;
+    bool handleRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+
+    std::vector<Change> changes;
+    bool answer = false;         // what the handlers answer: true stops the change here
+    bool tellObservers = false;  // pass changes on to the observers from the handler
+    int initializeCalls = 0;
+    uint32_t bitsAtInitialize = 0;
+};
+
+// Sets the process-wide notification switch for one scope and puts the old value back.
+class NotificationSwitch
+{
+public:
+    explicit NotificationSwitch(bool on) : m_saved(MRuntime::notificationsEnabled())
+    {
+        MRuntime::enableNotifications(on);
+    }
+    ~NotificationSwitch() { MRuntime::enableNotifications(m_saved); }
+    NotificationSwitch(const NotificationSwitch&) = delete;
+    NotificationSwitch& operator=(const NotificationSwitch&) = delete;
+
+private:
+    bool m_saved;
+};
+
+} // namespace ReflectionProbes
