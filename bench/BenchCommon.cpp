@@ -18,6 +18,7 @@ const std::pair<const char*, const char*> ratioPairs[] = {
     {"ReflectedCreateAndSet", "PlainStructCreateAndSet"},
     {"ReflectedCreateAndSetRecording", "PlainStructCreateAndSet"},
     {"ReflectedCreateAndSetRecording", "ReflectedCreateAndSet"},
+    {"TransactionRecordSet", "TransactionPlainSet"},
 };
 } // namespace
 
