@@ -3,8 +3,11 @@
 #include "Reflection/Forward.h"
 
 #include <typeinfo>
+#include <unordered_set>
 
 namespace NReflection {
+
+class MStringList;
 
 // The three Cast forms every interface offers: a reference that must have the interface (throws
 // std::bad_cast otherwise), a pointer and a shared pointer that come back empty when it has not.
@@ -95,6 +98,75 @@ public:
 
     // Items (not recursive) whose type is or derives from the given type, each once, in position order.
     std::shared_ptr<MObjectVector> getItemsOfType(const std::shared_ptr<MType>& type);
+
+    // Queries written once for every container (ContainerQueries.cpp). An item is of a type when it is
+    // not null and its type is or derives from that type; a null type matches every item. Vectors that
+    // a query makes are unshared, so a result never becomes the owner of what it holds; a given
+    // vector receives the items through its own add. The recursive walks carry one visited set, so
+    // they end on cycles (references and observers can close them) and look at a shared object once;
+    // the weak flag lets them go into weakly held items too.
+    using VisitedSet = std::unordered_set<std::shared_ptr<MObject>>;
+
+    std::shared_ptr<MObject> getFirstItemOfType(const std::shared_ptr<MType>& type);
+    std::shared_ptr<MObject> getFirstItemOfTypeContaining(const std::shared_ptr<MType>& type,
+                                                          const std::shared_ptr<MObject>& value);
+    std::shared_ptr<MObject> getLastItemOfType(const std::shared_ptr<MType>& type);
+    void getItemsOfType(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items);
+    std::shared_ptr<MObjectVector> getItemsNotOfType(const std::shared_ptr<MType>& type);
+    void getItemsNotOfType(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items);
+    std::shared_ptr<MObjectVector> getItemsOfTypeContaining(const std::shared_ptr<MType>& type,
+                                                            const std::shared_ptr<MObject>& value);
+    std::shared_ptr<MObjectVector> getItemsNotOfTypeContaining(const std::shared_ptr<MType>& type,
+                                                               const std::shared_ptr<MObject>& value);
+
+    std::shared_ptr<MObject> getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, bool weak);
+    std::shared_ptr<MObject> getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, VisitedSet& visited, bool weak);
+    std::shared_ptr<MObject> getFirstItemOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                                             const std::shared_ptr<MObject>& value, bool weak);
+    std::shared_ptr<MObject> getFirstItemOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                                             const std::shared_ptr<MObject>& value,
+                                                             VisitedSet& visited, bool weak);
+    std::shared_ptr<MObjectVector> getItemsOfTypeRec(const std::shared_ptr<MType>& type, bool weak);
+    void getItemsOfTypeRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items,
+                           VisitedSet& visited, VisitedSet& collected, bool weak);
+    std::shared_ptr<MObjectVector> getItemsNotOfTypeRec(const std::shared_ptr<MType>& type, bool weak);
+    void getItemsNotOfTypeRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items,
+                              VisitedSet& visited, VisitedSet& collected, bool weak);
+    std::shared_ptr<MObjectVector> getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                                               const std::shared_ptr<MObject>& value, bool weak);
+    void getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObject>& value,
+                                     const std::shared_ptr<MObjectVector>& items, VisitedSet& visited,
+                                     VisitedSet& collected, bool weak);
+    std::shared_ptr<MObjectVector> getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                                                  const std::shared_ptr<MObject>& value, bool weak);
+    void getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObject>& value,
+                                        const std::shared_ptr<MObjectVector>& items, VisitedSet& visited,
+                                        VisitedSet& collected, bool weak);
+
+    bool hasValueRec(const std::shared_ptr<MObject>& value, bool weak);
+    bool hasValueRec(const std::shared_ptr<MObject>& value, VisitedSet& visited, bool weak);
+    void removeValueRec(const std::shared_ptr<MObject>& value, bool weak);
+    void removeValueRec(const std::shared_ptr<MObject>& value, VisitedSet& visited, bool weak);
+    void removeValuesRec(const std::shared_ptr<MObjectVector>& values, bool weak);
+    // The objects of the vector held here or below; null when none is.
+    std::shared_ptr<MObjectVector> findValuesRec(const std::shared_ptr<MObjectVector>& values, bool weak);
+
+    // Values whose text matches the pattern as a whole (a case-insensitive POSIX basic expression; an
+    // invalid pattern matches nothing). The recursive form goes into matching containers only.
+    std::shared_ptr<MObjectVector> searchByValue(const std::string& pattern);
+    std::shared_ptr<MObjectVector> searchByValueRec(const std::string& pattern);
+    void searchByValueRec(const std::string& pattern, const std::shared_ptr<MObjectVector>& items);
+
+    // The dotted key paths of every item below, inner items before the item that holds them; weak items
+    // and what lies below them get none.
+    std::shared_ptr<MStringList> getItemPathsRec();
+    void getItemPathsRec(std::string& path, VisitedSet& visited, MStringList& paths);
+
+    // Dotted-path reads with fan-out: "*" stands for all values, "type" for the type object. Null when
+    // the path names nothing.
+    std::shared_ptr<MObjectVector> searchByPath(const std::string& path);
+    // The values below which the path leads to an object whose text matches the pattern, once per match.
+    std::shared_ptr<MObjectVector> searchByPathValue(const std::string& path, const std::string& pattern);
 
     ZAVREK_INTERFACE_CASTS(IContainer)
 };

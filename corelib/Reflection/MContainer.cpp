@@ -395,55 +395,7 @@ MObjectList IContainer::uniqueValues()
     return out;
 }
 
-namespace {
-std::vector<std::string> pathPieces(const std::string& path)
-{
-    std::vector<std::string> pieces;
-    MString::split(path, ".", pieces, false);
-    return pieces;
-}
-} // namespace
-
-MObject::Shared IContainer::getByPath(const std::string& path)
-{
-    const auto pieces = pathPieces(path);
-    if (pieces.empty())
-        return nullptr;
-    MObject::Shared reached = get(pieces[0]);
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        auto container = IContainer::Cast(reached);
-        if (!container)
-            return nullptr;
-        reached = container->get(pieces[i]);
-    }
-    return reached;
-}
-
-bool IContainer::setByPath(const std::string& path, const MObject::Shared& item)
-{
-    const auto pieces = pathPieces(path);
-    if (pieces.empty())
-        return false;
-    IContainer* container = this;
-    std::shared_ptr<IContainer> hold;
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        MObject::Shared next = container->get(pieces[i]);
-        if (!next) {
-            auto type = container->getValueType(pieces[i]);
-            if (!type)
-                return false;
-            next = type->createObject();
-            if (!next)
-                return false;
-            container->set(pieces[i], next);
-        }
-        hold = IContainer::Cast(next);
-        if (!hold)
-            return false;
-        container = hold.get();
-    }
-    return container->set(pieces.back(), item);
-}
+// getByPath and setByPath live with the other path operations in ContainerQueries.cpp.
 
 bool IContainer::accepts(const MObject::Shared& item)
 {

@@ -1,9 +1,7 @@
 #include "Reflection/MString.h"
 
+#include "Core/BasicPattern.h"
 #include "Reflection/ClassDefinition.h"
-
-#include <locale>
-#include <regex>
 
 namespace NReflection {
 
@@ -146,20 +144,12 @@ std::string MString::replace(const std::string& text, const std::string& search,
 
 bool MString::match(const std::string& text, const std::string& pattern)
 {
-    // The regex engine recurses per character and back-references make matching exponential, so
-    // user patterns and the texts they are tried on are kept short.
+    // The matcher runs every alternative in step, so its cost is the text length times the compiled
+    // pattern's size; both are bounded here, which bounds every match a user pattern can ask for.
     constexpr std::size_t maxText = 4096, maxPattern = 512;
     if (text.size() > maxText || pattern.size() > maxPattern)
         return false;
-    try {
-        // Case folding follows the classic locale, so the answer never depends on the process locale.
-        std::regex expression;
-        expression.imbue(std::locale::classic());
-        expression.assign(pattern, std::regex::basic | std::regex::icase);
-        return std::regex_match(text, expression);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return NCore::BasicPattern(pattern).matches(text);
 }
 
 } // namespace NReflection

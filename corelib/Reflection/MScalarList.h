@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Reflection/MScalar.h"
+#include "Reflection/MString.h"
+
+#include <vector>
+
+namespace NReflection {
+
+// A list of plain values presented as one scalar: its text is the texts of the elements, each as the
+// element scalar S writes it, joined by the separator. A list is a value, not a container: it holds no
+// objects, keeps no owners, raises no events and records nothing.
+template <class S, char Separator> class MScalarList : public MScalar
+{
+public:
+    using Element = typename S::ValueType;
+    using ValueType = std::vector<Element>;
+
+    struct Private : MScalar::Private
+    {
+    };
+
+    MScalarList() = default;
+    MScalarList(const MScalarList& other) : MScalar(), m_values(other.m_values) {}
+
+    static std::shared_ptr<MType> Class() { return MScalar::Class(); }
+    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
+
+    std::string getString() const override
+    {
+        std::string text;
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            if (i > 0)
+                text += Separator;
+            text += S(m_values[i]).getString();
+        }
+        return text;
+    }
+    // Replaces the list with the elements of the text: reading a saved list into an existing list
+    // object must give the saved list, never the old elements followed by the saved ones. Runs
+    // between separators are trimmed of spaces and empty runs are dropped; a run the element scalar
+    // cannot read becomes the element that scalar holds after a failed read, in its place.
+    bool setString(const std::string& text) override
+    {
+        std::vector<std::string> tokens;
+        MString::split(text, std::string(1, Separator), tokens, true);
+        ValueType values;
+        values.reserve(tokens.size());
+        for (const auto& token : tokens) {
+            S element;
+            element.setString(token);
+            values.push_back(element.getValue());
+        }
+        m_values.swap(values);
+        return true;
+    }
+    bool empty() const override { return m_values.empty(); }
+
+    ValueType getValue() const { return m_values; }
+    void setValue(const ValueType& values) { m_values = values; }
+    // The element storage itself, for code that edits a list in place (spline knots).
+    ValueType& getVector() { return m_values; }
+    const ValueType& getVector() const { return m_values; }
+    // A copy of the element at the index; the value of a new element when there is none.
+    Element getItem(std::size_t index) const { return index < m_values.size() ? Element(m_values[index]) : Element(); }
+    std::size_t getItemCount() const { return m_values.size(); }
+
+protected:
+    MScalarList& copyStruct(const MScalarList& other)
+    {
+        MScalar::copyStruct(other);
+        m_values = other.m_values;
+        return *this;
+    }
+
+    ValueType m_values;
+};
+
+} // namespace NReflection
