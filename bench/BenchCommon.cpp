@@ -19,6 +19,8 @@ const std::pair<const char*, const char*> ratioPairs[] = {
     {"ReflectedCreateAndSetRecording", "PlainStructCreateAndSet"},
     {"ReflectedCreateAndSetRecording", "ReflectedCreateAndSet"},
     {"TransactionRecordSet", "TransactionPlainSet"},
+    {"SerializerCompressedWrite", "SerializerPlainWritePlusDeflate"},
+    {"SerializerCompressedRead", "SerializerInflatePlusPlainRead"},
 };
 } // namespace
 

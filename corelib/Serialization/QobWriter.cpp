@@ -276,7 +276,11 @@ bool QobWriterVisitor::keyedItem(const MObject::Shared& parent, MObject& key, co
         return false;
     const std::string keyText = scalarKey->getString();
     beginLine(traverser.getDepth());
-    appendEscapedName(m_line, keyText);
+    // An empty key is written as an empty quoted stretch: a key part with nothing in it is no key.
+    if (keyText.empty())
+        m_line += "\"\"";
+    else
+        appendEscapedName(m_line, keyText);
     const bool weak = container->isWeakItem(key);
     finishLine(item, container->getValueType(keyText), false);
     if (weak)

@@ -1,0 +1,297 @@
+#include "Reflection/MField.h"
+#include "Serialization/MSerializerDocument.h"
+#include "Serialization/MSerializerFactory.h"
+#include "Serialization/QobSerializer.h"
+#include "Serialization/MProgressIndicator.h"
+#include "Serialization/QozSerializer.h"
+#include "SerializerTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+using namespace NReflection;
+using namespace SerializerTestTypes;
+
+namespace {
+
+struct ReadResult
+{
+    bool ok = false;
+    MObject::Shared object;
+    std::string error;
+};
+
+ReadResult readText(const std::string& text, const std::string& format = "qob")
+{
+    ReadResult result;
+    std::istringstream in(text);
+    result.ok = MSerializerFactory::Singleton()->read(in, format, result.object, nullptr, &result.error);
+    return result;
+}
+
+std::string writeText(const MObject::Shared& root, const std::string& options = "")
+{
+    std::ostringstream out;
+    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, options));
+    return out.str();
+}
+
+std::string stringOf(const MObject::Shared& object)
+{
+    auto text = MString::Cast(object);
+    return text ? text->getValue() : std::string("<not a string>");
+}
+
+const std::string header = "Zavrek:qob:1.0.1:\n";
+
+} // namespace
+
+TEST(QobReader, ReadsTheSampleWithAnyLineEndsBlankAndCommentLines)
+{
+    for (const std::string& text : std::vector<std::string>{
+             header + "Object:MString:=a\\:b\n", "Zavrek:qob:1.0.1:\r\nObject:MString:=a\\:b\r\n",
+          "Zavrek:qob:1.0.1:\r\rObject:MString:=a\\:b", header + "\n# a comment\n\nObject:MString:=a\\:b\n\n",
+          "Zavrek\nObject:MString:=a\\:b\n"}) {
+        auto result = readText(text);
+        EXPECT_TRUE(result.ok) << text << result.error;
+        EXPECT_EQ(stringOf(result.object), "a:b") << text;
+    }
+}
+
+TEST(QobReader, ChecksTheHeader)
+{
+    EXPECT_FALSE(readText("Zavrek:qoz:1.0.1:\nObject:MString:=x\n").ok);
+    auto lower = readText("zavrek:qob:1.0.1:\nObject:MString:=x\n");
+    EXPECT_FALSE(lower.ok);
+    EXPECT_NE(lower.error.find("line 1"), std::string::npos) << lower.error;
+    auto empty = readText("");
+    EXPECT_FALSE(empty.ok);
+    EXPECT_FALSE(empty.object);
+    auto only = readText(header);
+    EXPECT_TRUE(only.ok);
+    EXPECT_FALSE(only.object);
+    auto null = readText(header + "Object:MObject:NULL");
+    EXPECT_TRUE(null.ok);
+    EXPECT_FALSE(null.object);
+}
+
+TEST(QobReader, ContinuesValuesOverEscapedLineBreaks)
+{
+    struct Case
+    {
+        std::string lines, value;
+    } cases[] = {
+        {"Object:MString:=a\\\nb\n", "a\nb"},
+        {"Object:MString:=a\\\n\n", "a\n"},
+        {"Object:MString:=a\\\\\n", "a\\"},
+        {"Object:MString:=a\\\nb\\\nc\n", "a\nb\nc"},
+    };
+    for (const auto& c : cases) {
+        auto result = readText(header + c.lines);
+        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(stringOf(result.object), c.value);
+    }
+    // After a value ending in a line break the next line is a line of its own.
+    auto vector = readText(header + "Object:MObjectVector:0x1\n\t0:MString:=a\\\n\n\t1:MString:=b\n");
+    ASSERT_TRUE(vector.ok) << vector.error;
+    auto items = MObjectVector::Cast(vector.object);
+    ASSERT_EQ(items->getItemCount(), 2u);
+    EXPECT_EQ(stringOf(items->getItem(0)), "a\n");
+    EXPECT_EQ(stringOf(items->getItem(1)), "b");
+}
+
+TEST(QobReader, RestoresSharedObjectsAndReferences)
+{
+    // The reference comes first and makes the object; the content line fills it later.
+    auto result = readText(header + "Object:SerSample:0x1\n\tTarget:SerLeaf:0x2\n\tChild:SerLeaf:0x2\n\t\tFlag::=4\n"
+                                    "\tLeaf::0x2\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    auto sample = SerSample::Cast(result.object);
+    ASSERT_TRUE(sample && sample->getChild());
+    EXPECT_EQ(sample->getChild(), sample->getTarget());
+    EXPECT_EQ(sample->getChild(), sample->getLeaf());
+    EXPECT_EQ(sample->getLeaf()->getFlagValue(), 4);
+    EXPECT_EQ(sample->getLeaf()->getOwner(), sample);
+
+    // A default child made by initialize is filled in place.
+    auto defaulted = SerDefaulted::Create();
+    defaulted->getLeaf()->setFlagValue(9);
+    auto back = readText(writeText(defaulted));
+    ASSERT_TRUE(back.ok) << back.error;
+    auto read = SerDefaulted::Cast(back.object);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getLeaf()->getFlagValue(), 9);
+}
+
+TEST(QobReader, RefusesBadLinesAndGoesOn)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string errorLine;
+    } cases[] = {
+        {"too deep", header + "Object:SerSample:0x1\n\tChild:SerLeaf:0x2\n\t\t\tFlag::=1\n\tName::=ok\n", "line 4"},
+        {"two parts", header + "Object:SerSample:0x1\n\tChild:0x2\n\t\tFlag::=1\n\tName::=ok\n", "line 3"},
+        {"no such field", header + "Object:SerSample:0x1\n\tNope::=1\n\tName::=ok\n", "line 3"},
+        {"MObject field without class", header + "Object:SerSample:0x1\n\tChild::0x2\n\tName::=ok\n", "line 3"},
+        {"wrong class for field", header + "Object:SerSample:0x1\n\tLeaf:MString:=x\n\tName::=ok\n", "line 3"},
+        {"wrong class by identifier",
+         header + "Object:SerSample:0x1\n\tChild:MObjectVector:0x2\n\tLeaf::0x2\n\tName::=ok\n", "line 4"},
+        {"wrong class for vector", header + "Object:SerSample:0x1\n\tTexts::0x2\n\t\t0:SerLeaf:0x3\n\tName::=ok\n",
+         "line 4"},
+        {"internal field", header + "Object:SerSample:0x1\n\tOwner:SerSample:0x1\n\tName::=ok\n", "line 3"},
+        {"field that is not kept", header + "Object:SerSample:0x1\n\tHidden::=x\n\tName::=ok\n", "line 3"},
+        {"holds itself", header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t0:SerSample:0x1\n\tName::=ok\n",
+         "line 4"},
+        {"vector position far beyond", header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t99999999999:MString:=x\n"
+                                                "\tName::=ok\n",
+         "line 4"},
+        {"no vector position", header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t-1:MString:=x\n\tName::=ok\n",
+         "line 4"},
+        {"abstract class", header + "Object:SerSample:0x1\n\tChild:MContainer:0x2\n\tName::=ok\n", "line 3"},
+    };
+    for (const auto& c : cases) {
+        auto result = readText(c.text);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.error.rfind(c.errorLine + ":", 0), 0u) << c.what << ": " << result.error;
+        // The lines after the refused one are still read.
+        auto sample = SerSample::Cast(result.object);
+        ASSERT_TRUE(sample) << c.what;
+        EXPECT_EQ(sample->getNameValue(), "ok") << c.what;
+    }
+}
+
+TEST(QobReader, RefusesFilesThatAreNoObjectTree)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"garbage", std::string("Zavrek\n\x01\xff\x80garbage:::\\\"\n\t\t\x7f", 20)},
+        {"unknown class at the root", header + "Object:NoSuchClass:0x1\n"},
+        {"second root", header + "Object:MString:=a\nObject:MString:=b\n"},
+        {"unknown escape", header + "Object:SerSample:0x1\n\tNa\\me::=x\n"},
+        {"escape at the end", header + "Object:SerSample:0x1\n\tName\\"},
+        {"compact root that is no document", "Zavrek:qob:1.0.1:compact\n0:Object:SerSample:0x1\n1:Name::=x\n"},
+        {"not the brand", "PK\x03\x04 something else\n"},
+    };
+    for (const auto& c : cases) {
+        auto result = readText(c.text);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_FALSE(result.error.empty()) << c.what;
+        EXPECT_EQ(result.error.rfind("line ", 0), 0u) << c.what << ": " << result.error;
+    }
+    // A compact file whose root is no document hands back nothing.
+    EXPECT_FALSE(readText(cases[5].text).object);
+}
+
+TEST(QobReader, RoundTripsEveryKindOfContentInBothForms)
+{
+    auto sample = makeSample();
+    for (const std::string options : {"", "compact"}) {
+        auto result = readText(writeText(sample, options));
+        ASSERT_TRUE(result.ok) << options << ": " << result.error;
+        auto back = SerSample::Cast(result.object);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(canonicalText(back), canonicalText(sample)) << options;
+        EXPECT_EQ(back->getRatioValue(), 0.1 + 0.2);
+        EXPECT_EQ(back->getChild(), back->getTarget());
+        EXPECT_EQ(back->getHiddenValue(), "");
+        auto items = back->getItems();
+        ASSERT_EQ(items->getItemCount(), 4u);
+        EXPECT_FALSE(items->getItem(1));
+        EXPECT_EQ(items->getItem(2), back->getLeaf());
+    }
+}
+
+TEST(QobReader, RoundTripIsLosslessForEveryByteAndAnyLocale)
+{
+    // A process locale with a decimal comma and digit grouping must change nothing in the files.
+    struct Grouping : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new Grouping));
+
+    std::string allBytes;
+    for (int c = 1; c < 256; ++c)
+        allBytes.push_back(static_cast<char>(c));
+    auto map = MStringObjectMap::Create();
+    auto collection = MStringObjectCollection::Create();
+    const std::vector<std::string> keys{allBytes, "=", "a=b", "#lead", "\tlead", "cr\r", "lf\n", "\"q\"", "x:y", "\\",
+                                        "\\n"};
+    for (const auto& key : keys) {
+        map->set(key, MString::Create(key + allBytes));
+        collection->setItem(key, MString::Create(allBytes + key));
+    }
+    const std::vector<double> doubles{0.1, 1.0 / 3.0, 1e308, -4.9e-324, 123456789.123456789, 2.2250738585072014e-308};
+    auto numbers = MObjectVector::Create();
+    for (double d : doubles)
+        numbers->addItem(MDouble::Create(d));
+    auto root = MObjectVector::Create();
+    root->addItem(map);
+    root->addItem(collection);
+    root->addItem(numbers);
+    root->addItem(MString::Create(allBytes));
+
+    for (const std::string options : {"", "compact"}) {
+        const std::string text = writeText(root, options);
+        auto result = readText(text);
+        ASSERT_TRUE(result.ok) << result.error;
+        auto back = MObjectVector::Cast(result.object);
+        ASSERT_TRUE(back && back->getItemCount() == 4);
+        auto backMap = std::dynamic_pointer_cast<MStringObjectMap>(back->getItem(0));
+        auto backCollection = std::dynamic_pointer_cast<MStringObjectCollection>(back->getItem(1));
+        ASSERT_TRUE(backMap && backCollection);
+        for (const auto& key : keys) {
+            EXPECT_EQ(stringOf(backMap->get(key)), key + allBytes);
+            EXPECT_EQ(stringOf(backCollection->getItem(key)), allBytes + key);
+        }
+        auto backNumbers = MObjectVector::Cast(back->getItem(2));
+        for (std::size_t i = 0; i < doubles.size(); ++i)
+            EXPECT_EQ(MDouble::Cast(backNumbers->getItem(i))->getValue(), doubles[i]);
+        EXPECT_EQ(stringOf(back->getItem(3)), allBytes);
+        // The writer writes no CR of its own.
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+    }
+    std::locale::global(saved);
+}
+
+TEST(QobReader, ReadsIdsThatTheIndexLacks)
+{
+    // Builds the process-wide index first, then registers a class it cannot hold.
+    writeText(MString::Create("x"), "compact");
+    auto late = SerLate::Create();
+    late->setLateTextValue("late");
+    auto root = MObjectVector::Create();
+    root->addItem(late);
+    const std::string text = writeText(root, "compact");
+    EXPECT_NE(text.find(":" + SerLate::Class()->getTypeId() + ":"), std::string::npos);
+    EXPECT_NE(text.find(":" + SerLate::Class()->getFieldDef("LateText")->getFieldId() + "::="), std::string::npos);
+    auto result = readText(text);
+    ASSERT_TRUE(result.ok) << result.error;
+    auto back = MObjectVector::Cast(result.object);
+    ASSERT_TRUE(back && back->getItemCount() == 1);
+    auto backLate = SerLate::Cast(back->getItem(0));
+    ASSERT_TRUE(backLate);
+    EXPECT_EQ(backLate->getLateTextValue(), "late");
+}
+
+TEST(QobReader, ReportsProgressByLines)
+{
+    auto progress = NProcess::MProgressIndicator::Create();
+    const std::string text = writeText(makeSample());
+    std::istringstream in(text);
+    MObject::Shared out;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->read(in, "qob", out, progress));
+    EXPECT_EQ(progress->getMaximum(), static_cast<int32_t>(text.size()));
+    EXPECT_GT(progress->getValue(), 0);
+    EXPECT_LE(progress->getValue(), progress->getMaximum());
+}

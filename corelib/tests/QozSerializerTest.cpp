@@ -1,0 +1,196 @@
+#include "Core/File.h"
+#include "Serialization/MSerializerFactory.h"
+#include "Serialization/QozSerializer.h"
+#include "Serialization/ZlibHelper.h"
+#include "ScratchFolder.h"
+#include "SerializerTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace NReflection;
+using namespace SerializerTestTypes;
+
+namespace {
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void putFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string inflateAll(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    std::string text;
+    EXPECT_EQ(ZlibHelper::decompressFromFile(in, text, uint64_t(1) << 32), 0);
+    return text;
+}
+
+std::string deflateAt(const std::string& text, int level)
+{
+    std::string out;
+    EXPECT_EQ(ZlibHelper::compress(
+                  text.data(), text.size(),
+                  [&out](const char* data, std::size_t size) {
+                      out.append(data, size);
+                      return true;
+                  },
+                  level),
+              0);
+    return out;
+}
+
+std::string plainText(const MObject::Shared& root, const std::string& format, const std::string& options)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, format, root, nullptr, options));
+    return out.str();
+}
+
+struct ReadResult
+{
+    bool ok = false;
+    MObject::Shared object;
+    std::string error;
+};
+
+ReadResult readFile(const std::string& path)
+{
+    ReadResult result;
+    result.ok = MSerializerFactory::Singleton()->read(path, result.object, nullptr, &result.error);
+    return result;
+}
+
+} // namespace
+
+TEST(QozSerializer, WritesOneLevelOneZlibStreamOfTheNativeText)
+{
+    ZavrekTest::ScratchFolder folder;
+    auto sample = makeSample();
+    for (const std::string options : {"compact", ""}) {
+        const std::string path = folder / "sample.qoz";
+        std::string error;
+        ASSERT_TRUE(MSerializerFactory::Singleton()->write(path, sample, nullptr, options, &error)) << error;
+        const std::string bytes = fileBytes(path);
+        ASSERT_GT(bytes.size(), 2u);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x78);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x01);
+        const std::string text = inflateAll(bytes);
+        EXPECT_EQ(text.substr(0, text.find('\n')), "Zavrek:qoz:1.0.1:" + options);
+        auto back = readFile(path);
+        ASSERT_TRUE(back.ok) << back.error;
+        EXPECT_EQ(canonicalText(back.object), canonicalText(sample));
+    }
+    // Through a stream the compressed serializer writes plain text that names its own format.
+    EXPECT_EQ(plainText(MString::Create("x"), "qoz", "").rfind("Zavrek:qoz:1.0.1:\nObject:MString:=x\n", 0), 0u);
+}
+
+TEST(QozSerializer, ReadsAnyLevelAndIgnoresBytesAfterTheStream)
+{
+    ZavrekTest::ScratchFolder folder;
+    const std::string text = plainText(makeSample(), "qoz", "compact");
+    const std::string path = folder / "level9.qoz";
+    putFile(path, deflateAt(text, 9) + "trailing bytes that are no part of the stream");
+    auto result = readFile(path);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(canonicalText(result.object), canonicalText(makeSample()));
+}
+
+TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackWhatInflated)
+{
+    ZavrekTest::ScratchFolder folder;
+    auto vector = MObjectVector::Create();
+    for (int i = 0; i < 2000; ++i)
+        vector->addItem(MString::Create("item " + std::to_string(i)));
+    const std::string compressed = deflateAt(plainText(vector, "qoz", ""), 1);
+
+    const std::string cut = folder / "cut.qoz";
+    putFile(cut, compressed.substr(0, compressed.size() / 2));
+    auto result = readFile(cut);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cut short"), std::string::npos) << result.error;
+    auto partial = MObjectVector::Cast(result.object);
+    ASSERT_TRUE(partial);
+    EXPECT_GT(partial->getItemCount(), 0u);
+    EXPECT_LT(partial->getItemCount(), 2000u);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"plain text named qoz", plainText(vector, "qoz", "")},
+        {"empty file", ""},
+        {"garbage", std::string("\x78\x01\xff\xfe\x00garbage", 12)},
+        {"damaged in the middle", compressed.substr(0, 40) + std::string(20, '\x55') + compressed.substr(60)},
+        {"qob text compressed", deflateAt(plainText(vector, "qob", ""), 1)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / "damaged.qoz";
+        putFile(path, c.bytes);
+        auto damaged = readFile(path);
+        EXPECT_FALSE(damaged.ok) << c.what;
+        EXPECT_FALSE(damaged.error.empty()) << c.what;
+    }
+}
+
+TEST(QozSerializer, RefusesTextsThatInflatePastTheLimit)
+{
+    ZavrekTest::ScratchFolder folder;
+    const std::string path = folder / "bomb.qoz";
+    putFile(path, deflateAt("Zavrek:qoz:1.0.1:\nObject:MString:=" + std::string(4 << 20, 'a') + "\n", 9));
+    const uint64_t saved = QozSerializer::getInflateLimit();
+    QozSerializer::setInflateLimit(1 << 20);
+    auto result = readFile(path);
+    QozSerializer::setInflateLimit(saved);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("inflates to more than 1 MiB"), std::string::npos) << result.error;
+    EXPECT_TRUE(readFile(path).ok);
+}
+
+TEST(QozSerializer, CompressesLargeTextsPieceByPiece)
+{
+    // zlib takes at most 4 GiB at once; a small piece size runs the same loop over many pieces.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i * 7919 % 10007) + "\n";
+    const std::size_t saved = ZlibHelper::getPieceSize();
+    for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096), text.size() - 1}) {
+        ZlibHelper::setPieceSize(piece);
+        std::string compressed;
+        EXPECT_EQ(ZlibHelper::compress(
+                      text.data(), text.size(),
+                      [&](const char* data, std::size_t size) {
+                          compressed.append(data, size);
+                          return true;
+                      },
+                      1),
+                  0);
+        EXPECT_EQ(inflateAll(compressed), text) << piece;
+    }
+
+    ZavrekTest::ScratchFolder folder;
+    ZlibHelper::setPieceSize(13);
+    auto sample = makeSample();
+    const std::string path = folder / "pieces.qoz";
+    EXPECT_TRUE(MSerializerFactory::Singleton()->write(path, sample, nullptr, "compact"));
+    ZlibHelper::setPieceSize(saved);
+    auto back = readFile(path);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(canonicalText(back.object), canonicalText(sample));
+
+    // A sink that stops taking bytes fails the compression.
+    EXPECT_EQ(ZlibHelper::compress(text.data(), text.size(), [](const char*, std::size_t) { return false; }, 1),
+              ZlibHelper::FileError);
+}
