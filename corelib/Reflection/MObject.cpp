@@ -10,6 +10,9 @@
 #include "Reflection/MRuntime.h"
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
+#include "Runtime/MComponent.h"
+#include "Runtime/MPackage.h"
+#include "Runtime/MProduct.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <iostream>
@@ -332,21 +335,22 @@ std::string typeNameOf(const MObject& object)
 
 std::shared_ptr<MComponent> MObject::getComponent() const
 {
-    if (!getPackage()) {
+    auto package = getPackage();
+    if (!package) {
         std::cout << typeNameOf(*this) << "NULL PACKAGE" << std::endl;
         return nullptr;
     }
-    // No package records the component it belongs to yet.
-    return nullptr;
+    return package->getComponent();
 }
 
 std::shared_ptr<MProduct> MObject::getProduct() const
 {
-    if (!getComponent()) {
+    auto component = getComponent();
+    if (!component) {
         std::cout << typeNameOf(*this) << "NULL COMPO" << std::endl;
         return nullptr;
     }
-    return nullptr;
+    return component->getProduct();
 }
 
 // Decorations: an object's own attributes, and through findDecoration its type's.

@@ -9,6 +9,11 @@
 #include "Reflection/MReflector.h"
 #include "Reflection/MRuntime.h"
 #include "Reflection/MType.h"
+#include "Runtime/PContainer.h"
+#include "Runtime/PDecorator.h"
+#include "Runtime/PReflection.h"
+#include "Runtime/PScalar.h"
+#include "Runtime/PTransaction.h"
 
 namespace NReflection {
 
@@ -240,9 +245,11 @@ std::shared_ptr<MContainerValidator> MObjectFactory::createContainerValidator(co
     return MContainerValidator::Create(container);
 }
 
-bool MObjectFactory::defineTypes()
+bool MObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& given)
 {
     const bool saved = MRuntime::notificationsEnabled();
+    // Making the runtime switches notifications on; the caller's setting is the one kept.
+    const auto runtime = given ? given : MRuntime::Singleton();
     MRuntime::enableNotifications(false);
     MObject::Class();
     MObjectBitField::Class();
@@ -251,6 +258,13 @@ bool MObjectFactory::defineTypes()
     MEntity::Class();
     MReflector::Class();
     MRuntime::enableNotifications(saved);
+    // Each package finds the parents of its types among the base types and the packages before it.
+    PScalar::definePackage(runtime, true);
+    PDecorator::definePackage(runtime, true);
+    PReflection::definePackage(runtime, true);
+    PContainer::definePackage(runtime, true);
+    PTransaction::definePackage(runtime, true);
+    // PCore, PProcess, PCommand, PModel, PModelProcess and PProcessCommand follow here, in this order.
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 namespace NReflection {
 
+class MRuntime;
 class MValidator;
 class MContainerValidator;
 
@@ -56,8 +57,9 @@ public:
     static std::shared_ptr<MValidator> createValidator(const MObject::Shared& object);
     static std::shared_ptr<MContainerValidator> createContainerValidator(const MObject::Shared& container);
 
-    // Defines the base types of the object model with notifications switched off.
-    bool defineTypes();
+    // Defines the base types of the object model with notifications switched off, then the core
+    // packages with their types; an empty runtime means the process's runtime.
+    bool defineTypes(const std::shared_ptr<MRuntime>& runtime = nullptr);
 
     // Builds a class's type once, for the static Class of every reflected class. The parent class is
     // built first so that a type never misses its ancestor; a re-entrant call made while the class's

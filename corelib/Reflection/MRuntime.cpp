@@ -1,5 +1,12 @@
 #include "Reflection/MRuntime.h"
 
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
+#include "Runtime/MPackage.h"
+#include "Runtime/MPackageManager.h"
+#include "Runtime/MProductManager.h"
+#include "Serialization/MSerializerFactory.h"
+
 #include <atomic>
 
 namespace NReflection {
@@ -21,5 +28,139 @@ bool MRuntime::getNotificationsEnabler(bool value, bool set)
 
 bool MRuntime::notificationsEnabled() { return notificationSwitch().load(); }
 void MRuntime::enableNotifications(bool value) { notificationSwitch().store(value); }
+
+MRuntime::MRuntime(const MRuntime& other) : MObject()
+{
+    copyStruct(other);
+    copyPrivate(other);
+}
+
+MRuntime& MRuntime::operator=(const MRuntime& other)
+{
+    copyStruct(other);
+    return copyPrivate(other);
+}
+
+MRuntime::~MRuntime()
+{
+    if (hasPrivate())
+        destroy();
+}
+
+MRuntime& MRuntime::copyStruct(const MRuntime& other)
+{
+    MObject::copyStruct(other);
+    return *this;
+}
+
+MRuntime& MRuntime::copyPrivate(const MRuntime& other)
+{
+    if (other.hasPrivate())
+        *getPrivateMRuntime() = *other.getPrivateMRuntime();
+    return *this;
+}
+
+MRuntime::Shared& MRuntime::Singleton()
+{
+    static Shared runtime = Create();
+    return runtime;
+}
+
+MRuntime::Shared MRuntime::Create()
+{
+    auto runtime = std::make_shared<MRuntime>();
+    runtime->setIsShared(true);
+    runtime->initialize();
+    return runtime;
+}
+
+MRuntime::Shared MRuntime::Create(const MRuntime& other)
+{
+    auto runtime = std::make_shared<MRuntime>(other);
+    runtime->setIsShared(true);
+    return runtime;
+}
+
+std::shared_ptr<MType> MRuntime::getType() const { return MObject::Class(); }
+
+bool MRuntime::initialize()
+{
+    MObject::initialize();
+    enableNotifications(false);
+    auto* record = getPrivateMRuntime();
+    record->objectFactory = MObjectFactory::Singleton();
+    record->serializerFactory = MSerializerFactory::Singleton();
+    record->transactionManager = MTransactionManager::Singleton();
+    record->packageManager = MPackageManager::Singleton();
+    record->productManager = MProductManager::Singleton();
+    enableNotifications(true);
+    return true;
+}
+
+void MRuntime::destroy()
+{
+    // A runtime that goes (a copy, or the process's at exit) only lets go of its references: tearing
+    // down the class registry here would take every type from under the rest of the process.
+    auto* record = getPrivateMRuntime();
+    record->productManager.reset();
+    record->packageManager.reset();
+    record->transactionManager.reset();
+    record->serializerFactory.reset();
+    record->objectFactory.reset();
+}
+
+std::shared_ptr<MObjectFactory> MRuntime::getObjectFactory() const { return getPrivateMRuntime()->objectFactory; }
+
+std::shared_ptr<MSerializerFactory> MRuntime::getSerializerFactory() const
+{
+    return getPrivateMRuntime()->serializerFactory;
+}
+
+std::shared_ptr<MTransactionManager> MRuntime::getTransactionManager() const
+{
+    return getPrivateMRuntime()->transactionManager;
+}
+
+std::shared_ptr<MPackageManager> MRuntime::getPackageManager() const { return getPrivateMRuntime()->packageManager; }
+
+std::shared_ptr<MProductManager> MRuntime::getProductManager() const { return getPrivateMRuntime()->productManager; }
+
+void MRuntime::setObjectFactory(const std::shared_ptr<MObjectFactory>& factory)
+{
+    getPrivateMRuntime()->objectFactory = factory;
+}
+
+void MRuntime::setSerializerFactory(const std::shared_ptr<MSerializerFactory>& factory)
+{
+    getPrivateMRuntime()->serializerFactory = factory;
+}
+
+void MRuntime::setTransactionManager(const std::shared_ptr<MTransactionManager>& manager)
+{
+    getPrivateMRuntime()->transactionManager = manager;
+}
+
+void MRuntime::setPackageManager(const std::shared_ptr<MPackageManager>& manager)
+{
+    getPrivateMRuntime()->packageManager = manager;
+}
+
+void MRuntime::setProductManager(const std::shared_ptr<MProductManager>& manager)
+{
+    getPrivateMRuntime()->productManager = manager;
+}
+
+bool MRuntime::addPackage(const std::shared_ptr<MPackage>& package, const std::string& componentName,
+                          const std::string& packageName)
+{
+    if (!package)
+        return false;
+    package->setName(MString::Create(packageName));
+    auto products = getProductManager();
+    package->setComponent(products ? products->findComponent(componentName) : nullptr);
+    if (auto packages = getPackageManager())
+        packages->setPackage(packageName, package);
+    return true;
+}
 
 } // namespace NReflection

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Reflection/MCompound.h"
+#include "Reflection/MVector.h"
+
+#include <string>
+
+namespace NCore {
+
+// One dynamically loaded library: its path, the loader's handle while it is loaded, and the loader's
+// text of the last failure. The record has no type of its own; it answers the type of MCompound.
+//
+// Libraries are loaded with RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE and only by a path that holds "/", so
+// the loader never searches the library path, and code of a library stays mapped for objects it made
+// that outlive the record.
+class MLibrary : public NReflection::MCompound
+{
+public:
+    using Shared = std::shared_ptr<MLibrary>;
+    using Weak = std::weak_ptr<MLibrary>;
+    using ParentClass = NReflection::MCompound;
+    using ModuleHandle = void*;
+    using Symbol = void*;
+
+    struct Private : NReflection::MCompound::Private
+    {
+        ModuleHandle handle = nullptr;
+        std::string path;
+        bool isOpen = false;
+        std::string error;
+    };
+
+    MLibrary() = default;
+    // A copy takes the path and the error text but starts closed: only the record that loaded a library
+    // ever frees it, so no library is freed more often than it was loaded.
+    MLibrary(const MLibrary& other);
+    MLibrary& operator=(const MLibrary& other);
+    ~MLibrary() override;
+
+    static Shared Create();
+    static Shared Create(const std::string& path);
+    static Shared Create(const MLibrary& other);
+    static std::shared_ptr<NReflection::MType> Class() { return NReflection::MCompound::Class(); }
+    std::shared_ptr<NReflection::MType> getType() const override { return Class(); }
+    static Shared Cast(const std::shared_ptr<NReflection::MObject>& object)
+    {
+        return std::dynamic_pointer_cast<MLibrary>(object);
+    }
+    Shared This() { return std::static_pointer_cast<MLibrary>(shared_from_this()); }
+    NReflection::MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
+    Private* getPrivateMLibrary() const { return static_cast<Private*>(getPrivate()); }
+
+    bool initialize() override;
+
+    // Loads the library at the record's path unless the record is open.
+    void open();
+    // Opens the library at the given path. The same path (a backslash counting as a slash) keeps an
+    // open record as it is; another path frees the loaded library first.
+    void open(const char* path);
+    void close();
+    // The exported symbol of that name; empty when the record is closed or the library has none.
+    Symbol symbol(const char* name);
+
+    ModuleHandle dlOpen(const char* path);
+    Symbol dlSym(ModuleHandle& handle, const char* name);
+    static void dlClose(ModuleHandle handle);
+    // The loader's text for the calling thread's last failure; empty when there is none.
+    static std::string getLastErrorText();
+
+    bool isOpen() const { return hasPrivate() && getPrivateMLibrary()->isOpen; }
+    bool getIsOpen() const { return isOpen(); }
+    ModuleHandle getHandle() const { return hasPrivate() ? getPrivateMLibrary()->handle : nullptr; }
+    void setHandle(ModuleHandle handle) { getPrivateMLibrary()->handle = handle; }
+    std::string getPath() const { return hasPrivate() ? getPrivateMLibrary()->path : std::string(); }
+    void setPath(const std::string& path) { getPrivateMLibrary()->path = path; }
+    void setIsOpen(bool open) { getPrivateMLibrary()->isOpen = open; }
+    std::string getError() const { return hasPrivate() ? getPrivateMLibrary()->error : std::string(); }
+    void setError(const std::string& error) { getPrivateMLibrary()->error = error; }
+
+protected:
+    void destroy() override { close(); }
+    virtual MLibrary& copyStruct(const MLibrary& other);
+    virtual MLibrary& copyPrivate(const MLibrary& other);
+};
+
+using MLibraryVectorBase = NReflection::MVector<MLibrary>;
+
+// The library records of one plug-in, in load order.
+class MLibraryVector : public MLibraryVectorBase
+{
+    ZAVREK_CLASS(MLibraryVector, MLibraryVectorBase, ZAVREK_NO_FIELDS)
+};
+
+} // namespace NCore

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Core/MLibrary.h"
+#include "Runtime/MPackage.h"
+
+#include <string>
+#include <vector>
+
+namespace NReflection {
+
+class MRuntime;
+
+#define MPlugin_FIELDS(F, C)                                                                              \
+    F(C, OBJECT, Libraries, NCore::MLibraryVector)                                                        \
+    F(C, OBJECT, Packages, MPackageCollection)
+
+// The record of one plug-in folder: the libraries loaded from it (model, process, ui, in that order)
+// and the packages they gave. The record keeps its libraries loaded; its packages refer back to it only
+// weakly. What went wrong while the folder was loaded is kept as readable messages.
+class MPlugin : public MReflector
+{
+    ZAVREK_CLASS(MPlugin, MReflector, MPlugin_FIELDS, std::shared_ptr<MBoolean> IsActive; std::string folder;
+                 std::vector<std::string> messages;)
+
+public:
+    // The one entry every plug-in library exports, with C linkage: given the runtime and the load flag,
+    // it names its package (filing it with the package manager), defines its types when the flag is set,
+    // and answers the package, or an empty pointer when it contributes none.
+    using DefinePackageFunction = std::shared_ptr<MPackage> (*)(const std::shared_ptr<MRuntime>& runtime, bool load);
+    static constexpr const char* EntryName = "define_package";
+    static const char* const LibrarySuffixes[3];
+
+    ~MPlugin() override;
+
+    bool initialize() override;
+
+    // A loaded record for the plug-in of that base name in the folder; empty when the package manager
+    // has a plug-in of that name already. A record comes back also when no library could be loaded.
+    static Shared Create(const std::string& folder, const std::string& name, bool load);
+
+    std::shared_ptr<NCore::MLibraryVector> loadLibraries(const std::string& folder, const std::string& name,
+                                                         bool load);
+    std::shared_ptr<NCore::MLibrary> loadLibrary(const std::string& folder, const std::string& name,
+                                                 const std::string& suffix, bool load);
+    // folder + name + "/" + the library file name; empty when nothing exists there.
+    static std::string getLibraryPath(const std::string& folder, const std::string& name, const std::string& suffix);
+
+    // Defines the types of every package the record holds.
+    virtual bool defineTypes(const std::shared_ptr<MRuntime>& runtime);
+
+    bool setIsActive(const std::shared_ptr<MBoolean>& active);
+
+    const std::vector<std::string>& getMessages() const;
+    void addMessage(const std::string& message);
+
+    // Whether the folder or file may be loaded from: owned by root or by this user, and writable by
+    // neither the group nor others. Says why not.
+    static bool isTrustedPath(const std::string& path, std::string& reason);
+
+protected:
+    void destroy() override;
+};
+
+using MPluginCollectionBase = MCollection<MString, MPlugin>;
+
+// Plug-in records keyed by plug-in base name, in load order.
+class MPluginCollection : public MPluginCollectionBase
+{
+    ZAVREK_CLASS(MPluginCollection, MPluginCollectionBase, ZAVREK_NO_FIELDS)
+};
+
+} // namespace NReflection

@@ -1,0 +1,8 @@
+#include "Reflection/MRuntime.h"
+#include "Runtime/MPackage.h"
+
+extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage>
+define_package(const std::shared_ptr<NReflection::MRuntime>&, bool)
+{
+    return nullptr;
+}

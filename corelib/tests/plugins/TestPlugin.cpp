@@ -1,0 +1,47 @@
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MEntity.h"
+#include "Reflection/MRuntime.h"
+#include "Runtime/MPackage.h"
+
+namespace TestPlugin {
+
+using NReflection::MString;
+
+#define TPluginThing_FIELDS(F, C) F(C, SCALAR, Label, MString)
+
+class TPluginThing : public NReflection::MEntity
+{
+    ZAVREK_CLASS(TPluginThing, NReflection::MEntity, TPluginThing_FIELDS)
+};
+
+class TPluginOther : public TPluginThing
+{
+    ZAVREK_CLASS(TPluginOther, TPluginThing, ZAVREK_NO_FIELDS)
+};
+
+class PTestPlugin : public NReflection::MPackage
+{
+    ZAVREK_PACKAGE_CLASS(PTestPlugin)
+};
+
+ZAVREK_DEFINE_CLASS(TPluginThing, "MEntity", TPluginThing_FIELDS)
+ZAVREK_DEFINE_CLASS(TPluginOther, "TPluginThing", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_PACKAGE_CLASS(PTestPlugin, "ZavrekPluginTest")
+
+bool PTestPlugin::defineTypes(const std::shared_ptr<NReflection::MRuntime>&)
+{
+    TypeFiler filer(packageObject());
+    filer.file(TPluginThing::Class());
+    filer.openGroup("Others");
+    filer.file(TPluginOther::Class());
+    filer.closeGroup();
+    return true;
+}
+
+} // namespace TestPlugin
+
+extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage>
+define_package(const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)
+{
+    return TestPlugin::PTestPlugin::definePackage(runtime, load);
+}
