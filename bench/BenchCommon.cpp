@@ -21,6 +21,14 @@ const std::pair<const char*, const char*> ratioPairs[] = {
     {"TransactionRecordSet", "TransactionPlainSet"},
     {"SerializerCompressedWrite", "SerializerPlainWritePlusDeflate"},
     {"SerializerCompressedRead", "SerializerInflatePlusPlainRead"},
+    {"ContainerCollectionInsert", "ContainerStdMapInsert"},
+    {"ContainerCollectionLookup", "ContainerStdMapLookup"},
+    {"ContainerCollectionLookup", "ContainerStdUnorderedMapLookup"},
+    {"ContainerMapInsert", "ContainerStdMapInsert"},
+    {"ContainerMapLookup", "ContainerStdMapLookup"},
+    {"ContainerMapLookup", "ContainerStdUnorderedMapLookup"},
+    {"ContainerPathLookup", "ContainerStdPathLookup"},
+    {"ContainerRecursiveSearch", "ContainerStdRecursiveSearch"},
 };
 } // namespace
 

@@ -31,6 +31,12 @@ std::shared_ptr<IContainer> asContainer(const MObject::Shared& item)
     return item && item->isContainer() ? IContainer::Cast(item) : nullptr;
 }
 
+// The same for the walks, which hold the item while they are inside it and need no second reference.
+IContainer* containerOf(const MObject::Shared& item)
+{
+    return item && item->isContainer() ? dynamic_cast<IContainer*>(item.get()) : nullptr;
+}
+
 bool mayEnter(IContainer& container, uint64_t position, bool weak)
 {
     return weak || !container.isWeakItem(position);
@@ -64,7 +70,7 @@ std::shared_ptr<MObjectVector> collectContaining(IContainer& self, const std::sh
         auto item = self.get(i);
         if (!typeTest(item, type, wanted))
             continue;
-        auto container = asContainer(item);
+        auto* container = containerOf(item);
         if (container && container->hasValue(value) && seen.insert(item).second)
             items->add(item);
     }
@@ -81,7 +87,7 @@ void collectOfTypeRec(IContainer& self, const std::shared_ptr<MType>& type, bool
             continue;
         if (typeTest(item, type, wanted) && collected.insert(item).second)
             items->add(item);
-        if (auto container = asContainer(item))
+        if (auto* container = containerOf(item))
             if (mayEnter(self, i, weak))
                 collectOfTypeRec(*container, type, wanted, items, visited, collected, weak);
     }
@@ -95,7 +101,7 @@ void collectContainingRec(IContainer& self, const std::shared_ptr<MType>& type, 
         auto item = self.get(i);
         if (!item || !visited.insert(item).second)
             continue;
-        auto container = asContainer(item);
+        auto* container = containerOf(item);
         if (!container || !mayEnter(self, i, weak))
             continue;
         if (typeTest(item, type, wanted) && container->hasValue(value) && collected.insert(item).second)
@@ -113,7 +119,7 @@ void searchValuesRec(IContainer& self, const std::string& pattern, const std::sh
         if (!MString::match(value->toString(), pattern))
             continue;
         items->add(value);
-        if (auto container = asContainer(value))
+        if (auto* container = containerOf(value))
             searchValuesRec(*container, pattern, items, visited);
     }
 }
@@ -150,7 +156,7 @@ MObject::Shared IContainer::getFirstItemOfTypeContaining(const std::shared_ptr<M
         auto item = get(i);
         if (!isOfType(item, type))
             continue;
-        auto container = asContainer(item);
+        auto* container = containerOf(item);
         if (container && container->hasValue(value))
             return item;
     }
@@ -213,7 +219,7 @@ MObject::Shared IContainer::getFirstItemOfTypeRec(const std::shared_ptr<MType>& 
             continue;
         if (isOfType(item, type))
             return item;
-        if (auto container = asContainer(item))
+        if (auto* container = containerOf(item))
             if (mayEnter(*this, i, weak))
                 if (auto found = container->getFirstItemOfTypeRec(type, visited, weak))
                     return found;
@@ -236,7 +242,7 @@ MObject::Shared IContainer::getFirstItemOfTypeContainingRec(const std::shared_pt
         auto item = get(i);
         if (!item || !visited.insert(item).second)
             continue;
-        auto container = asContainer(item);
+        auto* container = containerOf(item);
         if (!container || !mayEnter(*this, i, weak))
             continue;
         if (isOfType(item, type) && container->hasValue(value))
@@ -332,7 +338,7 @@ bool IContainer::hasValueRec(const MObject::Shared& value, VisitedSet& visited, 
             continue;
         if (item == value)
             return true;
-        auto container = asContainer(item);
+        auto* container = containerOf(item);
         if (!container || !mayEnter(*this, i, weak))
             continue;
         visited.insert(item);
@@ -361,7 +367,7 @@ void IContainer::removeValueRec(const MObject::Shared& value, VisitedSet& visite
             removeValue(value);
             continue;
         }
-        auto container = asContainer(item);
+        auto* container = containerOf(item);
         if (!container || !mayEnter(*this, i, weak))
             continue;
         visited.insert(item);
@@ -450,7 +456,7 @@ void IContainer::getItemPathsRec(std::string& path, VisitedSet& visited, MString
         if (!path.empty())
             path += '.';
         path += keyText->getString();
-        if (auto container = asContainer(item))
+        if (auto* container = containerOf(item))
             container->getItemPathsRec(path, visited, paths);
         paths.getVector().push_back(path);
         path.resize(restore);

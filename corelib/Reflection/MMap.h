@@ -149,9 +149,15 @@ public:
     std::shared_ptr<MType> getKeyType() override { return K::Class(); }
     std::shared_ptr<MType> getValueType() override { return V::Class(); }
     using IContainer::getValueType;
+    // No entry is weak or internal, and every one is copied; the position forms answer so without
+    // making the key object of the position.
+    bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
-    using IContainer::isWeakItem;
+    bool isInternalItem(uint64_t) override { return false; }
+    using IContainer::isInternalItem;
+    bool isCopyableItem(uint64_t position) override { return position < m_entries.size(); }
+    using IContainer::isCopyableItem;
 
     MObject::Shared get(uint64_t position) override
     {

@@ -1,6 +1,7 @@
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectMap.h"
 #include "Reflection/MPointer.h"
+#include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 
 #include <gtest/gtest.h>
@@ -350,4 +351,43 @@ TEST(Map, DuplicateAndFactory)
     // The copy constructor carries no entries.
     MStringObjectMap constructed(*map);
     EXPECT_EQ(constructed.count(), 0u);
+}
+
+TEST(Map, ChangesAreUndoneAndRedoneThroughTheKeyTexts)
+{
+    MObjectFactory::Singleton()->defineTypes();
+    MString::Class();
+    MIntegerObjectMap::Class();
+    const auto& manager = MTransactionManager::Singleton();
+    auto map = MIntegerObjectMap::Create();
+    auto ten = text("10"), two = text("2"), seven = text("7"), other = text("other");
+    map->setItem(10, ten);
+    map->setItem(2, two);
+    auto contents = [&] {
+        std::string out;
+        for (const auto& key : map->strKeys())
+            out += key + "=" + map->get(key)->toString() + ",";
+        return out;
+    };
+    const std::string before = contents();
+    ASSERT_TRUE(manager->beginTransaction(map, 1));
+    map->setItem(7, seven);
+    map->setItem(2, other);
+    map->removeItem(10);
+    ASSERT_TRUE(manager->endTransaction(map, 1));
+    const std::string after = contents();
+    EXPECT_EQ(after, "2=other,7=7,");
+    ASSERT_TRUE(manager->rollbackTransaction(map));
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(map->getItem(10), ten);
+    ASSERT_TRUE(manager->commitTransaction(map));
+    EXPECT_EQ(contents(), after);
+
+    ASSERT_TRUE(manager->beginTransaction(map, 2));
+    map->clear();
+    ASSERT_TRUE(manager->endTransaction(map, 2));
+    EXPECT_EQ(map->count(), 0u);
+    ASSERT_TRUE(manager->rollbackTransaction(map));
+    EXPECT_EQ(contents(), after);
+    manager->clearTransactions(map.get());
 }

@@ -1,5 +1,6 @@
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectStack.h"
+#include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,26 @@ TEST(Stack, TypesDeriveFromTheVectorOfTheirElement)
         EXPECT_TRUE(made->isShared());
         EXPECT_TRUE(IStack::Cast(made));
     }
+}
+
+TEST(Stack, PushAndPopAreUndoneAsVectorEdits)
+{
+    MObjectFactory::Singleton()->defineTypes();
+    MString::Class();
+    MObjectStack::Class();
+    const auto& manager = MTransactionManager::Singleton();
+    auto stack = MObjectStack::Create();
+    auto a = text("a"), b = text("b"), c = text("c");
+    stack->push(a);
+    stack->push(b);
+    ASSERT_TRUE(manager->beginTransaction(stack, 1));
+    EXPECT_EQ(stack->pop(2), a);
+    stack->push(c);
+    ASSERT_TRUE(manager->endTransaction(stack, 1));
+    EXPECT_EQ(stack->values(), (MObjectList{c}));
+    ASSERT_TRUE(manager->rollbackTransaction(stack));
+    EXPECT_EQ(stack->values(), (MObjectList{a, b}));
+    ASSERT_TRUE(manager->commitTransaction(stack));
+    EXPECT_EQ(stack->values(), (MObjectList{c}));
+    manager->clearTransactions(stack.get());
 }
