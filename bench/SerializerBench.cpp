@@ -108,7 +108,12 @@ MObject::Shared plainRead(const std::string& text)
     MMemoryReadBuf buffer(text.data(), text.size());
     std::istream in(&buffer);
     MObject::Shared out;
-    QobSerializer::Create()->read(in, out);
+    // The stream reader of the compressed serializer takes the inflated text, whose header names "qoz".
+    const bool compressedText = text.compare(0, 11, "Zavrek:qoz:") == 0;
+    if (compressedText)
+        QozSerializer::Create()->read(in, out);
+    else
+        QobSerializer::Create()->read(in, out);
     return out;
 }
 
