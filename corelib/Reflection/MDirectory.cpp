@@ -1,12 +1,16 @@
 #include "Reflection/MDirectory.h"
 
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MStringList.h"
 
 #include <algorithm>
 
 namespace NReflection {
 
-ZAVREK_DEFINE_CLASS(MDirectory, "MEntity", MDirectory_FIELDS)
+ZAVREK_DEFINE_CLASS(MDirectory, "MEntity", MDirectory_FIELDS,
+                    // Editors offer any object or a sub-folder as a child.
+                    type->setFieldProperty("Children", "Constraint.Accepts",
+                                           MStringList::CreateFromString("MObject,MDirectory"));)
 
 bool MDirectory::initialize()
 {

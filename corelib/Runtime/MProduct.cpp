@@ -65,6 +65,12 @@ MProduct::Shared MProduct::Create(const std::string& name, const std::string& ti
     return Create(name, title, version, splitNames(componentNames));
 }
 
+MProduct::Shared MProduct::Create(const std::string& name, const std::string& title, const NCore::Version& version,
+                                  const std::shared_ptr<MStringList>& componentNames)
+{
+    return Create(name, title, version, componentNames ? componentNames->getValue() : std::vector<std::string>());
+}
+
 std::vector<std::string> MProduct::splitNames(const std::string& names)
 {
     std::vector<std::string> pieces;
@@ -91,6 +97,12 @@ void MProduct::addComponents(const std::vector<std::string>& names)
 }
 
 void MProduct::addComponents(const std::string& names) { addComponents(splitNames(names)); }
+
+void MProduct::addComponents(const std::shared_ptr<MStringList>& names)
+{
+    if (names)
+        addComponents(names->getValue());
+}
 
 std::shared_ptr<MComponent> MProduct::getComponent(const std::string& name) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reflection/MInteger.h"
+#include "Reflection/MStringList.h"
 #include "Reflection/MVersion.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MProductConfig.h"
@@ -38,12 +39,15 @@ public:
                          const std::vector<std::string>& componentNames);
     static Shared Create(const std::string& name, const std::string& title, const NCore::Version& version,
                          const std::string& componentNames);
+    static Shared Create(const std::string& name, const std::string& title, const NCore::Version& version,
+                         const std::shared_ptr<MStringList>& componentNames);
 
     // One component per name, in list order; a name already present gets a new component in the old
     // one's place.
     void addComponents(const std::vector<std::string>& names);
     // The names separated by ",", blanks around each removed and empty names dropped.
     void addComponents(const std::string& names);
+    void addComponents(const std::shared_ptr<MStringList>& names);
 
     std::shared_ptr<MComponent> getComponent(const std::string& name) const;
     std::shared_ptr<MComponent> getComponent(const std::shared_ptr<MString>& name) const;

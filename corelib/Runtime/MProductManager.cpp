@@ -46,6 +46,14 @@ std::shared_ptr<MProduct> MProductManager::createProduct(const std::string& name
     return createProduct(name, title, version, MProduct::splitNames(componentNames));
 }
 
+std::shared_ptr<MProduct> MProductManager::createProduct(const std::string& name, const std::string& title,
+                                                         const NCore::Version& version,
+                                                         const std::shared_ptr<MStringList>& componentNames)
+{
+    return createProduct(name, title, version,
+                         componentNames ? componentNames->getValue() : std::vector<std::string>());
+}
+
 std::shared_ptr<MProduct> MProductManager::createProduct(const std::string& name)
 {
     return makeOnce(name, [&] { return MProduct::Create(name); });

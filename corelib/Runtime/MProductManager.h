@@ -24,6 +24,9 @@ public:
                                             const std::vector<std::string>& componentNames);
     std::shared_ptr<MProduct> createProduct(const std::string& name, const std::string& title,
                                             const NCore::Version& version, const std::string& componentNames);
+    std::shared_ptr<MProduct> createProduct(const std::string& name, const std::string& title,
+                                            const NCore::Version& version,
+                                            const std::shared_ptr<MStringList>& componentNames);
     std::shared_ptr<MProduct> createProduct(const std::string& name);
 
     // The first component of that name, products searched in filing order.

@@ -14,7 +14,9 @@
 #include "Reflection/MScalar.h"
 #include "Reflection/MSize.h"
 #include "Reflection/MString.h"
+#include "Reflection/MStringList.h"
 #include "Reflection/MUUID.h"
+#include "Reflection/MValueList.h"
 #include "Reflection/MVersion.h"
 
 namespace NReflection {
@@ -40,9 +42,20 @@ bool PScalar::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(MPoint2D::Class());
     filer.file(MRectangle::Class());
     filer.file(MVersion::Class());
-    // The list scalars follow here, in this order: MStringList, MIndexList, MBooleanList, MIntegerList,
-    // MLongList, MSizeList, MFloatList, MDoubleList, MColorList, MPoint2DList, MPoint3DList,
-    // MRectangleList, MVersionList. MPoint3D belongs to no package.
+    filer.file(MStringList::Class());
+    filer.file(MIndexListScalar::Class());
+    filer.file(MBooleanList::Class());
+    filer.file(MIntegerList::Class());
+    filer.file(MLongList::Class());
+    filer.file(MSizeList::Class());
+    filer.file(MFloatList::Class());
+    filer.file(MDoubleList::Class());
+    filer.file(MColorList::Class());
+    filer.file(MPoint2DList::Class());
+    filer.file(MPoint3DList::Class());
+    filer.file(MRectangleList::Class());
+    filer.file(MVersionList::Class());
+    // MPoint3D itself belongs to no package.
     return true;
 }
 

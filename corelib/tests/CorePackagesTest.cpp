@@ -4,6 +4,7 @@
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MRuntime.h"
 #include "Reflection/MString.h"
+#include "Reflection/MStringList.h"
 #include "Reflection/MTransaction.h"
 #include "Reflection/MTypeGroup.h"
 #include "Runtime/MComponent.h"
@@ -92,12 +93,16 @@ TEST(CorePackagesTest, ScalarAndContainerLists)
     const std::vector<std::string> first{"MScalar", "MString", "MIndex", "MUUID", "MBoolean", "MInteger", "MLong",
                                          "MSize", "MFloat", "MDouble", "MPointer", "MColor", "MPoint2D",
                                          "MRectangle", "MVersion"};
-    ASSERT_GE(keys.size(), first.size());
+    ASSERT_EQ(keys.size(), 28u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + first.size()), first);
+    EXPECT_EQ(keys[15], "MStringList");
+    EXPECT_EQ(keys[27], "MVersionList");
     EXPECT_EQ(names(scalars->getTypeGroup()->getKeys()), keys);
     EXPECT_EQ(MScalar::Class()->getAncestor(), MObject::Class());
     EXPECT_EQ(MString::Class()->getAncestor(), MScalar::Class());
+    // The 3-D point has a type of its own but no package; its list belongs to the scalars.
     EXPECT_FALSE(scalars->hasTypeItem("MPoint3D"));
+    EXPECT_TRUE(scalars->hasTypeItem("MPoint3DList"));
 
     auto containers = PContainer::packageObject();
     EXPECT_EQ(containers->getTypeItemCount(), 26u);
@@ -135,6 +140,10 @@ TEST(CorePackagesTest, ReflectionAndDecoratorLists)
     EXPECT_TRUE(MComponent::Class()->getFieldDef("Product")->getIsReferenceValue());
     EXPECT_EQ(MType::Class()->getFieldDef("Associations")->getFieldTypeNameValue(), "MTypeCollection");
     EXPECT_EQ(MDirectory::Class()->getPackage(), reflection);
+    auto accepts = std::dynamic_pointer_cast<MStringList>(
+        MDirectory::Class()->getFieldProperty("Children", "Constraint.Accepts"));
+    ASSERT_TRUE(accepts);
+    EXPECT_EQ(accepts->getValue(), (std::vector<std::string>{"MObject", "MDirectory"}));
 
     auto label = std::dynamic_pointer_cast<MString>(MTypeGroup::Class()->getDecoration("Info.Label"));
     ASSERT_TRUE(label);

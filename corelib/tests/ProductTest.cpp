@@ -77,6 +77,16 @@ TEST(ProductTest, ComponentsFromAList)
     EXPECT_EQ(product->getComponentCount(), 2u);
 }
 
+TEST(ProductTest, ComponentsFromAStringList)
+{
+    auto list = MStringList::CreateFromString("ZavrekCore, ZavrekCoreUi,,ZavrekImageCore");
+    auto product = MProduct::Create("PRODUCTSTRINGLIST", "Title", NCore::Version(), list);
+    EXPECT_EQ(names(product->getComponentKeys()),
+              (std::vector<std::string>{"ZavrekCore", "ZavrekCoreUi", "ZavrekImageCore"}));
+    auto made = MProductManager::Create()->createProduct("PRODUCTSTRINGLIST", "Title", NCore::Version(), list);
+    EXPECT_EQ(made->getComponentCount(), 3u);
+}
+
 TEST(ProductTest, RepeatedNameReplacesTheComponentInPlace)
 {
     auto product = MProduct::Create("PRODUCTREPEAT");
