@@ -22,16 +22,100 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Set in the environment of a fresh copy of this program that measures one cold start and answers
+// through the pipe end named by the second variable.
+constexpr const char* kChildTask = "ZAVREK_STARTUP_BENCH_TASK";
+constexpr const char* kChildAnswer = "ZAVREK_STARTUP_BENCH_FD";
+
 struct Measurement
 {
     double nanoseconds = 0;
     double types = 0;
+    // For a plug-in: opening the library and running its entry, then defining its types, then defining
+    // them again.
+    double openNanoseconds = 0;
+    double defineNanoseconds = 0;
     double againNanoseconds = 0;
     bool ok = false;
 };
 
-// Types are registered once per process, so a cold start is measured in a child process of its own.
-template <class Work> Measurement inChild(Work work)
+double since(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+Measurement coreDefinition()
+{
+    Measurement m;
+    // The runtime is made first, as the program's start-up does before it names any package.
+    MRuntime::Singleton();
+    const auto before = MObjectFactory::getClassCount();
+    const auto start = Clock::now();
+    MObjectFactory::Singleton()->defineTypes();
+    m.nanoseconds = since(start, Clock::now());
+    m.types = static_cast<double>(MObjectFactory::getClassCount() - before);
+    m.ok = m.types > 0;
+    return m;
+}
+
+Measurement pluginLoad(long types, long repeats, const std::string& folder)
+{
+    Measurement m;
+    MRuntime::Singleton();
+    MObjectFactory::Singleton()->defineTypes();
+    auto manager = MPackageManager::Singleton();
+    auto dirs = MStringStringCollection::Create();
+    const std::string name = "bench" + std::to_string(types);
+    dirs->setItem(name, MString::Create(folder));
+    manager->setPluginDirs(dirs);
+    const auto before = MObjectFactory::getClassCount();
+    const auto start = Clock::now();
+    const bool loaded = manager->loadPlugin(name, false);
+    const auto opened = Clock::now();
+    auto record = manager->getPlugins()->getItem(name);
+    if (!loaded || !record || record->getPackages()->getItemCount() != 1 || !manager->getMessages().empty())
+        return m;
+    auto package = record->getPackages()->getItem(0);
+    package->load(nullptr);
+    const auto defined = Clock::now();
+    m.openNanoseconds = since(start, opened);
+    m.defineNanoseconds = since(opened, defined);
+    m.nanoseconds = m.openNanoseconds + m.defineNanoseconds;
+    m.types = static_cast<double>(MObjectFactory::getClassCount() - before);
+    if (repeats > 0) {
+        const auto again = Clock::now();
+        for (long i = 0; i < repeats; ++i)
+            package->load(nullptr);
+        m.againNanoseconds = since(again, Clock::now()) / static_cast<double>(repeats);
+    }
+    m.ok = m.types > 0;
+    return m;
+}
+
+// In the measuring copy this runs before main: nothing else of the program has touched the registry.
+const bool startupChild = [] {
+    const char* task = std::getenv(kChildTask);
+    const char* answer = std::getenv(kChildAnswer);
+    if (!task || !answer)
+        return false;
+    Measurement result;
+    const std::string text = task;
+    if (text == "core") {
+        result = coreDefinition();
+    } else if (text.compare(0, 7, "plugin:") == 0) {
+        // plugin:<types>:<repeats>:<plug-ins folder>
+        const std::size_t a = text.find(':', 7), b = text.find(':', a + 1);
+        if (a != std::string::npos && b != std::string::npos)
+            result = pluginLoad(std::atol(text.substr(7, a - 7).c_str()), std::atol(text.substr(a + 1, b - a - 1).c_str()),
+                                text.substr(b + 1));
+    }
+    const int fd = std::atoi(answer);
+    const ssize_t written = write(fd, &result, sizeof result);
+    _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+}();
+
+// Types are registered once per process, so every cold start runs in a fresh copy of this program.
+Measurement inFreshProcess(const std::string& task)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -44,10 +128,12 @@ template <class Work> Measurement inChild(Work work)
     }
     if (child == 0) {
         close(channel[0]);
-        Measurement result = work();
-        const ssize_t written = write(channel[1], &result, sizeof result);
-        close(channel[1]);
-        _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+        setenv(kChildTask, task.c_str(), 1);
+        setenv(kChildAnswer, std::to_string(channel[1]).c_str(), 1);
+        char name[] = "zavrek-bench";
+        char* argv[] = {name, nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
     }
     close(channel[1]);
     Measurement result;
@@ -60,20 +146,16 @@ template <class Work> Measurement inChild(Work work)
     return result;
 }
 
-Measurement coldCoreDefinition()
+// The machine's other work only ever adds time: the fastest of a few cold runs is the figure.
+Measurement fastestOf(int runs, const std::string& task)
 {
-    return inChild([] {
-        Measurement m;
-        // The runtime is made first, as the program's start-up does before it names any package.
-        MRuntime::Singleton();
-        const auto before = MObjectFactory::getClassCount();
-        const auto start = Clock::now();
-        MObjectFactory::Singleton()->defineTypes();
-        m.nanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        m.types = static_cast<double>(MObjectFactory::getClassCount() - before);
-        m.ok = true;
-        return m;
-    });
+    Measurement best;
+    for (int i = 0; i < runs; ++i) {
+        const Measurement m = inFreshProcess(task);
+        if (m.ok && (!best.ok || m.nanoseconds < best.nanoseconds))
+            best = m;
+    }
+    return best;
 }
 
 std::string pluginSource(long types)
@@ -106,38 +188,6 @@ std::string pluginsFolder(long types)
     return folders[types] = pattern + "/plugins/";
 }
 
-Measurement coldPluginLoad(long types, long repeats)
-{
-    const std::string folder = pluginsFolder(types);
-    if (folder.empty())
-        return {};
-    return inChild([&] {
-        Measurement m;
-        MRuntime::Singleton();
-        MObjectFactory::Singleton()->defineTypes();
-        auto manager = MPackageManager::Singleton();
-        auto dirs = MStringStringCollection::Create();
-        const std::string name = "bench" + std::to_string(types);
-        dirs->setItem(name, MString::Create(folder));
-        manager->setPluginDirs(dirs);
-        const auto before = MObjectFactory::getClassCount();
-        const auto start = Clock::now();
-        const bool loaded = manager->loadPlugin(name, true);
-        m.nanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        m.types = static_cast<double>(MObjectFactory::getClassCount() - before);
-        auto record = manager->getPlugins()->getItem(name);
-        m.ok = loaded && record && record->getPackages()->getItemCount() == 1 && manager->getMessages().empty();
-        if (m.ok && repeats > 0) {
-            auto package = record->getPackages()->getItem(0);
-            const auto again = Clock::now();
-            for (long i = 0; i < repeats; ++i)
-                package->load(nullptr);
-            m.againNanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - again).count() / repeats;
-        }
-        return m;
-    });
-}
-
 std::map<long, double>& pluginPerType()
 {
     static std::map<long, double> results;
@@ -150,8 +200,8 @@ void StartupCoreDefineTypes(benchmark::State& state)
 {
     const long repeats = state.range(0);
     for (auto _ : state) {
-        const Measurement cold = coldCoreDefinition();
-        if (!cold.ok || cold.types <= 0) {
+        const Measurement cold = fastestOf(3, "core");
+        if (!cold.ok) {
             state.SkipWithError("the cold definition failed");
             return;
         }
@@ -159,7 +209,7 @@ void StartupCoreDefineTypes(benchmark::State& state)
         const auto start = Clock::now();
         for (long i = 0; i < repeats; ++i)
             MObjectFactory::Singleton()->defineTypes();
-        const double warm = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats;
+        const double warm = since(start, Clock::now()) / static_cast<double>(repeats);
         state.counters["types"] = cold.types;
         state.counters["cold_us"] = cold.nanoseconds / 1e3;
         state.counters["cold_ns_per_type"] = cold.nanoseconds / cold.types;
@@ -171,8 +221,8 @@ void StartupCoreDefineTypes(benchmark::State& state)
     }
 }
 
-// Loading a plug-in whose package registers the given number of generated types, with the load flag on;
-// then the package's types defined again the given number of times.
+// Loading a plug-in whose package registers the given number of generated types: the library opened and
+// its entry run, then its types defined; then the package's types defined again the given number of times.
 void StartupPluginLoad(benchmark::State& state)
 {
     const long types = state.range(0);
@@ -181,23 +231,32 @@ void StartupPluginLoad(benchmark::State& state)
         state.SkipWithError("the generated plug-in is not built");
         return;
     }
+    const std::string folder = pluginsFolder(types);
     for (auto _ : state) {
-        const Measurement load = coldPluginLoad(types, repeats);
-        if (!load.ok || load.types <= 0) {
+        const Measurement load =
+            fastestOf(3, "plugin:" + std::to_string(types) + ":" + std::to_string(repeats) + ":" + folder);
+        if (folder.empty() || !load.ok) {
             state.SkipWithError("loading the plug-in failed");
             return;
         }
-        // The plug-in's package type comes with its N types.
-        const double perType = load.nanoseconds / static_cast<double>(types);
+        const double n = static_cast<double>(types);
+        const double perType = load.nanoseconds / n;
+        // The plug-in's package type comes with its types.
         state.counters["types"] = load.types;
         state.counters["load_us"] = load.nanoseconds / 1e3;
         state.counters["ns_per_type"] = perType;
-        state.counters["again_ns_per_type"] = load.againNanoseconds / static_cast<double>(types);
+        state.counters["open_ns_per_type"] = load.openNanoseconds / n;
+        state.counters["define_ns_per_type"] = load.defineNanoseconds / n;
+        state.counters["again_ns_per_type"] = load.againNanoseconds / n;
         ZavrekBench::record("StartupPluginLoadPerType", types, perType);
-        ZavrekBench::record("StartupPluginDefineAgainPerType", types, load.againNanoseconds / static_cast<double>(types));
+        ZavrekBench::record("StartupPluginOpenPerType", types, load.openNanoseconds / n);
+        ZavrekBench::record("StartupPluginDefinePerType", types, load.defineNanoseconds / n);
+        ZavrekBench::record("StartupPluginDefineAgainPerType", types, load.againNanoseconds / n);
         pluginPerType()[types] = perType;
-        std::printf("plug-in of %ld types: %.1f us, %.0f ns/type (defined again: %.0f ns/type)", types,
-                    load.nanoseconds / 1e3, perType, load.againNanoseconds / static_cast<double>(types));
+        std::printf("plug-in of %ld types: %.1f us, %.0f ns/type (open and entry %.0f, define %.0f, defined again "
+                    "%.0f ns/type)",
+                    types, load.nanoseconds / 1e3, perType, load.openNanoseconds / n, load.defineNanoseconds / n,
+                    load.againNanoseconds / n);
         const auto smallest = pluginPerType().begin();
         if (smallest->first != types && smallest->second > 0)
             std::printf(", %.2f x the per-type cost at %ld types", perType / smallest->second, smallest->first);
