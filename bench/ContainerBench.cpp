@@ -43,7 +43,8 @@ template <class Body> void timed(benchmark::State& state, const std::string& nam
     }
     state.SetItemsProcessed(state.iterations() * items);
     if (rounds)
-        ZavrekBench::record(name, state.range(0), total / static_cast<double>(rounds) / static_cast<double>(items));
+        ZavrekBench::record(name, state.range(0),
+                            total / static_cast<double>(rounds) / static_cast<double>(items));
 }
 
 std::vector<std::string> keyTexts(long n)
@@ -111,7 +112,9 @@ void ContainerCollection(benchmark::State& state)
                 collection->setItem(keys[i], values[i]);
             return collection;
         },
-        [](const std::shared_ptr<MStringObjectCollection>& c, const std::string& key) { return c->get(key); });
+        [](const std::shared_ptr<MStringObjectCollection>& c, const std::string& key) {
+            return c->get(key);
+        });
 }
 
 void ContainerMap(benchmark::State& state)
@@ -153,7 +156,8 @@ void ContainerStdUnorderedMap(benchmark::State& state)
                 (*map)[keys[i]] = values[i];
             return map;
         },
-        [](const std::shared_ptr<std::unordered_map<std::string, MObject::Shared>>& m, const std::string& key) {
+        [](const std::shared_ptr<std::unordered_map<std::string, MObject::Shared>>& m,
+           const std::string& key) {
             auto it = m->find(key);
             return it != m->end() ? it->second : nullptr;
         });
@@ -228,8 +232,8 @@ MObject::Shared plainLookup(const PlainNode& root, const std::string& path)
     return node->object;
 }
 
-void plainCollect(const PlainNode& node, const std::shared_ptr<MType>& type, std::vector<MObject::Shared>& out,
-                  std::unordered_set<MObject::Shared>& visited)
+void plainCollect(const PlainNode& node, const std::shared_ptr<MType>& type,
+                  std::vector<MObject::Shared>& out, std::unordered_set<MObject::Shared>& visited)
 {
     for (const auto& child : node.children) {
         const auto& object = child.second.object;

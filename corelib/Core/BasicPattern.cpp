@@ -19,7 +19,10 @@ struct Node
     std::vector<Node> children;
 };
 
-bool isAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool inClass(const std::string& name, unsigned char c, bool& known)
 {
@@ -107,8 +110,8 @@ private:
     {
         while (m_i < m_p.size()) {
             const unsigned char c = static_cast<unsigned char>(m_p[m_i]);
-            const bool atStart = out.children.empty() ||
-                                 (out.children.size() == 1 && out.children[0].kind == Node::Begin);
+            const bool atStart =
+                out.children.empty() || (out.children.size() == 1 && out.children[0].kind == Node::Begin);
             if (c == '\\') {
                 if (m_i + 1 >= m_p.size())
                     return false;
@@ -293,7 +296,8 @@ class Compiler
 {
 public:
     // Registers 2g and 2g + 1 hold the bounds of group g; loop registers follow them.
-    Compiler(std::vector<Instruction>& program, uint32_t groups) : m_program(program), m_registers(2 * (groups + 1))
+    Compiler(std::vector<Instruction>& program, uint32_t groups)
+        : m_program(program), m_registers(2 * (groups + 1))
     {
     }
     uint32_t registers() const { return m_registers; }
@@ -346,8 +350,8 @@ private:
         if (node.max == Unbounded) {
             const uint32_t loop = here();
             const uint32_t mark = m_registers++;
-            if (!push({Instruction::Split, loop + 1, 0}) || !push({Instruction::Mark, mark, 0}) || !emit(body) ||
-                !push({Instruction::Progress, mark, 0}) || !push({Instruction::Jump, loop, 0}))
+            if (!push({Instruction::Split, loop + 1, 0}) || !push({Instruction::Mark, mark, 0}) ||
+                !emit(body) || !push({Instruction::Progress, mark, 0}) || !push({Instruction::Jump, loop, 0}))
                 return false;
             m_program[loop].b = here();
             return true;

@@ -15,7 +15,10 @@ using VisitedSet = IContainer::VisitedSet;
 
 // Results are unshared: an unshared vector appends without taking owners, records or events, so a
 // query never changes who owns what it finds.
-std::shared_ptr<MObjectVector> newResult() { return std::make_shared<MObjectVector>(); }
+std::shared_ptr<MObjectVector> newResult()
+{
+    return std::make_shared<MObjectVector>();
+}
 
 bool isOfType(const MObject::Shared& item, const std::shared_ptr<MType>& type)
 {
@@ -110,8 +113,8 @@ void collectContainingRec(IContainer& self, const std::shared_ptr<MType>& type, 
     }
 }
 
-void searchValuesRec(IContainer& self, const std::string& pattern, const std::shared_ptr<MObjectVector>& items,
-                      VisitedSet& visited)
+void searchValuesRec(IContainer& self, const std::string& pattern,
+                     const std::shared_ptr<MObjectVector>& items, VisitedSet& visited)
 {
     for (const auto& value : self.values()) {
         if (!value || !visited.insert(value).second)
@@ -174,7 +177,8 @@ MObject::Shared IContainer::getLastItemOfType(const std::shared_ptr<MType>& type
     return last;
 }
 
-void IContainer::getItemsOfType(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items)
+void IContainer::getItemsOfType(const std::shared_ptr<MType>& type,
+                                const std::shared_ptr<MObjectVector>& items)
 {
     collectOfType(*this, type, true, items);
 }
@@ -186,7 +190,8 @@ std::shared_ptr<MObjectVector> IContainer::getItemsNotOfType(const std::shared_p
     return items;
 }
 
-void IContainer::getItemsNotOfType(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items)
+void IContainer::getItemsNotOfType(const std::shared_ptr<MType>& type,
+                                   const std::shared_ptr<MObjectVector>& items)
 {
     collectOfType(*this, type, false, items);
 }
@@ -211,7 +216,8 @@ MObject::Shared IContainer::getFirstItemOfTypeRec(const std::shared_ptr<MType>& 
     return getFirstItemOfTypeRec(type, visited, weak);
 }
 
-MObject::Shared IContainer::getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, VisitedSet& visited, bool weak)
+MObject::Shared IContainer::getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, VisitedSet& visited,
+                                                  bool weak)
 {
     for (uint64_t i = 0; i < count(); ++i) {
         auto item = get(i);
@@ -261,8 +267,9 @@ std::shared_ptr<MObjectVector> IContainer::getItemsOfTypeRec(const std::shared_p
     return items;
 }
 
-void IContainer::getItemsOfTypeRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items,
-                                   VisitedSet& visited, VisitedSet& collected, bool weak)
+void IContainer::getItemsOfTypeRec(const std::shared_ptr<MType>& type,
+                                   const std::shared_ptr<MObjectVector>& items, VisitedSet& visited,
+                                   VisitedSet& collected, bool weak)
 {
     if (items)
         collectOfTypeRec(*this, type, true, items, visited, collected, weak);
@@ -285,7 +292,8 @@ void IContainer::getItemsNotOfTypeRec(const std::shared_ptr<MType>& type,
 }
 
 std::shared_ptr<MObjectVector> IContainer::getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type,
-                                                                       const MObject::Shared& value, bool weak)
+                                                                       const MObject::Shared& value,
+                                                                       bool weak)
 {
     auto items = newResult();
     VisitedSet visited, collected;
@@ -302,7 +310,8 @@ void IContainer::getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type,
 }
 
 std::shared_ptr<MObjectVector> IContainer::getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type,
-                                                                          const MObject::Shared& value, bool weak)
+                                                                          const MObject::Shared& value,
+                                                                          bool weak)
 {
     auto items = newResult();
     VisitedSet visited, collected;
@@ -310,9 +319,10 @@ std::shared_ptr<MObjectVector> IContainer::getItemsNotOfTypeContainingRec(const 
     return items;
 }
 
-void IContainer::getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type, const MObject::Shared& value,
-                                                const std::shared_ptr<MObjectVector>& items, VisitedSet& visited,
-                                                VisitedSet& collected, bool weak)
+void IContainer::getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                                const MObject::Shared& value,
+                                                const std::shared_ptr<MObjectVector>& items,
+                                                VisitedSet& visited, VisitedSet& collected, bool weak)
 {
     if (items)
         collectContainingRec(*this, type, value, false, items, visited, collected, weak);
@@ -385,7 +395,8 @@ void IContainer::removeValuesRec(const std::shared_ptr<MObjectVector>& values, b
     }
 }
 
-std::shared_ptr<MObjectVector> IContainer::findValuesRec(const std::shared_ptr<MObjectVector>& values, bool weak)
+std::shared_ptr<MObjectVector> IContainer::findValuesRec(const std::shared_ptr<MObjectVector>& values,
+                                                         bool weak)
 {
     if (!values || values->count() == 0)
         return nullptr;
@@ -579,7 +590,8 @@ std::shared_ptr<MObjectVector> IContainer::searchByPath(const std::string& path)
     return answer;
 }
 
-std::shared_ptr<MObjectVector> IContainer::searchByPathValue(const std::string& path, const std::string& pattern)
+std::shared_ptr<MObjectVector> IContainer::searchByPathValue(const std::string& path,
+                                                             const std::string& pattern)
 {
     auto answer = newResult();
     for (const auto& value : values()) {

@@ -193,9 +193,18 @@ public:
         setItem(value, typed);
         return true;
     }
-    bool set(const MObject::Shared& key, const MObject::Shared& item) override { return key && set(*key, item); }
-    bool insert(uint64_t, const std::string& key, const MObject::Shared& item) override { return set(key, item); }
-    bool insert(uint64_t, const MObject::Shared& key, const MObject::Shared& item) override { return set(key, item); }
+    bool set(const MObject::Shared& key, const MObject::Shared& item) override
+    {
+        return key && set(*key, item);
+    }
+    bool insert(uint64_t, const std::string& key, const MObject::Shared& item) override
+    {
+        return set(key, item);
+    }
+    bool insert(uint64_t, const MObject::Shared& key, const MObject::Shared& item) override
+    {
+        return set(key, item);
+    }
     uint64_t count() override { return m_entries.size(); }
     bool remove(const std::string& key) override
     {
@@ -325,9 +334,10 @@ protected:
     {
         if (!m_ranksValid.load(std::memory_order_acquire))
             return static_cast<uint64_t>(std::distance(m_entries.begin(), it));
-        auto found = std::lower_bound(
-            m_ranks.begin(), m_ranks.end(), it->first,
-            [this](typename Entries::iterator e, const KeyValue& k) { return m_entries.key_comp()(e->first, k); });
+        auto found = std::lower_bound(m_ranks.begin(), m_ranks.end(), it->first,
+                                      [this](typename Entries::iterator e, const KeyValue& k) {
+                                          return m_entries.key_comp()(e->first, k);
+                                      });
         return static_cast<uint64_t>(found - m_ranks.begin());
     }
     void ensureRanks()

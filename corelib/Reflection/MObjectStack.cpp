@@ -4,7 +4,7 @@
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MScalarVector.h"
 
-#define ZAVREK_DEFINE_STACK_CLASS(Cls, Vector)                                                            \
+#define ZAVREK_DEFINE_STACK_CLASS(Cls, Vector)                                                               \
     ZAVREK_DEFINE_CLASS_WITH(Cls, #Vector, &Vector::Class, &Cls::private_create, ZAVREK_NO_FIELDS)
 
 namespace NReflection {

@@ -62,7 +62,10 @@ public:
     ValueType& getVector() { return m_values; }
     const ValueType& getVector() const { return m_values; }
     // A copy of the element at the index; the value of a new element when there is none.
-    Element getItem(std::size_t index) const { return index < m_values.size() ? Element(m_values[index]) : Element(); }
+    Element getItem(std::size_t index) const
+    {
+        return index < m_values.size() ? Element(m_values[index]) : Element();
+    }
     std::size_t getItemCount() const { return m_values.size(); }
 
 protected:

@@ -24,7 +24,8 @@ public:
 
 // A vector used as a stack: the top is the last position, so every push and pop is the vector's own
 // add and remove, recorded and announced as such.
-template <class T, template <class> class Hold = MStrongHold> class MStack : public MVector<T, Hold>, public IStack
+template <class T, template <class> class Hold = MStrongHold>
+class MStack : public MVector<T, Hold>, public IStack
 {
 public:
     using Base = MVector<T, Hold>;

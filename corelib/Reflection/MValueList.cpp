@@ -12,7 +12,8 @@ std::shared_ptr<MType> MIndexListScalar::Class()
     if (ready.load(std::memory_order_acquire))
         return type;
     return MObjectFactory::buildClass(type, ready, "MIndexList", "MScalar", &MScalar::Class,
-                                      &MIndexListScalar::private_create, &MIndexListScalar::defineClassFields);
+                                      &MIndexListScalar::private_create,
+                                      &MIndexListScalar::defineClassFields);
 }
 
 void MIndexListScalar::defineClassFields(const std::shared_ptr<MType>&) {}

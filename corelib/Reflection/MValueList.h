@@ -19,11 +19,11 @@ namespace NReflection {
 // The lists of the value scalars, their elements joined by ";". Each element is written and read as
 // its element scalar writes and reads it.
 
-#define ZAVREK_VALUE_LIST(Cls, Element)                                                                   \
-    using Cls##Base = MScalarList<Element, ';'>;                                                          \
-    class Cls : public Cls##Base                                                                          \
-    {                                                                                                     \
-        ZAVREK_CLASS(Cls, Cls##Base, ZAVREK_NO_FIELDS)                                                    \
+#define ZAVREK_VALUE_LIST(Cls, Element)                                                                      \
+    using Cls##Base = MScalarList<Element, ';'>;                                                             \
+    class Cls : public Cls##Base                                                                             \
+    {                                                                                                        \
+        ZAVREK_CLASS(Cls, Cls##Base, ZAVREK_NO_FIELDS)                                                       \
     };
 
 // Registered as "MIndexList"; the C++ name MIndexList already names the plain vector of indexes.

@@ -20,8 +20,8 @@ TEST(BasicPattern, MatchesWholeTextsIgnoringCase)
         {"a.c", "abc", true},
         {"a*", "", true},
         {"a*", "aaaA", true},
-        {"*a", "*a", true},        // a leading star is literal
-        {"\\(*a\\)", "*a", true},  // and so is one that opens a group
+        {"*a", "*a", true},       // a leading star is literal
+        {"\\(*a\\)", "*a", true}, // and so is one that opens a group
         {"^*a", "*a", true},
         {"a\\{2\\}", "aa", true},
         {"a\\{2\\}", "aaa", false},
@@ -32,7 +32,7 @@ TEST(BasicPattern, MatchesWholeTextsIgnoringCase)
         {"\\(ab\\)*", "ABab", true},
         {"\\(ab\\)*", "aba", false},
         {"x\\(a*\\)*y", "xaaay", true},
-        {"a+b", "a+b", true},      // + ? | are ordinary characters here
+        {"a+b", "a+b", true}, // + ? | are ordinary characters here
         {"a?", "a?", true},
         {"a|b", "a|b", true},
         {"a\\.b", "a.b", true},
@@ -42,7 +42,7 @@ TEST(BasicPattern, MatchesWholeTextsIgnoringCase)
         {"[^a]", "b", true},
         {"[]a]", "]", true},
         {"[a-]", "-", true},
-        {"[\\]", "\\", true},      // no escapes inside brackets
+        {"[\\]", "\\", true}, // no escapes inside brackets
         {"[[:digit:]]*", "0123", true},
         {"[[:alpha:]][[:digit:]]", "Q7", true},
         {"[[:upper:]]", "q", true},
@@ -87,9 +87,9 @@ TEST(BasicPattern, CostGrowsLinearlyWithTheText)
 {
     const std::string text(20000, 'a');
     // The last two need back-references: they are tried in turn until the step budget runs out.
-    for (const char* hard : {".*.*.*.*.*.*.*.*x", "\\(a*\\)*b", "\\(\\(a*\\)*\\)*\\(a*\\)*b",
-                             "\\(a\\{0,30\\}\\)\\{0,30\\}b", "\\(a*\\)*\\1b",
-                             "\\(a*\\)\\(a*\\)\\(a*\\)\\(a*\\)\\1\\2\\3\\4b"}) {
+    for (const char* hard :
+         {".*.*.*.*.*.*.*.*x", "\\(a*\\)*b", "\\(\\(a*\\)*\\)*\\(a*\\)*b", "\\(a\\{0,30\\}\\)\\{0,30\\}b",
+          "\\(a*\\)*\\1b", "\\(a*\\)\\(a*\\)\\(a*\\)\\(a*\\)\\1\\2\\3\\4b"}) {
         SCOPED_TRACE(hard);
         BasicPattern pattern(hard);
         ASSERT_TRUE(pattern.valid());

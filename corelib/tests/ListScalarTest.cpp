@@ -157,11 +157,11 @@ TEST(ListScalar, TypesAreRegisteredUnderTheirNames)
 {
     MObjectFactory::Singleton()->defineTypes();
     const std::pair<const char*, std::shared_ptr<MType>> types[] = {
-        {"MIndexList", MIndexListScalar::Class()}, {"MIntegerList", MIntegerList::Class()},
-        {"MLongList", MLongList::Class()},         {"MSizeList", MSizeList::Class()},
-        {"MFloatList", MFloatList::Class()},       {"MDoubleList", MDoubleList::Class()},
-        {"MBooleanList", MBooleanList::Class()},   {"MColorList", MColorList::Class()},
-        {"MPoint2DList", MPoint2DList::Class()},   {"MPoint3DList", MPoint3DList::Class()},
+        {"MIndexList", MIndexListScalar::Class()},   {"MIntegerList", MIntegerList::Class()},
+        {"MLongList", MLongList::Class()},           {"MSizeList", MSizeList::Class()},
+        {"MFloatList", MFloatList::Class()},         {"MDoubleList", MDoubleList::Class()},
+        {"MBooleanList", MBooleanList::Class()},     {"MColorList", MColorList::Class()},
+        {"MPoint2DList", MPoint2DList::Class()},     {"MPoint3DList", MPoint3DList::Class()},
         {"MRectangleList", MRectangleList::Class()}, {"MVersionList", MVersionList::Class()},
         {"MStringList", MStringList::Class()},
     };

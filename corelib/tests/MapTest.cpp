@@ -32,7 +32,8 @@ public:
         map->setIsShared(true);
         return map;
     }
-    void onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem) override
+    void onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                   const MObject::Shared& newItem) override
     {
         events.push_back({"set", 0, key, oldItem, newItem, this->count()});
         Base::onItemSet(key, oldItem, newItem);
@@ -52,7 +53,10 @@ public:
 
 using RecordingIntegerMap = Recording<MIntegerObjectMap>;
 
-MObject::Shared text(const std::string& value) { return MString::Create(value); }
+MObject::Shared text(const std::string& value)
+{
+    return MString::Create(value);
+}
 
 // A typed map, as other libraries derive them.
 class StringValueMap : public MMap<MString, MString>

@@ -24,9 +24,10 @@ class PathMiddle : public MCompound
 };
 
 // "type" is a field here, to show that the search reads that segment as the type object.
-#define PathRoot_FIELDS(F, C)                                                                             \
-    F(C, OBJECT, a, PathMiddle) F(C, OBJECT, items, MObjectVector) F(C, SCALAR, label, MString)           \
-        F(C, OBJECT, type, MObject) F(C, OBJECT, abstract, MContainer)
+#define PathRoot_FIELDS(F, C)                                                                                \
+    F(C, OBJECT, a, PathMiddle)                                                                              \
+    F(C, OBJECT, items, MObjectVector) F(C, SCALAR, label, MString) F(C, OBJECT, type, MObject)              \
+        F(C, OBJECT, abstract, MContainer)
 class PathRoot : public MCompound
 {
     ZAVREK_CLASS(PathRoot, MCompound, PathRoot_FIELDS)
@@ -40,7 +41,10 @@ ZAVREK_DEFINE_CLASS(PathRoot, "MCompound", PathRoot_FIELDS)
 
 namespace {
 
-MObject::Shared text(const std::string& value) { return MString::Create(value); }
+MObject::Shared text(const std::string& value)
+{
+    return MString::Create(value);
+}
 
 MObjectList itemsOf(const std::shared_ptr<MObjectVector>& vector)
 {
@@ -201,8 +205,7 @@ TEST_F(Path, SearchByPathValueListsAValueOncePerMatch)
     for (const auto& value : {twoMatches, oneMatch, none})
         outer->add(value);
     outer->add(text("red"));
-    EXPECT_EQ(itemsOf(outer->searchByPathValue("*", "red")),
-              (MObjectList{twoMatches, twoMatches, oneMatch}));
+    EXPECT_EQ(itemsOf(outer->searchByPathValue("*", "red")), (MObjectList{twoMatches, twoMatches, oneMatch}));
     auto empty = outer->searchByPathValue("*", "nothing");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->count(), 0u);

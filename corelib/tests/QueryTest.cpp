@@ -23,11 +23,15 @@ class QueryNode : public MCompound
 
 } // namespace
 
-ZAVREK_DEFINE_CLASS(QueryNode, "MCompound", QueryNode_FIELDS, type->getFieldDef("Ref")->setIsReferenceValue(true);)
+ZAVREK_DEFINE_CLASS(QueryNode, "MCompound", QueryNode_FIELDS,
+                    type->getFieldDef("Ref")->setIsReferenceValue(true);)
 
 namespace {
 
-MObject::Shared text(const std::string& value) { return MString::Create(value); }
+MObject::Shared text(const std::string& value)
+{
+    return MString::Create(value);
+}
 
 std::shared_ptr<MObjectVector> vectorOf(std::initializer_list<MObject::Shared> items)
 {
@@ -50,7 +54,10 @@ MObjectList itemsOf(const std::shared_ptr<MObjectVector>& vector)
     return vector ? MObjectList(vector->values()) : MObjectList();
 }
 
-const std::shared_ptr<MType> textType() { return MString::Class(); }
+const std::shared_ptr<MType> textType()
+{
+    return MString::Class();
+}
 
 class Query : public ::testing::Test
 {

@@ -27,7 +27,10 @@ public:
     std::vector<std::string> removed;
 };
 
-MObject::Shared text(const std::string& value) { return MString::Create(value); }
+MObject::Shared text(const std::string& value)
+{
+    return MString::Create(value);
+}
 
 } // namespace
 
@@ -127,8 +130,9 @@ TEST(Stack, TypesDeriveFromTheVectorOfTheirElement)
 {
     MObjectFactory::Singleton()->defineTypes();
     const std::pair<const char*, const char*> names[] = {
-        {"MObjectStack", "MObjectVector"}, {"MStringStack", "MStringVector"}, {"MIntegerStack", "MIntegerVector"},
-        {"MIndexStack", "MIndexVector"},   {"MUUIDStack", "MUUIDVector"},
+        {"MObjectStack", "MObjectVector"},   {"MStringStack", "MStringVector"},
+        {"MIntegerStack", "MIntegerVector"}, {"MIndexStack", "MIndexVector"},
+        {"MUUIDStack", "MUUIDVector"},
     };
     MObjectStack::Class();
     MStringStack::Class();
