@@ -14,6 +14,7 @@
 #include "Reflection/MValidator.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MProduct.h"
+#include "Runtime/MPreferenceManager.h"
 #include "Runtime/MProductConfig.h"
 #include "Serialization/MSerializerDocument.h"
 
@@ -54,7 +55,8 @@ bool PReflection::defineTypes(const std::shared_ptr<MRuntime>&)
     // MTranslationMap and MTranslationManager come here, between the directory and the context.
     filer.file(MContext::Class());
     filer.file(MSerializerDocument::Class());
-    // MPreferenceMap and MPreferenceManager close the list.
+    filer.file(MPreferenceMap::Class());
+    filer.file(MPreferenceManager::Class());
     return true;
 }
 
