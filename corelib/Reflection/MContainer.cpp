@@ -411,7 +411,8 @@ bool IContainer::accepts(const std::string&, const MObject::Shared& item) { retu
 
 std::shared_ptr<MObjectVector> IContainer::getItemsOfType(const std::shared_ptr<MType>& type)
 {
-    auto result = MObjectVector::Create();
+    // A result list is not shared, so it never becomes the owner of what it lists.
+    auto result = std::make_shared<MObjectVector>();
     std::set<const MObject*> seen;
     for (const auto& item : values()) {
         if (!item || !seen.insert(item.get()).second)

@@ -204,6 +204,7 @@ TEST_F(Query, QueriesNeverAdoptWhatTheyFind)
     EXPECT_TRUE(found->hasValue(loose));
     EXPECT_EQ(loose->getOwner(), nullptr);
     for (auto result : {holder->getItemsNotOfTypeRec(textType(), true), refs->getItemsNotOfType(textType()),
+                        refs->getItemsOfType(MObject::Class()),
                         refs->getItemsOfTypeContaining(nullptr, loose->get(uint64_t(0))),
                         holder->findValuesRec(vectorOf({loose}), true), refs->searchByValue(".*"),
                         holder->searchByPath("0.0")})
