@@ -99,6 +99,8 @@ public:
     static bool readHttpFile(const std::string& url, const std::string& target, int timeoutMs);
     // The body into memory; the text is left as it was on failure.
     static bool readHttpText(const std::string& url, std::string& text, int timeoutMs);
+    // As above with a tighter cap on the body, for answers known to be small (0 or less: the usual cap).
+    static bool readHttpText(const std::string& url, std::string& text, int timeoutMs, std::int64_t maxBytes);
 
     static constexpr std::size_t kMaxUrlLength = 4095;
     static constexpr std::int64_t kMaxHttpBodySize = std::int64_t(64) << 20;

@@ -50,6 +50,7 @@ struct Transfer
     // Takes each piece of a successful body; answers false to stop the transfer.
     std::function<bool(const char*, std::size_t)> sink;
     std::int64_t received = 0;
+    std::int64_t limit = File::kMaxHttpBodySize;
     bool stoppedBySink = false;
     bool tooLarge = false;
 };
@@ -68,7 +69,7 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
     // An error page is never wanted; there is no point in fetching the rest of it.
     if (!isSuccess(status))
         return 0;
-    if (transfer->received + static_cast<std::int64_t>(n) > File::kMaxHttpBodySize) {
+    if (transfer->received + static_cast<std::int64_t>(n) > transfer->limit) {
         transfer->tooLarge = true;
         return 0;
     }
@@ -108,7 +109,7 @@ long fetch(const std::string& url, int timeoutMs, Transfer& transfer, CURLcode& 
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(File::kMaxHttpBodySize));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
     set(CURLOPT_WRITEFUNCTION, &receiveBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     if (!configured)
@@ -162,10 +163,17 @@ bool File::readHttpFile(const std::string& url, const std::string& target, int t
 
 bool File::readHttpText(const std::string& url, std::string& text, int timeoutMs)
 {
+    return readHttpText(url, text, timeoutMs, kMaxHttpBodySize);
+}
+
+bool File::readHttpText(const std::string& url, std::string& text, int timeoutMs, std::int64_t maxBytes)
+{
     if (!acceptableUrl(url))
         return false;
     std::string body;
     Transfer transfer;
+    if (maxBytes > 0 && maxBytes < kMaxHttpBodySize)
+        transfer.limit = maxBytes;
     transfer.sink = [&body](const char* data, std::size_t size) {
         body.append(data, size);
         return true;

@@ -1,7 +1,12 @@
 #include "Runtime/MProduct.h"
 
 #include "Core/Configuration.h"
+#include "Core/File.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MType.h"
+#include "Serialization/MSerializerFactory.h"
+
+#include <sstream>
 
 namespace NReflection {
 
@@ -22,6 +27,14 @@ std::string productFolder(const std::string& base, const std::string& name)
 {
     return (base.empty() || !isFolderName(name)) ? std::string() : base + name + "/";
 }
+
+// The start-up splash waits for the update check; an unreachable site must not hold it for long.
+constexpr int kUpdateTimeoutMs = 2000;
+// A record is a few lines of text; anything much larger is not one.
+constexpr std::int64_t kMaxUpdateRecordSize = std::int64_t(1) << 20;
+const char* const kUpdateFolder = "files/incoming/";
+// The installers the web site offers for this system are compressed archives.
+const char* const kInstallerExtension = ".tar.gz";
 
 } // namespace
 
@@ -195,6 +208,61 @@ std::string MProduct::getProductInstallDir()
 std::string MProduct::getProductBuildVersion() const
 {
     return MVersion::formatVersion(getVersionValue()) + "." + std::to_string(getBuildNumberValue());
+}
+
+std::string MProduct::getPlatformName() { return "linux64"; }
+
+std::string MProduct::getDownloadDir()
+{
+    const std::string folder = NCore::Environment::getEnvDir("CSIDL_DEFAULT_DOWNLOADS", false);
+    return folder.empty() ? NCore::Configuration::getUserCacheDir() : folder;
+}
+
+std::shared_ptr<MProductUpdateInfo> MProduct::downloadProductUpdateInfo() const
+{
+    const std::string website = getWebsiteValue();
+    if (website.empty())
+        return nullptr;
+    const std::string recordName = "Zavrek-" + getNameValue() + "-" + std::to_string(getVersionValue().major) +
+                                   "-" + getPlatformName() + ".qob";
+    std::string body;
+    if (!NCore::File::readHttpText(website + kUpdateFolder + recordName, body, kUpdateTimeoutMs,
+                                   kMaxUpdateRecordSize))
+        return nullptr;
+
+    // Read from memory: a local copy under a fixed name could be swapped or redirected by someone else.
+    std::istringstream in(body);
+    MObject::Shared root;
+    if (!MSerializerFactory::Singleton()->read(in, "qob", root, nullptr) || !root)
+        return nullptr;
+    const auto type = root->getType();
+    if (!type || !type->is(MProductUpdateInfo::Class()))
+        return nullptr;
+    return std::dynamic_pointer_cast<MProductUpdateInfo>(root);
+}
+
+std::shared_ptr<MProductUpdateInfo> MProduct::checkProductUpdate() const
+{
+    auto record = downloadProductUpdateInfo();
+    if (!record || record->getProductNameValue() != getNameValue())
+        return nullptr;
+    const NCore::Version offered = record->getProductVersionValue();
+    const NCore::Version own = getVersionValue();
+    if (offered.major != own.major || record->getProductPlatformValue() != getPlatformName())
+        return nullptr;
+    if (offered.minor < own.minor || (offered.minor == own.minor && offered.patch <= own.patch))
+        return nullptr;
+    return record;
+}
+
+std::string MProduct::getProductUpdateInstallerUrl(const std::shared_ptr<MProductUpdateInfo>& record) const
+{
+    const std::string website = getWebsiteValue();
+    if (!record || website.empty())
+        return std::string();
+    return website + kUpdateFolder + "Zavrek-" + getNameValue() + "-" +
+           MVersion::formatVersion(record->getProductVersionValue()) + "-" + record->getProductPlatformValue() +
+           kInstallerExtension;
 }
 
 } // namespace NReflection

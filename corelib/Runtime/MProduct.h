@@ -5,6 +5,7 @@
 #include "Reflection/MVersion.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MProductConfig.h"
+#include "Runtime/MProductUpdateInfo.h"
 
 #include <string>
 #include <vector>
@@ -74,6 +75,24 @@ public:
     std::string getProductBuildVersion() const;
 
     static std::vector<std::string> splitNames(const std::string& names);
+
+    // The newer build of the product's own major version that its web site ("Website") offers for this
+    // platform, or empty. Asks the site afresh on every call and blocks until it answers or gives up after
+    // a few seconds; nothing is written to disk.
+    std::shared_ptr<MProductUpdateInfo> checkProductUpdate() const;
+    // Where the web site keeps the installer of the record's build, for the user's browser to open; the
+    // program never fetches or starts it. Empty for no record or no web site.
+    std::string getProductUpdateInstallerUrl(const std::shared_ptr<MProductUpdateInfo>& record) const;
+    // The platform word of update records and installers built for this system.
+    static std::string getPlatformName();
+    // The folder named by CSIDL_DEFAULT_DOWNLOADS, else the user's cache folder, ending in "/"; never
+    // created here.
+    static std::string getDownloadDir();
+
+protected:
+    // The update record the web site holds for this product, major version and platform; empty when there
+    // is none, it cannot be fetched, or it is not a record.
+    std::shared_ptr<MProductUpdateInfo> downloadProductUpdateInfo() const;
 };
 
 using MProductCollectionBase = MCollection<MString, MProduct>;

@@ -16,6 +16,7 @@
 #include "Runtime/MProduct.h"
 #include "Runtime/MPreferenceManager.h"
 #include "Runtime/MProductConfig.h"
+#include "Runtime/MProductUpdateInfo.h"
 #include "Serialization/MSerializerDocument.h"
 
 namespace NReflection {
@@ -39,7 +40,7 @@ bool PReflection::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(MPackage::Class());
     filer.file(MComponent::Class());
     filer.file(MProductConfig::Class());
-    // MProductUpdateInfo comes here, between the product settings and the product.
+    filer.file(MProductUpdateInfo::Class());
     filer.file(MProduct::Class());
     filer.file(MFieldGroup::Class());
     filer.file(MTypeGroup::Class());
