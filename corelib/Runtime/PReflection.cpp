@@ -16,6 +16,7 @@
 #include "Runtime/MProduct.h"
 #include "Runtime/MPreferenceManager.h"
 #include "Runtime/MProductConfig.h"
+#include "Runtime/MTranslationManager.h"
 #include "Runtime/MProductUpdateInfo.h"
 #include "Serialization/MSerializerDocument.h"
 
@@ -53,7 +54,8 @@ bool PReflection::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(MValidator::Class());
     filer.file(MContainerValidator::Class());
     filer.file(MDirectory::Class());
-    // MTranslationMap and MTranslationManager come here, between the directory and the context.
+    filer.file(MTranslationMap::Class());
+    filer.file(MTranslationManager::Class());
     filer.file(MContext::Class());
     filer.file(MSerializerDocument::Class());
     filer.file(MPreferenceMap::Class());
