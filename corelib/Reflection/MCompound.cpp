@@ -51,8 +51,10 @@ bool MCompound::acceptsField(const std::string& name, const MObject::Shared& val
 {
     if (!value)
         return true;
-    auto fieldType = getFieldType(name);
+    // The value's type first: asking for it files its class, so a field declared by the name of a
+    // class nobody has used yet still finds it.
     auto valueType = value->getType();
+    auto fieldType = getFieldType(name);
     if (!fieldType || !valueType)
         return false;
     return valueType->is(fieldType);

@@ -3,7 +3,10 @@
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MMethod.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MSize.h"
 #include "Reflection/MString.h"
+#include "Reflection/MStringList.h"
+#include "Reflection/MVersion.h"
 #include "Reflection/MType.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +235,20 @@ TEST(DecoratorValues, ValuesOfAnotherClassAreRefusedAndNothingIsStored)
 
     // A subclass of the declared group is accepted.
     EXPECT_TRUE(decorator->setByPath("UI", MItemUIDecorator::Create()));
+
+    // Values of the declared classes go in, their groups made on the way.
+    auto version = MVersion::Create();
+    ASSERT_TRUE(version->setString("1.2.3"));
+    auto size = MSize::Create();
+    ASSERT_TRUE(size->setString("4096"));
+    auto accepts = MStringList::Create();
+    ASSERT_TRUE(accepts->setString("MObject"));
+    EXPECT_TRUE(decorator->setByPath("Info.Version", version));
+    EXPECT_TRUE(decorator->setByPath("Constraint.MaxSize", size));
+    EXPECT_TRUE(decorator->setByPath("Constraint.Accepts", accepts));
+    EXPECT_EQ(decorator->getByPath("Info.Version"), version);
+    EXPECT_EQ(decorator->getByPath("Constraint.MaxSize"), size);
+    EXPECT_EQ(decorator->getByPath("Constraint.Accepts"), accepts);
 
     // The item kinds of groups: a plain group is not an item group.
     auto item = MItemDecorator::Create();
