@@ -85,12 +85,19 @@ MFieldGroup::Shared MFieldGroup::Create(const std::string& name, const std::stri
     record->Name = MString::Create(name);
     record->fieldId = Cryptography::Algorithms::md5(name);
     record->FieldTypeName = MString::Create(typeName);
+    record->decorator = MItemDecorator::Create();
     record->getter = getter;
     record->setter = setter;
     record->ChildFields = MFieldCollection::Create();
     if (parent)
         parent->addChildField(group);
     return group;
+}
+
+MField::Shared MFieldGroup::getChildField(const std::string& name) const
+{
+    auto children = getChildFields();
+    return children ? children->getItem(name) : nullptr;
 }
 
 bool MFieldGroup::addChildField(const MField::Shared& field)

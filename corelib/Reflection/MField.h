@@ -82,6 +82,7 @@ public:
     static Shared Create(const std::string& name, const std::string& typeName, MFieldGetter getter,
                          MFieldSetter setter, const Shared& parent = nullptr);
     bool addChildField(const MField::Shared& field);
+    MField::Shared getChildField(const std::string& name) const;
 };
 
 } // namespace NReflection

@@ -481,6 +481,11 @@ bool MObject::private_setBitField(MObject* const& object, const Shared& value)
 }
 
 // No field of "MObject" reads or writes the decorator through these; they stay for classes that do.
+bool MObject::hasDecorator() const
+{
+    return hasPrivate() && getPrivate()->decorator != nullptr;
+}
+
 MObject::Shared MObject::private_getDecorator(MObject* const& object)
 {
     return object && object->hasPrivate() ? object->getPrivate()->decorator : nullptr;

@@ -81,6 +81,8 @@ public:
     virtual std::string toString() const { return getStringId(); }
     virtual void dump(std::ostream& out);
     virtual void setDecorator(const std::shared_ptr<MObjectDecorator>& decorator);
+    // Never makes one.
+    bool hasDecorator() const;
     virtual Shared getDecoration(const std::string& key);
     virtual bool setDecoration(const std::string& key, const Shared& value);
     virtual Shared findDecoration(const std::string& key);

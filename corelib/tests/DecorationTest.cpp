@@ -61,6 +61,11 @@ TEST(ObjectDecorations, ReadingCreatesNoDecorator)
     EXPECT_FALSE(compound->getDecoration("UI.Widget"));
     EXPECT_FALSE(compound->findDecoration("UI.Widget"));
     EXPECT_FALSE(decoratorOf(compound));
+    EXPECT_FALSE(compound->hasDecorator());
+
+    // Asking with creation makes one even when the answer is empty.
+    compound->getDecorator();
+    EXPECT_TRUE(compound->hasDecorator());
 }
 
 TEST(ObjectDecorations, CreatedDecoratorsFitTheKindOfObject)

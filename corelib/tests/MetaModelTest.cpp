@@ -113,6 +113,12 @@ TEST(TypeGroupTest, FieldGroupListsItsChildren)
     EXPECT_EQ(children->getItem("Nested"), nested);
     EXPECT_EQ(nested->getGroup(), group);
     EXPECT_EQ(children->getItemCount(), 3u);
+    EXPECT_EQ(group->getChildField("Width"), second);
+    EXPECT_EQ(group->getChildField("Depth"), nullptr);
+    EXPECT_EQ(MFieldGroup::Create()->getChildField("Width"), nullptr);
+    // A group carries its attributes as any field does.
+    EXPECT_NE(group->getItemDecorator(), nullptr);
+    EXPECT_TRUE(group->setDecoration("Info.Label", MString::Create("Size")));
 }
 
 TEST(DirectoryTest, CollectsDepthFirst)
