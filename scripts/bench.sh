@@ -4,5 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build=${ZAVREK_BENCH_BUILD_DIR:-$root/build-bench}
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZAVREK_BUILD_TESTS=OFF
+# The start-up benchmark loads the generated plug-ins that are built beside the tests, so the tests are
+# configured too; only the benchmark and what it needs are built.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAVREK_BUILD_TESTS=ON
+cmake --build "$build" --target zavrek-bench --parallel "$(nproc)" -- -l "$(( $(nproc) * 3 / 2 ))"
 "$build/bin/zavrek-bench" "$@"
