@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,10 +20,14 @@ namespace ZavrekTest {
 
 // An HTTP/1.1 server on 127.0.0.1 (ephemeral port, one thread, one connection at a time) that answers
 // the paths it was given and 404 for any other. A stalling path never answers; the client has to give up.
+// A handler, when given, sees every request first and may answer it on the socket itself (slow, endless
+// or malformed answers); it says whether it did.
 class LocalHttpServer
 {
 public:
-    LocalHttpServer()
+    using Handler = std::function<bool(LocalHttpServer& server, int client, const std::string& path)>;
+
+    explicit LocalHttpServer(Handler handler = nullptr) : m_handler(std::move(handler))
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -70,11 +75,39 @@ public:
         m_stalls.insert(path);
     }
 
-    static std::string response(const std::string& status, const std::string& body)
+    static std::string response(const std::string& status, const std::string& body,
+                                const std::string& headers = std::string())
     {
         return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
+               "\r\nConnection: close\r\n" + headers + "\r\n" + body;
     }
+
+    // Waits for the client to hang up, at most the given time; answers whether it did.
+    bool waitForHangUp(int client, int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        char buffer[256];
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 && ::recv(client, buffer, sizeof(buffer), 0) <= 0)
+                return true;
+        }
+        return false;
+    }
+
+    static bool sendAll(int client, const std::string& data)
+    {
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = ::send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool stopping() const { return m_stop; }
 
     // A port that was just free and that nobody listens on.
     static int closedPort()
@@ -105,29 +138,6 @@ private:
         }
     }
 
-    // Waits for the client to hang up, at most the given time.
-    void waitForHangUp(int client, int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        char buffer[256];
-        while (!m_stop && std::chrono::steady_clock::now() < end) {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && ::recv(client, buffer, sizeof(buffer), 0) <= 0)
-                return;
-        }
-    }
-
-    static void sendAll(int client, const std::string& data)
-    {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = ::send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
-
     void answer(int client)
     {
         std::string request;
@@ -142,8 +152,13 @@ private:
             request.append(buffer, static_cast<std::size_t>(n));
         }
         ++m_requests;
+        // "GET /path HTTP/1.1", or through a proxy "GET http://host/path HTTP/1.1".
         const std::size_t end = request.find(' ', 4);
-        const std::string path = request.size() > 4 && end != std::string::npos ? request.substr(4, end - 4) : "";
+        std::string path = request.size() > 4 && end != std::string::npos ? request.substr(4, end - 4) : "";
+        if (path.compare(0, 7, "http://") == 0) {
+            const std::size_t slash = path.find('/', 7);
+            path = slash == std::string::npos ? "/" : path.substr(slash);
+        }
 
         std::string reply;
         bool stalls = false;
@@ -154,6 +169,8 @@ private:
             stalls = m_stalls.count(path) > 0;
             reply = found != m_answers.end() ? found->second : response("404 Not Found", "<html>not found</html>");
         }
+        if (m_handler && m_handler(*this, client, path))
+            return;
         if (stalls)
             waitForHangUp(client, 5000);
         else
@@ -168,6 +185,7 @@ private:
     std::string m_lastRequest;
     std::map<std::string, std::string> m_answers;
     std::set<std::string> m_stalls;
+    Handler m_handler;
     std::thread m_thread;
 };
 

@@ -1,24 +1,16 @@
 #include "Core/File.h"
 
+#include "LocalHttpServer.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 using NCore::File;
+using ZavrekTest::LocalHttpServer;
 using ZavrekTest::ScopedEnv;
 using ZavrekTest::ScratchFolder;
 
@@ -26,157 +18,47 @@ namespace {
 
 constexpr int kTimeoutMs = 5000;
 
-// A small HTTP/1.1 server on 127.0.0.1 that answers one connection at a time from a fixed set of paths.
-class LocalHttpServer
+// The answers the web tests need, beyond plain bodies: redirects, chunks, stalls and oversized bodies.
+bool answerWebTest(LocalHttpServer& server, int client, const std::string& path)
 {
-public:
-    LocalHttpServer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(m_listen, 8) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~LocalHttpServer()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-    std::string url(const std::string& path) const { return base() + path; }
-    int requests() const { return m_requests; }
-    std::string lastRequest() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lastRequest;
-    }
-
-    static std::string bigBody() { return std::string(1000, 'b'); }
-
-private:
-    void run()
-    {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
-                continue;
-            serve(client);
-            ::close(client);
-        }
-    }
-
-    // Waits for the client to hang up, at most the given time; answers whether it did.
-    bool waitForHangUp(int client, int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        char buffer[256];
-        while (!m_stop && std::chrono::steady_clock::now() < end) {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && ::recv(client, buffer, sizeof(buffer), 0) <= 0)
-                return true;
-        }
+    const auto send = [client](const std::string& data) { return LocalHttpServer::sendAll(client, data); };
+    if (path == "/ok") {
+        send(LocalHttpServer::response("200 OK", "hello update\n"));
+    } else if (path == "/empty") {
+        send(LocalHttpServer::response("200 OK", ""));
+    } else if (path == "/created") {
+        send(LocalHttpServer::response("201 Created", "made"));
+    } else if (path == "/no-content") {
+        send("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+    } else if (path == "/chunked") {
+        send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+             "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n");
+    } else if (path == "/error") {
+        send(LocalHttpServer::response("500 Internal Server Error", "<html>broken</html>"));
+    } else if (path == "/redirect") {
+        send(LocalHttpServer::response("302 Found", "", "Location: /ok\r\n"));
+    } else if (path == "/redirect-to-file") {
+        send(LocalHttpServer::response("302 Found", "", "Location: file:///etc/hostname\r\n"));
+    } else if (path == "/slow") {
+        if (!server.waitForHangUp(client, 3000))
+            send(LocalHttpServer::response("200 OK", "late"));
+    } else if (path == "/big-declared") {
+        // Says its size up front, then would take its time to send it.
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(File::kMaxHttpBodySize + 1) +
+             "\r\nConnection: close\r\n\r\n");
+        server.waitForHangUp(client, 3000);
+    } else if (path == "/big-stream") {
+        // Gives no size and sends until the client stops taking it.
+        send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string piece(1 << 16, 'x');
+        for (std::int64_t sent = 0; sent <= File::kMaxHttpBodySize && !server.stopping(); sent += piece.size())
+            if (!send(piece))
+                break;
+    } else {
         return false;
     }
-
-    static bool sendAll(int client, const std::string& data)
-    {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = ::send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    static std::string response(const std::string& status, const std::string& body,
-                                const std::string& headers = std::string())
-    {
-        return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-    }
-
-    void serve(int client)
-    {
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0)
-                return;
-            const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                return;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        ++m_requests;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lastRequest = request;
-        }
-        // "GET /path HTTP/1.1", or through a proxy "GET http://host/path HTTP/1.1".
-        std::string path = request.substr(4, request.find(' ', 4) - 4);
-        if (path.compare(0, 7, "http://") == 0)
-            path = path.substr(path.find('/', 7));
-
-        if (path == "/ok") {
-            sendAll(client, response("200 OK", "hello update\n"));
-        } else if (path == "/empty") {
-            sendAll(client, response("200 OK", ""));
-        } else if (path == "/created") {
-            sendAll(client, response("201 Created", "made"));
-        } else if (path == "/no-content") {
-            sendAll(client, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
-        } else if (path == "/chunked") {
-            sendAll(client, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-                            "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n");
-        } else if (path == "/error") {
-            sendAll(client, response("500 Internal Server Error", "<html>broken</html>"));
-        } else if (path == "/redirect") {
-            sendAll(client, response("302 Found", "", "Location: /ok\r\n"));
-        } else if (path == "/redirect-to-file") {
-            sendAll(client, response("302 Found", "", "Location: file:///etc/hostname\r\n"));
-        } else if (path == "/slow") {
-            if (!waitForHangUp(client, 3000))
-                sendAll(client, response("200 OK", "late"));
-        } else if (path == "/big-declared") {
-            // Says its size up front, then would take its time to send it.
-            sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: " +
-                                std::to_string(File::kMaxHttpBodySize + 1) + "\r\nConnection: close\r\n\r\n");
-            waitForHangUp(client, 3000);
-        } else if (path == "/big-stream") {
-            // Gives no size and sends until the client stops taking it.
-            sendAll(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-            const std::string piece(1 << 16, 'x');
-            for (std::int64_t sent = 0; sent <= File::kMaxHttpBodySize && !m_stop; sent += piece.size())
-                if (!sendAll(client, piece))
-                    break;
-        } else {
-            sendAll(client, response("404 Not Found", "<html>not found</html>"));
-        }
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_requests{0};
-    mutable std::mutex m_mutex;
-    std::string m_lastRequest;
-    std::thread m_thread;
-};
+    return true;
+}
 
 std::string bytesOf(const std::string& path)
 {
@@ -198,7 +80,7 @@ protected:
     // A proxy set for the machine must not stand between the tests and their own server.
     ScopedEnv noProxy{"no_proxy", std::string("127.0.0.1,localhost")};
     ScopedEnv noProxyUpper{"NO_PROXY", std::string("127.0.0.1,localhost")};
-    LocalHttpServer server;
+    LocalHttpServer server{answerWebTest};
     ScratchFolder scratch;
 };
 
