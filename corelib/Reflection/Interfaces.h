@@ -262,10 +262,53 @@ public:
     ZAVREK_INTERFACE_CASTS(ISet)
 };
 
+// A keyed collection whose items are of two kinds: leaves, and inner nodes (sub-trees, items whose
+// isTree answers true). Each operation sees only the items of its own kind: a getter answers null and
+// a test or a removal false for an item of the other kind. Keys are the tree's key scalar objects; an
+// object of another class is no key. A tree class has this beside ICollection.
 class ITree
 {
 public:
     virtual ~ITree() = default;
+    virtual bool isCollection() const { return true; }
+    virtual bool isContainer() const { return true; }
+    virtual bool isTree() const { return true; }
+
+    virtual std::shared_ptr<MObject> getFirstLeafNode() = 0;
+    virtual std::shared_ptr<MObject> getLastLeafNode() = 0;
+    virtual std::shared_ptr<MObject> getLeafNode(uint64_t position) = 0;
+    virtual std::shared_ptr<MObject> getLeafNode(const MObject& key) = 0;
+    virtual bool setLeafNode(uint64_t position, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool setLeafNode(const MObject& key, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool hasLeafNodeKey(const MObject& key) = 0;
+    virtual bool hasLeafNodeIndex(uint64_t position) = 0;
+    virtual bool hasLeafNodeValue(const std::shared_ptr<MObject>& item) = 0;
+    virtual bool removeLeafNode(uint64_t position) = 0;
+    virtual bool removeLeafNode(const MObject& key) = 0;
+    virtual MObjectList getLeafNodeKeys() = 0;
+    virtual MIndexList getLeafNodeIndexes() = 0;
+    virtual MObjectList getLeafNodeValues() = 0;
+    virtual uint64_t getLeafNodeCount() = 0;
+    virtual bool removeLeafNodes() = 0;
+
+    virtual std::shared_ptr<MObject> getFirstTreeNode() = 0;
+    virtual std::shared_ptr<MObject> getLastTreeNode() = 0;
+    virtual std::shared_ptr<MObject> getTreeNode(uint64_t position) = 0;
+    virtual std::shared_ptr<MObject> getTreeNode(const MObject& key) = 0;
+    // A new empty sub-tree stored under the key, replacing what the key held.
+    virtual std::shared_ptr<MObject> createTreeNode(const MObject& key) = 0;
+    virtual bool setTreeNode(uint64_t position, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool setTreeNode(const MObject& key, const std::shared_ptr<MObject>& item) = 0;
+    virtual bool hasTreeNodeKey(const MObject& key) = 0;
+    virtual bool hasTreeNodeIndex(uint64_t position) = 0;
+    virtual bool hasTreeNodeValue(const std::shared_ptr<MObject>& item) = 0;
+    virtual bool removeTreeNode(uint64_t position) = 0;
+    virtual bool removeTreeNode(const MObject& key) = 0;
+    virtual MObjectList getTreeNodeKeys() = 0;
+    virtual MIndexList getTreeNodeIndexes() = 0;
+    virtual MObjectList getTreeNodeValues() = 0;
+    virtual uint64_t getTreeNodeCount() = 0;
+    virtual bool removeTreeNodes() = 0;
     ZAVREK_INTERFACE_CASTS(ITree)
 };
 
