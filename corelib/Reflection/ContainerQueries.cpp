@@ -493,8 +493,9 @@ MObject::Shared IContainer::getByPath(const std::string& path)
 
 // Missing intermediate objects are made as the type their container declares for the key. Internal
 // items (owner links, object bits, referees) are never written through a path: paths come from
-// preference and decoration texts. A created intermediate that its container refuses ends the store
-// with false, rather than storing into an object that belongs to nothing.
+// preference and decoration texts. A created intermediate that cannot hold the rest of the path is
+// never stored, and one that its container refuses ends the store with false, rather than storing into
+// an object that belongs to nothing: a store that cannot reach its end leaves no stray object behind.
 bool IContainer::setByPath(const std::string& path, const MObject::Shared& item)
 {
     const auto segments = pathSegments(path);
@@ -511,7 +512,7 @@ bool IContainer::setByPath(const std::string& path, const MObject::Shared& item)
             if (!type)
                 return false;
             next = type->createObject();
-            if (!next || !container->set(segments[i], next))
+            if (!asContainer(next) || !container->set(segments[i], next))
                 return false;
         }
         hold = asContainer(next);

@@ -25,29 +25,6 @@ bool MDecorator::isOfTypeNamed(const MObject::Shared& value, const char* typeNam
     return wanted && type->is(wanted);
 }
 
-bool MDecorator::setByPath(const std::string& path, const MObject::Shared& value)
-{
-    std::vector<std::string> pieces;
-    MString::split(path, ".", pieces, false);
-    if (pieces.empty())
-        return false;
-    IContainer* container = this;
-    std::shared_ptr<IContainer> hold;
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        MObject::Shared next = container->get(pieces[i]);
-        if (!next) {
-            auto type = container->getValueType(pieces[i]);
-            next = type ? type->createObject() : nullptr;
-            if (!next || !IContainer::Cast(next) || !container->set(pieces[i], next))
-                return false;
-        }
-        hold = IContainer::Cast(next);
-        if (!hold)
-            return false;
-        container = hold.get();
-    }
-    return container->set(pieces.back(), value);
-}
 
 } // namespace NReflection
 

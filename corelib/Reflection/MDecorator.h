@@ -59,10 +59,6 @@ public:
     void onItemInserted(uint64_t, const std::string&, const MObject::Shared&) override {}
     void onItemRemoved(const std::string&, const MObject::Shared&) override {}
 
-    // Creates a missing group on the way, but only one that can hold the rest of the key: a write that
-    // cannot reach its attribute leaves no stray value behind.
-    bool setByPath(const std::string& path, const MObject::Shared& value) override;
-
     // Whether a value may be held in a slot registered with the value type of that name: null always,
     // otherwise a value whose type is or derives from the registered one.
     static bool isOfTypeNamed(const MObject::Shared& value, const char* typeName);

@@ -16,35 +16,12 @@ ZAVREK_DEFINE_CLASS(MPreferenceManager, "MCompound", MPreferenceManager_FIELDS)
 
 namespace {
 
-std::shared_ptr<IContainer> containerOf(const MObject::Shared& object)
-{
-    return object && object->isContainer() ? IContainer::Cast(object) : nullptr;
-}
-
+// Empty parts (two dots in a row, a leading or closing dot) are dropped; spaces are kept.
 std::vector<std::string> dottedParts(const std::string& path)
 {
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t dot = path.find('.', start);
-        if (dot == std::string::npos)
-            dot = path.size();
-        if (dot > start)
-            parts.push_back(path.substr(start, dot - start));
-        start = dot + 1;
-    }
+    MString::split(path, ".", parts, false);
     return parts;
-}
-
-std::string joinParts(const std::vector<std::string>& parts, std::size_t from)
-{
-    std::string joined;
-    for (std::size_t i = from; i < parts.size(); ++i) {
-        if (i > from)
-            joined += '.';
-        joined += parts[i];
-    }
-    return joined;
 }
 
 } // namespace
@@ -123,7 +100,8 @@ void MPreferenceManager::getPreferencePaths(const std::string& path, std::string
     if (parts.empty())
         return;
     typeName = parts[0];
-    rest = joinParts(parts, 1);
+    rest.clear();
+    MString::join(std::vector<std::string>(parts.begin() + 1, parts.end()), ".", rest);
 }
 
 // Walks the path as setByPath would, standing in a fresh object of the declared type for a missing
@@ -133,7 +111,7 @@ bool MPreferenceManager::isReachablePath(const MObject::Shared& root, const std:
     const auto parts = dottedParts(rest);
     MObject::Shared reached = root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        auto container = containerOf(reached);
+        auto container = IContainer::Cast(reached);
         if (!container || container->isInternalItem(parts[i]) || container->isWeakItem(parts[i]))
             return false;
         MObject::Shared next = container->get(parts[i]);
@@ -157,7 +135,7 @@ MObject::Shared MPreferenceManager::getFieldPreference(const std::string& path) 
         return nullptr;
     if (rest.empty())
         return object;
-    auto container = containerOf(object);
+    auto container = IContainer::Cast(object);
     if (!container || !isReachablePath(object, rest))
         return nullptr;
     return container->getByPath(rest);
@@ -186,7 +164,7 @@ bool MPreferenceManager::addFieldPreference(const std::string& path, const MObje
             return false;
         object = created;
     }
-    auto container = containerOf(object);
+    auto container = IContainer::Cast(object);
     if (!container || !isReachablePath(object, rest))
         return false;
     return container->setByPath(rest, value);

@@ -3,7 +3,6 @@
 #include "Core/Configuration.h"
 #include "Core/File.h"
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MType.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <sstream>
@@ -233,10 +232,7 @@ std::shared_ptr<MProductUpdateInfo> MProduct::downloadProductUpdateInfo() const
     // Read from memory: a local copy under a fixed name could be swapped or redirected by someone else.
     std::istringstream in(body);
     MObject::Shared root;
-    if (!MSerializerFactory::Singleton()->read(in, "qob", root, nullptr) || !root)
-        return nullptr;
-    const auto type = root->getType();
-    if (!type || !type->is(MProductUpdateInfo::Class()))
+    if (!MSerializerFactory::Singleton()->readAs(in, "qob", MProductUpdateInfo::Class(), root, nullptr))
         return nullptr;
     return std::dynamic_pointer_cast<MProductUpdateInfo>(root);
 }

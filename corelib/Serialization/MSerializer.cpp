@@ -162,7 +162,7 @@ bool MSerializer::read(const std::string& path, MObject::Shared& out)
             setErrorText(std::string("cannot open ") + path + ": " + std::strerror(errno));
             return false;
         }
-        const bool result = read(in, out);
+        const bool result = readFileContent(in, out);
         if (result && m_progress)
             m_progress->setCompleted();
         return result;
@@ -172,6 +172,21 @@ bool MSerializer::read(const std::string& path, MObject::Shared& out)
         addErrorText("reading failed");
     }
     return false;
+}
+
+bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& path, const MObject::Shared& root)
+{
+    MAtomicFileBuf buffer(file);
+    std::ostream stream(&buffer);
+    bool result = write(stream, root);
+    stream.flush();
+    if (!stream || buffer.failed()) {
+        if (result)
+            setErrorText(std::string("writing ") + path + " failed: " +
+                         std::strerror(buffer.failedErrno() ? buffer.failedErrno() : EIO));
+        result = false;
+    }
+    return result;
 }
 
 bool MSerializer::write(const std::string& path, const MObject::Shared& root)
@@ -186,19 +201,7 @@ bool MSerializer::write(const std::string& path, const MObject::Shared& root)
             setErrorText("cannot write a new file at " + path);
             return false;
         }
-        bool result = false;
-        {
-            MAtomicFileBuf buffer(file);
-            std::ostream stream(&buffer);
-            result = write(stream, root);
-            stream.flush();
-            if (!stream || buffer.failed()) {
-                if (result)
-                    setErrorText(std::string("writing ") + path + " failed: " +
-                                 std::strerror(buffer.failedErrno() ? buffer.failedErrno() : EIO));
-                result = false;
-            }
-        }
+        bool result = writeFileContent(file, path, root);
         if (result && !file.commit()) {
             setErrorText("cannot replace " + path + " by its new content");
             result = false;

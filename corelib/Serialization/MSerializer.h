@@ -6,6 +6,10 @@
 
 #include <mutex>
 
+namespace NCore {
+class AtomicFile;
+}
+
 namespace NReflection {
 
 #define MSerializer_FIELDS(F, C) F(C, SCALAR, Options, MSerializerOptions)
@@ -49,6 +53,10 @@ public:
 
 protected:
     void startWriteProgress(const MObject::Shared& root);
+    // The content steps of the file forms; the checks, progress, atomic replacement and error texts
+    // around them are the same for every format. The defaults are the stream forms.
+    virtual bool readFileContent(std::istream& in, MObject::Shared& out) { return read(in, out); }
+    virtual bool writeFileContent(NCore::AtomicFile& file, const std::string& path, const MObject::Shared& root);
 
 private:
     std::shared_ptr<NProcess::MProgressIndicator> m_progress;

@@ -18,6 +18,40 @@ void report(std::string* errorText, const std::string& text)
         *errorText = text;
 }
 
+// Every read and write of the registry goes one way: the serializer copy it finds gets the progress
+// indicator (and, for a write, the options), runs the operation and leaves its error text; nothing thrown
+// escapes, not even from the finding.
+template <class Find, class Operation>
+bool runSerializer(Find find, const std::string& missing, const char* verb,
+                   const MSerializerFactory::ProgressShared& progress, const std::string* options,
+                   std::string* errorText, Operation operation)
+{
+    try {
+        const std::shared_ptr<ISerializer> serializer = find();
+        if (!serializer) {
+            report(errorText, missing);
+            return false;
+        }
+        if (options) {
+            auto optionSet = serializer->getOptions();
+            if (!optionSet) {
+                optionSet = MSerializerOptions::Create(0u);
+                serializer->setOptions(optionSet);
+            }
+            optionSet->setString(*options);
+        }
+        serializer->setProgressIndicator(progress);
+        const bool result = operation(*serializer);
+        report(errorText, serializer->getErrorText());
+        return result;
+    } catch (const std::exception& error) {
+        report(errorText, std::string(verb) + " failed: " + error.what());
+    } catch (...) {
+        report(errorText, std::string(verb) + " failed");
+    }
+    return false;
+}
+
 } // namespace
 
 MSerializerFactory::Shared& MSerializerFactory::Singleton()
@@ -40,7 +74,8 @@ bool MSerializerFactory::initialize()
     return true;
 }
 
-bool MSerializerFactory::defineSerializer(const std::string& key, const std::shared_ptr<MSerializer>& serializer)
+bool MSerializerFactory::defineSerializer(const std::string& key,
+                                          const std::shared_ptr<MSerializer>& serializer)
 {
     setSerializer(key, serializer);
     return true;
@@ -123,29 +158,17 @@ std::shared_ptr<ISerializer> MSerializerFactory::findSerializer(const std::strin
 bool MSerializerFactory::read(const std::string& path, MObject::Shared& out, const ProgressShared& progress,
                               std::string* errorText)
 {
-    try {
-        auto serializer = findSerializer(path);
-        if (!serializer) {
-            report(errorText, "no serializer reads files named like " + path);
-            return false;
-        }
-        serializer->setProgressIndicator(progress);
-        const bool result = serializer->read(path, out);
-        report(errorText, serializer->getErrorText());
-        return result;
-    } catch (const std::exception& error) {
-        report(errorText, std::string("reading failed: ") + error.what());
-    } catch (...) {
-        report(errorText, "reading failed");
-    }
-    return false;
+    return runSerializer([&] { return findSerializer(path); }, "no serializer reads files named like " + path,
+                         "reading", progress, nullptr, errorText,
+                         [&](ISerializer& serializer) { return serializer.read(path, out); });
 }
 
-bool MSerializerFactory::readAs(const std::string& path, const std::shared_ptr<MType>& expected, MObject::Shared& out,
-                                const ProgressShared& progress, std::string* errorText)
+namespace {
+
+// The answer of a read whose root must be of the expected type or derive from it.
+bool keepIfExpected(bool read, const MObject::Shared& object, const std::shared_ptr<MType>& expected,
+                    MObject::Shared& out, std::string* errorText)
 {
-    MObject::Shared object;
-    const bool result = read(path, object, progress, errorText);
     if (object && expected) {
         auto type = object->getType();
         if (!type || !type->is(expected)) {
@@ -156,82 +179,51 @@ bool MSerializerFactory::readAs(const std::string& path, const std::shared_ptr<M
         }
     }
     out = object;
-    return result;
+    return read;
 }
 
-bool MSerializerFactory::write(const std::string& path, const MObject::Shared& root, const ProgressShared& progress,
-                               const std::string& options, std::string* errorText)
+} // namespace
+
+bool MSerializerFactory::readAs(const std::string& path, const std::shared_ptr<MType>& expected, MObject::Shared& out,
+                                const ProgressShared& progress, std::string* errorText)
 {
-    try {
-        auto serializer = findSerializer(path);
-        if (!serializer) {
-            report(errorText, "no serializer writes files named like " + path);
-            return false;
-        }
-        serializer->setProgressIndicator(progress);
-        auto optionSet = serializer->getOptions();
-        if (!optionSet) {
-            optionSet = MSerializerOptions::Create(0u);
-            serializer->setOptions(optionSet);
-        }
-        optionSet->setString(options);
-        const bool result = serializer->write(path, root);
-        report(errorText, serializer->getErrorText());
-        return result;
-    } catch (const std::exception& error) {
-        report(errorText, std::string("writing failed: ") + error.what());
-    } catch (...) {
-        report(errorText, "writing failed");
-    }
-    return false;
+    MObject::Shared object;
+    const bool result = read(path, object, progress, errorText);
+    return keepIfExpected(result, object, expected, out, errorText);
+}
+
+bool MSerializerFactory::readAs(std::istream& in, const std::string& format, const std::shared_ptr<MType>& expected,
+                                MObject::Shared& out, const ProgressShared& progress, std::string* errorText)
+{
+    MObject::Shared object;
+    const bool result = read(in, format, object, progress, errorText);
+    return keepIfExpected(result, object, expected, out, errorText);
+}
+
+bool MSerializerFactory::write(const std::string& path, const MObject::Shared& root,
+                               const ProgressShared& progress, const std::string& options,
+                               std::string* errorText)
+{
+    return runSerializer([&] { return findSerializer(path); },
+                         "no serializer writes files named like " + path, "writing", progress, &options,
+                         errorText, [&](ISerializer& serializer) { return serializer.write(path, root); });
 }
 
 bool MSerializerFactory::read(std::istream& in, const std::string& format, MObject::Shared& out,
                               const ProgressShared& progress, std::string* errorText)
 {
-    try {
-        auto serializer = copyOf(getSerializer(format));
-        if (!serializer) {
-            report(errorText, "no serializer for the format " + format);
-            return false;
-        }
-        serializer->setProgressIndicator(progress);
-        const bool result = serializer->read(in, out);
-        report(errorText, serializer->getErrorText());
-        return result;
-    } catch (const std::exception& error) {
-        report(errorText, std::string("reading failed: ") + error.what());
-    } catch (...) {
-        report(errorText, "reading failed");
-    }
-    return false;
+    return runSerializer([&] { return copyOf(getSerializer(format)); },
+                         "no serializer for the format " + format, "reading", progress, nullptr, errorText,
+                         [&](ISerializer& serializer) { return serializer.read(in, out); });
 }
 
 bool MSerializerFactory::write(std::ostream& out, const std::string& format, const MObject::Shared& root,
-                               const ProgressShared& progress, const std::string& options, std::string* errorText)
+                               const ProgressShared& progress, const std::string& options,
+                               std::string* errorText)
 {
-    try {
-        auto serializer = copyOf(getSerializer(format));
-        if (!serializer) {
-            report(errorText, "no serializer for the format " + format);
-            return false;
-        }
-        auto optionSet = serializer->getOptions();
-        if (!optionSet) {
-            optionSet = MSerializerOptions::Create(0u);
-            serializer->setOptions(optionSet);
-        }
-        optionSet->setString(options);
-        serializer->setProgressIndicator(progress);
-        const bool result = serializer->write(out, root);
-        report(errorText, serializer->getErrorText());
-        return result;
-    } catch (const std::exception& error) {
-        report(errorText, std::string("writing failed: ") + error.what());
-    } catch (...) {
-        report(errorText, "writing failed");
-    }
-    return false;
+    return runSerializer([&] { return copyOf(getSerializer(format)); },
+                         "no serializer for the format " + format, "writing", progress, &options, errorText,
+                         [&](ISerializer& serializer) { return serializer.write(out, root); });
 }
 
 } // namespace NReflection

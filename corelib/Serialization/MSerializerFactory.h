@@ -63,6 +63,8 @@ public:
                const std::string& options, std::string* errorText = nullptr);
     bool read(std::istream& in, const std::string& format, MObject::Shared& out, const ProgressShared& progress,
               std::string* errorText = nullptr);
+    bool readAs(std::istream& in, const std::string& format, const std::shared_ptr<MType>& expected,
+                MObject::Shared& out, const ProgressShared& progress, std::string* errorText = nullptr);
     bool write(std::ostream& out, const std::string& format, const MObject::Shared& root,
                const ProgressShared& progress, const std::string& options, std::string* errorText = nullptr);
 

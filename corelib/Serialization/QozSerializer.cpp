@@ -1,16 +1,13 @@
 #include "Serialization/QozSerializer.h"
 
 #include "Core/AtomicFile.h"
-#include "Core/File.h"
 #include "Reflection/ClassDefinition.h"
-#include "Serialization/MProgressIndicator.h"
 #include "Serialization/SerializerStreams.h"
 #include "Serialization/ZlibHelper.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 
 namespace NReflection {
@@ -35,35 +32,6 @@ std::string mebibytes(uint64_t bytes)
 void QozSerializer::setInflateLimit(uint64_t bytes) { inflateLimit().store(bytes); }
 uint64_t QozSerializer::getInflateLimit() { return inflateLimit().load(); }
 
-bool QozSerializer::write(const std::string& path, const MObject::Shared& root)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    setErrorText("");
-    try {
-        startWriteProgress(root);
-        // The old file stays as it is until the new content is complete on disk.
-        NCore::AtomicFile file(path);
-        if (!file.isOpen()) {
-            setErrorText("cannot write a new file at " + path);
-            return false;
-        }
-        if (!writeCompressed(file, root))
-            return false;
-        if (!file.commit()) {
-            setErrorText("cannot replace " + path + " by its new content");
-            return false;
-        }
-        if (auto progress = getProgressIndicator())
-            progress->setCompleted();
-        return true;
-    } catch (const std::exception& error) {
-        addErrorText(std::string("writing failed: ") + error.what());
-    } catch (...) {
-        addErrorText("writing failed");
-    }
-    return false;
-}
-
 bool QozSerializer::writeCompressed(NCore::AtomicFile& file, const MObject::Shared& root)
 {
     std::string text;
@@ -84,37 +52,6 @@ bool QozSerializer::writeCompressed(NCore::AtomicFile& file, const MObject::Shar
         return false;
     }
     return true;
-}
-
-bool QozSerializer::read(const std::string& path, MObject::Shared& out)
-{
-    setErrorText("");
-    try {
-        if (!NCore::File::exists(path) || !NCore::File::isFile(path)) {
-            setErrorText("there is no file " + path);
-            return false;
-        }
-        if (auto progress = getProgressIndicator()) {
-            const int64_t size = NCore::File::fileSize(path);
-            progress->initializeProgress(0, NProcess::MProgressIndicator::clampToRange(size > 0 ? uint64_t(size) : 0),
-                                         0);
-        }
-        std::ifstream in(path, std::ios::in | std::ios::binary);
-        if (!in.is_open()) {
-            setErrorText(std::string("cannot open ") + path + ": " + std::strerror(errno));
-            return false;
-        }
-        const bool result = readCompressed(in, out);
-        if (result)
-            if (auto progress = getProgressIndicator())
-                progress->setCompleted();
-        return result;
-    } catch (const std::exception& error) {
-        addErrorText(std::string("reading failed: ") + error.what());
-    } catch (...) {
-        addErrorText("reading failed");
-    }
-    return false;
 }
 
 bool QozSerializer::readCompressed(std::istream& file, MObject::Shared& out)

@@ -19,8 +19,6 @@ public:
     using QobSerializer::write;
 
     std::string getFormat() const override { return "qoz"; }
-    bool read(const std::string& path, MObject::Shared& out) override;
-    bool write(const std::string& path, const MObject::Shared& root) override;
 
     virtual bool readCompressed(std::istream& file, MObject::Shared& out);
     virtual bool writeCompressed(NCore::AtomicFile& file, const MObject::Shared& root);
@@ -31,8 +29,12 @@ public:
 
     void copyMembers(const QozSerializer&) {}
 
-private:
-    std::mutex m_mutex;
+protected:
+    bool readFileContent(std::istream& in, MObject::Shared& out) override { return readCompressed(in, out); }
+    bool writeFileContent(NCore::AtomicFile& file, const std::string&, const MObject::Shared& root) override
+    {
+        return writeCompressed(file, root);
+    }
 };
 
 } // namespace NReflection

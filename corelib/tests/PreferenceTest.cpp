@@ -14,7 +14,8 @@
 
 using namespace NReflection;
 
-namespace {
+// Named, so that the accessors the class macros declare and these tests never call draw no warnings.
+namespace PreferenceTestTypes {
 
 #define PrefInner_FIELDS(F, C) F(C, SCALAR, Level, MInteger)
 
@@ -62,7 +63,9 @@ std::string text(const MObject::Shared& object)
     return object ? object->toString() : std::string("<none>");
 }
 
-} // namespace
+} // namespace PreferenceTestTypes
+
+using namespace PreferenceTestTypes;
 
 TEST(PreferenceManager, PlainKeysAreWholeTextsAndReplacingIsReported)
 {
