@@ -108,6 +108,10 @@ TEST_F(Path, SetRefusals)
     // Through a scalar: nothing is stored.
     EXPECT_FALSE(root->setByPath("label.x", text("x")));
     EXPECT_EQ(root->getlabelValue(), "scalar");
+    // Through a missing scalar: no value is made and left behind on the way.
+    auto fresh = PathRoot::Create();
+    EXPECT_FALSE(fresh->setByPath("label.x", text("x")));
+    EXPECT_EQ(fresh->getlabel(), nullptr);
     // A declared type without a creator cannot be made.
     EXPECT_FALSE(root->setByPath("abstract.x", text("x")));
     EXPECT_EQ(root->getabstract(), nullptr);
