@@ -32,13 +32,17 @@ const std::pair<const char*, const char*> ratioPairs[] = {
 };
 } // namespace
 
-void record(const std::string& name, long n, double nanosecondsPerItem) { results()[{name, n}] = nanosecondsPerItem; }
+void record(const std::string& name, long n, double nanosecondsPerItem)
+{
+    results()[{name, n}] = nanosecondsPerItem;
+}
 
 void printRatios()
 {
     std::printf("\nPer-item cost (ns) and ratios\n");
     for (const auto& entry : results())
-        std::printf("  %-40s N=%-8ld %10.1f ns/item\n", entry.first.first.c_str(), entry.first.second, entry.second);
+        std::printf("  %-40s N=%-8ld %10.1f ns/item\n", entry.first.first.c_str(), entry.first.second,
+                    entry.second);
     for (const auto& pair : ratioPairs)
         for (long n = 1000; n <= 1000000; n *= 10) {
             auto a = results().find({pair.first, n});

@@ -12,7 +12,7 @@
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"
 #include "Serialization/SerializerStreams.h"
-#include "Serialization/ZlibHelper.h"
+#include "Core/ZlibHelper.h"
 
 #include <chrono>
 #include <cstdio>
@@ -85,7 +85,7 @@ std::string plainWrite(const MObject::Shared& root)
 std::string deflateOnly(const std::string& text)
 {
     std::string out;
-    ZlibHelper::compress(
+    NCore::ZlibHelper::compress(
         text.data(), text.size(),
         [&out](const char* data, std::size_t size) {
             out.append(data, size);
@@ -99,7 +99,7 @@ std::string inflateOnly(const std::string& bytes)
 {
     std::istringstream in(bytes);
     std::string text;
-    ZlibHelper::decompressFromFile(in, text, uint64_t(1) << 34);
+    NCore::ZlibHelper::decompressFromFile(in, text, uint64_t(1) << 34);
     return text;
 }
 
@@ -191,7 +191,8 @@ void SerializerPlainWritePlusDeflate(benchmark::State& state)
 void SerializerPlainRead(benchmark::State& state)
 {
     const auto& t = textsOf(state.range(0));
-    timed(state, "SerializerPlainRead", t.plain.size(), [&] { benchmark::DoNotOptimize(plainRead(t.plain)); });
+    timed(state, "SerializerPlainRead", t.plain.size(),
+          [&] { benchmark::DoNotOptimize(plainRead(t.plain)); });
 }
 
 void SerializerCompressedRead(benchmark::State& state)

@@ -106,8 +106,8 @@ const bool startupChild = [] {
         // plugin:<types>:<repeats>:<plug-ins folder>
         const std::size_t a = text.find(':', 7), b = text.find(':', a + 1);
         if (a != std::string::npos && b != std::string::npos)
-            result = pluginLoad(std::atol(text.substr(7, a - 7).c_str()), std::atol(text.substr(a + 1, b - a - 1).c_str()),
-                                text.substr(b + 1));
+            result = pluginLoad(std::atol(text.substr(7, a - 7).c_str()),
+                                std::atol(text.substr(a + 1, b - a - 1).c_str()), text.substr(b + 1));
     }
     const int fd = std::atoi(answer);
     const ssize_t written = write(fd, &result, sizeof result);
@@ -161,7 +161,8 @@ Measurement fastestOf(int runs, const std::string& task)
 std::string pluginSource(long types)
 {
     const fs::path exe = fs::read_symlink("/proc/self/exe");
-    return (exe.parent_path().parent_path() / "test-plugins" / ("bench" + std::to_string(types) + "-process.so"))
+    return (exe.parent_path().parent_path() / "test-plugins" /
+            ("bench" + std::to_string(types) + "-process.so"))
         .string();
 }
 
@@ -181,7 +182,8 @@ std::string pluginsFolder(long types)
     fs::create_directories(folder, error);
     fs::permissions(fs::path(pattern) / "plugins", fs::perms(0755), error);
     fs::permissions(folder, fs::perms(0755), error);
-    fs::copy_file(pluginSource(types), folder / (name + "-process.so"), fs::copy_options::overwrite_existing, error);
+    fs::copy_file(pluginSource(types), folder / (name + "-process.so"), fs::copy_options::overwrite_existing,
+                  error);
     if (error)
         return std::string();
     fs::permissions(folder / (name + "-process.so"), fs::perms(0755), error);
@@ -216,8 +218,8 @@ void StartupCoreDefineTypes(benchmark::State& state)
         state.counters["again_ns_per_type"] = warm / cold.types;
         ZavrekBench::record("StartupCoreDefineTypesColdPerType", repeats, cold.nanoseconds / cold.types);
         ZavrekBench::record("StartupCoreDefineTypesAgainPerType", repeats, warm / cold.types);
-        std::printf("core definition: %.0f types, cold %.1f us (%.0f ns/type), again %.0f ns/type\n", cold.types,
-                    cold.nanoseconds / 1e3, cold.nanoseconds / cold.types, warm / cold.types);
+        std::printf("core definition: %.0f types, cold %.1f us (%.0f ns/type), again %.0f ns/type\n",
+                    cold.types, cold.nanoseconds / 1e3, cold.nanoseconds / cold.types, warm / cold.types);
     }
 }
 
@@ -253,13 +255,15 @@ void StartupPluginLoad(benchmark::State& state)
         ZavrekBench::record("StartupPluginDefinePerType", types, load.defineNanoseconds / n);
         ZavrekBench::record("StartupPluginDefineAgainPerType", types, load.againNanoseconds / n);
         pluginPerType()[types] = perType;
-        std::printf("plug-in of %ld types: %.1f us, %.0f ns/type (open and entry %.0f, define %.0f, defined again "
-                    "%.0f ns/type)",
-                    types, load.nanoseconds / 1e3, perType, load.openNanoseconds / n, load.defineNanoseconds / n,
-                    load.againNanoseconds / n);
+        std::printf(
+            "plug-in of %ld types: %.1f us, %.0f ns/type (open and entry %.0f, define %.0f, defined again "
+            "%.0f ns/type)",
+            types, load.nanoseconds / 1e3, perType, load.openNanoseconds / n, load.defineNanoseconds / n,
+            load.againNanoseconds / n);
         const auto smallest = pluginPerType().begin();
         if (smallest->first != types && smallest->second > 0)
-            std::printf(", %.2f x the per-type cost at %ld types", perType / smallest->second, smallest->first);
+            std::printf(", %.2f x the per-type cost at %ld types", perType / smallest->second,
+                        smallest->first);
         std::printf("\n");
     }
 }

@@ -32,11 +32,26 @@ std::string hexDigest(const EVP_MD* md, const std::string& text)
 
 } // namespace
 
-std::string Algorithms::md5(const std::string& text) { return hexDigest(EVP_md5(), text); }
-std::string Algorithms::sha1(const std::string& text) { return hexDigest(EVP_sha1(), text); }
-std::string Algorithms::sha256(const std::string& text) { return hexDigest(EVP_sha256(), text); }
-std::string Algorithms::sha512(const std::string& text) { return hexDigest(EVP_sha512(), text); }
-std::string Algorithms::md5Bytes(const std::string& text) { return rawDigest(EVP_md5(), text); }
+std::string Algorithms::md5(const std::string& text)
+{
+    return hexDigest(EVP_md5(), text);
+}
+std::string Algorithms::sha1(const std::string& text)
+{
+    return hexDigest(EVP_sha1(), text);
+}
+std::string Algorithms::sha256(const std::string& text)
+{
+    return hexDigest(EVP_sha256(), text);
+}
+std::string Algorithms::sha512(const std::string& text)
+{
+    return hexDigest(EVP_sha512(), text);
+}
+std::string Algorithms::md5Bytes(const std::string& text)
+{
+    return rawDigest(EVP_md5(), text);
+}
 
 std::string Algorithms::digest_to_hex_string(const unsigned char* bytes, std::size_t length)
 {
@@ -56,7 +71,7 @@ std::string Algorithms::base64_encodestring(const std::string& text)
     if (text.empty())
         return std::string();
     std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)> ctx(EVP_ENCODE_CTX_new(),
-                                                                       &EVP_ENCODE_CTX_free);
+                                                                        &EVP_ENCODE_CTX_free);
     if (!ctx)
         return std::string();
     // 4/3 growth plus one line break per 48 input bytes, with room for the final block.
@@ -67,8 +82,8 @@ std::string Algorithms::base64_encodestring(const std::string& text)
     const std::size_t piece = 48 * 1024 * 1024;
     for (std::size_t pos = 0; pos < text.size(); pos += piece) {
         const std::size_t n = std::min(piece, text.size() - pos);
-        if (EVP_EncodeUpdate(ctx.get(), out.data() + total,
-                             &written, reinterpret_cast<const unsigned char*>(text.data() + pos),
+        if (EVP_EncodeUpdate(ctx.get(), out.data() + total, &written,
+                             reinterpret_cast<const unsigned char*>(text.data() + pos),
                              static_cast<int>(n)) != 1)
             return std::string();
         total += written;
@@ -96,7 +111,7 @@ std::string Algorithms::base64_decodestring(const std::string& text)
     if (formatted.empty())
         return std::string();
     std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)> ctx(EVP_ENCODE_CTX_new(),
-                                                                       &EVP_ENCODE_CTX_free);
+                                                                        &EVP_ENCODE_CTX_free);
     if (!ctx)
         return std::string();
     std::vector<unsigned char> out(formatted.size() + 3);

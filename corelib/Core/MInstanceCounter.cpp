@@ -40,6 +40,9 @@ void MInstanceCounter::dumpCounters(std::ostream& out)
             out << " COUNTER:" << entry.first << ":" << entry.second << std::endl;
 }
 
-void MInstanceCounter::dumpCounters() { dumpCounters(std::cout); }
+void MInstanceCounter::dumpCounters()
+{
+    dumpCounters(std::cout);
+}
 
 } // namespace NCore

@@ -172,7 +172,8 @@ MLibrary::Symbol MLibrary::dlSym(ModuleHandle& handle, const char* name)
         setError(reason.empty() ? "the library exports \"" + text + "\" as an empty address" : reason);
         return nullptr;
     }
-    setError(handle ? std::string("no symbol name was given") : "cannot look up \"" + text + "\": no library is loaded");
+    setError(handle ? std::string("no symbol name was given")
+                    : "cannot look up \"" + text + "\": no library is loaded");
     return nullptr;
 }
 

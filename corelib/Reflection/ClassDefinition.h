@@ -33,70 +33,79 @@ template <class T> bool storeChecked(std::weak_ptr<T>& slot, const std::shared_p
     return true;
 }
 
-template <class T> std::shared_ptr<T> readSlot(const std::shared_ptr<T>& slot) { return slot; }
-template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot) { return slot.lock(); }
+template <class T> std::shared_ptr<T> readSlot(const std::shared_ptr<T>& slot)
+{
+    return slot;
+}
+template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot)
+{
+    return slot.lock();
+}
 
 } // namespace detail
 } // namespace NReflection
 
-#define ZAVREK_VALUE_DEF_SCALAR(Cls, Name, T)                                                             \
-    T::ValueType Cls::get##Name##Value() const                                                            \
-    {                                                                                                     \
-        const auto& slot = getPrivate##Cls()->Name;                                                       \
-        return slot ? slot->getValue() : T::ValueType();                                                  \
-    }                                                                                                     \
-    bool Cls::set##Name##Value(const T::ValueType& value) { return set##Name(T::Create(value)); }
+#define ZAVREK_VALUE_DEF_SCALAR(Cls, Name, T)                                                                \
+    T::ValueType Cls::get##Name##Value() const                                                               \
+    {                                                                                                        \
+        const auto& slot = getPrivate##Cls()->Name;                                                          \
+        return slot ? slot->getValue() : T::ValueType();                                                     \
+    }                                                                                                        \
+    bool Cls::set##Name##Value(const T::ValueType& value)                                                    \
+    {                                                                                                        \
+        return set##Name(T::Create(value));                                                                  \
+    }
 #define ZAVREK_VALUE_DEF_OBJECT(Cls, Name, T)
 #define ZAVREK_VALUE_DEF_WEAK(Cls, Name, T)
 
-#define ZAVREK_FIELD_DEF(Cls, kind, Name, T)                                                              \
-    std::shared_ptr<T> Cls::get##Name() const                                                             \
-    {                                                                                                     \
-        return NReflection::detail::readSlot(getPrivate##Cls()->Name);                                    \
-    }                                                                                                     \
-    bool Cls::set##Name(const std::shared_ptr<T>& value)                                                  \
-    {                                                                                                     \
-        return storeField(#Name, getPrivate##Cls()->Name, value);                                         \
-    }                                                                                                     \
-    std::shared_ptr<NReflection::MObject> Cls::private_get##Name(NReflection::MObject* const& object)     \
-    {                                                                                                     \
-        return NReflection::detail::readSlot(static_cast<Cls*>(object)->getPrivate##Cls()->Name);         \
-    }                                                                                                     \
-    bool Cls::private_set##Name(NReflection::MObject* const& object,                                      \
-                                const std::shared_ptr<NReflection::MObject>& value)                       \
-    {                                                                                                     \
+#define ZAVREK_FIELD_DEF(Cls, kind, Name, T)                                                                 \
+    std::shared_ptr<T> Cls::get##Name() const                                                                \
+    {                                                                                                        \
+        return NReflection::detail::readSlot(getPrivate##Cls()->Name);                                       \
+    }                                                                                                        \
+    bool Cls::set##Name(const std::shared_ptr<T>& value)                                                     \
+    {                                                                                                        \
+        return storeField(#Name, getPrivate##Cls()->Name, value);                                            \
+    }                                                                                                        \
+    std::shared_ptr<NReflection::MObject> Cls::private_get##Name(NReflection::MObject* const& object)        \
+    {                                                                                                        \
+        return NReflection::detail::readSlot(static_cast<Cls*>(object)->getPrivate##Cls()->Name);            \
+    }                                                                                                        \
+    bool Cls::private_set##Name(NReflection::MObject* const& object,                                         \
+                                const std::shared_ptr<NReflection::MObject>& value)                          \
+    {                                                                                                        \
         return NReflection::detail::storeChecked(static_cast<Cls*>(object)->getPrivate##Cls()->Name, value); \
-    }                                                                                                     \
+    }                                                                                                        \
     ZAVREK_VALUE_DEF_##kind(Cls, Name, T)
 
 // The value class is registered first: a field whose declared type is not yet known would refuse every
 // value written by name. A class whose field holds its own class gets the type being built.
-#define ZAVREK_CREATE_FIELD(Cls, kind, Name, T)                                                           \
-    T::Class();                                                                                           \
-    NReflection::MObjectFactory::Singleton()->createField(type, #Name, #T, &Cls::private_get##Name,       \
+#define ZAVREK_CREATE_FIELD(Cls, kind, Name, T)                                                              \
+    T::Class();                                                                                              \
+    NReflection::MObjectFactory::Singleton()->createField(type, #Name, #T, &Cls::private_get##Name,          \
                                                           &Cls::private_set##Name);
 
-#define ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, ParentClass, Creator, FIELDS, ...)                      \
-    std::shared_ptr<NReflection::MType> Cls::Class()                                                      \
-    {                                                                                                     \
-        static std::shared_ptr<NReflection::MType> type;                                                  \
-        static std::atomic<bool> ready{false};                                                            \
-        if (ready.load(std::memory_order_acquire))                                                        \
-            return type;                                                                                  \
-        return NReflection::MObjectFactory::buildClass(type, ready, #Cls, ParentName, ParentClass,        \
-                                                       Creator, &Cls::defineClassFields);                 \
-    }                                                                                                     \
-    void Cls::defineClassFields(const std::shared_ptr<NReflection::MType>& type)                          \
-    {                                                                                                     \
-        (void)type;                                                                                       \
-        FIELDS(ZAVREK_CREATE_FIELD, Cls)                                                                  \
-        __VA_ARGS__                                                                                       \
-    }                                                                                                     \
+#define ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, ParentClass, Creator, FIELDS, ...)                         \
+    std::shared_ptr<NReflection::MType> Cls::Class()                                                         \
+    {                                                                                                        \
+        static std::shared_ptr<NReflection::MType> type;                                                     \
+        static std::atomic<bool> ready{false};                                                               \
+        if (ready.load(std::memory_order_acquire))                                                           \
+            return type;                                                                                     \
+        return NReflection::MObjectFactory::buildClass(type, ready, #Cls, ParentName, ParentClass, Creator,  \
+                                                       &Cls::defineClassFields);                             \
+    }                                                                                                        \
+    void Cls::defineClassFields(const std::shared_ptr<NReflection::MType>& type)                             \
+    {                                                                                                        \
+        (void)type;                                                                                          \
+        FIELDS(ZAVREK_CREATE_FIELD, Cls)                                                                     \
+        __VA_ARGS__                                                                                          \
+    }                                                                                                        \
     FIELDS(ZAVREK_FIELD_DEF, Cls)
 
-#define ZAVREK_DEFINE_CLASS(Cls, ParentName, FIELDS, ...)                                                 \
-    ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, &Cls::ParentClass::Class, &Cls::private_create, FIELDS,     \
+#define ZAVREK_DEFINE_CLASS(Cls, ParentName, FIELDS, ...)                                                    \
+    ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, &Cls::ParentClass::Class, &Cls::private_create, FIELDS,        \
                              __VA_ARGS__)
 
-#define ZAVREK_DEFINE_ABSTRACT_CLASS(Cls, ParentName, FIELDS, ...)                                        \
+#define ZAVREK_DEFINE_ABSTRACT_CLASS(Cls, ParentName, FIELDS, ...)                                           \
     ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, &Cls::ParentClass::Class, nullptr, FIELDS, __VA_ARGS__)

@@ -44,8 +44,8 @@ public:
                                  const std::shared_ptr<MObject>& item, ITraverser& traverser) = 0;
     virtual bool visitSetItem(const std::shared_ptr<MObject>& set, const std::shared_ptr<MObject>& item,
                               ITraverser& traverser) = 0;
-    virtual bool visitMapItem(const std::shared_ptr<MObject>& map, MObject& key, const std::shared_ptr<MObject>& value,
-                              ITraverser& traverser) = 0;
+    virtual bool visitMapItem(const std::shared_ptr<MObject>& map, MObject& key,
+                              const std::shared_ptr<MObject>& value, ITraverser& traverser) = 0;
     virtual bool visitCollectionItem(const std::shared_ptr<MObject>& collection, MObject& key,
                                      const std::shared_ptr<MObject>& value, ITraverser& traverser) = 0;
     virtual bool visitObject(const std::shared_ptr<MObject>& object, ITraverser& traverser) = 0;

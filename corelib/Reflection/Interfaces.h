@@ -11,10 +11,10 @@ class MStringList;
 
 // The three Cast forms every interface offers: a reference that must have the interface (throws
 // std::bad_cast otherwise), a pointer and a shared pointer that come back empty when it has not.
-#define ZAVREK_INTERFACE_CASTS(I)                                                                         \
-    static I& Cast(MObject& o);                                                                           \
-    static const I& Cast(const MObject& o);                                                               \
-    static I* Cast(MObject* const& o);                                                                    \
+#define ZAVREK_INTERFACE_CASTS(I)                                                                            \
+    static I& Cast(MObject& o);                                                                              \
+    static const I& Cast(const MObject& o);                                                                  \
+    static I* Cast(MObject* const& o);                                                                       \
     static std::shared_ptr<I> Cast(const std::shared_ptr<MObject>& o);
 
 class IObject
@@ -120,9 +120,11 @@ public:
                                                                const std::shared_ptr<MObject>& value);
 
     std::shared_ptr<MObject> getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, bool weak);
-    std::shared_ptr<MObject> getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, VisitedSet& visited, bool weak);
+    std::shared_ptr<MObject> getFirstItemOfTypeRec(const std::shared_ptr<MType>& type, VisitedSet& visited,
+                                                   bool weak);
     std::shared_ptr<MObject> getFirstItemOfTypeContainingRec(const std::shared_ptr<MType>& type,
-                                                             const std::shared_ptr<MObject>& value, bool weak);
+                                                             const std::shared_ptr<MObject>& value,
+                                                             bool weak);
     std::shared_ptr<MObject> getFirstItemOfTypeContainingRec(const std::shared_ptr<MType>& type,
                                                              const std::shared_ptr<MObject>& value,
                                                              VisitedSet& visited, bool weak);
@@ -133,13 +135,17 @@ public:
     void getItemsNotOfTypeRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items,
                               VisitedSet& visited, VisitedSet& collected, bool weak);
     std::shared_ptr<MObjectVector> getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type,
-                                                               const std::shared_ptr<MObject>& value, bool weak);
-    void getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObject>& value,
+                                                               const std::shared_ptr<MObject>& value,
+                                                               bool weak);
+    void getItemsOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                     const std::shared_ptr<MObject>& value,
                                      const std::shared_ptr<MObjectVector>& items, VisitedSet& visited,
                                      VisitedSet& collected, bool weak);
     std::shared_ptr<MObjectVector> getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type,
-                                                                  const std::shared_ptr<MObject>& value, bool weak);
-    void getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type, const std::shared_ptr<MObject>& value,
+                                                                  const std::shared_ptr<MObject>& value,
+                                                                  bool weak);
+    void getItemsNotOfTypeContainingRec(const std::shared_ptr<MType>& type,
+                                        const std::shared_ptr<MObject>& value,
                                         const std::shared_ptr<MObjectVector>& items, VisitedSet& visited,
                                         VisitedSet& collected, bool weak);
 
@@ -179,7 +185,8 @@ public:
     virtual std::shared_ptr<MObject> getItemProperty(const std::string& itemKey, const std::string& path) = 0;
     virtual bool setItemProperty(const std::string& itemKey, const std::string& path,
                                  const std::shared_ptr<MObject>& value) = 0;
-    virtual std::shared_ptr<MObject> findItemProperty(const std::string& itemKey, const std::string& path) = 0;
+    virtual std::shared_ptr<MObject> findItemProperty(const std::string& itemKey,
+                                                      const std::string& path) = 0;
     ZAVREK_INTERFACE_CASTS(IItemProperty)
 };
 
@@ -350,7 +357,8 @@ public:
     ZAVREK_INTERFACE_CASTS(IField)
 };
 
-using MMethodPointer = std::shared_ptr<MObject> (*)(MObject* const& object, const std::shared_ptr<MObject>& arg);
+using MMethodPointer = std::shared_ptr<MObject> (*)(MObject* const& object,
+                                                    const std::shared_ptr<MObject>& arg);
 
 class IMethod
 {

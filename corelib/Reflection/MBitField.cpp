@@ -6,7 +6,10 @@
 namespace NReflection {
 
 // Not a registered type of its own: the concrete bit fields register under "MScalar".
-std::shared_ptr<MType> MBitField::Class() { return MScalar::Class(); }
+std::shared_ptr<MType> MBitField::Class()
+{
+    return MScalar::Class();
+}
 void MBitField::defineClassFields(const std::shared_ptr<MType>&) {}
 
 std::string MBitField::getString() const
@@ -55,14 +58,17 @@ bool MBitField::setString(const std::string& text)
     return applyNames(text, true);
 }
 
-bool MBitField::unsetString(const std::string& text) { return applyNames(text, false); }
+bool MBitField::unsetString(const std::string& text)
+{
+    return applyNames(text, false);
+}
 
-#define ZAVREK_DEFINE_BITFIELD(Cls, ...)                                                                  \
-    ZAVREK_DEFINE_CLASS_WITH(Cls, "MScalar", &MScalar::Class, &Cls::private_create, ZAVREK_NO_FIELDS)     \
-    const std::vector<std::string>& Cls::Names()                                                          \
-    {                                                                                                     \
-        static const std::vector<std::string> names{__VA_ARGS__};                                         \
-        return names;                                                                                     \
+#define ZAVREK_DEFINE_BITFIELD(Cls, ...)                                                                     \
+    ZAVREK_DEFINE_CLASS_WITH(Cls, "MScalar", &MScalar::Class, &Cls::private_create, ZAVREK_NO_FIELDS)        \
+    const std::vector<std::string>& Cls::Names()                                                             \
+    {                                                                                                        \
+        static const std::vector<std::string> names{__VA_ARGS__};                                            \
+        return names;                                                                                        \
     }
 
 ZAVREK_DEFINE_BITFIELD(MObjectBitField, "shared", "transactionable", "serializable", "notifyOwner",

@@ -44,19 +44,19 @@ protected:
 };
 
 // Declares a concrete bit-field scalar with its own reflected type.
-#define ZAVREK_BITFIELD_CLASS(Cls)                                                                        \
-    class Cls : public MBitField                                                                          \
-    {                                                                                                     \
-        ZAVREK_CLASS(Cls, MBitField, ZAVREK_NO_FIELDS)                                                    \
-        explicit Cls(uint32_t value) { m_value = value; }                                                 \
-        static Shared Create(uint32_t value)                                                              \
-        {                                                                                                 \
-            auto object = std::make_shared<Cls>(value);                                                   \
-            object->setIsShared(true);                                                                    \
-            return object;                                                                                \
-        }                                                                                                 \
-        const std::vector<std::string>& bitNames() const override { return Names(); }                     \
-        static const std::vector<std::string>& Names();                                                   \
+#define ZAVREK_BITFIELD_CLASS(Cls)                                                                           \
+    class Cls : public MBitField                                                                             \
+    {                                                                                                        \
+        ZAVREK_CLASS(Cls, MBitField, ZAVREK_NO_FIELDS)                                                       \
+        explicit Cls(uint32_t value) { m_value = value; }                                                    \
+        static Shared Create(uint32_t value)                                                                 \
+        {                                                                                                    \
+            auto object = std::make_shared<Cls>(value);                                                      \
+            object->setIsShared(true);                                                                       \
+            return object;                                                                                   \
+        }                                                                                                    \
+        const std::vector<std::string>& bitNames() const override { return Names(); }                        \
+        static const std::vector<std::string>& Names();                                                      \
     };
 
 // The object-bit word of every reflected object as a field value.

@@ -103,12 +103,27 @@ bool unsetThrough(MCompound& compound, const std::shared_ptr<MField>& field)
 }
 } // namespace
 
-bool MCompound::unsetField(const std::string& name) { return unsetThrough(*this, fieldDef(name)); }
-bool MCompound::unsetField(uint64_t index) { return unsetThrough(*this, fieldDef(index)); }
+bool MCompound::unsetField(const std::string& name)
+{
+    return unsetThrough(*this, fieldDef(name));
+}
+bool MCompound::unsetField(uint64_t index)
+{
+    return unsetThrough(*this, fieldDef(index));
+}
 
-bool MCompound::hasField(uint64_t index) { return index < getFieldCount(); }
-bool MCompound::hasFieldDef(const std::string& name) { return fieldDef(name) != nullptr; }
-bool MCompound::hasField(const std::string& name) { return hasFieldDef(name) && getField(name) != nullptr; }
+bool MCompound::hasField(uint64_t index)
+{
+    return index < getFieldCount();
+}
+bool MCompound::hasFieldDef(const std::string& name)
+{
+    return fieldDef(name) != nullptr;
+}
+bool MCompound::hasField(const std::string& name)
+{
+    return hasFieldDef(name) && getField(name) != nullptr;
+}
 
 std::string MCompound::getFieldName(uint64_t index)
 {
@@ -187,8 +202,14 @@ bool MCompound::isWeakItem(const std::string& key)
 
 namespace {
 // Only a text scalar names a field; any other key object names none.
-const MString* fieldKey(const MObject& key) { return dynamic_cast<const MString*>(&key); }
-std::shared_ptr<MString> fieldKey(const MObject::Shared& key) { return std::dynamic_pointer_cast<MString>(key); }
+const MString* fieldKey(const MObject& key)
+{
+    return dynamic_cast<const MString*>(&key);
+}
+std::shared_ptr<MString> fieldKey(const MObject::Shared& key)
+{
+    return std::dynamic_pointer_cast<MString>(key);
+}
 } // namespace
 
 bool MCompound::isWeakItem(const MObject& key)
@@ -221,9 +242,18 @@ bool MCompound::isCopyableItem(const MObject& key)
     return name && isCopyableItem(name->getValue());
 }
 
-std::shared_ptr<MType> MCompound::getKeyType() { return MString::Class(); }
-std::shared_ptr<MType> MCompound::getValueType(const std::string& key) { return getFieldType(key); }
-std::shared_ptr<MType> MCompound::getValueType() { return MObject::Class(); }
+std::shared_ptr<MType> MCompound::getKeyType()
+{
+    return MString::Class();
+}
+std::shared_ptr<MType> MCompound::getValueType(const std::string& key)
+{
+    return getFieldType(key);
+}
+std::shared_ptr<MType> MCompound::getValueType()
+{
+    return MObject::Class();
+}
 
 MObject::Shared MCompound::get(const MObject::Shared& key)
 {
@@ -302,7 +332,8 @@ MObject::Shared MCompound::getItemProperty(const std::string& itemKey, const std
     return getFieldProperty(itemKey, path);
 }
 
-bool MCompound::setItemProperty(const std::string& itemKey, const std::string& path, const MObject::Shared& value)
+bool MCompound::setItemProperty(const std::string& itemKey, const std::string& path,
+                                const MObject::Shared& value)
 {
     return setFieldProperty(itemKey, path, value);
 }
@@ -317,7 +348,8 @@ MObject::Shared MCompound::getFieldProperty(const std::string& field, const std:
     return MContainer::getItemProperty(field, path);
 }
 
-bool MCompound::setFieldProperty(const std::string& field, const std::string& path, const MObject::Shared& value)
+bool MCompound::setFieldProperty(const std::string& field, const std::string& path,
+                                 const MObject::Shared& value)
 {
     return MContainer::setItemProperty(field, path, value);
 }

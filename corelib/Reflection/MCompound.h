@@ -53,8 +53,14 @@ public:
     bool set(uint64_t position, const MObject::Shared& item) override { return setField(position, item); }
     bool set(const std::string& key, const MObject::Shared& item) override { return setField(key, item); }
     bool set(const MObject::Shared& key, const MObject::Shared& item) override;
-    bool insert(uint64_t, const std::string& key, const MObject::Shared& item) override { return setField(key, item); }
-    bool insert(uint64_t, const MObject::Shared& key, const MObject::Shared& item) override { return set(key, item); }
+    bool insert(uint64_t, const std::string& key, const MObject::Shared& item) override
+    {
+        return setField(key, item);
+    }
+    bool insert(uint64_t, const MObject::Shared& key, const MObject::Shared& item) override
+    {
+        return set(key, item);
+    }
     uint64_t count() override { return getFieldCount(); }
     bool remove(const std::string& key) override { return unsetField(key); }
     bool remove(const MObject::Shared& key) override;
@@ -71,10 +77,12 @@ public:
 
     // Field properties: per-field decorations of this object, then of its type.
     MObject::Shared getItemProperty(const std::string& itemKey, const std::string& path) override;
-    bool setItemProperty(const std::string& itemKey, const std::string& path, const MObject::Shared& value) override;
+    bool setItemProperty(const std::string& itemKey, const std::string& path,
+                         const MObject::Shared& value) override;
     MObject::Shared findItemProperty(const std::string& itemKey, const std::string& path) override;
     virtual MObject::Shared getFieldProperty(const std::string& field, const std::string& path);
-    virtual bool setFieldProperty(const std::string& field, const std::string& path, const MObject::Shared& value);
+    virtual bool setFieldProperty(const std::string& field, const std::string& path,
+                                  const MObject::Shared& value);
     virtual MObject::Shared findFieldProperty(const std::string& field, const std::string& path);
 
 protected:

@@ -2,10 +2,10 @@
 
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContainerDecorator.h"
-#include "Reflection/MString.h"
-#include "Reflection/MTransactionManager.h"
 #include "Reflection/MObjectSet.h"
 #include "Reflection/MObjectVector.h"
+#include "Reflection/MString.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <set>
 
@@ -52,7 +52,8 @@ MObject::Shared MContainer::getItemProperty(const std::string& itemKey, const st
     return item ? item->getByPath(path) : nullptr;
 }
 
-bool MContainer::setItemProperty(const std::string& itemKey, const std::string& path, const MObject::Shared& value)
+bool MContainer::setItemProperty(const std::string& itemKey, const std::string& path,
+                                 const MObject::Shared& value)
 {
     auto decorator = getContainerDecorator();
     if (!decorator)
@@ -233,7 +234,8 @@ void MContainer::private_onItemSet(const std::string& key, const MObject::Shared
     onContainerChanged(key, newItem);
 }
 
-void MContainer::private_onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item)
+void MContainer::private_onItemInserted(uint64_t position, const std::string& key,
+                                        const MObject::Shared& item)
 {
     if (!isShared())
         return;
@@ -291,8 +293,8 @@ template <class Handle, class Forward> void passChange(MContainer& self, Handle 
 
 } // namespace
 
-void MContainer::notifyChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
-                              const MObject::Shared& item)
+void MContainer::notifyChange(const MObject::Shared& source, const MObject::Shared& container,
+                              const std::string& key, const MObject::Shared& item)
 {
     (void)source;
     passChange(
@@ -300,16 +302,16 @@ void MContainer::notifyChange(const MObject::Shared& source, const MObject::Shar
         [&](MContainer& owner) { owner.notifyChange(shared_from_this(), container, key, item); });
 }
 
-void MContainer::notifyInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
-                              const std::string& key, const MObject::Shared& item)
+void MContainer::notifyInsert(const MObject::Shared& source, const MObject::Shared& container,
+                              uint64_t position, const std::string& key, const MObject::Shared& item)
 {
     passChange(
         *this, [&] { return handleInsert(source, container, position, key, item); },
         [&](MContainer& owner) { owner.notifyInsert(shared_from_this(), container, position, key, item); });
 }
 
-void MContainer::notifyRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
-                              const MObject::Shared& item)
+void MContainer::notifyRemove(const MObject::Shared& source, const MObject::Shared& container,
+                              const std::string& key, const MObject::Shared& item)
 {
     passChange(
         *this, [&] { return handleRemove(source, container, key, item); },
@@ -356,7 +358,8 @@ bool MContainer::notifyChangeObservers(const MObject::Shared& source, const MObj
 bool MContainer::notifyInsertObservers(const MObject::Shared& source, const MObject::Shared& container,
                                        uint64_t position, const std::string& key, const MObject::Shared& item)
 {
-    return tellObservers(*this, [&](MContainer& o) { o.notifyInsert(source, container, position, key, item); });
+    return tellObservers(*this,
+                         [&](MContainer& o) { o.notifyInsert(source, container, position, key, item); });
 }
 
 bool MContainer::notifyRemoveObservers(const MObject::Shared& source, const MObject::Shared& container,
@@ -407,7 +410,10 @@ bool IContainer::accepts(const MObject::Shared& item)
     return type->is(getValueType());
 }
 
-bool IContainer::accepts(const std::string&, const MObject::Shared& item) { return accepts(item); }
+bool IContainer::accepts(const std::string&, const MObject::Shared& item)
+{
+    return accepts(item);
+}
 
 std::shared_ptr<MObjectVector> IContainer::getItemsOfType(const std::shared_ptr<MType>& type)
 {
@@ -425,11 +431,23 @@ std::shared_ptr<MObjectVector> IContainer::getItemsOfType(const std::shared_ptr<
 }
 
 // Interface casts look at the full run-time type.
-#define ZAVREK_DEFINE_INTERFACE_CASTS(I)                                                                  \
-    I& I::Cast(MObject& o) { return dynamic_cast<I&>(o); }                                                \
-    const I& I::Cast(const MObject& o) { return dynamic_cast<const I&>(o); }                              \
-    I* I::Cast(MObject* const& o) { return dynamic_cast<I*>(o); }                                         \
-    std::shared_ptr<I> I::Cast(const std::shared_ptr<MObject>& o) { return std::dynamic_pointer_cast<I>(o); }
+#define ZAVREK_DEFINE_INTERFACE_CASTS(I)                                                                     \
+    I& I::Cast(MObject& o)                                                                                   \
+    {                                                                                                        \
+        return dynamic_cast<I&>(o);                                                                          \
+    }                                                                                                        \
+    const I& I::Cast(const MObject& o)                                                                       \
+    {                                                                                                        \
+        return dynamic_cast<const I&>(o);                                                                    \
+    }                                                                                                        \
+    I* I::Cast(MObject* const& o)                                                                            \
+    {                                                                                                        \
+        return dynamic_cast<I*>(o);                                                                          \
+    }                                                                                                        \
+    std::shared_ptr<I> I::Cast(const std::shared_ptr<MObject>& o)                                            \
+    {                                                                                                        \
+        return std::dynamic_pointer_cast<I>(o);                                                              \
+    }
 
 ZAVREK_DEFINE_INTERFACE_CASTS(IScalar)
 ZAVREK_DEFINE_INTERFACE_CASTS(IContainer)

@@ -5,8 +5,9 @@
 namespace NReflection {
 
 ZAVREK_DEFINE_CLASS(MContainerDecorator, "MObjectDecorator", MContainerDecorator_FIELDS,
-                    MContainerUIDecorator::Class(); MContainerConstraintDecorator::Class();
-                    MItemDecoratorCollection::Class(); MItemDecorator::Class();)
+                    MContainerUIDecorator::Class();
+                    MContainerConstraintDecorator::Class(); MItemDecoratorCollection::Class();
+                    MItemDecorator::Class();)
 ZAVREK_DEFINE_CONTAINER_CLASS(MContainerDecoratorCollection)
 
 bool MContainerDecorator::initialize()
@@ -21,7 +22,8 @@ bool MContainerDecorator::initialize()
     return true;
 }
 
-bool MContainerDecorator::setItemDecorator(const std::string& key, const std::shared_ptr<MItemDecorator>& decorator)
+bool MContainerDecorator::setItemDecorator(const std::string& key,
+                                           const std::shared_ptr<MItemDecorator>& decorator)
 {
     auto collection = getItemDecorators();
     return collection && collection->setItem(key, decorator);
@@ -39,7 +41,8 @@ std::shared_ptr<MItemDecorator> MContainerDecorator::getItemDecorator(const std:
     return collection ? collection->getItem(key) : nullptr;
 }
 
-std::shared_ptr<MItemDecorator> MContainerDecorator::getItemDecorator(const std::shared_ptr<MString>& key) const
+std::shared_ptr<MItemDecorator>
+MContainerDecorator::getItemDecorator(const std::shared_ptr<MString>& key) const
 {
     return key ? getItemDecorator(key->getValue()) : nullptr;
 }

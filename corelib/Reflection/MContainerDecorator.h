@@ -8,9 +8,9 @@ namespace NReflection {
 
 // "UI" and "Constraint" are declared again with the container kinds of their groups, with storage of
 // their own as in MItemDecorator.
-#define MContainerDecorator_FIELDS(F, C)                                                                  \
-    F(C, OBJECT, UI, MContainerUIDecorator)                                                               \
-    F(C, OBJECT, Constraint, MContainerConstraintDecorator)                                               \
+#define MContainerDecorator_FIELDS(F, C)                                                                     \
+    F(C, OBJECT, UI, MContainerUIDecorator)                                                                  \
+    F(C, OBJECT, Constraint, MContainerConstraintDecorator)                                                  \
     F(C, OBJECT, ItemDecorators, MItemDecoratorCollection)
 
 // The decorator of a container, compound or type: its own attributes, and one item decorator per
@@ -27,7 +27,8 @@ public:
     // Item decorators by item key. Without a collection (only after it was set to null) nothing is
     // found and nothing can be stored.
     bool setItemDecorator(const std::string& key, const std::shared_ptr<MItemDecorator>& decorator);
-    bool setItemDecorator(const std::shared_ptr<MString>& key, const std::shared_ptr<MItemDecorator>& decorator);
+    bool setItemDecorator(const std::shared_ptr<MString>& key,
+                          const std::shared_ptr<MItemDecorator>& decorator);
     std::shared_ptr<MItemDecorator> getItemDecorator(const std::string& key) const;
     std::shared_ptr<MItemDecorator> getItemDecorator(const std::shared_ptr<MString>& key) const;
     bool hasItemDecorator(const std::string& key) const;

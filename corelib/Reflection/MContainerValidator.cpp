@@ -26,7 +26,8 @@ MObject::Shared MContainerValidator::itemAttribute(const std::string& key, const
 
 bool MContainerValidator::isAccessibleItem(const std::string& key)
 {
-    return getContainerTarget() && isAccessible() && !readTruth(itemAttribute(key, "Constraint.NotAccessible"));
+    return getContainerTarget() && isAccessible() &&
+           !readTruth(itemAttribute(key, "Constraint.NotAccessible"));
 }
 
 bool MContainerValidator::isConstantItem(const std::string& key)

@@ -81,7 +81,10 @@ bool MContext::hasContextItem(const MObject::Shared& object) const
     return items && items->containsItem(object);
 }
 
-bool MContext::hasContextItem(uint64_t index) const { return index < getContextItemCount(); }
+bool MContext::hasContextItem(uint64_t index) const
+{
+    return index < getContextItemCount();
+}
 
 bool MContext::acceptsContextItem(const MObject::Shared& object) const
 {

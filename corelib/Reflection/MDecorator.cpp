@@ -25,7 +25,6 @@ bool MDecorator::isOfTypeNamed(const MObject::Shared& value, const char* typeNam
     return wanted && type->is(wanted);
 }
 
-
 } // namespace NReflection
 
 namespace NReflection {

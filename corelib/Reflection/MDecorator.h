@@ -12,34 +12,37 @@ namespace NReflection {
 // were one.
 #define ZAVREK_ATTRIBUTE_MEMBER(C, Name, T, TypeName) std::shared_ptr<T> Name;
 
-#define ZAVREK_ATTRIBUTE_DECL(C, Name, T, TypeName)                                                       \
-    std::shared_ptr<T> get##Name() const;                                                                 \
-    bool set##Name(const std::shared_ptr<T>& value);                                                      \
-    static std::shared_ptr<NReflection::MObject> private_get##Name(NReflection::MObject* const& object);  \
-    static bool private_set##Name(NReflection::MObject* const& object,                                    \
+#define ZAVREK_ATTRIBUTE_DECL(C, Name, T, TypeName)                                                          \
+    std::shared_ptr<T> get##Name() const;                                                                    \
+    bool set##Name(const std::shared_ptr<T>& value);                                                         \
+    static std::shared_ptr<NReflection::MObject> private_get##Name(NReflection::MObject* const& object);     \
+    static bool private_set##Name(NReflection::MObject* const& object,                                       \
                                   const std::shared_ptr<NReflection::MObject>& value);
 
 // Source-file halves; they need Reflection/ClassDefinition.h.
-#define ZAVREK_ATTRIBUTE_DEF(C, Name, T, TypeName)                                                        \
-    std::shared_ptr<T> C::get##Name() const { return getPrivate##C()->Name; }                             \
-    bool C::set##Name(const std::shared_ptr<T>& value)                                                    \
-    {                                                                                                     \
-        return NReflection::MDecorator::isOfTypeNamed(value, TypeName) &&                                 \
-               storeField(#Name, getPrivate##C()->Name, value);                                           \
-    }                                                                                                     \
-    std::shared_ptr<NReflection::MObject> C::private_get##Name(NReflection::MObject* const& object)       \
-    {                                                                                                     \
-        return static_cast<C*>(object)->getPrivate##C()->Name;                                            \
-    }                                                                                                     \
-    bool C::private_set##Name(NReflection::MObject* const& object,                                        \
-                              const std::shared_ptr<NReflection::MObject>& value)                         \
-    {                                                                                                     \
-        return NReflection::MDecorator::isOfTypeNamed(value, TypeName) &&                                 \
-               NReflection::detail::storeChecked(static_cast<C*>(object)->getPrivate##C()->Name, value);  \
+#define ZAVREK_ATTRIBUTE_DEF(C, Name, T, TypeName)                                                           \
+    std::shared_ptr<T> C::get##Name() const                                                                  \
+    {                                                                                                        \
+        return getPrivate##C()->Name;                                                                        \
+    }                                                                                                        \
+    bool C::set##Name(const std::shared_ptr<T>& value)                                                       \
+    {                                                                                                        \
+        return NReflection::MDecorator::isOfTypeNamed(value, TypeName) &&                                    \
+               storeField(#Name, getPrivate##C()->Name, value);                                              \
+    }                                                                                                        \
+    std::shared_ptr<NReflection::MObject> C::private_get##Name(NReflection::MObject* const& object)          \
+    {                                                                                                        \
+        return static_cast<C*>(object)->getPrivate##C()->Name;                                               \
+    }                                                                                                        \
+    bool C::private_set##Name(NReflection::MObject* const& object,                                           \
+                              const std::shared_ptr<NReflection::MObject>& value)                            \
+    {                                                                                                        \
+        return NReflection::MDecorator::isOfTypeNamed(value, TypeName) &&                                    \
+               NReflection::detail::storeChecked(static_cast<C*>(object)->getPrivate##C()->Name, value);     \
     }
 
-#define ZAVREK_ATTRIBUTE_CREATE(C, Name, T, TypeName)                                                     \
-    NReflection::MObjectFactory::Singleton()->createField(type, #Name, TypeName, &C::private_get##Name,   \
+#define ZAVREK_ATTRIBUTE_CREATE(C, Name, T, TypeName)                                                        \
+    NReflection::MObjectFactory::Singleton()->createField(type, #Name, TypeName, &C::private_get##Name,      \
                                                           &C::private_set##Name);
 
 // Base of every decorator: a compound whose fields are attributes or attribute groups. Decorators tell

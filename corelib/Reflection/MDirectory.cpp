@@ -41,7 +41,10 @@ MObject::Shared MDirectory::getChild(uint64_t index) const
     return children ? children->getItem(index) : nullptr;
 }
 
-bool MDirectory::hasChild(uint64_t index) const { return index < getChildCount(); }
+bool MDirectory::hasChild(uint64_t index) const
+{
+    return index < getChildCount();
+}
 
 bool MDirectory::hasChild(const MObject::Shared& object) const
 {
@@ -143,7 +146,8 @@ std::shared_ptr<MObjectVector> MDirectory::getAllChildren(const std::shared_ptr<
     return into;
 }
 
-std::shared_ptr<MObjectVector> MDirectory::getAllChildDirectories(const std::shared_ptr<MObjectVector>& into) const
+std::shared_ptr<MObjectVector>
+MDirectory::getAllChildDirectories(const std::shared_ptr<MObjectVector>& into) const
 {
     if (into) {
         std::vector<const MDirectory*> path;
@@ -161,7 +165,10 @@ std::shared_ptr<MObjectVector> MDirectory::getAllChildItems(const std::shared_pt
     return into;
 }
 
-std::shared_ptr<MObjectVector> MDirectory::getAllChildren() const { return getAllChildren(MObjectVector::Create()); }
+std::shared_ptr<MObjectVector> MDirectory::getAllChildren() const
+{
+    return getAllChildren(MObjectVector::Create());
+}
 
 std::shared_ptr<MObjectVector> MDirectory::getAllChildDirectories() const
 {
@@ -176,7 +183,8 @@ std::shared_ptr<MObjectVector> MDirectory::getAllChildItems() const
 MDirectory::Shared MDirectory::getParentDirectory(const MObject::Shared& object) const
 {
     if (!object)
-        return std::const_pointer_cast<MDirectory>(std::static_pointer_cast<const MDirectory>(shared_from_this()));
+        return std::const_pointer_cast<MDirectory>(
+            std::static_pointer_cast<const MDirectory>(shared_from_this()));
     auto owner = object->getOwner();
     if (!owner)
         return nullptr;

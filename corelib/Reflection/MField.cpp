@@ -31,8 +31,14 @@ MField::Shared MField::Create(const std::string& name, const std::string& typeNa
     return field;
 }
 
-const std::string& MField::getFieldId() const { return getPrivateMField()->fieldId; }
-void MField::setFieldId(const std::string& id) { getPrivateMField()->fieldId = id; }
+const std::string& MField::getFieldId() const
+{
+    return getPrivateMField()->fieldId;
+}
+void MField::setFieldId(const std::string& id)
+{
+    getPrivateMField()->fieldId = id;
+}
 
 std::shared_ptr<MType> MField::getFieldType() const
 {
@@ -55,8 +61,14 @@ bool MField::private_setBitField(MObject* const& object, const MObject::Shared& 
     return detail::storeChecked(static_cast<MField*>(object)->getPrivateMField()->bitField, value);
 }
 
-bool MField::notifyOwner() const { return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OWNER); }
-bool MField::notifyObservers() const { return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OBSERVERS); }
+bool MField::notifyOwner() const
+{
+    return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OWNER);
+}
+bool MField::notifyObservers() const
+{
+    return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OBSERVERS);
+}
 
 void MField::setFlag(int bit, bool on)
 {
@@ -73,8 +85,8 @@ std::shared_ptr<MItemDecorator> MField::getItemDecorator()
 
 ZAVREK_DEFINE_CLASS(MFieldGroup, "MField", MFieldGroup_FIELDS)
 
-MFieldGroup::Shared MFieldGroup::Create(const std::string& name, const std::string& typeName, MFieldGetter getter,
-                                        MFieldSetter setter, const Shared& parent)
+MFieldGroup::Shared MFieldGroup::Create(const std::string& name, const std::string& typeName,
+                                        MFieldGetter getter, MFieldSetter setter, const Shared& parent)
 {
     auto group = std::make_shared<MFieldGroup>();
     auto* record = group->getPrivateMFieldGroup();

@@ -6,10 +6,10 @@
 
 namespace NReflection {
 
-#define MField_FIELDS(F, C)                                                                               \
-    F(C, SCALAR, FieldTypeName, MString)                                                                  \
-    F(C, OBJECT, Value, MObject)                                                                          \
-    F(C, SCALAR, IsReference, MBoolean)                                                                   \
+#define MField_FIELDS(F, C)                                                                                  \
+    F(C, SCALAR, FieldTypeName, MString)                                                                     \
+    F(C, OBJECT, Value, MObject)                                                                             \
+    F(C, SCALAR, IsReference, MBoolean)                                                                      \
     F(C, WEAK, Group, MFieldGroup)
 
 // The run-time description of one reflected field: name, id, value type, accessors and flags.

@@ -6,11 +6,11 @@
 namespace NReflection {
 
 // The version is held in a scalar slot; writes are checked against the type "MVersion".
-#define MInfoDecorator_ATTRIBUTES(A, C)                                                                   \
-    A(C, Label, MString, "MString")                                                                       \
-    A(C, Description, MString, "MString")                                                                 \
-    A(C, Version, MScalar, "MVersion")                                                                    \
-    A(C, Group, MString, "MString")                                                                       \
+#define MInfoDecorator_ATTRIBUTES(A, C)                                                                      \
+    A(C, Label, MString, "MString")                                                                          \
+    A(C, Description, MString, "MString")                                                                    \
+    A(C, Version, MScalar, "MVersion")                                                                       \
+    A(C, Group, MString, "MString")                                                                          \
     A(C, Progress, MString, "MString")
 
 // The Info group: the texts that name and describe a type, field, item or object to the user.

@@ -4,7 +4,8 @@
 
 namespace NReflection {
 
-ZAVREK_DEFINE_CLASS(MItemDecorator, "MObjectDecorator", MItemDecorator_FIELDS, MItemConstraintDecorator::Class();
+ZAVREK_DEFINE_CLASS(MItemDecorator, "MObjectDecorator", MItemDecorator_FIELDS,
+                    MItemConstraintDecorator::Class();
                     MItemUIDecorator::Class();)
 ZAVREK_DEFINE_CONTAINER_CLASS(MItemDecoratorCollection)
 

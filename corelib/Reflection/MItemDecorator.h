@@ -9,8 +9,8 @@ namespace NReflection {
 // "Constraint" and "UI" are declared again with the item kinds of their groups. They have storage of
 // their own: every access by field name reaches these, while the inherited members of the same names
 // stay empty unless set through the base class.
-#define MItemDecorator_FIELDS(F, C)                                                                       \
-    F(C, OBJECT, Constraint, MItemConstraintDecorator)                                                    \
+#define MItemDecorator_FIELDS(F, C)                                                                          \
+    F(C, OBJECT, Constraint, MItemConstraintDecorator)                                                       \
     F(C, OBJECT, UI, MItemUIDecorator)
 
 // The attributes of one item of a container, or of one field definition.

@@ -4,8 +4,8 @@
 #include "Reflection/MContainer.h"
 #include "Reflection/MField.h"
 #include "Reflection/MNotificationDisabler.h"
-#include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectDecorator.h"
+#include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MRuntime.h"
 #include "Reflection/MTransactionManager.h"
@@ -67,7 +67,10 @@ std::shared_ptr<MType> MObject::Class()
         });
 }
 
-std::shared_ptr<MType> MObject::getType() const { return Class(); }
+std::shared_ptr<MType> MObject::getType() const
+{
+    return Class();
+}
 
 void MObject::setPrivate(Private* record)
 {
@@ -165,10 +168,19 @@ bool MObject::changeTransactionableObjectBit(int bit, bool on)
     return true;
 }
 
-bool MObject::setTransactionableObjectBit(int bit) { return changeTransactionableObjectBit(bit, true); }
-bool MObject::clearTransactionableObjectBit(int bit) { return changeTransactionableObjectBit(bit, false); }
+bool MObject::setTransactionableObjectBit(int bit)
+{
+    return changeTransactionableObjectBit(bit, true);
+}
+bool MObject::clearTransactionableObjectBit(int bit)
+{
+    return changeTransactionableObjectBit(bit, false);
+}
 
-bool MObject::setTransNotifyOwner(bool on) { return changeTransactionableObjectBit(OBJECT_NOTIFY_OWNER, on); }
+bool MObject::setTransNotifyOwner(bool on)
+{
+    return changeTransactionableObjectBit(OBJECT_NOTIFY_OWNER, on);
+}
 
 bool MObject::setTransNotifyObservers(bool on)
 {
@@ -303,9 +315,18 @@ MObject::Shared MObject::getObserver(uint64_t index) const
     return index < observers.size() ? observers[index].lock() : nullptr;
 }
 
-uint64_t MObject::getObserverCount() const { return hasPrivate() ? getPrivate()->observers.size() : 0; }
-bool MObject::hasObservers() const { return getObserverCount() > 0; }
-std::vector<std::weak_ptr<MObject>>& MObject::getObservers() { return getPrivate()->observers; }
+uint64_t MObject::getObserverCount() const
+{
+    return hasPrivate() ? getPrivate()->observers.size() : 0;
+}
+bool MObject::hasObservers() const
+{
+    return getObserverCount() > 0;
+}
+std::vector<std::weak_ptr<MObject>>& MObject::getObservers()
+{
+    return getPrivate()->observers;
+}
 
 void MObject::setObservers(const std::vector<std::weak_ptr<MObject>>& observers)
 {
@@ -355,7 +376,10 @@ std::shared_ptr<MProduct> MObject::getProduct() const
 
 // Decorations: an object's own attributes, and through findDecoration its type's.
 
-std::shared_ptr<MObjectDecorator> MObject::getDecorator() { return getDecorator(true); }
+std::shared_ptr<MObjectDecorator> MObject::getDecorator()
+{
+    return getDecorator(true);
+}
 
 std::shared_ptr<MObjectDecorator> MObject::getDecorator(bool create)
 {
@@ -441,7 +465,10 @@ MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 
 // Field accessors of the type "MObject".
 
-MObject::Shared MObject::private_getOwner(MObject* const& object) { return object->m_owner.lock(); }
+MObject::Shared MObject::private_getOwner(MObject* const& object)
+{
+    return object->m_owner.lock();
+}
 
 bool MObject::private_setOwner(MObject* const& object, const Shared& value)
 {
@@ -454,7 +481,10 @@ bool MObject::private_setOwner(MObject* const& object, const Shared& value)
     return true;
 }
 
-MObject::Shared MObject::private_getReferees(MObject* const& object) { return object->getReferees(); }
+MObject::Shared MObject::private_getReferees(MObject* const& object)
+{
+    return object->getReferees();
+}
 
 bool MObject::private_setReferees(MObject* const& object, const Shared& value)
 {

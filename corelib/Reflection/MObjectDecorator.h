@@ -8,10 +8,10 @@
 
 namespace NReflection {
 
-#define MObjectDecorator_FIELDS(F, C)                                                                     \
-    F(C, OBJECT, Info, MInfoDecorator)                                                                    \
-    F(C, OBJECT, UI, MUIDecorator)                                                                        \
-    F(C, OBJECT, Constraint, MConstraintDecorator)                                                        \
+#define MObjectDecorator_FIELDS(F, C)                                                                        \
+    F(C, OBJECT, Info, MInfoDecorator)                                                                       \
+    F(C, OBJECT, UI, MUIDecorator)                                                                           \
+    F(C, OBJECT, Constraint, MConstraintDecorator)                                                           \
     F(C, OBJECT, Custom, MStringObjectCollection)
 
 // The holder of an object's own attributes: one field per attribute group, each group made on the

@@ -35,7 +35,10 @@ MObjectFactory& MObjectFactory::operator=(const MObjectFactory& other)
     return copyPrivate(other);
 }
 
-MObjectFactory::~MObjectFactory() { destroy(); }
+MObjectFactory::~MObjectFactory()
+{
+    destroy();
+}
 
 MObjectFactory& MObjectFactory::copyStruct(const MObjectFactory& other)
 {
@@ -99,7 +102,8 @@ bool MObjectFactory::initialize()
 
 std::shared_ptr<MType> MObjectFactory::buildClass(std::shared_ptr<MType>& slot, std::atomic<bool>& ready,
                                                   const char* name, const char* parentName,
-                                                  std::shared_ptr<MType> (*parentClass)(), MObjectCreator creator,
+                                                  std::shared_ptr<MType> (*parentClass)(),
+                                                  MObjectCreator creator,
                                                   void (*defineFields)(const std::shared_ptr<MType>&))
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
@@ -196,9 +200,9 @@ uint64_t MObjectFactory::getClassCount()
     return types ? types->getItemCount() : 0;
 }
 
-std::shared_ptr<MField> MObjectFactory::createField(const std::shared_ptr<MType>& type, const std::string& name,
-                                                    const std::string& typeName, MFieldGetter getter,
-                                                    MFieldSetter setter)
+std::shared_ptr<MField> MObjectFactory::createField(const std::shared_ptr<MType>& type,
+                                                    const std::string& name, const std::string& typeName,
+                                                    MFieldGetter getter, MFieldSetter setter)
 {
     auto field = MField::Create(name, typeName, getter, setter);
     if (type)
@@ -232,7 +236,8 @@ std::shared_ptr<MValidator> MObjectFactory::createValidator(const MObject::Share
     return MValidator::Create(object);
 }
 
-std::shared_ptr<MContainerValidator> MObjectFactory::createContainerValidator(const MObject::Shared& container)
+std::shared_ptr<MContainerValidator>
+MObjectFactory::createContainerValidator(const MObject::Shared& container)
 {
     auto type = container ? container->getType() : nullptr;
     if (!type)

@@ -26,8 +26,14 @@ bool MRuntime::getNotificationsEnabler(bool value, bool set)
     return notificationSwitch().load();
 }
 
-bool MRuntime::notificationsEnabled() { return notificationSwitch().load(); }
-void MRuntime::enableNotifications(bool value) { notificationSwitch().store(value); }
+bool MRuntime::notificationsEnabled()
+{
+    return notificationSwitch().load();
+}
+void MRuntime::enableNotifications(bool value)
+{
+    notificationSwitch().store(value);
+}
 
 MRuntime::MRuntime(const MRuntime& other) : MObject()
 {
@@ -81,7 +87,10 @@ MRuntime::Shared MRuntime::Create(const MRuntime& other)
     return runtime;
 }
 
-std::shared_ptr<MType> MRuntime::getType() const { return MObject::Class(); }
+std::shared_ptr<MType> MRuntime::getType() const
+{
+    return MObject::Class();
+}
 
 bool MRuntime::initialize()
 {
@@ -109,7 +118,10 @@ void MRuntime::destroy()
     record->objectFactory.reset();
 }
 
-std::shared_ptr<MObjectFactory> MRuntime::getObjectFactory() const { return getPrivateMRuntime()->objectFactory; }
+std::shared_ptr<MObjectFactory> MRuntime::getObjectFactory() const
+{
+    return getPrivateMRuntime()->objectFactory;
+}
 
 std::shared_ptr<MSerializerFactory> MRuntime::getSerializerFactory() const
 {
@@ -121,9 +133,15 @@ std::shared_ptr<MTransactionManager> MRuntime::getTransactionManager() const
     return getPrivateMRuntime()->transactionManager;
 }
 
-std::shared_ptr<MPackageManager> MRuntime::getPackageManager() const { return getPrivateMRuntime()->packageManager; }
+std::shared_ptr<MPackageManager> MRuntime::getPackageManager() const
+{
+    return getPrivateMRuntime()->packageManager;
+}
 
-std::shared_ptr<MProductManager> MRuntime::getProductManager() const { return getPrivateMRuntime()->productManager; }
+std::shared_ptr<MProductManager> MRuntime::getProductManager() const
+{
+    return getPrivateMRuntime()->productManager;
+}
 
 void MRuntime::setObjectFactory(const std::shared_ptr<MObjectFactory>& factory)
 {

@@ -6,30 +6,57 @@ namespace NReflection {
 
 // Value accessors, constructors and comparisons of a scalar class that holds one plain value in the
 // object itself (never in its private record).
-#define ZAVREK_SCALAR_VALUE(Cls, ValueT)                                                                  \
-public:                                                                                                   \
-    using ValueType = ValueT;                                                                             \
-    explicit Cls(const ValueT& value) : m_value(value) {}                                                 \
-    /* Made shared without initialize: a scalar's initialize does nothing. */                             \
-    static Shared Create(const ValueT& value)                                                             \
-    {                                                                                                     \
-        auto object = std::make_shared<Cls>(value);                                                       \
-        object->setIsShared(true);                                                                        \
-        return object;                                                                                    \
-    }                                                                                                     \
-    const ValueT& getValue() const { return m_value; }                                                    \
-    ValueT& getValue() { return m_value; }                                                                \
-    void setValue(const ValueT& value) { m_value = value; }                                               \
-    void copyMembers(const Cls& other) { m_value = other.m_value; }                                       \
-    bool operator<(const Cls& o) const { return m_value < o.m_value; }                                    \
-    bool operator>(const Cls& o) const { return o.m_value < m_value; }                                    \
-    bool operator<=(const Cls& o) const { return !(o.m_value < m_value); }                                \
-    bool operator>=(const Cls& o) const { return !(m_value < o.m_value); }                                \
-    bool operator==(const Cls& o) const { return m_value == o.m_value; }                                  \
-                                                                                                          \
-protected:                                                                                                \
-    ValueT m_value{};                                                                                     \
-                                                                                                          \
+#define ZAVREK_SCALAR_VALUE(Cls, ValueT)                                                                     \
+public:                                                                                                      \
+    using ValueType = ValueT;                                                                                \
+    explicit Cls(const ValueT& value) : m_value(value) {}                                                    \
+    /* Made shared without initialize: a scalar's initialize does nothing. */                                \
+    static Shared Create(const ValueT& value)                                                                \
+    {                                                                                                        \
+        auto object = std::make_shared<Cls>(value);                                                          \
+        object->setIsShared(true);                                                                           \
+        return object;                                                                                       \
+    }                                                                                                        \
+    const ValueT& getValue() const                                                                           \
+    {                                                                                                        \
+        return m_value;                                                                                      \
+    }                                                                                                        \
+    ValueT& getValue()                                                                                       \
+    {                                                                                                        \
+        return m_value;                                                                                      \
+    }                                                                                                        \
+    void setValue(const ValueT& value)                                                                       \
+    {                                                                                                        \
+        m_value = value;                                                                                     \
+    }                                                                                                        \
+    void copyMembers(const Cls& other)                                                                       \
+    {                                                                                                        \
+        m_value = other.m_value;                                                                             \
+    }                                                                                                        \
+    bool operator<(const Cls& o) const                                                                       \
+    {                                                                                                        \
+        return m_value < o.m_value;                                                                          \
+    }                                                                                                        \
+    bool operator>(const Cls& o) const                                                                       \
+    {                                                                                                        \
+        return o.m_value < m_value;                                                                          \
+    }                                                                                                        \
+    bool operator<=(const Cls& o) const                                                                      \
+    {                                                                                                        \
+        return !(o.m_value < m_value);                                                                       \
+    }                                                                                                        \
+    bool operator>=(const Cls& o) const                                                                      \
+    {                                                                                                        \
+        return !(m_value < o.m_value);                                                                       \
+    }                                                                                                        \
+    bool operator==(const Cls& o) const                                                                      \
+    {                                                                                                        \
+        return m_value == o.m_value;                                                                         \
+    }                                                                                                        \
+                                                                                                             \
+protected:                                                                                                   \
+    ValueT m_value{};                                                                                        \
+                                                                                                             \
 public:
 
 class MScalar : public MObject, public IScalar

@@ -65,7 +65,10 @@ void MString::trim(std::string& text)
     text = text.substr(first, last - first + 1);
 }
 
-std::set<char> MString::toCharSet(const std::string& text) { return std::set<char>(text.begin(), text.end()); }
+std::set<char> MString::toCharSet(const std::string& text)
+{
+    return std::set<char>(text.begin(), text.end());
+}
 
 void MString::escape(const std::string& text, const std::set<char>& chars, const std::string& escapeText,
                      std::string& output)
@@ -79,7 +82,8 @@ void MString::escape(const std::string& text, const std::set<char>& chars, const
     }
 }
 
-std::string MString::escape(const std::string& text, const std::set<char>& chars, const std::string& escapeText)
+std::string MString::escape(const std::string& text, const std::set<char>& chars,
+                            const std::string& escapeText)
 {
     std::string out;
     escape(text, chars, escapeText, out);
@@ -91,7 +95,8 @@ std::string MString::escape(const std::string& text, const std::string& chars, c
     return escape(text, toCharSet(chars), escapeText);
 }
 
-void MString::unescape(const std::string& text, const std::set<char>& chars, char escapeChar, std::string& output)
+void MString::unescape(const std::string& text, const std::set<char>& chars, char escapeChar,
+                       std::string& output)
 {
     output.clear();
     output.reserve(text.size());
@@ -111,7 +116,8 @@ void MString::unescape(const std::string& text, const std::set<char>& chars, cha
     }
 }
 
-void MString::unescape(const std::string& text, const std::string& chars, char escapeChar, std::string& output)
+void MString::unescape(const std::string& text, const std::string& chars, char escapeChar,
+                       std::string& output)
 {
     unescape(text, toCharSet(chars), escapeChar, output);
 }
@@ -123,7 +129,8 @@ std::string MString::unescape(const std::string& text, const std::string& chars,
     return out;
 }
 
-std::string MString::replace(const std::string& text, const std::string& search, const std::string& replacement)
+std::string MString::replace(const std::string& text, const std::string& search,
+                             const std::string& replacement)
 {
     if (search.empty())
         return text;

@@ -25,20 +25,25 @@ class MString : public MScalar
     // ASCII-only case mapping, so results never depend on the process locale.
     static std::string lower(const std::string& text);
     static std::string upper(const std::string& text);
-    static void join(const std::vector<std::string>& parts, const std::string& separator, std::string& output);
-    static void split(const std::string& text, const std::string& separators, std::vector<std::string>& output,
-                      bool trimPieces);
+    static void join(const std::vector<std::string>& parts, const std::string& separator,
+                     std::string& output);
+    static void split(const std::string& text, const std::string& separators,
+                      std::vector<std::string>& output, bool trimPieces);
     static void trim(std::string& text);
     static std::set<char> toCharSet(const std::string& text);
     static void escape(const std::string& text, const std::set<char>& chars, const std::string& escapeText,
                        std::string& output);
-    static std::string escape(const std::string& text, const std::set<char>& chars, const std::string& escapeText);
-    static std::string escape(const std::string& text, const std::string& chars, const std::string& escapeText);
+    static std::string escape(const std::string& text, const std::set<char>& chars,
+                              const std::string& escapeText);
+    static std::string escape(const std::string& text, const std::string& chars,
+                              const std::string& escapeText);
     static void unescape(const std::string& text, const std::set<char>& chars, char escapeChar,
                          std::string& output);
-    static void unescape(const std::string& text, const std::string& chars, char escapeChar, std::string& output);
+    static void unescape(const std::string& text, const std::string& chars, char escapeChar,
+                         std::string& output);
     static std::string unescape(const std::string& text, const std::string& chars, char escapeChar);
-    static std::string replace(const std::string& text, const std::string& search, const std::string& replacement);
+    static std::string replace(const std::string& text, const std::string& search,
+                               const std::string& replacement);
     // Whole-text match against a POSIX basic pattern, ignoring case. An invalid pattern, or a text or
     // pattern too long to match at a bounded cost, answers false.
     static bool match(const std::string& text, const std::string& pattern);

@@ -51,7 +51,8 @@ MTraverser::Shared MTraverser::Create(const MTraverser& other)
     return traverser;
 }
 
-bool MTraverser::traverse(const MObject::Shared& root, IVisitor& visitor, const std::shared_ptr<MFilter>& filter)
+bool MTraverser::traverse(const MObject::Shared& root, IVisitor& visitor,
+                          const std::shared_ptr<MFilter>& filter)
 {
     setDepth(0);
     setFilter(filter);

@@ -23,13 +23,17 @@ public:
 
     static Shared Create();
     static Shared Create(const MTraverser& other);
-    static Shared Cast(const MObject::Shared& object) { return std::dynamic_pointer_cast<MTraverser>(object); }
+    static Shared Cast(const MObject::Shared& object)
+    {
+        return std::dynamic_pointer_cast<MTraverser>(object);
+    }
 
     int getDepth() const override { return record()->depth; }
     void setDepth(int depth) override { record()->depth = depth; }
     MVisitedSet& getVisited() override { return record()->visited; }
     void setVisited(const MVisitedSet& visited) override { record()->visited = visited; }
-    bool traverse(const MObject::Shared& root, IVisitor& visitor, const std::shared_ptr<MFilter>& filter) override;
+    bool traverse(const MObject::Shared& root, IVisitor& visitor,
+                  const std::shared_ptr<MFilter>& filter) override;
 
     // Enters one object and walks its items; false when the object was already entered, is refused by the
     // filter or is empty.

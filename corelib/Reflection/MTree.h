@@ -50,14 +50,23 @@ public:
     bool hasLeafItemKey(const K& key) const { return isLeaf(this->getItem(key)); }
     bool hasLeafItemKey(const KeyShared& key) const { return key && hasLeafItemKey(*key); }
     bool hasLeafItemKey(const PlainKey& key) const { return isLeaf(this->getItem(key)); }
-    bool hasLeafItemValue(const MObject::Shared& item) const { return isLeaf(item) && this->hasItemValue(item); }
+    bool hasLeafItemValue(const MObject::Shared& item) const
+    {
+        return isLeaf(item) && this->hasItemValue(item);
+    }
     // Stores the leaf under the key (appended for a new key, replacing any item of an existing one) or
     // at a present position.
     bool setLeafItem(uint64_t position, const LeafShared& item) { return this->setItem(position, item); }
     bool setLeafItem(const K& key, const LeafShared& item) { return this->setItem(key, item); }
-    bool setLeafItem(const KeyShared& key, const LeafShared& item) { return key && this->setItem(*key, item); }
+    bool setLeafItem(const KeyShared& key, const LeafShared& item)
+    {
+        return key && this->setItem(*key, item);
+    }
     bool setLeafItem(const PlainKey& key, const LeafShared& item) { return this->setItem(K(key), item); }
-    bool removeLeafItem(uint64_t position) { return hasLeafItemIndex(position) && this->removeItem(position); }
+    bool removeLeafItem(uint64_t position)
+    {
+        return hasLeafItemIndex(position) && this->removeItem(position);
+    }
     bool removeLeafItem(const K& key) { return removeKind(key, &isLeaf); }
     bool removeLeafItem(const KeyShared& key) { return key && removeKind(*key, &isLeaf); }
     bool removeLeafItem(const PlainKey& key) { return removeKind(K(key), &isLeaf); }
@@ -85,10 +94,16 @@ public:
     bool hasTreeItemKey(const K& key) const { return isSubTree(this->getItem(key)); }
     bool hasTreeItemKey(const KeyShared& key) const { return key && hasTreeItemKey(*key); }
     bool hasTreeItemKey(const PlainKey& key) const { return isSubTree(this->getItem(key)); }
-    bool hasTreeItemValue(const MObject::Shared& item) const { return isSubTree(item) && this->hasItemValue(item); }
+    bool hasTreeItemValue(const MObject::Shared& item) const
+    {
+        return isSubTree(item) && this->hasItemValue(item);
+    }
     bool setTreeItem(uint64_t position, const TreeShared& item) { return this->setItem(position, item); }
     bool setTreeItem(const K& key, const TreeShared& item) { return this->setItem(key, item); }
-    bool setTreeItem(const KeyShared& key, const TreeShared& item) { return key && this->setItem(*key, item); }
+    bool setTreeItem(const KeyShared& key, const TreeShared& item)
+    {
+        return key && this->setItem(*key, item);
+    }
     bool setTreeItem(const PlainKey& key, const TreeShared& item) { return this->setItem(K(key), item); }
     // A new empty sub-tree stored under the key, replacing what the key held (in its place).
     TreeShared createTreeItem(const K& key)
@@ -100,7 +115,10 @@ public:
     }
     TreeShared createTreeItem(const KeyShared& key) { return key ? createTreeItem(*key) : nullptr; }
     TreeShared createTreeItem(const PlainKey& key) { return createTreeItem(K(key)); }
-    bool removeTreeItem(uint64_t position) { return hasTreeItemIndex(position) && this->removeItem(position); }
+    bool removeTreeItem(uint64_t position)
+    {
+        return hasTreeItemIndex(position) && this->removeItem(position);
+    }
     bool removeTreeItem(const K& key) { return removeKind(key, &isSubTree); }
     bool removeTreeItem(const KeyShared& key) { return key && removeKind(*key, &isSubTree); }
     bool removeTreeItem(const PlainKey& key) { return removeKind(K(key), &isSubTree); }

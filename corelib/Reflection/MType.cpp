@@ -25,11 +25,17 @@ const char* const TypeIdentitySuffix = "@zavrek.type";
 // The field caches and default objects are made on first request, possibly from a worker thread. They
 // share the registry's lock: building a class files fields while a worker may be building a list, and
 // making a default object may build classes, so one lock keeps the order of taking them fixed.
-std::recursive_mutex& typeCacheMutex() { return MObjectFactory::registryMutex(); }
+std::recursive_mutex& typeCacheMutex()
+{
+    return MObjectFactory::registryMutex();
+}
 
 } // namespace
 
-MType::~MType() { destroy(); }
+MType::~MType()
+{
+    destroy();
+}
 
 void MType::destroy()
 {
@@ -88,7 +94,10 @@ bool MType::inherits(const Shared& type) const
     }
 }
 
-bool MType::is(const Shared& type) const { return type.get() == this || inherits(type); }
+bool MType::is(const Shared& type) const
+{
+    return type.get() == this || inherits(type);
+}
 
 bool MType::is(const std::shared_ptr<MTypeVector>& types) const
 {
@@ -171,8 +180,14 @@ void MType::setOwnBit(int bit, bool on)
         bits->setBit(bit, on);
 }
 
-bool MType::notifyOwner() const { return MRuntime::notificationsEnabled() && walkBit(TYPE_NOTIFY_OWNER); }
-bool MType::notifyObservers() const { return MRuntime::notificationsEnabled() && walkBit(TYPE_NOTIFY_OBSERVERS); }
+bool MType::notifyOwner() const
+{
+    return MRuntime::notificationsEnabled() && walkBit(TYPE_NOTIFY_OWNER);
+}
+bool MType::notifyObservers() const
+{
+    return MRuntime::notificationsEnabled() && walkBit(TYPE_NOTIFY_OBSERVERS);
+}
 
 bool MType::addFieldDef(const std::shared_ptr<MField>& field)
 {
@@ -246,7 +261,8 @@ std::shared_ptr<MFieldCollection> MType::getFieldDefsById() const
     if (auto cache = std::atomic_load(&record->allFieldsById))
         return cache;
     auto ancestor = getAncestor();
-    auto list = buildFieldList(ancestor ? ancestor->getFieldDefsById() : nullptr, record->DeclaredFieldDefsById);
+    auto list =
+        buildFieldList(ancestor ? ancestor->getFieldDefsById() : nullptr, record->DeclaredFieldDefsById);
     std::atomic_store(&record->allFieldsById, list);
     return list;
 }
@@ -311,7 +327,10 @@ bool MType::setAssociate(const std::shared_ptr<MString>& name, const Shared& typ
     return name && setAssociate(name->getValue(), type);
 }
 
-bool MType::addAssociate(const Shared& type) { return type && setAssociate(type->getNameValue(), type); }
+bool MType::addAssociate(const Shared& type)
+{
+    return type && setAssociate(type->getNameValue(), type);
+}
 
 bool MType::addAssociate(const std::string& typeName)
 {
@@ -380,7 +399,10 @@ bool MType::acceptsAssociate(const Shared& type) const
 
 namespace {
 
-MType::Shared typeNamed(const std::string& name) { return MObjectFactory::findClass(name); }
+MType::Shared typeNamed(const std::string& name)
+{
+    return MObjectFactory::findClass(name);
+}
 MType::Shared typeNamed(const std::shared_ptr<MString>& name)
 {
     return name ? MObjectFactory::findClass(name->getValue()) : nullptr;
@@ -440,7 +462,10 @@ MType::Shared MType::getAssociateRec(const Shared& type) const
     return ancestor ? ancestor->getAssociateRec(type) : nullptr;
 }
 
-MType::Shared MType::getAssociateRec(const std::string& typeName) const { return getAssociateRec(typeNamed(typeName)); }
+MType::Shared MType::getAssociateRec(const std::string& typeName) const
+{
+    return getAssociateRec(typeNamed(typeName));
+}
 
 MType::Shared MType::getAssociateRec(const std::shared_ptr<MString>& typeName) const
 {
@@ -509,9 +534,15 @@ bool MType::setDecoration(const std::string& path, const MObject::Shared& value)
     return decorator && decorator->setByPath(path, value);
 }
 
-MObject::Shared MType::findDecoration(const std::string& path) { return getDecoration(path); }
+MObject::Shared MType::findDecoration(const std::string& path)
+{
+    return getDecoration(path);
+}
 
-std::shared_ptr<MContainerDecorator> MType::getTypeDecorator() { return getContainerDecorator(); }
+std::shared_ptr<MContainerDecorator> MType::getTypeDecorator()
+{
+    return getContainerDecorator();
+}
 
 MObject::Shared MType::getFieldProperty(const std::string& field, const std::string& path)
 {

@@ -5,13 +5,13 @@
 
 namespace NReflection {
 
-#define MType_FIELDS(F, C)                                                                                \
-    F(C, OBJECT, BitField, MTypeBitField)                                                                 \
-    F(C, WEAK, Ancestor, MType)                                                                           \
-    F(C, OBJECT, DeclaredFieldDefs, MFieldCollection)                                                     \
-    F(C, OBJECT, DeclaredFieldDefsById, MFieldCollection)                                                 \
-    F(C, OBJECT, MethodDefs, MMethodCollection)                                                           \
-    F(C, OBJECT, Associations, MTypeCollection)                                                           \
+#define MType_FIELDS(F, C)                                                                                   \
+    F(C, OBJECT, BitField, MTypeBitField)                                                                    \
+    F(C, WEAK, Ancestor, MType)                                                                              \
+    F(C, OBJECT, DeclaredFieldDefs, MFieldCollection)                                                        \
+    F(C, OBJECT, DeclaredFieldDefsById, MFieldCollection)                                                    \
+    F(C, OBJECT, MethodDefs, MMethodCollection)                                                              \
+    F(C, OBJECT, Associations, MTypeCollection)                                                              \
     F(C, SCALAR, TypeGroup, MString)
 
 // The run-time type record of one reflected class.
@@ -19,8 +19,9 @@ class MType : public MReflector, public IType
 {
     ZAVREK_CLASS(MType, MReflector, MType_FIELDS, std::weak_ptr<MPackage> package;
                  std::shared_ptr<MTypeCollection> descendants; std::string typeId;
-                 std::shared_ptr<MFieldCollection> allFieldsByName; std::shared_ptr<MFieldCollection> allFieldsById;
-                 MObjectCreator creator = nullptr; MObject::Shared defaultObject;)
+                 std::shared_ptr<MFieldCollection> allFieldsByName;
+                 std::shared_ptr<MFieldCollection> allFieldsById; MObjectCreator creator = nullptr;
+                 MObject::Shared defaultObject;)
 
 public:
     ~MType() override;

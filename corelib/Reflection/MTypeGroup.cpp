@@ -9,7 +9,8 @@ ZAVREK_DEFINE_CLASS_WITH(MTypeGroup, "MContainer", &MContainer::Class, &MTypeGro
                          // Attributes of the type itself: how a group shows as a node of a tree view.
                          type->setDecoration("Info.Label", MString::Create("Node"));
                          type->setDecoration("Info.Description", MString::Create("Tree Node"));
-                         type->setDecoration("UI.Icon", MString::Create("/icons/icons/folder-open-image.png"));
+                         type->setDecoration("UI.Icon",
+                                             MString::Create("/icons/icons/folder-open-image.png"));
                          type->setDecoration("UI.Widget", MString::Create("WTreeItemWidget"));)
 
 MTypeGroup::Shared MTypeGroup::createTreeItem(const std::shared_ptr<MString>& key)

@@ -120,7 +120,10 @@ void MUUID::copyMembers(const MUUID& other)
         setValue(nil());
 }
 
-bool MUUID::empty() const { return !m_set.load(std::memory_order_acquire); }
+bool MUUID::empty() const
+{
+    return !m_set.load(std::memory_order_acquire);
+}
 
 std::string MUUID::ToString(const ValueType& value)
 {
@@ -136,7 +139,10 @@ std::string MUUID::ToString(const ValueType& value)
     return out;
 }
 
-std::string MUUID::getString() const { return ToString(getValue()); }
+std::string MUUID::getString() const
+{
+    return ToString(getValue());
+}
 
 bool MUUID::setString(const std::string& text)
 {

@@ -38,10 +38,25 @@ MObject::Shared MValidator::targetAttribute(const std::string& key) const
     return target ? target->getDecoration(key) : nullptr;
 }
 
-bool MValidator::isAccessible() { return getTarget() && !readTruth(targetAttribute("Constraint.NotAccessible")); }
-bool MValidator::isConstant() { return getTarget() && readTruth(targetAttribute("Constraint.Constant")); }
-bool MValidator::isRequired() { return getTarget() && readTruth(targetAttribute("Constraint.Required")); }
-bool MValidator::canChange() { return isAccessible() && !isConstant(); }
-bool MValidator::canRemove() { return isAccessible() && !isRequired(); }
+bool MValidator::isAccessible()
+{
+    return getTarget() && !readTruth(targetAttribute("Constraint.NotAccessible"));
+}
+bool MValidator::isConstant()
+{
+    return getTarget() && readTruth(targetAttribute("Constraint.Constant"));
+}
+bool MValidator::isRequired()
+{
+    return getTarget() && readTruth(targetAttribute("Constraint.Required"));
+}
+bool MValidator::canChange()
+{
+    return isAccessible() && !isConstant();
+}
+bool MValidator::canRemove()
+{
+    return isAccessible() && !isRequired();
+}
 
 } // namespace NReflection

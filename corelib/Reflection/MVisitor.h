@@ -22,7 +22,8 @@ public:
     static Shared Create();
     static Shared Create(const MVisitor& other);
 
-    bool visitCompoundField(const MObject::Shared&, const std::string&, const MObject::Shared&, ITraverser&) override
+    bool visitCompoundField(const MObject::Shared&, const std::string&, const MObject::Shared&,
+                            ITraverser&) override
     {
         return true;
     }
@@ -31,7 +32,10 @@ public:
         return true;
     }
     bool visitSetItem(const MObject::Shared&, const MObject::Shared&, ITraverser&) override { return true; }
-    bool visitMapItem(const MObject::Shared&, MObject&, const MObject::Shared&, ITraverser&) override { return true; }
+    bool visitMapItem(const MObject::Shared&, MObject&, const MObject::Shared&, ITraverser&) override
+    {
+        return true;
+    }
     bool visitCollectionItem(const MObject::Shared&, MObject&, const MObject::Shared&, ITraverser&) override
     {
         return true;

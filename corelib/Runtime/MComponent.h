@@ -7,8 +7,8 @@ namespace NReflection {
 
 class MPackageVector;
 
-#define MComponent_FIELDS(F, C)                                                                           \
-    F(C, WEAK, Product, MProduct)                                                                         \
+#define MComponent_FIELDS(F, C)                                                                              \
+    F(C, WEAK, Product, MProduct)                                                                            \
     F(C, OBJECT, Packages, MPackageVector)
 
 // A named part of a product. Every package names its component when it is named itself and joins the

@@ -64,7 +64,10 @@ bool MPackage::load(const std::shared_ptr<MRuntime>& runtime)
     return defineTypes(runtime ? runtime : MRuntime::Singleton());
 }
 
-bool MPackage::defineTypes(const std::shared_ptr<MRuntime>&) { return false; }
+bool MPackage::defineTypes(const std::shared_ptr<MRuntime>&)
+{
+    return false;
+}
 
 bool MPackage::unload()
 {
@@ -79,7 +82,10 @@ bool MPackage::unload()
     return true;
 }
 
-std::shared_ptr<MBoolean> MPackage::getIsActive() const { return getPrivateMPackage()->IsActive; }
+std::shared_ptr<MBoolean> MPackage::getIsActive() const
+{
+    return getPrivateMPackage()->IsActive;
+}
 
 bool MPackage::getIsActiveValue() const
 {
@@ -92,7 +98,10 @@ bool MPackage::setIsActive(const std::shared_ptr<MBoolean>& active)
     return storeField("IsActive", getPrivateMPackage()->IsActive, active);
 }
 
-bool MPackage::setIsActiveValue(bool active) { return setIsActive(MBoolean::Create(active)); }
+bool MPackage::setIsActiveValue(bool active)
+{
+    return setIsActive(MBoolean::Create(active));
+}
 
 bool MPackage::setTypeItem(const std::shared_ptr<MString>& name, const std::shared_ptr<MType>& type)
 {

@@ -11,10 +11,10 @@ namespace NReflection {
 class MRuntime;
 class MPlugin;
 
-#define MPackage_FIELDS(F, C)                                                                             \
-    F(C, WEAK, Component, MComponent)                                                                     \
-    F(C, OBJECT, Types, MTypeCollection)                                                                  \
-    F(C, OBJECT, TypeGroup, MTypeGroup)                                                                   \
+#define MPackage_FIELDS(F, C)                                                                                \
+    F(C, WEAK, Component, MComponent)                                                                        \
+    F(C, OBJECT, Types, MTypeCollection)                                                                     \
+    F(C, OBJECT, TypeGroup, MTypeGroup)                                                                      \
     F(C, WEAK, Plugin, MPlugin)
 
 // The unit in which a module contributes reflected types: a named set of types that belongs to one
@@ -112,27 +112,27 @@ public:
 
 // The body of a package class's definePackage and defineTypes: a class P declares them with
 // ZAVREK_PACKAGE_CLASS(P) and lists its types in P::defineTypes through a TypeFiler.
-#define ZAVREK_PACKAGE_CLASS(P)                                                                          \
-    ZAVREK_CLASS(P, NReflection::MPackage, ZAVREK_NO_FIELDS)                                              \
-public:                                                                                                   \
-    static std::shared_ptr<NReflection::MPackage> definePackage(                                          \
-        const std::shared_ptr<NReflection::MRuntime>& runtime, bool load);                                \
-    bool defineTypes(const std::shared_ptr<NReflection::MRuntime>& runtime) override;                     \
-    /* The package object: the default object of the class's type. */                                   \
-    static std::shared_ptr<NReflection::MPackage> packageObject()                                         \
-    {                                                                                                     \
-        return NReflection::MPackage::Cast(Class()->getDefault());                                        \
+#define ZAVREK_PACKAGE_CLASS(P)                                                                              \
+    ZAVREK_CLASS(P, NReflection::MPackage, ZAVREK_NO_FIELDS)                                                 \
+public:                                                                                                      \
+    static std::shared_ptr<NReflection::MPackage> definePackage(                                             \
+        const std::shared_ptr<NReflection::MRuntime>& runtime, bool load);                                   \
+    bool defineTypes(const std::shared_ptr<NReflection::MRuntime>& runtime) override;                        \
+    /* The package object: the default object of the class's type. */                                        \
+    static std::shared_ptr<NReflection::MPackage> packageObject()                                            \
+    {                                                                                                        \
+        return NReflection::MPackage::Cast(Class()->getDefault());                                           \
     }
 
 #define ZAVREK_PACKAGE_NAME_TEXT(P) #P
 #define ZAVREK_PACKAGE_NAME(P) ZAVREK_PACKAGE_NAME_TEXT(P)
 
 // The package's name is its class name.
-#define ZAVREK_DEFINE_PACKAGE_CLASS(P, ComponentName)                                                     \
-    ZAVREK_DEFINE_CLASS(P, "MPackage", ZAVREK_NO_FIELDS)                                                  \
-    std::shared_ptr<NReflection::MPackage> P::definePackage(                                              \
-        const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)                                 \
-    {                                                                                                     \
-        return NReflection::MPackage::definePackageOf(Class(), ZAVREK_PACKAGE_NAME(P), ComponentName,     \
-                                                      runtime, load);                                     \
+#define ZAVREK_DEFINE_PACKAGE_CLASS(P, ComponentName)                                                        \
+    ZAVREK_DEFINE_CLASS(P, "MPackage", ZAVREK_NO_FIELDS)                                                     \
+    std::shared_ptr<NReflection::MPackage> P::definePackage(                                                 \
+        const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)                                    \
+    {                                                                                                        \
+        return NReflection::MPackage::definePackageOf(Class(), ZAVREK_PACKAGE_NAME(P), ComponentName,        \
+                                                      runtime, load);                                        \
     }

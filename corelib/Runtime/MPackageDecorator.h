@@ -8,9 +8,9 @@
 
 namespace NReflection {
 
-#define MPackageInfo_FIELDS(F, C)                                                                         \
-    F(C, SCALAR, Category, MString)                                                                       \
-    F(C, SCALAR, Version, MString)                                                                        \
+#define MPackageInfo_FIELDS(F, C)                                                                            \
+    F(C, SCALAR, Category, MString)                                                                          \
+    F(C, SCALAR, Version, MString)                                                                           \
     F(C, SCALAR, Provider, MString)
 
 // The Info group of a package: what kind of package it is, its version as text, and who provides it.
@@ -28,10 +28,10 @@ class MPackageUIDecorator : public MUIDecorator
 // The names of the packages a package depends on; no type of this name is registered.
 using MPackageNameVector = MStringVector;
 
-#define MPackageDecorator_FIELDS(F, C)                                                                    \
-    F(C, OBJECT, Dependencies, MPackageNameVector)                                                        \
-    F(C, OBJECT, Info, MPackageInfo)                                                                      \
-    F(C, OBJECT, UI, MPackageUIDecorator)                                                                 \
+#define MPackageDecorator_FIELDS(F, C)                                                                       \
+    F(C, OBJECT, Dependencies, MPackageNameVector)                                                           \
+    F(C, OBJECT, Info, MPackageInfo)                                                                         \
+    F(C, OBJECT, UI, MPackageUIDecorator)                                                                    \
     F(C, OBJECT, Types, MContainerDecoratorCollection)
 
 // The decorator every package carries. "Info" and "UI" are declared again with the package's own

@@ -42,7 +42,8 @@ bool MPackageManager::setPackage(const std::string& name, const std::shared_ptr<
     return true;
 }
 
-bool MPackageManager::setPackage(const std::shared_ptr<MString>& name, const std::shared_ptr<MPackage>& package)
+bool MPackageManager::setPackage(const std::shared_ptr<MString>& name,
+                                 const std::shared_ptr<MPackage>& package)
 {
     return name ? setPackage(name->getValue(), package) : true;
 }
@@ -142,14 +143,20 @@ void MPackageManager::setPluginDirs(const std::shared_ptr<MStringStringCollectio
     getPrivateMPackageManager()->PluginDirs = dirs;
 }
 
-const std::vector<std::string>& MPackageManager::getMessages() const { return getPrivateMPackageManager()->messages; }
+const std::vector<std::string>& MPackageManager::getMessages() const
+{
+    return getPrivateMPackageManager()->messages;
+}
 
 void MPackageManager::addMessage(const std::string& message)
 {
     getPrivateMPackageManager()->messages.push_back(message);
 }
 
-void MPackageManager::clearMessages() { getPrivateMPackageManager()->messages.clear(); }
+void MPackageManager::clearMessages()
+{
+    getPrivateMPackageManager()->messages.clear();
+}
 
 bool MPackageManager::loadPlugins(const std::shared_ptr<MProduct>& product, bool load)
 {
@@ -163,7 +170,8 @@ bool MPackageManager::loadPlugins(const std::shared_ptr<MProduct>& product, bool
             return false;
         }
         if (installDir.front() != '/') {
-            addMessage("no plug-ins loaded: the installation folder " + installDir + " is not an absolute path");
+            addMessage("no plug-ins loaded: the installation folder " + installDir +
+                       " is not an absolute path");
             return false;
         }
         const std::string folder = installDir + (installDir.back() == '/' ? "" : "/") + "plugins/";

@@ -18,8 +18,8 @@ class MStringStringCollection : public MStringStringCollectionBase
     ZAVREK_CLASS(MStringStringCollection, MStringStringCollectionBase, ZAVREK_NO_FIELDS)
 };
 
-#define MPackageManager_FIELDS(F, C)                                                                      \
-    F(C, OBJECT, Packages, MPackageCollection)                                                            \
+#define MPackageManager_FIELDS(F, C)                                                                         \
+    F(C, OBJECT, Packages, MPackageCollection)                                                               \
     F(C, OBJECT, Plugins, MPluginCollection)
 
 // The registry of every package of the running system, filed by name when the package is named, and
@@ -28,7 +28,8 @@ class MStringStringCollection : public MStringStringCollectionBase
 class MPackageManager : public MCompound
 {
     ZAVREK_CLASS(MPackageManager, MCompound, MPackageManager_FIELDS,
-                 std::shared_ptr<MStringStringCollection> PluginDirs; std::vector<std::string> messages;)
+                 std::shared_ptr<MStringStringCollection> PluginDirs;
+                 std::vector<std::string> messages;)
 
 public:
     static Shared& Singleton();

@@ -46,9 +46,15 @@ bool MPlugin::setIsActive(const std::shared_ptr<MBoolean>& active)
     return storeField("IsActive", getPrivateMPlugin()->IsActive, active);
 }
 
-const std::vector<std::string>& MPlugin::getMessages() const { return getPrivateMPlugin()->messages; }
+const std::vector<std::string>& MPlugin::getMessages() const
+{
+    return getPrivateMPlugin()->messages;
+}
 
-void MPlugin::addMessage(const std::string& message) { getPrivateMPlugin()->messages.push_back(message); }
+void MPlugin::addMessage(const std::string& message)
+{
+    getPrivateMPlugin()->messages.push_back(message);
+}
 
 bool MPlugin::isTrustedPath(const std::string& path, std::string& reason)
 {
@@ -82,8 +88,8 @@ MPlugin::Shared MPlugin::Create(const std::string& folder, const std::string& na
     return record;
 }
 
-std::shared_ptr<NCore::MLibraryVector> MPlugin::loadLibraries(const std::string& folder, const std::string& name,
-                                                              bool load)
+std::shared_ptr<NCore::MLibraryVector> MPlugin::loadLibraries(const std::string& folder,
+                                                              const std::string& name, bool load)
 {
     auto libraries = NCore::MLibraryVector::Create();
     for (const char* suffix : LibrarySuffixes)
@@ -92,7 +98,8 @@ std::shared_ptr<NCore::MLibraryVector> MPlugin::loadLibraries(const std::string&
     return libraries;
 }
 
-std::string MPlugin::getLibraryPath(const std::string& folder, const std::string& name, const std::string& suffix)
+std::string MPlugin::getLibraryPath(const std::string& folder, const std::string& name,
+                                    const std::string& suffix)
 {
     const std::string path = folder + name + "/" + NCore::Configuration::getPackageLibraryName(name + suffix);
     std::error_code error;

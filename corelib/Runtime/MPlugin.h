@@ -10,8 +10,8 @@ namespace NReflection {
 
 class MRuntime;
 
-#define MPlugin_FIELDS(F, C)                                                                              \
-    F(C, OBJECT, Libraries, NCore::MLibraryVector)                                                        \
+#define MPlugin_FIELDS(F, C)                                                                                 \
+    F(C, OBJECT, Libraries, NCore::MLibraryVector)                                                           \
     F(C, OBJECT, Packages, MPackageCollection)
 
 // The record of one plug-in folder: the libraries loaded from it (model, process, ui, in that order)
@@ -26,7 +26,8 @@ public:
     // The one entry every plug-in library exports, with C linkage: given the runtime and the load flag,
     // it names its package (filing it with the package manager), defines its types when the flag is set,
     // and answers the package, or an empty pointer when it contributes none.
-    using DefinePackageFunction = std::shared_ptr<MPackage> (*)(const std::shared_ptr<MRuntime>& runtime, bool load);
+    using DefinePackageFunction = std::shared_ptr<MPackage> (*)(const std::shared_ptr<MRuntime>& runtime,
+                                                                bool load);
     static constexpr const char* EntryName = "define_package";
     static const char* const LibrarySuffixes[3];
 
@@ -43,7 +44,8 @@ public:
     std::shared_ptr<NCore::MLibrary> loadLibrary(const std::string& folder, const std::string& name,
                                                  const std::string& suffix, bool load);
     // folder + name + "/" + the library file name; empty when nothing exists there.
-    static std::string getLibraryPath(const std::string& folder, const std::string& name, const std::string& suffix);
+    static std::string getLibraryPath(const std::string& folder, const std::string& name,
+                                      const std::string& suffix);
 
     // Defines the types of every package the record holds.
     virtual bool defineTypes(const std::shared_ptr<MRuntime>& runtime);

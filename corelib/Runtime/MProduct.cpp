@@ -60,7 +60,8 @@ MProduct::Shared MProduct::Create(const std::string& name)
     return product;
 }
 
-MProduct::Shared MProduct::Create(const std::string& name, const std::string& title, const NCore::Version& version,
+MProduct::Shared MProduct::Create(const std::string& name, const std::string& title,
+                                  const NCore::Version& version,
                                   const std::vector<std::string>& componentNames)
 {
     auto product = Create();
@@ -71,16 +72,18 @@ MProduct::Shared MProduct::Create(const std::string& name, const std::string& ti
     return product;
 }
 
-MProduct::Shared MProduct::Create(const std::string& name, const std::string& title, const NCore::Version& version,
-                                  const std::string& componentNames)
+MProduct::Shared MProduct::Create(const std::string& name, const std::string& title,
+                                  const NCore::Version& version, const std::string& componentNames)
 {
     return Create(name, title, version, splitNames(componentNames));
 }
 
-MProduct::Shared MProduct::Create(const std::string& name, const std::string& title, const NCore::Version& version,
+MProduct::Shared MProduct::Create(const std::string& name, const std::string& title,
+                                  const NCore::Version& version,
                                   const std::shared_ptr<MStringList>& componentNames)
 {
-    return Create(name, title, version, componentNames ? componentNames->getValue() : std::vector<std::string>());
+    return Create(name, title, version,
+                  componentNames ? componentNames->getValue() : std::vector<std::string>());
 }
 
 std::vector<std::string> MProduct::splitNames(const std::string& names)
@@ -108,7 +111,10 @@ void MProduct::addComponents(const std::vector<std::string>& names)
     }
 }
 
-void MProduct::addComponents(const std::string& names) { addComponents(splitNames(names)); }
+void MProduct::addComponents(const std::string& names)
+{
+    addComponents(splitNames(names));
+}
 
 void MProduct::addComponents(const std::shared_ptr<MStringList>& names)
 {
@@ -209,7 +215,10 @@ std::string MProduct::getProductBuildVersion() const
     return MVersion::formatVersion(getVersionValue()) + "." + std::to_string(getBuildNumberValue());
 }
 
-std::string MProduct::getPlatformName() { return "linux64"; }
+std::string MProduct::getPlatformName()
+{
+    return "linux64";
+}
 
 std::string MProduct::getDownloadDir()
 {
@@ -222,8 +231,8 @@ std::shared_ptr<MProductUpdateInfo> MProduct::downloadProductUpdateInfo() const
     const std::string website = getWebsiteValue();
     if (website.empty())
         return nullptr;
-    const std::string recordName = "Zavrek-" + getNameValue() + "-" + std::to_string(getVersionValue().major) +
-                                   "-" + getPlatformName() + ".qob";
+    const std::string recordName = "Zavrek-" + getNameValue() + "-" +
+                                   std::to_string(getVersionValue().major) + "-" + getPlatformName() + ".qob";
     std::string body;
     if (!NCore::File::readHttpText(website + kUpdateFolder + recordName, body, kUpdateTimeoutMs,
                                    kMaxUpdateRecordSize))
@@ -257,8 +266,8 @@ std::string MProduct::getProductUpdateInstallerUrl(const std::shared_ptr<MProduc
     if (!record || website.empty())
         return std::string();
     return website + kUpdateFolder + "Zavrek-" + getNameValue() + "-" +
-           MVersion::formatVersion(record->getProductVersionValue()) + "-" + record->getProductPlatformValue() +
-           kInstallerExtension;
+           MVersion::formatVersion(record->getProductVersionValue()) + "-" +
+           record->getProductPlatformValue() + kInstallerExtension;
 }
 
 } // namespace NReflection

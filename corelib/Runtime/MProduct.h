@@ -12,16 +12,16 @@
 
 namespace NReflection {
 
-#define MProduct_FIELDS(F, C)                                                                             \
-    F(C, OBJECT, Components, MComponentCollection)                                                        \
-    F(C, SCALAR, Version, MVersion)                                                                       \
-    F(C, SCALAR, BuildNumber, MInteger)                                                                   \
-    F(C, SCALAR, BuildDate, MString)                                                                      \
-    F(C, SCALAR, ShortCopyright, MString)                                                                 \
-    F(C, SCALAR, Copyright, MString)                                                                      \
-    F(C, SCALAR, Logo, MString)                                                                           \
-    F(C, SCALAR, Splash, MString)                                                                         \
-    F(C, SCALAR, LicenseFile, MString)                                                                    \
+#define MProduct_FIELDS(F, C)                                                                                \
+    F(C, OBJECT, Components, MComponentCollection)                                                           \
+    F(C, SCALAR, Version, MVersion)                                                                          \
+    F(C, SCALAR, BuildNumber, MInteger)                                                                      \
+    F(C, SCALAR, BuildDate, MString)                                                                         \
+    F(C, SCALAR, ShortCopyright, MString)                                                                    \
+    F(C, SCALAR, Copyright, MString)                                                                         \
+    F(C, SCALAR, Logo, MString)                                                                              \
+    F(C, SCALAR, Splash, MString)                                                                            \
+    F(C, SCALAR, LicenseFile, MString)                                                                       \
     F(C, SCALAR, Website, MString)
 
 // The installed application as the program describes it: name ("Name") and title ("Description"),

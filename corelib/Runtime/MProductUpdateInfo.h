@@ -6,10 +6,10 @@
 
 namespace NReflection {
 
-#define MProductUpdateInfo_FIELDS(F, C)                                                                   \
-    F(C, SCALAR, ProductName, MString)                                                                    \
-    F(C, SCALAR, ProductVersion, MVersion)                                                                \
-    F(C, SCALAR, ProductPlatform, MString)                                                                \
+#define MProductUpdateInfo_FIELDS(F, C)                                                                      \
+    F(C, SCALAR, ProductName, MString)                                                                       \
+    F(C, SCALAR, ProductVersion, MVersion)                                                                   \
+    F(C, SCALAR, ProductPlatform, MString)                                                                   \
     F(C, SCALAR, ProductChangeLog, MString)
 
 // What the maker's web site offers for one product, major version and platform: the name of the product,

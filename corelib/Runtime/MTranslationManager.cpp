@@ -55,7 +55,10 @@ std::vector<std::shared_ptr<MField>> declaredFields(const std::shared_ptr<MType>
 
 // Translation values are texts and flags. Anything else a file holds in an entry (a group, a list of
 // objects, an empty item) is no translation and is never written into a decorator.
-bool isTranslationValue(const MObject::Shared& value) { return IScalar::Cast(value) != nullptr; }
+bool isTranslationValue(const MObject::Shared& value)
+{
+    return IScalar::Cast(value) != nullptr;
+}
 
 } // namespace
 
@@ -66,7 +69,8 @@ bool MTranslationManager::initialize()
     return true;
 }
 
-std::shared_ptr<MStringObjectMap> MTranslationManager::getTranslation(const std::shared_ptr<MString>& key) const
+std::shared_ptr<MStringObjectMap>
+MTranslationManager::getTranslation(const std::shared_ptr<MString>& key) const
 {
     return key ? getTranslation(key->getValue()) : nullptr;
 }
@@ -77,13 +81,15 @@ std::shared_ptr<MStringObjectMap> MTranslationManager::getTranslation(const std:
     return translations ? std::dynamic_pointer_cast<MStringObjectMap>(translations->getItem(key)) : nullptr;
 }
 
-std::shared_ptr<MStringObjectMap> MTranslationManager::getTranslation(const std::shared_ptr<MType>& type) const
+std::shared_ptr<MStringObjectMap>
+MTranslationManager::getTranslation(const std::shared_ptr<MType>& type) const
 {
     return type ? getTranslation(type->getNameValue()) : nullptr;
 }
 
-std::shared_ptr<MStringObjectMap> MTranslationManager::getTranslation(const std::shared_ptr<MType>& type,
-                                                                      const std::shared_ptr<MField>& field) const
+std::shared_ptr<MStringObjectMap>
+MTranslationManager::getTranslation(const std::shared_ptr<MType>& type,
+                                    const std::shared_ptr<MField>& field) const
 {
     if (!type || !field)
         return nullptr;

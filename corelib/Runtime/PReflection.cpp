@@ -13,11 +13,11 @@
 #include "Reflection/MTypeGroup.h"
 #include "Reflection/MValidator.h"
 #include "Runtime/MComponent.h"
-#include "Runtime/MProduct.h"
 #include "Runtime/MPreferenceManager.h"
+#include "Runtime/MProduct.h"
 #include "Runtime/MProductConfig.h"
-#include "Runtime/MTranslationManager.h"
 #include "Runtime/MProductUpdateInfo.h"
+#include "Runtime/MTranslationManager.h"
 #include "Serialization/MSerializerDocument.h"
 
 namespace NReflection {

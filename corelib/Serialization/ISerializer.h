@@ -1,15 +1,12 @@
 #pragma once
 
+#include "Core/ProgressSink.h"
 #include "Reflection/Forward.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
-
-namespace NProcess {
-class MProgressIndicator;
-}
 
 namespace NReflection {
 
@@ -35,8 +32,8 @@ public:
     virtual ~ISerializer() = default;
     virtual std::shared_ptr<MSerializerOptions> getOptions() const = 0;
     virtual bool setOptions(const std::shared_ptr<MSerializerOptions>& options) = 0;
-    virtual std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const = 0;
-    virtual void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator) = 0;
+    virtual std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const = 0;
+    virtual void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator) = 0;
     virtual MSerializerVersion getVersion() const = 0;
     virtual std::string getFormat() const = 0;
     virtual bool read(std::istream& in, std::shared_ptr<MObject>& out) = 0;

@@ -5,7 +5,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectCounter.h"
 #include "Reflection/MTraverser.h"
-#include "Serialization/MProgressIndicator.h"
+#include "Core/ProgressSink.h"
 #include "Serialization/QobWriter.h"
 #include "Serialization/SerializerStreams.h"
 
@@ -99,7 +99,8 @@ public:
         auto* container = dynamic_cast<IContainer*>(parent.get());
         return !(container && (container->isWeakItem(name) || container->isInternalItem(name)));
     }
-    bool visitVectorItem(const MObject::Shared& parent, uint64_t, const MObject::Shared&, ITraverser&) override
+    bool visitVectorItem(const MObject::Shared& parent, uint64_t, const MObject::Shared&,
+                         ITraverser&) override
     {
         return !weak(parent);
     }
@@ -107,7 +108,8 @@ public:
     {
         return !weak(parent);
     }
-    bool visitMapItem(const MObject::Shared& parent, MObject& key, const MObject::Shared&, ITraverser&) override
+    bool visitMapItem(const MObject::Shared& parent, MObject& key, const MObject::Shared&,
+                      ITraverser&) override
     {
         auto* container = dynamic_cast<IContainer*>(parent.get());
         return !(container && container->isWeakItem(key));
@@ -140,7 +142,8 @@ uint64_t MSerializer::countWrittenObjects(const MObject::Shared& root)
 void MSerializer::startWriteProgress(const MObject::Shared& root)
 {
     if (m_progress)
-        m_progress->initializeProgress(0, NProcess::MProgressIndicator::clampToRange(countWrittenObjects(root)), 0);
+        m_progress->initializeProgress(
+            0, NCore::IProgressSink::clampToRange(countWrittenObjects(root)), 0);
 }
 
 bool MSerializer::read(const std::string& path, MObject::Shared& out)
@@ -154,7 +157,7 @@ bool MSerializer::read(const std::string& path, MObject::Shared& out)
         if (m_progress) {
             const int64_t size = NCore::File::fileSize(path);
             m_progress->initializeProgress(
-                0, NProcess::MProgressIndicator::clampToRange(size > 0 ? uint64_t(size) : 0), 0);
+                0, NCore::IProgressSink::clampToRange(size > 0 ? uint64_t(size) : 0), 0);
         }
         // Binary: the reader takes LF, CR LF and a lone CR as line ends itself.
         std::ifstream in(path, std::ios::in | std::ios::binary);
@@ -174,7 +177,8 @@ bool MSerializer::read(const std::string& path, MObject::Shared& out)
     return false;
 }
 
-bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& path, const MObject::Shared& root)
+bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& path,
+                                   const MObject::Shared& root)
 {
     MAtomicFileBuf buffer(file);
     std::ostream stream(&buffer);
@@ -182,8 +186,8 @@ bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& p
     stream.flush();
     if (!stream || buffer.failed()) {
         if (result)
-            setErrorText(std::string("writing ") + path + " failed: " +
-                         std::strerror(buffer.failedErrno() ? buffer.failedErrno() : EIO));
+            setErrorText(std::string("writing ") + path +
+                         " failed: " + std::strerror(buffer.failedErrno() ? buffer.failedErrno() : EIO));
         result = false;
     }
     return result;

@@ -23,8 +23,8 @@ class MSerializer : public MCompound, public ISerializer
 public:
     bool initialize() override;
 
-    std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const override { return m_progress; }
-    void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator) override
+    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const override { return m_progress; }
+    void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator) override
     {
         m_progress = indicator;
     }
@@ -56,10 +56,11 @@ protected:
     // The content steps of the file forms; the checks, progress, atomic replacement and error texts
     // around them are the same for every format. The defaults are the stream forms.
     virtual bool readFileContent(std::istream& in, MObject::Shared& out) { return read(in, out); }
-    virtual bool writeFileContent(NCore::AtomicFile& file, const std::string& path, const MObject::Shared& root);
+    virtual bool writeFileContent(NCore::AtomicFile& file, const std::string& path,
+                                  const MObject::Shared& root);
 
 private:
-    std::shared_ptr<NProcess::MProgressIndicator> m_progress;
+    std::shared_ptr<NCore::IProgressSink> m_progress;
     std::string m_errorText;
     // Serializes the file writes made through this one object; a copy has its own.
     std::mutex m_writeMutex;

@@ -7,8 +7,8 @@
 
 namespace NReflection {
 
-#define MSerializerDocument_FIELDS(F, C)                                                                  \
-    F(C, OBJECT, Index, MStringVector)                                                                    \
+#define MSerializerDocument_FIELDS(F, C)                                                                     \
+    F(C, OBJECT, Index, MStringVector)                                                                       \
     F(C, OBJECT, Data, MObject)
 
 // The wrapper of the compact form: the Index lists the ids of the types and fields, and the lines below

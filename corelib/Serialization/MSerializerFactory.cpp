@@ -184,16 +184,17 @@ bool keepIfExpected(bool read, const MObject::Shared& object, const std::shared_
 
 } // namespace
 
-bool MSerializerFactory::readAs(const std::string& path, const std::shared_ptr<MType>& expected, MObject::Shared& out,
-                                const ProgressShared& progress, std::string* errorText)
+bool MSerializerFactory::readAs(const std::string& path, const std::shared_ptr<MType>& expected,
+                                MObject::Shared& out, const ProgressShared& progress, std::string* errorText)
 {
     MObject::Shared object;
     const bool result = read(path, object, progress, errorText);
     return keepIfExpected(result, object, expected, out, errorText);
 }
 
-bool MSerializerFactory::readAs(std::istream& in, const std::string& format, const std::shared_ptr<MType>& expected,
-                                MObject::Shared& out, const ProgressShared& progress, std::string* errorText)
+bool MSerializerFactory::readAs(std::istream& in, const std::string& format,
+                                const std::shared_ptr<MType>& expected, MObject::Shared& out,
+                                const ProgressShared& progress, std::string* errorText)
 {
     MObject::Shared object;
     const bool result = read(in, format, object, progress, errorText);

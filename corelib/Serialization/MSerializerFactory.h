@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Reflection/MBoolean.h"
-#include "Reflection/MString.h"
 #include "Reflection/MCollection.h"
 #include "Reflection/MCompound.h"
+#include "Reflection/MString.h"
 #include "Serialization/MSerializer.h"
 
 #include <iosfwd>
@@ -28,7 +28,7 @@ class MSerializerFactory : public MCompound
     ZAVREK_CLASS(MSerializerFactory, MCompound, MSerializerFactory_FIELDS)
 
 public:
-    using ProgressShared = std::shared_ptr<NProcess::MProgressIndicator>;
+    using ProgressShared = std::shared_ptr<NCore::IProgressSink>;
 
     static Shared& Singleton();
 
@@ -61,8 +61,8 @@ public:
                 const ProgressShared& progress, std::string* errorText = nullptr);
     bool write(const std::string& path, const MObject::Shared& root, const ProgressShared& progress,
                const std::string& options, std::string* errorText = nullptr);
-    bool read(std::istream& in, const std::string& format, MObject::Shared& out, const ProgressShared& progress,
-              std::string* errorText = nullptr);
+    bool read(std::istream& in, const std::string& format, MObject::Shared& out,
+              const ProgressShared& progress, std::string* errorText = nullptr);
     bool readAs(std::istream& in, const std::string& format, const std::shared_ptr<MType>& expected,
                 MObject::Shared& out, const ProgressShared& progress, std::string* errorText = nullptr);
     bool write(std::ostream& out, const std::string& format, const MObject::Shared& root,

@@ -4,7 +4,7 @@
 #include "Reflection/MField.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
-#include "Serialization/MProgressIndicator.h"
+#include "Core/ProgressSink.h"
 #include "Serialization/MSerializer.h"
 #include "Serialization/MSerializerDocument.h"
 
@@ -98,7 +98,10 @@ private:
 
 } // namespace
 
-bool MTextReader::read(std::istream&, MObject::Shared&) { return false; }
+bool MTextReader::read(std::istream&, MObject::Shared&)
+{
+    return false;
+}
 
 QobReader::Shared QobReader::Create()
 {
@@ -126,7 +129,10 @@ void QobReader::attach(const char* data, std::size_t size)
     m_end = data + size;
 }
 
-void QobReader::setInputSize(uint64_t size) { m_gapBudget = size / 4 + GapAllowance; }
+void QobReader::setInputSize(uint64_t size)
+{
+    m_gapBudget = size / 4 + GapAllowance;
+}
 
 bool QobReader::fill()
 {
@@ -171,7 +177,7 @@ bool QobReader::readLine(std::string& line)
     ++m_lineNumber;
     if (!line.empty())
         if (auto progress = getProgressIndicator())
-            progress->incrementValue(NProcess::MProgressIndicator::clampToRange(line.size()));
+            progress->incrementValue(NCore::IProgressSink::clampToRange(line.size()));
     return true;
 }
 
@@ -436,15 +442,16 @@ bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObjec
     return true;
 }
 
-bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared, const std::string& where)
+bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared,
+                     const std::string& where)
 {
     if (!object || !declared)
         return true;
     auto type = object->getType();
     if (type && type->is(declared))
         return true;
-    return refuse("an object of the class " + className(object) + " cannot stand in " + where + ", which holds " +
-                  declared->getNameValue());
+    return refuse("an object of the class " + className(object) + " cannot stand in " + where +
+                  ", which holds " + declared->getNameValue());
 }
 
 bool QobReader::makesCycle(const MObject::Shared& parent, const MObject::Shared& item)
@@ -545,8 +552,8 @@ bool QobReader::assignToCompound(const MObject::Shared& parent, const std::share
     std::shared_ptr<MType> type = lineType;
     if (type) {
         if (declared && !type->is(declared))
-            return refuse("the class " + type->getNameValue() + " cannot stand in " + where + ", which holds " +
-                          declared->getNameValue());
+            return refuse("the class " + type->getNameValue() + " cannot stand in " + where +
+                          ", which holds " + declared->getNameValue());
     } else {
         if (!declared)
             return refuse(where + " has no known class");
@@ -580,8 +587,8 @@ bool QobReader::assignToKeyed(const MObject::Shared& parent, const std::shared_p
     std::shared_ptr<MType> type = lineType;
     if (type) {
         if (valueType && !type->is(valueType))
-            return refuse("the class " + type->getNameValue() + " cannot stand in " + where + ", which holds " +
-                          valueType->getNameValue());
+            return refuse("the class " + type->getNameValue() + " cannot stand in " + where +
+                          ", which holds " + valueType->getNameValue());
     } else {
         if (m_value != "NULL" && (!valueType || valueType == MObject::Class()))
             return refuse("the line does not say which class to make for " + where);
@@ -618,8 +625,8 @@ bool QobReader::assignToVector(const MObject::Shared& parent, const std::shared_
     auto valueType = vector->getValueType();
     const std::string where = "an item of the " + className(parent);
     if (lineType && valueType && !lineType->is(valueType))
-        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where + ", which holds " +
-                      valueType->getNameValue());
+        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where +
+                      ", which holds " + valueType->getNameValue());
     uint64_t position = 0;
     const bool append = key.empty();
     if (!append && !parseDecimal(key, position))
@@ -654,8 +661,8 @@ bool QobReader::assignToSet(const MObject::Shared& parent, const std::shared_ptr
     auto valueType = set->getValueType();
     const std::string where = "an item of the " + className(parent);
     if (lineType && valueType && !lineType->is(valueType))
-        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where + ", which holds " +
-                      valueType->getNameValue());
+        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where +
+                      ", which holds " + valueType->getNameValue());
     bool fromMap = false;
     if (!createOrResolve(lineType ? lineType : valueType, nullptr, out, fromMap))
         return false;

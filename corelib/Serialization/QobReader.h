@@ -1,15 +1,12 @@
 #pragma once
 
+#include "Core/ProgressSink.h"
 #include "Reflection/MObject.h"
 
 #include <iosfwd>
 #include <streambuf>
 #include <unordered_map>
 #include <vector>
-
-namespace NProcess {
-class MProgressIndicator;
-}
 
 namespace NReflection {
 
@@ -27,8 +24,8 @@ public:
 
     MObject::Shared getRoot() const { return m_root; }
     void setRoot(const MObject::Shared& root) { m_root = root; }
-    std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const { return m_progress; }
-    void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator)
+    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const { return m_progress; }
+    void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator)
     {
         m_progress = indicator;
     }
@@ -38,7 +35,7 @@ public:
 
 private:
     MObject::Shared m_root;
-    std::shared_ptr<NProcess::MProgressIndicator> m_progress;
+    std::shared_ptr<NCore::IProgressSink> m_progress;
     MSerializer* m_serializer = nullptr;
 };
 
@@ -80,15 +77,20 @@ private:
     bool readRoot(int depth, MObject::Shared& out);
     bool readItem(int depth);
     bool assignItem(const MObject::Shared& parent, MObject::Shared& out);
-    bool assignToCompound(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
-    bool assignToKeyed(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
-    bool assignToVector(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
-    bool assignToSet(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType, MObject::Shared& out);
+    bool assignToCompound(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                          MObject::Shared& out);
+    bool assignToKeyed(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                       MObject::Shared& out);
+    bool assignToVector(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                        MObject::Shared& out);
+    bool assignToSet(const MObject::Shared& parent, const std::shared_ptr<MType>& lineType,
+                     MObject::Shared& out);
     // The object of a line: the one met before under its identifier, else a new one (or the parent's
     // current one when it is exactly of the type). fromMap tells which.
-    bool createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current, MObject::Shared& out,
-                         bool& fromMap);
-    bool fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared, const std::string& where);
+    bool createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current,
+                         MObject::Shared& out, bool& fromMap);
+    bool fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared,
+              const std::string& where);
     bool makesCycle(const MObject::Shared& parent, const MObject::Shared& item);
 
     std::shared_ptr<MType> resolveType(const std::string& text);

@@ -2,7 +2,7 @@
 
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
-#include "Serialization/MProgressIndicator.h"
+#include "Core/ProgressSink.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/QobReader.h"
 #include "Serialization/QobWriter.h"
@@ -85,7 +85,7 @@ bool QobSerializer::readWith(QobReader& reader, uint64_t size, MObject::Shared& 
     reader.setProgressIndicator(getProgressIndicator());
     reader.setInputSize(size);
     if (auto progress = getProgressIndicator())
-        progress->initializeProgress(0, NProcess::MProgressIndicator::clampToRange(size), 0);
+        progress->initializeProgress(0, NCore::IProgressSink::clampToRange(size), 0);
 
     std::string header;
     if (!reader.readLine(header)) {

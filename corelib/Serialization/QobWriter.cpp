@@ -12,7 +12,10 @@
 
 namespace NReflection {
 
-bool MTextWriter::write(std::ostream&, const MObject::Shared&) { return false; }
+bool MTextWriter::write(std::ostream&, const MObject::Shared&)
+{
+    return false;
+}
 
 QobWriter::Shared QobWriter::Create()
 {
@@ -162,7 +165,8 @@ void QobWriterVisitor::appendTypeText(const std::shared_ptr<MType>& type)
     appendEscapedName(m_line, type->getNameValue());
 }
 
-void QobWriterVisitor::finishLine(const MObject::Shared& item, const std::shared_ptr<MType>& declared, bool root)
+void QobWriterVisitor::finishLine(const MObject::Shared& item, const std::shared_ptr<MType>& declared,
+                                  bool root)
 {
     m_line.push_back(':');
     auto type = item->getType();
@@ -229,8 +233,8 @@ bool QobWriterVisitor::visitCompoundField(const MObject::Shared& parent, const s
     return !weak;
 }
 
-bool QobWriterVisitor::visitVectorItem(const MObject::Shared& parent, uint64_t position, const MObject::Shared& item,
-                                       ITraverser& traverser)
+bool QobWriterVisitor::visitVectorItem(const MObject::Shared& parent, uint64_t position,
+                                       const MObject::Shared& item, ITraverser& traverser)
 {
     if (!item)
         return true;
@@ -294,8 +298,8 @@ bool QobWriterVisitor::visitMapItem(const MObject::Shared& parent, MObject& key,
     return keyedItem(parent, key, item, traverser);
 }
 
-bool QobWriterVisitor::visitCollectionItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
-                                           ITraverser& traverser)
+bool QobWriterVisitor::visitCollectionItem(const MObject::Shared& parent, MObject& key,
+                                           const MObject::Shared& item, ITraverser& traverser)
 {
     return keyedItem(parent, key, item, traverser);
 }

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "Core/ProgressSink.h"
 #include "Reflection/ITraverser.h"
 #include "Reflection/MFilter.h"
 
 #include <iosfwd>
-
-namespace NProcess {
-class MProgressIndicator;
-}
 
 namespace NReflection {
 
@@ -24,8 +21,8 @@ public:
 
     MObject::Shared getRoot() const { return m_root; }
     void setRoot(const MObject::Shared& root) { m_root = root; }
-    std::shared_ptr<NProcess::MProgressIndicator> getProgressIndicator() const { return m_progress; }
-    void setProgressIndicator(const std::shared_ptr<NProcess::MProgressIndicator>& indicator)
+    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const { return m_progress; }
+    void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator)
     {
         m_progress = indicator;
     }
@@ -34,7 +31,7 @@ public:
 
 private:
     MObject::Shared m_root;
-    std::shared_ptr<NProcess::MProgressIndicator> m_progress;
+    std::shared_ptr<NCore::IProgressSink> m_progress;
     // The serializer that made the writer; it outlives the writer.
     ISerializer* m_serializer = nullptr;
 };
@@ -63,11 +60,12 @@ class QobWriterVisitor : public MObject, public IVisitor
 public:
     QobWriterVisitor(std::ostream& out, QobWriter& writer);
 
-    bool visitCompoundField(const MObject::Shared& parent, const std::string& name, const MObject::Shared& value,
-                            ITraverser& traverser) override;
+    bool visitCompoundField(const MObject::Shared& parent, const std::string& name,
+                            const MObject::Shared& value, ITraverser& traverser) override;
     bool visitVectorItem(const MObject::Shared& parent, uint64_t position, const MObject::Shared& item,
                          ITraverser& traverser) override;
-    bool visitSetItem(const MObject::Shared& parent, const MObject::Shared& item, ITraverser& traverser) override;
+    bool visitSetItem(const MObject::Shared& parent, const MObject::Shared& item,
+                      ITraverser& traverser) override;
     bool visitMapItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
                       ITraverser& traverser) override;
     bool visitCollectionItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
@@ -83,7 +81,8 @@ public:
     static void appendEscapedValue(std::string& line, const std::string& text);
 
 private:
-    bool keyedItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item, ITraverser& traverser);
+    bool keyedItem(const MObject::Shared& parent, MObject& key, const MObject::Shared& item,
+                   ITraverser& traverser);
     void beginLine(int depth);
     // Type part, tail and line end; answers whether the traversal may descend into the item.
     void finishLine(const MObject::Shared& item, const std::shared_ptr<MType>& declared, bool weak);

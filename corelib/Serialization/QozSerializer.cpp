@@ -3,7 +3,7 @@
 #include "Core/AtomicFile.h"
 #include "Reflection/ClassDefinition.h"
 #include "Serialization/SerializerStreams.h"
-#include "Serialization/ZlibHelper.h"
+#include "Core/ZlibHelper.h"
 
 #include <atomic>
 #include <cerrno>
@@ -29,8 +29,14 @@ std::string mebibytes(uint64_t bytes)
 
 } // namespace
 
-void QozSerializer::setInflateLimit(uint64_t bytes) { inflateLimit().store(bytes); }
-uint64_t QozSerializer::getInflateLimit() { return inflateLimit().load(); }
+void QozSerializer::setInflateLimit(uint64_t bytes)
+{
+    inflateLimit().store(bytes);
+}
+uint64_t QozSerializer::getInflateLimit()
+{
+    return inflateLimit().load();
+}
 
 bool QozSerializer::writeCompressed(NCore::AtomicFile& file, const MObject::Shared& root)
 {
@@ -42,9 +48,10 @@ bool QozSerializer::writeCompressed(NCore::AtomicFile& file, const MObject::Shar
             return false;
     }
     errno = 0;
-    const int status = ZlibHelper::compressToFile(text, file, 1);
-    if (status == ZlibHelper::FileError) {
-        setErrorText(std::string("writing the compressed file failed: ") + std::strerror(errno ? errno : EIO));
+    const int status = NCore::ZlibHelper::compressToFile(text, file, 1);
+    if (status == NCore::ZlibHelper::FileError) {
+        setErrorText(std::string("writing the compressed file failed: ") +
+                     std::strerror(errno ? errno : EIO));
         return false;
     }
     if (status != 0) {
@@ -58,8 +65,8 @@ bool QozSerializer::readCompressed(std::istream& file, MObject::Shared& out)
 {
     std::string text;
     const uint64_t limit = getInflateLimit();
-    const int status = ZlibHelper::decompressFromFile(file, text, limit);
-    if (status == ZlibHelper::TooLarge) {
+    const int status = NCore::ZlibHelper::decompressFromFile(file, text, limit);
+    if (status == NCore::ZlibHelper::TooLarge) {
         setErrorText("the file inflates to more than " + mebibytes(limit) + " and is not read");
         return false;
     }
@@ -68,9 +75,9 @@ bool QozSerializer::readCompressed(std::istream& file, MObject::Shared& out)
     if (status == 0)
         return result;
     std::string why;
-    if (status == ZlibHelper::FileError)
+    if (status == NCore::ZlibHelper::FileError)
         why = "reading the file failed";
-    else if (status == ZlibHelper::MemoryError)
+    else if (status == NCore::ZlibHelper::MemoryError)
         why = "there was not enough memory to inflate the file";
     else if (text.empty())
         why = "the file holds no compressed object data";

@@ -58,9 +58,13 @@ std::streamsize MAtomicFileBuf::xsputn(const char* s, std::streamsize n)
     return n;
 }
 
-int MAtomicFileBuf::sync() { return drain() ? 0 : -1; }
+int MAtomicFileBuf::sync()
+{
+    return drain() ? 0 : -1;
+}
 
-MMemoryReadBuf::pos_type MMemoryReadBuf::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which)
+MMemoryReadBuf::pos_type MMemoryReadBuf::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                 std::ios_base::openmode which)
 {
     if (!(which & std::ios_base::in))
         return pos_type(off_type(-1));

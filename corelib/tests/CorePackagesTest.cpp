@@ -78,7 +78,9 @@ TEST(CorePackagesTest, PackagesAreNamedFiledAndLinked)
     }
     // The core packages are filed in the order they are defined.
     auto keys = names(manager->getPackageKeys());
-    auto at = [&](const std::string& name) { return std::find(keys.begin(), keys.end(), name) - keys.begin(); };
+    auto at = [&](const std::string& name) {
+        return std::find(keys.begin(), keys.end(), name) - keys.begin();
+    };
     EXPECT_LT(at("PScalar"), at("PDecorator"));
     EXPECT_LT(at("PDecorator"), at("PReflection"));
     EXPECT_LT(at("PReflection"), at("PContainer"));
@@ -90,9 +92,9 @@ TEST(CorePackagesTest, ScalarAndContainerLists)
     CoreDefinition definition;
     auto scalars = PScalar::packageObject();
     auto keys = names(scalars->getTypeItemKeys());
-    const std::vector<std::string> first{"MScalar", "MString", "MIndex", "MUUID", "MBoolean", "MInteger", "MLong",
-                                         "MSize", "MFloat", "MDouble", "MPointer", "MColor", "MPoint2D",
-                                         "MRectangle", "MVersion"};
+    const std::vector<std::string> first{"MScalar",  "MString", "MIndex",   "MUUID",      "MBoolean",
+                                         "MInteger", "MLong",   "MSize",    "MFloat",     "MDouble",
+                                         "MPointer", "MColor",  "MPoint2D", "MRectangle", "MVersion"};
     ASSERT_EQ(keys.size(), 28u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + first.size()), first);
     EXPECT_EQ(keys[15], "MStringList");

@@ -169,7 +169,8 @@ TEST(TypeDecorations, FieldPropertiesOverrideDownwardUnlessTheFieldDeclaresThem)
     ASSERT_TRUE(base->setFieldProperty("Title", "Info.Description", MString::Create("override on base")));
     EXPECT_EQ(text(base->getFieldProperty("Title", "Info.Description")), "override on base");
     EXPECT_EQ(derived->getFieldProperty("Title", "Info.Description"), declared);
-    ASSERT_TRUE(derived->setFieldProperty("Title", "Info.Description", MString::Create("override on derived")));
+    ASSERT_TRUE(
+        derived->setFieldProperty("Title", "Info.Description", MString::Create("override on derived")));
     EXPECT_EQ(text(derived->getFieldProperty("Title", "Info.Description")), "override on derived");
 
     EXPECT_FALSE(derived->getFieldProperty("Title", "UI.Hidden"));
@@ -231,7 +232,8 @@ TEST(TypeAssociations, LookUpTheNearestAssociateOfAKind)
     EXPECT_FALSE(t.modelSibling->getAssociateRec(t.widget2));
     EXPECT_FALSE(t.modelSibling->getAssociateRec(MType::Shared()));
 
-    EXPECT_EQ(names(t.modelChild->getAssociatesOfType(t.widget)), (std::vector<std::string>{"AssocTestWidget2"}));
+    EXPECT_EQ(names(t.modelChild->getAssociatesOfType(t.widget)),
+              (std::vector<std::string>{"AssocTestWidget2"}));
     // Root first, each associate once at the level that lists it first.
     EXPECT_EQ(names(t.modelChild->getAssociatesOfTypeRec(MType::Shared())),
               (std::vector<std::string>{"AssocTestWidget1", "AssocTestExtra", "AssocTestWidget2"}));

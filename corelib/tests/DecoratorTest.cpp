@@ -6,8 +6,8 @@
 #include "Reflection/MSize.h"
 #include "Reflection/MString.h"
 #include "Reflection/MStringList.h"
-#include "Reflection/MVersion.h"
 #include "Reflection/MType.h"
+#include "Reflection/MVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ std::vector<std::string> declaredFieldNames(const MType::Shared& type)
     std::vector<std::string> names;
     auto fields = type->getDeclaredFieldDefs();
     for (uint64_t i = 0; i < fields->getItemCount(); ++i)
-        names.push_back(fields->getItem(i)->getNameValue() + ":" + fields->getItem(i)->getFieldTypeNameValue());
+        names.push_back(fields->getItem(i)->getNameValue() + ":" +
+                        fields->getItem(i)->getFieldTypeNameValue());
     return names;
 }
 
@@ -33,7 +34,8 @@ std::vector<std::string> ownFieldNames(const MType::Shared& type)
     std::vector<std::string> names;
     auto fields = type->getFieldDefs();
     for (uint64_t i = 3; i < fields->getItemCount(); ++i)
-        names.push_back(fields->getItem(i)->getNameValue() + ":" + fields->getItem(i)->getFieldTypeNameValue());
+        names.push_back(fields->getItem(i)->getNameValue() + ":" +
+                        fields->getItem(i)->getFieldTypeNameValue());
     return names;
 }
 
@@ -50,16 +52,16 @@ TEST(DecoratorTypes, RegisterTheirNamesParentsAndFieldsInOrder)
     };
     const Names info{"Label:MString", "Description:MString", "Version:MVersion", "Group:MString",
                      "Progress:MString"};
-    const Names constraint{"Constant:MBoolean", "Immutable:MBoolean", "NotAccessible:MBoolean",
-                           "Required:MBoolean",  "Accepts:MStringList", "MaxSize:MSize",
-                           "Lower:MObject",      "Upper:MObject",       "Increment:MObject",
+    const Names constraint{"Constant:MBoolean", "Immutable:MBoolean",  "NotAccessible:MBoolean",
+                           "Required:MBoolean", "Accepts:MStringList", "MaxSize:MSize",
+                           "Lower:MObject",     "Upper:MObject",       "Increment:MObject",
                            "Default:MObject"};
-    const Names ui{"Action:MString",      "Shortcut:MString",        "Widget:MString",
-                   "InputDialog:MString", "InputWidget:MString",     "ProgressDialog:MString",
+    const Names ui{"Action:MString",         "Shortcut:MString",     "Widget:MString",
+                   "InputDialog:MString",    "InputWidget:MString",  "ProgressDialog:MString",
                    "ProgressWidget:MString", "OutputWidget:MString", "ThumbnailWidget:MString",
-                   "OutputDialog:MString", "Hidden:MBoolean",        "Icon:MString",
-                   "IconOff:MString",     "Caption:MString",         "NoSlider:MBoolean",
-                   "NoContent:MBoolean",  "NoValue:MBoolean",        "NoLabel:MBoolean"};
+                   "OutputDialog:MString",   "Hidden:MBoolean",      "Icon:MString",
+                   "IconOff:MString",        "Caption:MString",      "NoSlider:MBoolean",
+                   "NoContent:MBoolean",     "NoValue:MBoolean",     "NoLabel:MBoolean"};
     const std::vector<Case> cases{
         {MDecorator::Class(), "MDecorator", "MCompound", {}},
         {MInfoDecorator::Class(), "MInfoDecorator", "MDecorator", info},
@@ -101,16 +103,17 @@ TEST(DecoratorTypes, RegisterTheirNamesParentsAndFieldsInOrder)
     EXPECT_EQ(ownFieldNames(MItemDecorator::Class()),
               (Names{"Info:MInfoDecorator", "UI:MItemUIDecorator", "Constraint:MItemConstraintDecorator",
                      "Custom:MStringObjectCollection"}));
-    EXPECT_EQ(ownFieldNames(MContainerDecorator::Class()),
-              (Names{"Info:MInfoDecorator", "UI:MContainerUIDecorator", "Constraint:MContainerConstraintDecorator",
-                     "Custom:MStringObjectCollection", "ItemDecorators:MItemDecoratorCollection"}));
+    EXPECT_EQ(
+        ownFieldNames(MContainerDecorator::Class()),
+        (Names{"Info:MInfoDecorator", "UI:MContainerUIDecorator", "Constraint:MContainerConstraintDecorator",
+               "Custom:MStringObjectCollection", "ItemDecorators:MItemDecoratorCollection"}));
 }
 
 TEST(DecoratorTypes, NewDecoratorsHoldNothingAndOnlyTheContainerKindNotifies)
 {
     std::vector<MCompound::Shared> decorators{
-        MInfoDecorator::Create(),       MConstraintDecorator::Create(), MUIDecorator::Create(),
-        MObjectDecorator::Create(),     MItemDecorator::Create(),       MItemUIDecorator::Create(),
+        MInfoDecorator::Create(),        MConstraintDecorator::Create(),    MUIDecorator::Create(),
+        MObjectDecorator::Create(),      MItemDecorator::Create(),          MItemUIDecorator::Create(),
         MContainerUIDecorator::Create(), MItemConstraintDecorator::Create()};
     for (const auto& decorator : decorators) {
         SCOPED_TRACE(decorator->getType()->getNameValue());
@@ -158,10 +161,12 @@ TEST(DecoratorPaths, KeysResolveExactlyAndRefuseWhatNamesNoAttribute)
         bool written;
     };
     const std::vector<Case> cases{
-        {"Info..Label", true},     {".Info.Label.", true},  {"UI.Widget", true},
-        {"Custom.Anything", true}, {"UI.Editor", false},    {"UI.Order", false},
-        {"info.Label", false},     {"Info.label", false},   {"Style.Label", false},
-        {"", false},               {"...", false},          {"Info.Label.Text", false},
+        {"Info..Label", true},  {".Info.Label.", true},
+        {"UI.Widget", true},    {"Custom.Anything", true},
+        {"UI.Editor", false},   {"UI.Order", false},
+        {"info.Label", false},  {"Info.label", false},
+        {"Style.Label", false}, {"", false},
+        {"...", false},         {"Info.Label.Text", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -375,7 +380,10 @@ TEST(ContainerDecorator, WithoutItsCollectionFindsAndStoresNothing)
     EXPECT_FALSE(decorator->acceptsItemDecorator(MItemDecorator::Create()));
 }
 
-MObject::Shared echo(MObject* const&, const MObject::Shared& argument) { return argument; }
+MObject::Shared echo(MObject* const&, const MObject::Shared& argument)
+{
+    return argument;
+}
 
 TEST(MethodDefinition, CarriesItsPointerIntoCopies)
 {

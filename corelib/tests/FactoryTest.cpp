@@ -52,7 +52,10 @@ using namespace FactoryTestTypes;
 
 namespace {
 
-MObject::Shared makeEntity() { return MEntity::Create(); }
+MObject::Shared makeEntity()
+{
+    return MEntity::Create();
+}
 
 } // namespace
 
@@ -184,7 +187,8 @@ TEST(Factory, DefineTypesRegistersTheBaseTypesAndRestoresTheSwitch)
         EXPECT_TRUE(factory->defineTypes());
         EXPECT_EQ(MRuntime::notificationsEnabled(), before);
     }
-    for (const char* name : {"MObject", "MObjectBitField", "MContainer", "MCompound", "MEntity", "MReflector"})
+    for (const char* name :
+         {"MObject", "MObjectBitField", "MContainer", "MCompound", "MEntity", "MReflector"})
         EXPECT_NE(MObjectFactory::findClass(name), nullptr) << name;
     EXPECT_EQ(MContainer::Class()->getCreator(), nullptr) << "the container base makes no instances";
     EXPECT_EQ(MObjectFactory::findClass("MReflector")->getAncestor(), MEntity::Class());

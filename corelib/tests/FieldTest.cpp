@@ -18,7 +18,10 @@ namespace FieldTestTypes {
 
 using namespace NReflection;
 
-inline MObject::Shared readNothing(MObject* const&) { return nullptr; }
+inline MObject::Shared readNothing(MObject* const&)
+{
+    return nullptr;
+}
 
 #define FieldProbe_FIELDS(F, C) F(C, SCALAR, Title, MString)
 
@@ -29,7 +32,8 @@ class FieldProbe : public MEntity
 };
 
 ZAVREK_DEFINE_CLASS(FieldProbe, "MEntity", FieldProbe_FIELDS,
-                    NReflection::MObjectFactory::createField(type, "ReadOnly", "MString", &readNothing, nullptr);)
+                    NReflection::MObjectFactory::createField(type, "ReadOnly", "MString", &readNothing,
+                                                             nullptr);)
 
 } // namespace FieldTestTypes
 
@@ -176,8 +180,8 @@ TEST(Field, TypeOfFieldDefinitions)
 {
     EXPECT_EQ(MField::Class()->getAncestor(), MReflector::Class());
     EXPECT_EQ(fieldNames(MField::Class()),
-              (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID", "Description",
-                                        "FieldTypeName", "Value", "IsReference", "Group"}));
+              (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID",
+                                        "Description", "FieldTypeName", "Value", "IsReference", "Group"}));
     EXPECT_EQ(MField::Class()->getFieldDef("Group")->getFieldTypeNameValue(), "MFieldGroup");
     EXPECT_EQ(MFieldGroup::Class()->getAncestor(), MField::Class());
     EXPECT_NE(MFieldGroup::Class()->getFieldDef("ChildFields"), nullptr);

@@ -76,7 +76,7 @@ TEST(Interface, KindQueriesAgreeInBothViews)
         bool scalar, collection, compound, map, vector, set, container, tree;
     };
     auto kinds = [](const IObject& o) {
-        return Kinds{o.isScalar(), o.isCollection(), o.isCompound(), o.isMap(),
+        return Kinds{o.isScalar(), o.isCollection(), o.isCompound(),  o.isMap(),
                      o.isVector(), o.isSet(),        o.isContainer(), o.isTree()};
     };
     auto expect = [&](const char* what, const IObject& o, Kinds want) {

@@ -15,8 +15,8 @@ using namespace NReflection;
 
 namespace {
 
-#define ItemPropertyTestNode_FIELDS(F, C)                                                                 \
-    F(C, OBJECT, Children, MObjectVector)                                                                 \
+#define ItemPropertyTestNode_FIELDS(F, C)                                                                    \
+    F(C, OBJECT, Children, MObjectVector)                                                                    \
     F(C, SCALAR, Title, MString)
 
 class ItemPropertyTestNode : public MCompound
@@ -146,11 +146,13 @@ TEST(ItemProperties, ATypeObjectSkipsTheStepThroughItsOwnType)
 {
     // Declared on the type of all types, for a key nothing else uses.
     auto typeOfTypes = MType::Class();
-    ASSERT_TRUE(typeOfTypes->setFieldProperty("Name", "Custom.ItemPropertyTestProbe", MString::Create("probe")));
+    ASSERT_TRUE(
+        typeOfTypes->setFieldProperty("Name", "Custom.ItemPropertyTestProbe", MString::Create("probe")));
     EXPECT_FALSE(ItemPropertyTestNode::Class()->findFieldProperty("Name", "Custom.ItemPropertyTestProbe"));
     // A plain compound does take its type's step.
     auto entity = MEntity::Create();
-    ASSERT_TRUE(MEntity::Class()->setFieldProperty("Name", "Custom.ItemPropertyTestProbe", MString::Create("entity")));
+    ASSERT_TRUE(MEntity::Class()->setFieldProperty("Name", "Custom.ItemPropertyTestProbe",
+                                                   MString::Create("entity")));
     EXPECT_EQ(text(entity->findFieldProperty("Name", "Custom.ItemPropertyTestProbe")), "entity");
 }
 

@@ -13,7 +13,10 @@ namespace {
 const std::string kLibrary = std::string(ZAVREK_TEST_PLUGIN_DIR) + "/noentry-model.so";
 using VersionFunction = int (*)();
 
-int callVersion(MLibrary::Symbol address) { return reinterpret_cast<VersionFunction>(address)(); }
+int callVersion(MLibrary::Symbol address)
+{
+    return reinterpret_cast<VersionFunction>(address)();
+}
 
 } // namespace
 

@@ -167,7 +167,8 @@ private:
             m_lastRequest = request;
             const auto found = m_answers.find(path);
             stalls = m_stalls.count(path) > 0;
-            reply = found != m_answers.end() ? found->second : response("404 Not Found", "<html>not found</html>");
+            reply = found != m_answers.end() ? found->second
+                                             : response("404 Not Found", "<html>not found</html>");
         }
         if (m_handler && m_handler(*this, client, path))
             return;

@@ -135,7 +135,8 @@ TEST(DirectoryTest, CollectsDepthFirst)
     b->addChild(c);
     c->addChild(z);
 
-    EXPECT_EQ(itemsOf(a->getAllChildren()), (std::vector<MObject*>{x.get(), b.get(), y.get(), c.get(), z.get()}));
+    EXPECT_EQ(itemsOf(a->getAllChildren()),
+              (std::vector<MObject*>{x.get(), b.get(), y.get(), c.get(), z.get()}));
     EXPECT_EQ(itemsOf(a->getAllChildDirectories()), (std::vector<MObject*>{b.get(), c.get()}));
     EXPECT_EQ(itemsOf(a->getAllChildItems()), (std::vector<MObject*>{x.get(), y.get(), z.get()}));
     EXPECT_EQ(itemsOf(a->getChildDirectories()), (std::vector<MObject*>{b.get()}));
@@ -240,7 +241,8 @@ TEST(ContextTest, ItemsAndSearches)
     EXPECT_EQ(context->getLastContextItem(), entity);
     EXPECT_EQ(context->findContextItem(MScalar::Class()), text);
     EXPECT_EQ(context->findContextItem(std::string("MIndex, MString")), text);
-    EXPECT_EQ(itemsOf(context->findContextItems(MEntity::Class())), (std::vector<MObject*>{entity.get(), entity.get()}));
+    EXPECT_EQ(itemsOf(context->findContextItems(MEntity::Class())),
+              (std::vector<MObject*>{entity.get(), entity.get()}));
     EXPECT_TRUE(context->removeContextItem(entity));
     EXPECT_EQ(context->getContextItemCount(), 1u);
 

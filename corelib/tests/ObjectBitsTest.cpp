@@ -69,7 +69,8 @@ TEST(ObjectBits, PerBitSettersChangeOneBitEach)
         Getter get;
     } cases[] = {
         {"shared", OBJECT_SHARED, &MObject::setIsShared, &MObject::isShared},
-        {"transactionable", OBJECT_TRANSACTIONABLE, &MObject::setIsTransactionable, &MObject::isTransactionable},
+        {"transactionable", OBJECT_TRANSACTIONABLE, &MObject::setIsTransactionable,
+         &MObject::isTransactionable},
         {"serializable", OBJECT_SERIALIZABLE, &MObject::setIsSerializable, &MObject::isSerializable},
         {"notifyOwner", OBJECT_NOTIFY_OWNER, &MObject::setNotifyOwner, &MObject::notifyOwner},
         {"notifyObservers", OBJECT_NOTIFY_OBSERVERS, &MObject::setNotifyObservers, &MObject::notifyObservers},

@@ -266,7 +266,7 @@ TEST(ObjectCore, FieldWritesRefuseValuesOfAnotherClass)
 TEST(ObjectCore, ProbeTypeListsInheritedFieldsFirst)
 {
     EXPECT_EQ(fieldNames(ProbeEntity::Class()),
-              (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID", "Description",
-                                        "Label", "Child", "Peer"}));
+              (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID",
+                                        "Description", "Label", "Child", "Peer"}));
     EXPECT_EQ(ProbeEntity::Class()->getAncestor(), MEntity::Class());
 }

@@ -18,20 +18,20 @@ std::vector<std::string>& loadOrder()
 }
 
 // Counts how often its types were defined; one class per component of the tests below.
-#define ZAVREK_COUNTING_PACKAGE(P, Component)                                                            \
-    class P : public MPackage                                                                             \
-    {                                                                                                     \
-        ZAVREK_PACKAGE_CLASS(P)                                                                           \
-    public:                                                                                               \
-        static int loads;                                                                                 \
-    };                                                                                                    \
-    int P::loads = 0;                                                                                     \
-    ZAVREK_DEFINE_PACKAGE_CLASS(P, Component)                                                             \
-    bool P::defineTypes(const std::shared_ptr<MRuntime>&)                                                 \
-    {                                                                                                     \
-        ++loads;                                                                                          \
-        loadOrder().push_back(#P);                                                                        \
-        return true;                                                                                      \
+#define ZAVREK_COUNTING_PACKAGE(P, Component)                                                                \
+    class P : public MPackage                                                                                \
+    {                                                                                                        \
+        ZAVREK_PACKAGE_CLASS(P)                                                                              \
+    public:                                                                                                  \
+        static int loads;                                                                                    \
+    };                                                                                                       \
+    int P::loads = 0;                                                                                        \
+    ZAVREK_DEFINE_PACKAGE_CLASS(P, Component)                                                                \
+    bool P::defineTypes(const std::shared_ptr<MRuntime>&)                                                    \
+    {                                                                                                        \
+        ++loads;                                                                                             \
+        loadOrder().push_back(#P);                                                                           \
+        return true;                                                                                         \
     }
 
 ZAVREK_COUNTING_PACKAGE(PManagerAlpha, "ZavrekManagerAlpha")

@@ -88,7 +88,10 @@ class PPackageEarly : public MPackage
 };
 ZAVREK_DEFINE_PACKAGE_CLASS(PPackageEarly, "ZavrekPackageLate")
 
-bool PPackageEarly::defineTypes(const std::shared_ptr<MRuntime>&) { return true; }
+bool PPackageEarly::defineTypes(const std::shared_ptr<MRuntime>&)
+{
+    return true;
+}
 
 std::shared_ptr<MProduct> testProduct()
 {

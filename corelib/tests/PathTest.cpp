@@ -26,8 +26,8 @@ class PathMiddle : public MCompound
 // "type" is a field here, to show that the search reads that segment as the type object.
 #define PathRoot_FIELDS(F, C)                                                                                \
     F(C, OBJECT, a, PathMiddle)                                                                              \
-    F(C, OBJECT, items, MObjectVector) F(C, SCALAR, label, MString) F(C, OBJECT, type, MObject)              \
-        F(C, OBJECT, abstract, MContainer)
+    F(C, OBJECT, items, MObjectVector)                                                                       \
+    F(C, SCALAR, label, MString) F(C, OBJECT, type, MObject) F(C, OBJECT, abstract, MContainer)
 class PathRoot : public MCompound
 {
     ZAVREK_CLASS(PathRoot, MCompound, PathRoot_FIELDS)

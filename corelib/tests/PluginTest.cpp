@@ -54,7 +54,8 @@ protected:
         std::ofstream(ini) << "[General]\nInstallDir=" << m_install << "\n";
 
         // The component the test plug-in names lives in one product of its own.
-        MProductManager::Singleton()->createProduct("PLUGINHOST", "Plug-in host", NCore::Version(), kComponent);
+        MProductManager::Singleton()->createProduct("PLUGINHOST", "Plug-in host", NCore::Version(),
+                                                    kComponent);
         m_product = MProductManager::Singleton()->createProduct(m_productName);
 
         auto manager = MPackageManager::Singleton();
@@ -76,7 +77,8 @@ protected:
     {
         makeFolder(plugins() + folder);
         const std::string target = plugins() + folder + "/" + file;
-        fs::copy_file(std::string(ZAVREK_TEST_PLUGIN_DIR) + "/" + built, target, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(ZAVREK_TEST_PLUGIN_DIR) + "/" + built, target,
+                      fs::copy_options::overwrite_existing);
         fs::permissions(target, fs::perms(0755));
     }
 
@@ -149,7 +151,8 @@ TEST_F(PluginTest, PackageOfAPluginIsLoadedByItsComponent)
     auto compound = std::dynamic_pointer_cast<MCompound>(object);
     ASSERT_TRUE(compound);
     EXPECT_TRUE(compound->setField("Label", MString::Create("from the plug-in")));
-    EXPECT_EQ(std::dynamic_pointer_cast<MString>(compound->getField("Label"))->getValue(), "from the plug-in");
+    EXPECT_EQ(std::dynamic_pointer_cast<MString>(compound->getField("Label"))->getValue(),
+              "from the plug-in");
 
     // A second call lists nothing and loads nothing new.
     EXPECT_TRUE(manager->loadPlugins(m_product, false));

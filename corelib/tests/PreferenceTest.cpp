@@ -5,8 +5,8 @@
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
 #include "Runtime/MPreferenceManager.h"
-#include "Serialization/MSerializerFactory.h"
 #include "ScratchFolder.h"
+#include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@ class PrefInner : public MCompound
     ZAVREK_CLASS(PrefInner, MCompound, PrefInner_FIELDS)
 };
 
-#define PrefSettings_FIELDS(F, C)                                                                         \
-    F(C, SCALAR, DefaultDir, MString)                                                                     \
-    F(C, OBJECT, Inner, PrefInner)                                                                        \
+#define PrefSettings_FIELDS(F, C)                                                                            \
+    F(C, SCALAR, DefaultDir, MString)                                                                        \
+    F(C, OBJECT, Inner, PrefInner)                                                                           \
     F(C, WEAK, Target, MObject)
 
 class PrefSettings : public MCompound
@@ -126,7 +126,8 @@ TEST(PreferenceManager, FieldPathsRefuseInternalAndReferenceFieldsAndWrongValues
     ASSERT_TRUE(manager->addTypePreference(PrefSettings::Class(), settings));
     auto owner = settings->getOwner();
 
-    struct Case {
+    struct Case
+    {
         const char* path;
         MObject::Shared value;
     };
@@ -159,18 +160,15 @@ TEST(PreferenceManager, FieldPathsRefuseInternalAndReferenceFieldsAndWrongValues
 
 TEST(PreferenceManager, PathsSplitAtTheFirstNonEmptyPart)
 {
-    struct Case {
+    struct Case
+    {
         const char* path;
         const char* first;
         const char* rest;
     };
     const Case cases[] = {
-        {"Type.Field.Sub", "Type", "Field.Sub"},
-        {"Type", "Type", ""},
-        {"Type..Field", "Type", "Field"},
-        {".Type.Field.", "Type", "Field"},
-        {"A b.c d", "A b", "c d"},
-        {"...", "unchanged", "unchanged"},
+        {"Type.Field.Sub", "Type", "Field.Sub"}, {"Type", "Type", ""},      {"Type..Field", "Type", "Field"},
+        {".Type.Field.", "Type", "Field"},       {"A b.c d", "A b", "c d"}, {"...", "unchanged", "unchanged"},
         {"", "unchanged", "unchanged"},
     };
     for (const auto& c : cases) {

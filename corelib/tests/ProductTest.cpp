@@ -38,8 +38,9 @@ TEST(ProductTest, FreshProductDefaults)
     EXPECT_EQ(MVersion::formatVersion(product->getVersionValue()), "0.0.0");
     EXPECT_EQ(product->getBuildNumberValue(), 1);
     EXPECT_EQ(product->getBuildDateValue(), "2013-04-16");
-    for (const auto& text : {product->getShortCopyrightValue(), product->getCopyrightValue(), product->getLogoValue(),
-                             product->getSplashValue(), product->getLicenseFileValue(), product->getWebsiteValue()})
+    for (const auto& text :
+         {product->getShortCopyrightValue(), product->getCopyrightValue(), product->getLogoValue(),
+          product->getSplashValue(), product->getLicenseFileValue(), product->getWebsiteValue()})
         EXPECT_EQ(text, "");
     EXPECT_EQ(product->getComponentCount(), 0u);
     EXPECT_EQ(product->getProductBuildVersion(), "0.0.0.1");
@@ -57,7 +58,8 @@ TEST(ProductTest, ComponentsFromAList)
 {
     NCore::Version version;
     version.major = 1;
-    auto product = MProduct::Create("PRODUCTLIST", "The title", version, "ZavrekCore, ZavrekCoreUi,,ZavrekImageCore");
+    auto product =
+        MProduct::Create("PRODUCTLIST", "The title", version, "ZavrekCore, ZavrekCoreUi,,ZavrekImageCore");
     EXPECT_EQ(product->getDescriptionValue(), "The title");
     EXPECT_EQ(product->getVersionValue().major, 1);
     EXPECT_EQ(names(product->getComponentKeys()),
@@ -83,7 +85,8 @@ TEST(ProductTest, ComponentsFromAStringList)
     auto product = MProduct::Create("PRODUCTSTRINGLIST", "Title", NCore::Version(), list);
     EXPECT_EQ(names(product->getComponentKeys()),
               (std::vector<std::string>{"ZavrekCore", "ZavrekCoreUi", "ZavrekImageCore"}));
-    auto made = MProductManager::Create()->createProduct("PRODUCTSTRINGLIST", "Title", NCore::Version(), list);
+    auto made =
+        MProductManager::Create()->createProduct("PRODUCTSTRINGLIST", "Title", NCore::Version(), list);
     EXPECT_EQ(made->getComponentCount(), 3u);
 }
 

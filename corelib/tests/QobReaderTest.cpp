@@ -1,8 +1,8 @@
 #include "Reflection/MField.h"
+#include "Process/MProgressIndicator.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/MSerializerFactory.h"
 #include "Serialization/QobSerializer.h"
-#include "Serialization/MProgressIndicator.h"
 #include "Serialization/QozSerializer.h"
 #include "SerializerTestTypes.h"
 
@@ -53,8 +53,8 @@ TEST(QobReader, ReadsTheSampleWithAnyLineEndsBlankAndCommentLines)
 {
     for (const std::string& text : std::vector<std::string>{
              header + "Object:MString:=a\\:b\n", "Zavrek:qob:1.0.1:\r\nObject:MString:=a\\:b\r\n",
-          "Zavrek:qob:1.0.1:\r\rObject:MString:=a\\:b", header + "\n# a comment\n\nObject:MString:=a\\:b\n\n",
-          "Zavrek\nObject:MString:=a\\:b\n"}) {
+             "Zavrek:qob:1.0.1:\r\rObject:MString:=a\\:b",
+             header + "\n# a comment\n\nObject:MString:=a\\:b\n\n", "Zavrek\nObject:MString:=a\\:b\n"}) {
         auto result = readText(text);
         EXPECT_TRUE(result.ok) << text << result.error;
         EXPECT_EQ(stringOf(result.object), "a:b") << text;
@@ -106,8 +106,9 @@ TEST(QobReader, ContinuesValuesOverEscapedLineBreaks)
 TEST(QobReader, RestoresSharedObjectsAndReferences)
 {
     // The reference comes first and makes the object; the content line fills it later.
-    auto result = readText(header + "Object:SerSample:0x1\n\tTarget:SerLeaf:0x2\n\tChild:SerLeaf:0x2\n\t\tFlag::=4\n"
-                                    "\tLeaf::0x2\n");
+    auto result =
+        readText(header + "Object:SerSample:0x1\n\tTarget:SerLeaf:0x2\n\tChild:SerLeaf:0x2\n\t\tFlag::=4\n"
+                          "\tLeaf::0x2\n");
     ASSERT_TRUE(result.ok) << result.error;
     auto sample = SerSample::Cast(result.object);
     ASSERT_TRUE(sample && sample->getChild());
@@ -134,24 +135,28 @@ TEST(QobReader, RefusesBadLinesAndGoesOn)
         std::string text;
         std::string errorLine;
     } cases[] = {
-        {"too deep", header + "Object:SerSample:0x1\n\tChild:SerLeaf:0x2\n\t\t\tFlag::=1\n\tName::=ok\n", "line 4"},
+        {"too deep", header + "Object:SerSample:0x1\n\tChild:SerLeaf:0x2\n\t\t\tFlag::=1\n\tName::=ok\n",
+         "line 4"},
         {"two parts", header + "Object:SerSample:0x1\n\tChild:0x2\n\t\tFlag::=1\n\tName::=ok\n", "line 3"},
         {"no such field", header + "Object:SerSample:0x1\n\tNope::=1\n\tName::=ok\n", "line 3"},
-        {"MObject field without class", header + "Object:SerSample:0x1\n\tChild::0x2\n\tName::=ok\n", "line 3"},
-        {"wrong class for field", header + "Object:SerSample:0x1\n\tLeaf:MString:=x\n\tName::=ok\n", "line 3"},
+        {"MObject field without class", header + "Object:SerSample:0x1\n\tChild::0x2\n\tName::=ok\n",
+         "line 3"},
+        {"wrong class for field", header + "Object:SerSample:0x1\n\tLeaf:MString:=x\n\tName::=ok\n",
+         "line 3"},
         {"wrong class by identifier",
          header + "Object:SerSample:0x1\n\tChild:MObjectVector:0x2\n\tLeaf::0x2\n\tName::=ok\n", "line 4"},
-        {"wrong class for vector", header + "Object:SerSample:0x1\n\tTexts::0x2\n\t\t0:SerLeaf:0x3\n\tName::=ok\n",
-         "line 4"},
+        {"wrong class for vector",
+         header + "Object:SerSample:0x1\n\tTexts::0x2\n\t\t0:SerLeaf:0x3\n\tName::=ok\n", "line 4"},
         {"internal field", header + "Object:SerSample:0x1\n\tOwner:SerSample:0x1\n\tName::=ok\n", "line 3"},
         {"field that is not kept", header + "Object:SerSample:0x1\n\tHidden::=x\n\tName::=ok\n", "line 3"},
         {"holds itself", header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t0:SerSample:0x1\n\tName::=ok\n",
          "line 4"},
-        {"vector position far beyond", header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t99999999999:MString:=x\n"
-                                                "\tName::=ok\n",
+        {"vector position far beyond",
+         header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t99999999999:MString:=x\n"
+                  "\tName::=ok\n",
          "line 4"},
-        {"no vector position", header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t-1:MString:=x\n\tName::=ok\n",
-         "line 4"},
+        {"no vector position",
+         header + "Object:SerSample:0x1\n\tItems::0x2\n\t\t-1:MString:=x\n\tName::=ok\n", "line 4"},
         {"abstract class", header + "Object:SerSample:0x1\n\tChild:MContainer:0x2\n\tName::=ok\n", "line 3"},
     };
     for (const auto& c : cases) {
@@ -177,7 +182,8 @@ TEST(QobReader, RefusesFilesThatAreNoObjectTree)
         {"second root", header + "Object:MString:=a\nObject:MString:=b\n"},
         {"unknown escape", header + "Object:SerSample:0x1\n\tNa\\me::=x\n"},
         {"escape at the end", header + "Object:SerSample:0x1\n\tName\\"},
-        {"compact root that is no document", "Zavrek:qob:1.0.1:compact\n0:Object:SerSample:0x1\n1:Name::=x\n"},
+        {"compact root that is no document",
+         "Zavrek:qob:1.0.1:compact\n0:Object:SerSample:0x1\n1:Name::=x\n"},
         {"not the brand", "PK\x03\x04 something else\n"},
     };
     for (const auto& c : cases) {
@@ -225,13 +231,14 @@ TEST(QobReader, RoundTripIsLosslessForEveryByteAndAnyLocale)
         allBytes.push_back(static_cast<char>(c));
     auto map = MStringObjectMap::Create();
     auto collection = MStringObjectCollection::Create();
-    const std::vector<std::string> keys{allBytes, "=", "a=b", "#lead", "\tlead", "cr\r", "lf\n", "\"q\"", "x:y", "\\",
-                                        "\\n"};
+    const std::vector<std::string> keys{allBytes, "=",     "a=b", "#lead", "\tlead", "cr\r",
+                                        "lf\n",   "\"q\"", "x:y", "\\",    "\\n"};
     for (const auto& key : keys) {
         map->set(key, MString::Create(key + allBytes));
         collection->setItem(key, MString::Create(allBytes + key));
     }
-    const std::vector<double> doubles{0.1, 1.0 / 3.0, 1e308, -4.9e-324, 123456789.123456789, 2.2250738585072014e-308};
+    const std::vector<double> doubles{0.1,       1.0 / 3.0,           1e308,
+                                      -4.9e-324, 123456789.123456789, 2.2250738585072014e-308};
     auto numbers = MObjectVector::Create();
     for (double d : doubles)
         numbers->addItem(MDouble::Create(d));
@@ -274,7 +281,8 @@ TEST(QobReader, ReadsIdsThatTheIndexLacks)
     root->addItem(late);
     const std::string text = writeText(root, "compact");
     EXPECT_NE(text.find(":" + SerLate::Class()->getTypeId() + ":"), std::string::npos);
-    EXPECT_NE(text.find(":" + SerLate::Class()->getFieldDef("LateText")->getFieldId() + "::="), std::string::npos);
+    EXPECT_NE(text.find(":" + SerLate::Class()->getFieldDef("LateText")->getFieldId() + "::="),
+              std::string::npos);
     auto result = readText(text);
     ASSERT_TRUE(result.ok) << result.error;
     auto back = MObjectVector::Cast(result.object);

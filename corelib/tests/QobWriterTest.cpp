@@ -13,7 +13,8 @@ using namespace SerializerTestTypes;
 
 namespace {
 
-std::string writeText(const MObject::Shared& root, const std::string& options = "", const std::string& format = "qob")
+std::string writeText(const MObject::Shared& root, const std::string& options = "",
+                      const std::string& format = "qob")
 {
     std::ostringstream out;
     std::string error;
@@ -48,8 +49,8 @@ TEST(QobWriter, WritesTheSamplesCharacterForCharacter)
     auto child = SerLeaf::Create();
     child->setFlagValue(3);
     root->setChild(child);
-    EXPECT_EQ(writeText(root), "Zavrek:qob:1.0.1:\nObject:SerSample:" + id(root) + "\n\tName::=x\n\tChild:SerLeaf:" +
-                                   id(child) + "\n\t\tFlag::=3\n");
+    EXPECT_EQ(writeText(root), "Zavrek:qob:1.0.1:\nObject:SerSample:" + id(root) +
+                                   "\n\tName::=x\n\tChild:SerLeaf:" + id(child) + "\n\t\tFlag::=3\n");
 }
 
 TEST(QobWriter, EscapesTextsAndContinuesLineBreaks)
@@ -98,8 +99,8 @@ TEST(QobWriter, WritesContainerKeys)
     vector->addItem(nullptr);
     vector->addItem(MString::Create("c"));
     EXPECT_EQ(lines(writeText(vector)),
-              (std::vector<std::string>{"Zavrek:qob:1.0.1:", "Object:MObjectVector:" + id(vector), "\t0:MString:=a",
-                                        "\t2:MString:=c"}));
+              (std::vector<std::string>{"Zavrek:qob:1.0.1:", "Object:MObjectVector:" + id(vector),
+                                        "\t0:MString:=a", "\t2:MString:=c"}));
     auto set = MObjectSet::Create();
     set->add(MString::Create("m"));
     EXPECT_EQ(lines(writeText(set)).at(2), "\t:MString:=m");
@@ -136,10 +137,10 @@ TEST(QobWriter, CompactFormNamesBelowDataByPosition)
     };
     const auto nameField = SerSample::Class()->getFieldDef("Name")->getFieldId();
     EXPECT_EQ(text[4 + indexCount], "2:" + position(nameField) + "::=x");
-    EXPECT_EQ(text[5 + indexCount],
-              "2:" + position(SerSample::Class()->getFieldDef("Child")->getFieldId()) + ":" +
-                  position(SerLeaf::Class()->getTypeId()) + ":" + id(child));
-    EXPECT_EQ(text[6 + indexCount], "3:" + position(SerLeaf::Class()->getFieldDef("Flag")->getFieldId()) + "::=3");
+    EXPECT_EQ(text[5 + indexCount], "2:" + position(SerSample::Class()->getFieldDef("Child")->getFieldId()) +
+                                        ":" + position(SerLeaf::Class()->getTypeId()) + ":" + id(child));
+    EXPECT_EQ(text[6 + indexCount],
+              "3:" + position(SerLeaf::Class()->getFieldDef("Flag")->getFieldId()) + "::=3");
 }
 
 TEST(QobWriter, IndentsDeeperThanOneRunOfTabs)
@@ -181,9 +182,10 @@ TEST(SerializerDocument, SharesOneIndexWithoutRepeatedIds)
     // A reader's document: an unknown type id stays an id and so do the field ids after it.
     auto read = MSerializerDocument::Create();
     auto index = MStringVector::Create();
-    for (const std::string& text : {MString::Class()->getTypeId(), std::string("unknown-type-id"),
-                                    SerLeaf::Class()->getFieldDef("Flag")->getFieldId(),
-                                    SerLeaf::Class()->getTypeId(), SerLeaf::Class()->getFieldDef("Flag")->getFieldId()})
+    for (const std::string& text :
+         {MString::Class()->getTypeId(), std::string("unknown-type-id"),
+          SerLeaf::Class()->getFieldDef("Flag")->getFieldId(), SerLeaf::Class()->getTypeId(),
+          SerLeaf::Class()->getFieldDef("Flag")->getFieldId()})
         index->addItem(MString::Create(text));
     read->setIndex(index);
     EXPECT_EQ(read->getIndexName(0), "MString");

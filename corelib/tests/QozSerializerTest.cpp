@@ -1,8 +1,8 @@
-#include "Core/File.h"
-#include "Serialization/MSerializerFactory.h"
 #include "Serialization/QozSerializer.h"
-#include "Serialization/ZlibHelper.h"
+#include "Core/File.h"
 #include "ScratchFolder.h"
+#include "Serialization/MSerializerFactory.h"
+#include "Core/ZlibHelper.h"
 #include "SerializerTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,14 @@ std::string inflateAll(const std::string& bytes)
 {
     std::istringstream in(bytes);
     std::string text;
-    EXPECT_EQ(ZlibHelper::decompressFromFile(in, text, uint64_t(1) << 32), 0);
+    EXPECT_EQ(NCore::ZlibHelper::decompressFromFile(in, text, uint64_t(1) << 32), 0);
     return text;
 }
 
 std::string deflateAt(const std::string& text, int level)
 {
     std::string out;
-    EXPECT_EQ(ZlibHelper::compress(
+    EXPECT_EQ(NCore::ZlibHelper::compress(
                   text.data(), text.size(),
                   [&out](const char* data, std::size_t size) {
                       out.append(data, size);
@@ -93,7 +93,8 @@ TEST(QozSerializer, WritesOneLevelOneZlibStreamOfTheNativeText)
         EXPECT_EQ(canonicalText(back.object), canonicalText(sample));
     }
     // Through a stream the compressed serializer writes plain text that names its own format.
-    EXPECT_EQ(plainText(MString::Create("x"), "qoz", "").rfind("Zavrek:qoz:1.0.1:\nObject:MString:=x\n", 0), 0u);
+    EXPECT_EQ(plainText(MString::Create("x"), "qoz", "").rfind("Zavrek:qoz:1.0.1:\nObject:MString:=x\n", 0),
+              0u);
 }
 
 TEST(QozSerializer, ReadsAnyLevelAndIgnoresBytesAfterTheStream)
@@ -165,11 +166,11 @@ TEST(QozSerializer, CompressesLargeTextsPieceByPiece)
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += "line " + std::to_string(i * 7919 % 10007) + "\n";
-    const std::size_t saved = ZlibHelper::getPieceSize();
+    const std::size_t saved = NCore::ZlibHelper::getPieceSize();
     for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096), text.size() - 1}) {
-        ZlibHelper::setPieceSize(piece);
+        NCore::ZlibHelper::setPieceSize(piece);
         std::string compressed;
-        EXPECT_EQ(ZlibHelper::compress(
+        EXPECT_EQ(NCore::ZlibHelper::compress(
                       text.data(), text.size(),
                       [&](const char* data, std::size_t size) {
                           compressed.append(data, size);
@@ -181,16 +182,17 @@ TEST(QozSerializer, CompressesLargeTextsPieceByPiece)
     }
 
     ZavrekTest::ScratchFolder folder;
-    ZlibHelper::setPieceSize(13);
+    NCore::ZlibHelper::setPieceSize(13);
     auto sample = makeSample();
     const std::string path = folder / "pieces.qoz";
     EXPECT_TRUE(MSerializerFactory::Singleton()->write(path, sample, nullptr, "compact"));
-    ZlibHelper::setPieceSize(saved);
+    NCore::ZlibHelper::setPieceSize(saved);
     auto back = readFile(path);
     ASSERT_TRUE(back.ok) << back.error;
     EXPECT_EQ(canonicalText(back.object), canonicalText(sample));
 
     // A sink that stops taking bytes fails the compression.
-    EXPECT_EQ(ZlibHelper::compress(text.data(), text.size(), [](const char*, std::size_t) { return false; }, 1),
-              ZlibHelper::FileError);
+    EXPECT_EQ(NCore::ZlibHelper::compress(
+                  text.data(), text.size(), [](const char*, std::size_t) { return false; }, 1),
+              NCore::ZlibHelper::FileError);
 }

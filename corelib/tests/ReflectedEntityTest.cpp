@@ -62,8 +62,8 @@ TEST(ReflectedEntity, TypeListsTheFourFieldsAfterTheObjectFields)
 {
     auto type = MEntity::Class();
     EXPECT_EQ(type->getAncestor(), MCompound::Class());
-    EXPECT_EQ(fieldNames(type), (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID",
-                                                          "Description"}));
+    EXPECT_EQ(fieldNames(type), (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index",
+                                                          "UUID", "Description"}));
     const std::pair<const char*, const char*> types[] = {
         {"Name", "MString"}, {"Index", "MIndex"}, {"UUID", "MUUID"}, {"Description", "MString"}};
     for (const auto& [name, typeName] : types) {

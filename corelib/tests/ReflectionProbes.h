@@ -12,9 +12,9 @@ namespace ReflectionProbes {
 
 using namespace NReflection;
 
-#define ProbeEntity_FIELDS(F, C)                                                                          \
-    F(C, SCALAR, Label, MString)                                                                          \
-    F(C, OBJECT, Child, MEntity)                                                                          \
+#define ProbeEntity_FIELDS(F, C)                                                                             \
+    F(C, SCALAR, Label, MString)                                                                             \
+    F(C, OBJECT, Child, MEntity)                                                                             \
     F(C, WEAK, Peer, MObject)
 
 // An entity that records every change reaching its handlers and answers them as told.
@@ -41,8 +41,8 @@ public:
                       const MObject::Shared& item) override;
 
     std::vector<Change> changes;
-    bool answer = false;         // what the handlers answer: true stops the change here
-    bool tellObservers = false;  // pass changes on to the observers from the handler
+    bool answer = false;        // what the handlers answer: true stops the change here
+    bool tellObservers = false; // pass changes on to the observers from the handler
     int initializeCalls = 0;
     uint32_t bitsAtInitialize = 0;
 };

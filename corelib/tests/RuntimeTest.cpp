@@ -89,8 +89,8 @@ TEST(RuntimeTest, AddPackageFilesAPackageMadeElsewhere)
     EXPECT_FALSE(package->getComponent());
     EXPECT_EQ(runtime->getPackageManager()->getPackage("RuntimeTestLoose"), package);
 
-    auto product = MProductManager::Singleton()->createProduct("RUNTIMETEST", "Runtime test", NCore::Version(),
-                                                               "ZavrekRuntimeAdd");
+    auto product = MProductManager::Singleton()->createProduct("RUNTIMETEST", "Runtime test",
+                                                               NCore::Version(), "ZavrekRuntimeAdd");
     auto other = MPackage::Create();
     EXPECT_TRUE(runtime->addPackage(other, "ZavrekRuntimeAdd", "RuntimeTestJoined"));
     EXPECT_EQ(other->getComponent(), product->getComponent("ZavrekRuntimeAdd"));

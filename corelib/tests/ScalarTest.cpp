@@ -53,9 +53,10 @@ TEST(Scalar, PlainScalarHoldsNothing)
     EXPECT_EQ(scalar->getType()->getNameValue(), "MScalar");
     EXPECT_EQ(scalar->getType()->getAncestor(), MObject::Class());
 
-    for (const MObject::Shared& s : {MObject::Shared(scalar), MObject::Shared(MString::Create()),
-                                     MObject::Shared(MIndex::Create()), MObject::Shared(MUUID::Create()),
-                                     MObject::Shared(MBoolean::Create()), MObject::Shared(MPointer::Create())})
+    for (const MObject::Shared& s :
+         {MObject::Shared(scalar), MObject::Shared(MString::Create()), MObject::Shared(MIndex::Create()),
+          MObject::Shared(MUUID::Create()), MObject::Shared(MBoolean::Create()),
+          MObject::Shared(MPointer::Create())})
         EXPECT_TRUE(s->isScalar()) << s->getType()->getNameValue();
     EXPECT_FALSE(MObject::Create()->isScalar());
 }
@@ -63,7 +64,7 @@ TEST(Scalar, PlainScalarHoldsNothing)
 TEST(Scalar, EveryScalarTypeHangsBelowTheScalarBase)
 {
     const std::pair<MType::Shared, const char*> types[] = {
-        {MString::Class(), "MString"}, {MIndex::Class(), "MIndex"},       {MUUID::Class(), "MUUID"},
+        {MString::Class(), "MString"},   {MIndex::Class(), "MIndex"},     {MUUID::Class(), "MUUID"},
         {MBoolean::Class(), "MBoolean"}, {MPointer::Class(), "MPointer"},
     };
     for (const auto& [type, name] : types) {
@@ -390,10 +391,10 @@ TEST(UUID, CreateFromTextAcceptsThreeFormsAndRefusesTheRest)
         EXPECT_EQ(uuid->getString(), canonical) << text;
         EXPECT_TRUE(uuid->isShared());
     }
-    for (const std::string& bad :
-         {std::string("0123abcd456789ef0123456789abcde"), std::string(""), "{" + canonical,
-          std::string("0123abcd-456789ef-0123-456789abcdef"), std::string("0123abcd4567-89ef0123456789abcdef"),
-          std::string("zz23abcd456789ef0123456789abcdef")}) {
+    for (const std::string& bad : {std::string("0123abcd456789ef0123456789abcde"), std::string(""),
+                                   "{" + canonical, std::string("0123abcd-456789ef-0123-456789abcdef"),
+                                   std::string("0123abcd4567-89ef0123456789abcdef"),
+                                   std::string("zz23abcd456789ef0123456789abcdef")}) {
         MUUID::Shared uuid;
         EXPECT_NO_THROW(uuid = MUUID::Create(bad)) << bad;
         EXPECT_EQ(uuid, nullptr) << bad;
@@ -427,9 +428,9 @@ TEST(Boolean, TextForms)
         bool ok;
         bool value;
     } cases[] = {
-        {"1", true, true}, {"+1", true, true},  {"0", true, false},     {"+0", true, false},
-        {"-0", true, false}, {"-1", false, false}, {"true", false, false}, {"", false, false},
-        {" 1", false, false},
+        {"1", true, true},      {"+1", true, true},  {"0", true, false},
+        {"+0", true, false},    {"-0", true, false}, {"-1", false, false},
+        {"true", false, false}, {"", false, false},  {" 1", false, false},
     };
     for (const auto& c : cases) {
         auto flag = MBoolean::Create(true);

@@ -1,9 +1,9 @@
 #include "Core/File.h"
-#include "Serialization/MProgressIndicator.h"
+#include "ScratchFolder.h"
+#include "Process/MProgressIndicator.h"
 #include "Serialization/MSerializerFactory.h"
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"
-#include "ScratchFolder.h"
 #include "SerializerTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +105,8 @@ TEST(SerializerFactory, FindsSerializersByExactExtension)
     {
         std::string path, format;
     } cases[] = {
-        {"/x/a.qoz", "qoz"},  {"/x/a.QOZ", ""},      {"/x/a.b.qob", "qob"}, {"/x/a", ""},
-        {"/x/a.", ""},        {"/x/dir.qob/file", ""}, {"a.qob", "qob"},
+        {"/x/a.qoz", "qoz"}, {"/x/a.QOZ", ""},        {"/x/a.b.qob", "qob"}, {"/x/a", ""},
+        {"/x/a.", ""},       {"/x/dir.qob/file", ""}, {"a.qob", "qob"},
     };
     for (const auto& c : cases) {
         auto serializer = factory->findSerializer(c.path);

@@ -11,7 +11,8 @@
 namespace SerializerTestTypes {
 
 ZAVREK_DEFINE_CLASS(SerLeaf, "MCompound", SerLeaf_FIELDS)
-ZAVREK_DEFINE_CLASS(SerSample, "MCompound", SerSample_FIELDS, type->getFieldDef("Target")->setIsReferenceValue(true);
+ZAVREK_DEFINE_CLASS(SerSample, "MCompound", SerSample_FIELDS,
+                    type->getFieldDef("Target")->setIsReferenceValue(true);
                     type->getFieldDef("Hidden")->setIsSerializable(false);)
 ZAVREK_DEFINE_CLASS(SerDefaulted, "MCompound", SerDefaulted_FIELDS)
 ZAVREK_DEFINE_CLASS(SerThrowing, "MScalar", ZAVREK_NO_FIELDS)
@@ -22,10 +23,11 @@ namespace {
 // Start-up registers every class before any file is read; these tests read files that name classes which
 // nothing has asked for yet. SerLate stays out on purpose.
 const bool registered = [] {
-    for (auto type : {MString::Class(), MIndex::Class(), MInteger::Class(), MDouble::Class(), MBoolean::Class(),
-                      MLong::Class(), MObjectVector::Class(), MStringVector::Class(), MStringObjectMap::Class(),
-                      MObjectSet::Class(), MStringObjectCollection::Class(), MContainer::Class(),
-                      SerLeaf::Class(), SerSample::Class(), SerDefaulted::Class(), SerThrowing::Class()})
+    for (auto type :
+         {MString::Class(), MIndex::Class(), MInteger::Class(), MDouble::Class(), MBoolean::Class(),
+          MLong::Class(), MObjectVector::Class(), MStringVector::Class(), MStringObjectMap::Class(),
+          MObjectSet::Class(), MStringObjectCollection::Class(), MContainer::Class(), SerLeaf::Class(),
+          SerSample::Class(), SerDefaulted::Class(), SerThrowing::Class()})
         (void)type;
     return true;
 }();
@@ -39,7 +41,10 @@ bool SerDefaulted::initialize()
     return true;
 }
 
-std::string SerThrowing::getString() const { throw std::runtime_error("no text"); }
+std::string SerThrowing::getString() const
+{
+    throw std::runtime_error("no text");
+}
 
 std::shared_ptr<SerSample> makeSample()
 {

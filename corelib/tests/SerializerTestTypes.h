@@ -26,21 +26,21 @@ class SerLeaf : public MCompound
     ZAVREK_CLASS(SerLeaf, MCompound, SerLeaf_FIELDS)
 };
 
-#define SerSample_FIELDS(F, C)                                                                            \
-    F(C, SCALAR, Name, MString)                                                                           \
-    F(C, OBJECT, Child, MObject)                                                                          \
-    F(C, SCALAR, Count, MInteger)                                                                         \
-    F(C, SCALAR, Ratio, MDouble)                                                                          \
-    F(C, SCALAR, Flag, MBoolean)                                                                          \
-    F(C, SCALAR, Big, MLong)                                                                              \
-    F(C, SCALAR, Position, MIndex)                                                                        \
-    F(C, OBJECT, Leaf, SerLeaf)                                                                           \
-    F(C, OBJECT, Items, MObjectVector)                                                                    \
-    F(C, OBJECT, Texts, MStringVector)                                                                    \
-    F(C, OBJECT, Named, MStringObjectMap)                                                                 \
-    F(C, OBJECT, Bag, MObjectSet)                                                                         \
-    F(C, OBJECT, Keyed, MStringObjectCollection)                                                          \
-    F(C, WEAK, Target, MObject)                                                                           \
+#define SerSample_FIELDS(F, C)                                                                               \
+    F(C, SCALAR, Name, MString)                                                                              \
+    F(C, OBJECT, Child, MObject)                                                                             \
+    F(C, SCALAR, Count, MInteger)                                                                            \
+    F(C, SCALAR, Ratio, MDouble)                                                                             \
+    F(C, SCALAR, Flag, MBoolean)                                                                             \
+    F(C, SCALAR, Big, MLong)                                                                                 \
+    F(C, SCALAR, Position, MIndex)                                                                           \
+    F(C, OBJECT, Leaf, SerLeaf)                                                                              \
+    F(C, OBJECT, Items, MObjectVector)                                                                       \
+    F(C, OBJECT, Texts, MStringVector)                                                                       \
+    F(C, OBJECT, Named, MStringObjectMap)                                                                    \
+    F(C, OBJECT, Bag, MObjectSet)                                                                            \
+    F(C, OBJECT, Keyed, MStringObjectCollection)                                                             \
+    F(C, WEAK, Target, MObject)                                                                              \
     F(C, SCALAR, Hidden, MString)
 
 // Fields of every kind: scalars, a declared compound, vectors, a map, a set, a keyed collection, a

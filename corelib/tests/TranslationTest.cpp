@@ -22,7 +22,7 @@ using namespace NReflection;
 
 namespace {
 
-#define TranslationTestPhoto_FIELDS(F, C)                                                                 \
+#define TranslationTestPhoto_FIELDS(F, C)                                                                    \
     F(C, SCALAR, Title, MString) F(C, SCALAR, Width, MInteger) F(C, SCALAR, Secret, MString)
 
 // Types only these tests use: translating them changes decorators that nothing else reads.
@@ -68,7 +68,8 @@ std::vector<std::string> pathsOf(const std::shared_ptr<MStringObjectMap>& entry)
     return paths;
 }
 
-std::shared_ptr<MStringObjectMap> entryOf(std::initializer_list<std::pair<const char*, MObject::Shared>> items)
+std::shared_ptr<MStringObjectMap>
+entryOf(std::initializer_list<std::pair<const char*, MObject::Shared>> items)
 {
     auto entry = MStringObjectMap::Create();
     for (const auto& item : items)
@@ -124,7 +125,8 @@ protected:
     {
         ASSERT_TRUE(manager) << label;
         EXPECT_EQ(textAt(manager->getTranslation(kPhoto), "Info.Label"), "Photo") << label;
-        EXPECT_EQ(textAt(manager->getTranslation(std::string(kPhoto) + ".Title"), "Info.Label"), "Title") << label;
+        EXPECT_EQ(textAt(manager->getTranslation(std::string(kPhoto) + ".Title"), "Info.Label"), "Title")
+            << label;
         EXPECT_FALSE(manager->getTranslation("TranslationTestPlain")) << label;
         EXPECT_EQ(text(photo()->getDecoration("Info.Label")), "Photo") << label;
         EXPECT_EQ(text(photo()->getFieldProperty("Title", "Info.Label")), "Title") << label;
@@ -142,7 +144,8 @@ TEST_F(TranslationTest, TranslatableAttributesAreTheFivePathsInOrder)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->getVector(), expected);
     first->getVector().clear();
-    EXPECT_EQ(MTranslationManager::getTranslatableAttributes()->getVector(), expected) << "each call gives a new list";
+    EXPECT_EQ(MTranslationManager::getTranslatableAttributes()->getVector(), expected)
+        << "each call gives a new list";
 }
 
 TEST_F(TranslationTest, LoadOfAMissingFileCollectsTheCurrentTextsAndChangesNothing)
@@ -153,7 +156,8 @@ TEST_F(TranslationTest, LoadOfAMissingFileCollectsTheCurrentTextsAndChangesNothi
 
     auto entry = manager->getTranslation(photo());
     ASSERT_TRUE(entry);
-    EXPECT_EQ(pathsOf(entry), (std::vector<std::string>{"Info.Description", "Info.Label", "UI.Hidden", "UI.Icon"}));
+    EXPECT_EQ(pathsOf(entry),
+              (std::vector<std::string>{"Info.Description", "Info.Label", "UI.Hidden", "UI.Icon"}));
     EXPECT_EQ(entry->getItem("Info.Label"), label) << "the entry holds the decorator's own value";
     EXPECT_EQ(textAt(entry, "UI.Icon"), "icons/photo.png");
     EXPECT_EQ(manager->getTranslation(kPhoto), entry);
@@ -167,7 +171,8 @@ TEST_F(TranslationTest, LoadOfAMissingFileCollectsTheCurrentTextsAndChangesNothi
     auto width = manager->getTranslation(photo(), photo()->getFieldDef("Width"));
     EXPECT_EQ(textAt(width, "Info.Label"), "Width (px)");
     EXPECT_EQ(textAt(width, "Info.Description"), "Across");
-    EXPECT_EQ(textAt(manager->getTranslation(photo(), photo()->getFieldDef("Secret")), "Info.Label"), "Secret")
+    EXPECT_EQ(textAt(manager->getTranslation(photo(), photo()->getFieldDef("Secret")), "Info.Label"),
+              "Secret")
         << "a field that is not translatable is still collected from its type";
 
     EXPECT_FALSE(manager->getTranslation(TranslationTestPrint::Class())) << "an empty label makes no entry";
@@ -210,7 +215,8 @@ TEST_F(TranslationTest, LoadAppliesTheFileAndCompletesItWithTheCurrentTexts)
     EXPECT_EQ(textAt(width, "Info.Label"), "Width (px)");
 
     // Collected, never applied: the field is not translatable, the type neither.
-    EXPECT_EQ(textAt(manager->getTranslation(photo(), photo()->getFieldDef("Secret")), "Info.Label"), "Geheim");
+    EXPECT_EQ(textAt(manager->getTranslation(photo(), photo()->getFieldDef("Secret")), "Info.Label"),
+              "Geheim");
     EXPECT_EQ(text(photo()->getFieldProperty("Secret", "Info.Label")), "Secret");
     EXPECT_EQ(textAt(manager->getTranslation("TranslationTestPlain"), "Info.Label"), "Schlicht");
     EXPECT_EQ(text(TranslationTestPlain::Class()->getDecoration("Info.Label")), "Plain");
@@ -238,11 +244,14 @@ TEST_F(TranslationTest, FilesThatHoldNoTranslationManagerGiveTheCurrentTexts)
         std::ofstream(scratch / "tr-empty.qoz", std::ios::binary);
     }
     std::string error;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->write(scratch / "tr-map.qoz", lookAlike, nullptr, "", &error)) << error;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->write(scratch / "tr-entry.qob", entryRoot, nullptr, "", &error))
+    ASSERT_TRUE(
+        MSerializerFactory::Singleton()->write(scratch / "tr-map.qoz", lookAlike, nullptr, "", &error))
         << error;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->write(scratch / "tr-text.qoz", MString::Create("x"), nullptr, "",
-                                                       &error))
+    ASSERT_TRUE(
+        MSerializerFactory::Singleton()->write(scratch / "tr-entry.qob", entryRoot, nullptr, "", &error))
+        << error;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->write(scratch / "tr-text.qoz", MString::Create("x"), nullptr,
+                                                       "", &error))
         << error;
 
     for (const char* name : {"tr-map.qoz", "tr-entry.qob", "tr-text.qoz", "tr-cut.qoz", "tr-junk.qoz",

@@ -44,7 +44,8 @@ public:
         log.push_back(std::to_string(t.getDepth()) + " field " + name + "=" + label(value));
         return accept(name);
     }
-    bool visitVectorItem(const MObject::Shared&, uint64_t i, const MObject::Shared& item, ITraverser& t) override
+    bool visitVectorItem(const MObject::Shared&, uint64_t i, const MObject::Shared& item,
+                         ITraverser& t) override
     {
         log.push_back(std::to_string(t.getDepth()) + " item " + std::to_string(i) + "=" + label(item));
         return true;
@@ -54,7 +55,8 @@ public:
         log.push_back(std::to_string(t.getDepth()) + " member " + label(item));
         return true;
     }
-    bool visitMapItem(const MObject::Shared&, MObject& key, const MObject::Shared& item, ITraverser& t) override
+    bool visitMapItem(const MObject::Shared&, MObject& key, const MObject::Shared& item,
+                      ITraverser& t) override
     {
         log.push_back(std::to_string(t.getDepth()) + " map " + key.toString() + "=" + label(item));
         return true;
@@ -123,14 +125,25 @@ TEST(Traversal, WalksEveryKindDepthFirstWithTheDepthOfTheItems)
     LogVisitor visitor;
     MTraverser traverser;
     EXPECT_TRUE(traverser.traverse(vector, visitor, nullptr));
-    const std::vector<std::string> expected{
-        "0 any MObjectVector", "0 object MObjectVector", "0 any MObjectVector",
-        "1 item 0=SerLeaf",    "1 any SerLeaf",          "2 field Flag=2",
-        "2 any 2",             "1 item 1=MStringObjectMap", "1 any MStringObjectMap",
-        "2 map k=v",           "2 any v",                "1 item 2=MObjectSet",
-        "1 any MObjectSet",    "2 member m",             "2 any m",
-        "1 item 3=MStringObjectCollection", "1 any MStringObjectCollection", "2 entry c=w",
-        "2 any w"};
+    const std::vector<std::string> expected{"0 any MObjectVector",
+                                            "0 object MObjectVector",
+                                            "0 any MObjectVector",
+                                            "1 item 0=SerLeaf",
+                                            "1 any SerLeaf",
+                                            "2 field Flag=2",
+                                            "2 any 2",
+                                            "1 item 1=MStringObjectMap",
+                                            "1 any MStringObjectMap",
+                                            "2 map k=v",
+                                            "2 any v",
+                                            "1 item 2=MObjectSet",
+                                            "1 any MObjectSet",
+                                            "2 member m",
+                                            "2 any m",
+                                            "1 item 3=MStringObjectCollection",
+                                            "1 any MStringObjectCollection",
+                                            "2 entry c=w",
+                                            "2 any w"};
     EXPECT_EQ(visitor.log, expected);
     EXPECT_EQ(traverser.getDepth(), 0);
     (void)root;

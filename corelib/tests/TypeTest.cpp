@@ -38,8 +38,14 @@ Names namesOf(const std::shared_ptr<MTypeCollection>& types)
     return names;
 }
 
-MObject::Shared nullGetter(MObject* const&) { return nullptr; }
-bool nullSetter(MObject* const&, const MObject::Shared&) { return true; }
+MObject::Shared nullGetter(MObject* const&)
+{
+    return nullptr;
+}
+bool nullSetter(MObject* const&, const MObject::Shared&)
+{
+    return true;
+}
 
 MField::Shared field(const std::string& name)
 {
@@ -275,9 +281,10 @@ TEST(Type, DefaultObjectIsMadeOnceAndTypesWithoutCreatorMakeNone)
 
 TEST(Type, TypeOfTypesListsItsRedeclaredBitsInPlace)
 {
-    EXPECT_EQ(keysOf(MType::Class()->getFieldDefs()),
-              (Names{"Owner", "Referees", "BitField", "Name", "Index", "UUID", "Description", "Ancestor",
-                     "DeclaredFieldDefs", "DeclaredFieldDefsById", "MethodDefs", "Associations", "TypeGroup"}));
+    EXPECT_EQ(
+        keysOf(MType::Class()->getFieldDefs()),
+        (Names{"Owner", "Referees", "BitField", "Name", "Index", "UUID", "Description", "Ancestor",
+               "DeclaredFieldDefs", "DeclaredFieldDefsById", "MethodDefs", "Associations", "TypeGroup"}));
     EXPECT_EQ(MType::Class()->getFieldDef("BitField")->getFieldTypeNameValue(), "MTypeBitField");
     EXPECT_EQ(MType::Class()->getAncestor(), MReflector::Class());
     EXPECT_EQ(MType::Class()->getType(), MType::Class());

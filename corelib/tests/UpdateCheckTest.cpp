@@ -100,7 +100,8 @@ TEST_F(UpdateCheckTest, OffersOnlyNewerBuildsOfTheSameProductMajorAndPlatform)
         {"tarne", version(2, 4, 0), "linux64", false}, {"TARNE2", version(2, 4, 0), "linux64", false},
     };
     for (const auto& c : cases) {
-        const std::string label = std::string(c.name) + " " + MVersion::formatVersion(c.version) + " " + c.platform;
+        const std::string label =
+            std::string(c.name) + " " + MVersion::formatVersion(c.version) + " " + c.platform;
         server.serve(kRecordPath, qobText(record(c.name, c.version, c.platform, "<p>Faster export</p>")));
         auto offered = product->checkProductUpdate();
         ASSERT_EQ(offered != nullptr, c.offered) << label;
@@ -156,7 +157,8 @@ TEST_F(UpdateCheckTest, AnythingButAWholeRecordGivesNull)
     EXPECT_EQ(entriesIn(scratch.path()), 0u);
 
     // The same record under the cap is offered, so the cap and not the content refused the big one.
-    server.serve(kRecordPath, qobText(record("TARNE", version(2, 4, 0), "linux64", std::string(900000, 'x'))));
+    server.serve(kRecordPath,
+                 qobText(record("TARNE", version(2, 4, 0), "linux64", std::string(900000, 'x'))));
     EXPECT_TRUE(product->checkProductUpdate());
 }
 
@@ -203,7 +205,8 @@ TEST_F(UpdateCheckTest, DownloadFolderComesFromTheEnvironmentElseTheCache)
     for (const std::optional<std::string>& value :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("dl")}) {
         ScopedEnv named("CSIDL_DEFAULT_DOWNLOADS", value);
-        EXPECT_EQ(MProduct::getDownloadDir(), NCore::Configuration::getUserCacheDir()) << value.value_or("unset");
+        EXPECT_EQ(MProduct::getDownloadDir(), NCore::Configuration::getUserCacheDir())
+            << value.value_or("unset");
         EXPECT_EQ(MProduct::getDownloadDir(), scratch / "cache/Zavrek/");
     }
 }

@@ -68,15 +68,13 @@ TEST(Validators, WithoutATargetAnswerFalseToEverything)
 {
     auto validator = MContainerValidator::Create();
     auto item = MObject::Create();
-    const std::vector<bool> answers{validator->isAccessible(),        validator->isConstant(),
-                                    validator->isRequired(),          validator->canChange(),
-                                    validator->canRemove(),           validator->isAccessibleItem("a"),
-                                    validator->isConstantItem("a"),   validator->isRequiredItem("a"),
-                                    validator->isImmutableItem("a"),  validator->hasMaxSize(),
-                                    validator->acceptsItem(item),     validator->canGetItem("a"),
-                                    validator->canChangeItem("a"),    validator->canSetItem("a", item),
-                                    validator->canInsertItem("a", item), validator->canAddItem(item),
-                                    validator->canRemoveItem("a")};
+    const std::vector<bool> answers{
+        validator->isAccessible(),      validator->isConstant(),          validator->isRequired(),
+        validator->canChange(),         validator->canRemove(),           validator->isAccessibleItem("a"),
+        validator->isConstantItem("a"), validator->isRequiredItem("a"),   validator->isImmutableItem("a"),
+        validator->hasMaxSize(),        validator->acceptsItem(item),     validator->canGetItem("a"),
+        validator->canChangeItem("a"),  validator->canSetItem("a", item), validator->canInsertItem("a", item),
+        validator->canAddItem(item),    validator->canRemoveItem("a")};
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_FALSE(answers[i]) << "check " << i;
     EXPECT_EQ(validator->getMaxSize(), 0u);
@@ -111,10 +109,11 @@ TEST(Validators, ReadTruthOnlyFromScalarsThatReadAsOne)
         bool truth;
     };
     const std::vector<Case> cases{
-        {MBoolean::Create(true), true},   {MBoolean::Create(false), false}, {MString::Create("1"), true},
-        {MString::Create("+1"), true},    {MString::Create("true"), false}, {MString::Create("0"), false},
-        {MString::Create("-0"), false},   {MString::Create(""), false},     {MObjectVector::Create(), false},
-        {nullptr, false},
+        {MBoolean::Create(true), true},   {MBoolean::Create(false), false},
+        {MString::Create("1"), true},     {MString::Create("+1"), true},
+        {MString::Create("true"), false}, {MString::Create("0"), false},
+        {MString::Create("-0"), false},   {MString::Create(""), false},
+        {MObjectVector::Create(), false}, {nullptr, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(MValidator::readTruth(cases[i].value), cases[i].truth) << "case " << i;
@@ -165,8 +164,8 @@ TEST(ContainerValidators, ItemConstraintsDecideEachOperation)
         bool get, change, set, remove;
     };
     const std::vector<Case> cases{
-        {"plain", true, true, true, true},         {"required", true, true, true, false},
-        {"immutable", true, false, false, true},   {"constant", true, false, false, true},
+        {"plain", true, true, true, true},       {"required", true, true, true, false},
+        {"immutable", true, false, false, true}, {"constant", true, false, false, true},
         {"hidden", false, false, false, true},
     };
     for (const auto& c : cases) {
@@ -188,7 +187,8 @@ TEST(ContainerValidators, ItemConstraintsDecideEachOperation)
 
 TEST(ContainerValidators, ItemAttributesOfATypeTargetComeFromItsAncestorsToo)
 {
-    ASSERT_TRUE(ValidatorTestItem::Class()->setFieldProperty("Owner", "Constraint.Required", MBoolean::Create(true)));
+    ASSERT_TRUE(
+        ValidatorTestItem::Class()->setFieldProperty("Owner", "Constraint.Required", MBoolean::Create(true)));
     auto validator = MContainerValidator::Create(ValidatorTestSubItem::Class());
     EXPECT_TRUE(validator->isRequiredItem("Owner"));
     EXPECT_FALSE(validator->canRemoveItem("Owner"));

@@ -51,7 +51,8 @@ bool answerWebTest(LocalHttpServer& server, int client, const std::string& path)
         // Gives no size and sends until the client stops taking it.
         send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
         const std::string piece(1 << 16, 'x');
-        for (std::int64_t sent = 0; sent <= File::kMaxHttpBodySize && !server.stopping(); sent += piece.size())
+        for (std::int64_t sent = 0; sent <= File::kMaxHttpBodySize && !server.stopping();
+             sent += piece.size())
             if (!send(piece))
                 break;
     } else {

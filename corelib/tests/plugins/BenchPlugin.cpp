@@ -19,12 +19,13 @@ using NReflection::MString;
 
 #define TBench_FIELDS(F, C) F(C, SCALAR, Label, MString) F(C, SCALAR, Note, MString)
 
-#define ZAVREK_BENCH_CLASS_NAME(N) ZAVREK_BENCH_CONCAT(ZAVREK_BENCH_CONCAT(TBench, ZAVREK_BENCH_COUNT), ZAVREK_BENCH_CONCAT(_, N))
+#define ZAVREK_BENCH_CLASS_NAME(N)                                                                           \
+    ZAVREK_BENCH_CONCAT(ZAVREK_BENCH_CONCAT(TBench, ZAVREK_BENCH_COUNT), ZAVREK_BENCH_CONCAT(_, N))
 
-#define ZAVREK_BENCH_TYPE(N)                                                                              \
-    class ZAVREK_BENCH_CLASS_NAME(N) : public NReflection::MEntity                                        \
-    {                                                                                                     \
-        ZAVREK_CLASS(ZAVREK_BENCH_CLASS_NAME(N), NReflection::MEntity, TBench_FIELDS)                     \
+#define ZAVREK_BENCH_TYPE(N)                                                                                 \
+    class ZAVREK_BENCH_CLASS_NAME(N) : public NReflection::MEntity                                           \
+    {                                                                                                        \
+        ZAVREK_CLASS(ZAVREK_BENCH_CLASS_NAME(N), NReflection::MEntity, TBench_FIELDS)                        \
     };
 #include "BenchTypes.inc"
 #undef ZAVREK_BENCH_TYPE

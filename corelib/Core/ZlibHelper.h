@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace NReflection {
+namespace NCore {
 
 // The deflate and inflate loops of the compressed native format.
 class ZlibHelper
@@ -28,7 +28,7 @@ public:
     // sink. zlib takes its input in pieces of at most 4 GiB, so larger texts are fed piece by piece.
     // 0 on success, FileError when the sink refuses bytes, or the zlib code of a failed set-up.
     static int compress(const char* data, std::size_t size, const Sink& sink, int level);
-    static int compressToFile(const std::string& text, NCore::AtomicFile& file, int level);
+    static int compressToFile(const std::string& text, AtomicFile& file, int level);
 
     // Appends the inflated content of the zlib stream that starts at the file's position; afterwards the
     // file stands right after the stream. 0 when the stream ended properly; FileError, DataError (damaged,
@@ -41,4 +41,4 @@ public:
     static std::size_t getPieceSize();
 };
 
-} // namespace NReflection
+} // namespace NCore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ProgressSink.h"
 #include "Reflection/MObject.h"
 
 #include <cstdint>
@@ -22,17 +23,17 @@ public:
 
 // A range from a minimum to a maximum and a value inside it, reported to its monitors as a percentage.
 // Used by one thread at a time.
-class MProgressIndicator : public NReflection::MObject
+class MProgressIndicator : public NReflection::MObject, public NCore::IProgressSink
 {
 public:
     using Shared = std::shared_ptr<MProgressIndicator>;
 
     static Shared Create();
 
-    void initializeProgress(int32_t minimum, int32_t maximum, int32_t value);
+    void initializeProgress(int32_t minimum, int32_t maximum, int32_t value) override;
     // Adds the amount, never beyond the maximum.
-    void incrementValue(int32_t amount);
-    void setCompleted();
+    void incrementValue(int32_t amount) override;
+    void setCompleted() override;
 
     int32_t getMinimum() const { return m_minimum; }
     int32_t getMaximum() const { return m_maximum; }
@@ -42,9 +43,6 @@ public:
     // Monitors are held weakly, in order of addition.
     void addMonitor(const std::shared_ptr<IProgressMonitor>& monitor);
     void removeMonitor(const std::shared_ptr<IProgressMonitor>& monitor);
-
-    // Sizes and counts beyond the 32-bit range are shown as the largest value rather than wrapping round.
-    static int32_t clampToRange(uint64_t amount);
 
 private:
     template <class Call> void tell(Call call);

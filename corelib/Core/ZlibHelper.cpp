@@ -1,4 +1,4 @@
-#include "Serialization/ZlibHelper.h"
+#include "Core/ZlibHelper.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-namespace NReflection {
+namespace NCore {
 
 namespace {
 
@@ -28,7 +28,10 @@ void ZlibHelper::setPieceSize(std::size_t size)
     pieceSize().store(std::clamp<std::size_t>(size, 1, largest));
 }
 
-std::size_t ZlibHelper::getPieceSize() { return pieceSize().load(); }
+std::size_t ZlibHelper::getPieceSize()
+{
+    return pieceSize().load();
+}
 
 int ZlibHelper::compress(const char* data, std::size_t size, const Sink& sink, int level)
 {
@@ -65,10 +68,11 @@ int ZlibHelper::compress(const char* data, std::size_t size, const Sink& sink, i
     return 0;
 }
 
-int ZlibHelper::compressToFile(const std::string& text, NCore::AtomicFile& file, int level)
+int ZlibHelper::compressToFile(const std::string& text, AtomicFile& file, int level)
 {
-    return compress(text.data(), text.size(),
-                    [&file](const char* data, std::size_t size) { return file.write(data, size); }, level);
+    return compress(
+        text.data(), text.size(),
+        [&file](const char* data, std::size_t size) { return file.write(data, size); }, level);
 }
 
 int ZlibHelper::decompressFromFile(std::istream& file, std::string& text, uint64_t limit)
@@ -127,4 +131,4 @@ int ZlibHelper::decompressFromFile(std::istream& file, std::string& text, uint64
     return ended ? 0 : DataError;
 }
 
-} // namespace NReflection
+} // namespace NCore

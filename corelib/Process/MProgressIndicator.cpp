@@ -1,4 +1,4 @@
-#include "Serialization/MProgressIndicator.h"
+#include "Process/MProgressIndicator.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,12 +11,6 @@ MProgressIndicator::Shared MProgressIndicator::Create()
     indicator->setIsShared(true);
     indicator->initialize();
     return indicator;
-}
-
-int32_t MProgressIndicator::clampToRange(uint64_t amount)
-{
-    const uint64_t largest = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(std::min(amount, largest));
 }
 
 template <class Call> void MProgressIndicator::tell(Call call)
