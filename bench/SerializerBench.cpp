@@ -1,5 +1,6 @@
 #include "BenchCommon.h"
 
+#include "Core/ZlibHelper.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MDouble.h"
@@ -12,7 +13,6 @@
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"
 #include "Serialization/SerializerStreams.h"
-#include "Core/ZlibHelper.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "BenchCommon.h"
 
 #include "Reflection/MObjectFactory.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
+#include "Runtime/MRuntime.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-regex-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
-  locales python3 clang libclang-rt-14-dev
+  locales python3 clang clang-format libclang-rt-14-dev git
 )
 
 missing=()

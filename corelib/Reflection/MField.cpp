@@ -4,7 +4,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MItemDecorator.h"
-#include "Reflection/MRuntime.h"
+#include "Reflection/MNotificationDisabler.h"
 
 namespace NReflection {
 
@@ -63,11 +63,11 @@ bool MField::private_setBitField(MObject* const& object, const MObject::Shared& 
 
 bool MField::notifyOwner() const
 {
-    return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OWNER);
+    return MNotificationDisabler::notificationsEnabled() && flag(FIELD_NOTIFY_OWNER);
 }
 bool MField::notifyObservers() const
 {
-    return MRuntime::notificationsEnabled() && flag(FIELD_NOTIFY_OBSERVERS);
+    return MNotificationDisabler::notificationsEnabled() && flag(FIELD_NOTIFY_OBSERVERS);
 }
 
 void MField::setFlag(int bit, bool on)

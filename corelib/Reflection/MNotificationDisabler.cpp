@@ -2,7 +2,23 @@
 
 #include "Reflection/MObject.h"
 
+#include <atomic>
+
 namespace NReflection {
+
+namespace {
+std::atomic<bool> notificationSwitch{true};
+} // namespace
+
+bool MNotificationDisabler::notificationsEnabled()
+{
+    return notificationSwitch.load();
+}
+
+void MNotificationDisabler::enableNotifications(bool value)
+{
+    notificationSwitch.store(value);
+}
 
 MNotificationDisabler::MNotificationDisabler(const std::shared_ptr<MObject>& object) : m_object(object)
 {

@@ -9,6 +9,11 @@ namespace NReflection {
 class MNotificationDisabler
 {
 public:
+    // The process-wide switch of change notifications, off during start-up and type definition.
+    // Workers read it, so it is an atomic; the runtime's notification members are views on it.
+    static bool notificationsEnabled();
+    static void enableNotifications(bool value);
+
     explicit MNotificationDisabler(const std::shared_ptr<MObject>& object);
     MNotificationDisabler(const MNotificationDisabler&) = default;
     MNotificationDisabler& operator=(const MNotificationDisabler&) = default;

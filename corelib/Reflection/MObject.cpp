@@ -7,13 +7,8 @@
 #include "Reflection/MObjectDecorator.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
-#include "Reflection/MRuntime.h"
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
-#include "Runtime/MComponent.h"
-#include "Runtime/MPackage.h"
-#include "Runtime/MProduct.h"
-#include "Serialization/MSerializerFactory.h"
 
 #include <iostream>
 #include <mutex>
@@ -133,23 +128,23 @@ MObject::Shared MObject::getRootOwner()
 
 bool MObject::notifyOwner() const
 {
-    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OWNER);
+    return MNotificationDisabler::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OWNER);
 }
 
 bool MObject::notifyObservers() const
 {
-    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OBSERVERS);
+    return MNotificationDisabler::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OBSERVERS);
 }
 
 bool MObject::notifyAll() const
 {
-    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OWNER) &&
+    return MNotificationDisabler::notificationsEnabled() && objectBitIsSet(OBJECT_NOTIFY_OWNER) &&
            objectBitIsSet(OBJECT_NOTIFY_OBSERVERS);
 }
 
 bool MObject::acceptNotifications() const
 {
-    return MRuntime::notificationsEnabled() && objectBitIsSet(OBJECT_ACCEPT_NOTIFICATIONS);
+    return MNotificationDisabler::notificationsEnabled() && objectBitIsSet(OBJECT_ACCEPT_NOTIFICATIONS);
 }
 
 bool MObject::changeTransactionableObjectBit(int bit, bool on)
@@ -346,34 +341,6 @@ std::shared_ptr<MPackage> MObject::getPackage() const
     return type ? type->getPackage() : nullptr;
 }
 
-namespace {
-std::string typeNameOf(const MObject& object)
-{
-    auto type = object.getType();
-    return type ? type->getNameValue() : std::string();
-}
-} // namespace
-
-std::shared_ptr<MComponent> MObject::getComponent() const
-{
-    auto package = getPackage();
-    if (!package) {
-        std::cout << typeNameOf(*this) << "NULL PACKAGE" << std::endl;
-        return nullptr;
-    }
-    return package->getComponent();
-}
-
-std::shared_ptr<MProduct> MObject::getProduct() const
-{
-    auto component = getComponent();
-    if (!component) {
-        std::cout << typeNameOf(*this) << "NULL COMPO" << std::endl;
-        return nullptr;
-    }
-    return component->getProduct();
-}
-
 // Decorations: an object's own attributes, and through findDecoration its type's.
 
 std::shared_ptr<MObjectDecorator> MObject::getDecorator()
@@ -430,22 +397,6 @@ std::string MObject::getStringId() const
     if (text.compare(0, 2, "0x") != 0)
         text = "0x" + text;
     return text;
-}
-
-void MObject::dump(std::ostream& out)
-{
-    // An object made on the stack has no owning pointer; the walk only needs one that does not own.
-    Shared self = weak_from_this().lock();
-    if (!self)
-        self = Shared(Shared(), this);
-    MSerializerFactory::Singleton()->write(out, "qob", self, nullptr, std::string());
-}
-
-void MObject::dump()
-{
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    dump(std::cout);
 }
 
 MObject::Shared MObject::duplicate(bool deep)

@@ -7,13 +7,7 @@
 #include "Reflection/MField.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MReflector.h"
-#include "Reflection/MRuntime.h"
 #include "Reflection/MType.h"
-#include "Runtime/PContainer.h"
-#include "Runtime/PDecorator.h"
-#include "Runtime/PReflection.h"
-#include "Runtime/PScalar.h"
-#include "Runtime/PTransaction.h"
 
 namespace NReflection {
 
@@ -248,29 +242,6 @@ MObjectFactory::createContainerValidator(const MObject::Shared& container)
             return validator;
         }
     return MContainerValidator::Create(container);
-}
-
-bool MObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& given)
-{
-    const bool saved = MRuntime::notificationsEnabled();
-    // Making the runtime switches notifications on; the caller's setting is the one kept.
-    const auto runtime = given ? given : MRuntime::Singleton();
-    MRuntime::enableNotifications(false);
-    MObject::Class();
-    MObjectBitField::Class();
-    MContainer::Class();
-    MCompound::Class();
-    MEntity::Class();
-    MReflector::Class();
-    MRuntime::enableNotifications(saved);
-    // Each package finds the parents of its types among the base types and the packages before it.
-    PScalar::definePackage(runtime, true);
-    PDecorator::definePackage(runtime, true);
-    PReflection::definePackage(runtime, true);
-    PContainer::definePackage(runtime, true);
-    PTransaction::definePackage(runtime, true);
-    // PCore, PProcess, PCommand, PModel, PModelProcess and PProcessCommand follow here, in this order.
-    return true;
 }
 
 } // namespace NReflection

@@ -5,8 +5,8 @@
 #include "Reflection/MContainerDecorator.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MMethod.h"
+#include "Reflection/MNotificationDisabler.h"
 #include "Reflection/MObjectVector.h"
-#include "Reflection/MRuntime.h"
 #include "Reflection/MTypeCollection.h"
 
 #include <mutex>
@@ -182,11 +182,11 @@ void MType::setOwnBit(int bit, bool on)
 
 bool MType::notifyOwner() const
 {
-    return MRuntime::notificationsEnabled() && walkBit(TYPE_NOTIFY_OWNER);
+    return MNotificationDisabler::notificationsEnabled() && walkBit(TYPE_NOTIFY_OWNER);
 }
 bool MType::notifyObservers() const
 {
-    return MRuntime::notificationsEnabled() && walkBit(TYPE_NOTIFY_OBSERVERS);
+    return MNotificationDisabler::notificationsEnabled() && walkBit(TYPE_NOTIFY_OBSERVERS);
 }
 
 bool MType::addFieldDef(const std::shared_ptr<MField>& field)

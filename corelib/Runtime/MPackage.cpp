@@ -1,12 +1,12 @@
 #include "Runtime/MPackage.h"
 
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackageDecorator.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
 
 namespace NReflection {
 

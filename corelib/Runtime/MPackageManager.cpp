@@ -1,9 +1,9 @@
 #include "Runtime/MPackageManager.h"
 
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MProduct.h"
+#include "Runtime/MRuntime.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "Core/Configuration.h"
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MPackageManager.h"
+#include "Runtime/MRuntime.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

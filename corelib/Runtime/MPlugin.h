@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/MLibrary.h"
+#include "Runtime/MLibrary.h"
 #include "Runtime/MPackage.h"
 
 #include <string>

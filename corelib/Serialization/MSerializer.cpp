@@ -2,10 +2,10 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/File.h"
+#include "Core/ProgressSink.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectCounter.h"
 #include "Reflection/MTraverser.h"
-#include "Core/ProgressSink.h"
 #include "Serialization/QobWriter.h"
 #include "Serialization/SerializerStreams.h"
 
@@ -142,8 +142,7 @@ uint64_t MSerializer::countWrittenObjects(const MObject::Shared& root)
 void MSerializer::startWriteProgress(const MObject::Shared& root)
 {
     if (m_progress)
-        m_progress->initializeProgress(
-            0, NCore::IProgressSink::clampToRange(countWrittenObjects(root)), 0);
+        m_progress->initializeProgress(0, NCore::IProgressSink::clampToRange(countWrittenObjects(root)), 0);
 }
 
 bool MSerializer::read(const std::string& path, MObject::Shared& out)

@@ -1,10 +1,10 @@
 #include "Serialization/QobReader.h"
 
+#include "Core/ProgressSink.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MField.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
-#include "Core/ProgressSink.h"
 #include "Serialization/MSerializer.h"
 #include "Serialization/MSerializerDocument.h"
 

@@ -1,8 +1,8 @@
 #include "Serialization/QobSerializer.h"
 
+#include "Core/ProgressSink.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
-#include "Core/ProgressSink.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/QobReader.h"
 #include "Serialization/QobWriter.h"

@@ -1,9 +1,9 @@
 #include "Serialization/QozSerializer.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/ZlibHelper.h"
 #include "Reflection/ClassDefinition.h"
 #include "Serialization/SerializerStreams.h"
-#include "Core/ZlibHelper.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "Core/MLibrary.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MType.h"
+#include "Runtime/MLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Reflection/MNotificationDisabler.h"
 #include "Reflection/MObject.h"
 #include "Reflection/MReflector.h"
-#include "Reflection/MRuntime.h"
+#include "Runtime/MRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackage.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "Reflection/MEntity.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackage.h"
 #include "Runtime/MPackageDecorator.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Reflection/MObjectFactory.h"
-#include "Reflection/MRuntime.h"
 #include "Reflection/MType.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

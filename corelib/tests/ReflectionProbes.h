@@ -3,7 +3,7 @@
 // Reflected test classes shared by the object-core tests.
 
 #include "Reflection/MEntity.h"
-#include "Reflection/MRuntime.h"
+#include "Runtime/MRuntime.h"
 
 #include <string>
 #include <vector>

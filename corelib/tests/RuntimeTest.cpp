@@ -1,9 +1,9 @@
 #include "Reflection/MObjectFactory.h"
-#include "Reflection/MRuntime.h"
 #include "Reflection/MTransactionManager.h"
 #include "Runtime/MPackage.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>

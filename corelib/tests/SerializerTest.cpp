@@ -1,6 +1,6 @@
 #include "Core/File.h"
-#include "ScratchFolder.h"
 #include "Process/MProgressIndicator.h"
+#include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"

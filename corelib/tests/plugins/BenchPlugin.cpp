@@ -1,7 +1,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MEntity.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MPackage.h"
+#include "Runtime/MRuntime.h"
 
 #define ZAVREK_BENCH_CONCAT2(a, b) a##b
 #define ZAVREK_BENCH_CONCAT(a, b) ZAVREK_BENCH_CONCAT2(a, b)

@@ -1,5 +1,5 @@
-#include "Reflection/MRuntime.h"
 #include "Runtime/MPackage.h"
+#include "Runtime/MRuntime.h"
 
 extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage>
 define_package(const std::shared_ptr<NReflection::MRuntime>&, bool)

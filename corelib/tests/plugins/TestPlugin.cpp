@@ -1,7 +1,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MEntity.h"
-#include "Reflection/MRuntime.h"
 #include "Runtime/MPackage.h"
+#include "Runtime/MRuntime.h"
 
 namespace TestPlugin {
 

@@ -1,5 +1,6 @@
-#include "Reflection/MRuntime.h"
+#include "Runtime/MRuntime.h"
 
+#include "Reflection/MNotificationDisabler.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
 #include "Runtime/MPackage.h"
@@ -11,28 +12,21 @@
 
 namespace NReflection {
 
-namespace {
-std::atomic<bool>& notificationSwitch()
-{
-    static std::atomic<bool> enabled{true};
-    return enabled;
-}
-} // namespace
-
 bool MRuntime::getNotificationsEnabler(bool value, bool set)
 {
     if (set)
-        notificationSwitch().store(value);
-    return notificationSwitch().load();
+        MNotificationDisabler::enableNotifications(value);
+    return MNotificationDisabler::notificationsEnabled();
 }
 
 bool MRuntime::notificationsEnabled()
 {
-    return notificationSwitch().load();
+    return MNotificationDisabler::notificationsEnabled();
 }
+
 void MRuntime::enableNotifications(bool value)
 {
-    notificationSwitch().store(value);
+    MNotificationDisabler::enableNotifications(value);
 }
 
 MRuntime::MRuntime(const MRuntime& other) : MObject()

@@ -1,9 +1,10 @@
-#include "Core/MLibrary.h"
+#include "Runtime/MLibrary.h"
+
+#include "Core/DynamicLibrary.h"
+#include "Core/MessageLog.h"
 
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCollection.h"
-
-#include <dlfcn.h>
 
 namespace NCore {
 
@@ -144,49 +145,30 @@ MLibrary::Symbol MLibrary::symbol(const char* name)
 
 MLibrary::ModuleHandle MLibrary::dlOpen(const char* path)
 {
-    const std::string text = path ? path : "";
-    // Without a "/" the loader would search the library path and might load some other file of the
-    // same name.
-    if (text.find('/') == std::string::npos) {
-        setError("cannot load \"" + text + "\": a library is loaded only by a path that holds \"/\"");
-        return nullptr;
-    }
-    dlerror();
-    ModuleHandle handle = ::dlopen(text.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) {
-        std::string reason = getLastErrorText();
-        setError(reason.empty() ? "cannot load \"" + text + "\"" : reason);
-    }
+    NCore::MessageLog log;
+    ModuleHandle handle = DynamicLibrary::open(path ? path : "", &log);
+    if (!handle)
+        setError(log.firstError());
     return handle;
 }
 
 MLibrary::Symbol MLibrary::dlSym(ModuleHandle& handle, const char* name)
 {
-    const std::string text = name ? name : "";
-    if (handle && !text.empty()) {
-        dlerror();
-        Symbol address = ::dlsym(handle, text.c_str());
-        if (address)
-            return address;
-        std::string reason = getLastErrorText();
-        setError(reason.empty() ? "the library exports \"" + text + "\" as an empty address" : reason);
-        return nullptr;
-    }
-    setError(handle ? std::string("no symbol name was given")
-                    : "cannot look up \"" + text + "\": no library is loaded");
-    return nullptr;
+    NCore::MessageLog log;
+    Symbol address = DynamicLibrary::symbol(handle, name ? name : "", &log);
+    if (!address)
+        setError(log.firstError());
+    return address;
 }
 
 void MLibrary::dlClose(ModuleHandle handle)
 {
-    if (handle)
-        ::dlclose(handle);
+    DynamicLibrary::close(handle);
 }
 
 std::string MLibrary::getLastErrorText()
 {
-    const char* text = ::dlerror();
-    return text ? std::string(text) : std::string();
+    return DynamicLibrary::lastErrorText();
 }
 
 using NReflection::MContainer;
