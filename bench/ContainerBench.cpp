@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void defineTypes()
+void defineContainerTypes()
 {
     MObjectFactory::Singleton()->defineTypes();
     MString::Class();
@@ -72,7 +72,7 @@ std::vector<MObject::Shared> valuesFor(long n)
 template <class Fill, class Find>
 void keyedRun(benchmark::State& state, const std::string& name, Fill fill, Find find)
 {
-    defineTypes();
+    defineContainerTypes();
     const long n = state.range(0);
     const auto keys = keyTexts(n);
     const auto values = valuesFor(n);
@@ -201,7 +201,7 @@ struct Tree
 const Tree& tree()
 {
     static const Tree built = [] {
-        defineTypes();
+        defineContainerTypes();
         Tree t;
         t.root = std::static_pointer_cast<MStringObjectMap>(buildTree(0, t.plain, t.count));
         for (int i = 0; i < 1000; ++i) {

@@ -146,10 +146,13 @@ Measurement inFreshProcess(const std::string& task)
     return result;
 }
 
-// The machine's other work only ever adds time: the fastest of a few cold runs is the figure.
+// The machine's other work only ever adds time: the fastest of a few cold runs is the figure. A smoke run
+// only checks that a cold start works.
 Measurement fastestOf(int runs, const std::string& task)
 {
     Measurement best;
+    if (ZavrekBench::smoke)
+        runs = 1;
     for (int i = 0; i < runs; ++i) {
         const Measurement m = inFreshProcess(task);
         if (m.ok && (!best.ok || m.nanoseconds < best.nanoseconds))
@@ -200,7 +203,7 @@ std::map<long, double>& pluginPerType()
 // the same types anew).
 void StartupCoreDefineTypes(benchmark::State& state)
 {
-    const long repeats = state.range(0);
+    const long repeats = ZavrekBench::smoke ? 1 : state.range(0);
     for (auto _ : state) {
         const Measurement cold = fastestOf(3, "core");
         if (!cold.ok) {
@@ -228,7 +231,8 @@ void StartupCoreDefineTypes(benchmark::State& state)
 void StartupPluginLoad(benchmark::State& state)
 {
     const long types = state.range(0);
-    const long repeats = state.range(1);
+    const long repeats = ZavrekBench::smoke ? 1 : state.range(1);
+    // The generated plug-ins are built only for the release benchmark.
     if (!fs::exists(pluginSource(types))) {
         state.SkipWithError("the generated plug-in is not built");
         return;

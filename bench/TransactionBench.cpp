@@ -22,7 +22,7 @@ double nanoseconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::nano>(to - from).count();
 }
 
-void defineTypes()
+void defineTransactionTypes()
 {
     MObjectFactory::Singleton()->defineTypes();
     MString::Class();
@@ -55,7 +55,7 @@ const char* const Texts[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta
 // and the same sets with no transaction open, the cost every unrecorded change pays for the look-up.
 void TransactionFieldSets(benchmark::State& state)
 {
-    defineTypes();
+    defineTransactionTypes();
     const long n = state.range(0);
     const auto& manager = MTransactionManager::Singleton();
     auto model = MObjectVector::Create();
@@ -104,7 +104,7 @@ void TransactionFieldSets(benchmark::State& state)
 // N appends to a vector in one transaction: undo removes them newest first, redo inserts them again.
 void TransactionVectorAppends(benchmark::State& state)
 {
-    defineTypes();
+    defineTransactionTypes();
     const long n = state.range(0);
     const auto& manager = MTransactionManager::Singleton();
     auto model = MObjectVector::Create();
@@ -150,7 +150,7 @@ void TransactionVectorAppends(benchmark::State& state)
 // transaction records the insert and the field set.
 void ReflectedCreateAndSetRecording(benchmark::State& state)
 {
-    defineTypes();
+    defineTransactionTypes();
     const long n = state.range(0);
     const auto& manager = MTransactionManager::Singleton();
     auto type = MEntity::Class();

@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test; then builds the
+# tests of threaded code under ThreadSanitizer and runs them again there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build=${ZAVREK_TEST_BUILD_DIR:-$root/build-test}
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DZAVREK_SANITIZE=ON
+tsan=${ZAVREK_TSAN_BUILD_DIR:-$root/build-tsan}
+cores=$(nproc)
+TIMEFORMAT='%R s wall, %U s user, %S s system'
+
+echo "== build (ASan, UBSan)"
+time "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DZAVREK_SANITIZE=ON
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+echo "== tests (ASan, UBSan)"
+time (cd "$build" && ctest --output-on-failure --parallel "$cores" --timeout 600)
+
+# Only the tests labelled "threads" run here; the rest of the tree is configured but not built.
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAVREK_SANITIZE_THREAD=ON \
+    -DZAVREK_BUILD_BENCH=OFF >/dev/null
+if ninja -C "$tsan" -t targets all | grep -q '^zavrek-thread-tests:'; then
+    echo "== build (TSan)"
+    time cmake --build "$tsan" --target zavrek-thread-tests --parallel "$cores" -- -l "$((cores + cores / 2))"
+    echo "== tests (TSan)"
+    time (cd "$tsan" && ctest --output-on-failure --parallel "$cores" --timeout 600 -L threads)
+fi

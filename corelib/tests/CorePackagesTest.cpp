@@ -6,6 +6,7 @@
 #include "Reflection/MStringList.h"
 #include "Reflection/MTransaction.h"
 #include "Reflection/MTypeGroup.h"
+#include "ReflectionProbes.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MProduct.h"
@@ -22,16 +23,9 @@
 #include <algorithm>
 
 using namespace NReflection;
+using ReflectionProbes::names;
 
 namespace {
-
-std::vector<std::string> names(const std::vector<std::shared_ptr<MString>>& keys)
-{
-    std::vector<std::string> out;
-    for (const auto& key : keys)
-        out.push_back(key ? key->getValue() : "<null>");
-    return out;
-}
 
 // Defines the core packages, with the product that lists their component made first when they were not
 // defined before in this process.

@@ -1,4 +1,5 @@
 #include "Reflection/ClassDefinition.h"
+#include "ReflectionProbes.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackage.h"
 #include "Runtime/MPackageManager.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace NReflection;
+using ReflectionProbes::names;
 
 namespace PackageManagerTestTypes {
 
@@ -43,14 +45,6 @@ ZAVREK_COUNTING_PACKAGE(PManagerGamma, "ZavrekManagerAlpha")
 using namespace PackageManagerTestTypes;
 
 namespace {
-
-std::vector<std::string> names(const std::vector<std::shared_ptr<MString>>& keys)
-{
-    std::vector<std::string> out;
-    for (const auto& key : keys)
-        out.push_back(key ? key->getValue() : "<null>");
-    return out;
-}
 
 } // namespace
 

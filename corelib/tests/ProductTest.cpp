@@ -1,4 +1,5 @@
 #include "Core/Configuration.h"
+#include "ReflectionProbes.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackage.h"
 #include "Runtime/MProduct.h"
@@ -10,18 +11,11 @@
 #include <fstream>
 
 using namespace NReflection;
+using ReflectionProbes::names;
 using ZavrekTest::ScopedEnv;
 using ZavrekTest::ScratchFolder;
 
 namespace {
-
-std::vector<std::string> names(const std::vector<std::shared_ptr<MString>>& keys)
-{
-    std::vector<std::string> out;
-    for (const auto& key : keys)
-        out.push_back(key ? key->getValue() : "<null>");
-    return out;
-}
 
 void writeFile(const std::string& path, const std::string& text)
 {

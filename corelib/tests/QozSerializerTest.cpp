@@ -12,16 +12,9 @@
 
 using namespace NReflection;
 using namespace SerializerTestTypes;
+using ZavrekTest::fileBytes;
 
 namespace {
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void putFile(const std::string& path, const std::string& bytes)
 {

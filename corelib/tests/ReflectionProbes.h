@@ -12,6 +12,15 @@ namespace ReflectionProbes {
 
 using namespace NReflection;
 
+// The texts of a list of keys, "<null>" for an absent one.
+inline std::vector<std::string> names(const std::vector<std::shared_ptr<MString>>& keys)
+{
+    std::vector<std::string> out;
+    for (const auto& key : keys)
+        out.push_back(key ? key->getValue() : "<null>");
+    return out;
+}
+
 #define ProbeEntity_FIELDS(F, C)                                                                             \
     F(C, SCALAR, Label, MString)                                                                             \
     F(C, OBJECT, Child, MEntity)                                                                             \

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,27 @@
 #include <unistd.h>
 
 namespace ZavrekTest {
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The number of entries in a folder, or below it with everything in its sub-folders.
+inline std::size_t entriesIn(const std::string& folder, bool recursive = false)
+{
+    std::size_t n = 0;
+    if (recursive) {
+        for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            ++n;
+    } else {
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++n;
+    }
+    return n;
+}
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end of the test.
 class ScratchFolder

@@ -19,16 +19,9 @@
 
 using namespace NReflection;
 using namespace SerializerTestTypes;
+using ZavrekTest::fileBytes;
 
 namespace {
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::vector<std::string> folderEntries(const std::string& folder)
 {

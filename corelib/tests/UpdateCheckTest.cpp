@@ -18,6 +18,7 @@
 #include <sstream>
 
 using namespace NReflection;
+using ZavrekTest::entriesIn;
 using ZavrekTest::LocalHttpServer;
 using ZavrekTest::ScopedEnv;
 using ZavrekTest::ScratchFolder;
@@ -51,14 +52,6 @@ std::shared_ptr<MProductUpdateInfo> record(const std::string& name, const NCore:
     info->setProductPlatformValue(platform);
     info->setProductChangeLogValue(changeLog);
     return info;
-}
-
-std::size_t entriesIn(const std::string& folder)
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        ++n;
-    return n;
 }
 
 class UpdateCheckTest : public ::testing::Test
@@ -114,7 +107,7 @@ TEST_F(UpdateCheckTest, OffersOnlyNewerBuildsOfTheSameProductMajorAndPlatform)
     EXPECT_EQ(server.requests(), static_cast<int>(std::size(cases))) << "every check asks afresh";
     const std::string requestLine = std::string("GET ") + kRecordPath + " HTTP/1.1\r\n";
     EXPECT_EQ(server.lastRequest().compare(0, requestLine.size(), requestLine), 0) << server.lastRequest();
-    EXPECT_EQ(entriesIn(scratch.path()), 0u) << "nothing is written to disk";
+    EXPECT_EQ(entriesIn(scratch.path(), true), 0u) << "nothing is written to disk";
 }
 
 TEST_F(UpdateCheckTest, AsksForTheRecordOfItsOwnMajorVersion)
@@ -154,7 +147,7 @@ TEST_F(UpdateCheckTest, AnythingButAWholeRecordGivesNull)
         prepare();
         EXPECT_FALSE(product->checkProductUpdate()) << label;
     }
-    EXPECT_EQ(entriesIn(scratch.path()), 0u);
+    EXPECT_EQ(entriesIn(scratch.path(), true), 0u);
 
     // The same record under the cap is offered, so the cap and not the content refused the big one.
     server.serve(kRecordPath,
@@ -182,7 +175,7 @@ TEST_F(UpdateCheckTest, NoSiteOrNoAnswerGivesNull)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(product->checkProductUpdate());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-    EXPECT_EQ(entriesIn(scratch.path()), 0u);
+    EXPECT_EQ(entriesIn(scratch.path(), true), 0u);
 }
 
 TEST_F(UpdateCheckTest, InstallerAddressIsBuiltFromTheSiteAndTheRecord)

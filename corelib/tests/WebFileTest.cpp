@@ -10,6 +10,8 @@
 #include <string>
 
 using NCore::File;
+using ZavrekTest::entriesIn;
+using ZavrekTest::fileBytes;
 using ZavrekTest::LocalHttpServer;
 using ZavrekTest::ScopedEnv;
 using ZavrekTest::ScratchFolder;
@@ -61,20 +63,6 @@ bool answerWebTest(LocalHttpServer& server, int client, const std::string& path)
     return true;
 }
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::size_t entriesIn(const std::string& folder)
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++n;
-    return n;
-}
-
 class WebFileTest : public ::testing::Test
 {
 protected:
@@ -109,7 +97,7 @@ TEST_F(WebFileTest, ReadsSuccessfulBodiesIntoTheTarget)
         const std::string target = scratch / "update.info";
         std::ofstream(target) << "previous";
         ASSERT_TRUE(File::readHttpFile(server.url(path), target, kTimeoutMs)) << path;
-        EXPECT_EQ(bytesOf(target), body) << path;
+        EXPECT_EQ(fileBytes(target), body) << path;
 
         std::string text = "previous";
         ASSERT_TRUE(File::readHttpText(server.url(path), text, kTimeoutMs)) << path;
@@ -129,7 +117,7 @@ TEST_F(WebFileTest, FailuresLeaveTheTargetAsItWas)
         const std::string target = scratch / "update.info";
         std::ofstream(target) << "previous";
         EXPECT_FALSE(File::readHttpFile(server.url(path), target, kTimeoutMs)) << path;
-        EXPECT_EQ(bytesOf(target), "previous") << path;
+        EXPECT_EQ(fileBytes(target), "previous") << path;
         EXPECT_EQ(entriesIn(scratch.path()), 1u) << path;
 
         std::string text = "previous";
