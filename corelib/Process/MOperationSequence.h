@@ -25,6 +25,7 @@ class MOperationSequence : public MRunnable
 
 public:
     using MRunnable::execute;
+    using MRunnable::initialize;
     using OperationShared = std::shared_ptr<MOperation>;
 
     bool initialize() override;

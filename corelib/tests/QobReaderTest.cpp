@@ -1,5 +1,5 @@
-#include "Reflection/MField.h"
 #include "Process/MProgressIndicator.h"
+#include "Reflection/MField.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/MSerializerFactory.h"
 #include "Serialization/QobSerializer.h"

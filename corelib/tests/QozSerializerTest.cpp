@@ -1,8 +1,8 @@
 #include "Serialization/QozSerializer.h"
 #include "Core/File.h"
+#include "Core/ZlibHelper.h"
 #include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
-#include "Core/ZlibHelper.h"
 #include "SerializerTestTypes.h"
 
 #include <gtest/gtest.h>
