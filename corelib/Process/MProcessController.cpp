@@ -131,28 +131,32 @@ TaskControl MProcessController::getLastFetchedControl() const
 void MProcessController::setStatus(const TaskStatus& status)
 {
     auto* d = getPrivateMProcessController();
-    d->StatusTexts = status.texts;
+    if (!status.texts.empty() || !d->StatusTexts.empty())
+        d->StatusTexts = status.texts;
     d->Status.store(status.code);
 }
 
 void MProcessController::setControl(const TaskControl& control)
 {
     auto* d = getPrivateMProcessController();
-    d->ControlTexts = control.texts;
+    if (!control.texts.empty() || !d->ControlTexts.empty())
+        d->ControlTexts = control.texts;
     d->Control.store(control.code);
 }
 
 void MProcessController::setControlAck(const TaskControl& control)
 {
     auto* d = getPrivateMProcessController();
-    d->ControlAckTexts = control.texts;
+    if (!control.texts.empty() || !d->ControlAckTexts.empty())
+        d->ControlAckTexts = control.texts;
     d->ControlAck.store(control.code);
 }
 
 void MProcessController::setLastFetchedControl(const TaskControl& control)
 {
     auto* d = getPrivateMProcessController();
-    d->LastFetchedTexts = control.texts;
+    if (!control.texts.empty() || !d->LastFetchedTexts.empty())
+        d->LastFetchedTexts = control.texts;
     d->LastFetchedControl.store(control.code);
 }
 

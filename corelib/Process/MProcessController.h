@@ -52,6 +52,8 @@ public:
     TaskControl getControl() const;
     TaskControl getControlAck() const;
     TaskControl getLastFetchedControl() const;
+    // The texts are written only when either side has any, so a code-only store made on the process
+    // thread never writes the lists that other threads copy.
     void setStatus(const TaskStatus& status);
     void setControl(const TaskControl& control);
     void setControlAck(const TaskControl& control);

@@ -181,21 +181,24 @@ TaskControl MTaskController::getControlAck() const
 void MTaskController::setStatus(const TaskStatus& status)
 {
     auto* d = getPrivateMTaskController();
-    d->StatusTexts = status.texts;
+    if (!status.texts.empty() || !d->StatusTexts.empty())
+        d->StatusTexts = status.texts;
     d->Status.store(status.code);
 }
 
 void MTaskController::setControl(const TaskControl& control)
 {
     auto* d = getPrivateMTaskController();
-    d->ControlTexts = control.texts;
+    if (!control.texts.empty() || !d->ControlTexts.empty())
+        d->ControlTexts = control.texts;
     d->Control.store(control.code);
 }
 
 void MTaskController::setControlAck(const TaskControl& control)
 {
     auto* d = getPrivateMTaskController();
-    d->ControlAckTexts = control.texts;
+    if (!control.texts.empty() || !d->ControlAckTexts.empty())
+        d->ControlAckTexts = control.texts;
     d->ControlAck.store(control.code);
 }
 

@@ -51,6 +51,8 @@ public:
     TaskStatus getStatus() const;
     TaskControl getControl() const;
     TaskControl getControlAck() const;
+    // The texts are written only when either side has any, so a code-only store made on the process
+    // thread never writes the lists that other threads copy.
     void setStatus(const TaskStatus& status);
     void setControl(const TaskControl& control);
     void setControlAck(const TaskControl& control);
