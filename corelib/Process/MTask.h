@@ -5,6 +5,7 @@
 #include "Reflection/MCompound.h"
 #include "Reflection/MString.h"
 #include "Reflection/MStringList.h"
+#include "Reflection/MVector.h"
 
 #include <string>
 
@@ -134,8 +135,6 @@ private:
 };
 
 } // namespace NProcess
-
-#include "Reflection/MVector.h"
 
 namespace NProcess {
 

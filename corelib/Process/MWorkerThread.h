@@ -24,8 +24,11 @@ public:
     // False when no thread could be made; then nothing runs.
     template <class Body> bool start(Body body)
     {
-        if (m_thread.joinable())
+        if (isRunning())
             return false;
+        // A thread that has ended may be started again.
+        if (m_thread.joinable())
+            m_thread.join();
         auto finished = std::make_shared<std::atomic<bool>>(false);
         try {
             m_thread = std::thread([body = std::move(body), finished]() mutable {
