@@ -134,10 +134,6 @@ private:
     bool m_ownsController = false;
 };
 
-} // namespace NProcess
-
-namespace NProcess {
-
 using MTaskVectorBase = NReflection::MVector<MTask>;
 
 class MTaskVector : public MTaskVectorBase
