@@ -29,6 +29,7 @@ const std::pair<const char*, const char*> ratioPairs[] = {
     {"ContainerMapLookup", "ContainerStdUnorderedMapLookup"},
     {"ContainerPathLookup", "ContainerStdPathLookup"},
     {"ContainerRecursiveSearch", "ContainerStdRecursiveSearch"},
+    {"ProcessSequencePerOperation", "ProcessVirtualCallPerOperation"},
 };
 } // namespace
 
@@ -44,7 +45,7 @@ void printRatios()
         std::printf("  %-40s N=%-8ld %10.1f ns/item\n", entry.first.first.c_str(), entry.first.second,
                     entry.second);
     for (const auto& pair : ratioPairs)
-        for (long n = 1000; n <= 1000000; n *= 10) {
+        for (long n = 10; n <= 1000000; n *= 10) {
             auto a = results().find({pair.first, n});
             auto b = results().find({pair.second, n});
             if (a == results().end() || b == results().end() || b->second <= 0)

@@ -11,9 +11,11 @@ class IProgressSink
 {
 public:
     virtual ~IProgressSink() = default;
-    virtual void initializeProgress(int32_t minimum, int32_t maximum, int32_t value) = 0;
-    virtual void incrementValue(int32_t amount) = 0;
-    virtual void setCompleted() = 0;
+    virtual bool initializeProgress(int32_t minimum, int32_t maximum, int32_t value) = 0;
+    // Answers the new value.
+    virtual int32_t incrementValue(int32_t amount) = 0;
+    // Answers the maximum.
+    virtual int32_t setCompleted() = 0;
 
     // Sizes and counts beyond the 32-bit range are shown as the largest value rather than wrapping round.
     static int32_t clampToRange(uint64_t amount)

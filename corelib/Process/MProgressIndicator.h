@@ -1,57 +1,70 @@
 #pragma once
 
 #include "Core/ProgressSink.h"
+#include "Process/MAtomicSlot.h"
+#include "Process/MProgressMonitor.h"
 #include "Reflection/MObject.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <string>
 
 namespace NProcess {
 
-class MProgressIndicator;
-
-// Told when progress starts, when its whole percentage rises and when it completes.
-class IProgressMonitor
-{
-public:
-    virtual ~IProgressMonitor() = default;
-    virtual void progressStarted(MProgressIndicator&) {}
-    virtual void progressChanged(MProgressIndicator&, int /*percent*/) {}
-    virtual void progressCompleted(MProgressIndicator&) {}
-};
-
-// A range from a minimum to a maximum and a value inside it, reported to its monitors as a percentage.
-// Used by one thread at a time.
+// Counts the progress of one piece of work over an integer range and tells its monitors when the progress
+// is set up, when it rises by at least one whole percent, when it completes and when it is aborted.
+//
+// Several workers of one process may report to the same indicator at once: the four numbers are atomic,
+// a rise of the percent is claimed by exactly one of them, and the monitor list and the message are kept
+// under the indicator's lock. Monitors are called on the reporting thread with no lock held.
 class MProgressIndicator : public NReflection::MObject, public NCore::IProgressSink
 {
+    ZAVREK_CLASS(MProgressIndicator, NReflection::MObject, ZAVREK_NO_FIELDS, MAtomicValue<int32_t> Min;
+                 MAtomicValue<int32_t> Max; MAtomicValue<int32_t> Value; MAtomicValue<int32_t> LastValue;
+                 std::string Message; std::shared_ptr<MProgressMonitorVector> ProgressMonitors;)
+
 public:
-    using Shared = std::shared_ptr<MProgressIndicator>;
+    // The percent of a span of 0, and of anything else that is no finite 32-bit number.
+    static constexpr int32_t NoPercent = INT32_MIN;
 
-    static Shared Create();
+    bool initialize() override;
 
-    void initializeProgress(int32_t minimum, int32_t maximum, int32_t value) override;
-    // Adds the amount, never beyond the maximum.
-    void incrementValue(int32_t amount) override;
-    void setCompleted() override;
+    int32_t getMin() const { return getPrivateMProgressIndicator()->Min.load(); }
+    void setMin(int32_t value) { getPrivateMProgressIndicator()->Min.store(value); }
+    int32_t getMax() const { return getPrivateMProgressIndicator()->Max.load(); }
+    void setMax(int32_t value) { getPrivateMProgressIndicator()->Max.store(value); }
+    int32_t getValue() const { return getPrivateMProgressIndicator()->Value.load(); }
+    int32_t getLastValue() const { return getPrivateMProgressIndicator()->LastValue.load(); }
+    void setLastValue(int32_t value) { getPrivateMProgressIndicator()->LastValue.store(value); }
+    // A copy: another thread may set the message meanwhile.
+    std::string getMessage() const;
+    void setMessage(const std::string& message);
+    std::shared_ptr<MProgressMonitorVector> getProgressMonitors() const;
+    void setProgressMonitors(const std::shared_ptr<MProgressMonitorVector>& monitors);
+    // Appends unless that very monitor is registered already.
+    void addProgressMonitor(const std::shared_ptr<MProgressMonitor>& monitor);
 
-    int32_t getMinimum() const { return m_minimum; }
-    int32_t getMaximum() const { return m_maximum; }
-    int32_t getValue() const { return m_value; }
-    int getPercent() const;
+    // Stores the value as it is, without limiting it to the range.
+    void setValue(int32_t value);
+    // Value * 100 / (Max - Min) in single precision, truncated; the value is not reduced by Min.
+    int32_t getPercentValue() const;
+    static int32_t percentOf(int32_t minimum, int32_t maximum, int32_t value);
 
-    // Monitors are held weakly, in order of addition.
-    void addMonitor(const std::shared_ptr<IProgressMonitor>& monitor);
-    void removeMonitor(const std::shared_ptr<IProgressMonitor>& monitor);
+    bool initializeProgress(int32_t minimum, int32_t maximum, int32_t value) override;
+    // Adds the step, never beyond Max; answers the new value.
+    int32_t incrementValue(int32_t step) override;
+    int32_t setCompleted() override;
+    // Tells the monitors only: the indicator records no aborted state.
+    int32_t setAborted();
 
 private:
-    template <class Call> void tell(Call call);
+    enum class Kind { Initialized, Changed, Completed, Aborted };
+    void notify(Kind kind);
+    // Raises LastValue to the percent of the value when that is higher, and tells the monitors then.
+    void applyChangeRule(int32_t value);
 
-    int32_t m_minimum = 0;
-    int32_t m_maximum = 0;
-    int32_t m_value = 0;
-    int m_lastPercent = 0;
-    std::vector<std::weak_ptr<IProgressMonitor>> m_monitors;
+    mutable std::mutex m_lock;
 };
 
 } // namespace NProcess

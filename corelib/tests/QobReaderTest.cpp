@@ -299,7 +299,7 @@ TEST(QobReader, ReportsProgressByLines)
     std::istringstream in(text);
     MObject::Shared out;
     ASSERT_TRUE(MSerializerFactory::Singleton()->read(in, "qob", out, progress));
-    EXPECT_EQ(progress->getMaximum(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(progress->getMax(), static_cast<int32_t>(text.size()));
     EXPECT_GT(progress->getValue(), 0);
-    EXPECT_LE(progress->getValue(), progress->getMaximum());
+    EXPECT_LE(progress->getValue(), progress->getMax());
 }

@@ -141,15 +141,15 @@ TEST(SerializerFactory, WritesAndReadsFilesWithOptionsAndProgress)
         auto progress = NProcess::MProgressIndicator::Create();
         std::string error;
         ASSERT_TRUE(factory->write(folder / name, sample, progress, "compact", &error)) << error;
-        EXPECT_GT(progress->getMaximum(), 10);
-        EXPECT_EQ(progress->getValue(), progress->getMaximum());
+        EXPECT_GT(progress->getMax(), 10);
+        EXPECT_EQ(progress->getValue(), progress->getMax());
         EXPECT_EQ(factory->getSerializer("qob")->getOptions()->getString(), "");
         EXPECT_EQ(factory->getSerializer("qoz")->getOptions()->getString(), "");
 
         MObject::Shared back;
         auto readProgress = NProcess::MProgressIndicator::Create();
         ASSERT_TRUE(factory->read(folder / name, back, readProgress, &error)) << error;
-        EXPECT_EQ(readProgress->getValue(), readProgress->getMaximum());
+        EXPECT_EQ(readProgress->getValue(), readProgress->getMax());
         EXPECT_EQ(canonicalText(back), canonicalText(sample));
 
         // The caller's class is checked too.
@@ -240,16 +240,16 @@ TEST(SerializerFactory, DumpWritesTheNativeText)
 
 TEST(ProgressIndicator, ClampsAndReportsWholePercentages)
 {
-    struct Monitor : NProcess::IProgressMonitor
+    struct Monitor : NProcess::MProgressMonitor
     {
         int started = 0, changed = 0, completed = 0;
-        void progressStarted(NProcess::MProgressIndicator&) override { ++started; }
-        void progressChanged(NProcess::MProgressIndicator&, int) override { ++changed; }
-        void progressCompleted(NProcess::MProgressIndicator&) override { ++completed; }
+        void emitProgressInitialized(const NProcess::MProgressIndicator::Shared&) override { ++started; }
+        void emitProgressChanged(const NProcess::MProgressIndicator::Shared&) override { ++changed; }
+        void emitProgressCompleted(const NProcess::MProgressIndicator::Shared&) override { ++completed; }
     };
     auto monitor = std::make_shared<Monitor>();
     auto progress = NProcess::MProgressIndicator::Create();
-    progress->addMonitor(monitor);
+    progress->addProgressMonitor(monitor);
     progress->initializeProgress(0, 1000, 0);
     for (int i = 0; i < 1000; ++i)
         progress->incrementValue(1);

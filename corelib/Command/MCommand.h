@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Process/MRunnable.h"
+
+namespace NCommand {
+
+class MCommandVector;
+
+// A runnable the user starts from a menu, a toolbar or a button. The confirmed flag carries the user's
+// answer to the command's confirmation question from its initialization to its execution.
+class MCommand : public NProcess::MRunnable
+{
+    ZAVREK_CLASS(MCommand, NProcess::MRunnable, ZAVREK_NO_FIELDS, bool IsConfirmed = false;)
+
+public:
+    static Shared Create(const NReflection::MObject::Shared& target);
+
+    bool initialize() override;
+    bool initialize(const TaskShared& task) override;
+
+    bool getIsConfirmed() const { return getPrivateMCommand()->IsConfirmed; }
+    void setIsConfirmed(bool confirmed) { getPrivateMCommand()->IsConfirmed = confirmed; }
+
+    // Ready-made variants of the command; none here.
+    virtual std::shared_ptr<MCommandVector> getCommandVariants() { return nullptr; }
+};
+
+} // namespace NCommand

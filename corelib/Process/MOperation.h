@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Process/MRunnable.h"
+#include "Reflection/MVector.h"
+
+namespace NProcess {
+
+class MOperationSequence;
+class MOperationContext;
+class MOperationTask;
+
+#define MOperation_FIELDS(F, C)                                                                              \
+    F(C, WEAK, OperationSequence, MOperationSequence)                                                        \
+    F(C, OBJECT, SubOperations, MOperationSequence)
+
+// One step of an operation sequence: the base of every effect, adjustment, painted object, transform and
+// composition step. It refers weakly to the sequence that holds it and owns an optional sequence of
+// sub-operations; while it runs it finds its operation context through the task, and it takes part only
+// in the passes it accepts.
+class MOperation : public MRunnable
+{
+    ZAVREK_CLASS(MOperation, MRunnable, MOperation_FIELDS)
+
+public:
+    // Resets every parameter to its default.
+    bool resetToDefault() override;
+    // Enabled, running in an operation context, and accepting the context's pass.
+    bool isEnabled(const TaskShared& task) override;
+    virtual bool isObject() { return false; }
+    virtual bool isTransform() { return false; }
+    // Pass 0 only; the task is empty when the running task is no operation task.
+    virtual bool acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask>& task);
+
+    // The operation whose sub-operations hold this one, found through the owner links.
+    Shared getParentOperation() const;
+    bool hasSubOperations() const;
+    // The task's context when it is an operation context; nothing is made or searched for.
+    static std::shared_ptr<MOperationContext> getOperationContext(const TaskShared& task);
+
+    // Places the operation into this operation's sub-operations. False, and nothing changes, when there
+    // is no operation, no sub-sequence, or the sub-sequence does not accept it.
+    bool addSubOperation(const Shared& operation);
+};
+
+using MOperationVectorBase = NReflection::MVector<MOperation>;
+
+class MOperationVector : public MOperationVectorBase
+{
+    ZAVREK_CLASS(MOperationVector, MOperationVectorBase, ZAVREK_NO_FIELDS)
+};
+
+} // namespace NProcess

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Process/MOperation.h"
+
+namespace NReflection {
+class MTypeVector;
+}
+
+namespace NProcess {
+
+using NReflection::MEntity;
+
+// The model item field is declared with the entity base of model items: the model layer lies above this
+// one and narrows it.
+#define MOperationSequence_FIELDS(F, C)                                                                      \
+    F(C, WEAK, ModelItem, MEntity)                                                                           \
+    F(C, OBJECT, Operations, MOperationVector)
+
+// The ordered stack of operations the user builds on a model item. Running it runs its enabled operations
+// in order on one task, one progress step each, and stops at the first failure. It takes no lock: the
+// count is read afresh before every step, so a run never reads past the current end of the list.
+class MOperationSequence : public MRunnable
+{
+    ZAVREK_CLASS(MOperationSequence, MRunnable, MOperationSequence_FIELDS)
+
+public:
+    using MRunnable::execute;
+    using MRunnable::initialize;
+    using OperationShared = std::shared_ptr<MOperation>;
+
+    bool initialize() override;
+    bool resetToDefault() override;
+    bool isEnabled(const TaskShared& task) override;
+
+    // The first class named by the type's "Constraint.Accepts" decoration, else MOperation.
+    virtual std::shared_ptr<NReflection::MType> getAcceptedOperationType();
+    // Runs only the operations of the given types; an empty pointer means no filter.
+    virtual bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types);
+
+    uint64_t getOperationCount() const;
+    OperationShared getOperation(uint64_t index) const;
+    bool hasOperation(uint64_t index) const;
+    bool hasOperation(const OperationShared& operation) const;
+    bool addOperation(const OperationShared& operation);
+    bool addOperations(const std::shared_ptr<MOperationVector>& operations);
+    bool setOperation(uint64_t index, const OperationShared& operation);
+    bool removeOperation(uint64_t index);
+    bool removeOperation(const OperationShared& operation);
+    bool acceptsOperation(const OperationShared& operation) const;
+    std::shared_ptr<MOperationVector>
+    getOperationsOfType(const std::shared_ptr<NReflection::MType>& type) const;
+
+    bool acceptsOperationType(const std::shared_ptr<NReflection::MType>& type);
+    bool isCommonOperationType(const std::shared_ptr<NReflection::MType>& type) const;
+    std::shared_ptr<NReflection::MType> getCommonOperationType() const;
+
+protected:
+    bool doInitialize(const TaskShared& task) override;
+    bool doIsActive(const TaskShared& task) override;
+    bool doValidate(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+
+private:
+    bool run(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>* types);
+    // A task without progress indicator, or no task at all, is run without progress steps.
+    static void advanceProgress(const TaskShared& task);
+    template <class Step> bool forEachOperation(Step step);
+};
+
+} // namespace NProcess

@@ -1,0 +1,231 @@
+#include "Process/MProcess.h"
+
+#include "Process/MProcessController.h"
+#include "Process/MProcessThread.h"
+#include "Process/MTask.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContext.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace NProcess {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MProcess, "MCompound", ZAVREK_NO_FIELDS)
+
+bool MProcess::initialize()
+{
+    MCompound::initialize();
+    setIsTransactionable(false);
+    return true;
+}
+
+MProcess::Shared MProcess::Create(const std::string& typeName, uint64_t processId,
+                                  ProcessPriority::Enum priority, const ControllerShared& controller,
+                                  bool managed, uint64_t threadCount)
+{
+    auto process = std::dynamic_pointer_cast<MProcess>(MObjectFactory::Singleton()->createObject(typeName));
+    if (!process)
+        return nullptr;
+    process->setProcessIdValue(processId);
+    process->setProcessPriorityValue(priority);
+    process->setIsManagedValue(managed);
+    process->setProgressIndicator(MProgressIndicator::Create());
+    process->setController(controller);
+    if (controller)
+        (void)controller->attach(process);
+    // Files itself as the process's thread before any of its threads runs, so that a terminate handled
+    // at once still finds it there to clear.
+    MProcessThread::Create(process, threadCount);
+    return process;
+}
+
+MProcess::Shared MProcess::CreateLiveProcess(const std::string& typeName, uint64_t processId,
+                                             const ControllerShared& controller, uint64_t threadCount)
+{
+    return Create(typeName, processId, ProcessPriority::Realtime, controller, false, threadCount);
+}
+
+MProcess::Shared MProcess::CreateManagedProcess(const std::string& typeName, uint64_t processId,
+                                                ProcessPriority::Enum priority,
+                                                const ControllerShared& controller, uint64_t threadCount)
+{
+    return Create(typeName, processId, priority, controller, true, threadCount);
+}
+
+uint64_t MProcess::maxThreads()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<uint64_t>(count) : 1;
+}
+
+MProcess::TaskShared MProcess::createTask(const std::shared_ptr<MRunnable>& runnable,
+                                          const std::shared_ptr<MTaskController>& controller,
+                                          const std::shared_ptr<MContext>& context, std::string name)
+{
+    return MTask::Create(runnable, controller, context, This(), name);
+}
+
+bool MProcess::terminateProcess()
+{
+    auto thread = getProcessThread();
+    if (!thread)
+        return true;
+    // No thread ever ran (it could not be made): nobody else would clear the member.
+    if (!thread->isRunning()) {
+        setProcessThread(nullptr);
+        return thread->joinThreads(TerminateBoundMilliseconds);
+    }
+    if (auto controller = getController())
+        controller->terminate();
+    for (int waited = 0; getProcessThread(); waited += 5) {
+        if (waited >= TerminateBoundMilliseconds)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return thread->joinThreads(TerminateBoundMilliseconds);
+}
+
+bool MProcess::terminateAllProcesses()
+{
+    return MProcessThread::terminateAll(TerminateBoundMilliseconds);
+}
+
+void MProcess::setProcessId(const std::shared_ptr<MIndex>& value)
+{
+    storeField("ProcessId", getPrivateMProcess()->ProcessId, value);
+}
+
+void MProcess::setProcessPriority(const std::shared_ptr<MProcessPriority>& value)
+{
+    storeField("ProcessPriority", getPrivateMProcess()->ProcessPriority, value);
+}
+
+void MProcess::setIsManaged(const std::shared_ptr<MBoolean>& value)
+{
+    storeField("IsManaged", getPrivateMProcess()->IsManaged, value);
+}
+
+void MProcess::setController(const ControllerShared& value)
+{
+    storeField("Controller", getPrivateMProcess()->Controller, value);
+}
+
+void MProcess::setProcessThread(const std::shared_ptr<MProcessThread>& value)
+{
+    storeField("ProcessThread", getPrivateMProcess()->ProcessThread, value);
+}
+
+void MProcess::setProgressIndicator(const std::shared_ptr<MProgressIndicator>& value)
+{
+    storeField("ProgressIndicator", getPrivateMProcess()->ProgressIndicator, value);
+}
+
+void MProcess::setContext(const std::shared_ptr<MContext>& value)
+{
+    MFieldStore::reference(*this, "Context", getPrivateMProcess()->Context, value);
+}
+
+void MProcess::setInputObject(const MObject::Shared& value)
+{
+    storeField("InputObject", getPrivateMProcess()->InputObject, value);
+}
+
+void MProcess::setOutputObject(const MObject::Shared& value)
+{
+    storeField("OutputObject", getPrivateMProcess()->OutputObject, value);
+}
+
+uint64_t MProcess::getProcessIdValue() const
+{
+    auto value = getProcessId();
+    return value ? value->getValue() : 0;
+}
+
+ProcessPriority::Enum MProcess::getProcessPriorityValue() const
+{
+    auto value = getProcessPriority();
+    return value ? value->getValue() : ProcessPriority::Low;
+}
+
+bool MProcess::getIsManagedValue() const
+{
+    auto value = getIsManaged();
+    return value && value->getValue();
+}
+
+void MProcess::setProcessIdValue(uint64_t value)
+{
+    setProcessId(MIndex::Create(value));
+}
+
+void MProcess::setProcessPriorityValue(ProcessPriority::Enum value)
+{
+    setProcessPriority(MProcessPriority::Create(value));
+}
+
+void MProcess::setIsManagedValue(bool value)
+{
+    setIsManaged(MBoolean::Create(value));
+}
+
+void MProcess::initialized()
+{
+    if (auto controller = getController())
+        controller->processInitialized();
+}
+
+void MProcess::completed()
+{
+    if (auto controller = getController())
+        controller->processCompleted();
+}
+
+void MProcess::aborted()
+{
+    if (auto controller = getController())
+        controller->processAborted();
+}
+
+void MProcess::terminated()
+{
+    if (auto controller = getController())
+        controller->processTerminated();
+    setProcessThread(nullptr);
+}
+
+void MProcess::paused()
+{
+    if (auto controller = getController())
+        controller->processPaused();
+}
+
+void MProcess::started()
+{
+    if (auto controller = getController())
+        controller->processStarted();
+}
+
+void MProcess::error()
+{
+    if (auto controller = getController())
+        controller->processError();
+}
+
+void MProcess::warning()
+{
+    if (auto controller = getController())
+        controller->processWarning();
+}
+
+void MProcess::confirmation()
+{
+    if (auto controller = getController())
+        controller->processConfirmation();
+}
+
+} // namespace NProcess

@@ -1,0 +1,313 @@
+#include "Process/MProcessController.h"
+
+#include "Process/MProcess.h"
+#include "Process/MTask.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NProcess {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MProcessController, "MCompound", MProcessController_FIELDS,
+                    type->getFieldDef("Process")->setIsReferenceValue(true);)
+
+MProcessController::~MProcessController()
+{
+    if (hasPrivate())
+        destroy();
+}
+
+void MProcessController::destroy()
+{
+    // A process thread that still polls this controller ends.
+    getPrivateMProcessController()->Control.store(TaskControl::Terminate);
+}
+
+MProcessController::Shared MProcessController::Create(const ProcessShared& process)
+{
+    auto controller = Create();
+    (void)controller->attach(process);
+    return controller;
+}
+
+bool MProcessController::initialize()
+{
+    MCompound::initialize();
+    auto* d = getPrivateMProcessController();
+    d->Status.store(TaskStatus::None);
+    d->Control.store(TaskControl::None);
+    d->ControlAck.store(TaskControl::None);
+    auto process = getProcess();
+    if (process && process->initialize()) {
+        d->ControlAck.store(TaskControl::Initialized);
+        onProcessInitialized();
+        return true;
+    }
+    return false;
+}
+
+void MProcessController::post(TaskControl::Enum code)
+{
+    auto& control = getPrivateMProcessController()->Control;
+    int32_t pending = control.load();
+    while (pending != TaskControl::Terminate)
+        if (control.compareExchange(pending, code))
+            return;
+}
+
+bool MProcessController::start()
+{
+    post(TaskControl::Start);
+    return true;
+}
+
+bool MProcessController::restart()
+{
+    post(TaskControl::Restart);
+    return true;
+}
+
+bool MProcessController::pause()
+{
+    post(TaskControl::Pause);
+    return true;
+}
+
+bool MProcessController::abort()
+{
+    post(TaskControl::Abort);
+    return true;
+}
+
+bool MProcessController::terminate()
+{
+    getPrivateMProcessController()->Control.store(TaskControl::Terminate);
+    return true;
+}
+
+TaskControl::Enum MProcessController::fetchControl()
+{
+    auto* d = getPrivateMProcessController();
+    const int32_t code = d->Control.exchange(TaskControl::None);
+    d->LastFetchedControl.store(code);
+    return static_cast<TaskControl::Enum>(code);
+}
+
+bool MProcessController::retry()
+{
+    auto* d = getPrivateMProcessController();
+    const int32_t last = d->LastFetchedControl.load();
+    int32_t pending = d->Control.load();
+    while (pending != TaskControl::Terminate)
+        if (d->Control.compareExchange(pending, last))
+            return false;
+    return true;
+}
+
+TaskStatus MProcessController::getStatus() const
+{
+    auto* d = getPrivateMProcessController();
+    return TaskStatus(d->StatusTexts, static_cast<TaskStatus::Enum>(d->Status.load()));
+}
+
+TaskControl MProcessController::getControl() const
+{
+    auto* d = getPrivateMProcessController();
+    return TaskControl(d->ControlTexts, static_cast<TaskControl::Enum>(d->Control.load()));
+}
+
+TaskControl MProcessController::getControlAck() const
+{
+    auto* d = getPrivateMProcessController();
+    return TaskControl(d->ControlAckTexts, static_cast<TaskControl::Enum>(d->ControlAck.load()));
+}
+
+TaskControl MProcessController::getLastFetchedControl() const
+{
+    auto* d = getPrivateMProcessController();
+    return TaskControl(d->LastFetchedTexts, static_cast<TaskControl::Enum>(d->LastFetchedControl.load()));
+}
+
+void MProcessController::setStatus(const TaskStatus& status)
+{
+    auto* d = getPrivateMProcessController();
+    if (!status.texts.empty() || !d->StatusTexts.empty())
+        d->StatusTexts = status.texts;
+    d->Status.store(status.code);
+}
+
+void MProcessController::setControl(const TaskControl& control)
+{
+    auto* d = getPrivateMProcessController();
+    if (!control.texts.empty() || !d->ControlTexts.empty())
+        d->ControlTexts = control.texts;
+    d->Control.store(control.code);
+}
+
+void MProcessController::setControlAck(const TaskControl& control)
+{
+    auto* d = getPrivateMProcessController();
+    if (!control.texts.empty() || !d->ControlAckTexts.empty())
+        d->ControlAckTexts = control.texts;
+    d->ControlAck.store(control.code);
+}
+
+void MProcessController::setLastFetchedControl(const TaskControl& control)
+{
+    auto* d = getPrivateMProcessController();
+    if (!control.texts.empty() || !d->LastFetchedTexts.empty())
+        d->LastFetchedTexts = control.texts;
+    d->LastFetchedControl.store(control.code);
+}
+
+bool MProcessController::attach(const ProcessShared& process)
+{
+    if (!process)
+        return false;
+    auto owner = process->getController();
+    if (owner && owner.get() != this)
+        return false;
+    setProcess(process);
+    return true;
+}
+
+bool MProcessController::detach()
+{
+    auto process = getProcess();
+    if (!process)
+        return false;
+    if (process->getController().get() == this &&
+        getPrivateMProcessController()->ControlAck.load() != TaskControl::None)
+        return false;
+    setProcess(nullptr);
+    return true;
+}
+
+void MProcessController::onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                                   const MObject::Shared& newItem)
+{
+    if (!isShared())
+        return;
+    auto self = shared_from_this();
+    if (newItem == MObject::Shared(getProcess())) {
+        if (oldItem)
+            oldItem->removeObserver(self);
+        if (newItem)
+            newItem->addObserver(self);
+    }
+    MCompound::onItemSet(key, oldItem, newItem);
+}
+
+void MProcessController::taskInitialized(const TaskShared& task)
+{
+    onTaskInitialized(task);
+}
+
+void MProcessController::taskValidated(const TaskShared& task)
+{
+    onTaskValidated(task);
+}
+
+void MProcessController::taskCompleted(const TaskShared& task)
+{
+    if (auto process = getProcess())
+        process->taskCompleted(task);
+    onTaskCompleted(task);
+}
+
+void MProcessController::taskAborted(const TaskShared& task)
+{
+    if (auto process = getProcess())
+        process->taskAborted(task);
+    onTaskAborted(task);
+}
+
+void MProcessController::taskTerminated(const TaskShared& task)
+{
+    if (auto process = getProcess())
+        process->taskTerminated(task);
+    onTaskTerminated(task);
+}
+
+void MProcessController::taskPaused(const TaskShared& task)
+{
+    if (auto process = getProcess())
+        process->taskPaused(task);
+    onTaskPaused(task);
+}
+
+void MProcessController::taskStarted(const TaskShared& task)
+{
+    if (auto process = getProcess())
+        process->taskStarted(task);
+    onTaskStarted(task);
+}
+
+void MProcessController::taskError(const TaskShared& task)
+{
+    onTaskError(task);
+}
+
+void MProcessController::taskWarning(const TaskShared& task)
+{
+    onTaskWarning(task);
+}
+
+void MProcessController::taskConfirmation(const TaskShared& task)
+{
+    onTaskConfirmation(task);
+}
+
+void MProcessController::processInitialized()
+{
+    getPrivateMProcessController()->ControlAck.store(TaskControl::Initialized);
+    onProcessInitialized();
+}
+
+void MProcessController::processCompleted()
+{
+    getPrivateMProcessController()->Status.store(TaskStatus::Completed);
+    onProcessCompleted();
+}
+
+void MProcessController::processAborted()
+{
+    getPrivateMProcessController()->ControlAck.store(TaskControl::Abort);
+    onProcessAborted();
+}
+
+void MProcessController::processTerminated()
+{
+    getPrivateMProcessController()->ControlAck.store(TaskControl::Terminate);
+    onProcessTerminated();
+}
+
+void MProcessController::processPaused()
+{
+    getPrivateMProcessController()->ControlAck.store(TaskControl::Pause);
+    onProcessPaused();
+}
+
+void MProcessController::processStarted()
+{
+    getPrivateMProcessController()->ControlAck.store(TaskControl::Start);
+    onProcessStarted();
+}
+
+void MProcessController::processError()
+{
+    getPrivateMProcessController()->Status.store(TaskStatus::Error);
+    onProcessError();
+}
+
+void MProcessController::processWarning()
+{
+    onProcessWarning();
+}
+
+void MProcessController::processConfirmation()
+{
+    onProcessConfirmation();
+}
+
+} // namespace NProcess

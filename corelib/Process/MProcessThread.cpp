@@ -1,0 +1,386 @@
+#include "Process/MProcessThread.h"
+
+#include "Process/MProcess.h"
+#include "Process/MProcessController.h"
+#include "Process/MProcessManager.h"
+#include "Reflection/ClassDefinition.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace NProcess {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MProcessThread, "MCompound", ZAVREK_NO_FIELDS)
+
+namespace {
+// Every process thread made, so that shutdown can end them all.
+struct Registry
+{
+    std::mutex lock;
+    std::vector<std::weak_ptr<MProcessThread>> threads;
+};
+
+Registry& registry()
+{
+    // Never destroyed: a thread that ends during static destruction may still look itself up.
+    static Registry* instance = new Registry();
+    return *instance;
+}
+
+void enroll(const MProcessThread::Shared& thread)
+{
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    r.threads.erase(
+        std::remove_if(r.threads.begin(), r.threads.end(),
+                       [](const std::weak_ptr<MProcessThread>& entry) { return entry.expired(); }),
+        r.threads.end());
+    r.threads.push_back(thread);
+}
+} // namespace
+
+MProcessThread::Shared MProcessThread::Create(const std::shared_ptr<MProcess>& process, uint64_t count)
+{
+    auto thread = Create();
+    thread->setProcess(process);
+    thread->setMaxProcessors(MSize::Create(count));
+    thread->m_ownsProcessors = process && !process->getIsManagedValue();
+    if (thread->m_ownsProcessors)
+        thread->createProcessors(count);
+    if (process)
+        process->setProcessThread(thread);
+    thread->startProcessorThreads();
+    if (thread->startThread())
+        enroll(thread);
+    return thread;
+}
+
+void MProcessThread::setProcess(const std::shared_ptr<MProcess>& process)
+{
+    MFieldStore::reference(*this, "Process", getPrivateMProcessThread()->Process, process);
+}
+
+void MProcessThread::setProcessors(const std::shared_ptr<MTaskProcessorVector>& processors)
+{
+    storeField("Processors", getPrivateMProcessThread()->Processors, processors);
+}
+
+void MProcessThread::setMaxProcessors(const std::shared_ptr<MSize>& value)
+{
+    storeField("MaxProcessors", getPrivateMProcessThread()->MaxProcessors, value);
+}
+
+uint64_t MProcessThread::getMaxProcessorsValue() const
+{
+    auto value = getMaxProcessors();
+    return value ? value->getValue() : 0;
+}
+
+bool MProcessThread::startThread()
+{
+    auto self = This();
+    return m_thread.start([self]() { run(self); });
+}
+
+void MProcessThread::destroy()
+{
+    m_thread.release();
+}
+
+bool MProcessThread::joinThreads(int boundMilliseconds)
+{
+    bool joined = m_thread.join(boundMilliseconds);
+    if (!m_ownsProcessors)
+        return joined;
+    if (auto processors = getProcessors())
+        for (const auto& processor : processors->getItems())
+            if (processor && !processor->joinThread(boundMilliseconds))
+                joined = false;
+    return joined;
+}
+
+bool MProcessThread::terminateAll(int boundMilliseconds)
+{
+    std::vector<Shared> threads;
+    {
+        auto& r = registry();
+        std::lock_guard<std::mutex> lock(r.lock);
+        for (const auto& entry : r.threads)
+            if (auto thread = entry.lock())
+                threads.push_back(thread);
+        r.threads.clear();
+    }
+    bool ended = true;
+    for (const auto& thread : threads) {
+        if (auto process = thread->getProcess()) {
+            if (!process->terminateProcess())
+                ended = false;
+        } else if (!thread->joinThreads(boundMilliseconds)) {
+            // Without its process the thread ends by itself after one poll.
+            ended = false;
+        }
+    }
+    if (!MProcessManager::terminatePool(boundMilliseconds))
+        ended = false;
+    return ended;
+}
+
+std::shared_ptr<MProcessController> MProcessThread::getProcessController() const
+{
+    auto process = getProcess();
+    return process ? process->getController() : nullptr;
+}
+
+bool MProcessThread::hasProcessors() const
+{
+    auto processors = getProcessors();
+    return processors && processors->getItemCount() > 0;
+}
+
+void MProcessThread::run(const Shared& self)
+{
+    for (;;) {
+        auto controller = self->getProcessController();
+        const auto code = controller ? controller->fetchControl() : TaskControl::Terminate;
+        controller.reset();
+        self->dispatchControl(code);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (code == TaskControl::Terminate)
+            break;
+    }
+    if (auto process = self->getProcess())
+        process->terminated();
+}
+
+bool MProcessThread::dispatchControl(TaskControl::Enum code)
+{
+    bool result = true;
+    switch (code) {
+    case TaskControl::None:
+        // Work still running is no failure.
+        checkCompletion();
+        return true;
+    case TaskControl::Start:
+        result = startProcessors();
+        break;
+    case TaskControl::Restart:
+        (void)abortProcessors();
+        result = startProcessors();
+        break;
+    case TaskControl::Pause:
+        result = pauseProcessors();
+        break;
+    case TaskControl::Abort:
+        result = abortProcessors();
+        break;
+    case TaskControl::Terminate:
+        result = terminateProcessors();
+        break;
+    default:
+        return true;
+    }
+    if (!result)
+        if (auto process = getProcess())
+            process->error();
+    return result;
+}
+
+bool MProcessThread::startProcessors()
+{
+    auto process = getProcess();
+    if (!process || !process->preprocess())
+        return false;
+    if (!acquireProcessors()) {
+        if (auto controller = getProcessController())
+            controller->retry();
+        return false;
+    }
+    bool result = true;
+    if (auto processors = getProcessors()) {
+        for (const auto& processor : processors->getItems())
+            if (processor)
+                processor->postStart();
+        result = waitProcessors(TaskControl::Start, AcknowledgeTimeout);
+    }
+    m_awaitingCompletion = true;
+    process->started();
+    return result;
+}
+
+bool MProcessThread::stopProcessors(TaskControl::Enum code)
+{
+    bool result = true;
+    if (auto processors = getProcessors()) {
+        for (const auto& processor : processors->getItems()) {
+            if (!processor)
+                continue;
+            if (code == TaskControl::Pause)
+                processor->postPause();
+            else if (code == TaskControl::Abort)
+                processor->postAbort();
+            else
+                processor->postTerminate();
+        }
+        result = waitProcessors(code, AcknowledgeTimeout);
+    }
+    m_awaitingCompletion = false;
+    if (auto process = getProcess()) {
+        if (code == TaskControl::Pause)
+            process->paused();
+        else if (code == TaskControl::Abort)
+            process->aborted();
+    }
+    releaseProcessors(code);
+    return result;
+}
+
+bool MProcessThread::pauseProcessors()
+{
+    return stopProcessors(TaskControl::Pause);
+}
+
+bool MProcessThread::abortProcessors()
+{
+    return stopProcessors(TaskControl::Abort);
+}
+
+bool MProcessThread::terminateProcessors()
+{
+    return stopProcessors(TaskControl::Terminate);
+}
+
+bool MProcessThread::checkCompletion()
+{
+    auto process = getProcess();
+    auto controller = getProcessController();
+    bool complete = false;
+    if (getProcessors())
+        complete = getProcessorStatus() == TaskStatus::Completed;
+    else
+        complete =
+            m_awaitingCompletion && controller && controller->getControlAck().code == TaskControl::Start;
+    if (!complete)
+        return false;
+    m_awaitingCompletion = false;
+    if (process) {
+        process->postprocess();
+        process->completed();
+    }
+    if (controller)
+        controller->setStatus(TaskStatus::None);
+    releaseProcessors(TaskControl::None);
+    return true;
+}
+
+bool MProcessThread::waitProcessors(TaskControl::Enum code, int timeout)
+{
+    auto processors = getProcessors();
+    if (!processors)
+        return true;
+    for (const auto& processor : processors->getItems())
+        if (processor && !processor->waitControlAck(code, timeout))
+            return false;
+    return true;
+}
+
+TaskStatus::Enum MProcessThread::getProcessorStatus() const
+{
+    auto processors = getProcessors();
+    if (!processors || processors->getItemCount() == 0)
+        return TaskStatus::None;
+    bool first = true;
+    TaskStatus::Enum common = TaskStatus::None;
+    for (const auto& processor : processors->getItems()) {
+        if (!processor)
+            continue;
+        const auto status = processor->getStatus();
+        if (first) {
+            common = status;
+            first = false;
+        } else if (status != common) {
+            return TaskStatus::None;
+        }
+    }
+    return common;
+}
+
+void MProcessThread::releaseProcessors(TaskControl::Enum acknowledged)
+{
+    auto processors = getProcessors();
+    if (!processors)
+        return;
+    auto released = MTaskProcessorVector::Create();
+    for (const auto& processor : processors->getItems()) {
+        if (!processor)
+            continue;
+        if (acknowledged != TaskControl::None && processor->getControlAck() != acknowledged)
+            continue;
+        processor->reset();
+        released->addItem(processor);
+    }
+    auto process = getProcess();
+    if (!process || !process->getIsManagedValue() || released->getItemCount() == 0)
+        return;
+    MProcessManager::Singleton()->releaseProcessors(released);
+    for (const auto& processor : released->getItems())
+        processors->removeItemValue(processor);
+}
+
+bool MProcessThread::acquireProcessors()
+{
+    auto process = getProcess();
+    if (!process)
+        return false;
+    if (!process->getIsManagedValue())
+        return true;
+    uint64_t wanted = getMaxProcessorsValue();
+    if (auto processors = getProcessors()) {
+        if (processors->getItemCount() >= wanted)
+            return true;
+        wanted -= processors->getItemCount();
+    }
+    auto got = MProcessManager::Singleton()->claimProcessors(wanted, process);
+    if (hasProcessors()) {
+        if (got)
+            for (const auto& processor : got->getItems())
+                getProcessors()->addItem(processor);
+    } else if (got) {
+        setProcessors(got);
+    }
+    return hasProcessors();
+}
+
+bool MProcessThread::createProcessors(uint64_t count)
+{
+    auto process = getProcess();
+    auto processors = MTaskProcessorVector::Create();
+    for (uint64_t i = 0; i < count && processors->getItemCount() < count; ++i) {
+        auto processor = MTaskProcessor::Create();
+        if (processor->tryReserve()) {
+            processor->attach(process);
+            processors->addItem(processor);
+        }
+    }
+    if (processors->getItemCount() == 0)
+        return false;
+    setProcessors(processors);
+    return true;
+}
+
+bool MProcessThread::startProcessorThreads()
+{
+    auto processors = getProcessors();
+    if (!processors)
+        return false;
+    for (const auto& processor : processors->getItems())
+        if (processor)
+            processor->startThread();
+    return true;
+}
+
+} // namespace NProcess

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Process/MTaskProcessor.h"
+#include "Process/MWorkerThread.h"
+#include "Reflection/MCompound.h"
+#include "Reflection/MSize.h"
+
+namespace NProcess {
+
+class MProcess;
+class MProcessController;
+
+// The supervising thread of one process. Every 5 ms it takes the pending code of the process controller,
+// turns it into requests to the task processors, waits for each acknowledgement and sends the process its
+// notifications; with nothing pending it completes the process once every processor has run out of work.
+// It runs no task itself and holds no lock while it waits or while a hook runs.
+//
+// A poll that finds work still running is no error, and a process without processors completes once per
+// start. A processor that did not acknowledge a pause, abort or terminate is not reset: its mailbox keeps
+// the code, which it carries out once its task has ended.
+class MProcessThread : public NReflection::MCompound
+{
+    ZAVREK_CLASS(MProcessThread, NReflection::MCompound, ZAVREK_NO_FIELDS, std::weak_ptr<MProcess> Process;
+                 std::shared_ptr<MTaskProcessorVector> Processors;
+                 std::shared_ptr<NReflection::MSize> MaxProcessors;)
+
+public:
+    // The acknowledgement time-out per processor, counted 5 per poll.
+    static constexpr int AcknowledgeTimeout = 1000;
+
+    // Makes the processors of a live process, files the object as the process's thread and starts the
+    // processors' threads and then its own.
+    static Shared Create(const std::shared_ptr<MProcess>& process, uint64_t count);
+
+    std::shared_ptr<MProcess> getProcess() const { return getPrivateMProcessThread()->Process.lock(); }
+    void setProcess(const std::shared_ptr<MProcess>& process);
+    std::shared_ptr<MTaskProcessorVector> getProcessors() const
+    {
+        return getPrivateMProcessThread()->Processors;
+    }
+    void setProcessors(const std::shared_ptr<MTaskProcessorVector>& processors);
+    std::shared_ptr<NReflection::MSize> getMaxProcessors() const
+    {
+        return getPrivateMProcessThread()->MaxProcessors;
+    }
+    void setMaxProcessors(const std::shared_ptr<NReflection::MSize>& value);
+    uint64_t getMaxProcessorsValue() const;
+
+    bool startThread();
+    bool isRunning() const { return m_thread.isRunning(); }
+    // Joins this thread and the threads of its processors, each within the bound.
+    bool joinThreads(int boundMilliseconds);
+    // Ends every process thread alive and joins its threads.
+    static bool terminateAll(int boundMilliseconds);
+
+    bool dispatchControl(TaskControl::Enum code);
+    bool startProcessors();
+    bool pauseProcessors();
+    bool abortProcessors();
+    bool terminateProcessors();
+    bool checkCompletion();
+    bool waitProcessors(TaskControl::Enum code, int timeout);
+    TaskStatus::Enum getProcessorStatus() const;
+    bool acquireProcessors();
+    bool createProcessors(uint64_t count);
+    bool startProcessorThreads();
+    bool hasProcessors() const;
+    std::shared_ptr<MProcessController> getProcessController() const;
+
+protected:
+    void destroy() override;
+
+private:
+    static void run(const Shared& self);
+    bool stopProcessors(TaskControl::Enum code);
+    // Resets the processors that carried out the code (all of them when the code is None) and gives a
+    // managed process's reset processors back to the pool.
+    void releaseProcessors(TaskControl::Enum acknowledged);
+
+    MWorkerThread m_thread;
+    // Only the process thread reads and writes it.
+    bool m_awaitingCompletion = false;
+    // The processors of a live process are its own; a managed process's belong to the pool.
+    bool m_ownsProcessors = false;
+};
+
+} // namespace NProcess

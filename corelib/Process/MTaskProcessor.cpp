@@ -1,0 +1,312 @@
+#include "Process/MTaskProcessor.h"
+
+#include "Process/MProcess.h"
+#include "Process/MTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MCollection.h"
+#include "Reflection/MTransactionManager.h"
+
+#include <chrono>
+#include <thread>
+
+namespace NProcess {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MTaskProcessor, "MCompound", ZAVREK_NO_FIELDS)
+
+ZAVREK_DEFINE_CONTAINER_CLASS(MTaskProcessorVector)
+
+namespace {
+int rankOf(TaskControl::Enum code)
+{
+    switch (code) {
+    case TaskControl::Terminate:
+        return 2;
+    case TaskControl::Abort:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void sleepOnePoll()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+} // namespace
+
+bool MTaskProcessor::initialize()
+{
+    MCompound::initialize();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        getPrivateMTaskProcessor()->IsProcessing = false;
+    }
+    reset();
+    return true;
+}
+
+bool MTaskProcessor::attach(const std::shared_ptr<MProcess>& process)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        getPrivateMTaskProcessor()->IsProcessing = false;
+    }
+    reset();
+    setProcess(process);
+    return true;
+}
+
+void MTaskProcessor::reset()
+{
+    std::shared_ptr<MTask> dropped;
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto* d = getPrivateMTaskProcessor();
+    d->IsProcessing = false;
+    d->Status = TaskStatus::None;
+    d->ControlAck = TaskControl::None;
+    // A terminate the worker has not seen yet stays: it is the only way its thread ends.
+    if (d->Control != TaskControl::Terminate)
+        d->Control = TaskControl::None;
+    dropped = std::move(d->Task);
+}
+
+std::shared_ptr<MProcess> MTaskProcessor::getProcess() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMTaskProcessor()->Process.lock();
+}
+
+void MTaskProcessor::setProcess(const std::shared_ptr<MProcess>& process)
+{
+    MObject::Shared old = getProcess();
+    if (isShared())
+        MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), "Process", process);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        getPrivateMTaskProcessor()->Process = process;
+    }
+    private_onItemSet("Process", old, process);
+}
+
+bool MTaskProcessor::startThread()
+{
+    auto self = This();
+    return m_thread.start([self]() { run(self); });
+}
+
+void MTaskProcessor::destroy()
+{
+    m_thread.release();
+}
+
+void MTaskProcessor::postToMailbox(TaskControl::Enum code)
+{
+    auto& control = getPrivateMTaskProcessor()->Control;
+    if (rankOf(control) <= rankOf(code))
+        control = code;
+}
+
+bool MTaskProcessor::postStart()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto* d = getPrivateMTaskProcessor();
+    if (d->Control == TaskControl::Terminate)
+        return true;
+    if (d->IsProcessing) {
+        // A start supersedes a pause or abort the busy worker has not fetched yet; the running task has
+        // had the abort already.
+        d->ControlAck = TaskControl::Start;
+        d->Control = TaskControl::None;
+        return true;
+    }
+    d->Control = TaskControl::Start;
+    if (d->Task)
+        if (auto controller = d->Task->getController())
+            controller->start();
+    return true;
+}
+
+bool MTaskProcessor::postPause()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto* d = getPrivateMTaskProcessor();
+    if (d->Task)
+        if (auto controller = d->Task->getController())
+            controller->pause();
+    postToMailbox(TaskControl::Pause);
+    return true;
+}
+
+bool MTaskProcessor::postAbort()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto* d = getPrivateMTaskProcessor();
+    if (d->Task)
+        if (auto controller = d->Task->getController())
+            controller->abort();
+    postToMailbox(TaskControl::Abort);
+    return true;
+}
+
+bool MTaskProcessor::postTerminate()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto* d = getPrivateMTaskProcessor();
+    if (d->Task)
+        if (auto controller = d->Task->getController())
+            controller->terminate();
+    postToMailbox(TaskControl::Terminate);
+    return true;
+}
+
+bool MTaskProcessor::waitControlAck(TaskControl::Enum code, int timeout)
+{
+    if (getControlAck() == code)
+        return true;
+    int elapsed = 0;
+    for (;;) {
+        if (timeout > 0 && elapsed > timeout)
+            return false;
+        elapsed += 5;
+        sleepOnePoll();
+        if (getControlAck() == code)
+            return true;
+    }
+}
+
+TaskStatus::Enum MTaskProcessor::getStatus() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMTaskProcessor()->Status;
+}
+
+TaskControl::Enum MTaskProcessor::getControlAck() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMTaskProcessor()->ControlAck;
+}
+
+TaskControl::Enum MTaskProcessor::getControl() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMTaskProcessor()->Control;
+}
+
+bool MTaskProcessor::getIsProcessing() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMTaskProcessor()->IsProcessing;
+}
+
+std::shared_ptr<MTask> MTaskProcessor::getTask() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMTaskProcessor()->Task;
+}
+
+TaskControl::Enum MTaskProcessor::fetchControl()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto& control = getPrivateMTaskProcessor()->Control;
+    const auto code = control;
+    control = TaskControl::None;
+    return code;
+}
+
+void MTaskProcessor::run(const Shared& self)
+{
+    for (;;) {
+        const auto code = self->fetchControl();
+        auto task = self->getTask();
+        auto controller = task ? task->getController() : nullptr;
+        // The task taken last is still executing elsewhere: the code waits in the mailbox, unless a newer
+        // one of higher rank arrived meanwhile.
+        const bool busyElsewhere = controller && controller->getIsExecuting() &&
+                                   controller->getStatus().code != TaskStatus::Completed;
+        if (busyElsewhere) {
+            std::lock_guard<std::mutex> lock(self->m_lock);
+            self->postToMailbox(code);
+        } else {
+            self->dispatch(code);
+        }
+        sleepOnePoll();
+        if (!busyElsewhere && code == TaskControl::Terminate)
+            return;
+    }
+}
+
+void MTaskProcessor::dispatch(TaskControl::Enum code)
+{
+    std::shared_ptr<MTask> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto* d = getPrivateMTaskProcessor();
+        switch (code) {
+        case TaskControl::Start:
+            d->ControlAck = TaskControl::Start;
+            d->Status = TaskStatus::None;
+            dropped = std::move(d->Task);
+            d->IsProcessing = true;
+            break;
+        case TaskControl::Pause:
+            d->ControlAck = TaskControl::Pause;
+            d->Status = TaskStatus::None;
+            d->IsProcessing = false;
+            return;
+        case TaskControl::Abort:
+        case TaskControl::Terminate:
+            d->ControlAck = code;
+            d->Status = TaskStatus::None;
+            dropped = std::move(d->Task);
+            d->IsProcessing = false;
+            return;
+        default:
+            break;
+        }
+    }
+    runStep();
+}
+
+std::shared_ptr<MTask> MTaskProcessor::nextTask()
+{
+    auto process = getProcess();
+    return process ? process->nextTask() : nullptr;
+}
+
+void MTaskProcessor::runStep()
+{
+    if (!getIsProcessing())
+        return;
+    // Asked without the processor lock: the process may tell progress monitors of the task it hands out.
+    auto task = nextTask();
+    auto* d = getPrivateMTaskProcessor();
+    if (!task) {
+        std::shared_ptr<MTask> dropped;
+        std::lock_guard<std::mutex> lock(m_lock);
+        d->Status = TaskStatus::Completed;
+        d->IsProcessing = false;
+        dropped = std::move(d->Task);
+        return;
+    }
+    auto controller = task->getController();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        d->Task = task;
+        // An abort or terminate posted while the task was being handed out reaches it too.
+        if (controller && rankOf(d->Control) > 0) {
+            if (d->Control == TaskControl::Terminate)
+                controller->terminate();
+            else
+                controller->abort();
+        }
+    }
+    if (!controller)
+        return;
+    controller->start();
+    (void)controller->execute();
+}
+
+} // namespace NProcess

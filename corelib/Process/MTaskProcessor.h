@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Process/MWorkerThread.h"
+#include "Process/TaskControl.h"
+#include "Reflection/MCompound.h"
+#include "Reflection/MVector.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace NProcess {
+
+class MProcess;
+class MTask;
+
+// One worker thread of a process. It asks its process for the next task, runs it to its end on its own
+// thread through the task's controller, and asks again until the process has none left. The process
+// thread steers it through a one-slot mailbox polled every 5 ms and waits for the acknowledgement.
+//
+// The processor lock guards the record; it is never held while a task runs nor while the process hands
+// out a task, so no hook and no progress monitor ever runs under it. An abort or terminate in the mailbox
+// is never replaced by a start or a pause, and a terminate survives a reset, so a worker busy with a long
+// task still ends once the task has.
+class MTaskProcessor : public NReflection::MCompound
+{
+    ZAVREK_CLASS(MTaskProcessor, NReflection::MCompound, ZAVREK_NO_FIELDS, std::weak_ptr<MProcess> Process;
+                 std::shared_ptr<MTask> Task; TaskControl::Enum ControlAck = TaskControl::None;
+                 TaskControl::Enum Control = TaskControl::None; TaskStatus::Enum Status = TaskStatus::None;
+                 bool IsProcessing = false;)
+
+public:
+    bool initialize() override;
+    bool attach(const std::shared_ptr<MProcess>& process);
+    void reset();
+    bool tryReserve() { return !m_reserved.exchange(true, std::memory_order_acq_rel); }
+    bool unreserve()
+    {
+        m_reserved.store(false, std::memory_order_release);
+        return true;
+    }
+
+    std::shared_ptr<MProcess> getProcess() const;
+    void setProcess(const std::shared_ptr<MProcess>& process);
+
+    // False when no thread could be made.
+    bool startThread();
+    bool isThreadRunning() const { return m_thread.isRunning(); }
+    bool joinThread(int boundMilliseconds) { return m_thread.join(boundMilliseconds); }
+
+    bool postStart();
+    bool postPause();
+    bool postAbort();
+    bool postTerminate();
+    // Polls every 5 ms; the timeout counts 5 per poll, 0 or less waits without limit.
+    bool waitControlAck(TaskControl::Enum code, int timeout);
+    TaskStatus::Enum getStatus() const;
+    TaskControl::Enum getControlAck() const;
+    TaskControl::Enum getControl() const;
+    bool getIsProcessing() const;
+    std::shared_ptr<MTask> getTask() const;
+
+protected:
+    void destroy() override;
+
+private:
+    static void run(const Shared& self);
+    TaskControl::Enum fetchControl();
+    void dispatch(TaskControl::Enum code);
+    void runStep();
+    std::shared_ptr<MTask> nextTask();
+    void postToMailbox(TaskControl::Enum code);
+
+    std::atomic<bool> m_reserved{false};
+    mutable std::mutex m_lock;
+    MWorkerThread m_thread;
+};
+
+using MTaskProcessorVectorBase = NReflection::MVector<MTaskProcessor>;
+
+class MTaskProcessorVector : public MTaskProcessorVectorBase
+{
+    ZAVREK_CLASS(MTaskProcessorVector, MTaskProcessorVectorBase, ZAVREK_NO_FIELDS)
+};
+
+} // namespace NProcess

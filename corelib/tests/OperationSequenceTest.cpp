@@ -1,0 +1,235 @@
+#include "ProcessProbes.h"
+
+#include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessProbes;
+using namespace NReflection;
+
+namespace {
+
+// A sequence that accepts a class nobody registered.
+class StrictSequence : public MOperationSequence
+{
+    ZAVREK_CLASS(StrictSequence, MOperationSequence, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(StrictSequence, "MOperationSequence", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::ConstraintAccepts,
+                                        MStringList::CreateFromString("NoSuchOperation"));)
+
+// An operation that takes part in pass 1 only.
+class SecondPass : public ProbeOperation
+{
+    ZAVREK_CLASS(SecondPass, ProbeOperation, ZAVREK_NO_FIELDS)
+
+public:
+    bool acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask>&) override { return pass == 1; }
+};
+
+ZAVREK_DEFINE_CLASS(SecondPass, "ProbeOperation", ZAVREK_NO_FIELDS)
+
+struct Stack
+{
+    MOperationSequence::Shared sequence = MOperationSequence::Create();
+    std::vector<ProbeOperation::Shared> operations;
+    explicit Stack(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            operations.push_back(ProbeOperation::Create());
+            sequence->addOperation(operations.back());
+        }
+    }
+    int runs() const
+    {
+        int total = 0;
+        for (const auto& operation : operations)
+            total += operation->runs;
+        return total;
+    }
+};
+
+} // namespace
+
+TEST(Operation, FindsItsContextAndPassThroughTheTask)
+{
+    auto operation = ProbeOperation::Create();
+    EXPECT_FALSE(MOperation::getOperationContext(nullptr));
+    auto plain = MTask::Create(operation, MTaskController::Create(), MContext::Create(), nullptr, "");
+    EXPECT_FALSE(MOperation::getOperationContext(plain));
+    EXPECT_FALSE(operation->isEnabled(plain));
+    EXPECT_FALSE(operation->isEnabled(nullptr));
+
+    auto task = makeOperationTask(operation);
+    auto context = MOperation::getOperationContext(task);
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(operation->isEnabled(task));
+    context->setPassValue(1);
+    EXPECT_FALSE(operation->isEnabled(task));
+    auto second = SecondPass::Create();
+    EXPECT_TRUE(second->isEnabled(task));
+    second->setEnabledValue(false);
+    EXPECT_FALSE(second->isEnabled(task));
+}
+
+TEST(Operation, AddsSubOperationsOnlyWhereTheyAreAccepted)
+{
+    auto parent = ProbeOperation::Create();
+    auto child = ProbeOperation::Create();
+    EXPECT_FALSE(parent->addSubOperation(child));
+    EXPECT_FALSE(parent->hasSubOperations());
+
+    auto sub = MOperationSequence::Create();
+    parent->setSubOperations(sub);
+    EXPECT_FALSE(parent->hasSubOperations());
+    EXPECT_FALSE(parent->addSubOperation(nullptr));
+    EXPECT_TRUE(parent->addSubOperation(child));
+    EXPECT_TRUE(parent->hasSubOperations());
+    EXPECT_EQ(child->getOperationSequence(), sub);
+    EXPECT_EQ(child->getParentOperation(), parent);
+
+    // A sub-sequence without its list refuses: the operation is left as it was.
+    auto refusing = MOperationSequence::Create();
+    refusing->setOperations(nullptr);
+    auto other = ProbeOperation::Create();
+    other->setSubOperations(refusing);
+    auto orphan = ProbeOperation::Create();
+    EXPECT_FALSE(other->addSubOperation(orphan));
+    EXPECT_FALSE(orphan->getOperationSequence());
+
+    // A top-level operation has no parent.
+    Stack stack(1);
+    EXPECT_FALSE(stack.operations[0]->getParentOperation());
+}
+
+TEST(OperationSequence, RunsEnabledOperationsInOrderAndStopsAtTheFirstFailure)
+{
+    Stack stack(3);
+    stack.operations[1]->fail = true;
+    auto task = makeOperationTask(stack.sequence);
+    task->getProgressIndicator()->initializeProgress(0, 3, 0);
+    EXPECT_FALSE(task->execute());
+    EXPECT_EQ(stack.operations[0]->runs, 1);
+    EXPECT_EQ(stack.operations[1]->runs, 1);
+    EXPECT_EQ(stack.operations[2]->runs, 0);
+    EXPECT_EQ(task->getProgressIndicator()->getValue(), 2);
+
+    // A disabled operation is initialized, validated and asked, but neither run nor counted.
+    Stack skipping(3);
+    skipping.operations[1]->setEnabledValue(false);
+    auto second = makeOperationTask(skipping.sequence);
+    second->getProgressIndicator()->initializeProgress(0, 3, 0);
+    EXPECT_TRUE(second->validate());
+    EXPECT_TRUE(second->isActive());
+    EXPECT_TRUE(second->execute());
+    EXPECT_EQ(skipping.runs(), 2);
+    EXPECT_EQ(second->getProgressIndicator()->getValue(), 2);
+    for (const auto& operation : skipping.operations) {
+        EXPECT_EQ(operation->initializations, 1);
+        EXPECT_EQ(operation->validations, 1);
+        EXPECT_EQ(operation->activeQueries, 1);
+    }
+}
+
+TEST(OperationSequence, RunsWithoutATaskOrProgressIndicator)
+{
+    Stack stack(2);
+    auto task = makeOperationTask(stack.sequence);
+    task->setProgressIndicator(nullptr);
+    EXPECT_TRUE(stack.sequence->execute(task));
+    EXPECT_TRUE(stack.sequence->execute(task, nullptr));
+    EXPECT_EQ(stack.runs(), 4);
+    // Without a task no operation is enabled, and nothing is dereferenced.
+    EXPECT_FALSE(stack.sequence->execute(nullptr));
+    EXPECT_TRUE(stack.sequence->initialize(nullptr));
+    EXPECT_TRUE(stack.sequence->validate(nullptr));
+}
+
+TEST(OperationSequence, EmptyOrDisabledSequencesRunNothing)
+{
+    Stack empty(0);
+    auto task = makeOperationTask(empty.sequence);
+    EXPECT_FALSE(empty.sequence->isEnabled(task));
+    EXPECT_FALSE(empty.sequence->execute(task));
+    EXPECT_FALSE(empty.sequence->execute(task, nullptr));
+    EXPECT_TRUE(empty.sequence->initialize(task));
+
+    Stack disabled(2);
+    disabled.sequence->setEnabledValue(false);
+    EXPECT_FALSE(disabled.sequence->isEnabled(makeOperationTask(disabled.sequence)));
+}
+
+TEST(OperationSequence, FiltersByTypeAndTellsTheOperationTask)
+{
+    Stack stack(2);
+    auto other = ProbeOtherOperation::Create();
+    stack.sequence->addOperation(other);
+    auto context = MOperationContext::Create();
+    auto task = MOperationTask::Create();
+    task->setContext(context);
+    task->setController(MTaskController::Create());
+    task->setRunnable(stack.sequence);
+    task->initialize();
+
+    auto none = MTypeVector::Create();
+    EXPECT_TRUE(stack.sequence->execute(task, none));
+    EXPECT_EQ(stack.runs(), 0);
+    auto probes = MTypeVector::Create();
+    probes->addItem(ProbeOperation::Class());
+    EXPECT_TRUE(stack.sequence->execute(task, probes));
+    EXPECT_EQ(stack.runs(), 2);
+    EXPECT_EQ(task->getOperationTypes(), probes);
+    EXPECT_EQ(stack.sequence->getOperationsOfType(ProbeOperation::Class())->getItemCount(), 2u);
+}
+
+TEST(OperationSequence, TellsTheOtherOperationsOfAParameterChange)
+{
+    Stack stack(3);
+    stack.operations[2]->changeAnswer = false;
+    auto parameter = stack.operations[1]->getAmount();
+    EXPECT_FALSE(stack.sequence->parameterChanged(parameter, nullptr));
+    EXPECT_EQ(stack.operations[0]->parameterChanges, 1);
+    EXPECT_EQ(stack.operations[1]->parameterChanges, 0);
+    EXPECT_EQ(stack.operations[2]->parameterChanges, 1);
+}
+
+TEST(OperationSequence, AnswersAcceptedAndCommonTypes)
+{
+    auto sequence = MOperationSequence::Create();
+    EXPECT_EQ(sequence->getAcceptedOperationType(), MOperation::Class());
+    EXPECT_TRUE(sequence->acceptsOperationType(ProbeOperation::Class()));
+    EXPECT_FALSE(sequence->acceptsOperationType(nullptr));
+    EXPECT_EQ(sequence->getCommonOperationType(), MOperation::Class());
+
+    auto strict = StrictSequence::Create();
+    EXPECT_FALSE(strict->getAcceptedOperationType());
+    EXPECT_FALSE(strict->acceptsOperationType(ProbeOperation::Class()));
+
+    sequence->addOperation(ProbeDerivedOperation::Create());
+    EXPECT_EQ(sequence->getCommonOperationType(), ProbeDerivedOperation::Class());
+    sequence->addOperation(ProbeOperation::Create());
+    EXPECT_EQ(sequence->getCommonOperationType(), ProbeOperation::Class());
+    sequence->addOperation(ProbeOtherOperation::Create());
+    EXPECT_EQ(sequence->getCommonOperationType(), MOperation::Class());
+
+    EXPECT_FALSE(sequence->addOperations(MOperationVector::Create()));
+    EXPECT_FALSE(sequence->getOperation(3));
+    EXPECT_TRUE(sequence->hasOperation(2));
+    EXPECT_TRUE(sequence->removeOperation(uint64_t(0)));
+    EXPECT_EQ(sequence->getOperationCount(), 2u);
+}
+
+TEST(OperationSequence, ResetsEveryOperation)
+{
+    Stack stack(2);
+    stack.operations[0]->getAmount()->setValue(7.0);
+    EXPECT_TRUE(stack.sequence->resetToDefault());
+    EXPECT_EQ(stack.operations[0]->getAmount()->getValue(), 1.5);
+    EXPECT_TRUE(ProbeOtherOperation::Create()->resetToDefault());
+}

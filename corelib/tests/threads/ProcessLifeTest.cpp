@@ -1,0 +1,194 @@
+#include "ThreadTestHelpers.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace ThreadTests;
+
+namespace {
+
+// Processes are made by type name: the queue's type is registered first, as its package does. Every live
+// process is ended and joined before the binary's singletons go.
+class EndEveryProcess : public ::testing::Environment
+{
+public:
+    void SetUp() override { MTaskQueue::Class(); }
+    void TearDown() override { EXPECT_TRUE(MProcess::terminateAllProcesses()); }
+};
+
+const auto* const endEveryProcess = ::testing::AddGlobalTestEnvironment(new EndEveryProcess);
+
+std::vector<ProbeOperation::Shared> held(int count)
+{
+    std::vector<ProbeOperation::Shared> operations;
+    for (int i = 0; i < count; ++i) {
+        operations.push_back(ProbeOperation::Create());
+        operations.back()->holdUntilReleased = true;
+    }
+    return operations;
+}
+
+void release(const std::vector<ProbeOperation::Shared>& operations)
+{
+    for (const auto& operation : operations)
+        operation->released = true;
+}
+
+} // namespace
+
+// Start, completion, pause, restart, abort and terminate of a process with several workers.
+TEST(ProcessLife, RunsAQueueWithSeveralWorkersThroughEveryControl)
+{
+    LiveQueue live(3);
+    ASSERT_TRUE(live.queue);
+    EXPECT_EQ(live.queue->getProcessPriorityValue(), ProcessPriority::Realtime);
+    EXPECT_EQ(live.queue->getProcessPriority()->getString(), "Realtime");
+    EXPECT_FALSE(live.queue->getIsManagedValue());
+    ASSERT_EQ(live.processors().size(), 3u);
+
+    // Start and completion: every task runs once, and the process completes once.
+    std::vector<ProbeOperation::Shared> quick;
+    for (int i = 0; i < 12; ++i) {
+        quick.push_back(ProbeOperation::Create());
+        quick.back()->steps = 2;
+        live.queue->addTask(live.makeTask(quick.back()), false);
+    }
+    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount >= 1; }));
+    EXPECT_EQ(totalRuns(quick), 12);
+    EXPECT_EQ(live.controller->taskCompletedCount, 12);
+    EXPECT_EQ(live.controller->processErrorCount, 0);
+    EXPECT_EQ(live.controller->getStatus().code, TaskStatus::None);
+    EXPECT_EQ(live.queue->getProgressIndicator()->getValue(), live.queue->getProgressIndicator()->getMax());
+
+    // Pause: the running tasks hear of it and go on; once they end the workers take no new task.
+    auto running = held(3);
+    std::vector<ProbeTaskController::Shared> controllers;
+    for (const auto& operation : running) {
+        controllers.push_back(ProbeTaskController::Create());
+        live.queue->addTask(live.makeTask(operation, "", controllers.back()), false);
+    }
+    ASSERT_TRUE(waitFor([&] { return totalRuns(running) == 3; }));
+    std::vector<ProbeOperation::Shared> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(ProbeOperation::Create());
+        live.queue->addTask(live.makeTask(waiting.back()), false);
+    }
+    const int completions = live.controller->processCompletedCount;
+    live.controller->pause();
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& controller : controllers)
+            if (controller->pausedCount == 0)
+                return false;
+        return true;
+    }));
+    release(running);
+    ASSERT_TRUE(waitFor([&] { return live.controller->processPausedCount == 1; }));
+    for (const auto& operation : running)
+        EXPECT_EQ(operation->stopped, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(totalRuns(waiting), 0);
+    EXPECT_EQ(live.queue->getTaskCount(), 3u);
+
+    // Restart: the paused cycle is not resumed but started afresh, and the waiting tasks run.
+    live.controller->restart();
+    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount > completions; }));
+    EXPECT_EQ(totalRuns(waiting), 3);
+    EXPECT_GE(live.controller->processAbortedCount, 1);
+
+    // Abort: tasks that poll their controller stop.
+    auto aborted = held(3);
+    for (const auto& operation : aborted)
+        live.queue->addTask(live.makeTask(operation), false);
+    ASSERT_TRUE(waitFor([&] { return totalRuns(aborted) == 3; }));
+    const int abortsBefore = live.controller->processAbortedCount;
+    live.controller->abort();
+    ASSERT_TRUE(waitFor([&] { return live.controller->processAbortedCount > abortsBefore; }));
+    for (const auto& operation : aborted)
+        EXPECT_EQ(operation->stopped, 1);
+    EXPECT_EQ(live.controller->taskAbortedCount, 3);
+
+    // Terminate: every thread of the process ends and is joined.
+    const auto processors = live.processors();
+    EXPECT_TRUE(live.queue->terminateProcess());
+    EXPECT_FALSE(live.queue->getProcessThread());
+    EXPECT_EQ(live.controller->getControlAck().code, TaskControl::Terminate);
+    EXPECT_EQ(live.controller->processTerminatedCount, 1);
+    for (const auto& processor : processors)
+        EXPECT_FALSE(processor->isThreadRunning());
+    // A terminated process is not started again.
+    live.controller->start();
+    EXPECT_TRUE(live.queue->terminateProcess());
+}
+
+TEST(ProcessLife, ATerminateOutlivesATaskThatNeverPolls)
+{
+    LiveQueue live(1);
+    auto operation = ProbeOperation::Create();
+    std::atomic<bool> go{false};
+    operation->body = [&](const MTask::Shared&) {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    live.queue->addTask(live.makeTask(operation), false);
+    ASSERT_TRUE(waitFor([&] { return operation->runs == 1; }));
+    const auto processors = live.processors();
+    // The worker cannot acknowledge while its task runs; once the process thread has given up waiting
+    // and ended, the task is let go. The worker must still see the terminate and end.
+    std::thread releaser([&] {
+        waitFor([&] { return !live.queue->getProcessThread(); });
+        go = true;
+    });
+    EXPECT_TRUE(live.queue->terminateProcess());
+    releaser.join();
+    ASSERT_EQ(processors.size(), 1u);
+    EXPECT_FALSE(processors[0]->isThreadRunning());
+    EXPECT_GE(live.controller->processErrorCount, 1);
+}
+
+TEST(ProcessLife, AProcessWithoutProcessorsCompletesOncePerStart)
+{
+    LiveQueue live(0);
+    ASSERT_TRUE(live.queue);
+    EXPECT_TRUE(live.processors().empty());
+    live.controller->start();
+    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(live.controller->processCompletedCount, 1);
+    EXPECT_EQ(live.controller->processErrorCount, 0);
+    live.controller->start();
+    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount == 2; }));
+}
+
+TEST(ProcessLife, AHookThatQueuesATaskDoesNotDeadlock)
+{
+    LiveQueue live(1);
+    auto first = ProbeOperation::Create();
+    auto second = ProbeOperation::Create();
+    std::atomic<bool> queued{false};
+    live.controller->onCompletion = [&] {
+        if (!queued.exchange(true))
+            live.queue->addTask(live.makeTask(second), true);
+    };
+    live.queue->addTask(live.makeTask(first), false);
+    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount == 2; }));
+    EXPECT_EQ(second->runs, 1);
+}
+
+TEST(ProcessLife, AProcessWithoutControllerEndsAtOnce)
+{
+    auto process = MProcess::CreateLiveProcess("MTaskQueue", 7, nullptr, 2);
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(waitFor([&] { return !process->getProcessThread(); }));
+    EXPECT_TRUE(process->terminateProcess());
+}
+
+TEST(ProcessLife, ShutdownEndsEveryLiveProcess)
+{
+    auto first = MProcess::CreateLiveProcess("MTaskQueue", 1000, MProcessController::Create(), 1);
+    auto second = MProcess::CreateLiveProcess("MTaskQueue", 1001, MProcessController::Create(), 2);
+    auto thread = second->getProcessThread();
+    EXPECT_TRUE(MProcess::terminateAllProcesses());
+    EXPECT_FALSE(first->getProcessThread());
+    EXPECT_FALSE(second->getProcessThread());
+    EXPECT_FALSE(thread->isRunning());
+}
