@@ -6,6 +6,7 @@
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
 #include "Reflection/MTypeCollection.h"
+#include "ReflectionProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <vector>
 
 using namespace NReflection;
+using ReflectionProbes::decoratorOf;
+using ReflectionProbes::DecoratorSlot;
+using ReflectionProbes::stringText;
 
 namespace {
 
@@ -30,25 +34,6 @@ class DecorationTestDerived : public DecorationTestBase
 
 ZAVREK_DEFINE_CLASS(DecorationTestBase, "MCompound", DecorationTestBase_FIELDS)
 ZAVREK_DEFINE_CLASS(DecorationTestDerived, "DecorationTestBase", ZAVREK_NO_FIELDS)
-
-// Reads the decorator slot without creating anything.
-struct DecoratorSlot : MObject
-{
-    using MObject::private_getDecorator;
-    using MObject::private_setDecorator;
-};
-
-MObject::Shared decoratorOf(const MObject::Shared& object)
-{
-    MObject* raw = object.get();
-    return DecoratorSlot::private_getDecorator(raw);
-}
-
-std::string text(const MObject::Shared& value)
-{
-    auto string = std::dynamic_pointer_cast<MString>(value);
-    return string ? string->getValue() : std::string("<none>");
-}
 
 TEST(ObjectDecorations, ReadingCreatesNoDecorator)
 {
@@ -99,7 +84,7 @@ TEST(ObjectDecorations, OwnAttributesComeBeforeTheType)
     ASSERT_TRUE(DecorationTestBase::Class()->setDecoration("Info.Label", MString::Create("Base label")));
     auto derived = DecorationTestDerived::Create();
     EXPECT_FALSE(derived->getDecoration("Info.Label"));
-    EXPECT_EQ(text(derived->findDecoration("Info.Label")), "Base label");
+    EXPECT_EQ(stringText(derived->findDecoration("Info.Label")), "Base label");
 
     auto own = MString::Create("Own label");
     EXPECT_TRUE(derived->setDecoration("Info.Label", own));
@@ -108,7 +93,7 @@ TEST(ObjectDecorations, OwnAttributesComeBeforeTheType)
 
     // Null makes the own attribute absent again, and the type answers.
     EXPECT_TRUE(derived->setDecoration("Info.Label", nullptr));
-    EXPECT_EQ(text(derived->findDecoration("Info.Label")), "Base label");
+    EXPECT_EQ(stringText(derived->findDecoration("Info.Label")), "Base label");
 
     // Removing the decorator removes every own attribute; a write makes a new, empty one.
     ASSERT_TRUE(derived->setDecoration("UI.Widget", MString::Create("WPanel")));
@@ -142,12 +127,12 @@ TEST(TypeDecorations, InheritFromTheNearestAncestorThatHasTheAttribute)
     auto base = DecorationTestBase::Class();
     auto derived = DecorationTestDerived::Class();
     ASSERT_TRUE(base->setDecoration("UI.Icon", MString::Create("/icons/base.png")));
-    EXPECT_EQ(text(derived->getDecoration("UI.Icon")), "/icons/base.png");
-    EXPECT_EQ(text(derived->findDecoration("UI.Icon")), "/icons/base.png");
+    EXPECT_EQ(stringText(derived->getDecoration("UI.Icon")), "/icons/base.png");
+    EXPECT_EQ(stringText(derived->findDecoration("UI.Icon")), "/icons/base.png");
 
     ASSERT_TRUE(derived->setDecoration("UI.Icon", MString::Create("/icons/derived.png")));
-    EXPECT_EQ(text(derived->getDecoration("UI.Icon")), "/icons/derived.png");
-    EXPECT_EQ(text(base->getDecoration("UI.Icon")), "/icons/base.png");
+    EXPECT_EQ(stringText(derived->getDecoration("UI.Icon")), "/icons/derived.png");
+    EXPECT_EQ(stringText(base->getDecoration("UI.Icon")), "/icons/base.png");
 
     EXPECT_FALSE(MObject::Class()->getDecoration("Custom.DecorationTestNeverSet"));
     EXPECT_FALSE(base->setDecoration("UI.Icon", MBoolean::Create(true)));
@@ -167,11 +152,11 @@ TEST(TypeDecorations, FieldPropertiesOverrideDownwardUnlessTheFieldDeclaresThem)
     auto declared = MString::Create("declared");
     ASSERT_TRUE(base->getFieldDef("Title")->setDecoration("Info.Description", declared));
     ASSERT_TRUE(base->setFieldProperty("Title", "Info.Description", MString::Create("override on base")));
-    EXPECT_EQ(text(base->getFieldProperty("Title", "Info.Description")), "override on base");
+    EXPECT_EQ(stringText(base->getFieldProperty("Title", "Info.Description")), "override on base");
     EXPECT_EQ(derived->getFieldProperty("Title", "Info.Description"), declared);
     ASSERT_TRUE(
         derived->setFieldProperty("Title", "Info.Description", MString::Create("override on derived")));
-    EXPECT_EQ(text(derived->getFieldProperty("Title", "Info.Description")), "override on derived");
+    EXPECT_EQ(stringText(derived->getFieldProperty("Title", "Info.Description")), "override on derived");
 
     EXPECT_FALSE(derived->getFieldProperty("Title", "UI.Hidden"));
     EXPECT_FALSE(derived->getFieldProperty("NoSuchField", "Info.Label"));

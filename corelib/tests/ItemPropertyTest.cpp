@@ -6,12 +6,14 @@
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
 #include "Reflection/MTypeCollection.h"
+#include "ReflectionProbes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace NReflection;
+using ReflectionProbes::stringText;
 
 namespace {
 
@@ -26,21 +28,9 @@ class ItemPropertyTestNode : public MCompound
 
 ZAVREK_DEFINE_CLASS(ItemPropertyTestNode, "MCompound", ItemPropertyTestNode_FIELDS)
 
-struct DecoratorSlot : MObject
+std::shared_ptr<MContainerDecorator> containerDecoratorOf(const MObject::Shared& object)
 {
-    using MObject::private_getDecorator;
-};
-
-std::shared_ptr<MContainerDecorator> decoratorOf(const MObject::Shared& object)
-{
-    MObject* raw = object.get();
-    return std::dynamic_pointer_cast<MContainerDecorator>(DecoratorSlot::private_getDecorator(raw));
-}
-
-std::string text(const MObject::Shared& value)
-{
-    auto string = std::dynamic_pointer_cast<MString>(value);
-    return string ? string->getValue() : std::string("<none>");
+    return std::dynamic_pointer_cast<MContainerDecorator>(ReflectionProbes::decoratorOf(object));
 }
 
 TEST(ItemProperties, ReadingMakesNothingAndTheFirstWriteMakesTheItemDecorator)
@@ -48,11 +38,11 @@ TEST(ItemProperties, ReadingMakesNothingAndTheFirstWriteMakesTheItemDecorator)
     auto items = MStringObjectCollection::Create();
     EXPECT_FALSE(items->getItemProperty("photo", "UI.Hidden"));
     EXPECT_FALSE(items->findItemProperty("photo", "UI.Hidden"));
-    EXPECT_FALSE(decoratorOf(items));
+    EXPECT_FALSE(containerDecoratorOf(items));
 
     auto hidden = MBoolean::Create(true);
     EXPECT_TRUE(items->setItemProperty("photo", "UI.Hidden", hidden));
-    auto decorator = decoratorOf(items);
+    auto decorator = containerDecoratorOf(items);
     ASSERT_TRUE(decorator);
     auto item = decorator->getItemDecorator("photo");
     ASSERT_TRUE(item);
@@ -70,7 +60,7 @@ TEST(ItemProperties, AFieldPropertyOfACompoundLandsInOneItemDecorator)
 {
     auto node = ItemPropertyTestNode::Create();
     ASSERT_TRUE(node->setItemProperty("Children", "Constraint.Required", MBoolean::Create(true)));
-    auto decorator = decoratorOf(node);
+    auto decorator = containerDecoratorOf(node);
     ASSERT_TRUE(decorator);
     EXPECT_EQ(decorator->getItemDecoratorCount(), 1u);
     auto item = decorator->getItemDecorator("Children");
@@ -117,17 +107,18 @@ TEST(ItemProperties, FindPrefersTheItemThenTheTypeThenTheValue)
 
     // The value's own decoration, then its type's.
     ASSERT_TRUE(children->setDecoration("Info.Description", MString::Create("from the value")));
-    EXPECT_EQ(text(node->findFieldProperty("Children", "Info.Description")), "from the value");
+    EXPECT_EQ(stringText(node->findFieldProperty("Children", "Info.Description")), "from the value");
 
     ASSERT_TRUE(type->setFieldProperty("Children", "Info.Description", MString::Create("from the type")));
-    EXPECT_EQ(text(node->findItemProperty("Children", "Info.Description")), "from the type");
+    EXPECT_EQ(stringText(node->findItemProperty("Children", "Info.Description")), "from the type");
 
     ASSERT_TRUE(node->setFieldProperty("Children", "Info.Description", MString::Create("from the item")));
-    EXPECT_EQ(text(node->findFieldProperty("Children", "Info.Description")), "from the item");
+    EXPECT_EQ(stringText(node->findFieldProperty("Children", "Info.Description")), "from the item");
 
     // The field definition's own attribute answers through the type.
     ASSERT_TRUE(type->getFieldDef("Title")->setDecoration("Info.Label", MString::Create("declared")));
-    EXPECT_EQ(text(ItemPropertyTestNode::Create()->findFieldProperty("Title", "Info.Label")), "declared");
+    EXPECT_EQ(stringText(ItemPropertyTestNode::Create()->findFieldProperty("Title", "Info.Label")),
+              "declared");
 }
 
 TEST(ItemProperties, AContainerFindsItsItemsOwnDecorations)
@@ -136,9 +127,9 @@ TEST(ItemProperties, AContainerFindsItsItemsOwnDecorations)
     auto photo = MString::Create("photo.jpg");
     items->setItem("photo", photo);
     ASSERT_TRUE(photo->setDecoration("UI.Icon", MString::Create("/icons/photo.png")));
-    EXPECT_EQ(text(items->findItemProperty("photo", "UI.Icon")), "/icons/photo.png");
+    EXPECT_EQ(stringText(items->findItemProperty("photo", "UI.Icon")), "/icons/photo.png");
     ASSERT_TRUE(items->setItemProperty("photo", "UI.Icon", MString::Create("/icons/override.png")));
-    EXPECT_EQ(text(items->findItemProperty("photo", "UI.Icon")), "/icons/override.png");
+    EXPECT_EQ(stringText(items->findItemProperty("photo", "UI.Icon")), "/icons/override.png");
     EXPECT_FALSE(items->findItemProperty("absent", "UI.Icon"));
 }
 
@@ -153,7 +144,7 @@ TEST(ItemProperties, ATypeObjectSkipsTheStepThroughItsOwnType)
     auto entity = MEntity::Create();
     ASSERT_TRUE(MEntity::Class()->setFieldProperty("Name", "Custom.ItemPropertyTestProbe",
                                                    MString::Create("entity")));
-    EXPECT_EQ(text(entity->findFieldProperty("Name", "Custom.ItemPropertyTestProbe")), "entity");
+    EXPECT_EQ(stringText(entity->findFieldProperty("Name", "Custom.ItemPropertyTestProbe")), "entity");
 }
 
 TEST(FieldDefinitions, CarryAnEmptyItemDecoratorFromTheStart)

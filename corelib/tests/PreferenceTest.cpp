@@ -58,7 +58,7 @@ struct PathSplit : MPreferenceManager
     using MPreferenceManager::getPreferencePaths;
 };
 
-std::string text(const MObject::Shared& object)
+std::string objectText(const MObject::Shared& object)
 {
     return object ? object->toString() : std::string("<none>");
 }
@@ -79,7 +79,7 @@ TEST(PreferenceManager, PlainKeysAreWholeTextsAndReplacingIsReported)
 
     EXPECT_FALSE(manager->addPreference(key, MString::Create("/home/a")));
     EXPECT_TRUE(manager->addPreference(key, MString::Create("/home/b")));
-    EXPECT_EQ(text(manager->getPreference(key)), "/home/b");
+    EXPECT_EQ(objectText(manager->getPreference(key)), "/home/b");
     EXPECT_EQ(manager->getPreferences()->getItemCount(), 1u);
 
     // The same text as a field path looks for the type preference of PrefSettings instead.
@@ -107,11 +107,11 @@ TEST(PreferenceManager, FieldPreferencesMakeTheTypePreferenceAndReadBack)
     auto settings = std::dynamic_pointer_cast<PrefSettings>(manager->getTypePreference("PrefSettings"));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->getDefaultDirValue(), "/data/pictures");
-    EXPECT_EQ(text(manager->getFieldPreference("PrefSettings.DefaultDir")), "/data/pictures");
+    EXPECT_EQ(objectText(manager->getFieldPreference("PrefSettings.DefaultDir")), "/data/pictures");
 
     // Missing intermediate objects are made as their field declares.
     EXPECT_TRUE(manager->addFieldPreference("PrefSettings..Inner.Level", MInteger::Create(7)));
-    EXPECT_EQ(text(manager->getFieldPreference("PrefSettings.Inner.Level")), "7");
+    EXPECT_EQ(objectText(manager->getFieldPreference("PrefSettings.Inner.Level")), "7");
 
     // A type preference that is not a container answers no field.
     manager->addPreference("MString", MString::Create("plain"));
@@ -194,8 +194,8 @@ TEST(PreferenceManager, SavedPreferencesLoadBackAndDamagedFilesGiveNothing)
 
     auto loaded = MPreferenceManager::load(path);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(text(loaded->getPreference("PrefSettings.Recent.ParentDir")), "/data/x");
-    EXPECT_EQ(text(loaded->getFieldPreference("PrefSettings.Inner.Level")), "4");
+    EXPECT_EQ(objectText(loaded->getPreference("PrefSettings.Recent.ParentDir")), "/data/x");
+    EXPECT_EQ(objectText(loaded->getFieldPreference("PrefSettings.Inner.Level")), "4");
     EXPECT_NE(MPreferenceManager::Create(path), nullptr);
 
     // Another root, a damaged file and a missing file give no manager; the caller falls back to defaults.

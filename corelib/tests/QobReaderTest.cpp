@@ -17,28 +17,6 @@ using namespace SerializerTestTypes;
 
 namespace {
 
-struct ReadResult
-{
-    bool ok = false;
-    MObject::Shared object;
-    std::string error;
-};
-
-ReadResult readText(const std::string& text, const std::string& format = "qob")
-{
-    ReadResult result;
-    std::istringstream in(text);
-    result.ok = MSerializerFactory::Singleton()->read(in, format, result.object, nullptr, &result.error);
-    return result;
-}
-
-std::string writeText(const MObject::Shared& root, const std::string& options = "")
-{
-    std::ostringstream out;
-    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, options));
-    return out.str();
-}
-
 std::string stringOf(const MObject::Shared& object)
 {
     auto text = MString::Cast(object);

@@ -13,15 +13,6 @@ using namespace SerializerTestTypes;
 
 namespace {
 
-std::string writeText(const MObject::Shared& root, const std::string& options = "",
-                      const std::string& format = "qob")
-{
-    std::ostringstream out;
-    std::string error;
-    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, format, root, nullptr, options, &error)) << error;
-    return out.str();
-}
-
 std::string id(const MObject::Shared& object)
 {
     std::ostringstream out;

@@ -44,27 +44,6 @@ std::string deflateAt(const std::string& text, int level)
     return out;
 }
 
-std::string plainText(const MObject::Shared& root, const std::string& format, const std::string& options)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, format, root, nullptr, options));
-    return out.str();
-}
-
-struct ReadResult
-{
-    bool ok = false;
-    MObject::Shared object;
-    std::string error;
-};
-
-ReadResult readFile(const std::string& path)
-{
-    ReadResult result;
-    result.ok = MSerializerFactory::Singleton()->read(path, result.object, nullptr, &result.error);
-    return result;
-}
-
 } // namespace
 
 TEST(QozSerializer, WritesOneLevelOneZlibStreamOfTheNativeText)
@@ -86,14 +65,14 @@ TEST(QozSerializer, WritesOneLevelOneZlibStreamOfTheNativeText)
         EXPECT_EQ(canonicalText(back.object), canonicalText(sample));
     }
     // Through a stream the compressed serializer writes plain text that names its own format.
-    EXPECT_EQ(plainText(MString::Create("x"), "qoz", "").rfind("Zavrek:qoz:1.0.1:\nObject:MString:=x\n", 0),
+    EXPECT_EQ(writeText(MString::Create("x"), "", "qoz").rfind("Zavrek:qoz:1.0.1:\nObject:MString:=x\n", 0),
               0u);
 }
 
 TEST(QozSerializer, ReadsAnyLevelAndIgnoresBytesAfterTheStream)
 {
     ZavrekTest::ScratchFolder folder;
-    const std::string text = plainText(makeSample(), "qoz", "compact");
+    const std::string text = writeText(makeSample(), "compact", "qoz");
     const std::string path = folder / "level9.qoz";
     putFile(path, deflateAt(text, 9) + "trailing bytes that are no part of the stream");
     auto result = readFile(path);
@@ -107,7 +86,7 @@ TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackWhatInflated)
     auto vector = MObjectVector::Create();
     for (int i = 0; i < 2000; ++i)
         vector->addItem(MString::Create("item " + std::to_string(i)));
-    const std::string compressed = deflateAt(plainText(vector, "qoz", ""), 1);
+    const std::string compressed = deflateAt(writeText(vector, "", "qoz"), 1);
 
     const std::string cut = folder / "cut.qoz";
     putFile(cut, compressed.substr(0, compressed.size() / 2));
@@ -124,11 +103,11 @@ TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackWhatInflated)
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"plain text named qoz", plainText(vector, "qoz", "")},
+        {"plain text named qoz", writeText(vector, "", "qoz")},
         {"empty file", ""},
         {"garbage", std::string("\x78\x01\xff\xfe\x00garbage", 12)},
         {"damaged in the middle", compressed.substr(0, 40) + std::string(20, '\x55') + compressed.substr(60)},
-        {"qob text compressed", deflateAt(plainText(vector, "qob", ""), 1)},
+        {"qob text compressed", deflateAt(writeText(vector, "", "qob"), 1)},
     };
     for (const auto& c : cases) {
         const std::string path = folder / "damaged.qoz";

@@ -3,6 +3,7 @@
 // Reflected test classes shared by the object-core tests.
 
 #include "Reflection/MEntity.h"
+#include "Reflection/MString.h"
 #include "Runtime/MRuntime.h"
 
 #include <string>
@@ -11,6 +12,26 @@
 namespace ReflectionProbes {
 
 using namespace NReflection;
+
+// Reads and writes an object's decorator slot without creating anything.
+struct DecoratorSlot : MObject
+{
+    using MObject::private_getDecorator;
+    using MObject::private_setDecorator;
+};
+
+inline MObject::Shared decoratorOf(const MObject::Shared& object)
+{
+    MObject* raw = object.get();
+    return DecoratorSlot::private_getDecorator(raw);
+}
+
+// The text of a string value, "<none>" for anything else.
+inline std::string stringText(const MObject::Shared& value)
+{
+    auto string = std::dynamic_pointer_cast<MString>(value);
+    return string ? string->getValue() : std::string("<none>");
+}
 
 // The texts of a list of keys, "<null>" for an absent one.
 inline std::vector<std::string> names(const std::vector<std::shared_ptr<MString>>& keys)

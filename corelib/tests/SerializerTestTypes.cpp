@@ -4,6 +4,8 @@
 #include "Reflection/MField.h"
 #include "Serialization/MSerializerFactory.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -122,6 +124,29 @@ std::string canonicalText(const MObject::Shared& root)
         pos = end + 1;
     }
     return result;
+}
+
+ReadResult readText(const std::string& text, const std::string& format)
+{
+    ReadResult result;
+    std::istringstream in(text);
+    result.ok = MSerializerFactory::Singleton()->read(in, format, result.object, nullptr, &result.error);
+    return result;
+}
+
+ReadResult readFile(const std::string& path)
+{
+    ReadResult result;
+    result.ok = MSerializerFactory::Singleton()->read(path, result.object, nullptr, &result.error);
+    return result;
+}
+
+std::string writeText(const MObject::Shared& root, const std::string& options, const std::string& format)
+{
+    std::ostringstream out;
+    std::string error;
+    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, format, root, nullptr, options, &error)) << error;
+    return out.str();
 }
 
 } // namespace SerializerTestTypes

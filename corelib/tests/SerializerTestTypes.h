@@ -85,4 +85,18 @@ std::shared_ptr<SerSample> makeSample();
 // that two trees of the same content give the same text.
 std::string canonicalText(const MObject::Shared& root);
 
+// Reading and writing through the serializer registry, as the serializer tests do it.
+struct ReadResult
+{
+    bool ok = false;
+    MObject::Shared object;
+    std::string error;
+};
+
+ReadResult readText(const std::string& text, const std::string& format = "qob");
+ReadResult readFile(const std::string& path);
+// The written text; a failed write fails the test.
+std::string writeText(const MObject::Shared& root, const std::string& options = "",
+                      const std::string& format = "qob");
+
 } // namespace SerializerTestTypes

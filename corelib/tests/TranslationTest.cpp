@@ -48,7 +48,7 @@ ZAVREK_DEFINE_CLASS(TranslationTestPlain, "MCompound", ZAVREK_NO_FIELDS)
 
 const char* const kPhoto = "TranslationTestPhoto";
 
-std::string text(const MObject::Shared& value)
+std::string scalarText(const MObject::Shared& value)
 {
     auto scalar = IScalar::Cast(value);
     return scalar ? scalar->getString() : std::string("<none>");
@@ -56,7 +56,7 @@ std::string text(const MObject::Shared& value)
 
 std::string textAt(const std::shared_ptr<MStringObjectMap>& entry, const std::string& path)
 {
-    return entry ? text(entry->getItem(path)) : std::string("<no entry>");
+    return entry ? scalarText(entry->getItem(path)) : std::string("<no entry>");
 }
 
 std::vector<std::string> pathsOf(const std::shared_ptr<MStringObjectMap>& entry)
@@ -128,9 +128,9 @@ protected:
         EXPECT_EQ(textAt(manager->getTranslation(std::string(kPhoto) + ".Title"), "Info.Label"), "Title")
             << label;
         EXPECT_FALSE(manager->getTranslation("TranslationTestPlain")) << label;
-        EXPECT_EQ(text(photo()->getDecoration("Info.Label")), "Photo") << label;
-        EXPECT_EQ(text(photo()->getFieldProperty("Title", "Info.Label")), "Title") << label;
-        EXPECT_EQ(text(TranslationTestPlain::Class()->getDecoration("Info.Label")), "Plain") << label;
+        EXPECT_EQ(scalarText(photo()->getDecoration("Info.Label")), "Photo") << label;
+        EXPECT_EQ(scalarText(photo()->getFieldProperty("Title", "Info.Label")), "Title") << label;
+        EXPECT_EQ(scalarText(TranslationTestPlain::Class()->getDecoration("Info.Label")), "Plain") << label;
     }
 
     ZavrekTest::ScratchFolder scratch;
@@ -200,16 +200,16 @@ TEST_F(TranslationTest, LoadAppliesTheFileAndCompletesItWithTheCurrentTexts)
     ASSERT_TRUE(manager);
     EXPECT_NE(manager, written);
 
-    EXPECT_EQ(text(photo()->getDecoration("Info.Label")), "Foto");
-    EXPECT_EQ(text(photo()->getDecoration("Info.Description")), "A photo");
+    EXPECT_EQ(scalarText(photo()->getDecoration("Info.Label")), "Foto");
+    EXPECT_EQ(scalarText(photo()->getDecoration("Info.Description")), "A photo");
     auto entry = manager->getTranslation(photo());
     EXPECT_EQ(textAt(entry, "Info.Label"), "Foto");
     EXPECT_EQ(textAt(entry, "Info.Description"), "A photo");
     EXPECT_EQ(textAt(entry, "UI.Icon"), "icons/photo.png");
 
-    EXPECT_EQ(text(photo()->getFieldProperty("Title", "Info.Label")), "Titel");
-    EXPECT_EQ(text(photo()->getFieldProperty("Width", "UI.Caption")), "Breite");
-    EXPECT_EQ(text(photo()->getFieldProperty("Width", "Info.Label")), "Width (px)");
+    EXPECT_EQ(scalarText(photo()->getFieldProperty("Title", "Info.Label")), "Titel");
+    EXPECT_EQ(scalarText(photo()->getFieldProperty("Width", "UI.Caption")), "Breite");
+    EXPECT_EQ(scalarText(photo()->getFieldProperty("Width", "Info.Label")), "Width (px)");
     auto width = manager->getTranslation(photo(), photo()->getFieldDef("Width"));
     EXPECT_EQ(textAt(width, "UI.Caption"), "Breite");
     EXPECT_EQ(textAt(width, "Info.Label"), "Width (px)");
@@ -217,9 +217,9 @@ TEST_F(TranslationTest, LoadAppliesTheFileAndCompletesItWithTheCurrentTexts)
     // Collected, never applied: the field is not translatable, the type neither.
     EXPECT_EQ(textAt(manager->getTranslation(photo(), photo()->getFieldDef("Secret")), "Info.Label"),
               "Geheim");
-    EXPECT_EQ(text(photo()->getFieldProperty("Secret", "Info.Label")), "Secret");
+    EXPECT_EQ(scalarText(photo()->getFieldProperty("Secret", "Info.Label")), "Secret");
     EXPECT_EQ(textAt(manager->getTranslation("TranslationTestPlain"), "Info.Label"), "Schlicht");
-    EXPECT_EQ(text(TranslationTestPlain::Class()->getDecoration("Info.Label")), "Plain");
+    EXPECT_EQ(scalarText(TranslationTestPlain::Class()->getDecoration("Info.Label")), "Plain");
 
     // A manager without a file now collects the translated type texts.
     auto fresh = MTranslationManager::load(scratch / "tr-none.qoz");
@@ -275,13 +275,13 @@ TEST_F(TranslationTest, FileValuesOfTheWrongKindNeverReachADecorator)
     auto hidden = photo()->getDecoration("UI.Hidden");
     auto manager = MTranslationManager::load(path);
     ASSERT_TRUE(manager);
-    EXPECT_EQ(text(photo()->getDecoration("Info.Label")), "Photo");
+    EXPECT_EQ(scalarText(photo()->getDecoration("Info.Label")), "Photo");
     EXPECT_EQ(photo()->getDecoration("UI.Hidden"), hidden) << "a text is no flag";
-    EXPECT_EQ(text(photo()->getDecoration("Info.Description")), "Ein Foto");
+    EXPECT_EQ(scalarText(photo()->getDecoration("Info.Description")), "Ein Foto");
 
     auto title = manager->getTranslation(photo(), photo()->getFieldDef("Title"));
     EXPECT_EQ(textAt(title, "Info.Label"), "Title");
-    EXPECT_EQ(text(photo()->getFieldProperty("Title", "Info.Label")), "Title");
+    EXPECT_EQ(scalarText(photo()->getFieldProperty("Title", "Info.Label")), "Title");
 }
 
 TEST_F(TranslationTest, FieldEntriesAreSkippedWhenTheTypeKeepsNoItemDecorators)
@@ -295,7 +295,7 @@ TEST_F(TranslationTest, FieldEntriesAreSkippedWhenTheTypeKeepsNoItemDecorators)
     auto manager = MTranslationManager::load(path);
     ASSERT_TRUE(manager);
     EXPECT_EQ(textAt(manager->getTranslation(photo(), photo()->getFieldDef("Title")), "Info.Label"), "Titel");
-    EXPECT_EQ(text(photo()->getFieldProperty("Title", "Info.Label")), "Title");
+    EXPECT_EQ(scalarText(photo()->getFieldProperty("Title", "Info.Label")), "Title");
     EXPECT_FALSE(photo()->getTypeDecorator()->getItemDecorators());
 }
 

@@ -6,6 +6,7 @@
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
 #include "Reflection/MTypeCollection.h"
+#include "ReflectionProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,9 @@ ZAVREK_DEFINE_CLASS(ValidatorTestSubItem, "ValidatorTestItem", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ValidatorTestValidator, "MValidator", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(ValidatorTestItem::Class());)
 
-struct DecoratorSlot : MObject
+bool hasDecoratorSlot(const MObject::Shared& object)
 {
-    using MObject::private_getDecorator;
-};
-
-bool hasDecorator(const MObject::Shared& object)
-{
-    MObject* raw = object.get();
-    return DecoratorSlot::private_getDecorator(raw) != nullptr;
+    return ReflectionProbes::decoratorOf(object) != nullptr;
 }
 
 // Sets the list or size attribute of a container through its scalar slot, with a text scalar of the
@@ -90,7 +85,7 @@ TEST(Validators, ATargetWithoutConstraintsMayBeReadChangedAndRemovedAndIsLeftAlo
     EXPECT_TRUE(validator->canRemove());
     EXPECT_FALSE(validator->isConstant());
     EXPECT_FALSE(validator->isRequired());
-    EXPECT_FALSE(hasDecorator(target));
+    EXPECT_FALSE(hasDecoratorSlot(target));
 
     // Object checks answer for any target; container checks only for a container.
     auto containerValidator = MContainerValidator::Create(target);
