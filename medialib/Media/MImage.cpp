@@ -131,8 +131,9 @@ void MImage::getPixel(int x, int y, float& r, float& g, float& b, float& a) cons
     if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
         return;
     float* values[4] = {&r, &g, &b, &a};
-    const uint64_t channels = std::min<uint64_t>(m_spectrum, m_image->spectrum());
-    if (channels > 4)
+    // The spectrum field says how many channels there are; never more than the buffer holds.
+    const uint64_t channels = m_spectrum;
+    if (channels < 1 || channels > 4 || channels > m_image->spectrum())
         return;
     for (uint64_t c = 0; c < channels; ++c)
         *values[c] = (*m_image)(x, y, 0, static_cast<unsigned>(c));
@@ -143,8 +144,8 @@ void MImage::setPixel(int x, int y, float r, float g, float b, float a)
     if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
         return;
     const float values[4] = {r, g, b, a};
-    const uint64_t channels = std::min<uint64_t>(m_spectrum, m_image->spectrum());
-    if (channels > 4)
+    const uint64_t channels = m_spectrum;
+    if (channels < 1 || channels > 4 || channels > m_image->spectrum())
         return;
     for (uint64_t c = 0; c < channels; ++c)
         (*m_image)(x, y, 0, static_cast<unsigned>(c)) = values[c];

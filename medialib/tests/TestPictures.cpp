@@ -265,6 +265,11 @@ bool writeGif(const std::string& path, int width, int height, int background,
                  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) == GIF_OK;
         }
         ColorMapObject* local = makeMap(frame.localMap);
+        // giflib drops the previous frame's map without freeing it when a frame has none of its own.
+        if (!local && gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced,
                                     local) == GIF_OK;
         GifFreeMapObject(local);
