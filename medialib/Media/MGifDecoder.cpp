@@ -4,6 +4,8 @@
 #include "Media/Codecs/ImageFormat.h"
 #include "Media/ImageToolkit.h"
 
+#include "Media/Codecs/GifError.h"
+
 #include <gif_lib.h>
 
 #include <cstring>
@@ -36,7 +38,7 @@ struct GifState
         int error = 0;
         file = DGifOpenFileName(name.c_str(), &error);
         if (!file) {
-            log.addError("\"" + name + "\" cannot be read as a GIF file: " + GifErrorString(error));
+            log.addError("\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
             return false;
         }
         width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
@@ -84,7 +86,7 @@ struct GifState
         for (;;) {
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(file, &type) == GIF_ERROR)
-                return fail(log, GifErrorString(file->Error));
+                return fail(log, gifErrorText(file->Error));
             if (type == TERMINATE_RECORD_TYPE)
                 return fail(log, "there is no such frame");
             if (type == IMAGE_DESC_RECORD_TYPE)
@@ -94,7 +96,7 @@ struct GifState
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(file, &code, &block) == GIF_ERROR)
-                return fail(log, GifErrorString(file->Error));
+                return fail(log, gifErrorText(file->Error));
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
                 GraphicsControlBlock control;
                 if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
@@ -102,11 +104,11 @@ struct GifState
             }
             while (block) {
                 if (DGifGetExtensionNext(file, &block) == GIF_ERROR)
-                    return fail(log, GifErrorString(file->Error));
+                    return fail(log, gifErrorText(file->Error));
             }
         }
         if (DGifGetImageDesc(file) == GIF_ERROR)
-            return fail(log, GifErrorString(file->Error));
+            return fail(log, gifErrorText(file->Error));
         // Frames are not drawn over the previous ones.
         std::fill(canvas.begin(), canvas.end(), static_cast<GifByteType>(file->SBackGroundColor));
         const GifImageDesc& frame = file->Image;
@@ -125,11 +127,11 @@ struct GifState
             for (int pass = 0; pass < 4; ++pass)
                 for (int row = starts[pass]; row < frame.Height; row += steps[pass])
                     if (!readLine(row))
-                        return fail(log, GifErrorString(file->Error));
+                        return fail(log, gifErrorText(file->Error));
         } else {
             for (int row = 0; row < frame.Height; ++row)
                 if (!readLine(row))
-                    return fail(log, GifErrorString(file->Error));
+                    return fail(log, gifErrorText(file->Error));
         }
         ++currentFrame;
         return true;

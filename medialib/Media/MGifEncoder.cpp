@@ -3,6 +3,8 @@
 #include "Core/AtomicFile.h"
 #include "Media/ImageToolkit.h"
 
+#include "Media/Codecs/GifError.h"
+
 #include <gif_lib.h>
 
 #include <vector>
@@ -90,7 +92,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     int error = 0;
     d->file = EGifOpen(d->target.get(), writeBytes, &error);
     if (!d->file)
-        return d->fail(GifErrorString(error));
+        return d->fail(gifErrorText(error));
     d->open = true;
     d->broken = true;
     d->paletteSize = 256;
@@ -105,7 +107,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     d->colorMap->SortFlag = false;
     EGifSetGifVersion(d->file, true);
     if (EGifPutScreenDesc(d->file, width, height, 8, 0, nullptr) == GIF_ERROR)
-        return d->fail(GifErrorString(d->file->Error));
+        return d->fail(gifErrorText(d->file->Error));
     d->broken = false;
     return true;
 }
@@ -164,10 +166,10 @@ bool MGifEncoder::write_frame(const MImage::Shared& image, double delaySeconds)
     if (EGifPutExtension(d->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
         EGifPutImageDesc(d->file, 0, 0, static_cast<int>(d->width), static_cast<int>(d->height), false,
                          d->colorMap) == GIF_ERROR)
-        return d->fail(GifErrorString(d->file->Error));
+        return d->fail(gifErrorText(d->file->Error));
     for (uint64_t y = 0; y < d->height; ++y)
         if (EGifPutLine(d->file, d->indexes.data() + y * d->width, static_cast<int>(d->width)) == GIF_ERROR)
-            return d->fail(GifErrorString(d->file->Error));
+            return d->fail(gifErrorText(d->file->Error));
     ++d->framesWritten;
     return true;
 }

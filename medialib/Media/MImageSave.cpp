@@ -121,7 +121,9 @@ bool MImage::save(const std::string& path, ImageBitDepthEnum depth)
     }
     const unsigned bits = depth == Bits16 && writesSixteenBits(extension) ? 16 : 8;
     const SampleLayout layout = layoutFor(writer, spectrum, alphaKept, bits);
-    const PlanarView view{m_image->data(), m_image->width(), m_image->height(), m_image->depth(), spectrum};
+    const PlanarView view{m_image->data(), static_cast<uint32_t>(m_image->width()),
+                          static_cast<uint32_t>(m_image->height()), static_cast<uint32_t>(m_image->depth()),
+                          spectrum};
 
     try {
         if (writer == Writer::Gif) {

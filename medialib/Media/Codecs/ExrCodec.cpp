@@ -7,7 +7,9 @@
 #include <ImfInputFile.h>
 #include <ImfRgbaFile.h>
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace NMedia {
 
@@ -51,10 +53,9 @@ bool size(const Imf::Header& header, uint64_t& width, uint64_t& height)
     return true;
 }
 
-std::string damaged(const std::string& path, const char* reason)
+std::string damaged(const std::string& path, const std::string& reason)
 {
-    return "\"" + path + "\" is a damaged OpenEXR file" +
-           (reason && *reason ? std::string(": ") + reason : "");
+    return "\"" + path + "\" is a damaged OpenEXR file" + (reason.empty() ? std::string() : ": " + reason);
 }
 
 void readRgb(Imf::InputFile& file, const ExrLayout& layout, DecodedImage& image)
@@ -99,11 +100,113 @@ void readChroma(const std::string& path, const ExrLayout& layout, DecodedImage& 
     }
 }
 
+uint32_t littleEndian(const std::string& bytes, std::size_t at)
+{
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+// A channel list is a run of (name, 16 bytes) entries ended by an empty name; a preview is its two sizes and
+// four bytes a pixel.
+bool plausibleValue(const std::string& type, const std::string& value)
+{
+    if (type == "preview")
+        return value.size() >= 8 &&
+               static_cast<uint64_t>(littleEndian(value, 0)) * littleEndian(value, 4) * 4 == value.size() - 8;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = value.find('\0', at);
+        if (end == std::string::npos || end - at > 255)
+            return false;
+        if (end == at)
+            return end + 1 == value.size();
+        at = end + 1 + 16;
+        if (at > value.size())
+            return false;
+    }
+}
+
+// Walks the header's attributes before the library sees them: it allocates an attribute by the size the file
+// declares, so a few hostile bytes could ask for gigabytes. Every size must fit in what the file still holds.
+bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return false;
+    const long total = std::ftell(file.get());
+    std::rewind(file.get());
+    unsigned char start[8] = {};
+    if (total < 8 || std::fread(start, 1, 8, file.get()) != 8) {
+        NCore::reportError(log, damaged(path, "the header is cut short"));
+        return false;
+    }
+    const unsigned flags = start[5] | start[6] << 8;
+    if (flags & 0x08) {
+        NCore::reportError(log, "\"" + path + "\" holds deep data, which cannot be read");
+        return false;
+    }
+    const bool multiPart = (flags & 0x10) != 0;
+    auto readText = [&](std::string& text) {
+        text.clear();
+        for (int c = std::fgetc(file.get()); c != 0; c = std::fgetc(file.get())) {
+            if (c == EOF || text.size() > 255)
+                return false;
+            text.push_back(static_cast<char>(c));
+        }
+        return true;
+    };
+    for (int part = 0; part < 1024; ++part) {
+        std::string name;
+        std::string type;
+        int attributes = 0;
+        for (;;) {
+            if (!readText(name)) {
+                NCore::reportError(log, damaged(path, "the header is cut short"));
+                return false;
+            }
+            if (name.empty())
+                break;
+            unsigned char size[4] = {};
+            if (!readText(type) || std::fread(size, 1, 4, file.get()) != 4) {
+                NCore::reportError(log, damaged(path, "the header is cut short"));
+                return false;
+            }
+            const long length = static_cast<long>(static_cast<int32_t>(
+                size[0] | size[1] << 8 | size[2] << 16 | static_cast<uint32_t>(size[3]) << 24));
+            if (length < 0 || length > total - std::ftell(file.get())) {
+                NCore::reportError(log, damaged(path, "an attribute is larger than the file"));
+                return false;
+            }
+            // The values the library parses itself are checked against their size too, so that it never reads
+            // past one into the next attribute's bytes.
+            if (type == "chlist" || type == "preview") {
+                std::string value(static_cast<std::size_t>(length), '\0');
+                if (std::fread(&value[0], 1, value.size(), file.get()) != value.size() ||
+                    !plausibleValue(type, value)) {
+                    NCore::reportError(log, damaged(path, "the attribute \"" + name + "\" is damaged"));
+                    return false;
+                }
+            } else if (std::fseek(file.get(), length, SEEK_CUR) != 0) {
+                NCore::reportError(log, damaged(path, "the header is cut short"));
+                return false;
+            }
+            ++attributes;
+        }
+        // A single part ends with its header; parts end with an empty header.
+        if (!multiPart || attributes == 0)
+            return true;
+    }
+    NCore::reportError(log, damaged(path, "too many parts"));
+    return false;
+}
+
 } // namespace
 
 bool ExrCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Exr, log))
+    if (!ImageFormats::checkFile(path, ImageFormat::Exr, log) || !plausibleHeader(path, log))
         return false;
     try {
         Imf::InputFile file(path.c_str());
@@ -134,7 +237,7 @@ bool ExrCodec::read(const std::string& path, DecodedImage& image, NCore::Message
 
 bool ExrCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Exr, log))
+    if (!ImageFormats::checkFile(path, ImageFormat::Exr, log) || !plausibleHeader(path, log))
         return false;
     try {
         Imf::InputFile file(path.c_str());

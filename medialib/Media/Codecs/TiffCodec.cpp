@@ -284,9 +284,15 @@ tmsize_t memoryWrite(thandle_t handle, void* data, tmsize_t size)
     if (size < 0)
         return -1;
     const uint64_t end = file->position + static_cast<uint64_t>(size);
-    if (end > file->bytes.size())
-        file->bytes.resize(end);
-    std::memcpy(file->bytes.data() + file->position, data, static_cast<std::size_t>(size));
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (file->position == file->bytes.size()) {
+        // The usual case: appending, without clearing the new bytes first.
+        file->bytes.insert(file->bytes.end(), bytes, bytes + size);
+    } else {
+        if (end > file->bytes.size())
+            file->bytes.resize(end);
+        std::memcpy(file->bytes.data() + file->position, bytes, static_cast<std::size_t>(size));
+    }
     file->position = end;
     return size;
 }
@@ -364,6 +370,7 @@ bool TiffCodec::write(const PlanarView& image, const SampleLayout& layout, NCore
 {
     TiffMessages messages;
     MemoryFile memory;
+    memory.bytes.reserve(layout.rowBytes(image.width) * image.height * image.depth + 4096);
     {
         TiffHandle tif = openTiff("image.tif", "w", messages, &memory, memoryRead, memoryWrite, memorySeek,
                                   memoryClose, memorySize);
