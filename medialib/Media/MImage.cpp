@@ -10,6 +10,20 @@ namespace NMedia {
 
 ZAVREK_DEFINE_CLASS(MImage, "MObject", ZAVREK_NO_FIELDS)
 
+template <class Change> bool MImage::forEachColour(Change change)
+{
+    if (!m_image || m_spectrum != 4 || m_image->spectrum() != 4)
+        return false;
+    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
+    float* red = m_image->data();
+    float* green = red + plane;
+    float* blue = green + plane;
+    const float* alpha = blue + plane;
+    for (size_t i = 0; i < plane; ++i)
+        change(red[i], green[i], blue[i], alpha[i]);
+    return true;
+}
+
 namespace {
 // 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
 std::atomic<uint64_t> pixelLimit{uint64_t(1) << 28};
@@ -159,41 +173,24 @@ void MImage::clear()
 
 bool MImage::premultiply()
 {
-    if (!m_image || m_spectrum != 4 || m_image->spectrum() != 4)
-        return false;
-    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
-    float* red = m_image->data();
-    float* green = red + plane;
-    float* blue = green + plane;
-    const float* alpha = blue + plane;
-    for (size_t i = 0; i < plane; ++i) {
-        const float a = alpha[i] / 255.0f;
-        red[i] *= a;
-        green[i] *= a;
-        blue[i] *= a;
-    }
-    return true;
+    return forEachColour([](float& red, float& green, float& blue, float alpha) {
+        const float a = alpha / 255.0f;
+        red *= a;
+        green *= a;
+        blue *= a;
+    });
 }
 
 bool MImage::unpremultiply()
 {
-    if (!m_image || m_spectrum != 4 || m_image->spectrum() != 4)
-        return false;
-    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
-    float* red = m_image->data();
-    float* green = red + plane;
-    float* blue = green + plane;
-    const float* alpha = blue + plane;
-    for (size_t i = 0; i < plane; ++i) {
-        const float a = alpha[i];
-        if (a <= 0.0f || a >= 255.0f)
-            continue;
-        const float f = static_cast<float>(255.0 / a);
-        red[i] *= f;
-        green[i] *= f;
-        blue[i] *= f;
-    }
-    return true;
+    return forEachColour([](float& red, float& green, float& blue, float alpha) {
+        if (alpha <= 0.0f || alpha >= 255.0f)
+            return;
+        const float f = static_cast<float>(255.0 / alpha);
+        red *= f;
+        green *= f;
+        blue *= f;
+    });
 }
 
 bool MImage::toSRGB()

@@ -116,6 +116,8 @@ protected:
 
 private:
     void adopt(ToolkitImage* image);
+    // Runs over every pixel of a 4-channel buffer; false for any other.
+    template <class Change> bool forEachColour(Change change);
     bool loadImage(const std::string& path);
     bool loadRaw(const std::string& path);
     bool loadGif(const std::string& path, uint64_t frame);

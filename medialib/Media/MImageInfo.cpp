@@ -89,24 +89,21 @@ bool MImageInfo::load_raw_info(const char* path, NCore::MessageLog* log)
 bool MImageInfo::load_jpeg_info(const char* path, NCore::MessageLog* log)
 {
     ImageHeader header;
-    if (!path || !JpegCodec::readHeader(path, header, log))
-        return false;
-    setWidthValue(header.width);
-    setHeightValue(header.height);
-    setSpectrumValue(header.spectrum);
-    setDepthValue(1);
-    return true;
+    return path && JpegCodec::readHeader(path, header, log) && setHeader(header);
 }
 
 bool MImageInfo::load_png_info(const char* path, NCore::MessageLog* log)
 {
     ImageHeader header;
-    if (!path || !PngCodec::readHeader(path, header, log))
-        return false;
+    return path && PngCodec::readHeader(path, header, log) && setHeader(header);
+}
+
+bool MImageInfo::setHeader(const ImageHeader& header)
+{
     setWidthValue(header.width);
     setHeightValue(header.height);
     setSpectrumValue(header.spectrum);
-    setDepthValue(1);
+    setDepthValue(header.depth);
     return true;
 }
 
@@ -149,15 +146,10 @@ bool MImageInfo::load_header_info(const char* path, NCore::MessageLog* log)
         ok = PnmCodec::readHeader(path, header, log);
         break;
     default:
+        NCore::reportError(log, std::string("\"") + path + "\" is of a format that cannot be read");
         break;
     }
-    if (!ok)
-        return false;
-    setWidthValue(header.width);
-    setHeightValue(header.height);
-    setDepthValue(header.depth);
-    setSpectrumValue(header.spectrum);
-    return true;
+    return ok && setHeader(header);
 }
 
 } // namespace NMedia

@@ -11,6 +11,8 @@
 
 namespace NMedia {
 
+struct ImageHeader;
+
 #define MImageInfo_FIELDS(F, C)                                                                              \
     F(C, SCALAR, Width, NReflection::MSize)                                                                  \
     F(C, SCALAR, Height, NReflection::MSize)                                                                 \
@@ -49,6 +51,7 @@ private:
     bool load_gif_info(const char* path, NCore::MessageLog* log);
     // Formats whose header gives the size without the pixels: TIFF, OpenEXR, BMP, PNM.
     bool load_header_info(const char* path, NCore::MessageLog* log);
+    bool setHeader(const ImageHeader& header);
 };
 
 } // namespace NMedia

@@ -75,6 +75,7 @@ private:
     TypeTable fillByExtension(TypeTable& table, const char* attribute);
     TypeShared findByExtension(const TypeTable& table, const std::string& extension);
     static std::shared_ptr<NCommand::MFileFilterVector> allTypeFilters(const char* attribute);
+    static std::shared_ptr<NCommand::MFileFilterVector> cachedFilters(const char* attribute);
 
     TypeTable m_mediaTypes;
     TypeTable m_mediaFileTypes;

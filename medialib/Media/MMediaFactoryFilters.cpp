@@ -3,6 +3,8 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MCollection.h"
 
+#include <map>
+
 namespace NMedia {
 
 using namespace NReflection;
@@ -102,27 +104,30 @@ std::shared_ptr<MFileFilterVector> MMediaFactory::allTypeFilters(const char* att
     return filters;
 }
 
-std::shared_ptr<MFileFilterVector> MMediaFactory::getInputFileFilters()
+// One list per attribute, kept for the whole run. It is filled again while empty: asked before the plug-ins
+// defined their types, it would otherwise stay empty for good.
+std::shared_ptr<MFileFilterVector> MMediaFactory::cachedFilters(const char* attribute)
 {
     static std::mutex lock;
-    static std::shared_ptr<MFileFilterVector> filters = newFilters();
+    static std::map<std::string, std::shared_ptr<MFileFilterVector>> lists;
     std::lock_guard<std::mutex> guard(lock);
-    // Filled again while empty: asked before the plug-ins defined their types, it would stay empty for good.
+    auto& filters = lists[attribute];
+    if (!filters)
+        filters = newFilters();
     if (filters->getItemCount() == 0)
-        for (const auto& filter : allTypeFilters(Attribute::CustomInputExtensions)->getItems())
+        for (const auto& filter : allTypeFilters(attribute)->getItems())
             filters->addItem(filter);
     return filters;
 }
 
+std::shared_ptr<MFileFilterVector> MMediaFactory::getInputFileFilters()
+{
+    return cachedFilters(Attribute::CustomInputExtensions);
+}
+
 std::shared_ptr<MFileFilterVector> MMediaFactory::getOutputFileFilters()
 {
-    static std::mutex lock;
-    static std::shared_ptr<MFileFilterVector> filters = newFilters();
-    std::lock_guard<std::mutex> guard(lock);
-    if (filters->getItemCount() == 0)
-        for (const auto& filter : allTypeFilters(Attribute::CustomOutputExtensions)->getItems())
-            filters->addItem(filter);
-    return filters;
+    return cachedFilters(Attribute::CustomOutputExtensions);
 }
 
 } // namespace NMedia

@@ -9,7 +9,7 @@ namespace NMedia {
 
 namespace {
 
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+using FileHandle = ImageFormats::FileHandle;
 
 uint32_t u32(const unsigned char* p)
 {
@@ -183,14 +183,8 @@ bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, De
 
 bool openBmp(const std::string& path, FileHandle& file, BmpHeader& header, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Bmp, log))
-        return false;
-    file.reset(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        NCore::reportError(log, "\"" + path + "\" cannot be opened");
-        return false;
-    }
-    return readHeader(file.get(), path, header, log);
+    file = ImageFormats::openFile(path, ImageFormat::Bmp, log);
+    return file && readHeader(file.get(), path, header, log);
 }
 
 } // namespace

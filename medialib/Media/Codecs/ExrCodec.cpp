@@ -115,6 +115,22 @@ bool plausibleValue(const std::string& type, const std::string& value)
     if (type == "preview")
         return value.size() >= 8 &&
                static_cast<uint64_t>(littleEndian(value, 0)) * littleEndian(value, 4) * 4 == value.size() - 8;
+    // The library sizes its line and tile buffers by windows and tiles before a pixel is read, so they are
+    // held to the pixel limit here.
+    if (type == "box2i") {
+        if (value.size() != 16)
+            return false;
+        const int64_t width = int64_t(static_cast<int32_t>(littleEndian(value, 8))) -
+                              static_cast<int32_t>(littleEndian(value, 0)) + 1;
+        const int64_t height = int64_t(static_cast<int32_t>(littleEndian(value, 12))) -
+                               static_cast<int32_t>(littleEndian(value, 4)) + 1;
+        return width > 0 && height > 0 &&
+               DecodedImage::withinLimit(static_cast<uint64_t>(width), static_cast<uint64_t>(height), 1,
+                                         nullptr);
+    }
+    if (type == "tiledesc")
+        return value.size() == 9 &&
+               DecodedImage::withinLimit(littleEndian(value, 0), littleEndian(value, 4), 1, nullptr);
     std::size_t at = 0;
     for (;;) {
         const std::size_t end = value.find('\0', at);
@@ -181,7 +197,8 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
             }
             // The values the library parses itself are checked against their size too, so that it never reads
             // past one into the next attribute's bytes.
-            if (type == "chlist" || type == "preview") {
+            if (type == "chlist" || type == "preview" || type == "tiledesc" ||
+                (type == "box2i" && name == "dataWindow")) {
                 std::string value(static_cast<std::size_t>(length), '\0');
                 if (std::fread(&value[0], 1, value.size(), file.get()) != value.size() ||
                     !plausibleValue(type, value)) {

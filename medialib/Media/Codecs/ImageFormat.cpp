@@ -137,3 +137,19 @@ bool ImageFormats::checkFile(const std::string& path, ImageFormat format, NCore:
 }
 
 } // namespace NMedia
+
+namespace NMedia {
+
+ImageFormats::FileHandle ImageFormats::openFile(const std::string& path, ImageFormat format,
+                                                NCore::MessageLog* log)
+{
+    FileHandle file(nullptr, &std::fclose);
+    if (!checkFile(path, format, log))
+        return file;
+    file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        NCore::reportError(log, "\"" + path + "\" cannot be opened");
+    return file;
+}
+
+} // namespace NMedia

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace NMedia {
@@ -22,6 +24,10 @@ public:
     static bool hasSignature(ImageFormat format, const unsigned char* bytes, std::size_t size);
     // Reads the leading bytes of the file and checks them against the format; says why not.
     static bool checkFile(const std::string& path, ImageFormat format, NCore::MessageLog* log);
+
+    using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    // The file opened for reading once its leading bytes name the format; empty, with the reason, otherwise.
+    static FileHandle openFile(const std::string& path, ImageFormat format, NCore::MessageLog* log);
 
     ImageFormats() = delete;
 };

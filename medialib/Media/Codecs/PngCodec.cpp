@@ -179,11 +179,9 @@ bool writeRows(PngWriter& w, const PlanarView& image, const SampleLayout& layout
     return true;
 }
 
-} // namespace
-
-bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+// Opens the file and reads its header; says why not.
+bool openAndDescribe(PngReader& reader, const std::string& path, NCore::MessageLog* log)
 {
-    PngReader reader;
     if (!reader.open(path, log))
         return false;
     if (!readInfo(reader)) {
@@ -194,7 +192,16 @@ bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::Message
         NCore::reportError(log, "\"" + path + "\" is a PNG file of an unsupported layout");
         return false;
     }
-    if (!image.allocate(reader.width, reader.height, 1, static_cast<uint64_t>(reader.channels), log))
+    return true;
+}
+
+} // namespace
+
+bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+{
+    PngReader reader;
+    if (!openAndDescribe(reader, path, log) ||
+        !image.allocate(reader.width, reader.height, 1, static_cast<uint64_t>(reader.channels), log))
         return false;
     if (!readPixels(reader, image)) {
         NCore::reportError(log, failureText(path, reader));
@@ -206,16 +213,8 @@ bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::Message
 bool PngCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
 {
     PngReader reader;
-    if (!reader.open(path, log))
+    if (!openAndDescribe(reader, path, log))
         return false;
-    if (!readInfo(reader)) {
-        NCore::reportError(log, failureText(path, reader));
-        return false;
-    }
-    if ((reader.bitDepth != 8 && reader.bitDepth != 16) || reader.channels < 1 || reader.channels > 4) {
-        NCore::reportError(log, "\"" + path + "\" is a PNG file of an unsupported layout");
-        return false;
-    }
     header.width = reader.width;
     header.height = reader.height;
     header.spectrum = static_cast<uint64_t>(reader.channels);

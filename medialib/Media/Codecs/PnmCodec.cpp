@@ -10,7 +10,7 @@ namespace NMedia {
 
 namespace {
 
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+using FileHandle = ImageFormats::FileHandle;
 
 struct PnmHeader
 {
@@ -132,14 +132,8 @@ cut:
 
 bool openPnm(const std::string& path, FileHandle& file, PnmHeader& header, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Pnm, log))
-        return false;
-    file.reset(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        NCore::reportError(log, "\"" + path + "\" cannot be opened");
-        return false;
-    }
-    return readHeader(file.get(), path, header, log);
+    file = ImageFormats::openFile(path, ImageFormat::Pnm, log);
+    return file && readHeader(file.get(), path, header, log);
 }
 
 } // namespace
