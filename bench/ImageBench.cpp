@@ -47,20 +47,29 @@ std::pair<unsigned, unsigned> sizeOf(long pixels)
                                  : std::pair<unsigned, unsigned>{40, 25};
 }
 
-std::string folder()
+// Removed with everything in it when the program ends.
+struct ScratchRoot
 {
-    static const std::string path = [] {
+    std::string path;
+    ScratchRoot()
+    {
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         const auto made = base / ("zavrek-image-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(made);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder(), ec);
-        });
-        return made.string();
-    }();
-    return path;
+        path = made.string();
+    }
+    ~ScratchRoot()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string& folder()
+{
+    static const ScratchRoot root;
+    return root.path;
 }
 
 // A photograph's worth of structure: smooth light, edges and a little grain, in 8 bits and 16 bits.
