@@ -1,10 +1,12 @@
 #include "Media/MImage.h"
 
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace NMedia {
 
@@ -37,6 +39,14 @@ uint64_t MImage::getPixelLimit()
 void MImage::setPixelLimit(uint64_t pixels)
 {
     pixelLimit.store(pixels, std::memory_order_relaxed);
+}
+
+ToolkitImage* MImage::copyOf(const ToolkitImage& source)
+{
+    ToolkitImage* copy = newToolkitImage(source.width(), source.height(), source.depth(), source.spectrum());
+    if (!source.is_empty())
+        std::memcpy(copy->data(), source.data(), source.size() * sizeof(float));
+    return copy;
 }
 
 MImage::~MImage()
@@ -110,7 +120,7 @@ MImage::Shared MImage::CreateCopy(const Shared& source)
     object->m_depth = source->m_depth;
     object->m_spectrum = source->m_spectrum;
     if (source->m_image)
-        object->adopt(new ToolkitImage(*source->m_image, false));
+        object->adopt(copyOf(*source->m_image));
     return object;
 }
 
@@ -127,7 +137,7 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
     adopt(nullptr);
     if (width <= 0 || height <= 0 || depth == 0 || spectrum == 0)
         return;
-    adopt(new ToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum));
+    adopt(newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum));
 }
 
 void MImage::setImage(void* image)
@@ -244,7 +254,7 @@ bool MImage::mergeAlphaChannel()
     if (!m_image || m_image->spectrum() != 4)
         return false;
     const ToolkitImage& source = *m_image;
-    auto* merged = new ToolkitImage(source.width(), source.height(), source.depth(), 3);
+    auto* merged = newToolkitImage(source.width(), source.height(), source.depth(), 3);
     const size_t plane = static_cast<size_t>(source.width()) * source.height() * source.depth();
     const float* alpha = source.data() + 3 * plane;
     for (unsigned c = 0; c < 3; ++c) {

@@ -116,6 +116,8 @@ protected:
 
 private:
     void adopt(ToolkitImage* image);
+    // Pixels are copied only on request, into a buffer of their own.
+    static ToolkitImage* copyOf(const ToolkitImage& source);
     // Runs over every pixel of a 4-channel buffer; false for any other.
     template <class Change> bool forEachColour(Change change);
     bool loadImage(const std::string& path);

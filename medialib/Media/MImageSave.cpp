@@ -1,6 +1,7 @@
 #include "Core/AtomicFile.h"
 #include "Core/File.h"
 #include "Media/Codecs/BmpCodec.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/Codecs/JpegCodec.h"
 #include "Media/Codecs/PngCodec.h"
 #include "Media/Codecs/PnmCodec.h"
@@ -128,7 +129,7 @@ bool MImage::save(const std::string& path, ImageBitDepthEnum depth)
     try {
         if (writer == Writer::Gif) {
             // The frame the encoder maps onto its palette is a working copy of three channels.
-            auto* working = new ToolkitImage(view.width, view.height, 1, 3);
+            auto* working = newToolkitImage(view.width, view.height, 1, 3);
             for (unsigned c = 0; c < 3; ++c) {
                 const float* from = view.plane(static_cast<unsigned>(layout.source[c]), 0);
                 const float* alpha = layout.compositeAlpha >= 0

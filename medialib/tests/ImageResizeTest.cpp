@@ -1,8 +1,12 @@
+#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
 
 using namespace NMedia;
 using namespace ZavrekTest;
@@ -124,5 +128,28 @@ TEST(ImageResize, DescriptionOfSizeAndFile)
         ASSERT_TRUE(writeBytes(path, std::string(s.bytes, 'x')));
         image->setFilePath(path);
         EXPECT_EQ(image->computeDescription(), std::string("6000 x 4000, ") + s.text);
+    }
+}
+
+// The halving and the nearest-neighbour step give the toolkit's own values, bit for bit, on odd and even
+// sizes.
+TEST(ImageResize, SameValuesAsTheToolkit)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> value(0.0f, 255.0f);
+    for (auto [width, height] : {std::pair{37, 29}, {40, 26}, {9, 64}}) {
+        auto image = MImage::Create(width, height, 1, 2);
+        const std::size_t count = static_cast<std::size_t>(width) * height * 2;
+        for (std::size_t i = 0; i < count; ++i)
+            image->getPixels()[i] = value(random);
+        ToolkitImage expected(*static_cast<ToolkitImage*>(image->getImage()), false);
+        while (expected.width() > 10 && expected.height() > 6)
+            expected.resize_halfXY();
+        expected.resize(5, 3, -100, -100, 1, 0, 0);
+        image->resize(5, 3, false, true);
+        ASSERT_EQ(image->getWidth(), 5u);
+        ASSERT_EQ(static_cast<ToolkitImage*>(image->getImage())->size(), expected.size());
+        EXPECT_EQ(0, std::memcmp(image->getPixels(), expected.data(), expected.size() * sizeof(float)))
+            << width << " x " << height;
     }
 }

@@ -7,7 +7,23 @@
 #include <limits>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace NMedia {
+
+ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum)
+{
+    auto* image = new ToolkitImage(width, height, depth, spectrum);
+    constexpr uintptr_t hugePage = uintptr_t(1) << 21;
+    const auto start = reinterpret_cast<uintptr_t>(image->data());
+    const uintptr_t end = start + image->size() * sizeof(float);
+    const uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t last = end & ~(hugePage - 1);
+    // Only advice: where the system has no huge pages to give, the buffer is as it would be.
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return image;
+}
 
 DecodedImage::~DecodedImage()
 {
@@ -48,8 +64,8 @@ bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uin
         return false;
     }
     try {
-        m_image = new ToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                   static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
+        m_image = newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
     } catch (const std::exception&) {
         NCore::reportError(log, "there is not enough memory for a picture of " + std::to_string(width) +
                                     " x " + std::to_string(height) + " pixels");

@@ -8,6 +8,10 @@
 
 namespace NMedia {
 
+// A new toolkit image whose values are not cleared. Large buffers are backed by huge pages where the system
+// offers them: touching a fresh buffer page by page costs more than decoding into it.
+ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum);
+
 // The buffer a reader decodes into: a new toolkit image, owned until it is handed to an image whole. A reader
 // that fails drops it, so the image it was reading for keeps what it held.
 class DecodedImage
