@@ -1,6 +1,7 @@
 #include "Media/Codecs/TiffCodec.h"
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -259,62 +260,6 @@ bool openAndDescribe(const std::string& path, TiffMessages& messages, TiffHandle
     return true;
 }
 
-// A growing memory file that libtiff writes into, seeking back as it fills in directory offsets.
-struct MemoryFile
-{
-    std::vector<unsigned char> bytes;
-    uint64_t position = 0;
-};
-
-tmsize_t memoryRead(thandle_t handle, void* data, tmsize_t size)
-{
-    auto* file = static_cast<MemoryFile*>(handle);
-    if (size < 0 || file->position >= file->bytes.size())
-        return 0;
-    const uint64_t count =
-        std::min<uint64_t>(static_cast<uint64_t>(size), file->bytes.size() - file->position);
-    std::memcpy(data, file->bytes.data() + file->position, count);
-    file->position += count;
-    return static_cast<tmsize_t>(count);
-}
-
-tmsize_t memoryWrite(thandle_t handle, void* data, tmsize_t size)
-{
-    auto* file = static_cast<MemoryFile*>(handle);
-    if (size < 0)
-        return -1;
-    const uint64_t end = file->position + static_cast<uint64_t>(size);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    if (file->position == file->bytes.size()) {
-        // The usual case: appending, without clearing the new bytes first.
-        file->bytes.insert(file->bytes.end(), bytes, bytes + size);
-    } else {
-        if (end > file->bytes.size())
-            file->bytes.resize(end);
-        std::memcpy(file->bytes.data() + file->position, bytes, static_cast<std::size_t>(size));
-    }
-    file->position = end;
-    return size;
-}
-
-toff_t memorySeek(thandle_t handle, toff_t offset, int whence)
-{
-    auto* file = static_cast<MemoryFile*>(handle);
-    uint64_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes.size() : 0;
-    file->position = base + offset;
-    return file->position;
-}
-
-int memoryClose(thandle_t)
-{
-    return 0;
-}
-
-toff_t memorySize(thandle_t handle)
-{
-    return static_cast<MemoryFile*>(handle)->bytes.size();
-}
-
 } // namespace
 
 bool TiffCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
@@ -369,53 +314,59 @@ bool TiffCodec::write(const PlanarView& image, const SampleLayout& layout, NCore
                       NCore::MessageLog* log)
 {
     TiffMessages messages;
-    MemoryFile memory;
-    memory.bytes.reserve(layout.rowBytes(image.width) * image.height * image.depth + 4096);
-    {
-        TiffHandle tif = openTiff("image.tif", "w", messages, &memory, memoryRead, memoryWrite, memorySeek,
-                                  memoryClose, memorySize);
-        if (!tif) {
-            NCore::reportError(log, "the TIFF file cannot be written");
-            return false;
+    // libtiff seeks back to fill in directory offsets, so it writes into the temporary file directly.
+    const int duplicate = file.descriptor() >= 0 ? ::dup(file.descriptor()) : -1;
+    TIFFOpenOptions* options = duplicate >= 0 ? TIFFOpenOptionsAlloc() : nullptr;
+    TIFF* opened = nullptr;
+    if (options) {
+        TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
+        opened = TIFFFdOpenExt(duplicate, "image.tif", "w", options);
+        TIFFOpenOptionsFree(options);
+    }
+    if (!opened) {
+        if (duplicate >= 0)
+            ::close(duplicate);
+        NCore::reportError(log, "the TIFF file cannot be written");
+        return false;
+    }
+    TiffHandle tif(opened);
+    const bool grey = layout.channels <= 2;
+    const bool alpha = layout.fileAlpha >= 0;
+    std::vector<unsigned char> row(layout.rowBytes(image.width));
+    for (uint32_t z = 0; z < image.depth; ++z) {
+        TIFF* t = tif.get();
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, image.width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, image.height);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(layout.channels));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(layout.bits));
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        if (alpha) {
+            const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
         }
-        const bool grey = layout.channels <= 2;
-        const bool alpha = layout.fileAlpha >= 0;
-        std::vector<unsigned char> row(layout.rowBytes(image.width));
-        for (uint32_t z = 0; z < image.depth; ++z) {
-            TIFF* t = tif.get();
-            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, image.width);
-            TIFFSetField(t, TIFFTAG_IMAGELENGTH, image.height);
-            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(layout.channels));
-            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(layout.bits));
-            TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
-            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-            TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-            if (alpha) {
-                const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
-                TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
-            }
-            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-            if (image.depth > 1) {
-                TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-                TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(z),
-                             static_cast<uint16_t>(image.depth));
-            }
-            for (uint32_t y = 0; y < image.height; ++y) {
-                layout.pack(image, y, z, row.data());
-                if (TIFFWriteScanline(t, row.data(), y, 0) < 0) {
-                    NCore::reportError(log, "the TIFF file cannot be written");
-                    return false;
-                }
-            }
-            if (!TIFFWriteDirectory(t)) {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        if (image.depth > 1) {
+            TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+            TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(z), static_cast<uint16_t>(image.depth));
+        }
+        for (uint32_t y = 0; y < image.height; ++y) {
+            layout.pack(image, y, z, row.data());
+            if (TIFFWriteScanline(t, row.data(), y, 0) < 0) {
                 NCore::reportError(log, "the TIFF file cannot be written");
                 return false;
             }
         }
+        if (!TIFFWriteDirectory(t)) {
+            NCore::reportError(log, "the TIFF file cannot be written");
+            return false;
+        }
     }
-    if (!file.write(memory.bytes.data(), memory.bytes.size())) {
+    if (TIFFFlush(tif.get()) != 1) {
         NCore::reportError(log, "the TIFF file cannot be written");
         return false;
     }
