@@ -434,6 +434,8 @@ void BM_ConvertToPlanar(benchmark::State& state)
         state.SkipWithError("no memory");
         return;
     }
+    // The first touch of a fresh buffer is not the conversion's cost.
+    std::fill(image.data(), image.data() + image.planeSize() * 3, 0.0f);
     for (auto _ : state) {
         for (unsigned y = 0; y < height; ++y)
             image.storeRow(y, 0, samples.data() + static_cast<std::size_t>(width) * 3 * y, 3, 1.0f);
