@@ -45,10 +45,7 @@ struct TiffDeleter
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffDeleter>;
 
-TiffHandle openTiff(const char* path, const char* mode, TiffMessages& messages, thandle_t client = nullptr,
-                    TIFFReadWriteProc readProc = nullptr, TIFFReadWriteProc writeProc = nullptr,
-                    TIFFSeekProc seekProc = nullptr, TIFFCloseProc closeProc = nullptr,
-                    TIFFSizeProc sizeProc = nullptr)
+TiffHandle openTiff(const char* path, const char* mode, TiffMessages& messages)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
@@ -57,9 +54,7 @@ TiffHandle openTiff(const char* path, const char* mode, TiffMessages& messages, 
     TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
     // No single allocation of the library may exceed what a capped picture needs.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(1) << 31);
-    TIFF* tif = client ? TIFFClientOpenExt(path, mode, client, readProc, writeProc, seekProc, closeProc,
-                                           sizeProc, nullptr, nullptr, options)
-                       : TIFFOpenExt(path, mode, options);
+    TIFF* tif = TIFFOpenExt(path, mode, options);
     TIFFOpenOptionsFree(options);
     return TiffHandle(tif);
 }
