@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace ZavrekBench {
 
@@ -33,6 +34,17 @@ const std::pair<const char*, const char*> ratioPairs[] = {
 };
 } // namespace
 
+static std::vector<std::pair<std::string, std::string>>& addedPairs()
+{
+    static std::vector<std::pair<std::string, std::string>> pairs;
+    return pairs;
+}
+
+void addRatio(const std::string& measured, const std::string& baseline)
+{
+    addedPairs().emplace_back(measured, baseline);
+}
+
 void record(const std::string& name, long n, double nanosecondsPerItem)
 {
     results()[{name, n}] = nanosecondsPerItem;
@@ -51,6 +63,16 @@ void printRatios()
             if (a == results().end() || b == results().end() || b->second <= 0)
                 continue;
             std::printf("  %s / %s  N=%ld : %.2f\n", pair.first, pair.second, n, a->second / b->second);
+        }
+    for (const auto& pair : addedPairs())
+        for (const auto& entry : results()) {
+            if (entry.first.first != pair.first)
+                continue;
+            auto b = results().find({pair.second, entry.first.second});
+            if (b == results().end() || b->second <= 0)
+                continue;
+            std::printf("  %s / %s  N=%ld : %.2f\n", pair.first.c_str(), pair.second.c_str(),
+                        entry.first.second, entry.second / b->second);
         }
 }
 

@@ -12,6 +12,8 @@ extern bool smoke;
 // Records the time per item of one measurement, so that ratios between related runs can be printed
 // after all benchmarks ran.
 void record(const std::string& name, long n, double nanosecondsPerItem);
+// Adds a pair of (measured, baseline) names whose ratio is printed for every size both were measured at.
+void addRatio(const std::string& measured, const std::string& baseline);
 void printRatios();
 
 // Sizes 10^3 to 10^6.

@@ -2,7 +2,8 @@
 # Builds in release mode and runs the benchmarks; these are the figures to quote.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+# The image benchmarks time the same work with these programs; the system itself never calls them.
+ZAVREK_EXTRA_PACKAGES="libvips-tools imagemagick" "$root/scripts/setup.sh"
 build=${ZAVREK_BENCH_BUILD_DIR:-$root/build-bench}
 # The start-up benchmark loads the generated plug-ins that are built beside the tests, so the tests are
 # configured too; only the benchmark and what it needs are built.

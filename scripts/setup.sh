@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the build, the tests and the benchmarks need.
-# Does nothing when they are all present.
+# Installs every Debian 12 package the build, the tests and the benchmarks need; the image tools the
+# benchmarks compare against are installed by bench.sh alone. Does nothing when they are all present.
 set -euo pipefail
 
-packages=(
+packages=(${ZAVREK_EXTRA_PACKAGES:-}
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-regex-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
   locales python3 clang clang-format libclang-rt-14-dev git
+  cimg-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev libimath-dev libgif-dev libraw-dev
 )
 
 missing=()

@@ -26,6 +26,9 @@ public:
     bool setMode(unsigned mode);
 
     bool write(const void* data, std::size_t size);
+    // The temporary file itself, for writers that seek back over what they wrote (a TIFF directory). It stays
+    // owned by this object: a writer works on a duplicate of it.
+    int descriptor() const { return m_fd; }
     bool write(const std::string& data) { return write(data.data(), data.size()); }
 
     // Flushes, renames over the target and answers whether the target now holds what was written. After a

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Core/MessageLog.h"
+#include "Media/ToolkitImageFwd.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace NMedia {
+
+// A new toolkit image whose values are not cleared. Large buffers are backed by huge pages where the system
+// offers them: touching a fresh buffer page by page costs more than decoding into it.
+ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum);
+
+// The buffer a reader decodes into: a new toolkit image, owned until it is handed to an image whole. A reader
+// that fails drops it, so the image it was reading for keeps what it held.
+class DecodedImage
+{
+public:
+    DecodedImage() = default;
+    ~DecodedImage();
+    DecodedImage(const DecodedImage&) = delete;
+    DecodedImage& operator=(const DecodedImage&) = delete;
+
+    // Refuses sizes of 0, pictures above the pixel limit and buffers the memory cannot hold, with a message;
+    // the values are not cleared.
+    [[nodiscard]] bool allocate(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
+                                NCore::MessageLog* log);
+    bool empty() const { return m_image == nullptr; }
+    float* plane(unsigned channel, unsigned slice = 0)
+    {
+        return m_data + (static_cast<std::size_t>(channel) * m_depth + slice) * planeSize();
+    }
+    float* data() { return m_data; }
+    // Row y of slice z from interleaved samples, stride samples a pixel, of which the first spectrum() are
+    // taken; each value is multiplied by the factor.
+    template <class Sample>
+    void storeRow(uint32_t y, uint32_t z, const Sample* samples, unsigned stride, float factor)
+    {
+        const std::size_t offset = static_cast<std::size_t>(y) * m_width;
+        for (unsigned c = 0; c < m_spectrum; ++c) {
+            float* to = plane(c, z) + offset;
+            const Sample* from = samples + c;
+            if (factor == 1.0f)
+                for (uint32_t x = 0; x < m_width; ++x)
+                    to[x] = static_cast<float>(from[static_cast<std::size_t>(x) * stride]);
+            else
+                for (uint32_t x = 0; x < m_width; ++x)
+                    to[x] = static_cast<float>(from[static_cast<std::size_t>(x) * stride]) * factor;
+        }
+    }
+    uint32_t width() const { return m_width; }
+    uint32_t height() const { return m_height; }
+    uint32_t depth() const { return m_depth; }
+    uint32_t spectrum() const { return m_spectrum; }
+    std::size_t planeSize() const { return static_cast<std::size_t>(m_width) * m_height; }
+    // Multiplies every value.
+    void scale(float factor);
+    // The largest value, for content whose range the file does not declare.
+    float maximum() const;
+    // Keeps the first channels only.
+    void keepChannels(unsigned count);
+    ToolkitImage* release();
+
+    // Whether a picture of that size may be allocated, with the reason when not.
+    static bool withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log);
+
+private:
+    ToolkitImage* m_image = nullptr;
+    float* m_data = nullptr;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_depth = 0;
+    uint32_t m_spectrum = 0;
+};
+
+// Read access to a planar buffer for the writers.
+struct PlanarView
+{
+    const float* data = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
+    uint32_t spectrum = 0;
+
+    const float* plane(unsigned channel, unsigned slice) const
+    {
+        return data + (static_cast<std::size_t>(channel) * depth + slice) * width * height;
+    }
+};
+
+// How the channels of a buffer become the interleaved samples of a file row: which buffer channel each file
+// channel takes, whether the colours are composited on black by an alpha channel, and the sample width.
+// Values are clamped to 0..255, scaled by 257 for 16 bits and rounded to the nearest integer.
+struct SampleLayout
+{
+    unsigned channels = 3;
+    int source[4] = {0, 1, 2, 3};
+    // The buffer channel whose alpha multiplies the colour channels; -1 for none.
+    int compositeAlpha = -1;
+    // The file channel that carries alpha, which compositing leaves alone; -1 for none.
+    int fileAlpha = -1;
+    unsigned bits = 8;
+
+    std::size_t rowBytes(uint32_t width) const
+    {
+        return static_cast<std::size_t>(width) * channels * (bits / 8);
+    }
+    // Row y of slice z as interleaved 8- or 16-bit samples (native byte order) into out.
+    void pack(const PlanarView& image, uint32_t y, uint32_t z, void* out) const;
+};
+
+} // namespace NMedia

@@ -1,0 +1,275 @@
+#include "Media/Codecs/JpegCodec.h"
+
+#include <cstdio>
+// libjpeg's header needs the standard definitions first.
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace NMedia {
+
+namespace {
+
+// More scans than any encoder writes: a hostile progressive file could otherwise keep the decoder busy for a
+// very long time.
+constexpr int maxScans = 1000;
+
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void onError(j_common_ptr info)
+{
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void onMessage(j_common_ptr, int) {}
+
+void onProgress(j_common_ptr info)
+{
+    auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+    if (decoder->is_decompressor && decoder->input_scan_number > maxScans) {
+        auto* error = reinterpret_cast<JpegError*>(info->err);
+        std::snprintf(error->message, sizeof error->message, "more than %d scans", maxScans);
+        std::longjmp(error->jump, 1);
+    }
+}
+
+struct JpegReader
+{
+    std::FILE* file = nullptr;
+    jpeg_decompress_struct info;
+    JpegError error;
+    jpeg_progress_mgr progress;
+    bool created = false;
+    std::vector<JSAMPLE> row;
+    bool cmyk = false;
+
+    JpegReader() { std::memset(&info, 0, sizeof info); }
+    ~JpegReader()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+bool readHeaderGuarded(JpegReader& r)
+{
+    r.info.err = jpeg_std_error(&r.error.manager);
+    r.error.manager.error_exit = onError;
+    r.error.manager.emit_message = onMessage;
+    if (setjmp(r.error.jump))
+        return false;
+    jpeg_create_decompress(&r.info);
+    r.created = true;
+    r.progress.progress_monitor = onProgress;
+    r.info.progress = &r.progress;
+    jpeg_stdio_src(&r.info, r.file);
+    jpeg_read_header(&r.info, TRUE);
+    r.cmyk = r.info.jpeg_color_space == JCS_CMYK || r.info.jpeg_color_space == JCS_YCCK;
+    if (r.cmyk)
+        r.info.out_color_space = JCS_CMYK;
+    else if (r.info.num_components == 1)
+        r.info.out_color_space = JCS_GRAYSCALE;
+    else
+        r.info.out_color_space = JCS_RGB;
+    jpeg_calc_output_dimensions(&r.info);
+    return true;
+}
+
+// CMYK as Adobe writes it, with inverted samples: a full channel is no ink.
+void cmykToRgb(JSAMPLE* row, uint32_t width, bool inverted)
+{
+    for (uint32_t x = 0; x < width; ++x) {
+        JSAMPLE* p = row + 4 * static_cast<std::size_t>(x);
+        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        p[0] = static_cast<JSAMPLE>((c * k + 127) / 255);
+        p[1] = static_cast<JSAMPLE>((m * k + 127) / 255);
+        p[2] = static_cast<JSAMPLE>((y * k + 127) / 255);
+    }
+}
+
+bool readPixelsGuarded(JpegReader& r, DecodedImage& image)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    jpeg_start_decompress(&r.info);
+    r.row.resize(static_cast<std::size_t>(r.info.output_width) * r.info.output_components);
+    const unsigned stride = static_cast<unsigned>(r.info.output_components);
+    while (r.info.output_scanline < r.info.output_height) {
+        const uint32_t y = r.info.output_scanline;
+        JSAMPROW rows[1] = {r.row.data()};
+        if (jpeg_read_scanlines(&r.info, rows, 1) != 1) {
+            std::snprintf(r.error.message, sizeof r.error.message, "the picture ends early");
+            return false;
+        }
+        if (r.cmyk)
+            cmykToRgb(r.row.data(), r.info.output_width, r.info.saw_Adobe_marker);
+        image.storeRow(y, 0, r.row.data(), stride, 1.0f);
+    }
+    jpeg_finish_decompress(&r.info);
+    return true;
+}
+
+bool openReader(JpegReader& r, const std::string& path, NCore::MessageLog* log)
+{
+    if (!ImageFormats::checkFile(path, ImageFormat::Jpeg, log))
+        return false;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (!r.file) {
+        NCore::reportError(log, "\"" + path + "\" cannot be opened");
+        return false;
+    }
+    if (!readHeaderGuarded(r)) {
+        NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
+        return false;
+    }
+    const int components = r.info.output_components;
+    if (components != 1 && components != 3 && components != 4) {
+        NCore::reportError(log,
+                           "\"" + path + "\" is a JPEG file of " + std::to_string(components) + " channels");
+        return false;
+    }
+    return true;
+}
+
+struct JpegWriter
+{
+    jpeg_compress_struct info;
+    JpegError error;
+    jpeg_destination_mgr destination;
+    NCore::AtomicFile* file = nullptr;
+    bool failed = false;
+    bool created = false;
+    std::vector<JOCTET> buffer;
+    std::vector<unsigned char> row;
+
+    JpegWriter() { std::memset(&info, 0, sizeof info); }
+    ~JpegWriter()
+    {
+        if (created)
+            jpeg_destroy_compress(&info);
+    }
+};
+
+JpegWriter* writerOf(j_compress_ptr info)
+{
+    return static_cast<JpegWriter*>(info->client_data);
+}
+
+void startDestination(j_compress_ptr info)
+{
+    JpegWriter* w = writerOf(info);
+    w->destination.next_output_byte = w->buffer.data();
+    w->destination.free_in_buffer = w->buffer.size();
+}
+
+boolean emptyDestination(j_compress_ptr info)
+{
+    JpegWriter* w = writerOf(info);
+    if (!w->file->write(w->buffer.data(), w->buffer.size()))
+        w->failed = true;
+    w->destination.next_output_byte = w->buffer.data();
+    w->destination.free_in_buffer = w->buffer.size();
+    return TRUE;
+}
+
+void finishDestination(j_compress_ptr info)
+{
+    JpegWriter* w = writerOf(info);
+    const std::size_t used = w->buffer.size() - w->destination.free_in_buffer;
+    if (used > 0 && !w->file->write(w->buffer.data(), used))
+        w->failed = true;
+}
+
+bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& layout, int quality)
+{
+    w.info.err = jpeg_std_error(&w.error.manager);
+    w.error.manager.error_exit = onError;
+    w.error.manager.emit_message = onMessage;
+    if (setjmp(w.error.jump))
+        return false;
+    jpeg_create_compress(&w.info);
+    w.created = true;
+    w.info.client_data = &w;
+    w.buffer.resize(1 << 16);
+    w.destination.init_destination = startDestination;
+    w.destination.empty_output_buffer = emptyDestination;
+    w.destination.term_destination = finishDestination;
+    w.info.dest = &w.destination;
+    w.info.image_width = image.width;
+    w.info.image_height = image.height;
+    w.info.input_components = static_cast<int>(layout.channels);
+    w.info.in_color_space = layout.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&w.info);
+    jpeg_set_quality(&w.info, quality, TRUE);
+    jpeg_start_compress(&w.info, TRUE);
+    w.row.resize(layout.rowBytes(image.width));
+    for (uint32_t y = 0; y < image.height; ++y) {
+        layout.pack(image, y, 0, w.row.data());
+        JSAMPROW rows[1] = {w.row.data()};
+        jpeg_write_scanlines(&w.info, rows, 1);
+    }
+    jpeg_finish_compress(&w.info);
+    return true;
+}
+
+} // namespace
+
+bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+{
+    JpegReader reader;
+    if (!openReader(reader, path, log))
+        return false;
+    const unsigned channels = reader.cmyk ? 3 : static_cast<unsigned>(reader.info.output_components);
+    if (!image.allocate(reader.info.output_width, reader.info.output_height, 1, channels, log))
+        return false;
+    if (!readPixelsGuarded(reader, image)) {
+        NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
+        return false;
+    }
+    return true;
+}
+
+bool JpegCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
+{
+    JpegReader reader;
+    if (!openReader(reader, path, log))
+        return false;
+    header.width = reader.info.output_width;
+    header.height = reader.info.output_height;
+    header.spectrum = reader.cmyk ? 3 : static_cast<uint64_t>(reader.info.output_components);
+    header.depth = 1;
+    return true;
+}
+
+bool JpegCodec::write(const PlanarView& image, const SampleLayout& layout, int quality,
+                      NCore::AtomicFile& file, NCore::MessageLog* log)
+{
+    JpegWriter writer;
+    writer.file = &file;
+    if (!writeGuarded(writer, image, layout, quality) || writer.failed) {
+        NCore::reportError(
+            log, std::string("the JPEG file cannot be written") +
+                     (writer.error.message[0] ? std::string(": ") + writer.error.message : std::string()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace NMedia

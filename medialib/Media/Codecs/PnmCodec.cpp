@@ -1,0 +1,194 @@
+#include "Media/Codecs/PnmCodec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace NMedia {
+
+namespace {
+
+using FileHandle = ImageFormats::FileHandle;
+
+struct PnmHeader
+{
+    int kind = 0; // 1 to 6, as in "P1" to "P6"
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint32_t maximum = 1;
+    unsigned channels = 1;
+    bool plain() const { return kind <= 3; }
+    bool bitmap() const { return kind == 1 || kind == 4; }
+};
+
+// The next decimal number, passing over blanks and comments; false at the end of the file or on anything
+// else.
+bool readNumber(std::FILE* file, uint64_t& value)
+{
+    int c = std::fgetc(file);
+    for (;;) {
+        if (c == '#') {
+            while (c != EOF && c != '\n' && c != '\r')
+                c = std::fgetc(file);
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            c = std::fgetc(file);
+        } else {
+            break;
+        }
+    }
+    if (c < '0' || c > '9')
+        return false;
+    value = 0;
+    while (c >= '0' && c <= '9') {
+        if (value > (uint64_t(1) << 40))
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        c = std::fgetc(file);
+    }
+    // The one blank after the header's last number is part of the header.
+    if (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+        std::ungetc(c, file);
+    return true;
+}
+
+bool readHeader(std::FILE* file, const std::string& path, PnmHeader& h, NCore::MessageLog* log)
+{
+    auto damaged = [&](const char* why) {
+        NCore::reportError(log, "\"" + path + "\" is a damaged PNM file: " + why);
+        return false;
+    };
+    unsigned char magic[2] = {};
+    if (std::fread(magic, 1, 2, file) != 2 || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6')
+        return damaged("no PNM signature");
+    h.kind = magic[1] - '0';
+    if (!readNumber(file, h.width) || !readNumber(file, h.height))
+        return damaged("the size is missing");
+    if (!h.bitmap()) {
+        uint64_t maximum = 0;
+        if (!readNumber(file, maximum) || maximum == 0 || maximum > 65535)
+            return damaged("the maximum value is not between 1 and 65535");
+        h.maximum = static_cast<uint32_t>(maximum);
+    }
+    h.channels = (h.kind == 3 || h.kind == 6) ? 3 : 1;
+    return true;
+}
+
+bool readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, DecodedImage& image,
+                NCore::MessageLog* log)
+{
+    const uint32_t width = image.width();
+    const unsigned channels = h.channels;
+    std::vector<float> row(static_cast<std::size_t>(width) * channels);
+    std::vector<unsigned char> bytes;
+    const bool wide = h.maximum > 255;
+    if (!h.plain())
+        bytes.resize(h.bitmap() ? (width + 7) / 8 : row.size() * (wide ? 2 : 1));
+    const float factor = h.bitmap() ? 255.0f : 255.0f / static_cast<float>(h.maximum);
+    for (uint32_t y = 0; y < image.height(); ++y) {
+        if (h.plain()) {
+            for (auto& value : row) {
+                uint64_t number = 0;
+                if (h.bitmap()) {
+                    // Plain bitmaps may run their digits together.
+                    int c = std::fgetc(file);
+                    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#') {
+                        if (c == '#')
+                            while (c != EOF && c != '\n')
+                                c = std::fgetc(file);
+                        c = std::fgetc(file);
+                    }
+                    if (c != '0' && c != '1')
+                        goto cut;
+                    number = c == '1' ? 0 : 1;
+                } else if (!readNumber(file, number) || number > h.maximum) {
+                    goto cut;
+                }
+                value = static_cast<float>(number);
+            }
+        } else {
+            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+                goto cut;
+            if (h.bitmap()) {
+                for (uint32_t x = 0; x < width; ++x)
+                    row[x] = (bytes[x / 8] >> (7 - x % 8)) & 1 ? 0.0f : 1.0f;
+            } else if (wide) {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    row[i] = static_cast<float>(
+                        std::min<uint32_t>(bytes[2 * i] << 8 | bytes[2 * i + 1], h.maximum));
+            } else {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    row[i] = static_cast<float>(std::min<uint32_t>(bytes[i], h.maximum));
+            }
+        }
+        image.storeRow(y, 0, row.data(), channels, factor);
+    }
+    return true;
+cut:
+    NCore::reportError(log, "\"" + path + "\" is a damaged PNM file: the pixels are cut short");
+    return false;
+}
+
+bool openPnm(const std::string& path, FileHandle& file, PnmHeader& header, NCore::MessageLog* log)
+{
+    file = ImageFormats::openFile(path, ImageFormat::Pnm, log);
+    return file && readHeader(file.get(), path, header, log);
+}
+
+} // namespace
+
+bool PnmCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+{
+    FileHandle file(nullptr, &std::fclose);
+    PnmHeader header;
+    if (!openPnm(path, file, header, log))
+        return false;
+    if (!image.allocate(header.width, header.height, 1, header.channels, log))
+        return false;
+    return readPixels(file.get(), path, header, image, log);
+}
+
+bool PnmCodec::readHeader(const std::string& path, ImageHeader& result, NCore::MessageLog* log)
+{
+    FileHandle file(nullptr, &std::fclose);
+    PnmHeader header;
+    if (!openPnm(path, file, header, log))
+        return false;
+    if (!DecodedImage::withinLimit(header.width, header.height, 1, log))
+        return false;
+    result.width = header.width;
+    result.height = header.height;
+    result.depth = 1;
+    result.spectrum = header.channels;
+    return true;
+}
+
+bool PnmCodec::write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
+                     NCore::MessageLog* log)
+{
+    const bool grey = layout.channels == 1;
+    const std::string head = std::string(grey ? "P5\n" : "P6\n") + std::to_string(image.width) + " " +
+                             std::to_string(image.height) + "\n" + (layout.bits == 16 ? "65535" : "255") +
+                             "\n";
+    bool ok = file.write(head);
+    std::vector<unsigned char> row(layout.rowBytes(image.width));
+    for (uint32_t y = 0; ok && y < image.height; ++y) {
+        layout.pack(image, y, 0, row.data());
+        if (layout.bits == 16) {
+            // Samples are big-endian in the file.
+            for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
+                uint16_t v = 0;
+                std::memcpy(&v, &row[i], 2);
+                row[i] = static_cast<unsigned char>(v >> 8);
+                row[i + 1] = static_cast<unsigned char>(v & 0xFF);
+            }
+        }
+        ok = file.write(row.data(), row.size());
+    }
+    if (!ok)
+        NCore::reportError(log, "the PNM file cannot be written");
+    return ok;
+}
+
+} // namespace NMedia

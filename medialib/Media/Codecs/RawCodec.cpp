@@ -1,0 +1,119 @@
+#include "Media/Codecs/RawCodec.h"
+
+#include <libraw/libraw.h>
+
+#include <exception>
+#include <memory>
+
+namespace NMedia {
+
+namespace {
+
+// Files above this size are read in pieces by LibRaw rather than held whole.
+constexpr INT64 bigFileThreshold = 262144000;
+// LibRaw's fatal error codes lie below this; the others are warnings the decode survives.
+constexpr int fatalBelow = -100000;
+
+struct MemoryImageDeleter
+{
+    void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
+};
+
+std::string failure(const std::string& path, int code)
+{
+    return "\"" + path + "\" cannot be read as a camera raw file: " + libraw_strerror(code);
+}
+
+bool openRaw(LibRaw& raw, const std::string& path, NCore::MessageLog* log)
+{
+    if (!ImageFormats::checkFile(path, ImageFormat::Raw, log))
+        return false;
+    const int opened = raw.open_file(path.c_str(), bigFileThreshold);
+    if (opened != LIBRAW_SUCCESS) {
+        NCore::reportError(log, failure(path, opened));
+        return false;
+    }
+    const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
+    return DecodedImage::withinLimit(sizes.raw_width, sizes.raw_height, 1, log) &&
+           DecodedImage::withinLimit(sizes.width, sizes.height, 1, log);
+}
+
+} // namespace
+
+bool RawCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+{
+    try {
+        auto raw = std::make_unique<LibRaw>(0);
+        raw->imgdata.params.output_bps = 16;
+        if (!openRaw(*raw, path, log))
+            return false;
+        int code = raw->unpack();
+        if (code != LIBRAW_SUCCESS) {
+            NCore::reportError(log, failure(path, code));
+            return false;
+        }
+        code = raw->dcraw_process();
+        if (code < fatalBelow) {
+            NCore::reportError(log, failure(path, code));
+            return false;
+        }
+        int error = 0;
+        std::unique_ptr<libraw_processed_image_t, MemoryImageDeleter> developed(
+            raw->dcraw_make_mem_image(&error));
+        if (!developed) {
+            NCore::reportError(log, failure(path, error));
+            return false;
+        }
+        if (developed->type != LIBRAW_IMAGE_BITMAP || (developed->colors != 3 && developed->colors != 4) ||
+            developed->bits != 16) {
+            NCore::reportError(log, "\"" + path + "\" develops to a picture of an unexpected layout");
+            return false;
+        }
+        const uint64_t rowSamples = static_cast<uint64_t>(developed->width) * developed->colors;
+        if (developed->data_size < rowSamples * 2 * developed->height)
+            return false;
+        if (!image.allocate(developed->width, developed->height, 1, developed->colors, log))
+            return false;
+        const auto* samples = reinterpret_cast<const uint16_t*>(developed->data);
+        for (uint32_t y = 0; y < developed->height; ++y)
+            image.storeRow(y, 0, samples + rowSamples * y, developed->colors, 255.0f / 65535.0f);
+        raw->recycle();
+    } catch (const std::exception& e) {
+        NCore::reportError(log, "\"" + path + "\" cannot be read as a camera raw file: " + e.what());
+        return false;
+    }
+    return true;
+}
+
+bool RawCodec::readInfo(const std::string& path, RawInfo& info, NCore::MessageLog* log)
+{
+    try {
+        auto raw = std::make_unique<LibRaw>(0);
+        if (!openRaw(*raw, path, log))
+            return false;
+        const int code = raw->adjust_sizes_info_only();
+        if (code != LIBRAW_SUCCESS) {
+            NCore::reportError(log, failure(path, code));
+            return false;
+        }
+        const libraw_data_t& data = raw->imgdata;
+        // Pictures turned by a quarter have their sizes exchanged.
+        const bool turned = (data.sizes.flip & 4) != 0;
+        info.width = turned ? data.sizes.height : data.sizes.width;
+        info.height = turned ? data.sizes.width : data.sizes.height;
+        info.colors = static_cast<uint64_t>(data.idata.colors);
+        info.timestamp = static_cast<int64_t>(data.other.timestamp);
+        info.camera = std::string(data.idata.make) + " " + data.idata.model;
+        info.artist = data.other.artist;
+        info.iso = data.other.iso_speed;
+        info.shutter = data.other.shutter;
+        info.aperture = data.other.aperture;
+        info.focal = data.other.focal_len;
+    } catch (const std::exception& e) {
+        NCore::reportError(log, "\"" + path + "\" cannot be read as a camera raw file: " + e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace NMedia

@@ -1,0 +1,274 @@
+#include "Media/MGifDecoder.h"
+
+#include "Media/Codecs/DecodedImage.h"
+#include "Media/Codecs/ImageFormat.h"
+#include "Media/ImageToolkit.h"
+
+#include "Media/Codecs/GifError.h"
+
+#include <gif_lib.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace NMedia {
+
+namespace {
+
+// One open file and its canvas of palette indexes.
+struct GifState
+{
+    std::string path;
+    GifFileType* file = nullptr;
+    int64_t currentFrame = -1;
+    int transparent = NO_TRANSPARENT_COLOR;
+    std::vector<GifByteType> canvas;
+    uint64_t width = 0;
+    uint64_t height = 0;
+
+    ~GifState() { close(); }
+
+    bool open(const std::string& name, NCore::MessageLog& log)
+    {
+        close();
+        path = name;
+        if (!ImageFormats::checkFile(name, ImageFormat::Gif, &log))
+            return false;
+        int error = 0;
+        file = DGifOpenFileName(name.c_str(), &error);
+        if (!file) {
+            log.addError("\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
+            return false;
+        }
+        width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
+        height = static_cast<uint64_t>(file->SHeight > 0 ? file->SHeight : 0);
+        if (!DecodedImage::withinLimit(width, height, 1, &log))
+            return false;
+        try {
+            canvas.assign(static_cast<std::size_t>(width * height),
+                          static_cast<GifByteType>(file->SBackGroundColor));
+        } catch (const std::bad_alloc&) {
+            canvas.clear();
+            log.addError("there is not enough memory for the GIF screen of \"" + name + "\"");
+            return false;
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        currentFrame = -1;
+        transparent = NO_TRANSPARENT_COLOR;
+        std::vector<GifByteType>().swap(canvas);
+        if (!file)
+            return true;
+        int error = 0;
+        const bool ok = DGifCloseFile(file, &error) == GIF_OK;
+        file = nullptr;
+        return ok;
+    }
+
+    bool fail(NCore::MessageLog& log, const char* why)
+    {
+        log.addError("\"" + path + "\" is a damaged GIF file: " + why);
+        return false;
+    }
+
+    // The next image record decoded onto the canvas.
+    bool readNext(NCore::MessageLog& log)
+    {
+        if (!file || canvas.empty())
+            return fail(log, "it is not open");
+        if (currentFrame + 1 >= static_cast<int64_t>(MGifDecoder::maxFrames))
+            return fail(log, "too many frames");
+        transparent = NO_TRANSPARENT_COLOR;
+        for (;;) {
+            GifRecordType type = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(file, &type) == GIF_ERROR)
+                return fail(log, gifErrorText(file->Error));
+            if (type == TERMINATE_RECORD_TYPE)
+                return fail(log, "there is no such frame");
+            if (type == IMAGE_DESC_RECORD_TYPE)
+                break;
+            if (type != EXTENSION_RECORD_TYPE)
+                continue;
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(file, &code, &block) == GIF_ERROR)
+                return fail(log, gifErrorText(file->Error));
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+                GraphicsControlBlock control;
+                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                    transparent = control.TransparentColor;
+            }
+            while (block) {
+                if (DGifGetExtensionNext(file, &block) == GIF_ERROR)
+                    return fail(log, gifErrorText(file->Error));
+            }
+        }
+        if (DGifGetImageDesc(file) == GIF_ERROR)
+            return fail(log, gifErrorText(file->Error));
+        // Frames are not drawn over the previous ones.
+        std::fill(canvas.begin(), canvas.end(), static_cast<GifByteType>(file->SBackGroundColor));
+        const GifImageDesc& frame = file->Image;
+        if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0 ||
+            uint64_t(frame.Left) + uint64_t(frame.Width) > width ||
+            uint64_t(frame.Top) + uint64_t(frame.Height) > height)
+            return fail(log, "a frame lies outside the screen");
+        auto readLine = [&](int row) {
+            GifByteType* line =
+                canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left;
+            return DGifGetLine(file, line, frame.Width) != GIF_ERROR;
+        };
+        if (frame.Interlace) {
+            static const int starts[4] = {0, 4, 2, 1};
+            static const int steps[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int row = starts[pass]; row < frame.Height; row += steps[pass])
+                    if (!readLine(row))
+                        return fail(log, gifErrorText(file->Error));
+        } else {
+            for (int row = 0; row < frame.Height; ++row)
+                if (!readLine(row))
+                    return fail(log, gifErrorText(file->Error));
+        }
+        ++currentFrame;
+        return true;
+    }
+
+    bool writeInto(const MImage::Shared& image, NCore::MessageLog& log)
+    {
+        const ColorMapObject* map = file->Image.ColorMap ? file->Image.ColorMap : file->SColorMap;
+        if (!map || !map->Colors)
+            return fail(log, "a frame has no colour map");
+        if (!image)
+            return true;
+        try {
+            if (image->getWidth() != width || image->getHeight() != height || image->getSpectrum() != 4 ||
+                !image->getPixels() || image->getDepth() != 1 ||
+                static_cast<ToolkitImage*>(image->getImage())->size() != width * height * 4)
+                image->initialize(static_cast<int>(width), static_cast<int>(height), 1, 4);
+        } catch (const std::exception&) {
+            log.addError("there is not enough memory for a frame of \"" + path + "\"");
+            return false;
+        }
+        float* red = image->getPixels();
+        const std::size_t plane = static_cast<std::size_t>(width * height);
+        float* green = red + plane;
+        float* blue = green + plane;
+        float* alpha = blue + plane;
+        const int count = map->ColorCount;
+        for (std::size_t i = 0; i < plane; ++i) {
+            const int index = canvas[i];
+            if (index >= count || index == transparent) {
+                const bool inMap = index < count;
+                red[i] = inMap ? map->Colors[index].Red : 0.0f;
+                green[i] = inMap ? map->Colors[index].Green : 0.0f;
+                blue[i] = inMap ? map->Colors[index].Blue : 0.0f;
+                alpha[i] = 0.0f;
+                continue;
+            }
+            red[i] = map->Colors[index].Red;
+            green[i] = map->Colors[index].Green;
+            blue[i] = map->Colors[index].Blue;
+            alpha[i] = 255.0f;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+struct MGifDecoder::Private
+{
+    GifState state;
+    int64_t frameCount = -1;
+    NCore::MessageLog log;
+};
+
+MGifDecoder::MGifDecoder() : d(new Private) {}
+
+MGifDecoder::~MGifDecoder()
+{
+    close();
+}
+
+bool MGifDecoder::open(const std::string& path)
+{
+    d->log.clear();
+    d->frameCount = -1;
+    if (path.empty()) {
+        d->log.addError("no GIF file was named");
+        return false;
+    }
+    return d->state.open(path, d->log);
+}
+
+bool MGifDecoder::close()
+{
+    d->frameCount = -1;
+    return d->state.close();
+}
+
+uint64_t MGifDecoder::getWidth() const
+{
+    return d->state.width;
+}
+
+uint64_t MGifDecoder::getHeight() const
+{
+    return d->state.height;
+}
+
+const NCore::MessageLog& MGifDecoder::messages() const
+{
+    return d->log;
+}
+
+uint64_t MGifDecoder::frames()
+{
+    if (d->frameCount >= 0)
+        return static_cast<uint64_t>(d->frameCount);
+    d->frameCount = 0;
+    GifState counter;
+    NCore::MessageLog ignored;
+    if (!counter.open(d->state.path, ignored))
+        return 0;
+    while (counter.readNext(ignored) && counter.writeInto(nullptr, ignored))
+        ++d->frameCount;
+    return static_cast<uint64_t>(d->frameCount);
+}
+
+bool MGifDecoder::read_frame(uint64_t index, const MImage::Shared& image)
+{
+    d->log.clear();
+    GifState& s = d->state;
+    if (!s.file) {
+        d->log.addError("no GIF file is open");
+        return false;
+    }
+    if (static_cast<int64_t>(index) == s.currentFrame && index < maxFrames)
+        return true;
+    if (index >= maxFrames) {
+        d->log.addError("\"" + s.path + "\" has no frame " + std::to_string(index));
+        return false;
+    }
+    if (s.currentFrame < 0 || static_cast<int64_t>(index) < s.currentFrame) {
+        const std::string path = s.path;
+        if (!s.close() || !s.open(path, d->log))
+            return false;
+    }
+    while (s.currentFrame < static_cast<int64_t>(index))
+        if (!s.readNext(d->log))
+            return false;
+    return s.writeInto(image, d->log);
+}
+
+bool MGifDecoder::read_next_frame(const MImage::Shared& image)
+{
+    d->log.clear();
+    return d->state.readNext(d->log) && d->state.writeInto(image, d->log);
+}
+
+} // namespace NMedia

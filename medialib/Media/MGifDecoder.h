@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Core/MessageLog.h"
+#include "Media/MImage.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace NMedia {
+
+// Reads a GIF file frame by frame into RGBA images of the file's screen size. Each frame is drawn on a canvas
+// of the background colour; a colour index beyond the frame's colour map, the background one included, is
+// transparent black. Going back to an earlier frame reopens the file. A decoder serves one thread at a time.
+class MGifDecoder
+{
+public:
+    MGifDecoder();
+    ~MGifDecoder();
+    MGifDecoder(const MGifDecoder&) = delete;
+    MGifDecoder& operator=(const MGifDecoder&) = delete;
+
+    [[nodiscard]] bool open(const std::string& path);
+    bool close();
+    uint64_t getWidth() const;
+    uint64_t getHeight() const;
+    // Counts the frames by decoding the file once with a state of its own; kept until close or open.
+    uint64_t frames();
+    // A null image only moves the decoder.
+    [[nodiscard]] bool read_frame(uint64_t index, const MImage::Shared& image);
+    [[nodiscard]] bool read_next_frame(const MImage::Shared& image);
+
+    // Why the last call failed.
+    const NCore::MessageLog& messages() const;
+
+    // No file holds more frames than this.
+    static constexpr uint64_t maxFrames = 100000;
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace NMedia

@@ -1,0 +1,225 @@
+#include "Media/MGifEncoder.h"
+
+#include "Core/AtomicFile.h"
+#include "Media/ImageToolkit.h"
+
+#include "Media/Codecs/GifError.h"
+
+#include <gif_lib.h>
+
+#include <vector>
+
+namespace NMedia {
+
+struct MGifEncoder::Private
+{
+    std::string path;
+    std::unique_ptr<NCore::AtomicFile> target;
+    GifFileType* file = nullptr;
+    int32_t framesWritten = 0;
+    std::vector<GifByteType> indexes;
+    int paletteSize = 256;
+    ColorMapObject* colorMap = nullptr;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    bool open = false;
+    // A file whose start could not be written is never put in the target's place.
+    bool broken = false;
+    NCore::MessageLog log;
+
+    // Frees giflib's side; the target is committed or discarded by the caller.
+    bool finish()
+    {
+        bool ok = true;
+        if (file) {
+            int error = 0;
+            ok = EGifCloseFile(file, &error) == GIF_OK;
+            file = nullptr;
+        }
+        if (colorMap) {
+            GifFreeMapObject(colorMap);
+            colorMap = nullptr;
+        }
+        std::vector<GifByteType>().swap(indexes);
+        open = false;
+        framesWritten = 0;
+        return ok;
+    }
+
+    bool fail(const std::string& why)
+    {
+        log.addError("the GIF file \"" + path + "\" cannot be written: " + why);
+        return false;
+    }
+
+    bool quantize(const MImage::Shared& image);
+};
+
+namespace {
+
+int writeBytes(GifFileType* file, const GifByteType* bytes, int length)
+{
+    auto* target = static_cast<NCore::AtomicFile*>(file->UserData);
+    return length >= 0 && target->write(bytes, static_cast<std::size_t>(length)) ? length : 0;
+}
+
+} // namespace
+
+MGifEncoder::MGifEncoder() : d(new Private) {}
+
+MGifEncoder::~MGifEncoder()
+{
+    close();
+}
+
+bool MGifEncoder::create(const std::string& path, int width, int height)
+{
+    d->log.clear();
+    if (d->open)
+        discard();
+    if (path.empty()) {
+        d->log.addError("no GIF file was named");
+        return false;
+    }
+    d->path = path;
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
+        return d->fail("a GIF screen is 1 to 65535 pixels wide and high");
+    d->width = static_cast<uint64_t>(width);
+    d->height = static_cast<uint64_t>(height);
+    d->target = std::make_unique<NCore::AtomicFile>(path);
+    if (!d->target->isOpen())
+        return d->fail("the file cannot be created");
+    int error = 0;
+    d->file = EGifOpen(d->target.get(), writeBytes, &error);
+    if (!d->file)
+        return d->fail(gifErrorText(error));
+    d->open = true;
+    d->broken = true;
+    d->paletteSize = 256;
+    try {
+        d->indexes.resize(d->width * d->height);
+    } catch (const std::bad_alloc&) {
+        return d->fail("there is not enough memory");
+    }
+    d->colorMap = GifMakeMapObject(256, nullptr);
+    if (!d->colorMap)
+        return d->fail("there is not enough memory");
+    d->colorMap->SortFlag = false;
+    EGifSetGifVersion(d->file, true);
+    if (EGifPutScreenDesc(d->file, width, height, 8, 0, nullptr) == GIF_ERROR)
+        return d->fail(gifErrorText(d->file->Error));
+    d->broken = false;
+    return true;
+}
+
+bool MGifEncoder::Private::quantize(const MImage::Shared& image)
+{
+    auto* buffer = static_cast<ToolkitImage*>(image->getImage());
+    if (image->getWidth() != width || image->getHeight() != height)
+        return fail("the frame is not of the screen's size");
+    if (!buffer || buffer->width() != width || buffer->height() != height || buffer->spectrum() < 3)
+        return fail("the frame holds no colour picture of the screen's size");
+    const unsigned long count = static_cast<unsigned long>(width * height);
+    // The colours in raster order as one row, and 256 of them picked evenly as the sample palette.
+    const ToolkitImage colours(buffer->data(), count, 1, 1, 3, true);
+    const ToolkitImage palette = colours.get_resize(256, 1, 1, 3, 1);
+    ToolkitImage mapped = ToolkitImage(buffer->data(), buffer->width(), buffer->height(), 1, 3, true)
+                              .get_index(palette, 1.0f, true);
+    std::vector<GifByteType> red(count), green(count), blue(count);
+    const float* r = mapped.data();
+    const float* g = r + count;
+    const float* b = g + count;
+    for (unsigned long i = 0; i < count; ++i) {
+        red[i] = static_cast<GifByteType>(r[i]);
+        green[i] = static_cast<GifByteType>(g[i]);
+        blue[i] = static_cast<GifByteType>(b[i]);
+    }
+    void* result = new ToolkitImage(std::move(mapped));
+    image->setImage(result);
+    int size = paletteSize;
+    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
+                          green.data(), blue.data(), indexes.data(), colorMap->Colors) == GIF_ERROR)
+        return fail("the colours cannot be reduced to a palette");
+    return true;
+}
+
+bool MGifEncoder::write_frame(const MImage::Shared& image, double delaySeconds)
+{
+    d->log.clear();
+    if (!image)
+        return true;
+    if (!d->open || !d->file)
+        return d->fail("it was not created");
+    GraphicsControlBlock control;
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.UserInputFlag = false;
+    control.DelayTime = static_cast<int>(delaySeconds / 0.01);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    try {
+        if (!d->quantize(image))
+            return false;
+    } catch (const std::exception&) {
+        return d->fail("there is not enough memory");
+    }
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(d->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
+        EGifPutImageDesc(d->file, 0, 0, static_cast<int>(d->width), static_cast<int>(d->height), false,
+                         d->colorMap) == GIF_ERROR)
+        return d->fail(gifErrorText(d->file->Error));
+    for (uint64_t y = 0; y < d->height; ++y)
+        if (EGifPutLine(d->file, d->indexes.data() + y * d->width, static_cast<int>(d->width)) == GIF_ERROR)
+            return d->fail(gifErrorText(d->file->Error));
+    ++d->framesWritten;
+    return true;
+}
+
+bool MGifEncoder::close()
+{
+    if (!d->open) {
+        d->finish();
+        d->target.reset();
+        return true;
+    }
+    if (d->broken) {
+        discard();
+        return false;
+    }
+    const bool finished = d->finish();
+    const bool committed = finished && d->target && d->target->commit();
+    if (!committed)
+        d->fail("the file cannot be finished");
+    d->target.reset();
+    return committed;
+}
+
+void MGifEncoder::discard()
+{
+    d->finish();
+    d->broken = false;
+    if (d->target)
+        d->target->discard();
+    d->target.reset();
+}
+
+uint64_t MGifEncoder::getWidth() const
+{
+    return d->width;
+}
+
+uint64_t MGifEncoder::getHeight() const
+{
+    return d->height;
+}
+
+uint64_t MGifEncoder::frames() const
+{
+    return static_cast<uint64_t>(d->framesWritten);
+}
+
+const NCore::MessageLog& MGifEncoder::messages() const
+{
+    return d->log;
+}
+
+} // namespace NMedia

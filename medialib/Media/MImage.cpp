@@ -1,0 +1,270 @@
+#include "Media/MImage.h"
+
+#include "Media/Codecs/DecodedImage.h"
+#include "Media/ImageToolkit.h"
+#include "Reflection/ClassDefinition.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace NMedia {
+
+ZAVREK_DEFINE_CLASS(MImage, "MObject", ZAVREK_NO_FIELDS)
+
+template <class Change> bool MImage::forEachColour(Change change)
+{
+    if (!m_image || m_spectrum != 4 || m_image->spectrum() != 4)
+        return false;
+    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
+    float* red = m_image->data();
+    float* green = red + plane;
+    float* blue = green + plane;
+    const float* alpha = blue + plane;
+    for (size_t i = 0; i < plane; ++i)
+        change(red[i], green[i], blue[i], alpha[i]);
+    return true;
+}
+
+namespace {
+// 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
+std::atomic<uint64_t> pixelLimit{uint64_t(1) << 28};
+} // namespace
+
+uint64_t MImage::getPixelLimit()
+{
+    return pixelLimit.load(std::memory_order_relaxed);
+}
+
+void MImage::setPixelLimit(uint64_t pixels)
+{
+    pixelLimit.store(pixels, std::memory_order_relaxed);
+}
+
+ToolkitImage* MImage::copyOf(const ToolkitImage& source)
+{
+    ToolkitImage* copy = newToolkitImage(source.width(), source.height(), source.depth(), source.spectrum());
+    if (!source.is_empty())
+        std::memcpy(copy->data(), source.data(), source.size() * sizeof(float));
+    return copy;
+}
+
+MImage::~MImage()
+{
+    destroy();
+    m_filePath.clear();
+}
+
+void MImage::copyMembers(const MImage& other)
+{
+    // Never the buffer: an image owns its toolkit image alone.
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_unscaledWidth = other.m_unscaledWidth;
+    m_unscaledHeight = other.m_unscaledHeight;
+    m_depth = other.m_depth;
+    m_spectrum = other.m_spectrum;
+    m_filePath = other.m_filePath;
+    m_colorSpace = other.m_colorSpace;
+}
+
+void MImage::destroy()
+{
+    adopt(nullptr);
+}
+
+void MImage::adopt(ToolkitImage* image)
+{
+    if (image != m_image) {
+        delete m_image;
+        m_image = image;
+    }
+    m_width = image ? image->width() : 0;
+    m_height = image ? image->height() : 0;
+    m_depth = image ? image->depth() : 0;
+    m_spectrum = image ? image->spectrum() : 0;
+}
+
+MImage::Shared MImage::Create(void*& image)
+{
+    auto object = Create();
+    object->setImage(image);
+    image = nullptr;
+    return object;
+}
+
+MImage::Shared MImage::Create(int width, int height, unsigned depth, unsigned spectrum)
+{
+    auto object = Create();
+    object->initialize(width, height, depth, spectrum);
+    return object;
+}
+
+MImage::Shared MImage::CreateEmpty(int width, int height, unsigned depth, unsigned spectrum)
+{
+    auto object = Create();
+    object->m_width = width > 0 ? static_cast<uint64_t>(width) : 0;
+    object->m_height = height > 0 ? static_cast<uint64_t>(height) : 0;
+    object->m_depth = depth;
+    object->m_spectrum = spectrum;
+    return object;
+}
+
+MImage::Shared MImage::CreateCopy(const Shared& source)
+{
+    auto object = Create();
+    if (!source)
+        return object;
+    object->m_width = source->m_width;
+    object->m_height = source->m_height;
+    object->m_depth = source->m_depth;
+    object->m_spectrum = source->m_spectrum;
+    if (source->m_image)
+        object->adopt(copyOf(*source->m_image));
+    return object;
+}
+
+bool MImage::initialize()
+{
+    MObject::initialize();
+    // Runs on fresh objects and after copy construction, when no buffer is owned.
+    adopt(nullptr);
+    return true;
+}
+
+void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum)
+{
+    adopt(nullptr);
+    if (width <= 0 || height <= 0 || depth == 0 || spectrum == 0)
+        return;
+    adopt(newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum));
+}
+
+void MImage::setImage(void* image)
+{
+    adopt(static_cast<ToolkitImage*>(image));
+}
+
+float* MImage::getPixels()
+{
+    return m_image ? m_image->data() : nullptr;
+}
+
+void MImage::getPixel(int x, int y, float& r, float& g, float& b, float& a) const
+{
+    if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+        return;
+    float* values[4] = {&r, &g, &b, &a};
+    // The spectrum field says how many channels there are; never more than the buffer holds.
+    const uint64_t channels = m_spectrum;
+    if (channels < 1 || channels > 4 || channels > m_image->spectrum())
+        return;
+    for (uint64_t c = 0; c < channels; ++c)
+        *values[c] = (*m_image)(x, y, 0, static_cast<unsigned>(c));
+}
+
+void MImage::setPixel(int x, int y, float r, float g, float b, float a)
+{
+    if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+        return;
+    const float values[4] = {r, g, b, a};
+    const uint64_t channels = m_spectrum;
+    if (channels < 1 || channels > 4 || channels > m_image->spectrum())
+        return;
+    for (uint64_t c = 0; c < channels; ++c)
+        (*m_image)(x, y, 0, static_cast<unsigned>(c)) = values[c];
+}
+
+void MImage::clear()
+{
+    if (m_image)
+        m_image->fill(0.0f);
+}
+
+bool MImage::premultiply()
+{
+    return forEachColour([](float& red, float& green, float& blue, float alpha) {
+        const float a = alpha / 255.0f;
+        red *= a;
+        green *= a;
+        blue *= a;
+    });
+}
+
+bool MImage::unpremultiply()
+{
+    return forEachColour([](float& red, float& green, float& blue, float alpha) {
+        if (alpha <= 0.0f || alpha >= 255.0f)
+            return;
+        const float f = static_cast<float>(255.0 / alpha);
+        red *= f;
+        green *= f;
+        blue *= f;
+    });
+}
+
+bool MImage::toSRGB()
+{
+    if (!m_image || m_colorSpace != RGB)
+        return false;
+    m_image->RGBtosRGB();
+    m_colorSpace = SRGB;
+    return true;
+}
+
+bool MImage::toRGB()
+{
+    if (!m_image || m_colorSpace != SRGB)
+        return false;
+    m_image->sRGBtoRGB();
+    m_colorSpace = RGB;
+    return true;
+}
+
+void MImage::normalize(float min, float max)
+{
+    if (!m_image || m_image->is_empty())
+        return;
+    // A constant buffer is filled with the first bound.
+    float lo = 0.0f;
+    const float hi = m_image->max_min(lo);
+    if (lo == hi) {
+        m_image->fill(min);
+        return;
+    }
+    m_image->normalize(min, max);
+}
+
+bool MImage::isTransparent() const
+{
+    if (!m_image)
+        return true;
+    if (m_image->spectrum() != 4)
+        return false;
+    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
+    const float* alpha = m_image->data() + 3 * plane;
+    for (size_t i = 0; i < plane; ++i)
+        if (!(alpha[i] > -1.0f && alpha[i] < 1.0f))
+            return false;
+    return true;
+}
+
+bool MImage::mergeAlphaChannel()
+{
+    if (!m_image || m_image->spectrum() != 4)
+        return false;
+    const ToolkitImage& source = *m_image;
+    auto* merged = newToolkitImage(source.width(), source.height(), source.depth(), 3);
+    const size_t plane = static_cast<size_t>(source.width()) * source.height() * source.depth();
+    const float* alpha = source.data() + 3 * plane;
+    for (unsigned c = 0; c < 3; ++c) {
+        const float* from = source.data() + c * plane;
+        float* to = merged->data() + c * plane;
+        for (size_t i = 0; i < plane; ++i)
+            to[i] = from[i] * (alpha[i] / 255.0f);
+    }
+    adopt(merged);
+    return true;
+}
+
+} // namespace NMedia

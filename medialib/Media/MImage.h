@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Core/MessageLog.h"
+#include "Media/ToolkitImageFwd.h"
+#include "Reflection/MObject.h"
+
+#include <cstdint>
+#include <string>
+
+namespace NMedia {
+
+// How the values of an image are encoded: linear, or sRGB-encoded.
+enum ColorSpaceEnum { RGB = 0, SRGB = 1 };
+
+// The sample width an image is written with.
+enum ImageBitDepthEnum { Bits8 = 0, Bits16 = 1 };
+
+// The image buffer of the whole system: one planar float image of the toolkit, owned alone, with its sizes,
+// the sizes of the full picture it may be a scaled working copy of, the file it came from or went to, and the
+// encoding of its values. Values are on the 8-bit scale (0 to 255, alpha 255 opaque); channels are red,
+// green, blue and alpha for 3 and 4 channels, grey (and alpha) for 1 and 2.
+//
+// An image serves one thread at a time. Every reader refuses a picture larger than the pixel limit before it
+// allocates, and no member lets an exception out except where noted.
+class MImage : public NReflection::MObject
+{
+    ZAVREK_CLASS(MImage, NReflection::MObject, ZAVREK_NO_FIELDS)
+
+public:
+    ~MImage() override;
+
+    // Takes the toolkit image over; the pointer is cleared, since the caller no longer owns it.
+    static Shared Create(void*& image);
+    // A buffer of these sizes whose values are not cleared; all sizes 0 when one of them is 0 or less.
+    static Shared Create(int width, int height, unsigned depth, unsigned spectrum);
+    // Only the four size fields, no buffer.
+    static Shared CreateEmpty(int width, int height, unsigned depth, unsigned spectrum);
+    // A new image with its own copy of the pixels; the unscaled sizes, path and colour space are not copied.
+    // The toolkit's allocation failure reaches the caller.
+    static Shared CreateCopy(const Shared& source);
+
+    bool initialize() override;
+    // Replaces the buffer; the toolkit's allocation failure reaches the caller, leaving no buffer and sizes
+    // 0.
+    void initialize(int width, int height, unsigned depth, unsigned spectrum);
+
+    // The owned toolkit image (a cimg_library::CImg<float>), null without buffer. The caller may change it in
+    // place and then bring the size fields in line, but never deletes it.
+    void* getImage() const { return m_image; }
+    // Takes over a toolkit image made with new (any library that builds the toolkit through
+    // Media/ImageToolkit.h); the old buffer is released. The size fields follow the new buffer.
+    void setImage(void* image);
+    float* getPixels();
+
+    uint64_t getWidth() const { return m_width; }
+    uint64_t getHeight() const { return m_height; }
+    uint64_t getDepth() const { return m_depth; }
+    uint64_t getSpectrum() const { return m_spectrum; }
+    uint64_t getUnscaledWidth() const { return m_unscaledWidth; }
+    uint64_t getUnscaledHeight() const { return m_unscaledHeight; }
+    void setWidth(uint64_t value) { m_width = value; }
+    void setHeight(uint64_t value) { m_height = value; }
+    void setDepth(uint64_t value) { m_depth = value; }
+    void setSpectrum(uint64_t value) { m_spectrum = value; }
+    void setUnscaledWidth(uint64_t value) { m_unscaledWidth = value; }
+    void setUnscaledHeight(uint64_t value) { m_unscaledHeight = value; }
+    std::string getFilePath() const { return m_filePath; }
+    void setFilePath(const std::string& path) { m_filePath = path; }
+    ColorSpaceEnum getColorSpace() const { return m_colorSpace; }
+    void setColorSpace(ColorSpaceEnum space) { m_colorSpace = space; }
+
+    // Pixel (x, y) of slice 0; as many of r, g, b, a as there are channels. A position outside the buffer
+    // reads and writes nothing.
+    void getPixel(int x, int y, float& r, float& g, float& b, float& a) const;
+    void setPixel(int x, int y, float r, float g, float b, float a);
+
+    void clear();
+    [[nodiscard]] bool premultiply();
+    [[nodiscard]] bool unpremultiply();
+    [[nodiscard]] bool toSRGB();
+    [[nodiscard]] bool toRGB();
+    void normalize(float min, float max);
+    bool isTransparent() const;
+    // Composites the colours on black and drops the alpha channel.
+    [[nodiscard]] bool mergeAlphaChannel();
+
+    // Reads the file by its extension (frame is the frame of a GIF file). A failed load leaves the image as
+    // it was; why it failed is in messages().
+    [[nodiscard]] bool load(const std::string& path, uint64_t frame);
+    // Writes the file by its extension through a temporary file that replaces the target only when whole.
+    [[nodiscard]] bool save(const std::string& path, ImageBitDepthEnum depth);
+    static bool acceptsBitDepth(const std::string& extension, ImageBitDepthEnum depth);
+    static bool acceptsAlphaChannel(const std::string& extension);
+
+    // Target sizes below 1 are refused: the image stays as it was.
+    void resize(int width, int height, bool keepAspect, bool progressive);
+    Shared resizeCopy(int width, int height, bool keepAspect, bool progressive);
+    void scale(float factor, bool keepAspect, bool progressive);
+    Shared scaleCopy(float factor, bool keepAspect, bool progressive);
+    void resizeWidthCutHeight(int width, int cropHeight, bool keepAspect, bool centred, bool progressive);
+    void resizeHeightCutWidth(int height, int cropWidth, bool keepAspect, bool centred, bool progressive);
+    void thumbnail(int size, int cropSize);
+    std::string computeDescription() const;
+
+    // Why the last load or save failed.
+    const NCore::MessageLog& messages() const { return m_log; }
+
+    // The largest number of pixels (width times height times slices) a reader allocates; larger pictures are
+    // refused before any allocation.
+    static uint64_t getPixelLimit();
+    static void setPixelLimit(uint64_t pixels);
+
+protected:
+    void destroy() override;
+    void copyMembers(const MImage& other);
+
+private:
+    void adopt(ToolkitImage* image);
+    // Pixels are copied only on request, into a buffer of their own.
+    static ToolkitImage* copyOf(const ToolkitImage& source);
+    // Runs over every pixel of a 4-channel buffer; false for any other.
+    template <class Change> bool forEachColour(Change change);
+    bool loadImage(const std::string& path);
+    bool loadRaw(const std::string& path);
+    bool loadGif(const std::string& path, uint64_t frame);
+
+    uint64_t m_width = 0;
+    uint64_t m_height = 0;
+    uint64_t m_unscaledWidth = 0;
+    uint64_t m_unscaledHeight = 0;
+    uint64_t m_depth = 0;
+    uint64_t m_spectrum = 0;
+    ToolkitImage* m_image = nullptr;
+    std::string m_filePath;
+    ColorSpaceEnum m_colorSpace = RGB;
+    NCore::MessageLog m_log;
+};
+
+} // namespace NMedia

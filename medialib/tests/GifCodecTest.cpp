@@ -1,0 +1,196 @@
+#include "Media/MGifDecoder.h"
+#include "Media/MGifEncoder.h"
+#include "Media/MImage.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace NMedia;
+using namespace ZavrekTest;
+
+namespace {
+
+std::vector<float> rgba(const MImage::Shared& image, int x, int y)
+{
+    float v[4] = {-1, -1, -1, -1};
+    image->getPixel(x, y, v[0], v[1], v[2], v[3]);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+// Four colours: black, red, green, blue.
+const std::vector<unsigned char> fourColours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+
+GifFrame fullFrame(int width, int height, unsigned char index)
+{
+    GifFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.indexes.assign(static_cast<std::size_t>(width * height), index);
+    return frame;
+}
+
+} // namespace
+
+TEST(GifDecoder, FramesForwardAndBack)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeGif(folder / "three.gif", 4, 3, 0, fourColours,
+                         {fullFrame(4, 3, 1), fullFrame(4, 3, 2), fullFrame(4, 3, 3)}));
+    MGifDecoder decoder;
+    ASSERT_TRUE(decoder.open(folder / "three.gif"));
+    EXPECT_EQ(decoder.getWidth(), 4u);
+    EXPECT_EQ(decoder.getHeight(), 3u);
+    EXPECT_EQ(decoder.frames(), 3u);
+    auto image = MImage::Create();
+    ASSERT_TRUE(decoder.read_frame(2, image));
+    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{0, 0, 255, 255}));
+    void* buffer = image->getImage();
+    ASSERT_TRUE(decoder.read_frame(1, image));
+    EXPECT_EQ(rgba(image, 3, 2), (std::vector<float>{0, 255, 0, 255}));
+    // The buffer of the screen's size is reused from frame to frame.
+    EXPECT_EQ(image->getImage(), buffer);
+    image->setPixel(0, 0, 7, 7, 7, 7);
+    EXPECT_TRUE(decoder.read_frame(1, image));
+    EXPECT_EQ(rgba(image, 0, 0)[0], 7.0f);
+    EXPECT_FALSE(decoder.read_frame(5, image));
+    EXPECT_TRUE(decoder.read_frame(0, image));
+    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{255, 0, 0, 255}));
+
+    auto third = MImage::Create();
+    ASSERT_TRUE(third->load(folder / "three.gif", 2));
+    EXPECT_EQ(third->getSpectrum(), 4u);
+    EXPECT_EQ(rgba(third, 1, 1), (std::vector<float>{0, 0, 255, 255}));
+    EXPECT_FALSE(third->load(folder / "three.gif", 3));
+    std::filesystem::copy_file(folder / "three.gif", folder / "THREE.GIF");
+    EXPECT_TRUE(MImage::Create()->load(folder / "THREE.GIF", 0));
+}
+
+TEST(GifDecoder, PartialInterlacedAndTransparentFrames)
+{
+    ScratchFolder folder;
+    GifFrame partial;
+    partial.left = 1;
+    partial.top = 1;
+    partial.width = 2;
+    partial.height = 1;
+    partial.indexes = {2, 3};
+    partial.localMap = {9, 9, 9, 255, 255, 255, 10, 20, 30, 40, 50, 60};
+    GifFrame marked = fullFrame(4, 3, 2);
+    marked.transparent = 2;
+    marked.indexes[0] = 1;
+    ASSERT_TRUE(writeGif(folder / "parts.gif", 4, 3, 1, fourColours, {partial, marked}));
+    MGifDecoder decoder;
+    ASSERT_TRUE(decoder.open(folder / "parts.gif"));
+    auto image = MImage::Create();
+    ASSERT_TRUE(decoder.read_frame(0, image));
+    // The rest of the screen shows the background colour of the frame's own map.
+    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{255, 255, 255, 255}));
+    EXPECT_EQ(rgba(image, 1, 1), (std::vector<float>{10, 20, 30, 255}));
+    EXPECT_EQ(rgba(image, 2, 1), (std::vector<float>{40, 50, 60, 255}));
+    ASSERT_TRUE(decoder.read_frame(1, image));
+    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{255, 0, 0, 255}));
+    EXPECT_EQ(rgba(image, 1, 0)[3], 0.0f);
+
+    std::vector<unsigned char> indexes(7 * 11);
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = static_cast<unsigned char>((i * 7 / 5) % 4);
+    GifFrame straight = fullFrame(7, 11, 0);
+    straight.indexes = indexes;
+    GifFrame laced = straight;
+    laced.interlaced = true;
+    ASSERT_TRUE(writeGif(folder / "straight.gif", 7, 11, 0, fourColours, {straight}));
+    ASSERT_TRUE(writeGif(folder / "laced.gif", 7, 11, 0, fourColours, {laced}));
+    auto a = MImage::Create();
+    auto b = MImage::Create();
+    ASSERT_TRUE(a->load(folder / "straight.gif", 0));
+    ASSERT_TRUE(b->load(folder / "laced.gif", 0));
+    EXPECT_EQ(0, std::memcmp(a->getPixels(), b->getPixels(), 7 * 11 * 4 * sizeof(float)));
+}
+
+TEST(GifDecoder, IndexesBeyondTheMapAreTransparentBlack)
+{
+    ScratchFolder folder;
+    GifFrame frame = fullFrame(3, 1, 1);
+    frame.indexes = {0, 1, 3};
+    ASSERT_TRUE(writeGif(folder / "four.gif", 4, 2, 1, {255, 255, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {frame}));
+    // The global map cut to two colours while the pixels keep their codes, and a background index of 250.
+    std::string bytes = readBytes(folder / "four.gif");
+    bytes[10] = static_cast<char>(bytes[10] & ~0x07);
+    bytes[11] = static_cast<char>(250);
+    bytes.erase(13 + 6, 6);
+    ASSERT_TRUE(writeBytes(folder / "hostile.gif", bytes));
+    auto image = MImage::Create();
+    ASSERT_TRUE(image->load(folder / "hostile.gif", 0)) << image->messages().errorText();
+    EXPECT_EQ(rgba(image, 1, 0), (std::vector<float>{1, 2, 3, 255}));
+    EXPECT_EQ(rgba(image, 2, 0), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(rgba(image, 3, 1), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST(GifEncoder, WritesOneFrameWithItsPalette)
+{
+    ScratchFolder folder;
+    auto image = MImage::Create(2, 2, 1, 3);
+    image->setPixel(0, 0, 255, 0, 0, 0);
+    image->setPixel(1, 0, 0, 255, 0, 0);
+    image->setPixel(0, 1, 0, 0, 255, 0);
+    image->setPixel(1, 1, 255, 255, 255, 0);
+    MGifEncoder encoder;
+    ASSERT_TRUE(encoder.create(folder / "four.gif", 2, 2));
+    ASSERT_TRUE(encoder.write_frame(image, 1.0));
+    EXPECT_TRUE(encoder.write_frame(nullptr, 1.0));
+    EXPECT_FALSE(encoder.write_frame(MImage::Create(3, 2, 1, 3), 1.0));
+    EXPECT_EQ(encoder.frames(), 1u);
+    ASSERT_TRUE(encoder.close());
+    EXPECT_TRUE(encoder.close());
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName((folder / "four.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_STREQ(EGifGetGifVersion(gif), "GIF89a");
+    ASSERT_EQ(gif->ImageCount, 1);
+    const SavedImage& frame = gif->SavedImages[0];
+    EXPECT_EQ(frame.ImageDesc.Width, 2);
+    ASSERT_NE(frame.ImageDesc.ColorMap, nullptr);
+    EXPECT_EQ(frame.ImageDesc.ColorMap->ColorCount, 256);
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, 0, &control), GIF_OK);
+    EXPECT_EQ(control.DelayTime, 100);
+    EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
+    DGifCloseFile(gif, &error);
+
+    // The median cut works on five bits a channel.
+    auto back = MImage::Create();
+    ASSERT_TRUE(back->load(folder / "four.gif", 0));
+    const std::vector<float> expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        const auto got = rgba(back, i % 2, i / 2);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], expected[i][c], 8.0f) << i;
+        EXPECT_EQ(got[3], 255.0f);
+    }
+}
+
+TEST(GifEncoder, AnEncoderThatCouldNotStartReplacesNothing)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeBytes(folder / "old.gif", "old"));
+    {
+        MGifEncoder encoder;
+        EXPECT_FALSE(encoder.create(folder / "old.gif", 0, 2));
+        EXPECT_FALSE(encoder.create("", 2, 2));
+        EXPECT_FALSE(encoder.create(folder / "missing/x.gif", 2, 2));
+    }
+    EXPECT_EQ(readBytes(folder / "old.gif"), "old");
+    {
+        MGifEncoder encoder;
+        ASSERT_TRUE(encoder.create(folder / "old.gif", 2, 2));
+        encoder.discard();
+    }
+    EXPECT_EQ(readBytes(folder / "old.gif"), "old");
+}

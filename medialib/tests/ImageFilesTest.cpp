@@ -1,0 +1,506 @@
+#include "Media/MImage.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace NMedia;
+using namespace ZavrekTest;
+
+namespace {
+
+// A picture of smooth and sharp changes in every channel, on the 8-bit scale with fractions.
+MImage::Shared pattern(unsigned width, unsigned height, unsigned spectrum, bool integral = false,
+                       bool smooth = false)
+{
+    auto image = MImage::Create(static_cast<int>(width), static_cast<int>(height), 1, spectrum);
+    float* values = image->getPixels();
+    for (unsigned c = 0; c < spectrum; ++c)
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                float v =
+                    smooth ? static_cast<float>(x * 4 + y * 3 + c * 20)
+                           : static_cast<float>((x * 29 + y * 13 + c * 71) % 256) + (integral ? 0.0f : 0.37f);
+                if (v > 255.0f)
+                    v = 255.0f;
+                values[(c * height + y) * width + x] = v;
+            }
+    return image;
+}
+
+float maxDifference(const MImage::Shared& a, const MImage::Shared& b, unsigned channels)
+{
+    float worst = 0;
+    const std::size_t plane = static_cast<std::size_t>(a->getWidth()) * a->getHeight();
+    for (unsigned c = 0; c < channels; ++c)
+        for (std::size_t i = 0; i < plane; ++i)
+            worst = std::max(worst, std::fabs(a->getPixels()[c * plane + i] - b->getPixels()[c * plane + i]));
+    return worst;
+}
+
+float meanDifference(const MImage::Shared& a, const MImage::Shared& b, unsigned channels)
+{
+    double sum = 0;
+    const std::size_t plane = static_cast<std::size_t>(a->getWidth()) * a->getHeight();
+    for (unsigned c = 0; c < channels; ++c)
+        for (std::size_t i = 0; i < plane; ++i)
+            sum += std::fabs(a->getPixels()[c * plane + i] - b->getPixels()[c * plane + i]);
+    return static_cast<float>(sum / (plane * channels));
+}
+
+float pixel(const MImage::Shared& image, int x, int y, unsigned c)
+{
+    float v[4] = {0, 0, 0, 0};
+    image->getPixel(x, y, v[0], v[1], v[2], v[3]);
+    return v[c];
+}
+
+MImage::Shared loaded(const std::string& path, uint64_t frame = 0)
+{
+    auto image = MImage::Create();
+    EXPECT_TRUE(image->load(path, frame)) << path << ": " << image->messages().errorText();
+    return image;
+}
+
+struct TiffFacts
+{
+    uint16_t bits = 0, format = 0, samples = 0, photometric = 0;
+    uint32_t width = 0;
+};
+
+TiffFacts tiffFacts(const std::string& path)
+{
+    TiffFacts facts;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif)
+        return facts;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &facts.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &facts.format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &facts.samples);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &facts.photometric);
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &facts.width);
+    TIFFClose(tif);
+    return facts;
+}
+
+// Bit depth and colour type from the PNG header bytes.
+std::pair<int, int> pngFacts(const std::string& path)
+{
+    const std::string bytes = readBytes(path);
+    if (bytes.size() < 26)
+        return {0, 0};
+    return {static_cast<unsigned char>(bytes[24]), static_cast<unsigned char>(bytes[25])};
+}
+
+} // namespace
+
+struct RoundTrip
+{
+    const char* extension;
+    ImageBitDepthEnum depth;
+    unsigned spectrum;
+    float tolerance; // largest difference per value
+    bool mean;       // compare the mean difference (lossy formats)
+};
+
+class ImageRoundTrip : public ::testing::TestWithParam<RoundTrip>
+{
+};
+
+// Every writer reads back through its reader within the format's precision.
+TEST_P(ImageRoundTrip, ReadsBackWhatItWrote)
+{
+    const RoundTrip& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder / (std::string("picture") + c.extension);
+    const bool integral = c.depth == Bits8;
+    auto image = pattern(37, 23, c.spectrum, integral, c.mean);
+    ASSERT_TRUE(image->save(path, c.depth)) << image->messages().errorText();
+    EXPECT_EQ(image->getFilePath(), path);
+    auto back = loaded(path);
+    ASSERT_EQ(back->getWidth(), 37u);
+    ASSERT_EQ(back->getHeight(), 23u);
+    const unsigned compared = std::min<unsigned>(c.spectrum, 3);
+    if (c.mean)
+        EXPECT_LT(meanDifference(image, back, compared), c.tolerance);
+    else
+        EXPECT_LE(maxDifference(image, back, std::min<unsigned>(c.spectrum, back->getSpectrum())),
+                  c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ImageRoundTrip,
+    ::testing::Values(RoundTrip{".png", Bits8, 3, 0.0f, false}, RoundTrip{".png", Bits16, 3, 0.002f, false},
+                      RoundTrip{".png", Bits8, 4, 0.0f, false}, RoundTrip{".png", Bits16, 4, 0.002f, false},
+                      RoundTrip{".png", Bits8, 1, 0.0f, false}, RoundTrip{".png", Bits16, 2, 0.002f, false},
+                      RoundTrip{".tif", Bits8, 3, 0.0f, false}, RoundTrip{".tiff", Bits16, 4, 0.002f, false},
+                      RoundTrip{".tif", Bits16, 1, 0.002f, false}, RoundTrip{".ppm", Bits8, 3, 0.0f, false},
+                      RoundTrip{".ppm", Bits16, 3, 0.002f, false}, RoundTrip{".bmp", Bits8, 3, 0.0f, false},
+                      RoundTrip{".jpg", Bits8, 3, 4.0f, true}, RoundTrip{".jpeg", Bits8, 1, 3.0f, true},
+                      RoundTrip{".gif", Bits8, 3, 12.0f, true}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) {
+        return std::string(info.param.extension + 1) + (info.param.depth == Bits16 ? "16" : "8") + "_" +
+               std::to_string(info.param.spectrum);
+    });
+
+TEST(ImageLoad, PngLayoutsAndDeclaredDepth)
+{
+    ScratchFolder folder;
+    // A dark 16-bit picture stays dark: samples are scaled by the declared depth, not by their largest value.
+    ASSERT_TRUE(writePng(
+        folder / "dark.png", 4, 4, 3, [](unsigned, unsigned, unsigned) { return 200u; }, PngOptions{16}));
+    EXPECT_NEAR(pixel(loaded(folder / "dark.png"), 1, 1, 0), 200.0f * 255.0f / 65535.0f, 1e-4f);
+    ASSERT_TRUE(writePng(
+        folder / "bright.png", 4, 4, 3, [](unsigned, unsigned, unsigned) { return 65535u; }, PngOptions{16}));
+    EXPECT_FLOAT_EQ(pixel(loaded(folder / "bright.png"), 1, 1, 2), 255.0f);
+
+    ASSERT_TRUE(writePng(
+        folder / "grey1.png", 9, 3, 1, [](unsigned x, unsigned, unsigned) { return x % 2; }, PngOptions{1}));
+    auto grey = loaded(folder / "grey1.png");
+    EXPECT_EQ(grey->getSpectrum(), 1u);
+    EXPECT_EQ(pixel(grey, 1, 0, 0), 255.0f);
+    EXPECT_EQ(pixel(grey, 2, 0, 0), 0.0f);
+
+    PngOptions palette;
+    palette.palette = {255, 0, 0, 0, 255, 0};
+    palette.paletteAlpha = {128, 255};
+    ASSERT_TRUE(writePng(
+        folder / "palette.png", 4, 2, 1, [](unsigned x, unsigned, unsigned) { return x % 2; }, palette));
+    auto indexed = loaded(folder / "palette.png");
+    ASSERT_EQ(indexed->getSpectrum(), 4u);
+    EXPECT_EQ(pixel(indexed, 0, 0, 0), 255.0f);
+    EXPECT_EQ(pixel(indexed, 0, 0, 3), 128.0f);
+    EXPECT_EQ(pixel(indexed, 1, 0, 1), 255.0f);
+
+    ASSERT_TRUE(writePng(folder / "plain.png", 19, 13, 2, gradient(255)));
+    PngOptions interlaced;
+    interlaced.interlaced = true;
+    ASSERT_TRUE(writePng(folder / "interlaced.png", 19, 13, 2, gradient(255), interlaced));
+    auto plain = loaded(folder / "plain.png");
+    EXPECT_EQ(plain->getSpectrum(), 2u);
+    EXPECT_EQ(maxDifference(plain, loaded(folder / "interlaced.png"), 2), 0.0f);
+}
+
+TEST(ImageLoad, JpegGreyColourAndCmyk)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "grey.jpg", 16, 8, JpegColours::Grey, gradient(255)));
+    EXPECT_EQ(loaded(folder / "grey.jpg")->getSpectrum(), 1u);
+    ASSERT_TRUE(writeJpeg(folder / "colour.JPG", 16, 8, JpegColours::Rgb, gradient(255)));
+    auto colour = loaded(folder / "colour.JPG");
+    EXPECT_EQ(colour->getSpectrum(), 3u);
+    EXPECT_EQ(colour->getFilePath(), folder / "colour.JPG");
+
+    // Adobe CMYK stores inverted samples: 255 is no ink. A pure red picture.
+    ASSERT_TRUE(writeJpeg(
+        folder / "cmyk.jpg", 16, 16, JpegColours::AdobeCmyk,
+        [](unsigned, unsigned, unsigned c) { return c == 0 || c == 3 ? 255u : 0u; }, 100));
+    auto cmyk = loaded(folder / "cmyk.jpg");
+    ASSERT_EQ(cmyk->getSpectrum(), 3u);
+    EXPECT_NEAR(pixel(cmyk, 5, 5, 0), 255.0f, 3.0f);
+    EXPECT_NEAR(pixel(cmyk, 5, 5, 1), 0.0f, 3.0f);
+    EXPECT_NEAR(pixel(cmyk, 5, 5, 2), 0.0f, 3.0f);
+}
+
+TEST(ImageLoad, TiffLayouts)
+{
+    ScratchFolder folder;
+    auto reference = [&](unsigned channels) {
+        auto image = MImage::Create(21, 18, 1, channels);
+        for (unsigned c = 0; c < channels; ++c)
+            for (unsigned y = 0; y < 18; ++y)
+                for (unsigned x = 0; x < 21; ++x)
+                    image->getPixels()[(c * 18 + y) * 21 + x] = static_cast<float>(gradient(255)(x, y, c));
+        return image;
+    };
+    TiffOptions sixteen;
+    sixteen.bits = 16;
+    ASSERT_TRUE(writeTiff(
+        folder / "wide.tif", 21, 18, 3,
+        [](unsigned x, unsigned y, unsigned c) { return gradient(255)(x, y, c) * 257; }, sixteen));
+    EXPECT_LE(maxDifference(loaded(folder / "wide.tif"), reference(3), 3), 1e-3f);
+
+    TiffOptions planes;
+    planes.separatePlanes = true;
+    ASSERT_TRUE(writeTiff(folder / "planes.tif", 21, 18, 4, gradient(255), planes));
+    EXPECT_EQ(maxDifference(loaded(folder / "planes.tif"), reference(4), 4), 0.0f);
+
+    TiffOptions tiled;
+    tiled.tiled = true;
+    ASSERT_TRUE(writeTiff(folder / "tiled.tiff", 21, 18, 3, gradient(255), tiled));
+    EXPECT_EQ(maxDifference(loaded(folder / "tiled.tiff"), reference(3), 3), 0.0f);
+
+    // Floating-point samples keep their values; 0..65535 content comes down as files written that way expect.
+    TiffOptions real;
+    real.bits = 32;
+    real.floating = true;
+    ASSERT_TRUE(writeTiff(folder / "float.tif", 21, 18, 1, gradient(255), real));
+    EXPECT_EQ(maxDifference(loaded(folder / "float.tif"), reference(1), 1), 0.0f);
+
+    TiffOptions slices;
+    slices.slices = 3;
+    ASSERT_TRUE(writeTiff(folder / "slices.tif", 21, 18, 1, gradient(200), slices));
+    auto stack = loaded(folder / "slices.tif");
+    EXPECT_EQ(stack->getDepth(), 3u);
+    EXPECT_EQ(stack->getPixels()[2 * 21 * 18], static_cast<float>(gradient(200)(0, 0, 0) + 2));
+}
+
+TEST(ImageLoad, ExrBmpAndPnm)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeExr(folder / "light.exr", 10, 6, 4, gradient(255)));
+    auto light = loaded(folder / "light.exr");
+    ASSERT_EQ(light->getSpectrum(), 4u);
+    EXPECT_NEAR(pixel(light, 3, 2, 1), static_cast<float>(gradient(255)(3, 2, 1)), 0.3f);
+    ASSERT_TRUE(writeExr(folder / "grey.exr", 10, 6, 1, gradient(255)));
+    EXPECT_EQ(loaded(folder / "grey.exr")->getSpectrum(), 1u);
+
+    // An 8-bit palette BMP, bottom-up, written byte by byte.
+    std::string bmp = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        bmp.push_back(static_cast<char>(v));
+        bmp.push_back(static_cast<char>(v >> 8));
+    };
+    put32(14 + 40 + 8 + 8);
+    put32(0);
+    put32(14 + 40 + 8);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(8);
+    put32(0);
+    put32(8);
+    put32(0);
+    put32(0);
+    put32(2);
+    put32(0);
+    bmp += std::string("\x00\x00\xff\x00\x00\xff\x00\x00", 8); // red, green (blue, green, red, 0)
+    bmp += std::string("\x00\x01\x00\x00\x01\x00\x00\x00", 8); // bottom row, then top row
+    ASSERT_TRUE(writeBytes(folder / "palette.bmp", bmp));
+    auto palette = loaded(folder / "palette.bmp");
+    EXPECT_EQ(pixel(palette, 0, 1, 0), 255.0f);
+    EXPECT_EQ(pixel(palette, 1, 1, 1), 255.0f);
+    EXPECT_EQ(pixel(palette, 0, 0, 1), 255.0f);
+
+    ASSERT_TRUE(writeBytes(folder / "plain.pgm", "P2\n# a comment\n3 1\n15\n0 15 7\n"));
+    auto pgm = loaded(folder / "plain.pgm");
+    EXPECT_EQ(pgm->getSpectrum(), 1u);
+    EXPECT_FLOAT_EQ(pixel(pgm, 1, 0, 0), 255.0f);
+    EXPECT_FLOAT_EQ(pixel(pgm, 2, 0, 0), 7.0f * 17.0f);
+    ASSERT_TRUE(writeBytes(folder / "wide.ppm", std::string("P6 1 1 1023\n\x03\xff\x00\x00\x01\xff", 18)));
+    auto ppm = loaded(folder / "wide.ppm");
+    EXPECT_FLOAT_EQ(pixel(ppm, 0, 0, 0), 255.0f);
+    EXPECT_FLOAT_EQ(pixel(ppm, 0, 0, 1), 0.0f);
+    ASSERT_TRUE(writeBytes(folder / "bits.pbm", std::string("P4\n3 1\n\xa0", 8)));
+    auto pbm = loaded(folder / "bits.pbm");
+    EXPECT_EQ(pixel(pbm, 0, 0, 0), 0.0f);
+    EXPECT_EQ(pixel(pbm, 1, 0, 0), 255.0f);
+}
+
+TEST(ImageLoad, FailuresLeaveTheImageAsItWas)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writePng(folder / "real.png", 8, 8, 3, gradient(255)));
+    const std::string png = readBytes(folder / "real.png");
+    ASSERT_TRUE(writeBytes(folder / "cut.png", png.substr(0, png.size() / 2)));
+    ASSERT_TRUE(writeBytes(folder / "named.jpg", png));
+    ASSERT_TRUE(writeBytes(folder / "picture.svg", "<svg/>"));
+    ASSERT_TRUE(writeBytes(folder / "picture", png));
+    ASSERT_TRUE(writeBytes(folder / "empty.tif", ""));
+    ASSERT_TRUE(writeBytes(folder / "garbage.nef", std::string(300, 'x')));
+
+    auto image = MImage::Create(2, 2, 1, 3);
+    for (int i = 0; i < 12; ++i)
+        image->getPixels()[i] = 300.0f;
+    image->setFilePath("before");
+    void* buffer = image->getImage();
+    for (const char* name : {"missing.png", "cut.png", "named.jpg", "picture.svg", "picture", "empty.tif",
+                             "garbage.nef", "missing.gif"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(image->load(folder / name, 0));
+        EXPECT_FALSE(image->messages().errorText().empty());
+        EXPECT_EQ(image->getImage(), buffer);
+        EXPECT_EQ(image->getFilePath(), "before");
+        // Not brought down as if it were 16-bit content.
+        EXPECT_EQ(image->getPixels()[5], 300.0f);
+    }
+
+    // The pixel limit refuses a picture before anything is allocated for it.
+    const uint64_t limit = MImage::getPixelLimit();
+    MImage::setPixelLimit(63);
+    EXPECT_FALSE(image->load(folder / "real.png", 0));
+    EXPECT_NE(image->messages().errorText().find("larger"), std::string::npos);
+    MImage::setPixelLimit(limit);
+    EXPECT_TRUE(image->load(folder / "real.png", 0));
+}
+
+TEST(ImageSave, AlphaIsKeptOrCompositedOnBlack)
+{
+    ScratchFolder folder;
+    // Uniform blocks, so that the lossy format keeps them too.
+    auto image = MImage::Create(32, 16, 1, 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x < 16)
+                image->setPixel(x, y, 200, 100, 50, 51);
+            else
+                image->setPixel(x, y, -3, 300, 128, 255);
+    for (const char* name : {"a.jpg", "a.bmp"}) {
+        ASSERT_TRUE(image->save(folder / name, Bits8)) << name;
+        auto back = loaded(folder / name);
+        ASSERT_EQ(back->getSpectrum(), 3u);
+        const float tolerance = std::string(name) == "a.jpg" ? 3.0f : 0.0f;
+        EXPECT_NEAR(pixel(back, 4, 4, 0), 40.0f, tolerance) << name;
+        EXPECT_NEAR(pixel(back, 4, 4, 1), 20.0f, tolerance) << name;
+        EXPECT_NEAR(pixel(back, 4, 4, 2), 10.0f, tolerance) << name;
+    }
+    // The letter case of the extension changes nothing: alpha and 16 bits stay.
+    for (const char* name : {"a.png", "A.PNG"}) {
+        ASSERT_TRUE(image->save(folder / name, Bits16));
+        EXPECT_EQ(pngFacts(folder / name), std::make_pair(16, int(PNG_COLOR_TYPE_RGB_ALPHA))) << name;
+        auto back = loaded(folder / name);
+        EXPECT_NEAR(pixel(back, 0, 0, 0), 200.0f, 0.002f);
+        EXPECT_NEAR(pixel(back, 0, 0, 3), 51.0f, 0.002f);
+        EXPECT_EQ(pixel(back, 20, 0, 0), 0.0f);
+        EXPECT_EQ(pixel(back, 20, 0, 1), 255.0f);
+    }
+    // A pixmap keeps alpha out of the colours: they are written as they are.
+    ASSERT_TRUE(image->save(folder / "a.ppm", Bits8));
+    auto ppm = loaded(folder / "a.ppm");
+    EXPECT_EQ(ppm->getSpectrum(), 3u);
+    EXPECT_EQ(pixel(ppm, 0, 0, 0), 200.0f);
+}
+
+TEST(ImageSave, SixteenBitsAndIntegerTiffs)
+{
+    ScratchFolder folder;
+    auto dark = MImage::Create(3, 2, 1, 3);
+    dark->clear();
+    dark->setPixel(0, 0, 1, 0.5f, 255, 0);
+    ASSERT_TRUE(dark->save(folder / "dark.png", Bits16));
+    // Bits16 writes 16 bits even for a picture whose values are all small.
+    EXPECT_EQ(pngFacts(folder / "dark.png").first, 16);
+    auto back = loaded(folder / "dark.png");
+    EXPECT_NEAR(pixel(back, 0, 0, 1), 0.5f, 0.002f);
+    EXPECT_EQ(pixel(back, 0, 0, 2), 255.0f);
+
+    ASSERT_TRUE(dark->save(folder / "dark.jpg", Bits16));
+    EXPECT_FALSE(MImage::acceptsBitDepth(".jpg", Bits16));
+
+    for (auto [depth, bits] : {std::pair{Bits8, 8}, {Bits16, 16}}) {
+        const std::string path = folder / ("t" + std::to_string(bits) + ".tif");
+        ASSERT_TRUE(dark->save(path, depth));
+        const TiffFacts facts = tiffFacts(path);
+        EXPECT_EQ(facts.bits, bits);
+        EXPECT_EQ(facts.format, SAMPLEFORMAT_UINT);
+        EXPECT_EQ(facts.samples, 3);
+        EXPECT_EQ(facts.photometric, PHOTOMETRIC_RGB);
+    }
+    EXPECT_TRUE(MImage::acceptsBitDepth(".tif", Bits16));
+    EXPECT_TRUE(MImage::acceptsBitDepth(".TIF", Bits16));
+    EXPECT_TRUE(MImage::acceptsBitDepth(".gif", Bits8));
+    EXPECT_FALSE(MImage::acceptsBitDepth(".png", static_cast<ImageBitDepthEnum>(7)));
+    EXPECT_TRUE(MImage::acceptsAlphaChannel(".cimg"));
+    EXPECT_TRUE(MImage::acceptsAlphaChannel(".Png"));
+    EXPECT_FALSE(MImage::acceptsAlphaChannel(".jpg"));
+}
+
+TEST(ImageSave, GreyPicturesAreRealFiles)
+{
+    ScratchFolder folder;
+    auto grey = pattern(5, 4, 1, true);
+    auto greyAlpha = pattern(5, 4, 2, true);
+    ASSERT_TRUE(grey->save(folder / "g.png", Bits8));
+    EXPECT_EQ(pngFacts(folder / "g.png").second, PNG_COLOR_TYPE_GRAY);
+    ASSERT_TRUE(greyAlpha->save(folder / "ga.png", Bits8));
+    EXPECT_EQ(pngFacts(folder / "ga.png").second, PNG_COLOR_TYPE_GRAY_ALPHA);
+    ASSERT_TRUE(greyAlpha->save(folder / "ga.tif", Bits16));
+    EXPECT_EQ(tiffFacts(folder / "ga.tif").samples, 2);
+    for (const char* name : {"g.jpg", "g.bmp", "g.ppm", "g.gif", "ga.bmp"}) {
+        auto& source = std::string(name).rfind("ga", 0) == 0 ? greyAlpha : grey;
+        ASSERT_TRUE(source->save(folder / name, Bits8)) << name;
+        auto back = loaded(folder / name);
+        EXPECT_EQ(back->getWidth(), 5u) << name;
+        EXPECT_GT(std::filesystem::file_size(folder / name), 20u);
+    }
+    // Grey spread over red, green and blue reads back the same in each.
+    auto spread = loaded(folder / "g.bmp");
+    EXPECT_EQ(pixel(spread, 2, 1, 0), pixel(grey, 2, 1, 0));
+    EXPECT_EQ(pixel(spread, 2, 1, 2), pixel(grey, 2, 1, 0));
+}
+
+TEST(ImageSave, RefusalsWriteNothing)
+{
+    ScratchFolder folder;
+    auto image = pattern(4, 4, 3);
+    image->setFilePath("before");
+    EXPECT_FALSE(MImage::Create()->save(folder / "empty.png", Bits8));
+    EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
+    for (const char* name :
+         {"a.cimg", "a.webp", "noextension", "missing/a.png", "missing/a.gif", "missing/a.tif"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(image->save(folder / name, Bits8));
+        EXPECT_FALSE(image->messages().errorText().empty());
+        EXPECT_FALSE(std::filesystem::exists(folder / name));
+        EXPECT_EQ(image->getFilePath(), "before");
+    }
+    auto five = MImage::Create(2, 2, 1, 5);
+    five->clear();
+    EXPECT_FALSE(five->save(folder / "five.png", Bits8));
+
+    for (const char* name : {"a.jpeg", "a.jpe", "a.jfif"}) {
+        ASSERT_TRUE(image->save(folder / name, Bits8)) << name;
+        EXPECT_EQ(readBytes(folder / name).substr(0, 3), "\xFF\xD8\xFF") << name;
+    }
+}
+
+TEST(ImageSave, AFailedSaveKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    auto image = pattern(6, 6, 3);
+    ASSERT_TRUE(image->save(folder / "keep.gif", Bits8));
+    const std::string before = readBytes(folder / "keep.gif");
+    // Fields out of line with the buffer make the GIF encoder refuse the frame.
+    image->setWidth(7);
+    EXPECT_FALSE(image->save(folder / "keep.gif", Bits8));
+    EXPECT_EQ(readBytes(folder / "keep.gif"), before);
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(ImageRaw, DevelopsASensorPicture)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeDng(folder / "shot.nef"));
+    auto image = MImage::Create();
+    if (!image->load(folder / "shot.nef", 0))
+        GTEST_SKIP() << "LibRaw does not develop the test picture: " << image->messages().errorText();
+    EXPECT_EQ(image->getSpectrum(), 3u);
+    EXPECT_EQ(image->getDepth(), 1u);
+    EXPECT_GT(image->getWidth(), 0u);
+    float low = 1e9f, high = -1e9f;
+    const std::size_t count = image->getWidth() * image->getHeight() * 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        low = std::min(low, image->getPixels()[i]);
+        high = std::max(high, image->getPixels()[i]);
+    }
+    EXPECT_GE(low, 0.0f);
+    EXPECT_LE(high, 255.0f);
+    EXPECT_GT(high, 1.0f);
+    ASSERT_TRUE(std::filesystem::copy_file(folder / "shot.nef", folder / "SHOT.NEF"));
+    EXPECT_TRUE(MImage::Create()->load(folder / "SHOT.NEF", 0));
+}

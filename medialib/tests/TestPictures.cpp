@@ -1,0 +1,357 @@
+#include "TestPictures.h"
+
+#include <ImfRgbaFile.h>
+#include <gif_lib.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cstdio>
+// libjpeg needs the standard definitions first.
+#include <jpeglib.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace ZavrekTest {
+
+SampleFunction gradient(unsigned maximum)
+{
+    return [maximum](unsigned x, unsigned y, unsigned c) {
+        return static_cast<unsigned>((static_cast<uint64_t>(x * 37 + y * 11 + c * 53) * 977) % (maximum + 1));
+    };
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
+              const SampleFunction& sample, const PngOptions& options)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    const bool palette = !options.palette.empty();
+    static const int types[5] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                 PNG_COLOR_TYPE_RGB_ALPHA};
+    png_set_IHDR(png, info, width, height, options.bits, palette ? PNG_COLOR_TYPE_PALETTE : types[channels],
+                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (palette) {
+        std::vector<png_color> colours(options.palette.size() / 3);
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = {options.palette[3 * i], options.palette[3 * i + 1], options.palette[3 * i + 2]};
+        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        if (!options.paletteAlpha.empty())
+            png_set_tRNS(png, info, options.paletteAlpha.data(),
+                         static_cast<int>(options.paletteAlpha.size()), nullptr);
+    }
+    png_write_info(png, info);
+    const unsigned perPixel = palette ? 1 : channels;
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(rowBytes, 0));
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            for (unsigned c = 0; c < perPixel; ++c) {
+                const unsigned v = sample(x, y, c);
+                const std::size_t i = static_cast<std::size_t>(x) * perPixel + c;
+                if (options.bits == 16) {
+                    rows[y][2 * i] = static_cast<png_byte>(v >> 8);
+                    rows[y][2 * i + 1] = static_cast<png_byte>(v & 0xFF);
+                } else if (options.bits == 8) {
+                    rows[y][i] = static_cast<png_byte>(v);
+                } else {
+                    const std::size_t bit = i * options.bits;
+                    rows[y][bit / 8] |= static_cast<png_byte>(v << (8 - options.bits - bit % 8));
+                }
+            }
+    std::vector<png_bytep> pointers(height);
+    for (unsigned y = 0; y < height; ++y)
+        pointers[y] = rows[y].data();
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
+               const SampleFunction& sample, int quality)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = width;
+    info.image_height = height;
+    const int components = colours == JpegColours::Grey ? 1 : colours == JpegColours::Rgb ? 3 : 4;
+    info.input_components = components;
+    info.in_color_space = colours == JpegColours::Grey  ? JCS_GRAYSCALE
+                          : colours == JpegColours::Rgb ? JCS_RGB
+                                                        : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = static_cast<JSAMPLE>(sample(x, y, static_cast<unsigned>(c)));
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigned channels,
+               const SampleFunction& sample, const TiffOptions& options)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    const unsigned bytes = static_cast<unsigned>(options.bits) / 8;
+    for (unsigned z = 0; z < options.slices; ++z) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(options.bits));
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, options.floating ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG,
+                     options.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, channels >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        if (channels == 2 || channels == 4) {
+            const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+        }
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        auto value = [&](unsigned x, unsigned y, unsigned c, unsigned char* to) {
+            const unsigned v = sample(x, y, c) + z;
+            if (options.floating) {
+                const float f = static_cast<float>(v);
+                std::memcpy(to, &f, 4);
+            } else if (bytes == 2) {
+                const uint16_t s = static_cast<uint16_t>(v);
+                std::memcpy(to, &s, 2);
+            } else {
+                *to = static_cast<unsigned char>(v);
+            }
+        };
+        if (options.tiled) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+            std::vector<unsigned char> tile(16 * 16 * channels * bytes);
+            for (unsigned ty = 0; ty < height; ty += 16)
+                for (unsigned tx = 0; tx < width; tx += 16) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    for (unsigned y = ty; y < std::min(height, ty + 16); ++y)
+                        for (unsigned x = tx; x < std::min(width, tx + 16); ++x)
+                            for (unsigned c = 0; c < channels; ++c)
+                                value(x, y, c, &tile[(((y - ty) * 16 + (x - tx)) * channels + c) * bytes]);
+                    TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0);
+                }
+        } else if (options.separatePlanes) {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
+            std::vector<unsigned char> row(width * bytes);
+            for (unsigned c = 0; c < channels; ++c)
+                for (unsigned y = 0; y < height; ++y) {
+                    for (unsigned x = 0; x < width; ++x)
+                        value(x, y, c, &row[x * bytes]);
+                    TIFFWriteScanline(tif, row.data(), y, static_cast<uint16_t>(c));
+                }
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
+            std::vector<unsigned char> row(width * channels * bytes);
+            for (unsigned y = 0; y < height; ++y) {
+                for (unsigned x = 0; x < width; ++x)
+                    for (unsigned c = 0; c < channels; ++c)
+                        value(x, y, c, &row[(x * channels + c) * bytes]);
+                TIFFWriteScanline(tif, row.data(), y, 0);
+            }
+        }
+        TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+    return true;
+}
+
+bool writeExr(const std::string& path, unsigned width, unsigned height, unsigned channels,
+              const SampleFunction& sample)
+{
+    try {
+        static const Imf::RgbaChannels kinds[5] = {Imf::WRITE_RGB, Imf::WRITE_Y, Imf::WRITE_YA,
+                                                   Imf::WRITE_RGB, Imf::WRITE_RGBA};
+        std::vector<Imf::Rgba> pixels(static_cast<std::size_t>(width) * height);
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                Imf::Rgba& p = pixels[y * width + x];
+                if (channels <= 2) {
+                    p.r = p.g = p.b = static_cast<float>(sample(x, y, 0)) / 255.0f;
+                    p.a = channels == 2 ? static_cast<float>(sample(x, y, 1)) / 255.0f : 1.0f;
+                } else {
+                    p.r = static_cast<float>(sample(x, y, 0)) / 255.0f;
+                    p.g = static_cast<float>(sample(x, y, 1)) / 255.0f;
+                    p.b = static_cast<float>(sample(x, y, 2)) / 255.0f;
+                    p.a = channels == 4 ? static_cast<float>(sample(x, y, 3)) / 255.0f : 1.0f;
+                }
+            }
+        Imf::RgbaOutputFile file(path.c_str(), static_cast<int>(width), static_cast<int>(height),
+                                 kinds[channels]);
+        file.setFrameBuffer(pixels.data(), 1, width);
+        file.writePixels(static_cast<int>(height));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool writeGif(const std::string& path, int width, int height, int background,
+              const std::vector<unsigned char>& globalMap, const std::vector<GifFrame>& frames)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif)
+        return false;
+    auto makeMap = [](const std::vector<unsigned char>& colours) -> ColorMapObject* {
+        if (colours.empty())
+            return nullptr;
+        int count = 2;
+        while (count * 3 < static_cast<int>(colours.size()))
+            count *= 2;
+        ColorMapObject* map = GifMakeMapObject(count, nullptr);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i) * 3;
+            map->Colors[i].Red = at < colours.size() ? colours[at] : 0;
+            map->Colors[i].Green = at + 1 < colours.size() ? colours[at + 1] : 0;
+            map->Colors[i].Blue = at + 2 < colours.size() ? colours[at + 2] : 0;
+        }
+        return map;
+    };
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* global = makeMap(globalMap);
+    bool ok = EGifPutScreenDesc(gif, width, height, 8, background, global) == GIF_OK;
+    GifFreeMapObject(global);
+    for (const auto& frame : frames) {
+        if (frame.transparent >= 0) {
+            GraphicsControlBlock control{};
+            control.TransparentColor = frame.transparent;
+            GifByteType bytes[4];
+            const size_t length = EGifGCBToExtension(&control, bytes);
+            ok = ok &&
+                 EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) == GIF_OK;
+        }
+        ColorMapObject* local = makeMap(frame.localMap);
+        // giflib drops the previous frame's map without freeing it when a frame has none of its own.
+        if (!local && gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
+        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced,
+                                    local) == GIF_OK;
+        GifFreeMapObject(local);
+        std::vector<int> order;
+        if (frame.interlaced) {
+            const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int row = starts[pass]; row < frame.height; row += steps[pass])
+                    order.push_back(row);
+        } else {
+            for (int row = 0; row < frame.height; ++row)
+                order.push_back(row);
+        }
+        for (int row : order) {
+            std::vector<GifByteType> line(frame.indexes.begin() + row * frame.width,
+                                          frame.indexes.begin() + (row + 1) * frame.width);
+            ok = ok && EGifPutLine(gif, line.data(), frame.width) == GIF_OK;
+        }
+    }
+    return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+bool writeDng(const std::string& path, const DngOptions& o)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, o.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, o.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CFA);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, o.height);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, o.portrait ? ORIENTATION_RIGHTTOP : ORIENTATION_TOPLEFT);
+    TIFFSetField(tif, TIFFTAG_MAKE, o.make.c_str());
+    TIFFSetField(tif, TIFFTAG_MODEL, o.model.c_str());
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, (o.make + " " + o.model).c_str());
+    TIFFSetField(tif, TIFFTAG_ARTIST, o.artist.c_str());
+    TIFFSetField(tif, TIFFTAG_DATETIME, o.dateTime.c_str());
+    const uint16_t repeat[2] = {2, 2};
+    TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
+    const uint8_t pattern[4] = {0, 1, 1, 2};
+    TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern);
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
+    const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
+    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+    const float neutral[3] = {1, 1, 1};
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    const uint32_t white[1] = {65535};
+    TIFFSetField(tif, TIFFTAG_WHITELEVEL, 1, white);
+    std::vector<uint16_t> row(o.width);
+    for (unsigned y = 0; y < o.height; ++y) {
+        for (unsigned x = 0; x < o.width; ++x)
+            row[x] = static_cast<uint16_t>(4000 + (x * 700 + y * 300) % 50000);
+        TIFFWriteScanline(tif, row.data(), y, 0);
+    }
+    if (!TIFFWriteDirectory(tif)) {
+        TIFFClose(tif);
+        return false;
+    }
+    // The camera settings live in an EXIF directory that the main directory points to.
+    if (TIFFCreateEXIFDirectory(tif) == 0) {
+        TIFFSetField(tif, EXIFTAG_EXPOSURETIME, o.exposure);
+        TIFFSetField(tif, EXIFTAG_FNUMBER, o.fNumber);
+        TIFFSetField(tif, EXIFTAG_FOCALLENGTH, o.focal);
+        const uint16_t iso[1] = {static_cast<uint16_t>(o.iso)};
+        TIFFSetField(tif, EXIFTAG_ISOSPEEDRATINGS, 1, iso);
+        uint64_t offset = 0;
+        if (TIFFWriteCustomDirectory(tif, &offset)) {
+            TIFFSetDirectory(tif, 0);
+            TIFFSetField(tif, TIFFTAG_EXIFIFD, offset);
+            TIFFRewriteDirectory(tif);
+        }
+    }
+    TIFFClose(tif);
+    return true;
+}
+
+} // namespace ZavrekTest

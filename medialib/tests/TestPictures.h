@@ -1,0 +1,86 @@
+#pragma once
+
+// Pictures written by the tests themselves with the codec libraries, so that every reader meets files that
+// other programs could have written.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ZavrekTest {
+
+// The sample of channel c at (x, y), in the file's own range.
+using SampleFunction = std::function<unsigned(unsigned x, unsigned y, unsigned c)>;
+
+struct PngOptions
+{
+    int bits = 8;
+    bool interlaced = false;
+    // A palette picture of the given colours (RGB triples), with tRNS alpha per entry when given.
+    std::vector<unsigned char> palette;
+    std::vector<unsigned char> paletteAlpha;
+};
+
+bool writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
+              const SampleFunction& sample, const PngOptions& options = PngOptions());
+
+enum class JpegColours { Grey, Rgb, AdobeCmyk };
+bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
+               const SampleFunction& sample, int quality = 95);
+
+struct TiffOptions
+{
+    int bits = 8;
+    bool floating = false;
+    bool separatePlanes = false;
+    bool tiled = false;
+    unsigned slices = 1;
+};
+bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigned channels,
+               const SampleFunction& sample, const TiffOptions& options = TiffOptions());
+
+// Channels "R", "G", "B" (and "A") or "Y", as half floats of sample / 255.
+bool writeExr(const std::string& path, unsigned width, unsigned height, unsigned channels,
+              const SampleFunction& sample);
+
+struct GifFrame
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+    int transparent = -1;
+    // Colours of the frame's own map (RGB triples); the global map when empty.
+    std::vector<unsigned char> localMap;
+    std::vector<unsigned char> indexes;
+};
+bool writeGif(const std::string& path, int width, int height, int background,
+              const std::vector<unsigned char>& globalMap, const std::vector<GifFrame>& frames);
+
+// A small uncompressed DNG of a Bayer sensor (RGGB, 16 bits) with camera data, which LibRaw develops for
+// real.
+struct DngOptions
+{
+    unsigned width = 64;
+    unsigned height = 48;
+    bool portrait = false;
+    std::string make = "Zavrek";
+    std::string model = "Test Camera";
+    std::string artist = "A. Tester";
+    std::string dateTime = "2021:06:15 12:30:45";
+    double iso = 400;
+    double exposure = 0.004;
+    double fNumber = 5.6;
+    double focal = 35;
+};
+bool writeDng(const std::string& path, const DngOptions& options = DngOptions());
+
+bool writeBytes(const std::string& path, const std::string& bytes);
+std::string readBytes(const std::string& path);
+
+// A smooth test pattern in 0..maximum that differs per channel.
+SampleFunction gradient(unsigned maximum);
+
+} // namespace ZavrekTest
