@@ -1,9 +1,35 @@
 #include "BenchCommon.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// Counts every allocation of the benchmark binary.
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace ZavrekBench {
 
@@ -43,6 +69,11 @@ static std::vector<std::pair<std::string, std::string>>& addedPairs()
 void addRatio(const std::string& measured, const std::string& baseline)
 {
     addedPairs().emplace_back(measured, baseline);
+}
+
+long allocationCount()
+{
+    return allocations.load(std::memory_order_relaxed);
 }
 
 void record(const std::string& name, long n, double nanosecondsPerItem)

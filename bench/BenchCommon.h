@@ -16,6 +16,9 @@ void record(const std::string& name, long n, double nanosecondsPerItem);
 void addRatio(const std::string& measured, const std::string& baseline);
 void printRatios();
 
+// The allocations the benchmark binary has made so far, so that a hot path can show it makes none.
+long allocationCount();
+
 // Sizes 10^3 to 10^6.
 inline void sizes(benchmark::internal::Benchmark* b)
 {

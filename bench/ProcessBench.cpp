@@ -22,29 +22,6 @@
 using namespace NProcess;
 using namespace NReflection;
 
-// Counts every allocation of the benchmark binary, so the hot path can show it makes none.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -153,11 +130,11 @@ void InterruptPoll(benchmark::State& state)
     const long n = state.range(0);
     auto controller = MTaskController::Create();
     long stops = 0;
-    const long before = allocations.load();
+    const long before = ZavrekBench::allocationCount();
     for (auto _ : state)
         for (long i = 0; i < n; ++i)
             stops += controller->interrupt();
-    const long made = allocations.load() - before;
+    const long made = ZavrekBench::allocationCount() - before;
     benchmark::DoNotOptimize(stops);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["allocations/call"] = double(made) / double(state.iterations() * n);

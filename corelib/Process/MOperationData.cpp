@@ -10,4 +10,15 @@ using namespace NReflection;
 ZAVREK_DEFINE_CLASS(MOperationData, "MCompound", MOperationData_FIELDS,
                     type->getFieldDef("OperationContext")->setIsReferenceValue(true);)
 
+#define ZAVREK_OPERATION_DATA_EMPTY_ACCESSORS(Kind, Value, Argument)                                         \
+    Value MOperationData::get##Kind##ParameterValue(const std::shared_ptr<M##Kind##Parameter>&)              \
+    {                                                                                                        \
+        return Value();                                                                                      \
+    }                                                                                                        \
+    void MOperationData::set##Kind##ParameterValue(const std::shared_ptr<M##Kind##Parameter>&, Argument) {}
+
+ZAVREK_OPERATION_DATA_KINDS(ZAVREK_OPERATION_DATA_EMPTY_ACCESSORS)
+
+#undef ZAVREK_OPERATION_DATA_EMPTY_ACCESSORS
+
 } // namespace NProcess

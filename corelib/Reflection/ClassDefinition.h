@@ -109,3 +109,14 @@ template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot)
 
 #define ZAVREK_DEFINE_ABSTRACT_CLASS(Cls, ParentName, FIELDS, ...)                                           \
     ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, &Cls::ParentClass::Class, nullptr, FIELDS, __VA_ARGS__)
+
+// A C++ base that sibling types share without being a registered type itself (as the container templates
+// are): it answers its own base's type, and each sibling registers the shared fields with its own type by
+// naming the base's field list among its set-up statements: FIELDS(ZAVREK_CREATE_FIELD, Sibling).
+#define ZAVREK_DEFINE_SHARED_BASE(Cls, FIELDS)                                                               \
+    std::shared_ptr<NReflection::MType> Cls::Class()                                                         \
+    {                                                                                                        \
+        return Cls::ParentClass::Class();                                                                    \
+    }                                                                                                        \
+    void Cls::defineClassFields(const std::shared_ptr<NReflection::MType>&) {}                               \
+    FIELDS(ZAVREK_FIELD_DEF, Cls)

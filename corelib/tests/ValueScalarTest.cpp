@@ -9,6 +9,7 @@
 #include "Reflection/MPoint3D.h"
 #include "Reflection/MRectangle.h"
 #include "Reflection/MSize.h"
+#include "Reflection/MStringList.h"
 #include "Reflection/MType.h"
 #include "Reflection/MVersion.h"
 
@@ -22,6 +23,8 @@
 #include <cstdlib>
 #include <limits>
 #include <locale>
+#include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -165,6 +168,34 @@ TEST(ValueScalar, FloatKeepsNineDigits)
     EXPECT_FALSE(copy.setString("1e39"));
     EXPECT_EQ(copy.getValue(), 0.0f);
     EXPECT_EQ(MFloat(-std::numeric_limits<float>::infinity()).getString(), "-inf");
+}
+
+TEST(ValueScalar, FloatAndStringListTexts)
+{
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    const Case floats[] = {{1.5f, "1.5"}, {0.1f, "0.100000001"}, {1.0f / 3.0f, "0.333333343"}, {0, "0"}};
+    for (const auto& c : floats)
+        EXPECT_EQ(MFloat(c.value).getString(), c.text) << c.text;
+    MFloat wrong(2.5f);
+    EXPECT_FALSE(wrong.setString("abc"));
+    EXPECT_EQ(wrong.getValue(), 0.0f);
+    EXPECT_FALSE(wrong.empty());
+
+    auto list = MStringList::Create();
+    EXPECT_TRUE(list->empty());
+    EXPECT_EQ(list->getString(), "");
+    EXPECT_TRUE(list->setString("a, b,,c"));
+    EXPECT_EQ(list->getValue(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(list->getString(), "a,b,c");
+    EXPECT_FALSE(MStringList::CreateFromString("x")->empty());
+    // The value given out is a copy.
+    auto copy = list->getValue();
+    copy.push_back("d");
+    EXPECT_EQ(list->getItemCount(), 3u);
 }
 
 TEST(ValueScalar, CompositeTextsRead)
