@@ -23,7 +23,9 @@ time (cd "$build" && ctest --output-on-failure --parallel "$cores" --timeout 600
 # Only the tests labelled "threads" run here; the rest of the tree is configured but not built.
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAVREK_SANITIZE_THREAD=ON \
     -DZAVREK_BUILD_BENCH=OFF >/dev/null
-if ninja -C "$tsan" -t targets all | grep -q '^zavrek-thread-tests:'; then
+# The target list is read whole first: grep -q would end the pipe early and pipefail would count it a failure.
+tsan_targets=$(ninja -C "$tsan" -t targets all)
+if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
     echo "== build (TSan)"
     time cmake --build "$tsan" --target zavrek-thread-tests --parallel "$cores" -- -l "$((cores + cores / 2))"
     echo "== tests (TSan)"
