@@ -54,6 +54,8 @@ public:
     };
 
     MObject() = default;
+    // The base part of a copy of a derived class: a new object, as a default-made one.
+    explicit MObject(MFreshBase) {}
     // A copy starts as a new object: no owner, no private record, and it does not accept notifications.
     MObject(const MObject&) : IObject(), std::enable_shared_from_this<MObject>(), m_bits(0x81E) {}
     MObject& operator=(const MObject& other);
@@ -165,8 +167,9 @@ public:
 
 protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
-    virtual MObject& copyStruct(const MObject&) { return *this; }
-    virtual MObject& copyPrivate(const MObject&) { return *this; }
+    // The copy steps of the member family: every level has its own, called by name, never virtually.
+    MObject& copyStruct(const MObject&) { return *this; }
+    MObject& copyPrivate(const MObject&) { return *this; }
     virtual Private* getPrivate() const { return ensurePrivate<Private>(); }
     virtual void setPrivate(Private* record);
     virtual void destroy() {}

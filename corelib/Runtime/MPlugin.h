@@ -4,6 +4,7 @@
 #include "Runtime/MPackage.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace NReflection {
@@ -72,3 +73,16 @@ class MPluginCollection : public MPluginCollectionBase
 };
 
 } // namespace NReflection
+
+// The entry of a plug-in library whose package class is P (a class declared with ZAVREK_PACKAGE_CLASS, or
+// any class with a static definePackage of the entry's parameters), written at namespace scope:
+//   ZAVREK_PLUGIN_ENTRY(MyPlugin::PMyPackage)
+#define ZAVREK_PLUGIN_ENTRY(P)                                                                               \
+    extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage> define_package( \
+        const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)                                    \
+    {                                                                                                        \
+        return P::definePackage(runtime, load);                                                              \
+    }                                                                                                        \
+    static_assert(                                                                                           \
+        std::is_same<decltype(&define_package), NReflection::MPlugin::DefinePackageFunction>::value,         \
+        "the plug-in entry has the signature the loader calls")

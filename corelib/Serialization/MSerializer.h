@@ -12,7 +12,7 @@ class AtomicFile;
 
 namespace NReflection {
 
-#define MSerializer_FIELDS(F, C) F(C, SCALAR, Options, MSerializerOptions)
+#define MSerializer_FIELDS(F, C) F(C, OVERRIDE(SCALAR), Options, MSerializerOptions)
 
 // Common base of the serializers: the option set, the progress indicator and the file operations that
 // wrap a concrete serializer's stream operations.
