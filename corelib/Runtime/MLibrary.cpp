@@ -34,10 +34,18 @@ MLibrary::Private& MLibrary::Private::operator=(const Private& other)
     if (isOpen && handle)
         dlClose(handle);
     path = other.path;
-    error = other.error;
+    log = other.log;
     handle = nullptr;
     isOpen = false;
     return *this;
+}
+
+void MLibrary::setError(const std::string& error)
+{
+    auto& log = getPrivateMLibrary()->log;
+    log.clear();
+    if (!error.empty())
+        log.addError(error);
 }
 
 MLibrary::~MLibrary()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MVector.h"
 
@@ -19,7 +20,7 @@ class MLibrary : public NReflection::MCompound
     // only the record that loaded a library ever frees it, so no library is freed more often than it was
     // loaded. Assigning to an open record frees what it had loaded first.
     ZAVREK_UNREGISTERED_CLASS(MLibrary, NReflection::MCompound, void* handle = nullptr; std::string path;
-                              bool isOpen = false; std::string error; Private() = default;
+                              bool isOpen = false; NCore::MessageLog log; Private() = default;
                               Private(const Private&) = delete; Private & operator=(const Private& other);)
 
 public:
@@ -54,8 +55,16 @@ public:
     std::string getPath() const { return hasPrivate() ? getPrivateMLibrary()->path : std::string(); }
     void setPath(const std::string& path) { getPrivateMLibrary()->path = path; }
     void setIsOpen(bool open) { getPrivateMLibrary()->isOpen = open; }
-    std::string getError() const { return hasPrivate() ? getPrivateMLibrary()->error : std::string(); }
-    void setError(const std::string& error) { getPrivateMLibrary()->error = error; }
+    // The loader's text of the last failure, a view on the record's log: setting it starts the log afresh.
+    std::string getError() const
+    {
+        return hasPrivate() ? getPrivateMLibrary()->log.firstError() : std::string();
+    }
+    void setError(const std::string& error);
+    NCore::MessageLog messages() const
+    {
+        return hasPrivate() ? getPrivateMLibrary()->log : NCore::MessageLog();
+    }
 
 protected:
     void destroy() override { close(); }

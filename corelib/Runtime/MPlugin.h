@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Runtime/MLibrary.h"
 #include "Runtime/MPackage.h"
 
@@ -21,7 +22,7 @@ class MRuntime;
 class MPlugin : public MReflector
 {
     ZAVREK_CLASS(MPlugin, MReflector, MPlugin_FIELDS, std::shared_ptr<MBoolean> IsActive; std::string folder;
-                 std::vector<std::string> messages;)
+                 NCore::MessageLog log;)
 
 public:
     // The one entry every plug-in library exports, with C linkage: given the runtime and the load flag,
@@ -53,12 +54,15 @@ public:
 
     bool setIsActive(const std::shared_ptr<MBoolean>& active);
 
-    const std::vector<std::string>& getMessages() const;
+    // What went wrong while the folder was loaded: views on the record's log, whose messages are warnings
+    // (loading goes on past them).
+    std::vector<std::string> getMessages() const;
     void addMessage(const std::string& message);
+    const NCore::MessageLog& messages() const { return getPrivateMPlugin()->log; }
 
     // Whether the folder or file may be loaded from: owned by root or by this user, and writable by
-    // neither the group nor others. Says why not.
-    static bool isTrustedPath(const std::string& path, std::string& reason);
+    // neither the group nor others. Tells the log why not.
+    [[nodiscard]] static bool isTrustedPath(const std::string& path, NCore::MessageLog* log);
 
 protected:
     void destroy() override;
