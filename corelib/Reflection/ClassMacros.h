@@ -23,7 +23,9 @@
 
 #include "Reflection/Forward.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace NReflection {
 
@@ -33,6 +35,52 @@ struct MFreshBase
 {
 };
 
+namespace detail {
+
+// Allocates an object made by Create together with room for its private record after it, so that the
+// object and its record are one allocation; where the room starts is written to *room.
+template <class T, class Record> struct MRecordRoomAllocator
+{
+    using value_type = T;
+
+    explicit MRecordRoomAllocator(void** room) noexcept : room(room) {}
+    template <class U>
+    MRecordRoomAllocator(const MRecordRoomAllocator<U, Record>& other) noexcept : room(other.room)
+    {
+    }
+    template <class U> struct rebind
+    {
+        using other = MRecordRoomAllocator<U, Record>;
+    };
+
+    static std::size_t roomOffset(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        return (bytes + alignof(Record) - 1) / alignof(Record) * alignof(Record);
+    }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                          alignof(Record) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                      "an object and its record are allocated with the default alignment");
+        const std::size_t offset = roomOffset(n);
+        void* block = ::operator new(offset + sizeof(Record));
+        if (room)
+            *room = static_cast<char*>(block) + offset;
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) noexcept { ::operator delete(block); }
+
+    template <class U> bool operator==(const MRecordRoomAllocator<U, Record>&) const noexcept { return true; }
+    template <class U> bool operator!=(const MRecordRoomAllocator<U, Record>&) const noexcept
+    {
+        return false;
+    }
+
+    void** room;
+};
+
+} // namespace detail
 } // namespace NReflection
 
 #define ZAVREK_NO_FIELDS(F, C)
@@ -138,9 +186,19 @@ public:
 
 // Create runs initialize once the object is shared, for a new object and for a copy alike.
 #define ZAVREK_CREATORS(Cls)                                                                                 \
+    /* A class whose record holds more than the base record's members (fields) uses it at once: the */       \
+    /* record's room comes with the object. Others make it rarely and keep the object small. */              \
     static Shared Create()                                                                                   \
     {                                                                                                        \
-        auto object = std::make_shared<Cls>();                                                               \
+        Shared object;                                                                                       \
+        if constexpr (sizeof(Private) > sizeof(NReflection::MObject::Private)) {                             \
+            void* room = nullptr;                                                                            \
+            object =                                                                                         \
+                std::allocate_shared<Cls>(NReflection::detail::MRecordRoomAllocator<Cls, Private>(&room));   \
+            object->reserveRecordRoom(room, sizeof(Private));                                                \
+        } else {                                                                                             \
+            object = std::make_shared<Cls>();                                                                \
+        }                                                                                                    \
         object->setIsShared(true);                                                                           \
         object->initialize();                                                                                \
         return object;                                                                                       \

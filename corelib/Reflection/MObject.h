@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -181,14 +182,27 @@ protected:
     {
         Private* record = m_private.load(std::memory_order_acquire);
         if (!record) {
-            // Several readers may race to make the record; the first one stored wins.
-            Private* fresh = new P();
+            // Several readers may race to make the record; the first one stored wins. The record goes into
+            // the room reserved beside the object when there is one and it is free, else onto the heap.
+            Private* fresh = nullptr;
+            if (m_recordRoom && sizeof(P) <= m_recordRoomSize &&
+                !m_recordRoomTaken.exchange(true, std::memory_order_acq_rel))
+                fresh = new (m_recordRoom) P();
+            else
+                fresh = new P();
             if (m_private.compare_exchange_strong(record, fresh, std::memory_order_acq_rel))
                 record = fresh;
             else
-                delete fresh;
+                dropRecord(fresh);
         }
         return static_cast<P*>(record);
+    }
+    // Room for the private record in the object's own allocation, reserved by the class's Create: making
+    // an object then costs one allocation, not two. The record is still made on first use.
+    void reserveRecordRoom(void* room, std::size_t size)
+    {
+        m_recordRoom = room;
+        m_recordRoomSize = static_cast<uint32_t>(size);
     }
 
     static Shared private_getOwner(MObject* const& object);
@@ -205,7 +219,13 @@ protected:
 
 private:
     friend class MContainer;
+    // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
+    void dropRecord(Private* record) const;
+
     mutable std::atomic<Private*> m_private{nullptr};
+    void* m_recordRoom = nullptr;
+    uint32_t m_recordRoomSize = 0;
+    mutable std::atomic<bool> m_recordRoomTaken{false};
     NCore::BitField<ObjectBitFieldEnum> m_bits{DefaultBits};
     std::weak_ptr<MObject> m_owner;
 };
