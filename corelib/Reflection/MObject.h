@@ -58,7 +58,12 @@ public:
     // The base part of a copy of a derived class: a new object, as a default-made one.
     explicit MObject(MFreshBase) {}
     // A copy starts as a new object: no owner, no private record, and it does not accept notifications.
-    MObject(const MObject&) : IObject(), std::enable_shared_from_this<MObject>(), m_bits(0x81E) {}
+    // (The bases' copies take nothing: the interface has no state, and the shared-from-this link is never
+    // copied.)
+    MObject(const MObject& other)
+        : IObject(other), std::enable_shared_from_this<MObject>(other), m_bits(0x81E)
+    {
+    }
     MObject& operator=(const MObject& other);
     ~MObject() override;
 
@@ -201,8 +206,10 @@ protected:
     // an object then costs one allocation, not two. The record is still made on first use.
     void reserveRecordRoom(void* room, std::size_t size)
     {
+        if (size > UINT16_MAX)
+            return;
         m_recordRoom = room;
-        m_recordRoomSize = static_cast<uint32_t>(size);
+        m_recordRoomSize = static_cast<uint16_t>(size);
     }
 
     static Shared private_getOwner(MObject* const& object);
@@ -224,9 +231,10 @@ private:
 
     mutable std::atomic<Private*> m_private{nullptr};
     void* m_recordRoom = nullptr;
-    uint32_t m_recordRoomSize = 0;
-    mutable std::atomic<bool> m_recordRoomTaken{false};
     NCore::BitField<ObjectBitFieldEnum> m_bits{DefaultBits};
+    // Beside the bits, so that the room costs the object one pointer.
+    uint16_t m_recordRoomSize = 0;
+    mutable std::atomic<bool> m_recordRoomTaken{false};
     std::weak_ptr<MObject> m_owner;
 };
 
