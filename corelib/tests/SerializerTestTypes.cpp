@@ -100,7 +100,7 @@ std::shared_ptr<SerSample> makeSample()
 std::string canonicalText(const MObject::Shared& root)
 {
     std::ostringstream out;
-    MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, "");
+    (void)MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, "");
     const std::string text = out.str();
     std::map<std::string, std::string> names;
     std::string result;
