@@ -65,9 +65,14 @@ bool MCompound::setFieldThrough(const std::shared_ptr<MField>& field, const MObj
     if (!field || !field->getSetter())
         return false;
     const std::string name = field->getNameValue();
-    // A value of the wrong class is refused before anything is recorded: files are read through here.
-    if (value && !acceptsField(name, value))
-        return false;
+    // A value of the wrong class is refused before anything is recorded: files are read through here. The
+    // field is known already, so its type is read from it rather than looked up again by name.
+    if (value) {
+        auto valueType = value->getType();
+        auto fieldType = field->getFieldType();
+        if (!fieldType || !valueType || !valueType->is(fieldType))
+            return false;
+    }
     MObject* self = this;
     MObject::Shared old = field->getGetter() ? field->getGetter()(self) : nullptr;
     if (isShared())

@@ -20,7 +20,17 @@ MObject::Private::~Private() = default;
 
 MObject::~MObject()
 {
-    delete m_private.load();
+    dropRecord(m_private.load());
+}
+
+void MObject::dropRecord(Private* record) const
+{
+    if (!record)
+        return;
+    if (record == m_recordRoom)
+        record->~Private();
+    else
+        delete record;
 }
 
 MObject& MObject::operator=(const MObject& other)
@@ -71,7 +81,7 @@ void MObject::setPrivate(Private* record)
 {
     Private* old = m_private.exchange(record);
     if (old != record)
-        delete old;
+        dropRecord(old);
 }
 
 // Owner links.

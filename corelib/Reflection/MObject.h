@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,15 @@ public:
     };
 
     MObject() = default;
+    // The base part of a copy of a derived class: a new object, as a default-made one.
+    explicit MObject(MFreshBase) {}
     // A copy starts as a new object: no owner, no private record, and it does not accept notifications.
-    MObject(const MObject&) : IObject(), std::enable_shared_from_this<MObject>(), m_bits(0x81E) {}
+    // (The bases' copies take nothing: the interface has no state, and the shared-from-this link is never
+    // copied.)
+    MObject(const MObject& other)
+        : IObject(other), std::enable_shared_from_this<MObject>(other), m_bits(0x81E)
+    {
+    }
     MObject& operator=(const MObject& other);
     ~MObject() override;
 
@@ -165,8 +173,9 @@ public:
 
 protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
-    virtual MObject& copyStruct(const MObject&) { return *this; }
-    virtual MObject& copyPrivate(const MObject&) { return *this; }
+    // The copy steps of the member family: every level has its own, called by name, never virtually.
+    MObject& copyStruct(const MObject&) { return *this; }
+    MObject& copyPrivate(const MObject&) { return *this; }
     virtual Private* getPrivate() const { return ensurePrivate<Private>(); }
     virtual void setPrivate(Private* record);
     virtual void destroy() {}
@@ -178,14 +187,29 @@ protected:
     {
         Private* record = m_private.load(std::memory_order_acquire);
         if (!record) {
-            // Several readers may race to make the record; the first one stored wins.
-            Private* fresh = new P();
+            // Several readers may race to make the record; the first one stored wins. The record goes into
+            // the room reserved beside the object when there is one and it is free, else onto the heap.
+            Private* fresh = nullptr;
+            if (m_recordRoom && sizeof(P) <= m_recordRoomSize &&
+                !m_recordRoomTaken.exchange(true, std::memory_order_acq_rel))
+                fresh = new (m_recordRoom) P();
+            else
+                fresh = new P();
             if (m_private.compare_exchange_strong(record, fresh, std::memory_order_acq_rel))
                 record = fresh;
             else
-                delete fresh;
+                dropRecord(fresh);
         }
         return static_cast<P*>(record);
+    }
+    // Room for the private record in the object's own allocation, reserved by the class's Create: making
+    // an object then costs one allocation, not two. The record is still made on first use.
+    void reserveRecordRoom(void* room, std::size_t size)
+    {
+        if (size > UINT16_MAX)
+            return;
+        m_recordRoom = room;
+        m_recordRoomSize = static_cast<uint16_t>(size);
     }
 
     static Shared private_getOwner(MObject* const& object);
@@ -202,8 +226,15 @@ protected:
 
 private:
     friend class MContainer;
+    // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
+    void dropRecord(Private* record) const;
+
     mutable std::atomic<Private*> m_private{nullptr};
+    void* m_recordRoom = nullptr;
     NCore::BitField<ObjectBitFieldEnum> m_bits{DefaultBits};
+    // Beside the bits, so that the room costs the object one pointer.
+    uint16_t m_recordRoomSize = 0;
+    mutable std::atomic<bool> m_recordRoomTaken{false};
     std::weak_ptr<MObject> m_owner;
 };
 

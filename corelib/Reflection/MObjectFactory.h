@@ -17,22 +17,13 @@ class MContainerValidator;
 // registry lock is recursive because building one class builds its parent and its field types first.
 class MObjectFactory : public MObject
 {
-public:
-    using Shared = std::shared_ptr<MObjectFactory>;
-
-    struct Private : MObject::Private
-    {
-    };
-
-    MObjectFactory() = default;
     // A copy shares only the object part; it starts with an empty registry of its own.
-    MObjectFactory(const MObjectFactory& other);
-    MObjectFactory& operator=(const MObjectFactory& other);
+    ZAVREK_UNREGISTERED_CLASS(MObjectFactory, MObject)
+
+public:
     ~MObjectFactory() override;
 
     static Shared Singleton();
-    static Shared Create();
-    static Shared Create(const MObjectFactory& other);
     bool initialize() override;
 
     static std::shared_ptr<MType> createClass(const std::string& name, const std::string& parentName,
@@ -74,14 +65,9 @@ public:
     static std::recursive_mutex& registryMutex();
 
 protected:
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     void destroy() override;
-    virtual MObjectFactory& copyStruct(const MObjectFactory& other);
-    virtual MObjectFactory& copyPrivate(const MObjectFactory& other);
 
 private:
-    static MObject::Shared private_create() { return Create(); }
-
     std::map<std::string, std::shared_ptr<MType>> m_classes;
     std::map<std::string, std::shared_ptr<MType>> m_classesById;
     std::shared_ptr<MTypeVector> m_types;

@@ -43,19 +43,12 @@ struct MSetCompare
 // its class; item events name it by its own text (toString).
 template <class T, class Compare = MSetCompare> class MSet : public MContainer, public ISet
 {
+    ZAVREK_UNREGISTERED_CLASS(MSet, MContainer)
+
 public:
     using ValueShared = std::shared_ptr<T>;
     using Members = std::set<ValueShared, Compare>;
 
-    struct Private : MContainer::Private
-    {
-    };
-
-    MSet() = default;
-    MSet(const MSet&) : MContainer() {}
-
-    static std::shared_ptr<MType> Class() { return MContainer::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     bool isSet() const override { return true; }
     bool isContainer() const override { return true; }
 
@@ -219,12 +212,7 @@ public:
     MObjectList values() override { return MObjectList(m_members.begin(), m_members.end()); }
 
 protected:
-    MSet& copyStruct(const MSet& other)
-    {
-        MContainer::copyStruct(other);
-        m_members = other.m_members;
-        return *this;
-    }
+    void copyMembers(const MSet& other) { m_members = other.m_members; }
 
     bool typedMember(const MObject::Shared& object, ValueShared& member)
     {

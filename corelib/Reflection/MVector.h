@@ -32,21 +32,14 @@ template <class T> struct MWeakHold
 template <class T, template <class> class Hold = MStrongHold>
 class MVector : public MContainer, public IVector
 {
+    ZAVREK_UNREGISTERED_CLASS(MVector, MContainer)
+
 public:
     using ValueShared = std::shared_ptr<T>;
     using Stored = typename Hold<T>::Stored;
     static constexpr bool HoldsWeakly = std::is_same<Hold<T>, MWeakHold<T>>::value;
     static constexpr uint64_t MaxPadding = uint64_t(1) << 20;
 
-    struct Private : MContainer::Private
-    {
-    };
-
-    MVector() = default;
-    MVector(const MVector&) : MContainer() {}
-
-    static std::shared_ptr<MType> Class() { return MContainer::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     bool isVector() const override { return true; }
     bool isContainer() const override { return true; }
 
@@ -346,12 +339,7 @@ public:
     }
 
 protected:
-    MVector& copyStruct(const MVector& other)
-    {
-        MContainer::copyStruct(other);
-        m_items = other.m_items;
-        return *this;
-    }
+    void copyMembers(const MVector& other) { m_items = other.m_items; }
 
     // A position read from text is plain decimal and lies within the vector or just past its end.
     bool positionFromText(const std::string& text, uint64_t& position) const

@@ -190,8 +190,8 @@ bool QobReader::read(std::istream& in, MObject::Shared& out)
 bool QobReader::refuse(const std::string& why)
 {
     ++m_refused;
-    if (m_errorText.empty())
-        m_errorText = "line " + decimal(static_cast<uint64_t>(m_objectLine)) + ": " + why;
+    if (!m_log.hasErrors())
+        m_log.addError("line " + decimal(static_cast<uint64_t>(m_objectLine)) + ": " + why);
     return false;
 }
 
@@ -374,8 +374,12 @@ bool QobReader::readObjects(MObject::Shared& out)
             result = false;
     if (m_stopped)
         result = false;
-    if (m_refused > 1)
-        m_errorText += " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)";
+    if (m_refused > 1) {
+        // The first refusal stands for the others, which are mostly its consequences.
+        const std::string first = m_log.firstError();
+        m_log.clear();
+        m_log.addError(first + " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)");
+    }
     return result;
 }
 

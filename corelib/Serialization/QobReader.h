@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Core/ProgressSink.h"
 #include "Reflection/MObject.h"
 
@@ -63,7 +64,9 @@ public:
     // The next physical line without its line end (LF, CR LF or CR); false at the end of the input.
     bool readLine(std::string& line);
 
-    const std::string& getErrorText() const { return m_errorText; }
+    // Why the read failed: the first refused line, a view on the reader's log.
+    std::string getErrorText() const { return m_log.firstError(); }
+    const NCore::MessageLog& messages() const { return m_log; }
     int getLineNumber() const { return m_lineNumber; }
 
 private:
@@ -128,7 +131,7 @@ private:
     MSerializerDocument* m_document = nullptr;
     bool m_stopped = false;
     int m_refused = 0;
-    std::string m_errorText;
+    NCore::MessageLog m_log;
 };
 
 } // namespace NReflection
