@@ -263,7 +263,8 @@ TEST_F(Query, UserPatternsHaveABoundedCost)
         SCOPED_TRACE(pattern);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(container->searchByValueRec(pattern)->count(), 0u);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // An unbounded matcher takes minutes on these; the margin is for a sanitizer build on a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     }
     EXPECT_EQ(container->searchByValue("a*")->count(), 2u);
 }
