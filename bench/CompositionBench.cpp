@@ -161,6 +161,7 @@ void ProcessCompositionFrames(benchmark::State& state)
     const long workers = state.range(0);
     const long frames = ZavrekBench::smoke ? 20 : state.range(1);
     MProcessComposition::Class();
+    CompositionBenchAssembly::Class();
     auto composition = MDocumentComposition::Create();
     for (int a = 0; a < 2; ++a)
         composition->addAssembly("CompositionBenchAssembly")->addDocument(benchDocument(frames, 5));
