@@ -11,7 +11,6 @@
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
 
-#include <ImfArray.h>
 #include <ImfRgbaFile.h>
 #include <png.h>
 #include <tiffio.h>
@@ -26,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,9 +160,26 @@ template <class Work> void measure(benchmark::State& state, const std::string& n
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// The buffer a library decodes into, new for every run as the image's buffer is: not cleared, and backed by
+// huge pages as the image's buffer is, so that both sides pay the same first touch of fresh memory.
+template <class T> class FreshBuffer
+{
+public:
+    T* allocate(std::size_t count)
+    {
+        m_data.reset(new T[count]);
+        adviseHugePages(m_data.get(), count * sizeof(T));
+        return m_data.get();
+    }
+    T* data() const { return m_data.get(); }
+
+private:
+    std::unique_ptr<T[]> m_data;
+};
+
 // The codec libraries alone, decoding into and encoding from their own interleaved buffers.
 
-bool decodeJpeg(const std::string& path, std::vector<unsigned char>& pixels)
+bool decodeJpeg(const std::string& path, FreshBuffer<unsigned char>& pixels)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
@@ -176,9 +193,9 @@ bool decodeJpeg(const std::string& path, std::vector<unsigned char>& pixels)
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const std::size_t stride = static_cast<std::size_t>(info.output_width) * info.output_components;
-    pixels.resize(stride * info.output_height);
+    unsigned char* to = pixels.allocate(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + stride * info.output_scanline;
+        JSAMPROW row = to + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -187,8 +204,7 @@ bool decodeJpeg(const std::string& path, std::vector<unsigned char>& pixels)
     return true;
 }
 
-bool encodeJpeg(const std::string& path, const std::vector<unsigned char>& pixels, unsigned width,
-                unsigned height)
+bool encodeJpeg(const std::string& path, const unsigned char* pixels, unsigned width, unsigned height)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -206,8 +222,8 @@ bool encodeJpeg(const std::string& path, const std::vector<unsigned char>& pixel
     jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height) {
-        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) +
-                       static_cast<std::size_t>(width) * 3 * info.next_scanline;
+        JSAMPROW row =
+            const_cast<unsigned char*>(pixels) + static_cast<std::size_t>(width) * 3 * info.next_scanline;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -215,7 +231,7 @@ bool encodeJpeg(const std::string& path, const std::vector<unsigned char>& pixel
     return std::fclose(file) == 0;
 }
 
-bool decodePng(const std::string& path, std::vector<unsigned char>& pixels)
+bool decodePng(const std::string& path, FreshBuffer<unsigned char>& pixels)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
@@ -226,17 +242,16 @@ bool decodePng(const std::string& path, std::vector<unsigned char>& pixels)
     png_read_info(png, info);
     const std::size_t stride = png_get_rowbytes(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    pixels.resize(stride * height);
+    unsigned char* to = pixels.allocate(stride * height);
     for (png_uint_32 y = 0; y < height; ++y)
-        png_read_row(png, pixels.data() + stride * y, nullptr);
+        png_read_row(png, to + stride * y, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return true;
 }
 
-bool encodePng(const std::string& path, const std::vector<unsigned char>& pixels, unsigned width,
-               unsigned height)
+bool encodePng(const std::string& path, const unsigned char* pixels, unsigned width, unsigned height)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -248,13 +263,13 @@ bool encodePng(const std::string& path, const std::vector<unsigned char>& pixels
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (unsigned y = 0; y < height; ++y)
-        png_write_row(png, pixels.data() + static_cast<std::size_t>(width) * 3 * y);
+        png_write_row(png, pixels + static_cast<std::size_t>(width) * 3 * y);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
 }
 
-bool decodeTiff(const std::string& path, std::vector<uint16_t>& pixels)
+bool decodeTiff(const std::string& path, FreshBuffer<uint16_t>& pixels)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     if (!tif)
@@ -262,14 +277,14 @@ bool decodeTiff(const std::string& path, std::vector<uint16_t>& pixels)
     uint32_t width = 0, height = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    uint16_t* to = pixels.allocate(static_cast<std::size_t>(width) * height * 3);
     for (uint32_t y = 0; y < height; ++y)
-        TIFFReadScanline(tif, pixels.data() + static_cast<std::size_t>(width) * 3 * y, y, 0);
+        TIFFReadScanline(tif, to + static_cast<std::size_t>(width) * 3 * y, y, 0);
     TIFFClose(tif);
     return true;
 }
 
-bool encodeTiff(const std::string& path, const std::vector<uint16_t>& pixels, unsigned width, unsigned height)
+bool encodeTiff(const std::string& path, const uint16_t* pixels, unsigned width, unsigned height)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
@@ -283,20 +298,19 @@ bool encodeTiff(const std::string& path, const std::vector<uint16_t>& pixels, un
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
     for (unsigned y = 0; y < height; ++y)
-        TIFFWriteScanline(tif, const_cast<uint16_t*>(pixels.data()) + static_cast<std::size_t>(width) * 3 * y,
-                          y, 0);
+        TIFFWriteScanline(tif, const_cast<uint16_t*>(pixels) + static_cast<std::size_t>(width) * 3 * y, y, 0);
     TIFFClose(tif);
     return true;
 }
 
-bool decodeExr(const std::string& path, Imf::Array2D<Imf::Rgba>& pixels)
+bool decodeExr(const std::string& path, FreshBuffer<Imf::Rgba>& pixels)
 {
     Imf::RgbaInputFile file(path.c_str());
     const Imath::Box2i window = file.dataWindow();
     const int width = window.max.x - window.min.x + 1;
     const int height = window.max.y - window.min.y + 1;
-    pixels.resizeErase(height, width);
-    file.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, width);
+    Imf::Rgba* to = pixels.allocate(static_cast<std::size_t>(width) * height);
+    file.setFrameBuffer(to - window.min.x - window.min.y * width, 1, width);
     file.readPixels(window.min.y, window.max.y);
     return true;
 }
@@ -333,7 +347,7 @@ void BM_CodecDecodeJpeg(benchmark::State& state)
 {
     const std::string path = sources(state.range(0)).jpeg;
     measure(state, "CodecDecodeJpeg", [&] {
-        std::vector<unsigned char> pixels;
+        FreshBuffer<unsigned char> pixels;
         return decodeJpeg(path, pixels);
     });
 }
@@ -341,7 +355,7 @@ void BM_CodecDecodePng(benchmark::State& state)
 {
     const std::string path = sources(state.range(0)).png;
     measure(state, "CodecDecodePng", [&] {
-        std::vector<unsigned char> pixels;
+        FreshBuffer<unsigned char> pixels;
         return decodePng(path, pixels);
     });
 }
@@ -349,7 +363,7 @@ void BM_CodecDecodeTiff16(benchmark::State& state)
 {
     const std::string path = sources(state.range(0)).tiff;
     measure(state, "CodecDecodeTiff16", [&] {
-        std::vector<uint16_t> pixels;
+        FreshBuffer<uint16_t> pixels;
         return decodeTiff(path, pixels);
     });
 }
@@ -357,7 +371,7 @@ void BM_CodecDecodeExrHalf(benchmark::State& state)
 {
     const std::string path = sources(state.range(0)).exr;
     measure(state, "CodecDecodeExrHalf", [&] {
-        Imf::Array2D<Imf::Rgba> pixels;
+        FreshBuffer<Imf::Rgba> pixels;
         return decodeExr(path, pixels);
     });
 }
@@ -400,27 +414,27 @@ void BM_ImageSaveTiff16(benchmark::State& state)
 
 void BM_CodecEncodeJpeg(benchmark::State& state)
 {
-    std::vector<unsigned char> pixels;
+    FreshBuffer<unsigned char> pixels;
     decodePng(sources(state.range(0)).png, pixels);
     const auto [width, height] = sizeOf(state.range(0));
     const std::string target = folder() + "/codec.jpg";
-    measure(state, "CodecEncodeJpeg", [&] { return encodeJpeg(target, pixels, width, height); });
+    measure(state, "CodecEncodeJpeg", [&] { return encodeJpeg(target, pixels.data(), width, height); });
 }
 void BM_CodecEncodePng(benchmark::State& state)
 {
-    std::vector<unsigned char> pixels;
+    FreshBuffer<unsigned char> pixels;
     decodePng(sources(state.range(0)).png, pixels);
     const auto [width, height] = sizeOf(state.range(0));
     const std::string target = folder() + "/codec.png";
-    measure(state, "CodecEncodePng", [&] { return encodePng(target, pixels, width, height); });
+    measure(state, "CodecEncodePng", [&] { return encodePng(target, pixels.data(), width, height); });
 }
 void BM_CodecEncodeTiff16(benchmark::State& state)
 {
-    std::vector<uint16_t> pixels;
+    FreshBuffer<uint16_t> pixels;
     decodeTiff(sources(state.range(0)).tiff, pixels);
     const auto [width, height] = sizeOf(state.range(0));
     const std::string target = folder() + "/codec.tif";
-    measure(state, "CodecEncodeTiff16", [&] { return encodeTiff(target, pixels, width, height); });
+    measure(state, "CodecEncodeTiff16", [&] { return encodeTiff(target, pixels.data(), width, height); });
 }
 
 // The conversions alone: interleaved 8-bit samples into the planar float buffer and back.

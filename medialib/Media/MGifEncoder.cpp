@@ -23,8 +23,12 @@ struct MGifEncoder::Private
     uint64_t width = 0;
     uint64_t height = 0;
     bool open = false;
-    // A file whose start could not be written is never put in the target's place.
+    // A file whose start, or a frame of which, could not be written is never put in the target's place.
     bool broken = false;
+    // The bytes of the frame being written. A frame reaches the file only whole: giflib can fail partway
+    // through one (an allocation, a write), and what it wrote of it until then would spoil the file.
+    std::vector<GifByteType> frameBytes;
+    bool holdingFrame = false;
     NCore::MessageLog log;
 
     // Frees giflib's side; the target is committed or discarded by the caller.
@@ -41,6 +45,7 @@ struct MGifEncoder::Private
             colorMap = nullptr;
         }
         std::vector<GifByteType>().swap(indexes);
+        std::vector<GifByteType>().swap(frameBytes);
         open = false;
         framesWritten = 0;
         return ok;
@@ -53,14 +58,26 @@ struct MGifEncoder::Private
     }
 
     bool quantize(const MImage::Shared& image);
+    bool writeFrame(const GraphicsControlBlock& control);
 };
 
 namespace {
 
+// Called by giflib, so nothing may be thrown through it: a failure answers 0 bytes written.
 int writeBytes(GifFileType* file, const GifByteType* bytes, int length)
 {
-    auto* target = static_cast<NCore::AtomicFile*>(file->UserData);
-    return length >= 0 && target->write(bytes, static_cast<std::size_t>(length)) ? length : 0;
+    auto* d = static_cast<MGifEncoder::Private*>(file->UserData);
+    if (length < 0)
+        return 0;
+    if (d->holdingFrame) {
+        try {
+            d->frameBytes.insert(d->frameBytes.end(), bytes, bytes + length);
+        } catch (const std::exception&) {
+            return 0;
+        }
+        return length;
+    }
+    return d->target->write(bytes, static_cast<std::size_t>(length)) ? length : 0;
 }
 
 } // namespace
@@ -90,7 +107,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     if (!d->target->isOpen())
         return d->fail("the file cannot be created");
     int error = 0;
-    d->file = EGifOpen(d->target.get(), writeBytes, &error);
+    d->file = EGifOpen(d.get(), writeBytes, &error);
     if (!d->file)
         return d->fail(gifErrorText(error));
     d->open = true;
@@ -161,16 +178,36 @@ bool MGifEncoder::write_frame(const MImage::Shared& image, double delaySeconds)
     } catch (const std::exception&) {
         return d->fail("there is not enough memory");
     }
+    if (!d->writeFrame(control))
+        return false;
+    ++d->framesWritten;
+    return true;
+}
+
+bool MGifEncoder::Private::writeFrame(const GraphicsControlBlock& control)
+{
+    frameBytes.clear();
+    holdingFrame = true;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(d->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
-        EGifPutImageDesc(d->file, 0, 0, static_cast<int>(d->width), static_cast<int>(d->height), false,
-                         d->colorMap) == GIF_ERROR)
-        return d->fail(gifErrorText(d->file->Error));
-    for (uint64_t y = 0; y < d->height; ++y)
-        if (EGifPutLine(d->file, d->indexes.data() + y * d->width, static_cast<int>(d->width)) == GIF_ERROR)
-            return d->fail(gifErrorText(d->file->Error));
-    ++d->framesWritten;
+    bool written =
+        EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_ERROR &&
+        EGifPutImageDesc(file, 0, 0, static_cast<int>(width), static_cast<int>(height), false, colorMap) !=
+            GIF_ERROR;
+    for (uint64_t y = 0; written && y < height; ++y)
+        written = EGifPutLine(file, indexes.data() + y * width, static_cast<int>(width)) != GIF_ERROR;
+    holdingFrame = false;
+    if (!written) {
+        // Nothing of the frame reaches the file, which stays as it was after the last whole frame.
+        frameBytes.clear();
+        return fail(gifErrorText(file->Error));
+    }
+    // giflib has written the frame's last bytes once its last line is in.
+    if (!target->write(frameBytes.data(), frameBytes.size())) {
+        broken = true;
+        return fail("the file cannot be written");
+    }
+    frameBytes.clear();
     return true;
 }
 

@@ -7,11 +7,35 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
+#include <dlfcn.h>
+
 using namespace NMedia;
 using namespace ZavrekTest;
+
+namespace {
+
+// How many more colour maps giflib may allocate before one fails; -1 for no failure.
+std::atomic<int> colourMapsBeforeFailure{-1};
+std::atomic<int> colourMapsMade{0};
+
+} // namespace
+
+// Stands in for giflib's own function, which giflib calls too, so that a test can make an allocation fail
+// in the middle of writing a frame.
+extern "C" ColorMapObject* GifMakeMapObject(int colorCount, const GifColorType* colorMap)
+{
+    using Make = ColorMapObject* (*)(int, const GifColorType*);
+    static const Make make = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "GifMakeMapObject"));
+    ++colourMapsMade;
+    int left = colourMapsBeforeFailure.load();
+    while (left >= 0 && !colourMapsBeforeFailure.compare_exchange_weak(left, left - 1))
+        ;
+    return left == 0 || !make ? nullptr : make(colorCount, colorMap);
+}
 
 namespace {
 
@@ -193,4 +217,45 @@ TEST(GifEncoder, AnEncoderThatCouldNotStartReplacesNothing)
         encoder.discard();
     }
     EXPECT_EQ(readBytes(folder / "old.gif"), "old");
+}
+
+TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
+{
+    ScratchFolder folder;
+    const auto frame = [](float red) {
+        auto image = MImage::Create(8, 6, 1, 3);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                image->setPixel(x, y, red, static_cast<float>(x * 30), static_cast<float>(y * 40), 0);
+        return image;
+    };
+    // giflib writes a frame's control extension, then copies the palette for its descriptor: the copy fails.
+    const auto write = [&](const std::string& path, bool failSecond, bool third) {
+        MGifEncoder encoder;
+        ASSERT_TRUE(encoder.create(path, 8, 6));
+        ASSERT_TRUE(encoder.write_frame(frame(10), 0.5));
+        if (failSecond) {
+            colourMapsMade = 0;
+            colourMapsBeforeFailure = 0;
+            EXPECT_FALSE(encoder.write_frame(frame(120), 0.5));
+            colourMapsBeforeFailure = -1;
+            ASSERT_GT(colourMapsMade.load(), 0) << "giflib's allocation was not reached";
+            EXPECT_FALSE(encoder.messages().errorText().empty());
+            EXPECT_EQ(encoder.frames(), 1u);
+        }
+        // Without a third frame the destructor finishes the file.
+        if (third) {
+            ASSERT_TRUE(encoder.write_frame(frame(250), 0.5));
+            EXPECT_TRUE(encoder.close());
+        }
+    };
+    for (const bool third : {true, false}) {
+        SCOPED_TRACE(third);
+        write(folder / "failed.gif", true, third);
+        write(folder / "whole.gif", false, third);
+        EXPECT_EQ(readBytes(folder / "failed.gif"), readBytes(folder / "whole.gif"));
+        MGifDecoder decoder;
+        ASSERT_TRUE(decoder.open(folder / "failed.gif"));
+        EXPECT_EQ(decoder.frames(), third ? 2u : 1u);
+    }
 }

@@ -14,15 +14,20 @@ namespace NMedia {
 ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum)
 {
     auto* image = new ToolkitImage(width, height, depth, spectrum);
+    adviseHugePages(image->data(), image->size() * sizeof(float));
+    return image;
+}
+
+void adviseHugePages(void* data, std::size_t bytes)
+{
     constexpr uintptr_t hugePage = uintptr_t(1) << 21;
-    const auto start = reinterpret_cast<uintptr_t>(image->data());
-    const uintptr_t end = start + image->size() * sizeof(float);
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t end = start + bytes;
     const uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
     const uintptr_t last = end & ~(hugePage - 1);
-    // Only advice: where the system has no huge pages to give, the buffer is as it would be.
+    // Where the system has no huge pages to give, the buffer is as it would be.
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    return image;
 }
 
 DecodedImage::~DecodedImage()
@@ -115,39 +120,235 @@ ToolkitImage* DecodedImage::release()
     return image;
 }
 
+// The conversions between interleaved file samples and the planar buffer are written as plain loops over
+// contiguous arrays, without branches in their bodies, so that the compiler vectorises them; they are
+// compiled twice, for the baseline instruction set and for AVX2, and the second is taken where the processor
+// has it. Both do the same IEEE operations in the same order (AVX2 brings no fused multiply-add), so the
+// results are the same bit for bit.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZAVREK_MEDIA_WIDE_VECTORS 1
+#define ZAVREK_MEDIA_INLINE inline __attribute__((always_inline))
+#else
+#define ZAVREK_MEDIA_INLINE inline
+#endif
+
 namespace {
 
+#ifdef ZAVREK_MEDIA_WIDE_VECTORS
+bool hasWideVectors()
+{
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+#endif
+
+template <class Sample, unsigned Stride>
+ZAVREK_MEDIA_INLINE void spreadFixed(const Sample* __restrict samples, std::size_t count, float factor,
+                                     float* first, std::size_t step)
+{
+    float* __restrict to[Stride];
+    for (unsigned c = 0; c < Stride; ++c)
+        to[c] = first + c * step;
+    if (factor == 1.0f) {
+        for (std::size_t x = 0; x < count; ++x)
+            for (unsigned c = 0; c < Stride; ++c)
+                to[c][x] = static_cast<float>(samples[x * Stride + c]);
+    } else {
+        for (std::size_t x = 0; x < count; ++x)
+            for (unsigned c = 0; c < Stride; ++c)
+                to[c][x] = static_cast<float>(samples[x * Stride + c]) * factor;
+    }
+}
+
+template <class Sample>
+ZAVREK_MEDIA_INLINE void spreadAny(const Sample* samples, unsigned stride, unsigned channels,
+                                   std::size_t count, float factor, float* first, std::size_t step)
+{
+    // Pixels of as many samples as channels are the rule; files with extra samples take the general loop.
+    if (stride == channels) {
+        switch (stride) {
+        case 1:
+            return spreadFixed<Sample, 1>(samples, count, factor, first, step);
+        case 2:
+            return spreadFixed<Sample, 2>(samples, count, factor, first, step);
+        case 3:
+            return spreadFixed<Sample, 3>(samples, count, factor, first, step);
+        case 4:
+            return spreadFixed<Sample, 4>(samples, count, factor, first, step);
+        default:
+            break;
+        }
+    }
+    for (unsigned c = 0; c < channels; ++c) {
+        float* __restrict to = first + c * step;
+        const Sample* from = samples + c;
+        if (factor == 1.0f)
+            for (std::size_t x = 0; x < count; ++x)
+                to[x] = static_cast<float>(from[x * stride]);
+        else
+            for (std::size_t x = 0; x < count; ++x)
+                to[x] = static_cast<float>(from[x * stride]) * factor;
+    }
+}
+
+template <class Sample>
+void spreadBaseline(const Sample* samples, unsigned stride, unsigned channels, std::size_t count,
+                    float factor, float* first, std::size_t step)
+{
+    spreadAny(samples, stride, channels, count, factor, first, step);
+}
+
+#ifdef ZAVREK_MEDIA_WIDE_VECTORS
+template <class Sample>
+__attribute__((target("avx2"))) void spreadWide(const Sample* samples, unsigned stride, unsigned channels,
+                                                std::size_t count, float factor, float* first,
+                                                std::size_t step)
+{
+    spreadAny(samples, stride, channels, count, factor, first, step);
+}
+#endif
+
+// File samples are made a block of pixels at a time: each channel is clamped into a float block, rounded into
+// a block of samples, and the blocks are then interleaved; each step is a branch-free loop.
+constexpr unsigned packBlock = 256;
+
+// Clamped to 0..255, with a NaN ending at 0.
+ZAVREK_MEDIA_INLINE void clampBlock(const float* __restrict from, float* __restrict to, unsigned count)
+{
+    for (unsigned x = 0; x < count; ++x) {
+        float v = from[x];
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        to[x] = v;
+    }
+}
+
+ZAVREK_MEDIA_INLINE void compositeBlock(const float* __restrict from, const float* __restrict alpha,
+                                        float* __restrict to, unsigned count)
+{
+    for (unsigned x = 0; x < count; ++x) {
+        float v = from[x] * (alpha[x] / 255.0f);
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        to[x] = v;
+    }
+}
+
+// Values are in 0..255, so the signed conversion (which vectorises) truncates as the unsigned one would.
 template <class Sample, bool Wide>
-void packRow(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z, Sample* out)
+ZAVREK_MEDIA_INLINE void roundBlock(const float* __restrict from, Sample* __restrict to, unsigned count)
+{
+    for (unsigned x = 0; x < count; ++x) {
+        float v = from[x];
+        if (Wide)
+            v *= 257.0f;
+        to[x] = static_cast<Sample>(static_cast<int32_t>(v + 0.5f));
+    }
+}
+
+template <class Sample, unsigned Channels>
+ZAVREK_MEDIA_INLINE void interleaveBlock(const Sample (*blocks)[packBlock], Sample* __restrict out,
+                                         unsigned count)
+{
+    for (unsigned x = 0; x < count; ++x)
+        for (unsigned k = 0; k < Channels; ++k)
+            out[x * Channels + k] = blocks[k][x];
+}
+
+template <class Sample, bool Wide, unsigned Channels>
+ZAVREK_MEDIA_INLINE void packFixed(const SampleLayout& layout, const PlanarView& image, uint32_t y,
+                                   uint32_t z, Sample* out)
 {
     const std::size_t rowOffset = static_cast<std::size_t>(y) * image.width;
     const float* alpha = layout.compositeAlpha >= 0
                              ? image.plane(static_cast<unsigned>(layout.compositeAlpha), z) + rowOffset
                              : nullptr;
-    const unsigned channels = layout.channels;
-    for (unsigned k = 0; k < channels; ++k) {
-        const float* from = image.plane(static_cast<unsigned>(layout.source[k]), z) + rowOffset;
-        Sample* to = out + k;
-        const bool composite = alpha && static_cast<int>(k) != layout.fileAlpha;
-        for (uint32_t x = 0; x < image.width; ++x, to += channels) {
-            float v = composite ? from[x] * (alpha[x] / 255.0f) : from[x];
-            // Written so that a NaN ends at 0.
-            v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
-            if (Wide)
-                v *= 257.0f;
-            *to = static_cast<Sample>(v + 0.5f);
+    const float* from[Channels];
+    bool composite[Channels];
+    for (unsigned k = 0; k < Channels; ++k) {
+        from[k] = image.plane(static_cast<unsigned>(layout.source[k]), z) + rowOffset;
+        composite[k] = alpha && static_cast<int>(k) != layout.fileAlpha;
+    }
+    alignas(64) float clamped[packBlock];
+    alignas(64) Sample blocks[Channels][packBlock];
+    for (uint32_t x0 = 0; x0 < image.width; x0 += packBlock) {
+        const unsigned count = std::min<uint32_t>(packBlock, image.width - x0);
+        for (unsigned k = 0; k < Channels; ++k) {
+            if (composite[k])
+                compositeBlock(from[k] + x0, alpha + x0, clamped, count);
+            else
+                clampBlock(from[k] + x0, clamped, count);
+            roundBlock<Sample, Wide>(clamped, Channels == 1 ? out + x0 : blocks[k], count);
         }
+        if (Channels > 1)
+            interleaveBlock<Sample, Channels>(blocks, out + static_cast<std::size_t>(x0) * Channels, count);
     }
 }
 
+template <class Sample, bool Wide>
+ZAVREK_MEDIA_INLINE void packAny(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z,
+                                 Sample* out)
+{
+    switch (layout.channels) {
+    case 1:
+        return packFixed<Sample, Wide, 1>(layout, image, y, z, out);
+    case 2:
+        return packFixed<Sample, Wide, 2>(layout, image, y, z, out);
+    case 3:
+        return packFixed<Sample, Wide, 3>(layout, image, y, z, out);
+    default:
+        return packFixed<Sample, Wide, 4>(layout, image, y, z, out);
+    }
+}
+
+void packBaseline(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z, void* out)
+{
+    if (layout.bits == 16)
+        packAny<uint16_t, true>(layout, image, y, z, static_cast<uint16_t*>(out));
+    else
+        packAny<uint8_t, false>(layout, image, y, z, static_cast<uint8_t*>(out));
+}
+
+#ifdef ZAVREK_MEDIA_WIDE_VECTORS
+__attribute__((target("avx2"))) void packWide(const SampleLayout& layout, const PlanarView& image, uint32_t y,
+                                              uint32_t z, void* out)
+{
+    if (layout.bits == 16)
+        packAny<uint16_t, true>(layout, image, y, z, static_cast<uint16_t*>(out));
+    else
+        packAny<uint8_t, false>(layout, image, y, z, static_cast<uint8_t*>(out));
+}
+#endif
+
 } // namespace
+
+template <class Sample>
+void spreadSamples(const Sample* samples, unsigned stride, unsigned channels, std::size_t count, float factor,
+                   float* first, std::size_t planeStep)
+{
+#ifdef ZAVREK_MEDIA_WIDE_VECTORS
+    if (hasWideVectors())
+        return spreadWide(samples, stride, channels, count, factor, first, planeStep);
+#endif
+    spreadBaseline(samples, stride, channels, count, factor, first, planeStep);
+}
+
+template void spreadSamples(const uint8_t*, unsigned, unsigned, std::size_t, float, float*, std::size_t);
+template void spreadSamples(const uint16_t*, unsigned, unsigned, std::size_t, float, float*, std::size_t);
+template void spreadSamples(const float*, unsigned, unsigned, std::size_t, float, float*, std::size_t);
 
 void SampleLayout::pack(const PlanarView& image, uint32_t y, uint32_t z, void* out) const
 {
-    if (bits == 16)
-        packRow<uint16_t, true>(*this, image, y, z, static_cast<uint16_t*>(out));
-    else
-        packRow<uint8_t, false>(*this, image, y, z, static_cast<uint8_t*>(out));
+    if (channels < 1 || channels > 4)
+        return;
+#ifdef ZAVREK_MEDIA_WIDE_VECTORS
+    if (hasWideVectors())
+        return packWide(*this, image, y, z, out);
+#endif
+    packBaseline(*this, image, y, z, out);
 }
 
 } // namespace NMedia

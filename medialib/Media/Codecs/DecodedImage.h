@@ -11,6 +11,19 @@ namespace NMedia {
 // A new toolkit image whose values are not cleared. Large buffers are backed by huge pages where the system
 // offers them: touching a fresh buffer page by page costs more than decoding into it.
 ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum);
+// Asks for huge pages behind the whole ones the buffer spans; only advice.
+void adviseHugePages(void* data, std::size_t bytes);
+
+// Spreads count pixels of interleaved samples, stride a pixel, into the first `channels` of planes that lie
+// planeStep values apart from first on; each value is multiplied by the factor (skipped when it is 1).
+template <class Sample>
+void spreadSamples(const Sample* samples, unsigned stride, unsigned channels, std::size_t count, float factor,
+                   float* first, std::size_t planeStep);
+extern template void spreadSamples(const uint8_t*, unsigned, unsigned, std::size_t, float, float*,
+                                   std::size_t);
+extern template void spreadSamples(const uint16_t*, unsigned, unsigned, std::size_t, float, float*,
+                                   std::size_t);
+extern template void spreadSamples(const float*, unsigned, unsigned, std::size_t, float, float*, std::size_t);
 
 // The buffer a reader decodes into: a new toolkit image, owned until it is handed to an image whole. A reader
 // that fails drops it, so the image it was reading for keeps what it held.
@@ -37,17 +50,8 @@ public:
     template <class Sample>
     void storeRow(uint32_t y, uint32_t z, const Sample* samples, unsigned stride, float factor)
     {
-        const std::size_t offset = static_cast<std::size_t>(y) * m_width;
-        for (unsigned c = 0; c < m_spectrum; ++c) {
-            float* to = plane(c, z) + offset;
-            const Sample* from = samples + c;
-            if (factor == 1.0f)
-                for (uint32_t x = 0; x < m_width; ++x)
-                    to[x] = static_cast<float>(from[static_cast<std::size_t>(x) * stride]);
-            else
-                for (uint32_t x = 0; x < m_width; ++x)
-                    to[x] = static_cast<float>(from[static_cast<std::size_t>(x) * stride]) * factor;
-        }
+        spreadSamples(samples, stride, m_spectrum, m_width, factor,
+                      plane(0, z) + static_cast<std::size_t>(y) * m_width, planeSize() * m_depth);
     }
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }

@@ -1,11 +1,14 @@
 #include "Media/Codecs/JpegCodec.h"
 
+#include "Media/Codecs/RowStrips.h"
+
 #include <cstdio>
 // libjpeg's header needs the standard definitions first.
 #include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace NMedia {
@@ -157,7 +160,8 @@ struct JpegWriter
     bool failed = false;
     bool created = false;
     std::vector<JOCTET> buffer;
-    std::vector<unsigned char> row;
+    std::unique_ptr<RowStrips> strips;
+    std::vector<JSAMPROW> rows;
 
     JpegWriter() { std::memset(&info, 0, sizeof info); }
     ~JpegWriter()
@@ -219,11 +223,12 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
     jpeg_set_defaults(&w.info);
     jpeg_set_quality(&w.info, quality, TRUE);
     jpeg_start_compress(&w.info, TRUE);
-    w.row.resize(layout.rowBytes(image.width));
-    for (uint32_t y = 0; y < image.height; ++y) {
-        layout.pack(image, y, 0, w.row.data());
-        JSAMPROW rows[1] = {w.row.data()};
-        jpeg_write_scanlines(&w.info, rows, 1);
+    for (uint32_t count = 0; const unsigned char* strip = w.strips->next(count);) {
+        for (uint32_t r = 0; r < count; ++r)
+            w.rows[r] = const_cast<unsigned char*>(strip) + r * w.strips->rowBytes();
+        // The destination never suspends, so every row given is taken.
+        if (jpeg_write_scanlines(&w.info, w.rows.data(), count) != count)
+            return false;
     }
     jpeg_finish_compress(&w.info);
     return true;
@@ -263,6 +268,9 @@ bool JpegCodec::write(const PlanarView& image, const SampleLayout& layout, int q
 {
     JpegWriter writer;
     writer.file = &file;
+    // Made before the guarded steps, whose jumps must skip no destructor.
+    writer.strips = std::make_unique<RowStrips>(image, layout, 0);
+    writer.rows.resize(writer.strips->stripRows());
     if (!writeGuarded(writer, image, layout, quality) || writer.failed) {
         NCore::reportError(
             log, std::string("the JPEG file cannot be written") +

@@ -1,10 +1,13 @@
 #include "Media/Codecs/PngCodec.h"
 
+#include "Media/Codecs/RowStrips.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace NMedia {
@@ -139,7 +142,7 @@ struct PngWriter
     png_infop info = nullptr;
     PngFailure failure;
     NCore::AtomicFile* file = nullptr;
-    std::vector<unsigned char> row;
+    std::unique_ptr<RowStrips> strips;
 
     ~PngWriter()
     {
@@ -170,11 +173,9 @@ bool writeRows(PngWriter& w, const PlanarView& image, const SampleLayout& layout
     png_write_info(w.png, w.info);
     if (layout.bits == 16)
         png_set_swap(w.png);
-    w.row.resize(layout.rowBytes(image.width));
-    for (uint32_t y = 0; y < image.height; ++y) {
-        layout.pack(image, y, 0, w.row.data());
-        png_write_row(w.png, w.row.data());
-    }
+    for (uint32_t count = 0; const unsigned char* strip = w.strips->next(count);)
+        for (uint32_t r = 0; r < count; ++r)
+            png_write_row(w.png, strip + r * w.strips->rowBytes());
     png_write_end(w.png, w.info);
     return true;
 }
@@ -229,6 +230,8 @@ bool PngCodec::write(const PlanarView& image, const SampleLayout& layout, NCore:
     writer.file = &file;
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer.failure, onError, onWarning);
     writer.info = writer.png ? png_create_info_struct(writer.png) : nullptr;
+    // Made before the guarded steps, whose jumps must skip no destructor.
+    writer.strips = std::make_unique<RowStrips>(image, layout, 0);
     if (!writer.info || !writeRows(writer, image, layout)) {
         NCore::reportError(log, std::string("the PNG file cannot be written") +
                                     (writer.failure.message[0] ? std::string(": ") + writer.failure.message

@@ -1,5 +1,7 @@
 #include "Media/Codecs/TiffCodec.h"
 
+#include "Media/Codecs/RowStrips.h"
+
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -150,13 +152,19 @@ void storeSamples(DecodedImage& image, const Layout& layout, uint32_t y, uint32_
 void storeBuffer(DecodedImage& image, const Layout& layout, uint32_t y, uint32_t z, const unsigned char* data,
                  unsigned stride, unsigned firstChannel)
 {
-    if (layout.format == SAMPLEFORMAT_IEEEFP)
+    if (layout.format == SAMPLEFORMAT_IEEEFP) {
         storeSamples(image, layout, y, z, reinterpret_cast<const float*>(data), stride, firstChannel, 1.0f);
-    else if (layout.bits == 16)
-        storeSamples(image, layout, y, z, reinterpret_cast<const uint16_t*>(data), stride, firstChannel,
-                     255.0f / 65535.0f);
+        return;
+    }
+    // Integer samples take the vectorised spreading, which skips a factor of 1 (the same values).
+    const unsigned count = stride == 1 ? 1 : layout.channels;
+    float* first = image.plane(firstChannel, z) + static_cast<std::size_t>(y) * layout.width;
+    const std::size_t step = image.planeSize() * image.depth();
+    if (layout.bits == 16)
+        spreadSamples(reinterpret_cast<const uint16_t*>(data), stride, count, layout.width, 255.0f / 65535.0f,
+                      first, step);
     else
-        storeSamples(image, layout, y, z, data, stride, firstChannel, 1.0f);
+        spreadSamples(data, stride, count, layout.width, 1.0f, first, step);
 }
 
 bool readDirect(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z)
@@ -328,7 +336,6 @@ bool TiffCodec::write(const PlanarView& image, const SampleLayout& layout, NCore
     TiffHandle tif(opened);
     const bool grey = layout.channels <= 2;
     const bool alpha = layout.fileAlpha >= 0;
-    std::vector<unsigned char> row(layout.rowBytes(image.width));
     for (uint32_t z = 0; z < image.depth; ++z) {
         TIFF* t = tif.get();
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, image.width);
@@ -344,16 +351,28 @@ bool TiffCodec::write(const PlanarView& image, const SampleLayout& layout, NCore
             const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
             TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
         }
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        const uint32_t rowsPerStrip = std::max<uint32_t>(TIFFDefaultStripSize(t, 0), 1);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
         if (image.depth > 1) {
             TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
             TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(z), static_cast<uint16_t>(image.depth));
         }
-        for (uint32_t y = 0; y < image.height; ++y) {
-            layout.pack(image, y, z, row.data());
-            if (TIFFWriteScanline(t, row.data(), y, 0) < 0) {
-                NCore::reportError(log, "the TIFF file cannot be written");
-                return false;
+        // The samples are uncompressed and in the file's byte order, so the converted strips are written as
+        // they are, without the library's copy through its own strip buffer.
+        const bool raw = !TIFFIsByteSwapped(t);
+        RowStrips strips(image, layout, z, rowsPerStrip);
+        uint32_t y = 0;
+        for (uint32_t count = 0; const unsigned char* strip = strips.next(count);) {
+            for (uint32_t r = 0; r < count; r += rowsPerStrip, y += rowsPerStrip) {
+                auto* data = const_cast<unsigned char*>(strip) + r * strips.rowBytes();
+                const tmsize_t bytes =
+                    static_cast<tmsize_t>(std::min(rowsPerStrip, count - r) * strips.rowBytes());
+                const uint32_t index = y / rowsPerStrip;
+                if ((raw ? TIFFWriteRawStrip(t, index, data, bytes)
+                         : TIFFWriteEncodedStrip(t, index, data, bytes)) != bytes) {
+                    NCore::reportError(log, "the TIFF file cannot be written");
+                    return false;
+                }
             }
         }
         if (!TIFFWriteDirectory(t)) {

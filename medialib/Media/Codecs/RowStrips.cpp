@@ -1,0 +1,127 @@
+#include "Media/Codecs/RowStrips.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace NMedia {
+
+namespace {
+
+// A strip of about this many bytes stays in the caches between the two threads.
+constexpr std::size_t stripBytes = std::size_t(64) << 10;
+// Below this many bytes of samples a second thread costs more than it saves.
+constexpr std::size_t threadedBytes = std::size_t(1) << 20;
+constexpr std::size_t ringStrips = 16;
+
+} // namespace
+
+RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32_t slice,
+                     uint32_t stripMultiple)
+    : m_image(image), m_layout(layout), m_slice(slice), m_rowBytes(layout.rowBytes(image.width))
+{
+    if (image.height == 0 || m_rowBytes == 0)
+        return;
+    const std::size_t multiple = std::max<uint32_t>(stripMultiple, 1);
+    std::size_t rows = std::max<std::size_t>(stripBytes / m_rowBytes, 1);
+    rows = std::max(rows / multiple, std::size_t(1)) * multiple;
+    m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, image.height));
+    m_strips = (image.height + m_stripRows - 1) / m_stripRows;
+    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= 2 * ringStrips;
+    m_ring = large ? ringStrips : 1;
+    // The buffers are written whole before they are read, so they are not cleared.
+    m_buffers.reset(new unsigned char[m_ring * m_stripRows * m_rowBytes]);
+    m_own.reset(large ? new unsigned char[m_stripRows * m_rowBytes] : nullptr);
+    m_holds.reset(new std::atomic<std::size_t>[m_ring]);
+    for (std::size_t i = 0; i < m_ring; ++i)
+        m_holds[i].store(0, std::memory_order_relaxed);
+    if (!large)
+        return;
+    try {
+        m_thread = std::thread(&RowStrips::produce, this);
+    } catch (const std::exception&) {
+        // The writer converts every strip itself.
+    }
+}
+
+RowStrips::~RowStrips()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true);
+    }
+    m_free.notify_one();
+    m_thread.join();
+}
+
+unsigned char* RowStrips::slot(std::size_t strip) const
+{
+    return m_buffers.get() + (strip % m_ring) * m_stripRows * m_rowBytes;
+}
+
+void RowStrips::convert(std::size_t strip, unsigned char* to) const
+{
+    const uint32_t first = static_cast<uint32_t>(strip * m_stripRows);
+    const uint32_t last = std::min<uint32_t>(first + m_stripRows, m_image.height);
+    for (uint32_t y = first; y < last; ++y, to += m_rowBytes)
+        m_layout.pack(m_image, y, m_slice, to);
+}
+
+void RowStrips::produce()
+{
+    for (;;) {
+        std::size_t strip = m_unclaimed.load(std::memory_order_relaxed);
+        if (strip >= m_strips || m_stop.load())
+            return;
+        if (strip >= m_consumed.load() + m_ring) {
+            // The ring is full: sleep until the writer has emptied half of it, not for every strip.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_resumeAt.store(strip - m_ring / 2);
+            m_producerWaits.store(true);
+            m_free.wait(lock, [&] { return m_stop.load() || m_consumed.load() >= m_resumeAt.load(); });
+            m_producerWaits.store(false);
+            continue;
+        }
+        // The strip's slot is free, and stays so until the writer has used it; the writer may have taken the
+        // strip itself meanwhile.
+        if (!m_unclaimed.compare_exchange_strong(strip, strip + 1, std::memory_order_relaxed))
+            continue;
+        convert(strip, slot(strip));
+        m_holds[strip % m_ring].store(strip + 1, std::memory_order_release);
+    }
+}
+
+const unsigned char* RowStrips::next(uint32_t& rows)
+{
+    rows = 0;
+    if (m_handed >= m_strips)
+        return nullptr;
+    const std::size_t strip = m_handed++;
+    rows = static_cast<uint32_t>(std::min<std::size_t>(m_stripRows, m_image.height - strip * m_stripRows));
+    if (!m_thread.joinable()) {
+        convert(strip, m_buffers.get());
+        return m_buffers.get();
+    }
+    // Every strip before this one has been written, so their slots are free. The writer takes the lock only
+    // to wake the helper, so a helper that is not running never holds it up.
+    m_consumed.store(strip);
+    if (m_producerWaits.load() && strip >= m_resumeAt.load()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
+        m_free.notify_one();
+    }
+    if (m_holds[strip % m_ring].load(std::memory_order_acquire) == strip + 1)
+        return slot(strip);
+    // Not converted yet, or the helper is at it but not running: the writer does it in a buffer of its own
+    // (only the helper writes to the ring), and the helper goes on after it.
+    std::size_t unclaimed = m_unclaimed.load(std::memory_order_relaxed);
+    while (unclaimed <= strip &&
+           !m_unclaimed.compare_exchange_weak(unclaimed, strip + 1, std::memory_order_relaxed))
+        ;
+    convert(strip, m_own.get());
+    return m_own.get();
+}
+
+} // namespace NMedia
