@@ -1,8 +1,9 @@
 #include "Media/MMediaFile.h"
 
-#include "Core/File.h"
+#include "Core/Configuration.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MTransactionManager.h"
 
 namespace NMedia {
 
@@ -18,6 +19,13 @@ ZAVREK_DEFINE_CLASS(MMediaFile, "MMedia", ZAVREK_NO_FIELDS,
                     MString::Class(); MObjectFactory::Singleton()->createField(type, "Path", "MString",
                                                                                &MMediaFile::private_getPath,
                                                                                &MMediaFile::private_setPath);)
+
+MMediaFile::Shared MMediaFile::Create(const std::string& path)
+{
+    auto file = std::make_shared<MMediaFile>();
+    file->setPath(MString::Create(path));
+    return file;
+}
 
 std::shared_ptr<MString> MMediaFile::getPath() const
 {
@@ -36,10 +44,47 @@ std::string MMediaFile::getPathValue() const
     return path ? path->getValue() : std::string();
 }
 
+void MMediaFile::setPathValue(const std::string& text)
+{
+    const auto path = getPrivateMMediaFile()->Path;
+    if (!path)
+        return;
+    // Recorded as a change of the string itself: undo puts the old text back into the same string, which a
+    // copy of the file may share.
+    if (isShared())
+        MTransactionManager::Singleton()->addSetScalarAction(path, text);
+    path->setValue(text);
+    private_onItemSet("Path", path, path);
+}
+
+StoredMediaPath::Folders MMediaFile::getResolveFolders() const
+{
+    StoredMediaPath::Folders folders;
+    folders.install = NCore::Configuration::getProductInstallDir("TARNE");
+    const std::string documents = NCore::Configuration::getUserDocumentsDir();
+    if (!documents.empty())
+        folders.documents = documents + "TARNE/";
+    return folders;
+}
+
+std::string MMediaFile::getAbsolutePath() const
+{
+    return StoredMediaPath::resolve(getPathValue(), getResolveFolders());
+}
+
 std::string MMediaFile::getFileName() const
 {
-    const std::string stored = getPathValue();
-    return stored.empty() ? std::string() : NCore::File::getFileName(NCore::File::toSystemPath(stored));
+    return StoredMediaPath::fileName(getPathValue());
+}
+
+std::string MMediaFile::getDirectory() const
+{
+    return StoredMediaPath::directory(getPathValue());
+}
+
+std::string MMediaFile::getFileExtension() const
+{
+    return StoredMediaPath::extension(getPathValue());
 }
 
 std::shared_ptr<MObject> MMediaFile::private_getPath(MObject* const& object)
