@@ -1,0 +1,37 @@
+#pragma once
+
+// A project as the application's product model makes one: a model that holds a media library and a media
+// composition with one media assembly.
+
+#include "Media/MMediaDocumentAssembly.h"
+#include "Media/MMediaLibrary.h"
+#include "Model/MModel.h"
+
+#include <vector>
+
+namespace ZavrekTest {
+
+#define TestProjectModel_FIELDS(F, C)                                                                        \
+    F(C, OBJECT, MediaLibrary, NMedia::MMediaLibrary)                                                        \
+    F(C, OBJECT, Composition, NModel::MMediaComposition)
+
+class TestProjectModel : public NModel::MModel
+{
+    ZAVREK_CLASS(TestProjectModel, NModel::MModel, TestProjectModel_FIELDS)
+};
+
+struct MediaProject
+{
+    TestProjectModel::Shared model;
+    NMedia::MMediaLibrary::Shared library;
+    NModel::MMediaComposition::Shared composition;
+    NMedia::MMediaDocumentAssembly::Shared assembly;
+
+    static MediaProject Create();
+    // Binds the pieces of a project read back from a file.
+    static MediaProject From(const TestProjectModel::Shared& model);
+    // Makes the objects the project's selection.
+    void select(const std::vector<NReflection::MObject::Shared>& objects) const;
+};
+
+} // namespace ZavrekTest
