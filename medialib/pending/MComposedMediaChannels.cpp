@@ -51,13 +51,25 @@ MAssemblyMediaChannel::Shared MAssemblyMediaChannel::Create(const MMediaDocument
         channel->setAssembly(assembly);
         channel->setFrameType(MTypeName::Create(assembly->getDocumentFrameType()));
         channel->setIndexValue(0);
+        channel->takeSnapshot();
     }
     return channel;
 }
 
-uint64_t MAssemblyMediaChannel::getFrameCount() const
+void MAssemblyMediaChannel::takeSnapshot()
 {
     const auto assembly = getAssembly();
+    m_snapshot = assembly ? MMediaDocumentAssembly::Cast(assembly->duplicate(true)) : nullptr;
+}
+
+MMediaDocumentAssembly::Shared MAssemblyMediaChannel::source() const
+{
+    return m_snapshot ? m_snapshot : getAssembly();
+}
+
+uint64_t MAssemblyMediaChannel::getFrameCount() const
+{
+    const auto assembly = source();
     return assembly ? assembly->computeDocumentFrameCount() : 0;
 }
 
@@ -68,7 +80,7 @@ bool MAssemblyMediaChannel::hasFrame(uint64_t frame) const
 
 MObject::Shared MAssemblyMediaChannel::getFrame(uint64_t frame, float scale) const
 {
-    const auto assembly = getAssembly();
+    const auto assembly = source();
     return assembly ? composeWithTask(m_task, assembly->getDocumentFrame(frame), scale) : nullptr;
 }
 
@@ -80,13 +92,46 @@ MDocumentMediaChannel::Shared MDocumentMediaChannel::Create(const MMediaDocument
         channel->setFrameType(MTypeName::Create(document->getFrameDataType()));
         channel->setMedia(document->getMedia());
         channel->setIndexValue(0);
+        channel->takeSnapshot();
     }
     return channel;
 }
 
+void MDocumentMediaChannel::takeSnapshot()
+{
+    dropSnapshot();
+    const auto document = getDocument();
+    if (!document)
+        return;
+    const auto assembly = document->getDocumentAssembly();
+    const int32_t position = assembly ? assembly->findDocumentIndex(document) : -1;
+    if (position >= 0) {
+        const auto copy = NModel::MDocumentAssembly::Cast(assembly->duplicate(true));
+        if (copy) {
+            m_snapshotAssembly = copy;
+            m_snapshot = MMediaDocument::Cast(copy->getDocument(static_cast<uint64_t>(position)));
+        }
+    }
+    if (!m_snapshot) {
+        m_snapshotAssembly.reset();
+        m_snapshot = MMediaDocument::Cast(document->duplicate(true));
+    }
+}
+
+void MDocumentMediaChannel::dropSnapshot()
+{
+    m_snapshot.reset();
+    m_snapshotAssembly.reset();
+}
+
+MMediaDocument::Shared MDocumentMediaChannel::source() const
+{
+    return m_snapshot ? m_snapshot : getDocument();
+}
+
 uint64_t MDocumentMediaChannel::getFrameCount() const
 {
-    const auto document = getDocument();
+    const auto document = source();
     return document ? document->getFrameCount() : 0;
 }
 
@@ -97,7 +142,7 @@ bool MDocumentMediaChannel::hasFrame(uint64_t frame) const
 
 MObject::Shared MDocumentMediaChannel::getFrame(uint64_t frame, float scale) const
 {
-    const auto document = getDocument();
+    const auto document = source();
     if (!document || !document->hasFrame(frame))
         return nullptr;
     return composeWithTask(m_task, document->getFrame(frame), scale);
