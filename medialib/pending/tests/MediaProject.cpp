@@ -1,0 +1,49 @@
+#include "MediaProject.h"
+
+#include "Model/MModelContext.h"
+#include "Reflection/ClassDefinition.h"
+
+using namespace NMedia;
+using namespace NReflection;
+
+namespace ZavrekTest {
+
+ZAVREK_DEFINE_CLASS(TestProjectModel, "MModel", TestProjectModel_FIELDS)
+
+MediaProject MediaProject::Create()
+{
+    MediaProject project;
+    project.model = TestProjectModel::Create();
+    project.library = MMediaLibrary::Create();
+    project.model->setMediaLibrary(project.library);
+    project.library->setModel(project.model);
+    project.composition = NModel::MMediaComposition::Create();
+    project.composition->setModel(project.model);
+    project.model->setComposition(project.composition);
+    project.assembly = MMediaDocumentAssembly::Cast(project.composition->addAssembly("MMediaDocumentAssembly"));
+    return project;
+}
+
+MediaProject MediaProject::From(const TestProjectModel::Shared& model)
+{
+    MediaProject project;
+    project.model = model;
+    if (!model)
+        return project;
+    project.library = model->getMediaLibrary();
+    project.composition = model->getComposition();
+    if (project.composition)
+        project.assembly = MMediaDocumentAssembly::Cast(project.composition->getAssembly(0));
+    return project;
+}
+
+void MediaProject::select(const std::vector<MObject::Shared>& objects) const
+{
+    const auto context = model->getContext();
+    while (context->getContextItemCount() > 0)
+        context->removeContextItem(uint64_t(0));
+    for (const auto& object : objects)
+        context->addContextItem(object);
+}
+
+} // namespace ZavrekTest
