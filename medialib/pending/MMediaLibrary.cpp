@@ -5,6 +5,9 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace NMedia {
 
 using namespace NReflection;
@@ -56,6 +59,45 @@ StoredMediaPath::Folders MMediaLibrary::getResolveFolders() const
     return MMediaFile::resolveFoldersOf(getModel());
 }
 
+namespace {
+
+// True when the stored text resolves to itself, so that it can be compared as it is.
+bool storedAsItIs(const std::string& stored)
+{
+    return !stored.empty() && stored[0] == '/';
+}
+
+// Depth first through the folders, children in order, a folder's items at its place, until the visitor
+// answers false. The walk keeps its own stack, so that a project file with folders nested very deep cannot
+// exhaust the thread's, and enters every folder once, so that folders holding each other end it.
+template <class Visit> void walkMediaFiles(const MDirectory::Shared& root, const Visit& visit)
+{
+    struct Level
+    {
+        MDirectory::Shared folder;
+        uint64_t next;
+    };
+    std::vector<Level> stack{{root, 0}};
+    std::unordered_set<const MDirectory*> entered{root.get()};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= level.folder->getChildCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const auto child = level.folder->getChild(level.next++);
+        if (auto sub = std::dynamic_pointer_cast<MDirectory>(child)) {
+            if (entered.insert(sub.get()).second)
+                stack.push_back({std::move(sub), 0});
+        } else if (const auto file = MMediaFile::Cast(child)) {
+            if (!visit(file))
+                return;
+        }
+    }
+}
+
+} // namespace
+
 MMediaFile::Shared MMediaLibrary::findMediaFile(const std::string& path) const
 {
     const auto root = getMediaObjects();
@@ -65,22 +107,24 @@ MMediaFile::Shared MMediaLibrary::findMediaFile(const std::string& path) const
     const std::string wanted = StoredMediaPath::resolve(path, folders);
     if (wanted.empty())
         return nullptr;
-    const auto items = root->getAllChildItems();
-    if (!items)
-        return nullptr;
-    for (const auto& item : items->getItems()) {
-        auto file = MMediaFile::Cast(item);
-        if (!file)
-            continue;
-        // A file of this library resolves against the same folders; one that came in some other way is
-        // resolved as it would resolve itself.
-        const std::string candidate = file->getModelLibrary().get() == this
-                                          ? StoredMediaPath::resolve(file->getPathValue(), folders)
-                                          : file->getAbsolutePath();
-        if (candidate == wanted)
-            return file;
-    }
-    return nullptr;
+    MMediaFile::Shared found;
+    walkMediaFiles(root, [&](const MMediaFile::Shared& file) {
+        const auto stored = file->getPath();
+        if (!stored)
+            return true;
+        const std::string& text = stored->getValue();
+        bool equal;
+        if (file->getModelLibrary().get() != this)
+            equal = file->getAbsolutePath() == wanted;
+        else if (storedAsItIs(text))
+            equal = text == wanted;
+        else
+            equal = StoredMediaPath::resolve(text, folders) == wanted;
+        if (equal)
+            found = file;
+        return !equal;
+    });
+    return found;
 }
 
 MMediaFile::Shared MMediaLibrary::addMediaFile(const std::string& path, const std::string& typeName)
