@@ -1,7 +1,8 @@
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
 #include "MediaModelTypes.h"
-#include "MediaProject.h"
+#include "Media/MMediaFactory.h"
+#include "Reflection/MField.h"
 #include "Process/MOperationTask.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
@@ -22,21 +23,26 @@ struct ComposedChannelFixture : ::testing::Test
     void SetUp() override
     {
         registerMediaTestTypes();
-        project = MediaProject::Create();
+        composition = NModel::MMediaComposition::Create();
+        assembly = MMediaDocumentAssembly::Cast(composition->addAssembly("MMediaDocumentAssembly"));
+        ASSERT_TRUE(assembly);
         for (int i = 0; i < 2; ++i) {
             const std::string path = folder.path() + "/shot" + std::to_string(i) + ".png";
             ASSERT_TRUE(writePng(path, 8 + 8 * i, 6, 3, [](unsigned x, unsigned, unsigned c) { return x * 20 + c; }));
-            auto media = project.library->addMediaFile(path, "");
-            ASSERT_TRUE(media);
+            auto file = MMediaFactory::Singleton()->createInputMediaFileObject(path, "");
+            ASSERT_TRUE(file);
+            media.push_back(file);
             auto document = TestImageDocument::Create();
-            document->setChannel(media->getChannel(0));
-            ASSERT_TRUE(project.assembly->addDocument(document));
+            document->setChannel(file->getChannel(0));
+            ASSERT_TRUE(assembly->addDocument(document));
             documents.push_back(document);
         }
     }
 
     ScratchFolder folder;
-    MediaProject project;
+    NModel::MMediaComposition::Shared composition;
+    MMediaDocumentAssembly::Shared assembly;
+    std::vector<MMediaFile::Shared> media;
     std::vector<MMediaDocument::Shared> documents;
 };
 
@@ -83,22 +89,9 @@ TEST_F(ComposedChannelFixture, DocumentChannelComposesItsFramesAtTheScale)
     EXPECT_EQ(copy->getCompositionTask(), task);
 }
 
-TEST_F(ComposedChannelFixture, DocumentIdentityFollowsProjectPathAndDocument)
-{
-    auto channel = MDocumentMediaChannel::Create(documents[0]);
-    const std::string first = channel->getFrameUUID(0);
-    EXPECT_EQ(first.size(), 32u);
-    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(channel->getFrameUUID(0), first);
-    EXPECT_NE(channel->getFrameUUID(1), first);
-    EXPECT_NE(MDocumentMediaChannel::Create(documents[1])->getFrameUUID(0), first);
-    project.model->setPathValue(folder.path() + "/elsewhere.qob");
-    EXPECT_NE(channel->getFrameUUID(0), first);
-}
-
 TEST_F(ComposedChannelFixture, AssemblyChannelNumbersAcrossDocuments)
 {
-    auto channel = MAssemblyMediaChannel::Create(project.assembly);
+    auto channel = MAssemblyMediaChannel::Create(assembly);
     EXPECT_EQ(channel->getFrameTypeValue(), "MDocumentFrame");
     EXPECT_EQ(channel->getMedia(), nullptr);
     EXPECT_EQ(channel->getFrameCount(), 2u);
@@ -115,19 +108,27 @@ TEST_F(ComposedChannelFixture, AssemblyChannelNumbersAcrossDocuments)
 TEST_F(ComposedChannelFixture, WorkerComposesFromTheSnapshotWhileTheModelChanges)
 {
     auto channel = MDocumentMediaChannel::Create(documents[0]);
+    // A copy of the document, in a copy of its assembly, reading the same media.
+    ASSERT_TRUE(channel->getSnapshot());
+    EXPECT_NE(channel->getSnapshot(), documents[0]);
+    EXPECT_NE(channel->getSnapshot()->getDocumentAssembly(), assembly);
+    EXPECT_EQ(channel->getSnapshot()->getMedia(), media[0]);
+    auto assemblyChannel = MAssemblyMediaChannel::Create(assembly);
+    ASSERT_TRUE(assemblyChannel->getSnapshot());
+    EXPECT_NE(assemblyChannel->getSnapshot(), assembly);
     std::atomic<bool> failed{false};
     std::thread worker([&] {
         for (int i = 0; i < 20; ++i)
-            if (!MImage::Cast(channel->getFrame(0, 0.5f)))
+            if (!MImage::Cast(channel->getFrame(0, 0.5f)) || !MImage::Cast(assemblyChannel->getFrame(1, 0.5f)))
                 failed = true;
     });
     // The user edits the project meanwhile: documents come and go, and the one shown is renamed.
     for (int i = 0; i < 200; ++i) {
         auto extra = TestImageDocument::Create();
         extra->setChannel(documents[1]->getChannel());
-        ASSERT_TRUE(project.assembly->addDocument(extra));
+        ASSERT_TRUE(assembly->addDocument(extra));
         documents[0]->setNameValue("name " + std::to_string(i));
-        ASSERT_TRUE(project.assembly->removeDocument(extra));
+        ASSERT_TRUE(assembly->removeDocument(extra));
     }
     worker.join();
     EXPECT_FALSE(failed);

@@ -1,6 +1,7 @@
 #include "Media/MMediaChannel.h"
 #include "Media/MMediaContainers.h"
 #include "MediaModelTypes.h"
+#include "Reflection/MFieldCollection.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
 

@@ -2,6 +2,7 @@
 #include "Media/MMediaDocumentVector.h"
 #include "Media/MMediaFactory.h"
 #include "MediaModelTypes.h"
+#include "Reflection/MFieldCollection.h"
 #include "Model/MDocumentFrame.h"
 #include "Reflection/MStringList.h"
 

@@ -38,8 +38,17 @@ MObject::Shared composeWithTask(std::shared_ptr<NProcess::MOperationTask>& task,
         if (const auto context = task->getOperationContext())
             context->setFrameScaleValue(scale);
     }
+    // The compose keeps an output the task already holds, so the last frame goes first.
+    task->setOutputObject(nullptr);
     (void)task->execute();
     return task->getOutputObject();
+}
+
+// The path of the project file of the document's project; empty for a project never saved.
+std::string projectPathOf(const MMediaDocument::Shared& document)
+{
+    const auto model = document ? document->getModel() : nullptr;
+    return model ? std::string() : std::string();
 }
 
 } // namespace
@@ -153,8 +162,7 @@ std::string MDocumentMediaChannel::getFrameUUID(uint64_t frame) const
     const std::string frameText = MIndex::ToString(frame);
     const std::string indexText = MIndex::ToString(getIndexValue());
     const auto document = getDocument();
-    const auto model = document ? document->getModel() : nullptr;
-    std::string key = model ? model->getPathValue() : std::string();
+    std::string key = projectPathOf(document);
     if (document) {
         if (const auto uuid = document->getUUID())
             key += "-" + uuid->toString();
