@@ -126,7 +126,7 @@ std::string relativize(const std::string& absolute, const Folders& folders)
     }
     if (best < 0)
         return absolute;
-    return std::string(macros[best]) + "\\" + absolute.substr(candidates[best]->size());
+    return std::string(macros[best]) + "/" + absolute.substr(candidates[best]->size());
 }
 
 std::string fileName(const std::string& stored)

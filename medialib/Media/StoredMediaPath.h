@@ -33,8 +33,8 @@ extern const char* const ProjectMacro;   // "$PROJECT"
 // whose rest leaves its folder.
 std::string resolve(const std::string& stored, const Folders& folders);
 
-// The stored form of an absolute path: the installation and documents folders become their macros
-// (compared byte for byte at a folder boundary, the longer folder first); other paths stay as they are.
+// The stored form of an absolute path: the installation and documents folders become their macros and a
+// "/" (compared byte for byte at a folder boundary, the longer folder first); other paths stay as they are.
 std::string relativize(const std::string& absolute, const Folders& folders);
 
 // Parts of the stored text itself, not of the resolved path. Macro and Windows forms split at "/" and "\",

@@ -77,9 +77,9 @@ TEST(StoredMediaPath, UnknownFolderLeavesTheMacro)
 TEST(StoredMediaPath, RelativizesBelowTheFoldersOnly)
 {
     const auto folders = testFolders();
-    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/images/a.png", folders), "$TARNE\\images/a.png");
+    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/images/a.png", folders), "$TARNE/images/a.png");
     EXPECT_EQ(StoredMediaPath::relativize("/home/u/Documents/Zavrek/TARNE/b.jpg", folders),
-              "$MYDOCUMENTS\\b.jpg");
+              "$MYDOCUMENTS/b.jpg");
     // Letter case counts, and a folder matches only at its boundary.
     EXPECT_EQ(StoredMediaPath::relativize("/OPT/tarne/a.png", folders), "/OPT/tarne/a.png");
     EXPECT_EQ(StoredMediaPath::relativize("/opt/tarnex/a.png", folders), "/opt/tarnex/a.png");
@@ -87,7 +87,7 @@ TEST(StoredMediaPath, RelativizesBelowTheFoldersOnly)
     // The nested folder wins.
     StoredMediaPath::Folders nested = folders;
     nested.documents = "/opt/tarne/docs/";
-    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/docs/a.png", nested), "$MYDOCUMENTS\\a.png");
+    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/docs/a.png", nested), "$MYDOCUMENTS/a.png");
     // Round trip.
     for (const char* path : {"/opt/tarne/x/y.png", "/home/u/Documents/Zavrek/TARNE/q/r.png", "/tmp/z.png"}) {
         SCOPED_TRACE(path);
