@@ -48,7 +48,7 @@ MObject::Shared composeWithTask(std::shared_ptr<NProcess::MOperationTask>& task,
 std::string projectPathOf(const MMediaDocument::Shared& document)
 {
     const auto model = document ? document->getModel() : nullptr;
-    return model ? std::string() : std::string();
+    return model ? model->getPathValue() : std::string();
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 
 namespace NMedia {
 
-ZAVREK_DEFINE_CLASS(MMedia, "MEntity", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(MMedia, "MModelLibraryItem", ZAVREK_NO_FIELDS)
 
 bool MMedia::initialize()
 {
-    MEntity::initialize();
+    MModelLibraryItem::initialize();
     if (!getUUID())
         setUUID(NReflection::MUUID::Create());
     // A new object starts closed from its construction; a copy keeps the open state of its source.

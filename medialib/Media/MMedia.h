@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reflection/MEntity.h"
+#include "Model/MModelLibraryItem.h"
 #include "Reflection/MType.h"
 
 #include <cstdint>
@@ -16,11 +16,13 @@ enum Media_OpenType { Media_OpenRead = 0, Media_OpenWrite = 1 };
 // operations below, and the bodies here are what a type gets that does not. Documents, thumbnails and
 // previews never ask a media object directly; they hold one of its channels.
 //
+// A media object is an entry of a project's media library, which it refers to weakly.
+//
 // The open state lives in plain members, neither reflected nor saved: a project reopened finds its media
 // closed.
-class MMedia : public NReflection::MEntity
+class MMedia : public NModel::MModelLibraryItem
 {
-    ZAVREK_CLASS(MMedia, NReflection::MEntity, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(MMedia, NModel::MModelLibraryItem, ZAVREK_NO_FIELDS)
 
 public:
     using ChannelShared = std::shared_ptr<MMediaChannel>;

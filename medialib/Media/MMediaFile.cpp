@@ -1,6 +1,7 @@
 #include "Media/MMediaFile.h"
 
-#include "Core/Configuration.h"
+#include "Model/MApplication.h"
+#include "Model/MModel.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MTransactionManager.h"
@@ -57,14 +58,28 @@ void MMediaFile::setPathValue(const std::string& text)
     private_onItemSet("Path", path, path);
 }
 
-StoredMediaPath::Folders MMediaFile::getResolveFolders() const
+StoredMediaPath::Folders MMediaFile::resolveFoldersOf(const std::shared_ptr<NModel::MModel>& model)
 {
     StoredMediaPath::Folders folders;
-    folders.install = NCore::Configuration::getProductInstallDir("TARNE");
-    const std::string documents = NCore::Configuration::getUserDocumentsDir();
-    if (!documents.empty())
-        folders.documents = documents + "TARNE/";
+    std::shared_ptr<NModel::MApplication> application = model ? model->getApplication() : nullptr;
+    if (!application)
+        application = NModel::MApplication::Singleton(std::string());
+    if (application) {
+        folders.install = application->getProductInstallDir();
+        folders.documents = application->getProductUserDocumentsDir();
+    }
+    if (model) {
+        std::string folder = model->getPathDir();
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        folders.project = folder;
+    }
     return folders;
+}
+
+StoredMediaPath::Folders MMediaFile::getResolveFolders() const
+{
+    return resolveFoldersOf(getModel());
 }
 
 std::string MMediaFile::getAbsolutePath() const

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace NModel {
+class MModel;
+}
+
 namespace NMedia {
 
 // The media object of one item on disk named by a path. The path is stored in the form of StoredMediaPath:
@@ -36,8 +40,12 @@ public:
     std::string getDirectory() const;
     std::string getFileExtension() const;
 
-    // The folders the stored path is resolved against.
+    // The folders the stored path is resolved against: those of the file's project, else the
+    // application's alone.
     StoredMediaPath::Folders getResolveFolders() const;
+    // The installation and documents folders of the application (the project's, else the running one)
+    // and the folder of the project's file when it has been saved.
+    static StoredMediaPath::Folders resolveFoldersOf(const std::shared_ptr<NModel::MModel>& model);
 
     // Reads the information of the file; a plain media file has none to read.
     virtual bool loadInfo() { return false; }

@@ -3,7 +3,12 @@
 #include "Media/MImageInfo.h"
 #include "Media/MMediaChannel.h"
 #include "Reflection/AttributeKeys.h"
+#include "Model/MApplication.h"
+#include "Process/MProcess.h"
 #include "Reflection/ClassDefinition.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -109,6 +114,39 @@ bool TestImageDocument::initializeFromMedia(const MMediaChannel::Shared&, bool c
     getPrivateTestImageDocument()->lastFlag = createMediaObject;
     return true;
 }
+
+namespace {
+
+// The user's folders point into a scratch folder, and the run has an application, as the program has one
+// from its start; its processes end before the singletons go.
+class MediaModelEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_home = std::make_unique<ScratchFolder>();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            m_env.push_back(std::make_unique<ScopedEnv>(name, m_home->path()));
+        m_env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", m_home->path() + "/etc"));
+        registerMediaTestTypes();
+        (void)NModel::MApplication::Singleton("MApplication");
+    }
+    void TearDown() override
+    {
+        if (auto& application = NModel::MApplication::Singleton(std::string()))
+            (void)application->shutdown();
+        NProcess::MProcess::terminateAllProcesses();
+    }
+
+private:
+    std::unique_ptr<ScratchFolder> m_home;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+};
+
+[[maybe_unused]] ::testing::Environment* const mediaModelEnvironment =
+    ::testing::AddGlobalTestEnvironment(new MediaModelEnvironment);
+
+} // namespace
 
 void registerMediaTestTypes()
 {

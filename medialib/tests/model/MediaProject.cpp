@@ -1,6 +1,6 @@
 #include "MediaProject.h"
 
-#include "Model/MModelContext.h"
+#include "Reflection/MContext.h"
 #include "Reflection/ClassDefinition.h"
 
 using namespace NMedia;
@@ -37,13 +37,15 @@ MediaProject MediaProject::From(const TestProjectModel::Shared& model)
     return project;
 }
 
-void MediaProject::select(const std::vector<MObject::Shared>& objects) const
+NProcess::MTask::Shared selectionTask(const NCommand::MCommand::Shared& command,
+                                      const std::vector<MObject::Shared>& objects)
 {
-    const auto context = model->getContext();
-    while (context->getContextItemCount() > 0)
-        context->removeContextItem(uint64_t(0));
+    auto context = MContext::Create();
     for (const auto& object : objects)
         context->addContextItem(object);
+    auto task = NProcess::MTask::Create(command);
+    task->setContext(context);
+    return task;
 }
 
 } // namespace ZavrekTest

@@ -1,4 +1,5 @@
 #include "Media/CImportMedia.h"
+#include "Media/MComposedMediaChannels.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MediaCommands.h"
 #include "MediaModelTypes.h"
@@ -50,12 +51,7 @@ struct ImportFixture : ::testing::Test
 NProcess::MTask::Shared runTask(const NCommand::MCommand::Shared& command,
                                 const std::vector<MObject::Shared>& selection = {})
 {
-    auto context = MContext::Create();
-    for (const auto& item : selection)
-        context->addContextItem(item);
-    auto task = NProcess::MTask::Create(command);
-    task->setContext(context);
-    return task;
+    return selectionTask(command, selection);
 }
 
 } // namespace
@@ -175,7 +171,7 @@ TEST_F(ImportFixture, CreateFolderAndRemoveWithDocuments)
     auto create = CCreateMediaDocument::Create();
     create->setTarget(project.library);
     create->setOwner(project.model);
-    project.select({used});
+    EXPECT_TRUE(create->isActive(runTask(create, {used})));
     auto variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     ASSERT_EQ(variants->getItemCount(), 1u);
@@ -215,7 +211,6 @@ TEST_F(ImportFixture, VariantsFollowWhatAssembliesAccept)
     create->setTarget(project.library);
     create->setOwner(project.model);
     // No selection: a variant for every assembly.
-    project.select({});
     auto variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     EXPECT_EQ(variants->getItemCount(), 1u);
@@ -223,7 +218,7 @@ TEST_F(ImportFixture, VariantsFollowWhatAssembliesAccept)
     // Media whose documents the assembly does not take give no variant.
     auto probe = ProbeMedia::Create();
     probe->addChannel("MString");
-    project.select({probe});
+    (void)create->isActive(runTask(create, {probe}));
     variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     EXPECT_EQ(variants->getItemCount(), 0u);
@@ -231,4 +226,46 @@ TEST_F(ImportFixture, VariantsFollowWhatAssembliesAccept)
     auto run = runTask(create);
     EXPECT_FALSE(create->execute(run));
     EXPECT_EQ(run->getWarningsValue(), std::vector<std::string>{"No document assembly selected"});
+}
+
+TEST_F(ImportFixture, DocumentIdentityFollowsProjectPathAndDocument)
+{
+    std::vector<MMediaDocument::Shared> documents;
+    for (int i = 0; i < 2; ++i) {
+        auto media = project.library->addMediaFile(paths[i], "");
+        ASSERT_TRUE(media);
+        auto document = TestImageDocument::Create();
+        document->setChannel(media->getChannel(0));
+        ASSERT_TRUE(project.assembly->addDocument(document));
+        documents.push_back(document);
+    }
+    ASSERT_EQ(documents[0]->getModel(), project.model);
+    auto channel = MDocumentMediaChannel::Create(documents[0]);
+    const std::string first = channel->getFrameUUID(0);
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(channel->getFrameUUID(0), first);
+    EXPECT_NE(channel->getFrameUUID(1), first);
+    EXPECT_NE(MDocumentMediaChannel::Create(documents[1])->getFrameUUID(0), first);
+    project.model->setPathValue(folder.path() + "/elsewhere.qob");
+    const std::string saved = channel->getFrameUUID(0);
+    EXPECT_NE(saved, first) << "saving under another path changes the identity";
+    EXPECT_EQ(channel->getFrameUUID(0), saved);
+}
+
+TEST_F(ImportFixture, ProjectPathsResolveBelowTheProjectFolder)
+{
+    project.model->setPathValue(folder.path() + "/project.qob");
+    auto file = MMediaFile::Create();
+    file->setPath(MString::Create(std::string("$PROJECT\\picture0.png")));
+    EXPECT_EQ(file->getAbsolutePath(), "$PROJECT\\picture0.png") << "a file in no library has no project";
+    ASSERT_TRUE(project.library->addMedia(file));
+    EXPECT_EQ(file->getAbsolutePath(), paths[0]);
+    EXPECT_EQ(project.library->findMediaFile(paths[0]), file);
+    file->setPathValue("$PROJECT/../picture0.png");
+    EXPECT_EQ(file->getAbsolutePath(), "");
+    // An unsaved project leaves the macro in the text.
+    project.model->setPathValue("");
+    file->setPathValue("$PROJECT/picture0.png");
+    EXPECT_EQ(file->getAbsolutePath(), "$PROJECT/picture0.png");
 }

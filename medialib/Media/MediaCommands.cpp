@@ -152,14 +152,24 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
 
 // Media documents.
 
-std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems() const
+void CCreateMediaDocument::rememberSelection(const TaskShared& task) const
 {
-    const auto model = getModel();
-    const auto context = model ? model->getContext() : nullptr;
-    if (!context)
-        return nullptr;
-    const auto items = context->findContextItems(MObjectFactory::getClass("MMedia"));
-    return items && items->getItemCount() ? items : nullptr;
+    const auto context = task ? task->getContext() : nullptr;
+    if (context && context->getContextItemCount())
+        getPrivateCCreateMediaDocument()->Selection = context;
+}
+
+std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems(const TaskShared& task) const
+{
+    const auto type = MObjectFactory::getClass("MMedia");
+    for (const auto& context : {task ? task->getContext() : nullptr, getPrivateCCreateMediaDocument()->Selection.lock()}) {
+        if (!context)
+            continue;
+        const auto items = context->findContextItems(type);
+        if (items && items->getItemCount())
+            return items;
+    }
+    return nullptr;
 }
 
 bool CCreateMediaDocument::acceptsMediaDocuments(const MMedia::Shared& media,
@@ -204,9 +214,10 @@ bool CCreateMediaDocument::addMediaDocuments(const MMedia::Shared& media)
     return added;
 }
 
-bool CCreateMediaDocument::doIsActive(const TaskShared&)
+bool CCreateMediaDocument::doIsActive(const TaskShared& task)
 {
-    return CImportMedia::isLibraryWithModel(getTarget()) && getModel() && getSelectedMediaItems();
+    rememberSelection(task);
+    return CImportMedia::isLibraryWithModel(getTarget()) && getModel() && getSelectedMediaItems(task);
 }
 
 bool CCreateMediaDocument::doValidate(const TaskShared& task)
@@ -221,7 +232,8 @@ bool CCreateMediaDocument::doExecute(const TaskShared& task)
             task->addWarning("No document assembly selected");
         return false;
     }
-    const auto items = getSelectedMediaItems();
+    rememberSelection(task);
+    const auto items = getSelectedMediaItems(task);
     const auto model = getModel();
     if (!items || !model) {
         if (task)
@@ -236,8 +248,8 @@ bool CCreateMediaDocument::doExecute(const TaskShared& task)
             added = addMediaDocuments(media) || added;
     manager->endTransaction(model, transactionId());
     if (added) {
-        model->setModified(MBoolean::Create(true));
-        model->setIsEmpty(MBoolean::Create(false));
+        model->setModifiedValue(true);
+        model->setIsEmptyValue(false);
     }
     return true;
 }
@@ -259,6 +271,7 @@ std::shared_ptr<NCommand::MCommandVector> CCreateMediaDocument::getCommandVarian
         auto variant = CCreateMediaDocument::Create();
         variant->setNameValue(variant->getNameValue() + "." + assembly->getNameValue());
         variant->setTargetAssembly(assembly);
+        variant->getPrivateCCreateMediaDocument()->Selection = getPrivateCCreateMediaDocument()->Selection;
         // The variant runs on this command's library, so it can be active and run.
         variant->setTarget(getTarget());
         variant->setDecoration(Attribute::InfoGroup, MString::Create(std::string("Add Media To")));

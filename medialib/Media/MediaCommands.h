@@ -49,7 +49,8 @@ protected:
 class CCreateMediaDocument : public CMediaCommand
 {
     ZAVREK_CLASS(CCreateMediaDocument, CMediaCommand, ZAVREK_NO_FIELDS,
-                 std::shared_ptr<NModel::MDocumentAssembly> TargetAssembly;)
+                 std::shared_ptr<NModel::MDocumentAssembly> TargetAssembly;
+                 std::weak_ptr<NReflection::MContext> Selection;)
 
 public:
     std::shared_ptr<NModel::MDocumentAssembly> getTargetAssembly() const
@@ -61,8 +62,10 @@ public:
         getPrivateCCreateMediaDocument()->TargetAssembly = assembly;
     }
 
-    // The media objects selected in the project's context.
-    std::shared_ptr<NReflection::MObjectVector> getSelectedMediaItems() const;
+    // The media objects of the selection: the task's context, and without a task the context of the last
+    // task the command was asked about (the user interface asks whether it is active before it lists
+    // the variants); none when nothing of the kind is selected.
+    std::shared_ptr<NReflection::MObjectVector> getSelectedMediaItems(const TaskShared& task = nullptr) const;
     static bool acceptsMediaDocuments(const MMedia::Shared& media,
                                       const std::shared_ptr<NModel::MDocumentAssembly>& assembly);
     static bool acceptsSelectedMedia(const std::shared_ptr<NReflection::MObjectVector>& items,
@@ -78,6 +81,9 @@ protected:
     bool doIsActive(const TaskShared& task) override;
     bool doValidate(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
+
+private:
+    void rememberSelection(const TaskShared& task) const;
 };
 
 // Creates a folder named "New Folder" where the selection is (the folder of the selected media object,

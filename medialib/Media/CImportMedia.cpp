@@ -187,8 +187,8 @@ bool CImportMedia::doExecute(const TaskShared& task)
         if (model) {
             manager->endTransaction(model, transactionId());
             if (changed) {
-                model->setModified(MBoolean::Create(true));
-                model->setIsEmpty(MBoolean::Create(false));
+                model->setModifiedValue(true);
+                model->setIsEmptyValue(false);
             }
         }
     }

@@ -27,12 +27,7 @@ namespace {
 NProcess::MTask::Shared scenarioTask(const NCommand::MCommand::Shared& command,
                                      const std::vector<MObject::Shared>& selection)
 {
-    auto context = MContext::Create();
-    for (const auto& item : selection)
-        context->addContextItem(item);
-    auto task = NProcess::MTask::Create(command);
-    task->setContext(context);
-    return task;
+    return selectionTask(command, selection);
 }
 
 unsigned scenarioSample(unsigned x, unsigned y, unsigned c)
@@ -87,7 +82,7 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     std::vector<MObject::Shared> media;
     for (uint64_t i = 0; i < names.size(); ++i)
         media.push_back(project.library->getMediaObjects()->getChild(i));
-    project.select(media);
+    ASSERT_TRUE(create->isActive(scenarioTask(create, media)));
     auto variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     ASSERT_EQ(variants->getItemCount(), 1u);
@@ -127,12 +122,15 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
 
     // Saved and opened again.
     const std::string projectPath = folder.path() + "/project.qob";
+    project.model->setPathValue(projectPath);
+    ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
     std::string error;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->write(projectPath, project.model, nullptr, "", &error)) << error;
     MObject::Shared read;
     ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr, &error))
         << error;
     MediaProject reopened = MediaProject::From(TestProjectModel::Cast(read));
+    ASSERT_TRUE(reopened.model);
+    reopened.model->setPathValue(projectPath);
     ASSERT_TRUE(reopened.library);
     ASSERT_EQ(reopened.library->getMediaObjects()->getChildCount(), names.size() - 1);
     for (uint64_t i = 0; i < names.size(); ++i) {

@@ -5,7 +5,9 @@
 
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
+#include "Command/MCommand.h"
 #include "Model/MModel.h"
+#include "Process/MTask.h"
 
 #include <vector>
 
@@ -30,8 +32,10 @@ struct MediaProject
     static MediaProject Create();
     // Binds the pieces of a project read back from a file.
     static MediaProject From(const TestProjectModel::Shared& model);
-    // Makes the objects the project's selection.
-    void select(const std::vector<NReflection::MObject::Shared>& objects) const;
 };
+
+// A task for the command whose context holds the objects, as the user interface runs one on a selection.
+NProcess::MTask::Shared selectionTask(const NCommand::MCommand::Shared& command,
+                                      const std::vector<NReflection::MObject::Shared>& objects);
 
 } // namespace ZavrekTest
