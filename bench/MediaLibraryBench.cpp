@@ -47,8 +47,17 @@ public:
     bool loadInfo() override { return MImageInfo::Create(getAbsolutePath()) != nullptr; }
 };
 
+#define BenchProjectModel_FIELDS(F, C) F(C, OBJECT, MediaLibrary, MMediaLibrary)
+
+// A project that holds its media library, as the product's model does.
+class BenchProjectModel : public NModel::MModel
+{
+    ZAVREK_CLASS(BenchProjectModel, NModel::MModel, BenchProjectModel_FIELDS)
+};
+
 } // namespace
 
+ZAVREK_DEFINE_CLASS(BenchProjectModel, "MModel", BenchProjectModel_FIELDS)
 ZAVREK_DEFINE_CLASS(BenchImageMedia, "MMediaFile", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::CustomInputExtensions,
                                         MString::Create(std::string(".png,.jpg,.tif")));
@@ -118,15 +127,16 @@ long fileCount(const benchmark::State& state)
 
 struct LibraryProject
 {
-    NModel::MModel::Shared model;
+    BenchProjectModel::Shared model;
     MMediaLibrary::Shared library;
 };
 
 LibraryProject newLibraryProject()
 {
     LibraryProject project;
-    project.model = NModel::MModel::Create();
+    project.model = BenchProjectModel::Create();
     project.library = MMediaLibrary::Create();
+    project.model->setMediaLibrary(project.library);
     project.library->setModel(project.model);
     return project;
 }
@@ -245,8 +255,9 @@ void BM_MediaProjectSave(benchmark::State& state)
         return;
     }
     const std::string path = libraryBenchFolder() + "/library.qob";
+    project.model->setPathValue(path);
     for (auto _ : state)
-        if (!MSerializerFactory::Singleton()->write(path, project.library, nullptr, "")) {
+        if (!project.model->save(nullptr)) {
             state.SkipWithError("the project could not be saved");
             return;
         }
@@ -258,17 +269,19 @@ void BM_MediaProjectOpen(benchmark::State& state)
     const auto& files = libraryFiles(fileCount(state));
     LibraryProject project = newLibraryProject();
     const std::string path = libraryBenchFolder() + "/library-open.qob";
-    if (!importInto(project, files) || !MSerializerFactory::Singleton()->write(path, project.library, nullptr, "")) {
+    project.model->setPathValue(path);
+    if (!importInto(project, files) || !project.model->save(nullptr)) {
         state.SkipWithError("the project could not be saved");
         return;
     }
     for (auto _ : state) {
         MObject::Shared read;
-        if (!MSerializerFactory::Singleton()->readAs(path, MMediaLibrary::Class(), read, nullptr)) {
+        if (!MSerializerFactory::Singleton()->readAs(path, BenchProjectModel::Class(), read, nullptr)) {
             state.SkipWithError("the project could not be read");
             return;
         }
-        auto library = MMediaLibrary::Cast(read);
+        auto model = BenchProjectModel::Cast(read);
+        auto library = model ? model->getMediaLibrary() : nullptr;
         if (!library || library->getMediaObjects()->getChildCount() != files.size()) {
             state.SkipWithError("the library came back incomplete");
             return;

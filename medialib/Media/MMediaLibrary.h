@@ -8,7 +8,10 @@
 
 namespace NMedia {
 
-#define MMediaDirectory_FIELDS(F, C) F(C, WEAK, ModelLibrary, NModel::MModelLibrary)
+// Field types are named unqualified in the field lists: the name is the registered type name.
+using NModel::MModelLibrary;
+
+#define MMediaDirectory_FIELDS(F, C) F(C, WEAK, ModelLibrary, MModelLibrary)
 
 // A folder of the media library: its Children hold media objects and further folders. It refers to its
 // library weakly; the container walks do not enter it.

@@ -154,22 +154,17 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
 
 void CCreateMediaDocument::rememberSelection(const TaskShared& task) const
 {
-    const auto context = task ? task->getContext() : nullptr;
-    if (context && context->getContextItemCount())
-        getPrivateCCreateMediaDocument()->Selection = context;
+    if (task && task->getContext())
+        getPrivateCCreateMediaDocument()->Selection = task->getContext();
 }
 
 std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems(const TaskShared& task) const
 {
-    const auto type = MObjectFactory::getClass("MMedia");
-    for (const auto& context : {task ? task->getContext() : nullptr, getPrivateCCreateMediaDocument()->Selection.lock()}) {
-        if (!context)
-            continue;
-        const auto items = context->findContextItems(type);
-        if (items && items->getItemCount())
-            return items;
-    }
-    return nullptr;
+    const auto context = task && task->getContext() ? task->getContext() : getPrivateCCreateMediaDocument()->Selection;
+    if (!context)
+        return nullptr;
+    const auto items = context->findContextItems(MObjectFactory::getClass("MMedia"));
+    return items && items->getItemCount() ? items : nullptr;
 }
 
 bool CCreateMediaDocument::acceptsMediaDocuments(const MMedia::Shared& media,

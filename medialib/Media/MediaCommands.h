@@ -50,7 +50,7 @@ class CCreateMediaDocument : public CMediaCommand
 {
     ZAVREK_CLASS(CCreateMediaDocument, CMediaCommand, ZAVREK_NO_FIELDS,
                  std::shared_ptr<NModel::MDocumentAssembly> TargetAssembly;
-                 std::weak_ptr<NReflection::MContext> Selection;)
+                 std::shared_ptr<NReflection::MContext> Selection;)
 
 public:
     std::shared_ptr<NModel::MDocumentAssembly> getTargetAssembly() const
@@ -62,9 +62,9 @@ public:
         getPrivateCCreateMediaDocument()->TargetAssembly = assembly;
     }
 
-    // The media objects of the selection: the task's context, and without a task the context of the last
-    // task the command was asked about (the user interface asks whether it is active before it lists
-    // the variants); none when nothing of the kind is selected.
+    // The media objects of the selection: the task's context, and without one the context of the last task
+    // the command was asked about (the user interface asks whether it is active before it lists the
+    // variants, which inherit that selection); none when nothing of the kind is selected.
     std::shared_ptr<NReflection::MObjectVector> getSelectedMediaItems(const TaskShared& task = nullptr) const;
     static bool acceptsMediaDocuments(const MMedia::Shared& media,
                                       const std::shared_ptr<NModel::MDocumentAssembly>& assembly);

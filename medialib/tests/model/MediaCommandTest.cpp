@@ -6,7 +6,8 @@
 #include "MediaProject.h"
 #include "Process/MTask.h"
 #include "Reflection/MContext.h"
-#include "Reflection/MIndex.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContainerValidator.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -17,6 +18,21 @@ using namespace NReflection;
 using namespace ZavrekTest;
 
 namespace {
+
+// Refuses to let a folder hold more than two items while the tests ask it to.
+class TestFolderValidator : public NReflection::MContainerValidator
+{
+    ZAVREK_CLASS(TestFolderValidator, NReflection::MContainerValidator, ZAVREK_NO_FIELDS)
+
+public:
+    static bool limit;
+    bool canAddItem(const MObject::Shared& item) override
+    {
+        const auto container = getContainerTarget();
+        return MContainerValidator::canAddItem(item) && !(limit && container && container->count() >= 2);
+    }
+};
+bool TestFolderValidator::limit = false;
 
 // A project with a media library and a folder of small pictures.
 struct ImportFixture : ::testing::Test
@@ -55,6 +71,8 @@ NProcess::MTask::Shared runTask(const NCommand::MCommand::Shared& command,
 }
 
 } // namespace
+
+ZAVREK_DEFINE_CLASS(TestFolderValidator, "MContainerValidator", ZAVREK_NO_FIELDS)
 
 TEST_F(ImportFixture, ImportsIntoTheRootAndFindsWhatIsThere)
 {
@@ -96,10 +114,14 @@ TEST_F(ImportFixture, EmptyImportChangesNothing)
 
 TEST_F(ImportFixture, RefusedFileIsSkippedWithAWarning)
 {
-    project.library->getMediaObjects()->getChildren()->setDecoration("Constraint.MaxSize", MIndex::Create(2));
+    // The folders' child lists get a validator that takes two items at most.
+    MObjectVector::Class()->addAssociate(TestFolderValidator::Class());
+    TestFolderValidator::limit = true;
     auto command = importer({paths[0], paths[1], paths[2], paths[3]});
     auto task = runTask(command);
-    ASSERT_TRUE(command->execute(task));
+    const bool ran = command->execute(task);
+    TestFolderValidator::limit = false;
+    ASSERT_TRUE(ran);
     EXPECT_EQ(command->getImportedMedia()->getItemCount(), 2u);
     EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
     EXPECT_EQ(task->getWarningsValue().size(), 2u);
@@ -179,7 +201,7 @@ TEST_F(ImportFixture, CreateFolderAndRemoveWithDocuments)
     ASSERT_TRUE(variant);
     EXPECT_EQ(variant->getTargetAssembly(), project.assembly);
     EXPECT_EQ(variant->getTarget(), project.library);
-    auto variantTask = runTask(variant);
+    auto variantTask = runTask(variant, {used});
     ASSERT_TRUE(variant->isActive(variantTask));
     ASSERT_TRUE(variant->execute(variantTask));
     ASSERT_EQ(project.assembly->getDocumentCount(), 1u);

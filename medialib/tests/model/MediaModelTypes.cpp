@@ -2,6 +2,7 @@
 
 #include "Media/MImageInfo.h"
 #include "Media/MMediaChannel.h"
+#include "Media/PMedia.h"
 #include "Reflection/AttributeKeys.h"
 #include "Model/MApplication.h"
 #include "Process/MProcess.h"
@@ -129,6 +130,7 @@ public:
             m_env.push_back(std::make_unique<ScopedEnv>(name, m_home->path()));
         m_env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", m_home->path() + "/etc"));
         registerMediaTestTypes();
+        NModel::MApplication::Class();
         (void)NModel::MApplication::Singleton("MApplication");
     }
     void TearDown() override
@@ -151,6 +153,8 @@ private:
 void registerMediaTestTypes()
 {
     static const bool done = [] {
+        // The media types exist from start-up on, as in the program.
+        (void)PMedia::definePackage(nullptr, true);
         TestImageMedia::Class();
         TestImageDocument::Class();
         MImage::Class()->addAssociate(TestImageDocument::Class());

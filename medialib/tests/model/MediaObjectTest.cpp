@@ -99,7 +99,7 @@ TEST(MediaObject, BaseAnswersWithoutChannels)
     EXPECT_FALSE(media->close());
     EXPECT_FALSE(media->hasFrame(0, 0));
     EXPECT_FALSE(media->setFrame(0, 0, nullptr));
-    EXPECT_EQ(MMedia::Class()->getAncestor()->getNameValue(), "MEntity");
+    EXPECT_EQ(MMedia::Class()->getAncestor()->getNameValue(), "MModelLibraryItem");
 }
 
 TEST(MediaObject, ChannelOfTypeIsTheLowestWithExactlyThatType)

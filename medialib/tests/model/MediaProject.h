@@ -13,9 +13,12 @@
 
 namespace ZavrekTest {
 
+using NMedia::MMediaLibrary;
+using NModel::MMediaComposition;
+
 #define TestProjectModel_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, MediaLibrary, NMedia::MMediaLibrary)                                                        \
-    F(C, OBJECT, Composition, NModel::MMediaComposition)
+    F(C, OBJECT, MediaLibrary, MMediaLibrary)                                                                \
+    F(C, OBJECT, Composition, MMediaComposition)
 
 class TestProjectModel : public NModel::MModel
 {

@@ -2,6 +2,7 @@
 // in an assembly, frames composed through the channels, a media file removed with its documents, and the
 // project saved and opened again with its library intact.
 
+#include "Core/File.h"
 #include "Media/CImportMedia.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
@@ -87,7 +88,7 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     ASSERT_TRUE(variants);
     ASSERT_EQ(variants->getItemCount(), 1u);
     auto add = CCreateMediaDocument::Cast(variants->getItem(0));
-    ASSERT_TRUE(add->execute(scenarioTask(add, {})));
+    ASSERT_TRUE(add->execute(scenarioTask(add, media)));
     ASSERT_EQ(project.assembly->getDocumentCount(), names.size());
 
     // Frames composed through the channels: every document's frame, and the assembly's frames end to end.
