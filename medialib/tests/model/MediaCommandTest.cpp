@@ -8,6 +8,7 @@
 #include "Reflection/MContext.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContainerValidator.h"
+#include "Reflection/MTransactionManager.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -290,4 +291,33 @@ TEST_F(ImportFixture, ProjectPathsResolveBelowTheProjectFolder)
     project.model->setPathValue("");
     file->setPathValue("$PROJECT/picture0.png");
     EXPECT_EQ(file->getAbsolutePath(), "$PROJECT/picture0.png");
+}
+
+TEST_F(ImportFixture, ImportAndRemovalAreUndoneAndRedoneAsOneStep)
+{
+    const auto manager = MTransactionManager::Singleton();
+    auto root = project.library->getMediaObjects();
+    auto import = importer({paths[0], paths[1], paths[2]});
+    ASSERT_TRUE(import->execute(runTask(import)));
+    ASSERT_EQ(root->getChildCount(), 3u);
+
+    ASSERT_TRUE(manager->rollbackTransaction(project.model));
+    EXPECT_EQ(root->getChildCount(), 0u);
+    EXPECT_EQ(project.library->findMediaFile(paths[0]), nullptr);
+    ASSERT_TRUE(manager->commitTransaction(project.model));
+    ASSERT_EQ(root->getChildCount(), 3u);
+    auto second = project.library->findMediaFile(paths[1]);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getModelLibrary(), project.library);
+
+    auto remove = CRemoveMedia::Create();
+    remove->setTarget(project.library);
+    auto task = runTask(remove, {second});
+    ASSERT_TRUE(remove->validate(task));
+    ASSERT_TRUE(remove->execute(task));
+    EXPECT_EQ(root->getChildCount(), 2u);
+    ASSERT_TRUE(manager->rollbackTransaction(project.model));
+    EXPECT_EQ(project.library->findMediaFile(paths[1]), second);
+    ASSERT_TRUE(manager->commitTransaction(project.model));
+    EXPECT_EQ(project.library->findMediaFile(paths[1]), nullptr);
 }
