@@ -1,3 +1,4 @@
+#include "Core/File.h"
 #include "Media/MMediaFile.h"
 #include "Media/StoredMediaPath.h"
 #include "Reflection/MTransactionManager.h"
@@ -150,6 +151,19 @@ TEST(MediaFile, NameFollowsThePath)
     file->setPath(nullptr);
     EXPECT_EQ(file->getNameValue(), "");
     EXPECT_EQ(file->getPathValue(), "");
+}
+
+TEST(MediaFile, WindowsFormsKeepTheirTextAndNameNoFile)
+{
+    for (const char* stored : {"C:\\Users\\x\\a.png", "\\\\host\\share\\a.png"}) {
+        SCOPED_TRACE(stored);
+        auto file = MMediaFile::Create();
+        file->setPath(MString::Create(std::string(stored)));
+        EXPECT_EQ(file->getPathValue(), stored);
+        EXPECT_EQ(file->getAbsolutePath(), stored);
+        EXPECT_FALSE(NCore::File::exists(file->getAbsolutePath()));
+        EXPECT_EQ(file->getNameValue(), "a.png");
+    }
 }
 
 TEST(MediaFile, CopySharesThePathString)
