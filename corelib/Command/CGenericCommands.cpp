@@ -30,19 +30,6 @@ ZAVREK_DEFINE_CLASS(CCheckableCommand, "MCommand", CCheckableCommand_FIELDS)
 
 namespace {
 
-// The last context item whose type, or an ancestor of it, associates a command of the kind.
-NReflection::MObject::Shared lastItemWithCommandOf(const std::shared_ptr<NReflection::MContext>& context,
-                                                   const std::shared_ptr<MType>& kind)
-{
-    for (uint64_t i = context->getContextItemCount(); i-- > 0;) {
-        auto item = context->getContextItem(i);
-        auto type = item ? item->getType() : nullptr;
-        if (type && type->getAssociateOfTypeRec(kind))
-            return item;
-    }
-    return nullptr;
-}
-
 void handOnMessages(const NProcess::MTask& from, NProcess::MTask& to)
 {
     for (const auto& text : from.getErrorsValue())
@@ -65,7 +52,7 @@ NReflection::MObject::Shared CDelegateCommand::findDelegateTarget(const TaskShar
     auto context = task ? task->getContext() : nullptr;
     auto kind = getDelegateType();
     if (context && kind)
-        if (auto item = lastItemWithCommandOf(context, kind))
+        if (auto item = context->getLastContextItemWithCommand(kind))
             return item;
     return getTarget();
 }

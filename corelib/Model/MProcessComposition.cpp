@@ -34,6 +34,9 @@ int32_t frameNumberOf(double value)
 bool MProcessComposition::initialize()
 {
     MProcess::initialize();
+    // A process made by type name gets its indicator from the creation; one made directly counts too.
+    if (!getProgressIndicator())
+        setProgressIndicator(MProgressIndicator::Create());
     setCurrentIndexValue(0);
     setCompositionOperations(MOperationSequence::Create());
     setPostCompositionOperations(MOperationSequence::Create());

@@ -12,6 +12,8 @@ class MObjectVector;
 
 namespace NProcess {
 
+using NReflection::MType;
+
 // The base of the operations that work on a whole composition frame rather than on one document frame:
 // composing the frame, and the steps that work on the composed result. They reach the frame through the
 // task's operation context and the results through the task's output, an object vector.
@@ -28,10 +30,11 @@ public:
                                     const std::shared_ptr<NModel::MCompositionFrame>& frame);
     // The task's output vector itself without a type; with one, a new vector of the items of the type.
     // Empty when the output is no object vector.
-    static std::shared_ptr<NReflection::MObjectVector> getOutputObjects(const TaskShared& task,
-                                                                        const std::shared_ptr<MType>& type);
+    static std::shared_ptr<NReflection::MObjectVector>
+    getOutputObjects(const TaskShared& task, const std::shared_ptr<NReflection::MType>& type);
     // The first output item of the type, or the first item without one.
-    static MObject::Shared getFirstOutputObject(const TaskShared& task, const std::shared_ptr<MType>& type);
+    static MObject::Shared getFirstOutputObject(const TaskShared& task,
+                                                const std::shared_ptr<NReflection::MType>& type);
 };
 
 // The base of transform operations, which a model item keeps in its transform stack and which run before

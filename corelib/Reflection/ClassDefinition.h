@@ -78,6 +78,10 @@ template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot)
     }                                                                                                        \
     ZAVREK_VALUE_DEF_##kind(Cls, Name, T)
 
+// The accessors of a list of members that are kept and announced like fields without being registered with
+// the type (the list has the form of a field list).
+#define ZAVREK_DEFINE_MEMBERS(MEMBERS, Cls) MEMBERS(ZAVREK_FIELD_DEF, Cls)
+
 // The value class is registered first: a field whose declared type is not yet known would refuse every
 // value written by name. A class whose field holds its own class gets the type being built.
 #define ZAVREK_CREATE_FIELD(Cls, kind, Name, T)                                                              \
