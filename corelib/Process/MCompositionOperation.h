@@ -12,6 +12,8 @@ class MObjectVector;
 
 namespace NProcess {
 
+using NReflection::MType;
+
 // The base of the operations that work on a whole composition frame rather than on one document frame:
 // composing the frame, and the steps that work on the composed result. They reach the frame through the
 // task's operation context and the results through the task's output, an object vector.

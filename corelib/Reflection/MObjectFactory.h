@@ -6,6 +6,15 @@
 #include <map>
 #include <mutex>
 
+namespace NCommand {
+class MCommand;
+class MCommandVector;
+} // namespace NCommand
+
+namespace NProcess {
+class MTask;
+}
+
 namespace NReflection {
 
 class MRuntime;
@@ -41,6 +50,25 @@ public:
                                                MFieldSetter setter);
 
     MObject::Shared createObject(const std::string& name);
+
+    // Commands by type association (defined with the command layer). The command type found is the
+    // first associate of the command kind on the target's type or, failing that, its nearest ancestor's;
+    // an abstract one gives none. A target that holds commands of its own (a model) hands out its own.
+    std::shared_ptr<NCommand::MCommand> createCommand(const MObject::Shared& target,
+                                                      const std::string& commandTypeName,
+                                                      const MObject::Shared& owner);
+    std::shared_ptr<NCommand::MCommand> createCommand(const MObject::Shared& target,
+                                                      const std::shared_ptr<MType>& commandType,
+                                                      const MObject::Shared& owner);
+    std::shared_ptr<NProcess::MTask> createCommandTask(const MObject::Shared& target,
+                                                       const std::string& commandTypeName,
+                                                       const MObject::Shared& owner);
+    // Every command offered for the target, root-most ancestor's associations first; a command with
+    // variants is offered as its variants.
+    std::shared_ptr<NCommand::MCommandVector> createCommands(const MObject::Shared& target,
+                                                             const MObject::Shared& owner);
+    // The command types associated with the target's type and its ancestors, abstract ones included.
+    static std::shared_ptr<MTypeVector> getCommandTypes(const MObject::Shared& target);
 
     // Validators: the validator type associated with the object's type or the nearest ancestor that has
     // one, else the plain validator classes.
