@@ -107,6 +107,10 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && findAddress(addressOf(item)) != m_members.end();
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_members.size(); }
@@ -175,7 +179,10 @@ public:
             for (auto it = members.rbegin(); it != members.rend(); ++it)
                 beforeRemoveItem(addressText(it->get()));
             for (const auto& member : members)
-                private_onItemRemoved(member->toString(), member);
+                private_onItemRemoved(member->toString(), member, false);
+            m_members.clear();
+            for (const auto& member : members)
+                releaseItem(member);
         }
         m_members.clear();
     }
@@ -219,10 +226,11 @@ public:
     MObjectList values() override { return MObjectList(m_members.begin(), m_members.end()); }
 
 protected:
+    // A copy starts empty: members come only through the set's own insertions, each owned, recorded
+    // and announced.
     MSet& copyStruct(const MSet& other)
     {
         MContainer::copyStruct(other);
-        m_members = other.m_members;
         return *this;
     }
 
