@@ -46,10 +46,10 @@ public:
                                                         bool inverseOrder, const TaskShared& task);
     // The result of the last document frame composed, or empty.
     MObject::Shared composeFramesOfType(const CompositionFrameShared& frame,
-                                        const std::shared_ptr<MType>& type, bool frontToBack,
+                                        const std::shared_ptr<NReflection::MType>& type, bool frontToBack,
                                         const TaskShared& task);
     MObject::Shared composeFrames(const std::shared_ptr<NModel::MDocumentFrameVector>& frames,
-                                  const std::shared_ptr<MType>& type, bool frontToBack,
+                                  const std::shared_ptr<NReflection::MType>& type, bool frontToBack,
                                   const TaskShared& task);
 
     // Passes 0 and 1.

@@ -28,10 +28,11 @@ public:
                                     const std::shared_ptr<NModel::MCompositionFrame>& frame);
     // The task's output vector itself without a type; with one, a new vector of the items of the type.
     // Empty when the output is no object vector.
-    static std::shared_ptr<NReflection::MObjectVector> getOutputObjects(const TaskShared& task,
-                                                                        const std::shared_ptr<MType>& type);
+    static std::shared_ptr<NReflection::MObjectVector>
+    getOutputObjects(const TaskShared& task, const std::shared_ptr<NReflection::MType>& type);
     // The first output item of the type, or the first item without one.
-    static MObject::Shared getFirstOutputObject(const TaskShared& task, const std::shared_ptr<MType>& type);
+    static MObject::Shared getFirstOutputObject(const TaskShared& task,
+                                                const std::shared_ptr<NReflection::MType>& type);
 };
 
 // The base of transform operations, which a model item keeps in its transform stack and which run before
