@@ -5,6 +5,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -77,6 +78,21 @@ template <class Visit> void walkMediaFiles(const MDirectory::Shared& root, const
         MDirectory::Shared folder;
         uint64_t next;
     };
+    // What the objects of a type are, found by a cast of the first one met: every object of a registered
+    // type is made by its one creator, so one test per type spares a cast per object on this path, which
+    // an import runs once for each of its files.
+    enum class Kind { Folder, File, Other };
+    std::unordered_map<const MType*, Kind> kinds;
+    auto kindOf = [&](const MObject::Shared& object) {
+        const auto type = object->getType();
+        auto found = kinds.find(type.get());
+        if (found != kinds.end())
+            return found->second;
+        const Kind kind = std::dynamic_pointer_cast<MDirectory>(object) ? Kind::Folder
+                          : MMediaFile::Cast(object)                    ? Kind::File
+                                                                        : Kind::Other;
+        return kinds.emplace(type.get(), kind).first->second;
+    };
     std::vector<Level> stack{{root, 0}};
     std::unordered_set<const MDirectory*> entered{root.get()};
     while (!stack.empty()) {
@@ -86,12 +102,21 @@ template <class Visit> void walkMediaFiles(const MDirectory::Shared& root, const
             continue;
         }
         const auto child = level.folder->getChild(level.next++);
-        if (auto sub = std::dynamic_pointer_cast<MDirectory>(child)) {
+        if (!child)
+            continue;
+        switch (kindOf(child)) {
+        case Kind::Folder: {
+            auto sub = std::static_pointer_cast<MDirectory>(child);
             if (entered.insert(sub.get()).second)
                 stack.push_back({std::move(sub), 0});
-        } else if (const auto file = MMediaFile::Cast(child)) {
-            if (!visit(file))
+            break;
+        }
+        case Kind::File:
+            if (!visit(std::static_pointer_cast<MMediaFile>(child)))
                 return;
+            break;
+        case Kind::Other:
+            break;
         }
     }
 }
