@@ -9,6 +9,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
+#include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
 

@@ -5,6 +5,7 @@
 // The default run is short enough for every build. ZAVREK_PROPERTY_ROUNDS multiplies the rounds, and
 // ZAVREK_PROPERTY_SEED replays one seed (the one a failure names).
 
+#include "Core/MessageLog.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCompound.h"
@@ -777,7 +778,7 @@ TEST_F(PropertyTest, RandomTreesRoundTripThroughEveryForm)
         for (const auto& form : forms) {
             SCOPED_TRACE(std::string(form.first) + " " + form.second);
             std::ostringstream first;
-            std::string error;
+            NCore::MessageLog error;
             ASSERT_TRUE(
                 MSerializerFactory::Singleton()->write(first, form.first, root, nullptr, form.second, &error))
                 << error;

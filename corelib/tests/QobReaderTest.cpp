@@ -1,3 +1,4 @@
+#include "Core/MessageLog.h"
 #include "Serialization/QobReader.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/MField.h"
@@ -387,9 +388,9 @@ TEST(QobReader, TreesAreWrittenOnlyAsDeepAsTheyAreRead)
     auto tooDeep = chain(QobReader::MaxDepth + 1);
     for (const std::string options : {"", "compact"}) {
         std::ostringstream out;
-        std::string error;
+        NCore::MessageLog error;
         EXPECT_FALSE(MSerializerFactory::Singleton()->write(out, "qob", tooDeep, nullptr, options, &error));
-        EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+        EXPECT_NE(error.errorText().find("nested deeper"), std::string::npos) << error;
     }
 }
 

@@ -2,6 +2,7 @@
 // in an assembly, frames composed through the channels, a media file removed with its documents, and the
 // project saved and opened again with its library intact.
 
+#include "Core/MessageLog.h"
 #include "Core/File.h"
 #include "Media/CImportMedia.h"
 #include "Media/MComposedMediaChannels.h"
@@ -125,7 +126,7 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     const std::string projectPath = folder.path() + "/project.qob";
     project.model->setPathValue(projectPath);
     ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
-    std::string error;
+    NCore::MessageLog error;
     MObject::Shared read;
     ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr, &error))
         << error;
