@@ -231,10 +231,10 @@ bool MApplication::loadUserFile(const char* fileName, const std::shared_ptr<MTyp
     // never writes over what the user may still want back.
     const std::string aside = NCore::File::uniqueFileName(path + ".damaged", 1, false);
     const bool kept = !aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0;
-    std::string text = whole
-                           ? "The file " + path + " holds " + (type ? type->getNameValue() : "no object") +
-                                 " where " + expected->getNameValue() + " is expected"
-                           : "The file " + path + " could not be read" + (error.empty() ? "" : ": " + error.errorText());
+    std::string text =
+        whole ? "The file " + path + " holds " + (type ? type->getNameValue() : "no object") + " where " +
+                    expected->getNameValue() + " is expected"
+              : "The file " + path + " could not be read" + (error.empty() ? "" : ": " + error.errorText());
     text +=
         kept ? "; it was kept as " + aside + " and empty settings are used." : "; empty settings are used.";
     m_messages.addError(text);

@@ -1,5 +1,5 @@
-#include "Core/MessageLog.h"
 #include "Serialization/QobReader.h"
+#include "Core/MessageLog.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/MField.h"
 #include "Reflection/MStringList.h"

@@ -2,8 +2,8 @@
 // in an assembly, frames composed through the channels, a media file removed with its documents, and the
 // project saved and opened again with its library intact.
 
-#include "Core/MessageLog.h"
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Media/CImportMedia.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
@@ -128,7 +128,8 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
     NCore::MessageLog error;
     MObject::Shared read;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr, &error))
+    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr,
+                                                        &error))
         << error;
     MediaProject reopened = MediaProject::From(TestProjectModel::Cast(read));
     ASSERT_TRUE(reopened.model);
