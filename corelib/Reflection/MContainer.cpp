@@ -233,7 +233,7 @@ void MContainer::adoptItem(const MObject::Shared& item)
         item->setOwner(self);
         return;
     }
-    if (!leadsToHistory(owner) && leadsToHistory(self)) {
+    if (leadsToHistory(self) && !leadsToHistory(owner)) {
         item->unsetOwner(owner);
         item->setOwner(self);
         if (item->getOwner() == self) {
@@ -243,7 +243,10 @@ void MContainer::adoptItem(const MObject::Shared& item)
         // Refused (this container lies below the item): the item stays where it was.
         item->setOwner(owner);
     }
-    item->addHolder(self);
+    // Only a container that lives in a tree can be where the item lives next; a list that a query makes
+    // of objects it reads is none, and reading must change nothing.
+    if (getOwner() || isRootOwner() || hasTransactions())
+        item->addHolder(self);
 }
 
 void MContainer::releaseItem(const MObject::Shared& item)

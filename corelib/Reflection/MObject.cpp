@@ -352,13 +352,24 @@ void MObject::setObservers(const std::vector<std::weak_ptr<MObject>>& observers)
     getPrivate()->observers = observers;
 }
 
-// Holders.
+// Holders. Their lists are short and rarely changed; one lock guards them all, since an object may be
+// put into containers on several threads at once.
+
+namespace {
+std::mutex& holderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
 
 void MObject::addHolder(const Shared& holder)
 {
     if (!holder || holder.get() == this || hasOwner(holder.get()))
         return;
-    auto& links = getPrivate()->holders.links;
+    auto* record = getPrivate();
+    std::lock_guard<std::mutex> guard(holderLock());
+    auto& links = record->holders.links;
     for (auto it = links.begin(); it != links.end();) {
         auto live = it->lock();
         if (live == holder)
@@ -372,6 +383,7 @@ void MObject::removeHolder(const MObject* holder)
 {
     if (!holder || !hasPrivate())
         return;
+    std::lock_guard<std::mutex> guard(holderLock());
     auto& links = getPrivate()->holders.links;
     for (auto it = links.begin(); it != links.end();) {
         auto live = it->lock();
@@ -384,6 +396,7 @@ std::vector<MObject::Shared> MObject::getHolders() const
     std::vector<Shared> out;
     if (!hasPrivate())
         return out;
+    std::lock_guard<std::mutex> guard(holderLock());
     for (const auto& link : getPrivate()->holders.links)
         if (auto live = link.lock())
             out.push_back(live);
@@ -392,7 +405,10 @@ std::vector<MObject::Shared> MObject::getHolders() const
 
 bool MObject::hasHolders() const
 {
-    return hasPrivate() && !getPrivate()->holders.links.empty();
+    if (!hasPrivate())
+        return false;
+    std::lock_guard<std::mutex> guard(holderLock());
+    return !getPrivate()->holders.links.empty();
 }
 
 std::shared_ptr<MNotificationDisabler> MObject::notificationDisabler()

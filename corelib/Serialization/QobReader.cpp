@@ -487,6 +487,9 @@ bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>
 // was met first and everywhere after): every container above it counts, through owners and holders.
 bool QobReader::makesCycle(const MObject::Shared& parent, const MObject::Shared& item)
 {
+    // A scalar holds nothing, so it lies above nothing.
+    if (item->isScalar())
+        return false;
     std::vector<MObject::Shared> pending{parent};
     std::unordered_set<const MObject*> seen{parent.get()};
     while (!pending.empty()) {

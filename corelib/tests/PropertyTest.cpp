@@ -796,9 +796,10 @@ TEST_F(PropertyTest, RandomTreesRoundTripThroughEveryForm)
             ASSERT_TRUE(MSerializerFactory::Singleton()->read(again, form.first, backAgain, nullptr, &error))
                 << error;
             EXPECT_EQ(describer.describe(backAgain), expected);
-            if (std::strcmp(form.first, "qob") == 0)
+            if (std::strcmp(form.first, "qob") == 0) {
                 EXPECT_EQ(withoutAddresses(second.str()), withoutAddresses(first.str()))
                     << "the same tree is written as the same text";
+            }
         }
     }
 }
