@@ -230,7 +230,7 @@ void BM_DecoderInfoPerFile(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (const auto& file : files) {
             const std::string extension = std::filesystem::path(file).extension().string();
-            const bool ok = extension == ".png" ? pngHeader(file)
+            const bool ok = extension == ".png"   ? pngHeader(file)
                             : extension == ".jpg" ? jpegHeader(file)
                                                   : tiffHeader(file);
             if (!ok) {
@@ -241,6 +241,25 @@ void BM_DecoderInfoPerFile(benchmark::State& state)
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
     ZavrekBench::record("DecoderInfoPerFile", static_cast<long>(files.size()),
+                        total / static_cast<double>(state.iterations()) / static_cast<double>(files.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * files.size()));
+}
+
+// The media library's own reader of the same information, which the import calls once per new file.
+void BM_MediaInfoPerFile(benchmark::State& state)
+{
+    const auto& files = libraryFiles(fileCount(state));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& file : files)
+            if (!MImageInfo::Create(file)) {
+                state.SkipWithError("a file could not be described");
+                return;
+            }
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    ZavrekBench::record("MediaInfoPerFile", static_cast<long>(files.size()),
                         total / static_cast<double>(state.iterations()) / static_cast<double>(files.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * files.size()));
 }
@@ -291,6 +310,8 @@ void BM_MediaProjectOpen(benchmark::State& state)
 
 const bool libraryRatios = [] {
     ZavrekBench::addRatio("MediaImportPerFile", "DecoderInfoPerFile");
+    ZavrekBench::addRatio("MediaImportPerFile", "MediaInfoPerFile");
+    ZavrekBench::addRatio("MediaInfoPerFile", "DecoderInfoPerFile");
     return true;
 }();
 
@@ -298,5 +319,6 @@ const bool libraryRatios = [] {
 
 BENCHMARK(BM_MediaImportPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecoderInfoPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MediaInfoPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MediaProjectSave)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MediaProjectOpen)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

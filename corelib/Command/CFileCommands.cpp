@@ -31,10 +31,10 @@ ZAVREK_DEFINE_CLASS(CSaveFile, "MCommand", CSaveFile_FIELDS,
 
 CSaveFile_MEMBERS(ZAVREK_FIELD_DEF, CSaveFile)
 
-ZAVREK_DEFINE_CLASS(CSaveFileAs, "CSaveFile", ZAVREK_NO_FIELDS,
-                    type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WSaveFile"));)
+    ZAVREK_DEFINE_CLASS(CSaveFileAs, "CSaveFile", ZAVREK_NO_FIELDS,
+                        type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WSaveFile"));)
 
-std::string decorationText(const std::shared_ptr<MType>& type, const std::string& key)
+        std::string decorationText(const std::shared_ptr<MType>& type, const std::string& key)
 {
     auto value = type ? type->getDecoration(key) : nullptr;
     return value && value->isScalar() ? value->toString() : std::string();
@@ -58,7 +58,8 @@ std::string defaultDirOf(const MCommand& command, const std::string& path)
 void rememberDefaultDir(const MCommand& command, const std::string& folder)
 {
     if (!folder.empty())
-        NProcess::ApplicationServices::current()->addPreference(defaultDirKey(command), MString::Create(folder));
+        NProcess::ApplicationServices::current()->addPreference(defaultDirKey(command),
+                                                                MString::Create(folder));
 }
 
 namespace {
@@ -139,7 +140,8 @@ bool CSaveFile::doInitialize(const TaskShared&)
     auto filters = MFileFilterVector::Create();
     auto filter = MFileFilter::Create();
     filter->setDescriptionValue(decorationText(type, NReflection::Attribute::InfoDescription));
-    auto extensions = MStringList::CreateFromString(decorationText(type, NReflection::Attribute::CustomExtension));
+    auto extensions =
+        MStringList::CreateFromString(decorationText(type, NReflection::Attribute::CustomExtension));
     setExtensions(extensions);
     if (extensions->getItemCount() > 0)
         setDefaultExtensionValue(extensions->getItem(0));

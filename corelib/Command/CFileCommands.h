@@ -83,8 +83,9 @@ class CSaveFile : public MCommand
 public:
     CSaveFile_MEMBERS(ZAVREK_FIELD_DECL, CSaveFile)
 
-    // Whether the destination is known and no chooser is needed; where the chooser starts; the chosen path.
-    virtual bool hasSavePath();
+        // Whether the destination is known and no chooser is needed; where the chooser starts; the chosen
+        // path.
+        virtual bool hasSavePath();
     virtual std::string getSavePath();
     virtual bool setSavePath(const std::string& path);
     virtual std::string getDefaultDir();

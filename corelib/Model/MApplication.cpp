@@ -218,7 +218,7 @@ bool MApplication::loadUserFile(const char* fileName, const std::shared_ptr<MTyp
     const std::string path = userFilePath(fileName);
     if (path.empty() || !NCore::File::exists(path))
         return false;
-    std::string error;
+    NCore::MessageLog error;
     MObject::Shared read;
     const bool whole = MSerializerFactory::Singleton()->read(path, read, nullptr, &error);
     auto type = read ? read->getType() : nullptr;
@@ -231,10 +231,10 @@ bool MApplication::loadUserFile(const char* fileName, const std::shared_ptr<MTyp
     // never writes over what the user may still want back.
     const std::string aside = NCore::File::uniqueFileName(path + ".damaged", 1, false);
     const bool kept = !aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0;
-    std::string text = whole
-                           ? "The file " + path + " holds " + (type ? type->getNameValue() : "no object") +
-                                 " where " + expected->getNameValue() + " is expected"
-                           : "The file " + path + " could not be read" + (error.empty() ? "" : ": " + error);
+    std::string text =
+        whole ? "The file " + path + " holds " + (type ? type->getNameValue() : "no object") + " where " +
+                    expected->getNameValue() + " is expected"
+              : "The file " + path + " could not be read" + (error.empty() ? "" : ": " + error.errorText());
     text +=
         kept ? "; it was kept as " + aside + " and empty settings are used." : "; empty settings are used.";
     m_messages.addError(text);
@@ -246,11 +246,11 @@ bool MApplication::saveUserFile(const char* fileName, const MObject::Shared& obj
     if (!object)
         return false;
     const std::string path = userFilePath(fileName);
-    std::string error;
+    NCore::MessageLog error;
     if (!path.empty() && MSerializerFactory::Singleton()->write(path, object, nullptr, options, &error))
         return true;
     m_messages.addError("The file " + (path.empty() ? std::string(fileName) : path) +
-                        " could not be written" + (error.empty() ? "." : ": " + error));
+                        " could not be written" + (error.empty() ? "." : ": " + error.errorText()));
     return false;
 }
 

@@ -126,7 +126,8 @@ bool MCompositionFrameProcessParallel::setTasks(const std::shared_ptr<MOperation
 
 bool MCompositionFrameProcessParallel::setCurrentTaskIndex(const std::shared_ptr<MIndex>& index)
 {
-    return storeField("CurrentTaskIndex", getPrivateMCompositionFrameProcessParallel()->CurrentTaskIndex, index);
+    return storeField("CurrentTaskIndex", getPrivateMCompositionFrameProcessParallel()->CurrentTaskIndex,
+                      index);
 }
 
 uint64_t MCompositionFrameProcessParallel::getCurrentTaskIndexValue() const
@@ -159,7 +160,8 @@ uint64_t MCompositionFrameProcessParallel::getTaskCount()
 }
 
 std::shared_ptr<MOperationTask>
-MCompositionFrameProcessParallel::createDocumentFrameTask(uint64_t position, const MDocumentFrame::Shared& frame)
+MCompositionFrameProcessParallel::createDocumentFrameTask(uint64_t position,
+                                                          const MDocumentFrame::Shared& frame)
 {
     if (!frame || !frame->getDocument())
         return nullptr;

@@ -54,8 +54,8 @@ class MCompositionFrameProcessParallel : public MProcess
 public:
     bool initialize() override;
 
-    virtual std::shared_ptr<MOperationTask> createDocumentFrameTask(uint64_t position,
-                                                                    const NModel::MDocumentFrame::Shared& frame);
+    virtual std::shared_ptr<MOperationTask>
+    createDocumentFrameTask(uint64_t position, const NModel::MDocumentFrame::Shared& frame);
     // False when the input has no list of document frames.
     virtual bool createTasks();
     // The document frames of the input frame; 0 without one.
@@ -67,7 +67,10 @@ public:
     bool postprocess() override;
 
     std::shared_ptr<MOperationTask> getTask(uint64_t position) const;
-    std::shared_ptr<MOperationTaskVector> getTasks() const { return getPrivateMCompositionFrameProcessParallel()->Tasks; }
+    std::shared_ptr<MOperationTaskVector> getTasks() const
+    {
+        return getPrivateMCompositionFrameProcessParallel()->Tasks;
+    }
     bool setTasks(const std::shared_ptr<MOperationTaskVector>& tasks);
     std::shared_ptr<MIndex> getCurrentTaskIndex() const
     {

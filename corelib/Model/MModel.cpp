@@ -216,10 +216,10 @@ bool MModel::save(const ProgressShared& progress)
         m_messages.addError("The project has no file to be saved to.");
         return false;
     }
-    std::string error;
+    NCore::MessageLog error;
     if (!MSerializerFactory::Singleton()->write(path, shared_from_this(), progress, "compact", &error)) {
         m_messages.addError("The project could not be saved to " + path +
-                            (error.empty() ? "." : ": " + error));
+                            (error.empty() ? "." : ": " + error.errorText()));
         return false;
     }
     const std::string autosave = getAutoSaveFileName();
@@ -239,10 +239,10 @@ bool MModel::autoSave()
         return false;
     }
     (void)NCore::File::createParentDir(path);
-    std::string error;
+    NCore::MessageLog error;
     if (!MSerializerFactory::Singleton()->write(path, shared_from_this(), nullptr, "compact", &error)) {
         m_messages.addError("The project could not be autosaved to " + path +
-                            (error.empty() ? "." : ": " + error));
+                            (error.empty() ? "." : ": " + error.errorText()));
         return false;
     }
     return true;

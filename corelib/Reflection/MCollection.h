@@ -135,7 +135,12 @@ public:
             std::map<KeyValue, uint64_t> order = m_positions;
             for (const auto& entry : order)
                 if (entry.second < items.size())
-                    private_onItemRemoved(keyText(entry.first), items[entry.second]);
+                    private_onItemRemoved(keyText(entry.first), items[entry.second], false);
+            m_keys.clear();
+            m_items.clear();
+            m_positions.clear();
+            for (const auto& item : items)
+                releaseItem(item);
         }
         m_keys.clear();
         m_items.clear();
@@ -256,6 +261,11 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && std::any_of(m_items.begin(), m_items.end(),
+                                   [&](const ValueShared& value) { return value.get() == item; });
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_items.size(); }

@@ -148,6 +148,11 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && std::any_of(m_entries.begin(), m_entries.end(),
+                                   [&](const auto& entry) { return entry.second.get() == item; });
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_entries.size(); }
@@ -220,11 +225,13 @@ public:
         for (const auto& entry : snapshot) {
             const std::string text = keyText(entry.first);
             beforeRemoveItem(text);
-            private_onItemRemoved(text, entry.second);
+            private_onItemRemoved(text, entry.second, false);
         }
         for (const auto& entry : snapshot)
             m_entries.erase(entry.first);
         invalidateRanks();
+        for (const auto& entry : snapshot)
+            releaseItem(entry.second);
     }
     bool hasKey(const std::string& key) override
     {

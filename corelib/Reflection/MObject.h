@@ -52,6 +52,14 @@ public:
         std::shared_ptr<MObjectDecorator> decorator;
         std::vector<std::weak_ptr<MObject>> observers;
         std::shared_ptr<MWeakObjectVector> referees;
+        // Which containers hold an object is a fact about that object alone: a copy starts with none.
+        struct HolderLinks
+        {
+            HolderLinks() = default;
+            HolderLinks(const HolderLinks&) {}
+            HolderLinks& operator=(const HolderLinks&) { return *this; }
+            std::vector<std::weak_ptr<MObject>> links;
+        } holders;
     };
 
     MObject() = default;
@@ -85,6 +93,10 @@ public:
     virtual bool hasOwner(const MObject* object) const;
     virtual bool setOwner(const Shared& owner);
     virtual bool unsetOwner(const Shared& owner);
+    // For code that has just made this object and stores it in the owner next (a reader): nothing holds
+    // a new object yet, so it cannot lie above the owner, and the walk up the owner's chain with which
+    // setOwner refuses cycles is left out. False when the object is not shared or has an owner.
+    bool setOwnerOfNewObject(const Shared& owner);
     virtual std::shared_ptr<MType> getType() const;
     virtual std::string toString() const { return getStringId(); }
     virtual void dump(std::ostream& out);
@@ -163,6 +175,14 @@ public:
     std::vector<std::weak_ptr<MObject>>& getObservers();
     void setObservers(const std::vector<std::weak_ptr<MObject>>& observers);
 
+    // Holders: containers that hold this object besides its owner, held weakly in the order in which
+    // they took it, so that the object can move on to one of them when its owner lets it go. A holder
+    // that has died is dropped when met; whether one still holds the object is for its user to check.
+    void addHolder(const Shared& holder);
+    void removeHolder(const MObject* holder);
+    std::vector<Shared> getHolders() const;
+    bool hasHolders() const;
+
     std::shared_ptr<MNotificationDisabler> notificationDisabler();
 
     std::shared_ptr<MPackage> getPackage() const;
@@ -173,6 +193,9 @@ public:
 
 protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
+    // Stores the decorator unless the object has one already, and answers the one it has then: two
+    // threads that read an attribute of an object without decorator end up with one and the same.
+    std::shared_ptr<MObjectDecorator> installDecorator(const std::shared_ptr<MObjectDecorator>& fresh);
     // The copy steps of the member family: every level has its own, called by name, never virtually.
     MObject& copyStruct(const MObject&) { return *this; }
     MObject& copyPrivate(const MObject&) { return *this; }

@@ -41,6 +41,11 @@ public:
         for (const auto& token : tokens) {
             S element;
             element.setString(token);
+            // An element whose text is empty would be written as nothing and dropped when read back
+            // (a run of spaces in a list of texts): it is dropped now, so that "a, " holds what the
+            // "a" it is written as holds.
+            if (element.getString().empty())
+                continue;
             values.push_back(element.getValue());
         }
         m_values.swap(values);

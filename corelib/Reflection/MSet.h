@@ -100,6 +100,10 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && findAddress(addressOf(item)) != m_members.end();
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_members.size(); }
@@ -168,7 +172,10 @@ public:
             for (auto it = members.rbegin(); it != members.rend(); ++it)
                 beforeRemoveItem(addressText(it->get()));
             for (const auto& member : members)
-                private_onItemRemoved(member->toString(), member);
+                private_onItemRemoved(member->toString(), member, false);
+            m_members.clear();
+            for (const auto& member : members)
+                releaseItem(member);
         }
         m_members.clear();
     }
@@ -212,7 +219,9 @@ public:
     MObjectList values() override { return MObjectList(m_members.begin(), m_members.end()); }
 
 protected:
-    void copyMembers(const MSet& other) { m_members = other.m_members; }
+    // A copy starts empty: members come only through the set's own insertions, each owned, recorded
+    // and announced.
+    void copyMembers(const MSet&) {}
 
     bool typedMember(const MObject::Shared& object, ValueShared& member)
     {

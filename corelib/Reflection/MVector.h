@@ -137,7 +137,11 @@ public:
                 beforeRemoveItem(MIndex::ToString(i));
             const auto items = getItems();
             for (uint64_t i = 0; i < items.size(); ++i)
-                private_onItemRemoved(MIndex::ToString(i), items[i]);
+                private_onItemRemoved(MIndex::ToString(i), items[i], false);
+            m_items.clear();
+            if (!HoldsWeakly)
+                for (const auto& item : items)
+                    releaseItem(item);
         }
         m_items.clear();
     }
@@ -145,6 +149,12 @@ public:
     {
         return std::any_of(m_items.begin(), m_items.end(),
                            [&](const Stored& s) { return Hold<T>::read(s) == item; });
+    }
+    bool holdsItem(const MObject* item) override
+    {
+        return !HoldsWeakly && item && std::any_of(m_items.begin(), m_items.end(), [&](const Stored& s) {
+            return Hold<T>::read(s).get() == item;
+        });
     }
 
     // IContainer / IVector.

@@ -52,6 +52,8 @@ public:
 
     // Deepest nesting taken from a file; the writer walks object trees recursively.
     static constexpr int MaxDepth = 4096;
+    // Key, class and identifier.
+    static constexpr std::size_t MaxLineParts = 3;
 
     void attach(std::istream& in);
     void attach(const char* data, std::size_t size);
@@ -92,9 +94,17 @@ private:
     // current one when it is exactly of the type). fromMap tells which.
     bool createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current,
                          MObject::Shared& out, bool& fromMap);
+    // Links an object this line made to the parent that is about to hold it, so that storing it walks
+    // no owner chain: reading stays linear in the file's size at any depth. Undone when the store fails.
+    void linkNewObject(const MObject::Shared& parent, const MObject::Shared& out, bool weak);
+    void unlinkNewObject(const MObject::Shared& parent, const MObject::Shared& out);
     bool fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared,
               const std::string& where);
     bool makesCycle(const MObject::Shared& parent, const MObject::Shared& item);
+    // The class to make for an item line, from the line's class and the one its place declares; one rule
+    // for every kind of parent, the one the writer follows.
+    bool lineClass(const std::shared_ptr<MType>& lineType, const std::shared_ptr<MType>& declared,
+                   const std::string& where, std::shared_ptr<MType>& type);
 
     std::shared_ptr<MType> resolveType(const std::string& text);
     std::shared_ptr<MField> resolveField(const std::shared_ptr<MType>& type, const std::string& key);
@@ -125,6 +135,8 @@ private:
     // Tree state: the object open at each depth (empty entries included) and the objects by identifier.
     std::vector<MObject::Shared> m_stack;
     std::unordered_map<std::string, MObject::Shared> m_objects;
+    // The object the current line made with its class's creator, if any.
+    MObject* m_made = nullptr;
     int m_depth = 0;
     bool m_compact = false;
     bool m_pastDataRead = false;

@@ -92,6 +92,12 @@ TEST(ModelItem, HoldsItsStacksAndCountsItsOperations)
     EXPECT_EQ(sequence->getOperation(3), nesting);
     EXPECT_EQ(nesting->getOperationSequence(), sequence);
     EXPECT_EQ(nesting->getSubOperations()->getModelItem(), item);
+    EXPECT_EQ(nesting->getModelItem(), item);
+    EXPECT_EQ(nesting->getModel(), nullptr);
+    auto model = MModel::Create();
+    item->setModel(model);
+    EXPECT_EQ(nesting->getModel(), model);
+    EXPECT_EQ(sequence->getModel(), model);
     // Sub-operations are not counted; transforms are.
     EXPECT_EQ(item->computeOperationCount(), 4u);
     auto transforms = MOperationSequence::Create();

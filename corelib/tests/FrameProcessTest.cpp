@@ -167,7 +167,8 @@ TEST(FrameProcess, RunsOnlyTheTransformsWhenAsked)
     process->setTransformOnlyValue(true);
     ASSERT_TRUE(process->preprocess());
     auto task = process->nextTask();
-    auto compose = OComposeCompositionFrame::Cast(MOperationSequence::Cast(task->getRunnable())->getOperation(0));
+    auto compose =
+        OComposeCompositionFrame::Cast(MOperationSequence::Cast(task->getRunnable())->getOperation(0));
     ASSERT_TRUE(compose && compose->getOperationTypes());
     ASSERT_EQ(compose->getOperationTypes()->getItemCount(), 1u);
     EXPECT_EQ(compose->getOperationTypes()->getItem(0)->getNameValue(), "MImageTransform");

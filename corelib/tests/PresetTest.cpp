@@ -264,3 +264,34 @@ TEST(PresetTest, EveryPresetHasItsOwnIdentity)
     EXPECT_NE(a->getUUID()->getString(), b->getUUID()->getString());
     EXPECT_NE(a->getUUID()->getValue(), MUUID::nil());
 }
+
+TEST(PresetTest, SubOperationPresetAddsTheEffectsOfObjectsInOrder)
+{
+    auto first = makeEffect(1);
+    auto second = makeEffect(2);
+    auto plain = makeEffect(3);
+    auto preset = MOperationPreset::Create();
+    preset->setOperationSequence(sequenceOf({objectWith({first, second}), plain}));
+
+    auto layer = PresetObject::Create();
+    EXPECT_FALSE(layer->addSubOperationPreset(nullptr));
+    EXPECT_FALSE(layer->addSubOperationPreset(MOperationPreset::Create()));
+    layer->setSubOperations(MOperationSequence::Create());
+    ASSERT_TRUE(layer->addSubOperationPreset(preset));
+
+    auto added = layer->getSubOperations();
+    ASSERT_EQ(added->getOperationCount(), 3u);
+    for (uint64_t i = 0; i < 3; ++i) {
+        auto copy = PresetEffect::Cast(added->getOperation(i));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->getStrengthValue(), static_cast<int>(i) + 1);
+        EXPECT_EQ(copy->getOperationSequence(), added);
+        EXPECT_EQ(copy->getParentOperation(), layer);
+    }
+    EXPECT_NE(added->getOperation(0), first);
+    EXPECT_EQ(preset->getOperationSequence()->getOperationCount(), 2u);
+    EXPECT_EQ(preset->getOperationSequence()->getOperation(1), plain);
+    // Nothing of the preset leads to a project.
+    EXPECT_EQ(added->getOperation(0)->getModelItem(), nullptr);
+    EXPECT_EQ(added->getOperation(0)->getModel(), nullptr);
+}

@@ -5,6 +5,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,17 +13,17 @@ namespace NMedia {
 
 using namespace NReflection;
 
-ZAVREK_DEFINE_CLASS(MMediaDirectory, "MDirectory", MMediaDirectory_FIELDS,
-                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media Directory")));
-                    type->setDecoration(Attribute::InfoDescription,
-                                        MString::Create(std::string("Media Directory")));
-                    type->setDecoration(Attribute::UIIcon,
-                                        MString::Create(std::string("/icons/icons/disk-black.png")));
-                    type->getFieldDef("ModelLibrary")->setIsReferenceValue(true);)
+ZAVREK_DEFINE_CLASS(
+    MMediaDirectory, "MDirectory", MMediaDirectory_FIELDS,
+    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media Directory")));
+    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Media Directory")));
+    type->setDecoration(Attribute::UIIcon, MString::Create(std::string("/icons/icons/disk-black.png")));
+    type->getFieldDef("ModelLibrary")->setIsReferenceValue(true);)
 
 ZAVREK_DEFINE_CLASS(MMediaLibrary, "MModelLibrary", MMediaLibrary_FIELDS,
                     type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media")));
-                    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Project media")));
+                    type->setDecoration(Attribute::InfoDescription,
+                                        MString::Create(std::string("Project media")));
                     type->setDecoration(Attribute::UIIcon,
                                         MString::Create(std::string("/icons/icons/disk-black.png")));
                     type->setDecoration(Attribute::UIWidget, MString::Create(std::string("WMediaLibrary")));
@@ -77,6 +78,21 @@ template <class Visit> void walkMediaFiles(const MDirectory::Shared& root, const
         MDirectory::Shared folder;
         uint64_t next;
     };
+    // What the objects of a type are, found by a cast of the first one met: every object of a registered
+    // type is made by its one creator, so one test per type spares a cast per object on this path, which
+    // an import runs once for each of its files.
+    enum class Kind { Folder, File, Other };
+    std::unordered_map<const MType*, Kind> kinds;
+    auto kindOf = [&](const MObject::Shared& object) {
+        const auto type = object->getType();
+        auto found = kinds.find(type.get());
+        if (found != kinds.end())
+            return found->second;
+        const Kind kind = std::dynamic_pointer_cast<MDirectory>(object) ? Kind::Folder
+                          : MMediaFile::Cast(object)                    ? Kind::File
+                                                                        : Kind::Other;
+        return kinds.emplace(type.get(), kind).first->second;
+    };
     std::vector<Level> stack{{root, 0}};
     std::unordered_set<const MDirectory*> entered{root.get()};
     while (!stack.empty()) {
@@ -86,12 +102,21 @@ template <class Visit> void walkMediaFiles(const MDirectory::Shared& root, const
             continue;
         }
         const auto child = level.folder->getChild(level.next++);
-        if (auto sub = std::dynamic_pointer_cast<MDirectory>(child)) {
+        if (!child)
+            continue;
+        switch (kindOf(child)) {
+        case Kind::Folder: {
+            auto sub = std::static_pointer_cast<MDirectory>(child);
             if (entered.insert(sub.get()).second)
                 stack.push_back({std::move(sub), 0});
-        } else if (const auto file = MMediaFile::Cast(child)) {
-            if (!visit(file))
+            break;
+        }
+        case Kind::File:
+            if (!visit(std::static_pointer_cast<MMediaFile>(child)))
                 return;
+            break;
+        case Kind::Other:
+            break;
         }
     }
 }
@@ -147,8 +172,8 @@ bool MMediaLibrary::isRelayed(const MObject::Shared& item)
     return type && (type->is(MMedia::Class()) || type->is(MMediaDirectory::Class()));
 }
 
-bool MMediaLibrary::handleChange(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
-                                 const MObject::Shared& item)
+bool MMediaLibrary::handleChange(const MObject::Shared&, const MObject::Shared& container,
+                                 const std::string& key, const MObject::Shared& item)
 {
     if (isRelayed(item))
         notifyChangeObservers(This(), container, key, item);
@@ -163,8 +188,8 @@ bool MMediaLibrary::handleInsert(const MObject::Shared&, const MObject::Shared& 
     return false;
 }
 
-bool MMediaLibrary::handleRemove(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
-                                 const MObject::Shared& item)
+bool MMediaLibrary::handleRemove(const MObject::Shared&, const MObject::Shared& container,
+                                 const std::string& key, const MObject::Shared& item)
 {
     if (isRelayed(item))
         notifyRemoveObservers(This(), container, key, item);

@@ -253,7 +253,8 @@ TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
         SCOPED_TRACE(third);
         write(folder / "failed.gif", true, third);
         write(folder / "whole.gif", false, third);
-        EXPECT_EQ(readBytes(folder / "failed.gif"), readBytes(folder / "whole.gif"));
+        EXPECT_TRUE(readBytes(folder / "failed.gif") == readBytes(folder / "whole.gif"))
+            << "the failed frame left bytes in the file";
         MGifDecoder decoder;
         ASSERT_TRUE(decoder.open(folder / "failed.gif"));
         EXPECT_EQ(decoder.frames(), third ? 2u : 1u);

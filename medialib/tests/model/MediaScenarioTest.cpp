@@ -3,6 +3,7 @@
 // project saved and opened again with its library intact.
 
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Media/CImportMedia.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
@@ -125,9 +126,10 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     const std::string projectPath = folder.path() + "/project.qob";
     project.model->setPathValue(projectPath);
     ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
-    std::string error;
+    NCore::MessageLog error;
     MObject::Shared read;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr, &error))
+    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr,
+                                                        &error))
         << error;
     MediaProject reopened = MediaProject::From(TestProjectModel::Cast(read));
     ASSERT_TRUE(reopened.model);
