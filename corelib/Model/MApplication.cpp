@@ -2,6 +2,7 @@
 
 #include "Core/Configuration.h"
 #include "Core/File.h"
+#include "Model/MClipboard.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Model/MOperationPresetLibrary.h"
 #include "Process/ApplicationServices.h"
@@ -114,6 +115,9 @@ bool MApplication::initialize()
     MCompound::initialize();
     setIsRootOwner(true);
     setIsSerializable(false);
+    // The one clipboard of the run: every project refers to it, so what is cut in one can be pasted in
+    // another.
+    setClipboard(MClipboard::Create());
     return true;
 }
 

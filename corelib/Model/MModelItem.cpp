@@ -3,6 +3,7 @@
 #include "Model/MModel.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MCollection.h"
 
 namespace NModel {
 
@@ -10,6 +11,7 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(MModelItem, "MEntity", MModelItem_FIELDS, type->setIsTranslatable(true);
                     type->getFieldDef("Model")->setIsReferenceValue(true);)
+ZAVREK_DEFINE_CONTAINER_CLASS(MModelItemVector)
 
 bool MModelItem::initialize()
 {

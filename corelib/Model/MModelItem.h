@@ -2,6 +2,7 @@
 
 #include "Process/MOperationSequence.h"
 #include "Reflection/MEntity.h"
+#include "Reflection/MVector.h"
 
 namespace NProcess {
 class OComposeDocumentFrame;
@@ -64,6 +65,13 @@ protected:
     // compositions) answer true: each change is then passed to their observers, with the item as the
     // source, before it travels on to the owner.
     virtual bool relaysChanges() const { return false; }
+};
+
+using MModelItemVectorBase = NReflection::MVector<MModelItem>;
+
+class MModelItemVector : public MModelItemVectorBase
+{
+    ZAVREK_CLASS(MModelItemVector, MModelItemVectorBase, ZAVREK_NO_FIELDS)
 };
 
 } // namespace NModel
