@@ -235,6 +235,16 @@ bool MTask::setConfirmationsValue(const std::vector<std::string>& texts)
     return setConfirmations(listOf(texts));
 }
 
+void MTask::addMessages(const MTask& other)
+{
+    for (const auto& text : other.getErrorsValue())
+        addError(text);
+    for (const auto& text : other.getWarningsValue())
+        addWarning(text);
+    for (const auto& text : other.getConfirmationsValue())
+        addConfirmation(text);
+}
+
 std::string MTask::getError(uint64_t index) const
 {
     return itemOf(getErrors(), index);

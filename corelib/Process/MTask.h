@@ -87,6 +87,8 @@ public:
     void addConfirmation(const std::string& text);
     // Takes over the messages a lower layer reported, in order, each under its own kind.
     void addMessages(const NCore::MessageLog& log);
+    // Takes over the messages of a task that ran part of this one's work.
+    void addMessages(const MTask& other);
     std::string getError(uint64_t index) const;
     std::string getWarning(uint64_t index) const;
     std::string getConfirmation(uint64_t index) const;

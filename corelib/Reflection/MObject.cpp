@@ -10,6 +10,7 @@
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -277,6 +278,11 @@ void MObject::addObserver(const Shared& observer)
     if (!observer)
         return;
     auto& observers = getPrivate()->observers;
+    // Observers that are gone are dropped here, so that objects observed by many short-lived observers
+    // (the frames a viewer makes one after another) do not collect dead entries.
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [](const std::weak_ptr<MObject>& entry) { return entry.expired(); }),
+                    observers.end());
     for (const auto& entry : observers)
         if (entry.lock() == observer)
             return;
