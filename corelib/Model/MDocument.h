@@ -38,7 +38,8 @@ public:
 
     virtual uint64_t getFrameCount() const { return 0; }
     virtual bool hasFrame(uint64_t) const { return false; }
-    // The frame's content at the scale, as an object the composition may change in place.
+    // The frame's content at the scale, as a new object the composition may change in place. Workers
+    // of a composition run ask for several frames of one document at once.
     virtual MObject::Shared getFrameData(uint64_t, float) { return nullptr; }
     virtual bool setFrameData(uint64_t, const MObject::Shared&) { return false; }
     virtual std::shared_ptr<MType> getFrameDataType();

@@ -2,10 +2,14 @@
 
 #include "Process/MOperationSequence.h"
 #include "Reflection/MEntity.h"
-#include "Reflection/MVector.h"
 
 namespace NProcess {
+class MOperationPreset;
 class OComposeDocumentFrame;
+} // namespace NProcess
+
+namespace NReflection {
+class MObjectVector;
 }
 
 namespace NModel {
@@ -53,6 +57,12 @@ public:
     // are not counted.
     virtual uint64_t computeOperationCount() const;
 
+    // Appends independent copies of the preset's operations that the operation sequence accepts; the
+    // preset is never changed. False only without a preset.
+    bool addOperationPreset(const std::shared_ptr<NProcess::MOperationPreset>& preset);
+    // The same for every preset of the vector, in order; false only without a vector.
+    bool addOperationPresets(const std::shared_ptr<NReflection::MObjectVector>& presets);
+
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;
     bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
@@ -65,13 +75,6 @@ protected:
     // compositions) answer true: each change is then passed to their observers, with the item as the
     // source, before it travels on to the owner.
     virtual bool relaysChanges() const { return false; }
-};
-
-using MModelItemVectorBase = NReflection::MVector<MModelItem>;
-
-class MModelItemVector : public MModelItemVectorBase
-{
-    ZAVREK_CLASS(MModelItemVector, MModelItemVectorBase, ZAVREK_NO_FIELDS)
 };
 
 } // namespace NModel

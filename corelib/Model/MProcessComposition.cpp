@@ -85,7 +85,13 @@ bool MProcessComposition::setCurrentIndex(const std::shared_ptr<MInteger>& value
 
 bool MProcessComposition::setCurrentTask(const std::shared_ptr<MTask>& value)
 {
-    return storeField("CurrentTask", getPrivateMProcessComposition()->CurrentTask, value);
+    // The process refers to the task without becoming its owner: a task's notifications travel to its
+    // owner on the worker that runs it, and they must not reach a process that other workers change.
+    auto& slot = getPrivateMProcessComposition()->CurrentTask;
+    MObject::Shared old = slot;
+    slot = value;
+    private_onItemSet("CurrentTask", old, value);
+    return true;
 }
 
 bool MProcessComposition::setCompositionOperations(const std::shared_ptr<MOperationSequence>& value)

@@ -28,13 +28,7 @@ MOperationTask::Shared MOperationTask::Create(const RunnableShared& runnable,
                                               const std::string& taskId)
 {
     auto task = Create();
-    task->setContext(context);
-    task->setController(controller);
-    if (controller)
-        controller->setTask(task);
-    task->setProcess(process);
-    task->setTaskIdValue(taskId);
-    (void)task->MTask::initialize(runnable);
+    bind(*task, runnable, controller, context, process, taskId);
     return task;
 }
 

@@ -124,6 +124,11 @@ public:
 
 protected:
     void destroy() override;
+    // The binding steps of a task made with its runnable, controller, context, process and id, in the
+    // order every task kind takes them: context, controller and its back-link, process, id, runnable.
+    static void bind(MTask& task, const RunnableShared& runnable, const ControllerShared& controller,
+                     const std::shared_ptr<MContext>& context, const std::shared_ptr<MProcess>& process,
+                     const std::string& taskId);
 
 private:
     static std::string itemOf(const std::shared_ptr<MStringList>& list, uint64_t index);

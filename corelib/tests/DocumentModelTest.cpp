@@ -56,7 +56,7 @@ public:
 
 ZAVREK_DEFINE_CLASS(NestingOperation, "MOperation", ZAVREK_NO_FIELDS)
 
-std::vector<std::string> namesOf(const MDocumentAssembly::Shared& assembly)
+std::vector<std::string> assemblyDocumentNames(const MDocumentAssembly::Shared& assembly)
 {
     std::vector<std::string> names;
     for (uint64_t i = 0; i < assembly->getDocumentCount(); ++i)
@@ -236,16 +236,16 @@ TEST(DocumentAssembly, MovesInsertsAndRemovesWithoutEmptyEntries)
     auto assembly = assemblyOf({"a", "b", "c"});
     auto a = assembly->getDocument(0);
     ASSERT_TRUE(assembly->moveDocument(a, 2));
-    EXPECT_EQ(namesOf(assembly), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(assemblyDocumentNames(assembly), (std::vector<std::string>{"b", "c", "a"}));
     // Positions past the end append: the list never gets an empty entry.
     ASSERT_TRUE(assembly->insertDocument(10, ProbeDocument::Create("d", 1)));
     ASSERT_TRUE(assembly->moveDocument(a, 99));
-    EXPECT_EQ(namesOf(assembly), (std::vector<std::string>{"b", "c", "d", "a"}));
+    EXPECT_EQ(assemblyDocumentNames(assembly), (std::vector<std::string>{"b", "c", "d", "a"}));
     EXPECT_FALSE(assembly->insertDocument(0, nullptr));
     EXPECT_FALSE(assembly->moveDocument(nullptr, 0));
     // A document from elsewhere is inserted all the same.
     ASSERT_TRUE(assembly->moveDocument(ProbeDocument::Create("e", 1), 0));
-    EXPECT_EQ(namesOf(assembly), (std::vector<std::string>{"e", "b", "c", "d", "a"}));
+    EXPECT_EQ(assemblyDocumentNames(assembly), (std::vector<std::string>{"e", "b", "c", "d", "a"}));
     ASSERT_TRUE(assembly->removeDocument(a));
     EXPECT_FALSE(assembly->removeDocument(a));
     EXPECT_EQ(a->getDocumentAssembly(), assembly);
@@ -330,9 +330,9 @@ TEST(DocumentAssembly, AnUndoneAddPutsTheListBack)
     ASSERT_TRUE(manager->endTransaction(assembly, 1));
     EXPECT_EQ(assembly->getDocumentCount(), 2u);
     ASSERT_TRUE(manager->rollbackTransaction(assembly));
-    EXPECT_EQ(namesOf(assembly), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(assemblyDocumentNames(assembly), (std::vector<std::string>{"a"}));
     ASSERT_TRUE(manager->commitTransaction(assembly));
-    EXPECT_EQ(namesOf(assembly), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(assemblyDocumentNames(assembly), (std::vector<std::string>{"a", "b"}));
     manager->clearTransactions(assembly.get());
 }
 

@@ -118,6 +118,8 @@ TEST(ProcessComposition, HandsOutOneTaskPerFrameWithItsOwnContext)
     EXPECT_EQ(context->getCompositionFrame()->getGlobalIndexValue(), 0u);
     EXPECT_FALSE(context->getCompositionFrame()->getObservesItems());
     EXPECT_EQ(process->getCurrentTask(), task);
+    // The process refers to its task without owning it: the task's notifications stay on its worker.
+    EXPECT_FALSE(task->getOwner());
     EXPECT_EQ(process->getCurrentIndexValue(), 1);
     auto next = MOperationTask::Cast(process->nextTask());
     EXPECT_NE(next->getOperationContext(), context);

@@ -119,7 +119,7 @@ TEST(CompositionProcess, ComposesEveryFrameOfSeveralAssembliesOnSeveralWorkers)
 // composes the state of its start, and no frame joins an observer list of the model.
 TEST(CompositionProcess, RendersWhileTheModelIsEdited)
 {
-    auto composition = compositionWithOperations({{6}, {6}});
+    auto composition = compositionWithOperations({{24}, {24}});
     std::vector<ProbeAdd::Shared> edited;
     for (const auto& assembly : composition->getAssemblyValues()) {
         auto operation = ProbeAdd::Create("edited", 0);
@@ -139,12 +139,12 @@ TEST(CompositionProcess, RendersWhileTheModelIsEdited)
             auto extra = ProbeAdd::Create("extra", 100);
             document->addOperation(extra);
             document->getOperationSequence()->removeOperation(extra);
-            (void)composition->getCompositionFrame(uint64_t(i % 6));
+            (void)composition->getCompositionFrame(uint64_t(i % 24));
             std::this_thread::yield();
         }
         ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount > before; }, 60000));
         const auto results = live.collect->results();
-        ASSERT_EQ(results.size(), 6u);
+        ASSERT_EQ(results.size(), 24u);
         // The snapshot of the start: the edited amounts were 0 then and the extra operations absent.
         for (const auto& entry : results) {
             EXPECT_EQ(entry.second.value, 2.0 * double(entry.first) + 1002);
