@@ -11,6 +11,10 @@ class MTask;
 
 namespace NCommand {
 
+// Field types are named unqualified in the field lists: the name is the registered type name.
+using NReflection::MBoolean;
+using NReflection::MString;
+
 // Hands its work to the command that the selected object's type associates with a command kind: the
 // kind is getDelegateType, the object is the last context item that has a command of that kind, else
 // the command's own target. The type is abstract: only kinds derived from it are offered.
@@ -37,7 +41,7 @@ protected:
     bool doExecute(const TaskShared& task) override;
 };
 
-#define CNewObject_FIELDS(F, C) F(C, SCALAR, ObjectType, NReflection::MString)
+#define CNewObject_FIELDS(F, C) F(C, SCALAR, ObjectType, MString)
 
 // Typed bases that carry fields for the commands derived from them and do nothing themselves.
 class CNewObject : public MCommand
@@ -50,14 +54,14 @@ class CPrint : public MCommand
     ZAVREK_CLASS(CPrint, MCommand, ZAVREK_NO_FIELDS)
 };
 
-#define CTransactionCommand_FIELDS(F, C) F(C, SCALAR, ObjectType, NReflection::MString)
+#define CTransactionCommand_FIELDS(F, C) F(C, SCALAR, ObjectType, MString)
 
 class CTransactionCommand : public MCommand
 {
     ZAVREK_CLASS(CTransactionCommand, MCommand, CTransactionCommand_FIELDS)
 };
 
-#define CCheckableCommand_FIELDS(F, C) F(C, SCALAR, _State, NReflection::MBoolean)
+#define CCheckableCommand_FIELDS(F, C) F(C, SCALAR, _State, MBoolean)
 
 // A command with an on/off state; derived commands may keep the state elsewhere by overriding getState
 // and setState, which toggleState goes through.

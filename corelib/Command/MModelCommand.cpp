@@ -54,7 +54,7 @@ void MModelCommand::setModel(const ModelShared& model)
 std::shared_ptr<NModel::MModelContext> MModelCommand::getContext() const
 {
     auto model = getModel();
-    return model ? std::dynamic_pointer_cast<NModel::MModelContext>(model->getField("Context")) : nullptr;
+    return model ? model->getContext() : nullptr;
 }
 
 std::shared_ptr<NModel::MDocument> MModelCommand::getContextDocument(const TaskShared& task) const

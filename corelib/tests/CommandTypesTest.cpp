@@ -9,6 +9,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
+#include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
 
@@ -168,7 +169,8 @@ TEST(CommandFactory, ListsCommandsRootMostFirstWithVariantsInPlaceAndNoAbstractK
     auto factory = MObjectFactory::Singleton();
     auto target = CmdTestChild::Create();
     auto commands = factory->createCommands(target, nullptr);
-    EXPECT_EQ(namesOf(commands), (std::vector<std::string>{"CmdTestRoot", "CmdTestChildOnly", "first", "second"}));
+    EXPECT_EQ(namesOf(commands),
+              (std::vector<std::string>{"CmdTestRoot", "CmdTestChildOnly", "first", "second"}));
     for (const auto& command : commands->getItems())
         EXPECT_EQ(command->getTarget(), target);
 
@@ -188,13 +190,13 @@ TEST(CommandTypes, AreBuiltOnceWithTheirActionsAndFields)
         std::shared_ptr<MType> type;
         const char* action;
     };
-    for (const auto& row : {Expected{CNewObject::Class(), "WAction"}, Expected{COpenFile::Class(), "WOpenFile"},
-                            Expected{COpenFiles::Class(), "WOpenFiles"}, Expected{COpenDir::Class(), "WOpenDir"},
-                            Expected{COpenDirs::Class(), "WOpenDirs"}, Expected{CSaveFile::Class(), "WSaveFile"},
-                            Expected{CSaveFileAs::Class(), "WSaveFile"}, Expected{CProcess::Class(), "WAction"},
-                            Expected{CPrint::Class(), "WAction"}, Expected{CTransactionCommand::Class(), "WAction"},
-                            Expected{CCheckableCommand::Class(), "WAction"},
-                            Expected{CDelegateCommand::Class(), "WAction"}}) {
+    for (const auto& row :
+         {Expected{CNewObject::Class(), "WAction"}, Expected{COpenFile::Class(), "WOpenFile"},
+          Expected{COpenFiles::Class(), "WOpenFiles"}, Expected{COpenDir::Class(), "WOpenDir"},
+          Expected{COpenDirs::Class(), "WOpenDirs"}, Expected{CSaveFile::Class(), "WSaveFile"},
+          Expected{CSaveFileAs::Class(), "WSaveFile"}, Expected{CProcess::Class(), "WAction"},
+          Expected{CPrint::Class(), "WAction"}, Expected{CTransactionCommand::Class(), "WAction"},
+          Expected{CCheckableCommand::Class(), "WAction"}, Expected{CDelegateCommand::Class(), "WAction"}}) {
         SCOPED_TRACE(row.type->getNameValue());
         EXPECT_EQ(decorationText(row.type, Attribute::UIAction), row.action);
         EXPECT_EQ(decorationText(row.type, Attribute::UIIcon), "icons/command.png");
@@ -475,9 +477,9 @@ TEST(SaveFileCommand, CompletesAPathWithoutAnAcceptedExtension)
         const char* path;
         const char* completed;
     };
-    for (const auto& c : {Case{"photo", "photo.abc"}, Case{"photo.abc", "photo.abc"}, Case{"photo.xyz", "photo.xyz"},
-                          Case{"photo.jpg", "photo.jpg.abc"}, Case{"photo.ABC", "photo.ABC.abc"},
-                          Case{"/tmp/a.b/photo", "/tmp/a.b/photo.abc"}}) {
+    for (const auto& c : {Case{"photo", "photo.abc"}, Case{"photo.abc", "photo.abc"},
+                          Case{"photo.xyz", "photo.xyz"}, Case{"photo.jpg", "photo.jpg.abc"},
+                          Case{"photo.ABC", "photo.ABC.abc"}, Case{"/tmp/a.b/photo", "/tmp/a.b/photo.abc"}}) {
         SCOPED_TRACE(c.path);
         auto document = FileCmdDocument::Create();
         auto command = boundSaveCommand<CSaveFile>(document, c.path);
