@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Command/CProcess.h"
 #include "Command/MCommand.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MString.h"
@@ -42,11 +43,6 @@ protected:
 class CNewObject : public MCommand
 {
     ZAVREK_CLASS(CNewObject, MCommand, CNewObject_FIELDS)
-};
-
-class CProcess : public MCommand
-{
-    ZAVREK_CLASS(CProcess, MCommand, ZAVREK_NO_FIELDS)
 };
 
 class CPrint : public MCommand

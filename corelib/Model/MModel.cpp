@@ -2,6 +2,7 @@
 
 #include "Core/File.h"
 #include "Model/MApplication.h"
+#include "Model/MModelContext.h"
 #include "Process/ApplicationServices.h"
 #include "Process/MProcessController.h"
 #include "Process/MTaskQueue.h"
@@ -60,6 +61,10 @@ bool MModel::initialize()
     auto preferences = MPreferenceManager::Create();
     preferences->setNotifyOwner(false);
     setPreferences(preferences);
+    // Selection changes never reach the model, so they never make it modified.
+    auto context = MModelContext::Create(This());
+    context->setNotifyOwner(false);
+    setContext(context);
     setIsEmpty(MBoolean::Create(true));
     setModifiedValue(false);
     return true;

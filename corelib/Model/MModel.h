@@ -26,6 +26,7 @@ class MTaskQueue;
 namespace NModel {
 
 class MApplication;
+class MModelContext;
 class MModelLibraries;
 
 // Field types are named unqualified in the field lists: the name is the registered type name.
@@ -40,6 +41,7 @@ using NReflection::MPreferenceManager;
     F(C, WEAK, Application, MApplication)                                                                    \
     F(C, OBJECT, Modified, NReflection::MBoolean)                                                            \
     F(C, SCALAR, IsEmpty, NReflection::MBoolean)                                                             \
+    F(C, OBJECT, Context, MModelContext)                                                                     \
     F(C, OBJECT, Clipboard, NReflection::MObject)
 #define MModel_COMMAND_MEMBERS(F, C) F(C, OBJECT, ModelCommands, NCommand::MCommandVector)
 
