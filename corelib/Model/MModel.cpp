@@ -2,6 +2,7 @@
 
 #include "Core/File.h"
 #include "Model/MApplication.h"
+#include "Model/MModelContext.h"
 #include "Process/ApplicationServices.h"
 #include "Process/MProcessController.h"
 #include "Process/MTaskQueue.h"

@@ -28,6 +28,7 @@ class MTaskQueue;
 namespace NModel {
 
 class MApplication;
+class MModelContext;
 class MModelLibraries;
 
 using MModelItemVectorBase = NReflection::MVector<MModelItem>;

@@ -94,6 +94,7 @@ private:
     bool makesCycle(const MObject::Shared& parent, const MObject::Shared& item);
 
     std::shared_ptr<MType> resolveType(const std::string& text);
+    std::shared_ptr<MType> lookUpType(const std::string& text);
     std::shared_ptr<MField> resolveField(const std::shared_ptr<MType>& type, const std::string& key);
 
     bool refuse(const std::string& why);
