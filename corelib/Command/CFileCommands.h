@@ -9,6 +9,10 @@
 
 namespace NCommand {
 
+// Field types are named unqualified in the field lists: the name is the registered type name.
+using NReflection::MString;
+using NReflection::MStringList;
+
 // The text of a type's attribute (its own, else an ancestor's) when the value is a scalar; empty
 // otherwise.
 std::string decorationText(const std::shared_ptr<NReflection::MType>& type, const std::string& key);
@@ -22,7 +26,7 @@ void rememberDefaultDir(const MCommand& command, const std::string& folder);
 std::string defaultDirKey(const MCommand& command);
 
 #define COpenFile_FIELDS(F, C)                                                                               \
-    F(C, SCALAR, FilePath, NReflection::MString)                                                             \
+    F(C, SCALAR, FilePath, MString)                                                                          \
     F(C, OBJECT, FileFilters, MFileFilterVector)
 
 // The file and folder commands carry the choice of their chooser (shown by the command action) to the
@@ -36,7 +40,7 @@ public:
     bool execute(const TaskShared& task) override;
 };
 
-#define COpenFiles_FIELDS(F, C) F(C, OBJECT, Files, NReflection::MStringList)
+#define COpenFiles_FIELDS(F, C) F(C, OBJECT, Files, MStringList)
 
 class COpenFiles : public COpenFile
 {
@@ -48,14 +52,14 @@ public:
     std::string getDefaultDir() override;
 };
 
-#define COpenDir_FIELDS(F, C) F(C, SCALAR, DirPath, NReflection::MString)
+#define COpenDir_FIELDS(F, C) F(C, SCALAR, DirPath, MString)
 
 class COpenDir : public MCommand
 {
     ZAVREK_CLASS(COpenDir, MCommand, COpenDir_FIELDS)
 };
 
-#define COpenDirs_FIELDS(F, C) F(C, OBJECT, Dirs, NReflection::MStringList)
+#define COpenDirs_FIELDS(F, C) F(C, OBJECT, Dirs, MStringList)
 
 class COpenDirs : public MCommand
 {
@@ -66,13 +70,13 @@ public:
 };
 
 #define CSaveFile_FIELDS(F, C)                                                                               \
-    F(C, SCALAR, FilePath, NReflection::MString)                                                             \
+    F(C, SCALAR, FilePath, MString)                                                                          \
     F(C, OBJECT, FileFilters, MFileFilterVector)
 
 // Kept and recorded like fields, but not registered: never listed, written or shown.
 #define CSaveFile_MEMBERS(F, C)                                                                              \
-    F(C, OBJECT, Extensions, NReflection::MStringList)                                                       \
-    F(C, SCALAR, DefaultExtension, NReflection::MString)
+    F(C, OBJECT, Extensions, MStringList)                                                                    \
+    F(C, SCALAR, DefaultExtension, MString)
 
 // Writes a file: the filter list and the extensions come from the target's type ("Info.Description",
 // "Custom.Extension"), and a chosen path without one of those extensions gets the default one appended.

@@ -18,9 +18,6 @@ ZAVREK_DEFINE_CLASS(CDelegateCommand, "MCommand", ZAVREK_NO_FIELDS,
 ZAVREK_DEFINE_CLASS(CNewObject, "MCommand", CNewObject_FIELDS,
                     type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));)
 
-ZAVREK_DEFINE_CLASS(CProcess, "MCommand", ZAVREK_NO_FIELDS,
-                    type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));)
-
 ZAVREK_DEFINE_CLASS(CPrint, "MCommand", ZAVREK_NO_FIELDS)
 
 ZAVREK_DEFINE_CLASS(CTransactionCommand, "MCommand", CTransactionCommand_FIELDS,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Command/CProcess.h"
 #include "Command/MCommand.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MString.h"
@@ -9,6 +10,10 @@ class MTask;
 }
 
 namespace NCommand {
+
+// Field types are named unqualified in the field lists: the name is the registered type name.
+using NReflection::MBoolean;
+using NReflection::MString;
 
 // Hands its work to the command that the selected object's type associates with a command kind: the
 // kind is getDelegateType, the object is the last context item that has a command of that kind, else
@@ -36,7 +41,7 @@ protected:
     bool doExecute(const TaskShared& task) override;
 };
 
-#define CNewObject_FIELDS(F, C) F(C, SCALAR, ObjectType, NReflection::MString)
+#define CNewObject_FIELDS(F, C) F(C, SCALAR, ObjectType, MString)
 
 // Typed bases that carry fields for the commands derived from them and do nothing themselves.
 class CNewObject : public MCommand
@@ -44,24 +49,19 @@ class CNewObject : public MCommand
     ZAVREK_CLASS(CNewObject, MCommand, CNewObject_FIELDS)
 };
 
-class CProcess : public MCommand
-{
-    ZAVREK_CLASS(CProcess, MCommand, ZAVREK_NO_FIELDS)
-};
-
 class CPrint : public MCommand
 {
     ZAVREK_CLASS(CPrint, MCommand, ZAVREK_NO_FIELDS)
 };
 
-#define CTransactionCommand_FIELDS(F, C) F(C, SCALAR, ObjectType, NReflection::MString)
+#define CTransactionCommand_FIELDS(F, C) F(C, SCALAR, ObjectType, MString)
 
 class CTransactionCommand : public MCommand
 {
     ZAVREK_CLASS(CTransactionCommand, MCommand, CTransactionCommand_FIELDS)
 };
 
-#define CCheckableCommand_FIELDS(F, C) F(C, SCALAR, _State, NReflection::MBoolean)
+#define CCheckableCommand_FIELDS(F, C) F(C, SCALAR, _State, MBoolean)
 
 // A command with an on/off state; derived commands may keep the state elsewhere by overriding getState
 // and setState, which toggleState goes through.

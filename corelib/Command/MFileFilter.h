@@ -9,9 +9,13 @@
 
 namespace NCommand {
 
+// Field types are named unqualified in the field lists: the name is the registered type name.
+using NReflection::MString;
+using NReflection::MStringList;
+
 #define MFileFilter_FIELDS(F, C)                                                                             \
-    F(C, SCALAR, Description, NReflection::MString)                                                          \
-    F(C, OBJECT, Extensions, NReflection::MStringList)
+    F(C, SCALAR, Description, MString)                                                                       \
+    F(C, OBJECT, Extensions, MStringList)
 
 // One entry of a file chooser's filter list: the text it shows and the extensions, each with its leading dot,
 // that the entry stands for.

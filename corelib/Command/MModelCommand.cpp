@@ -3,9 +3,11 @@
 #include "Model/MDocument.h"
 #include "Model/MModel.h"
 #include "Model/MModelContext.h"
+#include "Process/MOperation.h"
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
 #include "Reflection/MTransactionManager.h"
 
 namespace NCommand {
@@ -54,16 +56,46 @@ void MModelCommand::setModel(const ModelShared& model)
 std::shared_ptr<NModel::MModelContext> MModelCommand::getContext() const
 {
     auto model = getModel();
-    return model ? std::dynamic_pointer_cast<NModel::MModelContext>(model->getField("Context")) : nullptr;
+    return model ? model->getContext() : nullptr;
+}
+
+namespace {
+
+template <class T> std::shared_ptr<T> lastContextItemOf(const NProcess::MRunnable::TaskShared& task)
+{
+    auto context = task ? task->getContext() : nullptr;
+    return context ? std::dynamic_pointer_cast<T>(context->getLastContextItemOfType(T::Class())) : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<MObjectVector> MModelCommand::getContextOperations(const TaskShared& task) const
+{
+    auto context = task ? task->getContext() : nullptr;
+    auto operations = context ? context->findContextItems(NProcess::MOperation::Class()) : nullptr;
+    return operations && operations->getItemCount() > 0 ? operations : nullptr;
+}
+
+std::shared_ptr<NProcess::MOperation> MModelCommand::getContextOperation(const TaskShared& task) const
+{
+    return lastContextItemOf<NProcess::MOperation>(task);
 }
 
 std::shared_ptr<NModel::MDocument> MModelCommand::getContextDocument(const TaskShared& task) const
 {
-    auto context = task ? task->getContext() : nullptr;
-    if (!context)
-        return nullptr;
-    return std::dynamic_pointer_cast<NModel::MDocument>(
-        context->getLastContextItemOfType(NModel::MDocument::Class()));
+    return lastContextItemOf<NModel::MDocument>(task);
+}
+
+void MModelCommand::beginTransactionOn(const MObject::Shared& model)
+{
+    if (model)
+        (void)MTransactionManager::Singleton()->beginTransaction(model, MModelTransaction::identifierOf(this));
+}
+
+void MModelCommand::endTransactionOn(const MObject::Shared& model)
+{
+    if (model)
+        (void)MTransactionManager::Singleton()->endTransaction(model, MModelTransaction::identifierOf(this));
 }
 
 MObject::Shared MModelCommand::private_getModel(MObject* const& object)

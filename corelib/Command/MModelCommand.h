@@ -2,6 +2,14 @@
 
 #include "Command/MCommand.h"
 
+namespace NReflection {
+class MObjectVector;
+}
+
+namespace NProcess {
+class MOperation;
+}
+
 namespace NModel {
 class MModel;
 class MModelContext;
@@ -34,8 +42,15 @@ public:
     void setModel(const ModelShared& model);
     std::shared_ptr<NModel::MModelContext> getContext() const;
 
-    // The last document of the task's selection; none without a context.
+    // What the running task's context selects: the operations in context order (none when there is no
+    // operation), the last operation, the last document; none without a context.
+    std::shared_ptr<NReflection::MObjectVector> getContextOperations(const TaskShared& task) const;
+    std::shared_ptr<NProcess::MOperation> getContextOperation(const TaskShared& task) const;
     std::shared_ptr<NModel::MDocument> getContextDocument(const TaskShared& task) const;
+
+    // Opens and closes the one transaction of a run on the model, with this command as its identifier.
+    void beginTransactionOn(const NReflection::MObject::Shared& model);
+    void endTransactionOn(const NReflection::MObject::Shared& model);
 
     // The accessors of the field "Model": the setter stores the owner link as it is, without the owner
     // rules and without a type test.

@@ -4,12 +4,20 @@
 
 #include "Reflection/MObjectFactory.h"
 
+#include "Command/PCommand.h"
+#include "Command/PModel.h"
+#include "Command/PProcessCommand.h"
+#include "Model/MOperationPresetCollections.h"
+#include "Model/PModelProcess.h"
+#include "Process/MOperationTask.h"
+#include "Process/MTask.h"
 #include "Process/PProcess.h"
 #include "Reflection/MBitField.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MEntity.h"
 #include "Reflection/MReflector.h"
 #include "Runtime/MRuntime.h"
+#include "Runtime/PCore.h"
 #include "Runtime/PContainer.h"
 #include "Runtime/PDecorator.h"
 #include "Runtime/PReflection.h"
@@ -37,9 +45,17 @@ bool MObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& given)
     PReflection::definePackage(runtime, true);
     PContainer::definePackage(runtime, true);
     PTransaction::definePackage(runtime, true);
-    // PCore comes here.
+    NCore::PCore::definePackage(runtime, true);
     NProcess::PProcess::definePackage(runtime, true);
-    // PCommand, PModel, PModelProcess and PProcessCommand follow here, in this order.
+    NCommand::PCommand::definePackage(runtime, true);
+    NModel::PModel::definePackage(runtime, true);
+    NProcess::PModelProcess::definePackage(runtime, true);
+    NProcess::PProcessCommand::definePackage(runtime, true);
+    // Types of no package, built here all the same: the frame processes and the task queue make them on
+    // worker threads, and a registry complete after start-up is only ever read.
+    NProcess::MTaskVector::Class();
+    NProcess::MOperationTaskVector::Class();
+    NProcess::MOperationPresetTree::Class();
     return true;
 }
 

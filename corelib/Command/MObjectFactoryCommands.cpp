@@ -19,9 +19,17 @@ NCommand::MCommand::Shared heldCommandOf(const MObject::Shared& target, const MT
     auto held = target->getCommands();
     if (!held)
         return nullptr;
-    for (const auto& command : held->getItems())
-        if (command && command->getType() && command->getType()->is(type))
-            return command;
+    for (const auto& command : held->getItems()) {
+        if (!command || !command->getType() || !command->getType()->is(type))
+            continue;
+        // A target may hand out commands it has just made (the application does): one that is not bound
+        // yet is bound to the target, or it would act on nothing.
+        if (!command->getTarget()) {
+            command->setTarget(target);
+            command->initialize();
+        }
+        return command;
+    }
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "Command/MCommandController.h"
 #include "Command/MCommandVector.h"
 #include "Command/MFileFilter.h"
+#include "Model/MCommandHistoryManager.h"
 #include "Reflection/ClassDefinition.h"
 
 namespace NCommand {
@@ -19,6 +20,7 @@ bool PCommand::defineTypes(const std::shared_ptr<NReflection::MRuntime>&)
     filer.file(MCommandCollection::Class());
     filer.file(CDelegateCommand::Class());
     filer.file(MCommandController::Class());
+    filer.file(NProcess::MCommandHistoryManager::Class());
     filer.file(MFileFilter::Class());
     filer.file(MFileFilterVector::Class());
     filer.file(CNewObject::Class());

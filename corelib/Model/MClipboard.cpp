@@ -81,6 +81,14 @@ MClipboard::getClipboardItemsOfType(const std::shared_ptr<MType>& type) const
     return result;
 }
 
+std::vector<MObject::Shared> MClipboard::getClipboardObjectsOfType(const std::shared_ptr<MType>& type) const
+{
+    std::vector<MObject::Shared> objects;
+    for (const auto& item : getClipboardItemsOfType(type)->getItems())
+        objects.push_back(item->getObject());
+    return objects;
+}
+
 uint64_t MClipboard::getItemCount() const
 {
     auto items = getClipboardItems();

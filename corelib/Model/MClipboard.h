@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/IClipboard.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MVector.h"
 
@@ -48,7 +49,7 @@ class MClipboardItemVector : public MClipboardItemVectorBase
 // aside, until paste commands make copies of it. Neither the clipboard nor its items are transactionable:
 // undo never changes what lies on it. Observers hear of every change of its item list, with the clipboard
 // as the source. GUI thread only.
-class MClipboard : public NReflection::MCompound
+class MClipboard : public NReflection::MCompound, public IClipboard
 {
     ZAVREK_CLASS(MClipboard, NReflection::MCompound, MClipboard_FIELDS)
 
@@ -65,6 +66,12 @@ public:
     std::shared_ptr<MClipboardItemVector> getClipboardItemsOfType(const std::shared_ptr<MType>& type) const;
     uint64_t getItemCount() const;
     ItemShared getItem(uint64_t index) const;
+
+    // What the operation commands use.
+    void clearClipboard() override { clear(); }
+    void addCopiedObject(const MObject::Shared& object) override { addItem(object); }
+    void addCutObject(const MObject::Shared& object) override { addCutItem(object); }
+    std::vector<MObject::Shared> getClipboardObjectsOfType(const std::shared_ptr<MType>& type) const override;
 
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;

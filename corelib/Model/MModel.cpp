@@ -2,6 +2,7 @@
 
 #include "Core/File.h"
 #include "Model/MApplication.h"
+#include "Model/MModelContext.h"
 #include "Process/ApplicationServices.h"
 #include "Process/MProcessController.h"
 #include "Process/MTaskQueue.h"
@@ -19,6 +20,7 @@ namespace NModel {
 
 using namespace NReflection;
 
+ZAVREK_DEFINE_CONTAINER_CLASS(MModelItemVector)
 ZAVREK_DEFINE_CONTAINER_CLASS(MModelVector)
 ZAVREK_DEFINE_CONTAINER_CLASS(MModelCollection)
 
@@ -51,6 +53,7 @@ bool MModel::initialize()
     setUUID(MUUID::Create());
     setIsRootOwner(true);
     setModelCommands(newCommandVector());
+    setModelItems(MModelItemVector::Create());
     if (m_taskQueue)
         if (auto controller = m_taskQueue->getController())
             controller->terminate();
@@ -59,6 +62,11 @@ bool MModel::initialize()
     auto preferences = MPreferenceManager::Create();
     preferences->setNotifyOwner(false);
     setPreferences(preferences);
+    // Neither the selection nor the preferences are part of the project's content: their changes never
+    // make it modified.
+    auto context = MModelContext::Create(This());
+    context->setNotifyOwner(false);
+    setContext(context);
     setIsEmpty(MBoolean::Create(true));
     setModifiedValue(false);
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Model/MModelEntity.h"
+#include "Reflection/MCollection.h"
+#include "Reflection/MVector.h"
 
 namespace NModel {
 
@@ -13,6 +15,21 @@ class MModel;
 class MModelLibrary : public MModelEntity
 {
     ZAVREK_CLASS(MModelLibrary, MModelEntity, MModelLibrary_FIELDS)
+};
+
+using MModelLibraryVectorBase = NReflection::MVector<MModelLibrary>;
+
+class MModelLibraryVector : public MModelLibraryVectorBase
+{
+    ZAVREK_CLASS(MModelLibraryVector, MModelLibraryVectorBase, ZAVREK_NO_FIELDS)
+};
+
+using MModelLibraryCollectionBase = NReflection::MCollection<NReflection::MString, MModelLibrary>;
+
+// Libraries under text keys; letter case counts.
+class MModelLibraryCollection : public MModelLibraryCollectionBase
+{
+    ZAVREK_CLASS(MModelLibraryCollection, MModelLibraryCollectionBase, ZAVREK_NO_FIELDS)
 };
 
 } // namespace NModel

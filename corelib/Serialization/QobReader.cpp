@@ -5,6 +5,7 @@
 #include "Reflection/MField.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
+#include "Serialization/MReadTypeFilter.h"
 #include "Serialization/MSerializer.h"
 #include "Serialization/MSerializerDocument.h"
 
@@ -391,6 +392,11 @@ bool QobReader::readObjects(MObject::Shared& out)
 }
 
 std::shared_ptr<MType> QobReader::resolveType(const std::string& text)
+{
+    return MReadTypeFilter::filter(lookUpType(text));
+}
+
+std::shared_ptr<MType> QobReader::lookUpType(const std::string& text)
 {
     if (text.empty())
         return nullptr;

@@ -107,6 +107,7 @@ private:
                    const std::string& where, std::shared_ptr<MType>& type);
 
     std::shared_ptr<MType> resolveType(const std::string& text);
+    std::shared_ptr<MType> lookUpType(const std::string& text);
     std::shared_ptr<MField> resolveField(const std::shared_ptr<MType>& type, const std::string& key);
 
     bool refuse(const std::string& why);

@@ -8,6 +8,7 @@
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MFieldCollection.h"
 #include "Reflection/MContext.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"

@@ -20,7 +20,7 @@ using namespace NReflection;
 
 namespace {
 
-std::vector<std::string> registeredFieldNames(const MType::Shared& type)
+std::vector<std::string> contextFieldNames(const MType::Shared& type)
 {
     std::vector<std::string> names;
     for (const auto& field : type->getFieldDefs()->getValues())
@@ -77,7 +77,7 @@ TEST(OperationContext, StartsNeutralAndKeepsItsRunState)
     EXPECT_EQ(copy->getPassValue(), 2u);
 
     // The run state is no field of the type: the five own fields follow those of the context.
-    auto names = registeredFieldNames(MOperationContext::Class());
+    auto names = contextFieldNames(MOperationContext::Class());
     ASSERT_GE(names.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 6, names.end()),
               (std::vector<std::string>{"ContextItems", "Operation", "DocumentFrame", "CompositionFrame",

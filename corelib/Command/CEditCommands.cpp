@@ -1,0 +1,66 @@
+#include "Command/CEditCommands.h"
+
+#include "Model/IClipboard.h"
+#include "Model/MModel.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NModel {
+
+using NReflection::MString;
+using NReflection::TYPE_ISABSTRACT;
+
+#define ZAVREK_ABSTRACT_KIND type->getBitField()->setBit(TYPE_ISABSTRACT, true);
+
+ZAVREK_DEFINE_CLASS(CEditCommand, "MModelCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+
+ZAVREK_DEFINE_CLASS(CRenameCommand, "CEditCommand", CRenameCommand_FIELDS, ZAVREK_ABSTRACT_KIND
+                    type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));
+                    type->setDecoration(NReflection::Attribute::UIInputDialog, MString::Create("WCommandDialog"));
+                    type->setDecoration(NReflection::Attribute::UIInputWidget, MString::Create("WCommandWidget"));
+                    type->setDecoration(NReflection::Attribute::UIShortcut, MString::Create("F2"));
+                    type->setFieldProperty("NewName", NReflection::Attribute::InfoLabel, MString::Create("New Name"));
+                    type->setFieldProperty("NewName", NReflection::Attribute::InfoDescription,
+                                           MString::Create("New Name"));)
+
+ZAVREK_DEFINE_CLASS(CClipboardCommand, "MModelCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+ZAVREK_DEFINE_CLASS(CRemoveCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+ZAVREK_DEFINE_CLASS(CDuplicateCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+ZAVREK_DEFINE_CLASS(CCutCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+ZAVREK_DEFINE_CLASS(CCopyCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+ZAVREK_DEFINE_CLASS(CPasteCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
+
+#undef ZAVREK_ABSTRACT_KIND
+
+bool CRenameCommand::initialize()
+{
+    MModelCommand::initialize();
+    setNewName(NProcess::MStringParameter::Create("NewName", ""));
+    return true;
+}
+
+bool CClipboardCommand::initialize()
+{
+    MModelCommand::initialize();
+    if (auto clipboard = getClipboardObject())
+        clipboard->addObserver(This());
+    return true;
+}
+
+NReflection::MObject::Shared CClipboardCommand::getClipboardObject() const
+{
+    auto model = getModel();
+    return model ? model->getClipboard() : nullptr;
+}
+
+IClipboard* CClipboardCommand::getClipboard() const
+{
+    return IClipboard::Of(getClipboardObject());
+}
+
+bool CPasteCommand::acceptsItemType(const std::shared_ptr<NReflection::MType>&)
+{
+    return false;
+}
+
+} // namespace NModel

@@ -1,0 +1,97 @@
+#include "Command/COpenModel.h"
+
+#include "Command/CNewModel.h"
+#include "Model/MApplication.h"
+#include "Model/MCommandHistoryManager.h"
+#include "Model/MModel.h"
+#include "Model/MModelFactory.h"
+#include "Process/MTask.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Serialization/MSerializerFactory.h"
+
+namespace NModel {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(COpenModel, "COpenFile", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::InfoLabel, MString::Create("Open project"));
+                    type->setDecoration(Attribute::InfoDescription, MString::Create("Open project"));
+                    type->setDecoration(Attribute::UIShortcut, MString::Create("Ctrl+O"));
+                    type->setDecoration(Attribute::UIIcon,
+                                        MString::Create("/icons/image/folder-open-document.png"));
+                    MApplication::Class(); type->addBidirectionalAssociate("MApplication");)
+
+COpenModel::Shared COpenModel::CreateForFile(const std::string& path)
+{
+    auto command = Create();
+    command->setFilePathValue(path);
+    command->setNameValue(Class()->getNameValue() + ":" + path);
+    return command;
+}
+
+bool COpenModel::doInitialize(const TaskShared&)
+{
+    auto filters = NCommand::MFileFilterVector::Create();
+    if (auto types = MModelFactory::Singleton()->getModelFileTypes()) {
+        for (const auto& type : types->getValues()) {
+            if (!type)
+                continue;
+            auto description = type->findDecoration(Attribute::InfoDescription);
+            auto extensions = type->findDecoration(Attribute::CustomExtension);
+            filters->addItem(
+                NCommand::MFileFilter::Create(description ? description->toString() : std::string(),
+                                              extensions ? extensions->toString() : std::string()));
+        }
+    }
+    setFileFilters(filters);
+    return true;
+}
+
+bool COpenModel::doValidate(const TaskShared&)
+{
+    return !getFilePathValue().empty() && getTargetObject<MApplication>() != nullptr;
+}
+
+bool COpenModel::doExecute(const TaskShared& task)
+{
+    auto application = getTargetObject<MApplication>();
+    const std::string path = getFilePathValue();
+    if (!application || path.empty())
+        return false;
+    MObject::Shared object;
+    auto progress = task ? task->getProgressIndicator() : nullptr;
+    // A file read only in part opens nothing: opened under its own path, the truncated project would
+    // overwrite the original at the next save.
+    if (!MSerializerFactory::Singleton()->read(path, object, progress)) {
+        if (task)
+            task->addError("Could not load project from file");
+        return false;
+    }
+    auto type = object ? object->getType() : nullptr;
+    auto model = std::dynamic_pointer_cast<MModel>(object);
+    if (!model || !type || !type->inherits(MModel::Class())) {
+        if (task)
+            task->addError("Project type not supported");
+        return false;
+    }
+    model->setApplication(application);
+    model->setPathValue(path);
+    model->setModifiedValue(false);
+    model->setIsEmptyValue(false);
+    CNewModel::placeModel(application, model);
+    model->setIsEmptyValue(false);
+    model->setModifiedValue(false);
+    if (task)
+        task->setOutputObject(model);
+
+    setNameValue(getType()->getNameValue() + ":" + path);
+    // The entry carries the file alone: no target, so the history file never refers to the running
+    // application.
+    if (auto history = application->getCommandHistoryManager())
+        history->addCommand(CreateForFile(path), HistoryMaximum);
+    (void)application->saveCommandHistoryManager();
+    return true;
+}
+
+} // namespace NModel

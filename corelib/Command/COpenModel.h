@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Command/CFileCommands.h"
+
+namespace NModel {
+
+// Opens a project file into the application and records itself in the command history list
+// "COpenModel", from which the recent projects are offered. A file that cannot be read whole opens
+// nothing.
+class COpenModel : public NCommand::COpenFile
+{
+    ZAVREK_CLASS(COpenModel, NCommand::COpenFile, ZAVREK_NO_FIELDS)
+
+public:
+    // The history list and the number of entries it keeps before an addition.
+    static constexpr const char* HistoryList = "COpenModel";
+    static constexpr uint64_t HistoryMaximum = 10;
+
+    // A new open-project command for the file, named as its history entry: the type name, ":" and the path.
+    static Shared CreateForFile(const std::string& path);
+
+protected:
+    bool doInitialize(const TaskShared& task) override;
+    bool doValidate(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+};
+
+} // namespace NModel

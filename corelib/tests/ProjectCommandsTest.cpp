@@ -1,0 +1,512 @@
+#include "ProjectProbes.h"
+
+#include "Command/CCloseModel.h"
+#include "Command/CNewModel.h"
+#include "Command/COpenModel.h"
+#include "Command/COpenRecentModel.h"
+#include "Command/CSaveModel.h"
+#include "Command/MCommandVector.h"
+#include "Core/File.h"
+#include "Model/MCommandHistoryManager.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MUUID.h"
+#include "Serialization/MSerializerFactory.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ProjectProbes;
+using namespace NReflection;
+using CommandProbes::Answers;
+using CommandProbes::isOffered;
+using CommandProbes::playAction;
+
+namespace {
+
+const char* const RecoverQuestion = "An unsaved project filed has been found. Do you wish to recover it?";
+const char* const SaveQuestion = "Project has been modified. Do you want to save changes?";
+
+// Gives the file a modification time of its own, seconds apart from the others.
+void setAge(const std::string& path, int secondsAgo)
+{
+    namespace fs = std::filesystem;
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+std::string identityText()
+{
+    return MUUID::ToString(MUUID::random());
+}
+
+class ProjectCommandsTest : public ProjectFixture
+{
+protected:
+    CNewModel::Shared newCommand() { return commandFor<CNewModel>(application, application); }
+    COpenModel::Shared openCommand() { return commandFor<COpenModel>(application, application); }
+
+    // A project written to a file of its own and closed again.
+    std::string savedProject(const std::string& name, const std::string& folder = std::string())
+    {
+        auto model = openProject(name);
+        const std::string path = (folder.empty() ? folders.home() : folder) + "/" + name + ".tarne";
+        model->setPathValue(path);
+        EXPECT_TRUE(model->save(nullptr));
+        application->getModels()->removeItemValue(model);
+        return path;
+    }
+    // An autosave file that the project would have left: its identity, "-autosave", the extension.
+    std::string autosaveOf(const std::shared_ptr<ProjectModel>& model)
+    {
+        NCore::File::createDir(autosaveDir());
+        const std::string path = autosaveDir() + identityText() + "-autosave.tarne";
+        EXPECT_TRUE(MSerializerFactory::Singleton()->write(path, model, nullptr, "compact"));
+        return path;
+    }
+    std::vector<std::string> historyPaths()
+    {
+        std::vector<std::string> paths;
+        auto list = application->getCommandHistoryManager()->getCommandHistory(COpenModel::HistoryList);
+        for (const auto& entry : list->getItems())
+            if (auto open = std::dynamic_pointer_cast<COpenModel>(entry))
+                paths.push_back(open->getFilePathValue());
+        return paths;
+    }
+};
+
+} // namespace
+
+// New project.
+
+TEST_F(ProjectCommandsTest, ANewProjectIsNamedAfterItsTypeAndTakesThePlaceOfAnUntouchedOne)
+{
+    auto first = playAction(newCommand(), nullptr);
+    EXPECT_TRUE(first.confirmations.empty());
+    EXPECT_TRUE(first.result);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    auto model = project(0);
+    EXPECT_EQ(first.task->getOutputObject(), model);
+    EXPECT_EQ(model->getNameValue(), "Project");
+    EXPECT_TRUE(model->getIsEmptyValue());
+    EXPECT_FALSE(model->getModifiedValue());
+    EXPECT_EQ(model->getPathValue(), "");
+
+    // The untouched project is replaced, not kept beside the new one.
+    EXPECT_TRUE(playAction(newCommand(), nullptr).result);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_NE(project(0), model);
+
+    openProject("Project");
+    openProject("Project_1");
+    project(0)->setIsEmptyValue(false);
+    EXPECT_TRUE(playAction(newCommand(), nullptr).result);
+    ASSERT_EQ(application->getModelCount(), 4u);
+    EXPECT_EQ(project(3)->getNameValue(), "Project_2");
+}
+
+TEST_F(ProjectCommandsTest, RecoveryOffersTheOldestAutosaveFileOfThisProductOnly)
+{
+    auto source = openProject("Lost");
+    const std::string oldest = autosaveOf(source);
+    const std::string middle = autosaveOf(source);
+    const std::string newest = autosaveOf(source);
+    setAge(oldest, 300);
+    setAge(middle, 200);
+    setAge(newest, 100);
+    // Files that are not autosave files of this product, older still, are never offered nor deleted.
+    const std::string foreign = autosaveDir() + "notes.txt";
+    const std::string wrongExtension = autosaveDir() + identityText() + "-autosave.qoz";
+    const std::string notAnIdentity = autosaveDir() + "mine-autosave.tarne";
+    for (const auto& path : {foreign, wrongExtension, notAnIdentity}) {
+        std::ofstream(path) << "x";
+        setAge(path, 1000);
+    }
+    // The autosave of an open project is alive.
+    source->setModifiedValue(true);
+    ASSERT_TRUE(source->autoSave());
+    setAge(source->getAutoSaveFileName(), 2000);
+
+    auto command = newCommand();
+    EXPECT_EQ(command->findAutoSaveFile(), oldest);
+    auto declined = playAction(command, nullptr, Answers{false});
+    EXPECT_EQ(declined.confirmations, std::vector<std::string>{RecoverQuestion});
+    EXPECT_TRUE(declined.result);
+    EXPECT_FALSE(NCore::File::exists(oldest));
+    EXPECT_TRUE(NCore::File::exists(middle));
+    EXPECT_EQ(newCommand()->findAutoSaveFile(), middle);
+    for (const auto& path : {foreign, wrongExtension, notAnIdentity, source->getAutoSaveFileName()})
+        EXPECT_TRUE(NCore::File::exists(path)) << path;
+}
+
+TEST_F(ProjectCommandsTest, RecoveringAnAutosaveGivesAModifiedProjectThatAsksWhereToBeSaved)
+{
+    const std::string saved = savedProject("Kept");
+    auto source = openProject("Lost");
+    source->setPathValue(saved);
+    const std::string autosave = autosaveOf(source);
+    application->getModels()->removeItemValue(source);
+
+    auto run = playAction(newCommand(), nullptr, Answers{true});
+    EXPECT_EQ(run.confirmations, std::vector<std::string>{RecoverQuestion});
+    EXPECT_TRUE(run.result);
+    auto recovered = std::dynamic_pointer_cast<ProjectModel>(run.task->getOutputObject());
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(project(0), recovered);
+    EXPECT_FALSE(recovered->getIsEmptyValue());
+    EXPECT_TRUE(recovered->getModifiedValue());
+    EXPECT_EQ(recovered->getApplication(), application);
+    EXPECT_EQ(recovered->documentNames(0), (std::vector<std::string>{"Lost a", "Lost b"}));
+    EXPECT_TRUE(NCore::File::exists(autosave));
+    // The file a project was saved to is not part of what it writes: the first save asks where to go, and
+    // the file it came from stays as it was.
+    EXPECT_EQ(recovered->getPathValue(), "");
+    EXPECT_FALSE(commandFor<CSaveModel>(recovered, recovered)->hasSavePath());
+}
+
+TEST_F(ProjectCommandsTest, ADamagedAutosaveIsReportedLeftInPlaceAndANewProjectMade)
+{
+    NCore::File::createDir(autosaveDir());
+    const std::string damaged = autosaveDir() + identityText() + "-autosave.tarne";
+    std::ofstream(damaged) << "not a project at all";
+    auto run = playAction(newCommand(), nullptr, Answers{true});
+    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not load project from file"});
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_TRUE(project(0)->getIsEmptyValue());
+    EXPECT_TRUE(NCore::File::exists(damaged));
+}
+
+// Open project.
+
+TEST_F(ProjectCommandsTest, OpeningAFileOpensTheProjectAndRecordsItOnceInTheHistory)
+{
+    auto filters = openCommand();
+    filters->initialize(NProcess::MTask::Create(filters));
+    ASSERT_TRUE(filters->getFileFilters());
+    bool listed = false;
+    for (const auto& filter : filters->getFileFilters()->getItems())
+        listed = listed || (filter->getDescriptionValue() == "Project file" && filter->getExtensions() &&
+                            filter->getExtensions()->contains(".tarne"));
+    EXPECT_TRUE(listed);
+
+    const std::string path = savedProject("Holiday");
+    auto run = playAction(openCommand(), nullptr, Answers{true, path});
+    EXPECT_TRUE(run.result) << (run.errors.empty() ? "" : run.errors[0]);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    auto model = project(0);
+    EXPECT_EQ(run.task->getOutputObject(), model);
+    EXPECT_EQ(model->getPathValue(), path);
+    EXPECT_FALSE(model->getModifiedValue());
+    EXPECT_FALSE(model->getIsEmptyValue());
+    EXPECT_EQ(model->getApplication(), application);
+    EXPECT_EQ(model->documentNames(0), (std::vector<std::string>{"Holiday a", "Holiday b"}));
+    EXPECT_EQ(historyPaths(), std::vector<std::string>{path});
+    auto entry = application->getCommandHistoryManager()->getCommandHistory("COpenModel")->getItem(0);
+    EXPECT_EQ(entry->getNameValue(), "COpenModel:" + path);
+    // The history file never refers to the running application or its projects.
+    EXPECT_FALSE(entry->getTarget());
+
+    EXPECT_TRUE(playAction(openCommand(), nullptr, Answers{true, savedProject("Other")}).result);
+    EXPECT_TRUE(playAction(openCommand(), nullptr, Answers{true, path}).result);
+    EXPECT_EQ(historyPaths().size(), 2u);
+    EXPECT_EQ(historyPaths().back(), path);
+}
+
+TEST_F(ProjectCommandsTest, TheHistoryKeepsTheElevenFilesOpenedLast)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i)
+        paths.push_back(savedProject("P" + std::to_string(i)));
+    for (const auto& path : paths)
+        ASSERT_TRUE(playAction(openCommand(), nullptr, Answers{true, path}).result);
+    EXPECT_EQ(historyPaths(), std::vector<std::string>(paths.begin() + 1, paths.end()));
+}
+
+TEST_F(ProjectCommandsTest, AFileThatIsNoWholeProjectOpensNothing)
+{
+    const std::string path = savedProject("Whole");
+    std::string bytes;
+    ASSERT_TRUE(NCore::File::readFile(path, bytes));
+    const std::string truncated = folders.home() + "/Truncated.tarne";
+    ASSERT_TRUE(NCore::File::writeFile(truncated, bytes.substr(0, bytes.size() / 2)));
+    const std::string presets = folders.home() + "/Presets.tarne";
+    ASSERT_TRUE(MSerializerFactory::Singleton()->write(presets, MOperationPresetLibrary::Create(), nullptr,
+                                                       "compact"));
+    const std::string plain = folders.home() + "/Plain.tarne";
+    ASSERT_TRUE(MSerializerFactory::Singleton()->write(plain, MModel::Create(), nullptr, "compact"));
+
+    struct Case
+    {
+        std::string path, error;
+    };
+    for (const auto& c :
+         {Case{truncated, "Could not load project from file"},
+          Case{folders.home() + "/Missing.tarne", "Could not load project from file"},
+          Case{presets, "Project type not supported"}, Case{plain, "Project type not supported"}}) {
+        auto run = playAction(openCommand(), nullptr, Answers{true, c.path});
+        EXPECT_FALSE(run.result) << c.path;
+        EXPECT_EQ(run.errors, std::vector<std::string>{c.error}) << c.path;
+    }
+    EXPECT_EQ(application->getModelCount(), 0u);
+    EXPECT_TRUE(historyPaths().empty());
+
+    auto command = openCommand();
+    EXPECT_FALSE(command->validate(NProcess::MTask::Create(command)));
+}
+
+// Recent projects.
+
+TEST_F(ProjectCommandsTest, RecentProjectsAreOfferedNewestFirstAndReopenTheirFile)
+{
+    auto recent = std::dynamic_pointer_cast<COpenRecentModel>(COpenRecentModel::Create());
+    recent->setTarget(application);
+    EXPECT_EQ(recent->getCommandVariants()->getItemCount(), 0u);
+    EXPECT_FALSE(isOffered(recent));
+
+    const std::string a = savedProject("A"), b = savedProject("B"), c = savedProject("C");
+    for (const auto& path : {a, b, c})
+        ASSERT_TRUE(playAction(openCommand(), nullptr, Answers{true, path}).result);
+    // An entry the history file holds that is no open-project command is passed over.
+    application->getCommandHistoryManager()
+        ->getCommandHistory("COpenModel")
+        ->addItem(NCommand::MCommand::Create());
+
+    auto labels = [&] {
+        std::vector<std::string> texts;
+        auto variants = recent->getCommandVariants();
+        for (const auto& variant : variants->getItems()) {
+            texts.push_back(variant->getDecoration(Attribute::InfoLabel)->toString());
+            EXPECT_EQ(variant->getDecoration(Attribute::InfoGroup)->toString(), "Recent Projects");
+            EXPECT_EQ(variant->getOwner(), application);
+        }
+        return texts;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"1. " + c, "2. " + b, "3. " + a}));
+    // On the variants, not on the type.
+    EXPECT_FALSE(COpenRecentModel::Class()->getDecoration(Attribute::InfoGroup));
+
+    auto variants = recent->getCommandVariants();
+    auto reopen = variants->getItem(1);
+    auto run = playAction(reopen, nullptr);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(project(application->getModelCount() - 1)->getPathValue(), b);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"1. " + b, "2. " + c, "3. " + a}));
+
+    // A file that has gone is offered all the same and reports why it cannot be opened.
+    NCore::File::removeFile(a);
+    auto gone = recent->getCommandVariants()->getItem(2);
+    auto failed = playAction(gone, nullptr);
+    EXPECT_FALSE(failed.result);
+    EXPECT_EQ(failed.errors, std::vector<std::string>{"Could not load project from file"});
+}
+
+TEST_F(ProjectCommandsTest, LongRecentPathsAreShownByTheirEnd)
+{
+    const std::string hundred(100, 'p');
+    EXPECT_EQ(COpenRecentModel::entryText(1, hundred), "1. " + hundred);
+    EXPECT_EQ(COpenRecentModel::entryText(2, "x" + hundred), "2. ... " + hundred);
+    // Cut between characters, never inside one.
+    std::string wide;
+    for (int i = 0; i < 101; ++i)
+        wide += "\xc3\xa9";
+    const std::string shown = COpenRecentModel::entryText(3, wide);
+    EXPECT_EQ(shown, "3. ... " + wide.substr(2));
+}
+
+// Save and save as.
+
+TEST_F(ProjectCommandsTest, SaveIsOfferedForChangedProjectsAndSaveAsForEveryProjectThatIsNotEmpty)
+{
+    auto model = openProject("Offer");
+    model->setModifiedValue(false);
+    auto save = commandFor<CSaveModel>(model, model);
+    auto saveAs = commandFor<CSaveModelAs>(model, model);
+    ASSERT_TRUE(save && saveAs);
+    EXPECT_FALSE(isOffered(save));
+    EXPECT_TRUE(isOffered(saveAs));
+    model->setModifiedValue(true);
+    EXPECT_TRUE(isOffered(save));
+    model->setIsEmptyValue(true);
+    EXPECT_FALSE(isOffered(save));
+    EXPECT_FALSE(isOffered(saveAs));
+
+    auto stranger = CSaveModel::Create();
+    stranger->setTarget(application);
+    EXPECT_FALSE(isOffered(stranger));
+}
+
+TEST_F(ProjectCommandsTest, SaveWritesTheProjectToItsFileWithoutAsking)
+{
+    auto model = openProject("Trip");
+    const std::string path = folders.home() + "/Trip.tarne";
+    model->setPathValue(path);
+    model->setModifiedValue(true);
+    model->setNameValue("Something else");
+    ASSERT_TRUE(model->autoSave());
+    const std::string autosave = model->getAutoSaveFileName();
+    ASSERT_TRUE(NCore::File::exists(autosave));
+
+    auto save = commandFor<CSaveModel>(model, model);
+    EXPECT_TRUE(save->hasSavePath());
+    auto run = playAction(save, nullptr, Answers{true, ""});
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(NCore::File::exists(path));
+    EXPECT_EQ(model->getNameValue(), "Trip");
+    EXPECT_FALSE(model->getModifiedValue());
+    EXPECT_FALSE(NCore::File::exists(autosave));
+    EXPECT_EQ(historyPaths(), std::vector<std::string>{path});
+    EXPECT_FALSE(isOffered(save));
+
+    model->setModifiedValue(true);
+    EXPECT_TRUE(playAction(save, nullptr).result);
+    EXPECT_EQ(historyPaths(), std::vector<std::string>{path});
+}
+
+TEST_F(ProjectCommandsTest, TheFirstSaveAsksForAFileAndMendsItsExtension)
+{
+    struct Case
+    {
+        std::string chosen, written;
+    };
+    const std::string home = folders.home();
+    std::filesystem::create_directories(home + "/with.dot");
+    for (const auto& c :
+         {Case{home + "/Plain", home + "/Plain.tarne"}, Case{home + "/Upper.TARNE", home + "/Upper.tarne"},
+          Case{home + "/with.dot/Named", home + "/with.dot/Named.tarne"}}) {
+        auto model = openProject("Unsaved");
+        model->setModifiedValue(true);
+        auto save = commandFor<CSaveModel>(model, model);
+        EXPECT_FALSE(save->hasSavePath());
+        auto run = playAction(save, nullptr, Answers{true, c.chosen});
+        EXPECT_TRUE(run.result) << c.chosen;
+        EXPECT_EQ(model->getPathValue(), c.written);
+        EXPECT_TRUE(NCore::File::exists(c.written)) << c.written;
+        EXPECT_EQ(model->getNameValue(), NCore::File::getFileStem(c.written));
+    }
+}
+
+TEST_F(ProjectCommandsTest, AFailedWriteIsReportedAndLeavesTheProjectModified)
+{
+    const std::string blocked = folders.home() + "/missing/folder/Trip.tarne";
+    auto model = openProject("Trip");
+    model->setPathValue(blocked);
+    model->setModifiedValue(true);
+    auto run = playAction(commandFor<CSaveModel>(model, model), nullptr);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not save project file " + blocked});
+    EXPECT_EQ(model->getPathValue(), "");
+    EXPECT_TRUE(model->getModifiedValue());
+
+    auto saveAs = commandFor<CSaveModelAs>(model, model);
+    auto asRun = playAction(saveAs, nullptr, Answers{true, blocked});
+    EXPECT_FALSE(asRun.result);
+    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file"});
+    EXPECT_EQ(model->getPathValue(), blocked);
+    EXPECT_EQ(model->getNameValue(), "Trip");
+    EXPECT_TRUE(model->getModifiedValue());
+    EXPECT_TRUE(historyPaths().empty());
+}
+
+TEST_F(ProjectCommandsTest, SaveAsAsksBeforeOverwritingAndRecordsTheNewFile)
+{
+    const std::string existing = savedProject("Existing");
+    auto model = openProject("Copy");
+    auto declined = playAction(commandFor<CSaveModelAs>(model, model), nullptr, Answers{false, existing});
+    EXPECT_FALSE(declined.executed);
+    EXPECT_EQ(declined.confirmations.size(), 1u);
+    auto accepted = playAction(commandFor<CSaveModelAs>(model, model), nullptr, Answers{true, existing});
+    EXPECT_TRUE(accepted.result);
+    EXPECT_EQ(model->getPathValue(), existing);
+    EXPECT_EQ(model->getNameValue(), "Existing");
+    EXPECT_FALSE(model->getModifiedValue());
+    EXPECT_EQ(historyPaths(), std::vector<std::string>{existing});
+}
+
+// Close.
+
+TEST_F(ProjectCommandsTest, CloseIsOfferedUnlessTheOnlyProjectIsEmpty)
+{
+    ASSERT_TRUE(playAction(newCommand(), nullptr).result);
+    auto only = project(0);
+    auto close = commandFor<CCloseModel>(only, only);
+    EXPECT_FALSE(isOffered(close));
+    close->setField("ForceClose", MBoolean::Create(true));
+    EXPECT_TRUE(isOffered(close));
+    auto run = playAction(close, nullptr);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(application->getModelCount(), 0u);
+
+    auto first = openProject("First");
+    auto second = openProject("Second");
+    second->setIsEmptyValue(true);
+    EXPECT_TRUE(isOffered(commandFor<CCloseModel>(second, second)));
+}
+
+TEST_F(ProjectCommandsTest, ClosingAChangedProjectAsksAndSavesOnYes)
+{
+    auto keep = openProject("Keep");
+    auto model = openProject("Trip");
+    const std::string path = folders.home() + "/Trip.tarne";
+    model->setPathValue(path);
+    model->setModifiedValue(true);
+    ASSERT_TRUE(model->autoSave());
+    const std::string autosave = model->getAutoSaveFileName();
+
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{true});
+    EXPECT_EQ(run.confirmations, std::vector<std::string>{SaveQuestion});
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(NCore::File::exists(path));
+    EXPECT_FALSE(NCore::File::exists(autosave));
+    EXPECT_EQ(historyPaths(), std::vector<std::string>{path});
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_EQ(project(0), keep);
+}
+
+TEST_F(ProjectCommandsTest, ClosingAChangedProjectWithNoWritesNothingButDropsTheAutosave)
+{
+    openProject("Keep");
+    auto model = openProject("Trip");
+    const std::string path = folders.home() + "/Trip.tarne";
+    model->setPathValue(path);
+    model->setModifiedValue(true);
+    ASSERT_TRUE(model->autoSave());
+    const std::string autosave = model->getAutoSaveFileName();
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{false});
+    EXPECT_TRUE(run.result);
+    EXPECT_FALSE(NCore::File::exists(path));
+    EXPECT_FALSE(NCore::File::exists(autosave));
+    EXPECT_EQ(application->getModelCount(), 1u);
+
+    // Unchanged: no question at all.
+    auto quiet = playAction(commandFor<CCloseModel>(project(0), project(0)), nullptr);
+    EXPECT_TRUE(quiet.confirmations.empty());
+}
+
+TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheProjectOpen)
+{
+    openProject("Keep");
+    auto model = openProject("Trip");
+    model->setPathValue(folders.home() + "/missing/Trip.tarne");
+    model->setModifiedValue(true);
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{true});
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(application->getModelCount(), 2u);
+}
+
+TEST_F(ProjectCommandsTest, ClosingTheLastProjectPutsAFreshOneInItsPlaceAndRecoversNothing)
+{
+    auto lost = openProject("Lost");
+    const std::string stale = autosaveOf(lost);
+    application->getModels()->removeItemValue(lost);
+    auto model = openProject("Only");
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr);
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(run.confirmations.empty());
+    ASSERT_EQ(application->getModelCount(), 1u);
+    auto fresh = project(0);
+    EXPECT_TRUE(fresh->getIsEmptyValue());
+    EXPECT_FALSE(fresh->getModifiedValue());
+    EXPECT_TRUE(fresh->getComposition()->getAssemblyCount() == 0);
+    // The stale autosave stays for an explicit New to offer.
+    EXPECT_TRUE(NCore::File::exists(stale));
+    EXPECT_EQ(newCommand()->findAutoSaveFile(), stale);
+}

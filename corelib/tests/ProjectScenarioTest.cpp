@@ -1,0 +1,143 @@
+#include "ProjectProbes.h"
+
+#include "Command/CCloseModel.h"
+#include "Command/CNewModel.h"
+#include "Command/COpenRecentModel.h"
+#include "Command/CSaveModel.h"
+#include "Command/CUndoModel.h"
+#include "Command/MCommandVector.h"
+#include "Core/File.h"
+#include "Reflection/AttributeKeys.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace ProjectProbes;
+using namespace NReflection;
+using CommandProbes::Answers;
+using CommandProbes::isOffered;
+using CommandProbes::playAction;
+using CommandProbes::selectionOf;
+
+namespace {
+
+// A user working on a project from start to end, through the commands alone.
+class ProjectScenarioTest : public ProjectFixture
+{
+protected:
+    std::shared_ptr<ProjectModel> current() const { return project(0); }
+    // The command of the type among those the application's menus would list for the object.
+    template <class C>
+    NCommand::MCommand::Shared menuCommand(
+        const MObject::Shared& target,
+        const std::function<bool(NCommand::MCommand&)>& pick = [](NCommand::MCommand&) { return true; })
+    {
+        auto commands = MObjectFactory::Singleton()->createCommands(target, current());
+        for (const auto& command : commands->getItems())
+            if (command && command->getType()->is(C::Class()) && pick(*command))
+                return command;
+        return nullptr;
+    }
+    // Adds the filter of the label to the first document of the current project, as the menu does.
+    bool addFilter(const std::string& label)
+    {
+        auto document = current()->assembly(0)->getDocument(0);
+        auto variant = menuCommand<ProjectAddFilter>(document, [&](NCommand::MCommand& command) {
+            auto value = command.getDecoration(Attribute::InfoLabel);
+            return value && value->toString() == label;
+        });
+        return variant && playAction(variant, selectionOf({document})).result;
+    }
+    uint64_t operationCount(const std::shared_ptr<ProjectModel>& model) const
+    {
+        return model->assembly(0)->getDocument(0)->getOperationSequence()->getOperationCount();
+    }
+    bool close(const Answers& answers)
+    {
+        auto model = current();
+        return playAction(menuCommand<NModel::CCloseModel>(model), nullptr, answers).result;
+    }
+    bool reopenNewest()
+    {
+        auto recent = menuCommand<NModel::COpenRecentModel>(application);
+        return recent && playAction(recent, nullptr).result;
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectScenarioTest, AProjectIsWorkedOnFromStartToEndThroughCommands)
+{
+    // A new project, with a track of two pictures and two filters on the first.
+    ASSERT_TRUE(playAction(menuCommand<NModel::CNewModel>(application), nullptr).result);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    current()->addAssembly({"beach", "dunes"});
+    ASSERT_TRUE(addFilter("Blur"));
+    ASSERT_TRUE(addFilter("Tint"));
+    EXPECT_EQ(operationCount(current()), 2u);
+    EXPECT_TRUE(current()->getModifiedValue());
+
+    // The first save asks for the file.
+    const std::string path = folders.home() + "/Trip.tarne";
+    auto saved = playAction(menuCommand<NModel::CSaveModel>(current()), nullptr,
+                            Answers{true, folders.home() + "/Trip"});
+    ASSERT_TRUE(saved.result);
+    EXPECT_EQ(current()->getPathValue(), path);
+    EXPECT_FALSE(current()->getModifiedValue());
+    EXPECT_FALSE(isOffered(menuCommand<NModel::CSaveModel>(current())));
+
+    // Undo and redo across the save.
+    ASSERT_TRUE(playAction(menuCommand<NModel::CUndoModel>(current()), nullptr).result);
+    EXPECT_EQ(operationCount(current()), 1u);
+    EXPECT_TRUE(current()->getModifiedValue());
+    EXPECT_TRUE(isOffered(menuCommand<NModel::CSaveModel>(current())));
+    ASSERT_TRUE(playAction(menuCommand<NModel::CRedoModel>(current()), nullptr).result);
+    EXPECT_EQ(operationCount(current()), 2u);
+
+    // A change thrown away: No leaves the file as it was, and the last project is replaced by a fresh one.
+    ASSERT_TRUE(addFilter("Sharpen"));
+    ASSERT_TRUE(close(Answers{false}));
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_TRUE(current()->getIsEmptyValue());
+
+    // Reopened from the recent list: the file holds the two filters.
+    ASSERT_TRUE(reopenNewest());
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_EQ(current()->getPathValue(), path);
+    EXPECT_EQ(operationCount(current()), 2u);
+    EXPECT_EQ(current()->documentNames(0), (std::vector<std::string>{"beach", "dunes"}));
+
+    // A change kept: Yes saves before the close.
+    ASSERT_TRUE(addFilter("Sharpen"));
+    ASSERT_TRUE(close(Answers{true}));
+    ASSERT_TRUE(reopenNewest());
+    EXPECT_EQ(operationCount(current()), 3u);
+    EXPECT_FALSE(current()->getModifiedValue());
+
+    // A crash after an autosave: the next start offers the work back.
+    ASSERT_TRUE(addFilter("Blur"));
+    ASSERT_TRUE(current()->autoSave());
+    const std::string autosave = current()->getAutoSaveFileName();
+    ASSERT_TRUE(NCore::File::exists(autosave));
+
+    auto restarted = ProjectApplication::Create();
+    ASSERT_TRUE(restarted->setup());
+    MApplication::Singleton(std::string()) = restarted;
+    application = restarted;
+    auto recover = playAction(menuCommand<NModel::CNewModel>(application), nullptr, Answers{true});
+    EXPECT_EQ(recover.confirmations.size(), 1u);
+    ASSERT_TRUE(recover.result);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_EQ(operationCount(current()), 4u);
+    EXPECT_TRUE(current()->getModifiedValue());
+    EXPECT_FALSE(current()->getIsEmptyValue());
+    // Saved again to its file, which the user names; the save ends the autosave file.
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(current()), nullptr, Answers{true, path}).result);
+    EXPECT_EQ(current()->getPathValue(), path);
+    EXPECT_FALSE(NCore::File::exists(autosave));
+    EXPECT_TRUE(menuCommand<NModel::CNewModel>(application)->getTargetObject<MApplication>());
+    EXPECT_EQ(std::dynamic_pointer_cast<NModel::CNewModel>(menuCommand<NModel::CNewModel>(application))
+                  ->findAutoSaveFile(),
+              "");
+}
