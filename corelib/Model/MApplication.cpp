@@ -19,6 +19,7 @@
 #include "Runtime/MTranslationManager.h"
 #include "Serialization/MSerializerFactory.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace NModel {
@@ -41,7 +42,8 @@ std::shared_ptr<MProduct> applicationProduct(const MApplication& application)
 }
 
 // What the parameters and the other lower layers ask of the application: its folders and preferences.
-// Workers may ask at any time, so the application is held weakly and read under a lock.
+// Workers may ask at any time, so the application is held weakly and read under a lock; once it is gone the
+// default answers come back.
 class ApplicationFolderServices : public NProcess::ApplicationServices
 {
 public:
@@ -52,23 +54,28 @@ public:
 
     std::string getProductName() const override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
         auto application = m_application.lock();
-        auto product = application ? applicationProduct(*application) : nullptr;
+        if (!application)
+            return NProcess::ApplicationServices::getProductName();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto product = applicationProduct(*application);
         return product ? product->getNameValue() : std::string();
     }
     std::string getInstallDir() const override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
         auto application = m_application.lock();
-        return application ? application->getProductInstallDir() : std::string();
+        if (!application)
+            return NProcess::ApplicationServices::getInstallDir();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return application->getProductInstallDir();
     }
     std::string getDocumentsDir() const override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
         auto application = m_application.lock();
-        return application ? application->getProductUserDocumentsDir()
-                           : NProcess::ApplicationServices::getDocumentsDir();
+        if (!application)
+            return NProcess::ApplicationServices::getDocumentsDir();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return application->getProductUserDocumentsDir();
     }
     std::shared_ptr<MPreferenceManager> getPreferences() const override
     {

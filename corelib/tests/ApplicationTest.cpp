@@ -12,9 +12,12 @@
 #include "Process/MProcessController.h"
 #include "Process/MProcessThread.h"
 #include "Process/MTaskQueue.h"
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MInteger.h"
 #include "Reflection/MString.h"
+#include "Runtime/MPackage.h"
 #include "Runtime/MPreferenceManager.h"
+#include "Runtime/MProductManager.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>
@@ -270,4 +273,48 @@ TEST(ApplicationSingletonTest, IsMadeOnceByTypeNameAndSetUp)
     EXPECT_EQ(MApplication::Singleton(""), application);
     EXPECT_EQ(MApplication::Singleton("MCompound"), application);
     application->shutdown();
+}
+
+namespace ApplicationTestTypes {
+
+// The application of a product: its type belongs to a package of the product's component.
+class TarneApplication : public MApplication
+{
+    ZAVREK_CLASS(TarneApplication, MApplication, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(TarneApplication, "MApplication", ZAVREK_NO_FIELDS)
+
+} // namespace ApplicationTestTypes
+
+TEST_F(ApplicationTest, AProductsApplicationUsesTheProductsFolders)
+{
+    using ApplicationTestTypes::TarneApplication;
+    const std::string install = folders.home() + "/opt/tarne/";
+    ASSERT_TRUE(NCore::File::createDir(folders.home() + "/config/Zavrek/TARNE"));
+    writeBytes(folders.home() + "/config/Zavrek/TARNE/TARNE.ini", "[General]\nInstallDir=" + install + "\n");
+    MProductManager::Singleton()->createProduct("TARNE", "Zavrek TARNE", NCore::Version(), "ZavrekAppTest");
+    auto package = MPackage::Create();
+    package->initializePackage("PApplicationTest", "ZavrekAppTest", nullptr);
+    TarneApplication::Class()->setPackage(package);
+
+    auto application = TarneApplication::Create();
+    ASSERT_TRUE(application->setup());
+    const std::string documents = folders.home() + "/Documents/Zavrek/TARNE/";
+    EXPECT_EQ(application->getProductUserDataDir(), folders.home() + "/config/Zavrek/TARNE/");
+    EXPECT_EQ(application->getProductUserDocumentsDir(), documents);
+    EXPECT_EQ(application->getProductUserAutoSaveDir(), documents + "Autosave/");
+    EXPECT_EQ(application->getProductUserCacheDir(), folders.home() + "/cache/Zavrek/TARNE/");
+    EXPECT_EQ(application->getProductInstallDir(), install);
+    EXPECT_EQ(application->getApplicationLanguageDir(), install + "language/");
+    for (const auto& folder : {application->getProductUserDataDir(), install, documents + "Autosave/",
+                               application->getProductUserCacheDir()})
+        EXPECT_TRUE(NCore::File::isDirectory(folder)) << folder;
+
+    EXPECT_TRUE(application->setLanguage("de"));
+    EXPECT_EQ(application->getLanguageFile(), install + "language/tr-de.qot");
+    EXPECT_EQ(application->makeApplicationRelativePath(install + "brushes/a.png"), "$TARNE/brushes/a.png");
+    EXPECT_EQ(application->makeApplicationAbsolutePath("$TARNE\\brushes\\a.png"), install + "brushes/a.png");
+    EXPECT_EQ(application->makeApplicationRelativePath(documents + "a.png"), "$MYDOCUMENTS/a.png");
+    TarneApplication::Class()->setPackage(nullptr);
 }
