@@ -230,7 +230,7 @@ void BM_DecoderInfoPerFile(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (const auto& file : files) {
             const std::string extension = std::filesystem::path(file).extension().string();
-            const bool ok = extension == ".png" ? pngHeader(file)
+            const bool ok = extension == ".png"   ? pngHeader(file)
                             : extension == ".jpg" ? jpegHeader(file)
                                                   : tiffHeader(file);
             if (!ok) {

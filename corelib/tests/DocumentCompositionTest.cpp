@@ -407,6 +407,7 @@ TEST(ModelContainers, AreRegisteredAndTyped)
     };
     MDocumentCollection::Class();
     MDocumentFrameCollection::Class();
+    MDocumentFrameVector::Class();
     MDocumentCompositionVector::Class();
     MDocumentCompositionCollection::Class();
     MModelVector::Class();

@@ -15,7 +15,8 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(CImportMedia, "MCommand", CImportMedia_FIELDS,
                     type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Import media")));
-                    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Import media")));
+                    type->setDecoration(Attribute::InfoDescription,
+                                        MString::Create(std::string("Import media")));
                     type->setDecoration(Attribute::UIShortcut, MString::Create(std::string("Ctrl+I")));
                     type->setDecoration(Attribute::UIIcon,
                                         MString::Create(std::string("/icons/image/image-import.png")));
@@ -35,7 +36,8 @@ bool inLibrary(const MObject::Shared& object, const MMediaLibrary::Shared& libra
     return false;
 }
 
-MObject::Shared firstContextItem(const NCommand::MCommand::TaskShared& task, const std::shared_ptr<MType>& type)
+MObject::Shared firstContextItem(const NCommand::MCommand::TaskShared& task,
+                                 const std::shared_ptr<MType>& type)
 {
     if (!task || !type)
         return nullptr;

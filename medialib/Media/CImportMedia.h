@@ -25,7 +25,8 @@ using NReflection::MType;
 // paths.
 class CImportMedia : public NCommand::MCommand
 {
-    ZAVREK_CLASS(CImportMedia, NCommand::MCommand, CImportMedia_FIELDS, std::shared_ptr<MMediaVector> ImportedMedia;
+    ZAVREK_CLASS(CImportMedia, NCommand::MCommand, CImportMedia_FIELDS,
+                 std::shared_ptr<MMediaVector> ImportedMedia;
                  std::shared_ptr<NReflection::MBoolean> AddToLibrary;)
 
 public:
@@ -33,7 +34,10 @@ public:
 
     std::shared_ptr<MMediaVector> getImportedMedia() const { return getPrivateCImportMedia()->ImportedMedia; }
     void setImportedMedia(const std::shared_ptr<MMediaVector>& media);
-    std::shared_ptr<NReflection::MBoolean> getAddToLibrary() const { return getPrivateCImportMedia()->AddToLibrary; }
+    std::shared_ptr<NReflection::MBoolean> getAddToLibrary() const
+    {
+        return getPrivateCImportMedia()->AddToLibrary;
+    }
     void setAddToLibrary(const std::shared_ptr<NReflection::MBoolean>& value);
     bool getAddToLibraryValue() const;
     void setAddToLibraryValue(bool value);

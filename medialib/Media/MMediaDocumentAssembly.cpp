@@ -9,12 +9,13 @@ namespace NMedia {
 
 using namespace NReflection;
 
-ZAVREK_DEFINE_CLASS(MMediaDocumentAssembly, "MDocumentAssembly", ZAVREK_NO_FIELDS,
-                    MObjectFactory::Singleton()->createField(type, "Documents", "MDocumentVector",
-                                                             &NModel::MDocumentAssembly::private_getDocuments,
-                                                             &NModel::MDocumentAssembly::private_setDocuments);
-                    type->setFieldProperty("Documents", Attribute::ConstraintAccepts,
-                                           MStringList::CreateFromString("MMediaDocument"));)
+ZAVREK_DEFINE_CLASS(
+    MMediaDocumentAssembly, "MDocumentAssembly", ZAVREK_NO_FIELDS,
+    MObjectFactory::Singleton()->createField(type, "Documents", "MDocumentVector",
+                                             &NModel::MDocumentAssembly::private_getDocuments,
+                                             &NModel::MDocumentAssembly::private_setDocuments);
+    type->setFieldProperty("Documents", Attribute::ConstraintAccepts,
+                           MStringList::CreateFromString("MMediaDocument"));)
 
 bool MMediaDocumentAssembly::locate(uint64_t frame, MMediaDocument::Shared& document, uint64_t& local) const
 {
@@ -68,10 +69,10 @@ namespace NModel {
 
 using namespace NReflection;
 
-ZAVREK_DEFINE_CLASS(MMediaComposition, "MDocumentComposition", ZAVREK_NO_FIELDS,
-                    type->setDecoration(Attribute::UIWidget, MString::Create(std::string("WDocumentComposition")));
-                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media Composition")));
-                    type->setDecoration(Attribute::InfoDescription,
-                                        MString::Create(std::string("Media Composition")));)
+ZAVREK_DEFINE_CLASS(
+    MMediaComposition, "MDocumentComposition", ZAVREK_NO_FIELDS,
+    type->setDecoration(Attribute::UIWidget, MString::Create(std::string("WDocumentComposition")));
+    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media Composition")));
+    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Media Composition")));)
 
 } // namespace NModel

@@ -59,10 +59,10 @@ public:
     // in channel order, named after the media without its extension; each with the channel, the flag, and
     // set up from the channel. The vector does not own them. Never an empty pointer.
     std::shared_ptr<NModel::MMediaDocumentVector> createDocumentsFromMedia(const MMedia::Shared& media,
-                                                                         bool createMediaObject);
+                                                                           bool createMediaObject);
     // The same for a media file the factory makes for the path; it is filed nowhere.
     std::shared_ptr<NModel::MMediaDocumentVector> createDocumentsFromMediaFile(const std::string& path,
-                                                                             bool createMediaObject);
+                                                                               bool createMediaObject);
 
     // Extension lists, labels and file filters for dialogs. Items keep the letter case of the lists.
     std::vector<std::shared_ptr<NReflection::MString>> getInputMediaFileExtensions();

@@ -13,8 +13,8 @@ namespace NMedia {
 
 using namespace NReflection;
 
-std::shared_ptr<NModel::MMediaDocumentVector> MMediaFactory::createDocumentsFromMedia(const MMedia::Shared& media,
-                                                                                      bool createMediaObject)
+std::shared_ptr<NModel::MMediaDocumentVector>
+MMediaFactory::createDocumentsFromMedia(const MMedia::Shared& media, bool createMediaObject)
 {
     auto documents = NModel::MMediaDocumentVector::Create();
     if (!media)
@@ -44,8 +44,8 @@ std::shared_ptr<NModel::MMediaDocumentVector> MMediaFactory::createDocumentsFrom
     return documents;
 }
 
-std::shared_ptr<NModel::MMediaDocumentVector> MMediaFactory::createDocumentsFromMediaFile(const std::string& path,
-                                                                                          bool createMediaObject)
+std::shared_ptr<NModel::MMediaDocumentVector>
+MMediaFactory::createDocumentsFromMediaFile(const std::string& path, bool createMediaObject)
 {
     const auto file = createInputMediaFileObject(path, TypeShared());
     return file ? createDocumentsFromMedia(file, createMediaObject) : NModel::MMediaDocumentVector::Create();

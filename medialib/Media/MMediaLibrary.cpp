@@ -13,17 +13,17 @@ namespace NMedia {
 
 using namespace NReflection;
 
-ZAVREK_DEFINE_CLASS(MMediaDirectory, "MDirectory", MMediaDirectory_FIELDS,
-                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media Directory")));
-                    type->setDecoration(Attribute::InfoDescription,
-                                        MString::Create(std::string("Media Directory")));
-                    type->setDecoration(Attribute::UIIcon,
-                                        MString::Create(std::string("/icons/icons/disk-black.png")));
-                    type->getFieldDef("ModelLibrary")->setIsReferenceValue(true);)
+ZAVREK_DEFINE_CLASS(
+    MMediaDirectory, "MDirectory", MMediaDirectory_FIELDS,
+    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media Directory")));
+    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Media Directory")));
+    type->setDecoration(Attribute::UIIcon, MString::Create(std::string("/icons/icons/disk-black.png")));
+    type->getFieldDef("ModelLibrary")->setIsReferenceValue(true);)
 
 ZAVREK_DEFINE_CLASS(MMediaLibrary, "MModelLibrary", MMediaLibrary_FIELDS,
                     type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Media")));
-                    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Project media")));
+                    type->setDecoration(Attribute::InfoDescription,
+                                        MString::Create(std::string("Project media")));
                     type->setDecoration(Attribute::UIIcon,
                                         MString::Create(std::string("/icons/icons/disk-black.png")));
                     type->setDecoration(Attribute::UIWidget, MString::Create(std::string("WMediaLibrary")));
@@ -172,8 +172,8 @@ bool MMediaLibrary::isRelayed(const MObject::Shared& item)
     return type && (type->is(MMedia::Class()) || type->is(MMediaDirectory::Class()));
 }
 
-bool MMediaLibrary::handleChange(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
-                                 const MObject::Shared& item)
+bool MMediaLibrary::handleChange(const MObject::Shared&, const MObject::Shared& container,
+                                 const std::string& key, const MObject::Shared& item)
 {
     if (isRelayed(item))
         notifyChangeObservers(This(), container, key, item);
@@ -188,8 +188,8 @@ bool MMediaLibrary::handleInsert(const MObject::Shared&, const MObject::Shared& 
     return false;
 }
 
-bool MMediaLibrary::handleRemove(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
-                                 const MObject::Shared& item)
+bool MMediaLibrary::handleRemove(const MObject::Shared&, const MObject::Shared& container,
+                                 const std::string& key, const MObject::Shared& item)
 {
     if (isRelayed(item))
         notifyRemoveObservers(This(), container, key, item);

@@ -46,13 +46,15 @@ public:
     // The folders stored paths resolve against for this library's project.
     StoredMediaPath::Folders getResolveFolders() const;
 
-    bool handleChange(const NReflection::MObject::Shared& source, const NReflection::MObject::Shared& container,
-                      const std::string& key, const NReflection::MObject::Shared& item) override;
-    bool handleInsert(const NReflection::MObject::Shared& source, const NReflection::MObject::Shared& container,
-                      uint64_t position, const std::string& key,
+    bool handleChange(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
                       const NReflection::MObject::Shared& item) override;
-    bool handleRemove(const NReflection::MObject::Shared& source, const NReflection::MObject::Shared& container,
+    bool handleInsert(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, uint64_t position,
                       const std::string& key, const NReflection::MObject::Shared& item) override;
+    bool handleRemove(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
+                      const NReflection::MObject::Shared& item) override;
 
 private:
     static bool isRelayed(const NReflection::MObject::Shared& item);

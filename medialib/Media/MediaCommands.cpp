@@ -160,7 +160,8 @@ void CCreateMediaDocument::rememberSelection(const TaskShared& task) const
 
 std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems(const TaskShared& task) const
 {
-    const auto context = task && task->getContext() ? task->getContext() : getPrivateCCreateMediaDocument()->Selection;
+    const auto context =
+        task && task->getContext() ? task->getContext() : getPrivateCCreateMediaDocument()->Selection;
     if (!context)
         return nullptr;
     const auto items = context->findContextItems(MObjectFactory::getClass("MMedia"));

@@ -36,7 +36,8 @@ public:
     // when nothing of the kind is selected.
     static std::shared_ptr<NReflection::MObjectVector> getRemovalSet(const TaskShared& task);
     // The documents of the project that use the media object; none when no document does.
-    std::shared_ptr<NReflection::MObjectVector> findUsingDocuments(const NReflection::MObject::Shared& object) const;
+    std::shared_ptr<NReflection::MObjectVector>
+    findUsingDocuments(const NReflection::MObject::Shared& object) const;
 
 protected:
     bool doIsActive(const TaskShared& task) override;

@@ -147,7 +147,8 @@ std::string directory(const std::string& stored)
         return NCore::File::isForeignPath(stored) && stored.size() > 2 ? stored.substr(0, 2) : std::string();
     std::size_t end = cut;
     // Separators between the folder and the name go; a root separator stays.
-    while (end > 0 && isStoredSeparator(stored[end - 1]) && (splitsAtBackslash(stored) || stored[end - 1] == '/'))
+    while (end > 0 && isStoredSeparator(stored[end - 1]) &&
+           (splitsAtBackslash(stored) || stored[end - 1] == '/'))
         --end;
     if (end == 0)
         return stored.substr(0, 1);

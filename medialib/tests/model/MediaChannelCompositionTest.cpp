@@ -1,9 +1,9 @@
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
-#include "MediaModelTypes.h"
 #include "Media/MMediaFactory.h"
-#include "Reflection/MField.h"
+#include "MediaModelTypes.h"
 #include "Process/MOperationTask.h"
+#include "Reflection/MField.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -28,7 +28,8 @@ struct ComposedChannelFixture : ::testing::Test
         ASSERT_TRUE(assembly);
         for (int i = 0; i < 2; ++i) {
             const std::string path = folder.path() + "/shot" + std::to_string(i) + ".png";
-            ASSERT_TRUE(writePng(path, 8 + 8 * i, 6, 3, [](unsigned x, unsigned, unsigned c) { return x * 20 + c; }));
+            ASSERT_TRUE(
+                writePng(path, 8 + 8 * i, 6, 3, [](unsigned x, unsigned, unsigned c) { return x * 20 + c; }));
             auto file = MMediaFactory::Singleton()->createInputMediaFileObject(path, "");
             ASSERT_TRUE(file);
             media.push_back(file);
@@ -119,7 +120,8 @@ TEST_F(ComposedChannelFixture, WorkerComposesFromTheSnapshotWhileTheModelChanges
     std::atomic<bool> failed{false};
     std::thread worker([&] {
         for (int i = 0; i < 20; ++i)
-            if (!MImage::Cast(channel->getFrame(0, 0.5f)) || !MImage::Cast(assemblyChannel->getFrame(1, 0.5f)))
+            if (!MImage::Cast(channel->getFrame(0, 0.5f)) ||
+                !MImage::Cast(assemblyChannel->getFrame(1, 0.5f)))
                 failed = true;
     });
     // The user edits the project meanwhile: documents come and go, and the one shown is renamed.

@@ -5,9 +5,9 @@
 #include "MediaModelTypes.h"
 #include "MediaProject.h"
 #include "Process/MTask.h"
-#include "Reflection/MContext.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContainerValidator.h"
+#include "Reflection/MContext.h"
 #include "Reflection/MTransactionManager.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
@@ -84,7 +84,8 @@ TEST_F(ImportFixture, ImportsIntoTheRootAndFindsWhatIsThere)
     ASSERT_TRUE(command->execute(task));
     auto imported = command->getImportedMedia();
     ASSERT_EQ(imported->getItemCount(), 3u);
-    EXPECT_EQ(imported->getItem(0), imported->getItem(2)) << "the second look-up finds the file filed by the first";
+    EXPECT_EQ(imported->getItem(0), imported->getItem(2))
+        << "the second look-up finds the file filed by the first";
     EXPECT_NE(imported->getItem(0), imported->getItem(1));
     EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
     EXPECT_TRUE(project.model->getModifiedValue());

@@ -2,8 +2,8 @@
 #include "Media/MMediaDocumentVector.h"
 #include "Media/MMediaFactory.h"
 #include "MediaModelTypes.h"
-#include "Reflection/MFieldCollection.h"
 #include "Model/MDocumentFrame.h"
+#include "Reflection/MFieldCollection.h"
 #include "Reflection/MStringList.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +166,7 @@ TEST(MediaFactoryDocuments, OneDocumentPerUsableChannel)
     registerMediaTestTypes();
     auto media = ProbeMedia::Create();
     media->addChannel("MImage");
-    media->addChannel("MString");   // no document type for this frame type
+    media->addChannel("MString"); // no document type for this frame type
     media->addChannel("NoSuchType");
     media->addChannel("MImage");
     media->setNameValue("holiday.2024.jpg");
@@ -184,8 +184,12 @@ TEST(MediaFactoryDocuments, OneDocumentPerUsableChannel)
         EXPECT_EQ(document->getNameValue(), "holiday.2024");
     }
     EXPECT_EQ(MMediaFactory::Singleton()->createDocumentsFromMedia(nullptr, false)->getItemCount(), 0u);
-    EXPECT_EQ(MMediaFactory::Singleton()->createDocumentsFromMediaFile("/none/x.unknown", false)->getItemCount(), 0u);
-    EXPECT_EQ(MMediaFactory::Singleton()->createDocumentsFromMediaFile("/none/missing.png", false)->getItemCount(), 0u);
+    EXPECT_EQ(
+        MMediaFactory::Singleton()->createDocumentsFromMediaFile("/none/x.unknown", false)->getItemCount(),
+        0u);
+    EXPECT_EQ(
+        MMediaFactory::Singleton()->createDocumentsFromMediaFile("/none/missing.png", false)->getItemCount(),
+        0u);
 
     const struct
     {

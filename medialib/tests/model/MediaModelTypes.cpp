@@ -3,9 +3,9 @@
 #include "Media/MImageInfo.h"
 #include "Media/MMediaChannel.h"
 #include "Media/PMedia.h"
-#include "Reflection/AttributeKeys.h"
 #include "Model/MApplication.h"
 #include "Process/MProcess.h"
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "ScratchFolder.h"
 
@@ -22,11 +22,12 @@ namespace {
 std::atomic<int> imageLoads{0};
 }
 
-ZAVREK_DEFINE_CLASS(TestImageMedia, "MMediaFile", ZAVREK_NO_FIELDS,
-                    type->setDecoration(Attribute::CustomInputExtensions,
-                                        MString::Create(std::string(".png,.jpg,.jpeg,.tif,.tiff,.bmp,.gif,.ppm")));
-                    type->setDecoration(Attribute::CustomOutputExtensions, MString::Create(std::string(".png")));
-                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Image")));)
+ZAVREK_DEFINE_CLASS(
+    TestImageMedia, "MMediaFile", ZAVREK_NO_FIELDS,
+    type->setDecoration(Attribute::CustomInputExtensions,
+                        MString::Create(std::string(".png,.jpg,.jpeg,.tif,.tiff,.bmp,.gif,.ppm")));
+    type->setDecoration(Attribute::CustomOutputExtensions, MString::Create(std::string(".png")));
+    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Image")));)
 
 ZAVREK_DEFINE_CLASS(TestImageDocument, "MMediaDocument", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ProbeMedia, "MMedia", ZAVREK_NO_FIELDS)

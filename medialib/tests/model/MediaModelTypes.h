@@ -56,7 +56,10 @@ public:
     {
         return channel < m_channels.size() ? m_channels[channel] : nullptr;
     }
-    uint64_t getFrameCount(uint64_t channel) const override { return channel < m_channels.size() ? frames : 0; }
+    uint64_t getFrameCount(uint64_t channel) const override
+    {
+        return channel < m_channels.size() ? frames : 0;
+    }
     bool hasFrame(uint64_t channel, uint64_t frame) const override { return frame < getFrameCount(channel); }
     NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;

@@ -1,8 +1,8 @@
 #include "Media/MMediaChannel.h"
 #include "Media/MMediaContainers.h"
 #include "MediaModelTypes.h"
-#include "Reflection/MFieldCollection.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MFieldCollection.h"
 #include "Reflection/MString.h"
 
 #include <gtest/gtest.h>

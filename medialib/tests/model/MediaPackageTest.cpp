@@ -66,7 +66,8 @@ TEST(MediaPackage, DefinesEveryTypeInItsGroups)
     EXPECT_EQ(root->getLeafItem("MMediaLibrary"), MObjectFactory::getClass("MMediaLibrary"));
 
     // The media library and its four commands know each other.
-    for (const char* command : {"CImportMedia", "CCreateMediaDocument", "CRemoveMedia", "CCreateMediaDirectory"}) {
+    for (const char* command :
+         {"CImportMedia", "CCreateMediaDocument", "CRemoveMedia", "CCreateMediaDirectory"}) {
         EXPECT_TRUE(MObjectFactory::getClass("MMediaLibrary")->hasAssociate(command)) << command;
         EXPECT_TRUE(MObjectFactory::getClass(command)->hasAssociate("MMediaLibrary")) << command;
     }

@@ -58,8 +58,8 @@ TEST(StoredMediaPath, ResolvesMacrosWithEitherSeparator)
 TEST(StoredMediaPath, MacroPathNeverLeavesItsFolder)
 {
     const auto folders = testFolders();
-    for (const char* stored : {"$PROJECT\\..\\secret.png", "$PROJECT/../../etc/passwd", "$TARNE\\a\\..\\..\\b",
-                               "$MYDOCUMENTS/x/../../../y", "$PROJECT\\.."}) {
+    for (const char* stored : {"$PROJECT\\..\\secret.png", "$PROJECT/../../etc/passwd",
+                               "$TARNE\\a\\..\\..\\b", "$MYDOCUMENTS/x/../../../y", "$PROJECT\\.."}) {
         SCOPED_TRACE(stored);
         EXPECT_EQ(StoredMediaPath::resolve(stored, folders), "");
     }

@@ -1,7 +1,7 @@
 #include "MediaProject.h"
 
-#include "Reflection/MContext.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MContext.h"
 
 using namespace NMedia;
 using namespace NReflection;
@@ -20,7 +20,8 @@ MediaProject MediaProject::Create()
     project.composition = NModel::MMediaComposition::Create();
     project.composition->setModel(project.model);
     project.model->setComposition(project.composition);
-    project.assembly = MMediaDocumentAssembly::Cast(project.composition->addAssembly("MMediaDocumentAssembly"));
+    project.assembly =
+        MMediaDocumentAssembly::Cast(project.composition->addAssembly("MMediaDocumentAssembly"));
     return project;
 }
 

@@ -3,9 +3,9 @@
 // A project as the application's product model makes one: a model that holds a media library and a media
 // composition with one media assembly.
 
+#include "Command/MCommand.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
-#include "Command/MCommand.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
 

@@ -127,7 +127,8 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
     std::string error;
     MObject::Shared read;
-    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr, &error))
+    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(projectPath, TestProjectModel::Class(), read, nullptr,
+                                                        &error))
         << error;
     MediaProject reopened = MediaProject::From(TestProjectModel::Cast(read));
     ASSERT_TRUE(reopened.model);
