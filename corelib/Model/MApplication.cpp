@@ -3,12 +3,16 @@
 #include "Core/Configuration.h"
 #include "Core/File.h"
 #include "Model/MCommandHistoryManager.h"
+#include "Model/MModel.h"
+#include "Model/MModelFactory.h"
 #include "Model/MOperationPresetLibrary.h"
 #include "Process/ApplicationServices.h"
 #include "Process/MProcess.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MTransactionManager.h"
 #include "Runtime/MComponent.h"
+#include "Runtime/MPackage.h"
 #include "Runtime/MPreferenceManager.h"
 #include "Runtime/MProduct.h"
 #include "Runtime/MTranslationManager.h"
@@ -25,10 +29,13 @@ ZAVREK_DEFINE_CLASS(MApplication, "MCompound", MApplication_FIELDS,
 
 namespace {
 
-// The application's product, found without the console note that an object of no component prints.
+// The product of the component whose package defined the application's type, found without the console
+// note that an object of no package prints.
 std::shared_ptr<MProduct> applicationProduct(const MApplication& application)
 {
-    auto component = application.getComponent();
+    auto type = application.getType();
+    auto package = type ? type->getPackage() : nullptr;
+    auto component = package ? package->getComponent() : nullptr;
     return component ? component->getProduct() : nullptr;
 }
 
@@ -375,6 +382,113 @@ std::shared_ptr<MType> MApplication::getModelType()
     auto value = type ? type->findDecoration(Attribute::CustomModelType) : nullptr;
     const std::string name = value && value->isScalar() ? value->toString() : std::string();
     return name.empty() ? nullptr : MObjectFactory::Singleton()->findClass(name);
+}
+
+// Models.
+
+MApplication::ModelShared MApplication::getModel(uint64_t index) const
+{
+    auto models = getModels();
+    return models ? models->getItem(index) : nullptr;
+}
+
+uint64_t MApplication::getModelCount() const
+{
+    auto models = getModels();
+    return models ? models->getItemCount() : 0;
+}
+
+bool MApplication::hasModel(uint64_t index) const
+{
+    return index < getModelCount();
+}
+
+bool MApplication::addModel(const ModelShared& model)
+{
+    auto models = getModels();
+    return models && models->addItem(model);
+}
+
+bool MApplication::setModel(uint64_t index, const ModelShared& model)
+{
+    auto models = getModels();
+    return models && models->setItem(index, model);
+}
+
+bool MApplication::removeModel(uint64_t index)
+{
+    auto models = getModels();
+    return models && models->removeItem(index);
+}
+
+bool MApplication::acceptsModel(const ModelShared& model) const
+{
+    auto models = getModels();
+    return models && models->accepts(model);
+}
+
+bool MApplication::hasModelName(const std::string& name) const
+{
+    auto models = getModels();
+    if (!models)
+        return false;
+    for (const auto& model : models->getItems())
+        if (model && model->getNameValue() == name)
+            return true;
+    return false;
+}
+
+MApplication::ModelShared MApplication::createModel(const std::string& path)
+{
+    return MModelFactory::Singleton()->createModel(This(), path);
+}
+
+MApplication::ModelShared MApplication::createModel(const std::shared_ptr<MType>& type,
+                                                    const std::string& path, const std::string& name)
+{
+    return MModelFactory::Singleton()->createModel(This(), type, path, name);
+}
+
+MApplication::ModelShared MApplication::createModel()
+{
+    return createModel(getModelType(), std::string(), std::string());
+}
+
+namespace {
+
+bool isModelObject(const MObject::Shared& item)
+{
+    auto type = item ? item->getType() : nullptr;
+    return type && type->is(MModel::Class());
+}
+
+} // namespace
+
+bool MApplication::handleChange(const MObject::Shared&, const MObject::Shared& container,
+                                const std::string& key, const MObject::Shared& item)
+{
+    if (container && container == getModels() && isModelObject(item))
+        notifyChangeObservers(shared_from_this(), container, key, item);
+    return false;
+}
+
+bool MApplication::handleInsert(const MObject::Shared&, const MObject::Shared& container, uint64_t position,
+                                const std::string& key, const MObject::Shared& item)
+{
+    if (container && container == getModels() && isModelObject(item))
+        notifyInsertObservers(shared_from_this(), container, position, key, item);
+    return false;
+}
+
+bool MApplication::handleRemove(const MObject::Shared&, const MObject::Shared& container,
+                                const std::string& key, const MObject::Shared& item)
+{
+    if (container && container == getModels() && isModelObject(item)) {
+        notifyRemoveObservers(shared_from_this(), container, key, item);
+        // A closed project keeps no undo history.
+        MTransactionManager::Singleton()->clearTransactions(item.get());
+    }
+    return false;
 }
 
 } // namespace NModel

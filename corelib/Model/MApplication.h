@@ -22,12 +22,16 @@ class MCommandVector;
 
 namespace NModel {
 
+class MModel;
+class MModelVector;
+
 // Field types are named unqualified in the field lists: the name is the registered type name.
 using NProcess::MCommandHistoryManager;
 using NProcess::MOperationPresetLibrary;
 using NReflection::MPreferenceManager;
 
 #define MApplication_FIELDS(F, C)                                                                            \
+    F(C, OBJECT, Models, MModelVector)                                                                       \
     F(C, OBJECT, OperationPresetsLibrary, MOperationPresetLibrary)                                           \
     F(C, OBJECT, CommandHistoryManager, MCommandHistoryManager)                                              \
     F(C, OBJECT, Preferences, MPreferenceManager)
@@ -37,7 +41,8 @@ using NReflection::MPreferenceManager;
     F(C, OBJECT, TranslationManager, NReflection::MTranslationManager)                                       \
     F(C, OBJECT, Clipboard, NReflection::MObject)
 
-// The root object of the running program: the open models, the operation presets, the command history,
+// The root object of the running program: the open models (the program's own application type makes the
+// "Models" vector; every model operation needs it), the operation presets, the command history,
 // the preferences, the translation and the clipboard. It owns the user's folders and the three user files
 // (preferences, presets and history) and turns paths into their macro forms and back. One instance per
 // run, made by the program through Singleton once every package is defined; set up, shut down and its
@@ -104,6 +109,38 @@ public:
 
     // One new command of every command type associated with the application's type.
     std::shared_ptr<NCommand::MCommandVector> getCommands() override;
+
+    // The open models.
+    using ModelShared = std::shared_ptr<MModel>;
+    ModelShared getModel(uint64_t index) const;
+    uint64_t getModelCount() const;
+    bool hasModel(uint64_t index) const;
+    bool addModel(const ModelShared& model);
+    bool setModel(uint64_t index, const ModelShared& model);
+    bool removeModel(uint64_t index);
+    bool acceptsModel(const ModelShared& model) const;
+    // Whether an open model bears the name, exactly.
+    bool hasModelName(const std::string& name) const;
+
+    // New models through the model factory, not yet added to "Models": of the type for the file's
+    // extension, of the given type, or of the application's model type named after its type and the
+    // number of open models. None when no such model type exists.
+    ModelShared createModel(const std::string& path);
+    ModelShared createModel(const std::shared_ptr<NReflection::MType>& type, const std::string& path,
+                            const std::string& name);
+    ModelShared createModel();
+
+    // Models added to, set in or removed from "Models" are told to the application's observers; a removed
+    // model's undo history is dropped.
+    bool handleChange(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
+                      const NReflection::MObject::Shared& item) override;
+    bool handleInsert(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, uint64_t position,
+                      const std::string& key, const NReflection::MObject::Shared& item) override;
+    bool handleRemove(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
+                      const NReflection::MObject::Shared& item) override;
 
     // The model type the "Custom.ModelType" attribute of the application's type names, or none.
     virtual std::shared_ptr<NReflection::MType> getModelType();

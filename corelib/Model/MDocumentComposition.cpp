@@ -31,7 +31,12 @@ uint64_t MDocumentComposition::nextAssemblyKey() const
     auto assemblies = getAssemblies();
     if (!assemblies || assemblies->getItemCount() == 0)
         return 0;
-    return assemblies->getLastKey()->getValue() + 1;
+    uint64_t key = assemblies->getLastKey()->getValue() + 1;
+    // A file may file an assembly under the largest key there is: then the first free key serves.
+    if (key == 0)
+        while (assemblies->hasItemKey(MIndex(key)))
+            ++key;
+    return key;
 }
 
 MDocumentComposition::Shared MDocumentComposition::createSnapshot()

@@ -19,10 +19,10 @@ namespace NModel {
 
 using namespace NReflection;
 
+ZAVREK_DEFINE_CLASS(MModel, "MModelEntity", MModel_FIELDS)
+ZAVREK_DEFINE_CONTAINER_CLASS(MModelItemVector)
 ZAVREK_DEFINE_CONTAINER_CLASS(MModelVector)
 ZAVREK_DEFINE_CONTAINER_CLASS(MModelCollection)
-
-ZAVREK_DEFINE_CLASS(MModel, "MModelEntity", MModel_FIELDS)
 
 namespace {
 
@@ -51,6 +51,7 @@ bool MModel::initialize()
     setUUID(MUUID::Create());
     setIsRootOwner(true);
     setModelCommands(newCommandVector());
+    setModelItems(MModelItemVector::Create());
     if (m_taskQueue)
         if (auto controller = m_taskQueue->getController())
             controller->terminate();
@@ -59,6 +60,11 @@ bool MModel::initialize()
     auto preferences = MPreferenceManager::Create();
     preferences->setNotifyOwner(false);
     setPreferences(preferences);
+    // Neither the selection nor the preferences are part of the project's content: their changes never
+    // make it modified.
+    auto context = MModelContext::Create(This());
+    context->setNotifyOwner(false);
+    setContext(context);
     setIsEmpty(MBoolean::Create(true));
     setModifiedValue(false);
     return true;

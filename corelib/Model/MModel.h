@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Core/MessageLog.h"
+#include "Model/MModelContext.h"
 #include "Model/MModelEntity.h"
+#include "Model/MModelItem.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCollection.h"
 #include "Reflection/MString.h"
@@ -28,10 +30,20 @@ namespace NModel {
 class MApplication;
 class MModelLibraries;
 
+using MModelItemVectorBase = NReflection::MVector<MModelItem>;
+
+// The items of a project (documents, compositions), in order; an item without owner gets the vector.
+class MModelItemVector : public MModelItemVectorBase
+{
+    ZAVREK_CLASS(MModelItemVector, MModelItemVectorBase, ZAVREK_NO_FIELDS)
+};
+
 // Field types are named unqualified in the field lists: the name is the registered type name.
 using NReflection::MPreferenceManager;
 
-#define MModel_FIELDS(F, C) F(C, OBJECT, Preferences, MPreferenceManager)
+#define MModel_FIELDS(F, C)                                                                                  \
+    F(C, OBJECT, ModelItems, MModelItemVector)                                                               \
+    F(C, OBJECT, Preferences, MPreferenceManager)
 
 // Members kept and announced like fields but never written to a project file. The project's own commands
 // are among them: a project file is outside input, and the commands a user runs never come from one.
@@ -40,6 +52,7 @@ using NReflection::MPreferenceManager;
     F(C, WEAK, Application, MApplication)                                                                    \
     F(C, OBJECT, Modified, NReflection::MBoolean)                                                            \
     F(C, SCALAR, IsEmpty, NReflection::MBoolean)                                                             \
+    F(C, OBJECT, Context, MModelContext)                                                                     \
     F(C, OBJECT, Clipboard, NReflection::MObject)
 #define MModel_COMMAND_MEMBERS(F, C) F(C, OBJECT, ModelCommands, NCommand::MCommandVector)
 

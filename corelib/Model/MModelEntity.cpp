@@ -4,7 +4,8 @@
 
 namespace NModel {
 
-// The bit is this type's own: derived model types carry it only when they set it themselves.
+using namespace NReflection;
+
 ZAVREK_DEFINE_CLASS(MModelEntity, "MEntity", ZAVREK_NO_FIELDS, type->setIsTranslatable(true);)
 
 } // namespace NModel

@@ -1,8 +1,10 @@
 #include "Model/MModelItem.h"
 
 #include "Model/MModel.h"
+#include "Model/MOperationPreset.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
 
 namespace NModel {
 
@@ -82,6 +84,43 @@ bool MModelItem::handleRemove(const MObject::Shared&, const MObject::Shared& con
     if (relaysChanges())
         notifyRemoveObservers(shared_from_this(), container, key, item);
     return false;
+}
+
+bool MModelItem::addOperationPreset(const std::shared_ptr<NProcess::MOperationPreset>& preset)
+{
+    if (!preset)
+        return false;
+    auto source = preset->getOperationSequence();
+    if (!source)
+        return true;
+    // The count is read on every pass: adding to the item never changes the preset, but a sequence read
+    // from a file may lack its list.
+    for (uint64_t i = 0; i < source->getOperationCount(); ++i) {
+        auto original = source->getOperation(i);
+        auto copy = original ? std::dynamic_pointer_cast<MOperation>(original->duplicate(true)) : nullptr;
+        if (!copy)
+            continue;
+        // Nothing of the preset's side stays with the copy.
+        copy->unsetOwner(copy->getOwner());
+        copy->setOperationSequence(nullptr);
+        copy->removeObservers();
+        copy->removeReferees();
+        if (acceptsOperation(copy))
+            addOperation(copy);
+    }
+    return true;
+}
+
+bool MModelItem::addOperationPresets(const std::shared_ptr<NReflection::MObjectVector>& presets)
+{
+    if (!presets)
+        return false;
+    for (const auto& element : presets->getItems()) {
+        auto type = element ? element->getType() : nullptr;
+        auto preset = std::dynamic_pointer_cast<NProcess::MOperationPreset>(element);
+        (void)addOperationPreset(type && type->is(NProcess::MOperationPreset::Class()) ? preset : nullptr);
+    }
+    return true;
 }
 
 } // namespace NModel

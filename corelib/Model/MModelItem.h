@@ -4,7 +4,12 @@
 #include "Reflection/MEntity.h"
 
 namespace NProcess {
+class MOperationPreset;
 class OComposeDocumentFrame;
+} // namespace NProcess
+
+namespace NReflection {
+class MObjectVector;
 }
 
 namespace NModel {
@@ -51,6 +56,12 @@ public:
     // The operations directly in the operation sequence and in the transform operations; sub-operations
     // are not counted.
     virtual uint64_t computeOperationCount() const;
+
+    // Appends independent copies of the preset's operations that the operation sequence accepts; the
+    // preset is never changed. False only without a preset.
+    bool addOperationPreset(const std::shared_ptr<NProcess::MOperationPreset>& preset);
+    // The same for every preset of the vector, in order; false only without a vector.
+    bool addOperationPresets(const std::shared_ptr<NReflection::MObjectVector>& presets);
 
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;

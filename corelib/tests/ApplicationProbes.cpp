@@ -4,6 +4,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MInteger.h"
 #include "Reflection/MString.h"
+#include "Serialization/MSerializerFactory.h"
 
 namespace ApplicationProbes {
 
@@ -16,6 +17,21 @@ ZAVREK_DEFINE_CLASS(PresetOtherEffect, "MOperation", ZAVREK_NO_FIELDS,
 ZAVREK_DEFINE_CLASS(PresetObject, "MOperation", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::InfoDescription, MString::Create("Shape"));)
 ZAVREK_DEFINE_CLASS(PresetPlainEffect, "MOperation", ZAVREK_NO_FIELDS)
+
+ZAVREK_DEFINE_CLASS(TripModel, "MModel", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::CustomExtension, MString::Create(".tarne"));
+                    MSerializerFactory::Singleton()->defineSerializerAlias("tarne", "qoz");)
+ZAVREK_DEFINE_CLASS(TripApplication, "MApplication", ZAVREK_NO_FIELDS, TripModel::Class();
+                    type->setDecoration(Attribute::CustomModelType, MString::Create("TripModel"));)
+
+bool TripApplication::initialize()
+{
+    MApplication::initialize();
+    auto models = NModel::MModelVector::Create();
+    models->setIsSerializable(false);
+    setModels(models);
+    return true;
+}
 
 std::shared_ptr<PresetEffect> makeEffect(int strength, const std::string& description)
 {

@@ -2,6 +2,8 @@
 
 // Reflected test classes and the scratch user folders of the model tests.
 
+#include "Model/MApplication.h"
+#include "Model/MModel.h"
 #include "Process/MOperation.h"
 #include "Reflection/MInteger.h"
 #include "ScratchFolder.h"
@@ -40,6 +42,52 @@ public:
 class PresetPlainEffect : public MOperation
 {
     ZAVREK_CLASS(PresetPlainEffect, MOperation, ZAVREK_NO_FIELDS)
+};
+
+// A product's project type, with its extension.
+class TripModel : public NModel::MModel
+{
+    ZAVREK_CLASS(TripModel, NModel::MModel, ZAVREK_NO_FIELDS)
+};
+
+// A product's application: it makes the list of open models, and its model type is TripModel.
+class TripApplication : public NModel::MApplication
+{
+    ZAVREK_CLASS(TripApplication, NModel::MApplication, ZAVREK_NO_FIELDS)
+
+public:
+    bool initialize() override;
+};
+
+// Counts the changes an observed object tells it of, and keeps them from going further.
+class ChangeCounter : public NReflection::MCompound
+{
+public:
+    int inserts = 0, changes = 0, removes = 0;
+    static std::shared_ptr<ChangeCounter> Create()
+    {
+        auto counter = std::make_shared<ChangeCounter>();
+        counter->setIsShared(true);
+        return counter;
+    }
+    bool handleInsert(const MObject::Shared&, const MObject::Shared&, uint64_t, const std::string&,
+                      const MObject::Shared&) override
+    {
+        ++inserts;
+        return true;
+    }
+    bool handleChange(const MObject::Shared&, const MObject::Shared&, const std::string&,
+                      const MObject::Shared&) override
+    {
+        ++changes;
+        return true;
+    }
+    bool handleRemove(const MObject::Shared&, const MObject::Shared&, const std::string&,
+                      const MObject::Shared&) override
+    {
+        ++removes;
+        return true;
+    }
 };
 
 // A new effect with the strength and, when given, a description of its own.

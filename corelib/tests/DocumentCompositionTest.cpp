@@ -405,9 +405,12 @@ TEST(ModelContainers, AreRegisteredAndTyped)
         {"MModelVector", MModel::Class()},
         {"MModelCollection", MModel::Class()},
     };
+    // Registered as their package would register them.
+    MDocumentVector::Class();
     MDocumentCollection::Class();
-    MDocumentFrameCollection::Class();
     MDocumentFrameVector::Class();
+    MDocumentFrameCollection::Class();
+    MDocumentAssemblyCollection::Class();
     MDocumentCompositionVector::Class();
     MDocumentCompositionCollection::Class();
     MModelVector::Class();
@@ -475,4 +478,20 @@ TEST(DocumentComposition, APlainFrameCompositionReadFromAFileFailsTheCompose)
     direct->setContext(MOperationContext::Create());
     EXPECT_FALSE(back->compose(frame, MType::Shared(), true, direct));
     EXPECT_EQ(direct->getErrorCount(), 1u);
+}
+
+TEST(DocumentComposition, ANewAssemblyNeverReplacesOneFiledUnderTheLargestKey)
+{
+    auto composition = MDocumentComposition::Create();
+    auto last = ProbeAssembly::Create();
+    ASSERT_TRUE(composition->setAssembly(UINT64_MAX, last));
+    auto added = composition->addAssembly("ProbeAssembly");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->getIndexValue(), 0u);
+    EXPECT_EQ(composition->getAssembly(UINT64_MAX), last);
+    EXPECT_EQ(composition->getAssemblyCount(), 2u);
+    // Keys far apart: the walks visit both, and a row keeps what fits.
+    last->addDocument(ProbeDocument::Create("far", 3));
+    EXPECT_EQ(composition->computeCompositionFrameCount(), 3u);
+    EXPECT_EQ(composition->getDocuments(0)->getItemCount(), 1u);
 }

@@ -42,7 +42,7 @@ using FieldTestTypes::readNothing;
 
 namespace {
 
-std::vector<std::string> fieldNames(const MType::Shared& type)
+std::vector<std::string> declaredFieldNames(const MType::Shared& type)
 {
     std::vector<std::string> names;
     auto fields = type->getFieldDefs();
@@ -179,7 +179,7 @@ TEST(Field, WritingAFieldWithoutSetterChangesNothing)
 TEST(Field, TypeOfFieldDefinitions)
 {
     EXPECT_EQ(MField::Class()->getAncestor(), MReflector::Class());
-    EXPECT_EQ(fieldNames(MField::Class()),
+    EXPECT_EQ(declaredFieldNames(MField::Class()),
               (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID",
                                         "Description", "FieldTypeName", "Value", "IsReference", "Group"}));
     EXPECT_EQ(MField::Class()->getFieldDef("Group")->getFieldTypeNameValue(), "MFieldGroup");

@@ -24,40 +24,13 @@ using namespace ApplicationProbes;
 
 namespace ModelTestTypes {
 
-// A product's project type, with its extension.
-class TripModel : public MModel
-{
-    ZAVREK_CLASS(TripModel, MModel, ZAVREK_NO_FIELDS)
-};
-
 class TwoExtensionModel : public MModel
 {
     ZAVREK_CLASS(TwoExtensionModel, MModel, ZAVREK_NO_FIELDS)
 };
 
-ZAVREK_DEFINE_CLASS(TripModel, "MModel", ZAVREK_NO_FIELDS,
-                    type->setDecoration(Attribute::CustomExtension, MString::Create(".tarne"));)
 ZAVREK_DEFINE_CLASS(TwoExtensionModel, "MModel", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::CustomExtension, MString::Create(".trip,.tour"));)
-
-// Counts what the model tells its observers.
-class ModelListener : public MCompound
-{
-public:
-    int inserts = 0, changes = 0;
-    bool handleInsert(const MObject::Shared&, const MObject::Shared&, uint64_t, const std::string&,
-                      const MObject::Shared&) override
-    {
-        ++inserts;
-        return true;
-    }
-    bool handleChange(const MObject::Shared&, const MObject::Shared&, const std::string&,
-                      const MObject::Shared&) override
-    {
-        ++changes;
-        return true;
-    }
-};
 
 } // namespace ModelTestTypes
 
@@ -112,8 +85,7 @@ TEST_F(ModelTest, ANewModelIsEmptyUnmodifiedAndHasAnIdentityOfItsOwn)
 TEST_F(ModelTest, ChangesFromBelowMarkTheModelModifiedAndNotEmpty)
 {
     auto model = newModel();
-    auto listener = std::make_shared<ModelListener>();
-    listener->setIsShared(true);
+    auto listener = ChangeCounter::Create();
     model->addObserver(listener);
 
     // The model's own members and its preferences leave the flags alone.
@@ -131,8 +103,7 @@ TEST_F(ModelTest, ChangesFromBelowMarkTheModelModifiedAndNotEmpty)
 TEST_F(ModelTest, SettingModifiedAlwaysRecordsAndAnnounces)
 {
     auto model = newModel();
-    auto listener = std::make_shared<ModelListener>();
-    listener->setIsShared(true);
+    auto listener = ChangeCounter::Create();
     model->addObserver(listener);
     auto manager = MTransactionManager::Singleton();
     ASSERT_TRUE(manager->beginTransaction(model, 1));

@@ -38,31 +38,6 @@ std::string iconOf(const std::shared_ptr<MOperationPreset>& preset)
     return icon ? icon->toString() : std::string();
 }
 
-// Counts the presets its library tells it of.
-class PresetListener : public MCompound
-{
-public:
-    int inserts = 0, changes = 0, removes = 0;
-    bool handleInsert(const MObject::Shared&, const MObject::Shared&, uint64_t, const std::string&,
-                      const MObject::Shared&) override
-    {
-        ++inserts;
-        return true;
-    }
-    bool handleChange(const MObject::Shared&, const MObject::Shared&, const std::string&,
-                      const MObject::Shared&) override
-    {
-        ++changes;
-        return true;
-    }
-    bool handleRemove(const MObject::Shared&, const MObject::Shared&, const std::string&,
-                      const MObject::Shared&) override
-    {
-        ++removes;
-        return true;
-    }
-};
-
 } // namespace
 
 TEST(PresetTest, CreatedPresetHoldsIndependentCopiesFiledInTheRoot)
@@ -244,8 +219,7 @@ TEST(PresetTest, LibraryObserversHearOfPresetsNotOfDirectories)
 {
     ReflectionProbes::NotificationSwitch on(true);
     auto library = MOperationPresetLibrary::Create();
-    auto listener = std::make_shared<PresetListener>();
-    listener->setIsShared(true);
+    auto listener = ChangeCounter::Create();
     library->addObserver(listener);
     auto folder = MOperationPresetDirectory::Create();
     library->getOperationPresets()->addChild(folder);

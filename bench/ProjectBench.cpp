@@ -1,0 +1,255 @@
+#include "BenchCommon.h"
+
+#include "Command/MCommandVector.h"
+#include "Model/MApplication.h"
+#include "Model/MDocument.h"
+#include "Model/MDocumentAssembly.h"
+#include "Model/MDocumentComposition.h"
+#include "Model/MModel.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MOperation.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Serialization/MSerializerFactory.h"
+#include "Serialization/QobSerializer.h"
+#include "Serialization/SerializerStreams.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include <unistd.h>
+
+using namespace NModel;
+using namespace NReflection;
+
+namespace ProjectBenchTypes {
+
+using NProcess::MDoubleParameter;
+
+#define BenchTenParameters_FIELDS(F, C)                                                                      \
+    F(C, OBJECT, P0, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P1, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P2, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P3, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P4, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P5, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P6, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P7, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P8, MDoubleParameter)                                                                       \
+    F(C, OBJECT, P9, MDoubleParameter)
+
+// An operation of ten parameters, as an effect is.
+class BenchTenParameters : public NProcess::MOperation
+{
+    ZAVREK_CLASS(BenchTenParameters, NProcess::MOperation, BenchTenParameters_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        MOperation::initialize();
+        const std::shared_ptr<MDoubleParameter> parameters[] = {
+            MDoubleParameter::Create("P0", 0, 0, 100, 1, false),
+            MDoubleParameter::Create("P1", 1, 0, 100, 1, false),
+            MDoubleParameter::Create("P2", 2, 0, 100, 1, false),
+            MDoubleParameter::Create("P3", 3, 0, 100, 1, false),
+            MDoubleParameter::Create("P4", 4, 0, 100, 1, false),
+            MDoubleParameter::Create("P5", 5, 0, 100, 1, false),
+            MDoubleParameter::Create("P6", 6, 0, 100, 1, false),
+            MDoubleParameter::Create("P7", 7, 0, 100, 1, false),
+            MDoubleParameter::Create("P8", 8, 0, 100, 1, false),
+            MDoubleParameter::Create("P9", 9, 0, 100, 1, false)};
+        setP0(parameters[0]);
+        setP1(parameters[1]);
+        setP2(parameters[2]);
+        setP3(parameters[3]);
+        setP4(parameters[4]);
+        setP5(parameters[5]);
+        setP6(parameters[6]);
+        setP7(parameters[7]);
+        setP8(parameters[8]);
+        setP9(parameters[9]);
+        return true;
+    }
+};
+
+class BenchProject : public MModel
+{
+    ZAVREK_CLASS(BenchProject, MModel, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(BenchTenParameters, "MOperation", BenchTenParameters_FIELDS)
+ZAVREK_DEFINE_CLASS(BenchProject, "MModel", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::CustomExtension, MString::Create(".tarne"));
+                    MSerializerFactory::Singleton()->defineSerializerAlias("tarne", "qoz");)
+
+} // namespace ProjectBenchTypes
+
+using namespace ProjectBenchTypes;
+
+namespace {
+
+// The user folders and the project files of the benchmark, in a folder of their own.
+struct BenchFolders
+{
+    std::string root;
+    std::shared_ptr<MApplication> application;
+
+    BenchFolders()
+    {
+        root = (std::filesystem::temp_directory_path() / ("zavrek-project-bench-" + std::to_string(getpid())))
+                   .string();
+        std::filesystem::create_directories(root);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+        MDocument::Class();
+        MDocumentAssembly::Class();
+        application = MApplication::Create();
+        (void)application->setup();
+    }
+    ~BenchFolders()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+BenchFolders& folders()
+{
+    static BenchFolders instance;
+    return instance;
+}
+
+// A project of n documents in one assembly of a composition, each with ten operations of ten parameters.
+std::shared_ptr<BenchProject> makeProject(long n)
+{
+    auto project = BenchProject::Create();
+    project->setApplication(folders().application);
+    auto composition = MDocumentComposition::Create();
+    auto assembly = composition->addAssembly("MDocumentAssembly");
+    for (long d = 0; d < n; ++d) {
+        auto document = MDocument::Create();
+        document->setNameValue("document " + std::to_string(d));
+        for (int k = 0; k < 10; ++k)
+            document->addOperation(BenchTenParameters::Create());
+        assembly->addDocument(document);
+    }
+    project->getModelItems()->addItem(composition);
+    project->setPathValue(folders().root + "/project-" + std::to_string(n) + ".tarne");
+    return project;
+}
+
+std::map<long, std::shared_ptr<BenchProject>>& projects()
+{
+    static std::map<long, std::shared_ptr<BenchProject>> cache;
+    return cache;
+}
+
+std::shared_ptr<BenchProject> projectOf(long n)
+{
+    auto& project = projects()[n];
+    if (!project) {
+        project = makeProject(n);
+        (void)project->save(nullptr);
+    }
+    return project;
+}
+
+template <class Body> void timedProject(benchmark::State& state, const char* name, Body body)
+{
+    const long n = state.range(0);
+    double total = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++rounds;
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    if (rounds) {
+        ZavrekBench::record(name, n, total / rounds * 1e6 / n);
+        state.counters["ms/project"] = total / rounds;
+    }
+}
+
+// The project's own save: the compact form through a temporary file renamed over the last one.
+void ProjectSave(benchmark::State& state)
+{
+    auto project = projectOf(state.range(0));
+    timedProject(state, "ProjectSave", [&] { benchmark::DoNotOptimize(project->save(nullptr)); });
+}
+
+// The format alone, writing the same tree to the same kind of file.
+void ProjectFormatWrite(benchmark::State& state)
+{
+    auto project = projectOf(state.range(0));
+    const std::string path = project->getPathValue() + ".plain.tarne";
+    timedProject(state, "ProjectFormatWrite", [&] {
+        benchmark::DoNotOptimize(MSerializerFactory::Singleton()->write(path, project, nullptr, "compact"));
+    });
+}
+
+// The text of the tree in memory, without compression or file.
+void ProjectFormatPlainText(benchmark::State& state)
+{
+    auto project = projectOf(state.range(0));
+    timedProject(state, "ProjectFormatPlainText", [&] {
+        std::string text;
+        MStringSinkBuf buffer(text);
+        std::ostream out(&buffer);
+        benchmark::DoNotOptimize(QobSerializer::Create()->write(out, project));
+    });
+}
+
+// Opening: the file read and checked to hold a project.
+void ProjectOpen(benchmark::State& state)
+{
+    auto project = projectOf(state.range(0));
+    const std::string path = project->getPathValue();
+    timedProject(state, "ProjectOpen", [&] {
+        MObject::Shared object;
+        benchmark::DoNotOptimize(
+            MSerializerFactory::Singleton()->readAs(path, BenchProject::Class(), object, nullptr));
+    });
+}
+
+void ProjectFormatRead(benchmark::State& state)
+{
+    auto project = projectOf(state.range(0));
+    const std::string path = project->getPathValue();
+    timedProject(state, "ProjectFormatRead", [&] {
+        MObject::Shared object;
+        benchmark::DoNotOptimize(MSerializerFactory::Singleton()->read(path, object, nullptr));
+    });
+}
+
+// How long an autosave holds the thread that calls it, the GUI thread.
+void ProjectAutosave(benchmark::State& state)
+{
+    auto project = projectOf(state.range(0));
+    project->setModifiedValue(true);
+    project->setIsEmptyValue(false);
+    timedProject(state, "ProjectAutosave", [&] { benchmark::DoNotOptimize(project->autoSave()); });
+}
+
+const bool projectRatios = [] {
+    ZavrekBench::addRatio("ProjectSave", "ProjectFormatWrite");
+    ZavrekBench::addRatio("ProjectOpen", "ProjectFormatRead");
+    return true;
+}();
+
+void projectSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100)->Arg(1000);
+}
+
+} // namespace
+
+BENCHMARK(ProjectSave)->Apply(projectSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectFormatWrite)->Apply(projectSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectFormatPlainText)->Apply(projectSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectOpen)->Apply(projectSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectFormatRead)->Apply(projectSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectAutosave)->Apply(projectSizes)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Command/CProcess.h"
+#include "Process/MProcessController.h"
+#include "Reflection/MInteger.h"
+
+#include <mutex>
+
+namespace NModel {
+class MCompositionFrame;
+class MDocumentComposition;
+class MModel;
+class MModelContext;
+} // namespace NModel
+
+namespace NProcess {
+
+class CProcessComposition;
+class MProcessComposition;
+
+#define MProcessCompositionController_MEMBERS(F, C) F(C, WEAK, Command, CProcessComposition)
+
+// The controller of a composition command's process: it tells the command when the process has completed,
+// aborted or terminated. The hooks run on the process thread.
+class MProcessCompositionController : public MProcessController
+{
+    ZAVREK_CLASS(MProcessCompositionController, MProcessController, ZAVREK_NO_FIELDS,
+                 MProcessCompositionController_MEMBERS(ZAVREK_PRIVATE_MEMBER, MProcessCompositionController))
+
+public:
+    MProcessCompositionController_MEMBERS(ZAVREK_FIELD_DECL, MProcessCompositionController)
+
+        static Shared Create(const std::shared_ptr<CProcessComposition>& command);
+
+protected:
+    void onProcessCompleted() override { tellCommand(); }
+    void onProcessAborted() override { tellCommand(); }
+    void onProcessTerminated() override { tellCommand(); }
+
+private:
+    void tellCommand();
+};
+
+// The command that composes a range of frames of the composition it targets in the background: it owns a
+// composition process (process id 8000, "Threads" workers), hands it a snapshot of the composition and the
+// range, starts it and returns. The run's outcome arrives later: progress through the task's progress
+// indicator, failed frames as the task's errors or warnings when the run has ended, then doCompleted on
+// the process thread.
+//
+// Abstract: concrete commands (the image sequence export) put their own composition operations into the
+// process and choose the range. Runs on the thread that executes commands.
+class CProcessComposition : public NCommand::CProcess
+{
+    ZAVREK_CLASS(CProcessComposition, NCommand::CProcess, ZAVREK_NO_FIELDS,
+                 std::shared_ptr<NReflection::MInteger> Threads;
+                 std::shared_ptr<MProcessComposition> Process; std::weak_ptr<MTask> RunTask;)
+
+public:
+    ~CProcessComposition() override;
+
+    bool initialize() override;
+
+    std::shared_ptr<NReflection::MInteger> getThreads() const
+    {
+        return getPrivateCProcessComposition()->Threads;
+    }
+    bool setThreads(const std::shared_ptr<NReflection::MInteger>& threads);
+    int getThreadsValue() const;
+    void setThreadsValue(int threads);
+    // "Threads" held to 1 ... the processor count: a negative or zero setting runs one worker.
+    uint64_t getWorkerCount() const;
+
+    // The process, made on first use; none when it could not be made.
+    std::shared_ptr<MProcessComposition> getProcess();
+
+    // Makes the process for the current "Threads", keeping one made for the same number.
+    virtual void initializeProcess();
+    // Starts frames first to last (1-based, inclusive; clamped to the composition); with first or last
+    // below 1, every frame of the composition. False, with a message, when there is no process or the
+    // composition has no frame; false without one when there is no target composition.
+    virtual bool doExecuteRange(const TaskShared& task, int first, int last);
+    // Told on the process thread when a run has completed, aborted or terminated.
+    virtual bool doCompleted() { return true; }
+
+    // The controller's step at the end of a run: the failed frames reach the run's task, then doCompleted.
+    void processEnded();
+
+protected:
+    void destroy() override;
+    bool doIsActive(const TaskShared& task) override;
+    bool doValidate(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+
+    std::shared_ptr<NModel::MModel> getModel() const;
+    std::shared_ptr<NModel::MModelContext> getContext() const;
+    std::shared_ptr<NModel::MDocumentComposition> getSelectedComposition() const;
+    std::shared_ptr<NModel::MCompositionFrame> getSelectedCompositionFrame() const;
+
+private:
+    void endProcess();
+
+    // The task of the run under way, set on the thread that executes commands and read on the process
+    // thread at the end of the run.
+    std::mutex m_runLock;
+};
+
+} // namespace NProcess

@@ -1,0 +1,130 @@
+// Saves killed at random moments: a child process saves a large project over and over, the test kills it
+// with SIGKILL at a random moment, and the project file must then read back whole, as the project it held
+// before or as the one being saved.
+
+#include "ApplicationProbes.h"
+#include "Core/File.h"
+#include "ModelProbes.h"
+#include "Serialization/MSerializerFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace NModel;
+using namespace NReflection;
+
+namespace {
+
+// A project of many documents, each with operations; its name tells the versions apart.
+std::shared_ptr<ApplicationProbes::TripModel> largeProject(const std::shared_ptr<MApplication>& application,
+                                                           const std::string& name, int documents)
+{
+    auto model = std::dynamic_pointer_cast<ApplicationProbes::TripModel>(application->createModel());
+    model->setNameValue(name);
+    auto composition =
+        ModelProbes::makeComposition({std::vector<uint64_t>(static_cast<std::size_t>(documents), 1)});
+    for (const auto& assembly : composition->getAssemblyValues())
+        for (const auto& document : assembly->getDocuments()->getItems())
+            for (int k = 0; k < 4; ++k)
+                document->addOperation(ModelProbes::ProbeAdd::Create("op" + std::to_string(k), k));
+    model->getModelItems()->addItem(composition);
+    return model;
+}
+
+// The name of the project the file holds, or the empty text when it does not read whole.
+std::string projectNameIn(const std::string& path, uint64_t expectedDocuments)
+{
+    MObject::Shared object;
+    if (!MSerializerFactory::Singleton()->readAs(path, ApplicationProbes::TripModel::Class(), object,
+                                                 nullptr))
+        return std::string();
+    auto model = std::dynamic_pointer_cast<ApplicationProbes::TripModel>(object);
+    auto items = model ? model->getModelItems() : nullptr;
+    auto composition = items && items->getItemCount() == 1
+                           ? std::dynamic_pointer_cast<MDocumentComposition>(items->getItem(0))
+                           : nullptr;
+    if (!composition || composition->computeCompositionFrameCount() != expectedDocuments)
+        return std::string();
+    return model->getNameValue();
+}
+
+} // namespace
+
+TEST(ProjectSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectWhole)
+{
+    ApplicationProbes::ScratchUserFolders folders;
+    auto application = ApplicationProbes::TripApplication::Create();
+    ASSERT_TRUE(application->setup());
+    constexpr int documents = 40;
+    const std::string path = folders.home() + "/Large.tarne";
+
+    auto project = largeProject(application, "version-0", documents);
+    project->setPathValue(path);
+    ASSERT_TRUE(project->save(nullptr)) << project->messages().errorText();
+    ASSERT_EQ(projectNameIn(path, documents), "version-0");
+
+    // How long one save takes in a child, where the first writes to memory copy its pages.
+    long long saveMicros = 0;
+    for (int probe = 0; probe < 2; ++probe) {
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(project->save(nullptr) ? 0 : 3);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        saveMicros = std::max<long long>(saveMicros, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                         std::chrono::steady_clock::now() - started)
+                                                         .count());
+    }
+    ASSERT_EQ(projectNameIn(path, documents), "version-0");
+
+    // Kills spread over the first save and the start of the next, within a few seconds in all; every
+    // phase of a save (writing the temporary file, flushing, renaming) is hit by some of them.
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<long long> delay(0, saveMicros * 5 / 4);
+    std::string previous = "version-0";
+    int trials = 0, completed = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    while (trials < 10 ||
+           (trials < 200 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(4))) {
+        ++trials;
+        const std::string name = "version-" + std::to_string(trials);
+        project->setNameValue(name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves until it is killed.
+            for (;;)
+                if (!project->save(nullptr))
+                    _exit(3);
+        }
+        usleep(static_cast<useconds_t>(delay(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own, status " << status;
+        const std::string found = projectNameIn(path, documents);
+        ASSERT_TRUE(found == previous || found == name)
+            << "trial " << trials << ": the file holds \"" << found << "\", expected " << previous << " or "
+            << name;
+        completed += found == name ? 1 : 0;
+        previous = found;
+    }
+    // Both outcomes occur: some kills came before a save had ended, some after.
+    std::cout << trials << " trials, " << completed << " completed, a save takes " << saveMicros << " us"
+              << std::endl;
+    EXPECT_GT(completed, 0) << trials << " trials, a save takes " << saveMicros << " us";
+    EXPECT_LT(completed, trials) << trials << " trials, a save takes " << saveMicros << " us";
+}
