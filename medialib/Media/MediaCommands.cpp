@@ -152,20 +152,20 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
 
 // Media documents.
 
-void CCreateMediaDocument::rememberSelection(const TaskShared& task) const
-{
-    if (task && task->getContext())
-        getPrivateCCreateMediaDocument()->Selection = task->getContext();
-}
-
 std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems(const TaskShared& task) const
 {
-    const auto context =
-        task && task->getContext() ? task->getContext() : getPrivateCCreateMediaDocument()->Selection;
-    if (!context)
-        return nullptr;
-    const auto items = context->findContextItems(MObjectFactory::getClass("MMedia"));
-    return items && items->getItemCount() ? items : nullptr;
+    const auto model = getModel();
+    const auto type = MObjectFactory::getClass("MMedia");
+    const std::shared_ptr<MContext> contexts[] = {task ? task->getContext() : nullptr,
+                                                  model ? model->getContext() : nullptr};
+    for (const auto& context : contexts) {
+        if (!context)
+            continue;
+        const auto items = context->findContextItems(type);
+        if (items && items->getItemCount())
+            return items;
+    }
+    return nullptr;
 }
 
 bool CCreateMediaDocument::acceptsMediaDocuments(const MMedia::Shared& media,
@@ -212,7 +212,6 @@ bool CCreateMediaDocument::addMediaDocuments(const MMedia::Shared& media)
 
 bool CCreateMediaDocument::doIsActive(const TaskShared& task)
 {
-    rememberSelection(task);
     return CImportMedia::isLibraryWithModel(getTarget()) && getModel() && getSelectedMediaItems(task);
 }
 
@@ -228,7 +227,6 @@ bool CCreateMediaDocument::doExecute(const TaskShared& task)
             task->addWarning("No document assembly selected");
         return false;
     }
-    rememberSelection(task);
     const auto items = getSelectedMediaItems(task);
     const auto model = getModel();
     if (!items || !model) {
@@ -267,7 +265,6 @@ std::shared_ptr<NCommand::MCommandVector> CCreateMediaDocument::getCommandVarian
         auto variant = CCreateMediaDocument::Create();
         variant->setNameValue(variant->getNameValue() + "." + assembly->getNameValue());
         variant->setTargetAssembly(assembly);
-        variant->getPrivateCCreateMediaDocument()->Selection = getPrivateCCreateMediaDocument()->Selection;
         // The variant runs on this command's library, so it can be active and run.
         variant->setTarget(getTarget());
         variant->setDecoration(Attribute::InfoGroup, MString::Create(std::string("Add Media To")));

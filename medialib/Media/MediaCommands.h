@@ -50,8 +50,7 @@ protected:
 class CCreateMediaDocument : public CMediaCommand
 {
     ZAVREK_CLASS(CCreateMediaDocument, CMediaCommand, ZAVREK_NO_FIELDS,
-                 std::shared_ptr<NModel::MDocumentAssembly> TargetAssembly;
-                 std::shared_ptr<NReflection::MContext> Selection;)
+                 std::shared_ptr<NModel::MDocumentAssembly> TargetAssembly;)
 
 public:
     std::shared_ptr<NModel::MDocumentAssembly> getTargetAssembly() const
@@ -63,9 +62,8 @@ public:
         getPrivateCCreateMediaDocument()->TargetAssembly = assembly;
     }
 
-    // The media objects of the selection: the task's context, and without one the context of the last task
-    // the command was asked about (the user interface asks whether it is active before it lists the
-    // variants, which inherit that selection); none when nothing of the kind is selected.
+    // The media objects of the selection: those of the task's context, else those of the project's
+    // selection; none when nothing of the kind is selected.
     std::shared_ptr<NReflection::MObjectVector> getSelectedMediaItems(const TaskShared& task = nullptr) const;
     static bool acceptsMediaDocuments(const MMedia::Shared& media,
                                       const std::shared_ptr<NModel::MDocumentAssembly>& assembly);
@@ -82,9 +80,6 @@ protected:
     bool doIsActive(const TaskShared& task) override;
     bool doValidate(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
-
-private:
-    void rememberSelection(const TaskShared& task) const;
 };
 
 // Creates a folder named "New Folder" where the selection is (the folder of the selected media object,

@@ -195,7 +195,8 @@ TEST_F(ImportFixture, CreateFolderAndRemoveWithDocuments)
     auto create = CCreateMediaDocument::Create();
     create->setTarget(project.library);
     create->setOwner(project.model);
-    EXPECT_TRUE(create->isActive(runTask(create, {used})));
+    project.select({used});
+    EXPECT_TRUE(create->isActive(runTask(create)));
     auto variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     ASSERT_EQ(variants->getItemCount(), 1u);
@@ -242,7 +243,7 @@ TEST_F(ImportFixture, VariantsFollowWhatAssembliesAccept)
     // Media whose documents the assembly does not take give no variant.
     auto probe = ProbeMedia::Create();
     probe->addChannel("MString");
-    (void)create->isActive(runTask(create, {probe}));
+    project.select({probe});
     variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     EXPECT_EQ(variants->getItemCount(), 0u);

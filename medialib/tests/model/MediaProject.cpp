@@ -1,5 +1,6 @@
 #include "MediaProject.h"
 
+#include "Model/MModelContext.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
 
@@ -36,6 +37,15 @@ MediaProject MediaProject::From(const TestProjectModel::Shared& model)
     if (project.composition)
         project.assembly = MMediaDocumentAssembly::Cast(project.composition->getAssembly(0));
     return project;
+}
+
+void MediaProject::select(const std::vector<MObject::Shared>& objects) const
+{
+    const auto context = model->getContext();
+    while (context->getContextItemCount() > 0)
+        (void)context->removeContextItem(uint64_t(0));
+    for (const auto& object : objects)
+        (void)context->addContextItem(object);
 }
 
 NProcess::MTask::Shared selectionTask(const NCommand::MCommand::Shared& command,

@@ -35,6 +35,8 @@ struct MediaProject
     static MediaProject Create();
     // Binds the pieces of a project read back from a file.
     static MediaProject From(const TestProjectModel::Shared& model);
+    // Makes the objects the project's selection.
+    void select(const std::vector<NReflection::MObject::Shared>& objects) const;
 };
 
 // A task for the command whose context holds the objects, as the user interface runs one on a selection.

@@ -84,12 +84,13 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     std::vector<MObject::Shared> media;
     for (uint64_t i = 0; i < names.size(); ++i)
         media.push_back(project.library->getMediaObjects()->getChild(i));
-    ASSERT_TRUE(create->isActive(scenarioTask(create, media)));
+    project.select(media);
+    ASSERT_TRUE(create->isActive(scenarioTask(create, {})));
     auto variants = create->getCommandVariants();
     ASSERT_TRUE(variants);
     ASSERT_EQ(variants->getItemCount(), 1u);
     auto add = CCreateMediaDocument::Cast(variants->getItem(0));
-    ASSERT_TRUE(add->execute(scenarioTask(add, media)));
+    ASSERT_TRUE(add->execute(scenarioTask(add, {})));
     ASSERT_EQ(project.assembly->getDocumentCount(), names.size());
 
     // Frames composed through the channels: every document's frame, and the assembly's frames end to end.
