@@ -479,6 +479,34 @@ void BM_ConvertFromPlanar(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 3 * (4 + 1));
 }
 
+// The first touch of a fresh buffer, which a load pays beside the decoding: the planar float buffer of the
+// picture (four bytes a sample) and the 8-bit interleaved buffer of the library alone, each written once.
+
+void BM_FreshImageBuffer(benchmark::State& state)
+{
+    const auto [width, height] = sizeOf(state.range(0));
+    measure(state, "FreshImageBuffer", [&] {
+        auto image = MImage::Create(static_cast<int>(width), static_cast<int>(height), 1, 3);
+        float* values = image->getPixels();
+        std::fill(values, values + static_cast<std::size_t>(width) * height * 3, 1.0f);
+        benchmark::DoNotOptimize(values);
+        return true;
+    });
+}
+
+void BM_FreshSampleBuffer(benchmark::State& state)
+{
+    const auto [width, height] = sizeOf(state.range(0));
+    measure(state, "FreshSampleBuffer", [&] {
+        FreshBuffer<unsigned char> samples;
+        const std::size_t count = static_cast<std::size_t>(width) * height * 3;
+        unsigned char* values = samples.allocate(count);
+        std::fill(values, values + count, static_cast<unsigned char>(1));
+        benchmark::DoNotOptimize(samples.data());
+        return true;
+    });
+}
+
 // Thumbnails and halving: the operation alone on a loaded picture, the whole run from file to file, and the
 // two programs doing the same from file to file.
 
@@ -629,6 +657,8 @@ BENCHMARK(BM_ImageSaveTiff16)->Apply(pictureSizes);
 BENCHMARK(BM_CodecEncodeTiff16)->Apply(pictureSizes);
 BENCHMARK(BM_ConvertToPlanar)->Apply(pictureSizes);
 BENCHMARK(BM_ConvertFromPlanar)->Apply(pictureSizes);
+BENCHMARK(BM_FreshImageBuffer)->Apply(pictureSizes);
+BENCHMARK(BM_FreshSampleBuffer)->Apply(pictureSizes);
 BENCHMARK(BM_ImageThumbnail256)->Apply(pictureSizes);
 BENCHMARK(BM_ImageHalve)->Apply(pictureSizes);
 BENCHMARK(BM_FileThumbnail256)->Apply(pictureSizes);

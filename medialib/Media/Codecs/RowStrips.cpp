@@ -7,11 +7,13 @@ namespace NMedia {
 
 namespace {
 
-// A strip of about this many bytes stays in the caches between the two threads.
-constexpr std::size_t stripBytes = std::size_t(64) << 10;
+// Strips of about this many bytes, eight of them in the ring, stay in the cache the two threads share and are
+// few enough (about 150 for 24 megapixels) that handing them over costs nothing to speak of; smaller ones
+// made the helper sleep and wake too often.
+constexpr std::size_t stripBytes = std::size_t(512) << 10;
+constexpr std::size_t ringStrips = 8;
 // Below this many bytes of samples a second thread costs more than it saves.
-constexpr std::size_t threadedBytes = std::size_t(1) << 20;
-constexpr std::size_t ringStrips = 16;
+constexpr std::size_t threadedBytes = ringStrips * stripBytes;
 
 } // namespace
 
@@ -26,7 +28,7 @@ RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32
     rows = std::max(rows / multiple, std::size_t(1)) * multiple;
     m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, image.height));
     m_strips = (image.height + m_stripRows - 1) / m_stripRows;
-    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= 2 * ringStrips;
+    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= ringStrips;
     m_ring = large ? ringStrips : 1;
     // The buffers are written whole before they are read, so they are not cleared.
     m_buffers.reset(new unsigned char[m_ring * m_stripRows * m_rowBytes]);
