@@ -156,9 +156,15 @@ std::shared_ptr<BenchProject> projectOf(long n)
     return project;
 }
 
+// The smoke run keeps the benchmark running in CI; ten documents serve for that.
+long projectSize(const benchmark::State& state)
+{
+    return ZavrekBench::smoke ? 10 : state.range(0);
+}
+
 template <class Body> void timedProject(benchmark::State& state, const char* name, Body body)
 {
-    const long n = state.range(0);
+    const long n = projectSize(state);
     double total = 0;
     long rounds = 0;
     for (auto _ : state) {
@@ -177,14 +183,14 @@ template <class Body> void timedProject(benchmark::State& state, const char* nam
 // The project's own save: the compact form through a temporary file renamed over the last one.
 void ProjectSave(benchmark::State& state)
 {
-    auto project = projectOf(state.range(0));
+    auto project = projectOf(projectSize(state));
     timedProject(state, "ProjectSave", [&] { benchmark::DoNotOptimize(project->save(nullptr)); });
 }
 
 // The format alone, writing the same tree to the same kind of file.
 void ProjectFormatWrite(benchmark::State& state)
 {
-    auto project = projectOf(state.range(0));
+    auto project = projectOf(projectSize(state));
     const std::string path = project->getPathValue() + ".plain.tarne";
     timedProject(state, "ProjectFormatWrite", [&] {
         benchmark::DoNotOptimize(MSerializerFactory::Singleton()->write(path, project, nullptr, "compact"));
@@ -194,7 +200,7 @@ void ProjectFormatWrite(benchmark::State& state)
 // The text of the tree in memory, without compression or file.
 void ProjectFormatPlainText(benchmark::State& state)
 {
-    auto project = projectOf(state.range(0));
+    auto project = projectOf(projectSize(state));
     timedProject(state, "ProjectFormatPlainText", [&] {
         std::string text;
         MStringSinkBuf buffer(text);
@@ -206,7 +212,7 @@ void ProjectFormatPlainText(benchmark::State& state)
 // Opening: the file read and checked to hold a project.
 void ProjectOpen(benchmark::State& state)
 {
-    auto project = projectOf(state.range(0));
+    auto project = projectOf(projectSize(state));
     const std::string path = project->getPathValue();
     timedProject(state, "ProjectOpen", [&] {
         MObject::Shared object;
@@ -217,7 +223,7 @@ void ProjectOpen(benchmark::State& state)
 
 void ProjectFormatRead(benchmark::State& state)
 {
-    auto project = projectOf(state.range(0));
+    auto project = projectOf(projectSize(state));
     const std::string path = project->getPathValue();
     timedProject(state, "ProjectFormatRead", [&] {
         MObject::Shared object;
@@ -228,7 +234,7 @@ void ProjectFormatRead(benchmark::State& state)
 // How long an autosave holds the thread that calls it, the GUI thread.
 void ProjectAutosave(benchmark::State& state)
 {
-    auto project = projectOf(state.range(0));
+    auto project = projectOf(projectSize(state));
     project->setModifiedValue(true);
     project->setIsEmptyValue(false);
     timedProject(state, "ProjectAutosave", [&] { benchmark::DoNotOptimize(project->autoSave()); });

@@ -20,14 +20,18 @@ using namespace NReflection;
     MDocument::Class();                                                                                      \
     type->addBidirectionalAssociate("MDocument");
 
-ZAVREK_DEFINE_CLASS(CCutDocument, "CCutCommand", ZAVREK_NO_FIELDS, ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Cut", "Ctrl+X")
-                        type->setDecoration(Attribute::UIIcon, MString::Create("/icons/icons/scissors-blue.png"));)
+ZAVREK_DEFINE_CLASS(CCutDocument, "CCutCommand", ZAVREK_NO_FIELDS,
+                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Cut", "Ctrl+X")
+                        type->setDecoration(Attribute::UIIcon,
+                                            MString::Create("/icons/icons/scissors-blue.png"));)
 ZAVREK_DEFINE_CLASS(CCopyDocument, "CCopyCommand", ZAVREK_NO_FIELDS,
-                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Copy", "Ctrl+C") type->setDecoration(
-                        Attribute::UIIcon, MString::Create("/icons/icons/blue-document-copy.png"));)
+                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Copy", "Ctrl+C")
+                        type->setDecoration(Attribute::UIIcon,
+                                            MString::Create("/icons/icons/blue-document-copy.png"));)
 ZAVREK_DEFINE_CLASS(CPasteDocument, "CPasteCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Paste", "Ctrl+V") type->setDecoration(
-                        Attribute::UIIcon, MString::Create("/icons/icons/clipboard-paste-document-text.png"));)
+                        Attribute::UIIcon,
+                        MString::Create("/icons/icons/clipboard-paste-document-text.png"));)
 ZAVREK_DEFINE_CLASS(CDuplicateDocument, "CDuplicateCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Duplicate", "Ctrl+D"))
 
@@ -48,7 +52,8 @@ bool canCutOrCopy(const NCommand::MModelCommand& command, const NCommand::MComma
 
 // Puts the composition item of every selected document of the assembly on the clipboard; a cut takes
 // each item out of the composition once it lies there.
-void putOnClipboard(const std::shared_ptr<MObjectVector>& documents, const std::shared_ptr<MDocumentAssembly>& assembly,
+void putOnClipboard(const std::shared_ptr<MObjectVector>& documents,
+                    const std::shared_ptr<MDocumentAssembly>& assembly,
                     const std::shared_ptr<MDocumentComposition>& composition,
                     const std::shared_ptr<MClipboard>& clipboard, bool cut)
 {
@@ -70,7 +75,8 @@ void putOnClipboard(const std::shared_ptr<MObjectVector>& documents, const std::
     }
 }
 
-void bindSequence(const std::shared_ptr<MModelItem>& item, const std::shared_ptr<MOperationSequence>& sequence)
+void bindSequence(const std::shared_ptr<MModelItem>& item,
+                  const std::shared_ptr<MOperationSequence>& sequence)
 {
     if (!sequence)
         return;
@@ -108,7 +114,8 @@ bool DocumentCopying::insertCompositionItemCopy(const std::shared_ptr<MCompositi
     return true;
 }
 
-std::shared_ptr<MDocumentVector> DocumentCopying::duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents)
+std::shared_ptr<MDocumentVector>
+DocumentCopying::duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents)
 {
     auto copies = MDocumentVector::Create();
     for (uint64_t i = 0; documents && i < documents->getItemCount(); ++i)
@@ -201,7 +208,8 @@ bool CPasteDocument::acceptsItemType(const std::shared_ptr<MType>& type)
 std::shared_ptr<MDocumentAssembly> CPasteDocument::getContextAssembly(const TaskShared& task) const
 {
     auto context = task ? task->getContext() : nullptr;
-    return context ? MDocumentAssembly::Cast(context->getLastContextItemOfType(MDocumentAssembly::Class())) : nullptr;
+    return context ? MDocumentAssembly::Cast(context->getLastContextItemOfType(MDocumentAssembly::Class()))
+                   : nullptr;
 }
 
 bool CPasteDocument::doIsActive(const TaskShared& task)
@@ -212,7 +220,8 @@ bool CPasteDocument::doIsActive(const TaskShared& task)
 bool CPasteDocument::doValidate(const TaskShared& task)
 {
     auto clipboard = clipboardOf(*this);
-    if (!getModel() || !clipboard || clipboard->getClipboardItemsOfType(MCompositionItem::Class())->getItemCount() == 0)
+    if (!getModel() || !clipboard ||
+        clipboard->getClipboardItemsOfType(MCompositionItem::Class())->getItemCount() == 0)
         return false;
     return getContextAssembly(task) || getContextDocument(task);
 }

@@ -17,7 +17,8 @@ struct DocumentCopying
     static bool insertCompositionItemCopy(const std::shared_ptr<MCompositionItem>& item,
                                           const std::shared_ptr<MDocumentAssembly>& targetAssembly,
                                           const std::shared_ptr<MDocument>& contextDocument);
-    static std::shared_ptr<MDocumentVector> duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents);
+    static std::shared_ptr<MDocumentVector>
+    duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents);
     static std::shared_ptr<MDocument> duplicateDocument(const std::shared_ptr<MDocument>& document);
 };
 

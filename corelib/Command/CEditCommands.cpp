@@ -14,14 +14,14 @@ using NReflection::TYPE_ISABSTRACT;
 
 ZAVREK_DEFINE_CLASS(CEditCommand, "MModelCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
 
-ZAVREK_DEFINE_CLASS(CRenameCommand, "CEditCommand", CRenameCommand_FIELDS, ZAVREK_ABSTRACT_KIND
-                    type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));
-                    type->setDecoration(NReflection::Attribute::UIInputDialog, MString::Create("WCommandDialog"));
-                    type->setDecoration(NReflection::Attribute::UIInputWidget, MString::Create("WCommandWidget"));
-                    type->setDecoration(NReflection::Attribute::UIShortcut, MString::Create("F2"));
-                    type->setFieldProperty("NewName", NReflection::Attribute::InfoLabel, MString::Create("New Name"));
-                    type->setFieldProperty("NewName", NReflection::Attribute::InfoDescription,
-                                           MString::Create("New Name"));)
+ZAVREK_DEFINE_CLASS(
+    CRenameCommand, "CEditCommand", CRenameCommand_FIELDS,
+    ZAVREK_ABSTRACT_KIND type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));
+    type->setDecoration(NReflection::Attribute::UIInputDialog, MString::Create("WCommandDialog"));
+    type->setDecoration(NReflection::Attribute::UIInputWidget, MString::Create("WCommandWidget"));
+    type->setDecoration(NReflection::Attribute::UIShortcut, MString::Create("F2"));
+    type->setFieldProperty("NewName", NReflection::Attribute::InfoLabel, MString::Create("New Name"));
+    type->setFieldProperty("NewName", NReflection::Attribute::InfoDescription, MString::Create("New Name"));)
 
 ZAVREK_DEFINE_CLASS(CClipboardCommand, "MModelCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
 ZAVREK_DEFINE_CLASS(CRemoveCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)

@@ -23,6 +23,7 @@ class CRenameCommand : public CEditCommand
     ZAVREK_CLASS(CRenameCommand, CEditCommand, CRenameCommand_FIELDS)
 
 public:
+    using CEditCommand::initialize;
     bool initialize() override;
 };
 
@@ -32,6 +33,7 @@ class CClipboardCommand : public NCommand::MModelCommand
     ZAVREK_CLASS(CClipboardCommand, NCommand::MModelCommand, ZAVREK_NO_FIELDS)
 
 public:
+    using NCommand::MModelCommand::initialize;
     bool initialize() override;
     // The model's clipboard object, and its clipboard interface; empty without either.
     NReflection::MObject::Shared getClipboardObject() const;
@@ -65,7 +67,10 @@ class CPasteCommand : public CClipboardCommand
 public:
     // Whether the command pastes clipboard objects of the type; none here.
     virtual bool acceptsItemType(const std::shared_ptr<NReflection::MType>& type);
-    bool acceptsClipboardType(const std::shared_ptr<NReflection::MType>& type) { return acceptsItemType(type); }
+    bool acceptsClipboardType(const std::shared_ptr<NReflection::MType>& type)
+    {
+        return acceptsItemType(type);
+    }
 };
 
 } // namespace NModel

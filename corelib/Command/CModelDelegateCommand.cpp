@@ -19,7 +19,9 @@ using namespace NReflection;
     type->setDecoration(Attribute::InfoDescription, MString::Create(Label));                                 \
     type->setDecoration(Attribute::UIShortcut, MString::Create(Shortcut));
 
-#define ZAVREK_MODEL_DELEGATE_TARGET MModel::Class(); type->addBidirectionalAssociate("MModel");
+#define ZAVREK_MODEL_DELEGATE_TARGET                                                                         \
+    MModel::Class();                                                                                         \
+    type->addBidirectionalAssociate("MModel");
 
 ZAVREK_DEFINE_CLASS(CModelDelegateCommand, "MModelCommand", ZAVREK_NO_FIELDS,
                     type->getBitField()->setBit(TYPE_ISABSTRACT, true);)
@@ -37,11 +39,13 @@ ZAVREK_DEFINE_CLASS(CModelClipboardCommand, "CModelDelegateCommand", ZAVREK_NO_F
                     type->getBitField()->setBit(TYPE_ISABSTRACT, true);)
 ZAVREK_DEFINE_CLASS(CModelCut, "CModelClipboardCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_MODEL_DELEGATE_ATTRIBUTES("Cut", "Ctrl+X")
-                        type->setDecoration(Attribute::UIIcon, MString::Create("/icons/icons/scissors-blue.png"));
+                        type->setDecoration(Attribute::UIIcon,
+                                            MString::Create("/icons/icons/scissors-blue.png"));
                     ZAVREK_MODEL_DELEGATE_TARGET)
 ZAVREK_DEFINE_CLASS(CModelCopy, "CModelClipboardCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_MODEL_DELEGATE_ATTRIBUTES("Copy", "Ctrl+C")
-                        type->setDecoration(Attribute::UIIcon, MString::Create("/icons/icons/blue-document-copy.png"));
+                        type->setDecoration(Attribute::UIIcon,
+                                            MString::Create("/icons/icons/blue-document-copy.png"));
                     ZAVREK_MODEL_DELEGATE_TARGET)
 ZAVREK_DEFINE_CLASS(CModelPaste, "CModelClipboardCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_MODEL_DELEGATE_ATTRIBUTES("Paste", "Ctrl+V") type->setDecoration(
@@ -74,13 +78,13 @@ MObject::Shared CModelDelegateCommand::findDelegateTarget(const TaskShared& task
 }
 
 CModelDelegateCommand::CommandShared CModelDelegateCommand::makeDelegate(const MObject::Shared& item,
-                                                                       const std::shared_ptr<MType>& type)
+                                                                         const std::shared_ptr<MType>& type)
 {
     return MObjectFactory::Singleton()->createCommand(item, type, getModel());
 }
 
 CModelDelegateCommand::CommandShared CModelDelegateCommand::keepDelegate(const CommandShared& delegate,
-                                                                       const MObject::Shared& item)
+                                                                         const MObject::Shared& item)
 {
     if (delegate->getTarget() != item)
         delegate->setTarget(item);

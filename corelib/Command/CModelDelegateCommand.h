@@ -35,7 +35,8 @@ protected:
 
     // A command of the type for the item, owned by the project: the item's own when it hands out
     // commands, else a new one.
-    CommandShared makeDelegate(const NReflection::MObject::Shared& item, const std::shared_ptr<NReflection::MType>& type);
+    CommandShared makeDelegate(const NReflection::MObject::Shared& item,
+                               const std::shared_ptr<NReflection::MType>& type);
     // Retargets the delegate to the item when needed and keeps it, without a notification.
     CommandShared keepDelegate(const CommandShared& delegate, const NReflection::MObject::Shared& item);
 

@@ -30,29 +30,37 @@ using NCommand::flagType;
 using NCommand::labelType;
 namespace CommandAttribute = NReflection::Attribute;
 
-ZAVREK_DEFINE_CLASS(CCreateOperation, "MModelCommand", CCreateOperation_FIELDS, labelType(type, "Apply", "Apply");
-                    flagType(type, CommandAttribute::ConstraintDefault); flagType(type, CommandAttribute::UIHidden);
+ZAVREK_DEFINE_CLASS(CCreateOperation, "MModelCommand", CCreateOperation_FIELDS,
+                    labelType(type, "Apply", "Apply");
+                    flagType(type, CommandAttribute::ConstraintDefault);
+                    flagType(type, CommandAttribute::UIHidden);
                     type->getFieldDef("FileParameter")->setIsReferenceValue(true);
                     type->getFieldDef("DirParameter")->setIsReferenceValue(true);
-                    decorateType(type, CommandAttribute::UIInputWidget, "WCommandWidget"); flagType(type, CommandAttribute::UIHidden);
+                    decorateType(type, CommandAttribute::UIInputWidget, "WCommandWidget");
+                    flagType(type, CommandAttribute::UIHidden);
                     type->addBidirectionalAssociate(NProcess::MOperationDescriptor::Class());)
 
 ZAVREK_DEFINE_CLASS(CEnableOperation, "CCheckableCommand", ZAVREK_NO_FIELDS,
                     decorateType(type, CommandAttribute::UIAction, "WCheckableAction");
-                    labelType(type, "Enable", "Enable"); type->addBidirectionalAssociate(NProcess::MOperation::Class());)
+                    labelType(type, "Enable", "Enable");
+                    type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 ZAVREK_DEFINE_CLASS(CLockOperation, "CCheckableCommand", ZAVREK_NO_FIELDS,
                     decorateType(type, CommandAttribute::UIAction, "WCheckableAction");
-                    labelType(type, "Lock", "Lock"); decorateType(type, CommandAttribute::UIIcon, ":/icons/icons/lock.png");
+                    labelType(type, "Lock", "Lock");
+                    decorateType(type, CommandAttribute::UIIcon, ":/icons/icons/lock.png");
                     decorateType(type, CommandAttribute::UIIconOff, ":/icons/icons/lock-unlock.png");)
 
-ZAVREK_DEFINE_CLASS(CResetOperation, "MModelCommand", ZAVREK_NO_FIELDS, decorateType(type, CommandAttribute::UIAction, "WAction");
+ZAVREK_DEFINE_CLASS(CResetOperation, "MModelCommand", ZAVREK_NO_FIELDS,
+                    decorateType(type, CommandAttribute::UIAction, "WAction");
                     labelType(type, "Reset to Default", "Reset to Default");
                     decorateType(type, CommandAttribute::UIIcon, "/icons/icons/arrow-circle-135.png");
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
-ZAVREK_DEFINE_CLASS(CMoveOperation, "MModelCommand", CMoveOperation_FIELDS, decorateType(type, CommandAttribute::UIAction, "WAction");
-                    labelType(type, "Move operation", "Move Operation"); flagType(type, CommandAttribute::UIHidden);
+ZAVREK_DEFINE_CLASS(CMoveOperation, "MModelCommand", CMoveOperation_FIELDS,
+                    decorateType(type, CommandAttribute::UIAction, "WAction");
+                    labelType(type, "Move operation", "Move Operation");
+                    flagType(type, CommandAttribute::UIHidden);
                     type->addBidirectionalAssociate(NProcess::MOperationSequence::Class());)
 
 ZAVREK_DEFINE_CLASS(CCutOperation, "CCutCommand", ZAVREK_NO_FIELDS, labelType(type, "Cut", "Cut");
@@ -64,13 +72,18 @@ ZAVREK_DEFINE_CLASS(CRemoveOperation, "CRemoveCommand", ZAVREK_NO_FIELDS, labelT
                     decorateType(type, CommandAttribute::UIIcon, "/icons/icons/cross-script.png");
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
-ZAVREK_DEFINE_CLASS(CDuplicateOperation, "CDuplicateCommand", ZAVREK_NO_FIELDS, labelType(type, "Duplicate", "Duplicate");
-                    decorateType(type, CommandAttribute::UIShortcut, "Ctrl+D"); type->addBidirectionalAssociate(NProcess::MOperation::Class());)
+ZAVREK_DEFINE_CLASS(CDuplicateOperation, "CDuplicateCommand", ZAVREK_NO_FIELDS,
+                    labelType(type, "Duplicate", "Duplicate");
+                    decorateType(type, CommandAttribute::UIShortcut, "Ctrl+D");
+                    type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
-ZAVREK_DEFINE_CLASS(CRenameOperation, "CRenameCommand", ZAVREK_NO_FIELDS, decorateType(type, CommandAttribute::UIAction, "WAction");
+ZAVREK_DEFINE_CLASS(CRenameOperation, "CRenameCommand", ZAVREK_NO_FIELDS,
+                    decorateType(type, CommandAttribute::UIAction, "WAction");
                     decorateType(type, CommandAttribute::UIInputDialog, "WCommandDialog");
-                    decorateType(type, CommandAttribute::UIInputWidget, "WCommandWidget"); labelType(type, "Rename", "Rename");
-                    decorateType(type, CommandAttribute::UIShortcut, "F2"); type->addBidirectionalAssociate(NProcess::MOperation::Class());)
+                    decorateType(type, CommandAttribute::UIInputWidget, "WCommandWidget");
+                    labelType(type, "Rename", "Rename");
+                    decorateType(type, CommandAttribute::UIShortcut, "F2");
+                    type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 namespace OperationEditing {
 
@@ -401,7 +414,8 @@ bool CDuplicateOperation::doIsActive(const TaskShared& task)
 bool CDuplicateOperation::doValidate(const TaskShared& task)
 {
     auto operation = getTargetObject<MOperation>();
-    return operation && OperationEditing::isA(operation, MOperation::Class()) && OperationEditing::sequenceOf(operation) && getContextOperations(task);
+    return operation && OperationEditing::isA(operation, MOperation::Class()) &&
+           OperationEditing::sequenceOf(operation) && getContextOperations(task);
 }
 
 bool CDuplicateOperation::doExecute(const TaskShared& task)
@@ -446,8 +460,8 @@ bool CCutOperation::doIsActive(const TaskShared& task)
 bool CCutOperation::doValidate(const TaskShared& task)
 {
     auto target = getTarget();
-    return getModel() && OperationEditing::isA(target, MOperation::Class()) && OperationEditing::sequenceOf(MOperation::Cast(target)) &&
-           getContextOperations(task);
+    return getModel() && OperationEditing::isA(target, MOperation::Class()) &&
+           OperationEditing::sequenceOf(MOperation::Cast(target)) && getContextOperations(task);
 }
 
 bool CCutOperation::doExecute(const TaskShared& task)
@@ -461,7 +475,8 @@ bool CCutOperation::doExecute(const TaskShared& task)
     auto* clipboard = getClipboard();
     if (!clipboard)
         return false;
-    auto targetOperations = OperationEditing::operationsOf(OperationEditing::sequenceOf(getTargetObject<MOperation>()));
+    auto targetOperations =
+        OperationEditing::operationsOf(OperationEditing::sequenceOf(getTargetObject<MOperation>()));
     auto model = getModel();
     beginTransactionOn(model);
     clipboard->clearClipboard();
@@ -490,7 +505,8 @@ ZAVREK_DEFINE_CLASS(CCopyOperation, "CCopyCommand", ZAVREK_NO_FIELDS,
                     type->setDecoration(CommandAttribute::InfoLabel, MString::Create("Copy"));
                     type->setDecoration(CommandAttribute::InfoDescription, MString::Create("Copy"));
                     type->setDecoration(CommandAttribute::UIShortcut, MString::Create("Ctrl+C"));
-                    type->setDecoration(CommandAttribute::UIIcon, MString::Create("/icons/icons/blue-document-copy.png"));
+                    type->setDecoration(CommandAttribute::UIIcon,
+                                        MString::Create("/icons/icons/blue-document-copy.png"));
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 ZAVREK_DEFINE_CLASS(CPasteOperation, "CPasteCommand", ZAVREK_NO_FIELDS,
@@ -499,10 +515,12 @@ ZAVREK_DEFINE_CLASS(CPasteOperation, "CPasteCommand", ZAVREK_NO_FIELDS,
                     type->setDecoration(CommandAttribute::UIShortcut, MString::Create("Ctrl+V"));
                     type->setDecoration(CommandAttribute::UIIcon,
                                         MString::Create("/icons/icons/clipboard-paste-document-text.png"));
-                    type->addBidirectionalAssociate(NModel::MDocument::Class()); type->addBidirectionalAssociate(NProcess::MOperation::Class());)
+                    type->addBidirectionalAssociate(NModel::MDocument::Class());
+                    type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 // Unlike cut and duplicate, which read the running task's context, copy reads the model's own selection.
-std::shared_ptr<NReflection::MObjectVector> CCopyOperation::getSelectedOperations(const TaskShared& task) const
+std::shared_ptr<NReflection::MObjectVector>
+CCopyOperation::getSelectedOperations(const TaskShared& task) const
 {
     if (!task || !task->getContext())
         return nullptr;
@@ -519,8 +537,8 @@ bool CCopyOperation::doIsActive(const TaskShared& task)
 bool CCopyOperation::doValidate(const TaskShared& task)
 {
     auto target = getTarget();
-    return getModel() && OperationEditing::isA(target, MOperation::Class()) && OperationEditing::sequenceOf(MOperation::Cast(target)) &&
-           getSelectedOperations(task);
+    return getModel() && OperationEditing::isA(target, MOperation::Class()) &&
+           OperationEditing::sequenceOf(MOperation::Cast(target)) && getSelectedOperations(task);
 }
 
 bool CCopyOperation::doExecute(const TaskShared& task)

@@ -17,7 +17,7 @@ using NReflection::MObject;
 class MOperationSequence;
 
 #define CCreateOperation_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, TargetItem, MObject)                                                           \
+    F(C, OBJECT, TargetItem, MObject)                                                                        \
     F(C, WEAK, FileParameter, MFileParameter)                                                                \
     F(C, WEAK, DirParameter, MDirectoryParameter)                                                            \
     F(C, OBJECT, CreatedOperation, MOperation)
@@ -83,7 +83,7 @@ protected:
 };
 
 #define CMoveOperation_FIELDS(F, C)                                                                          \
-    F(C, SCALAR, FromIndex, MIndex)                                                             \
+    F(C, SCALAR, FromIndex, MIndex)                                                                          \
     F(C, SCALAR, ToIndex, MIndex)
 
 // Moves an operation of the target sequence from one position to another, counted in the sequence

@@ -40,14 +40,16 @@ ZAVREK_DEFINE_CLASS(CApplyOperationPreset, "MModelCommand", CApplyOperationPrese
                     decorateType(type, PresetAttribute::UIAction, "WAction");
                     labelType(type, "Apply Preset", "Apply Preset");
                     decorateType(type, PresetAttribute::UICaption, "Apply Preset");
-                    flagType(type, PresetAttribute::UIHidden); flagType(type, PresetAttribute::ConstraintDefault);
+                    flagType(type, PresetAttribute::UIHidden);
+                    flagType(type, PresetAttribute::ConstraintDefault);
                     type->addBidirectionalAssociate(NProcess::MOperationPreset::Class());)
 
 ZAVREK_DEFINE_CLASS(CRenameOperationPreset, "MModelCommand", CRenameOperationPreset_FIELDS,
                     decorateType(type, PresetAttribute::UIAction, "WAction");
                     decorateType(type, PresetAttribute::UIInputDialog, "WCommandDialog");
                     decorateType(type, PresetAttribute::UIInputWidget, "WCommandWidget");
-                    labelType(type, "Rename", "Rename Preset"); type->addBidirectionalAssociate(NProcess::MOperationPreset::Class());
+                    labelType(type, "Rename", "Rename Preset");
+                    type->addBidirectionalAssociate(NProcess::MOperationPreset::Class());
                     labelField(type, "PresetName", "Preset Name");)
 
 ZAVREK_DEFINE_CLASS(CDuplicateOperationPreset, "MModelCommand", ZAVREK_NO_FIELDS,
@@ -288,8 +290,9 @@ bool CApplyOperationPreset::doExecute(const TaskShared&)
 std::shared_ptr<MObjectVector> CRemoveOperationPreset::getSelectedPresets(const TaskShared& task) const
 {
     auto context = task ? task->getContext() : nullptr;
-    auto presets = context ? context->findContextItems(NReflection::MObjectFactory::findClass("MOperationPreset"))
-                           : nullptr;
+    auto presets = context
+                       ? context->findContextItems(NReflection::MObjectFactory::findClass("MOperationPreset"))
+                       : nullptr;
     return presets && presets->getItemCount() > 0 ? presets : nullptr;
 }
 
@@ -473,8 +476,8 @@ bool CExportPresetLibrary::doExecute(const TaskShared& task)
     if (!getIsConfirmed())
         return false;
     const std::string path = getSavePath();
-    if (NReflection::MSerializerFactory::Singleton()->write(path, library,
-                                                           task ? task->getProgressIndicator() : nullptr, ""))
+    if (NReflection::MSerializerFactory::Singleton()->write(
+            path, library, task ? task->getProgressIndicator() : nullptr, ""))
         return true;
     if (task)
         task->addError("Could not export presets to " + path);
@@ -551,10 +554,9 @@ std::string identityOf(const MOperationPreset& preset)
 bool CImportPresetLibrary::isImportableType(const MType& type)
 {
     using namespace NReflection;
-    for (const auto& allowed :
-         {MOperationPresetLibrary::Class(), MOperationPresetDirectory::Class(), MOperationPreset::Class(),
-          MOperationSequence::Class(), MOperation::Class(), MParameter::Class(), MScalar::Class(),
-          MSerializerDocument::Class()})
+    for (const auto& allowed : {MOperationPresetLibrary::Class(), MOperationPresetDirectory::Class(),
+                                MOperationPreset::Class(), MOperationSequence::Class(), MOperation::Class(),
+                                MParameter::Class(), MScalar::Class(), MSerializerDocument::Class()})
         if (type.is(allowed))
             return true;
     // Containers that are no compounds: vectors, collections, maps, sets and trees of values. Command,
@@ -571,8 +573,8 @@ bool CImportPresetLibrary::doInitialize(const TaskShared&)
     auto filters = NCommand::MFileFilterVector::Create();
     auto filter = NCommand::MFileFilter::Create();
     filter->setDescriptionValue(NCommand::decorationText(type, PresetAttribute::InfoLabel));
-    filter->setExtensions(
-        NReflection::MStringList::CreateFromString(NCommand::decorationText(type, PresetAttribute::CustomExtension)));
+    filter->setExtensions(NReflection::MStringList::CreateFromString(
+        NCommand::decorationText(type, PresetAttribute::CustomExtension)));
     filters->addItem(filter);
     setFileFilters(filters);
     return true;

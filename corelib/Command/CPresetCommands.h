@@ -53,7 +53,8 @@ class CApplyOperationPreset : public NCommand::MModelCommand
 public:
     bool isWeakItem(const std::string& key) override;
     using NCommand::MModelCommand::isWeakItem;
-    static bool applyPreset(const NReflection::MObject::Shared& item, const std::shared_ptr<MOperationPreset>& preset);
+    static bool applyPreset(const NReflection::MObject::Shared& item,
+                            const std::shared_ptr<MOperationPreset>& preset);
 
 protected:
     bool doIsActive(const TaskShared& task) override;

@@ -24,7 +24,8 @@ using namespace NReflection;
     Target::Class();                                                                                         \
     type->addBidirectionalAssociate(#Target);
 
-ZAVREK_DEFINE_CLASS(CRenameDocument, "CRenameCommand", ZAVREK_NO_FIELDS, ZAVREK_DOCUMENT_RENAME_TYPE(MDocument))
+ZAVREK_DEFINE_CLASS(CRenameDocument, "CRenameCommand", ZAVREK_NO_FIELDS,
+                    ZAVREK_DOCUMENT_RENAME_TYPE(MDocument))
 ZAVREK_DEFINE_CLASS(CRenameAssembly, "CRenameCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_DOCUMENT_RENAME_TYPE(MDocumentAssembly))
 ZAVREK_DEFINE_CLASS(CRemoveDocument, "CRemoveCommand", ZAVREK_NO_FIELDS,
@@ -48,7 +49,8 @@ std::shared_ptr<MDocumentAssembly> DocumentSelection::getTargetAssembly(const NC
     return document ? document->getDocumentAssembly() : nullptr;
 }
 
-std::shared_ptr<MObjectVector> DocumentSelection::getContextDocuments(const NCommand::MCommand::TaskShared& task)
+std::shared_ptr<MObjectVector>
+DocumentSelection::getContextDocuments(const NCommand::MCommand::TaskShared& task)
 {
     auto context = task ? task->getContext() : nullptr;
     auto type = MObjectFactory::findClass("MDocument");

@@ -20,7 +20,8 @@ struct DocumentSelection
     static std::shared_ptr<MDocumentAssembly> getTargetAssembly(const NCommand::MCommand& command);
     // The documents of the task's selection, in selection order; none when there is no context or no
     // document in it.
-    static std::shared_ptr<NReflection::MObjectVector> getContextDocuments(const NCommand::MCommand::TaskShared& task);
+    static std::shared_ptr<NReflection::MObjectVector>
+    getContextDocuments(const NCommand::MCommand::TaskShared& task);
     // A target document in an assembly of a project, and documents selected.
     static bool isValid(const NCommand::MCommand& command, const NCommand::MCommand::TaskShared& task);
 };
@@ -62,7 +63,7 @@ protected:
 };
 
 #define CMoveCompositionItem_FIELDS(F, C)                                                                    \
-    F(C, SCALAR, FromIndex, MIndex)                                                             \
+    F(C, SCALAR, FromIndex, MIndex)                                                                          \
     F(C, SCALAR, ToIndex, MIndex)
 
 // Moves a composition item from one position to another; the composition view runs it when a column is

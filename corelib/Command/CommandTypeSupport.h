@@ -18,7 +18,8 @@ inline void flagType(const std::shared_ptr<NReflection::MType>& type, const char
     type->setDecoration(key, NReflection::MBoolean::Create(true));
 }
 
-inline void labelType(const std::shared_ptr<NReflection::MType>& type, const char* label, const char* description)
+inline void labelType(const std::shared_ptr<NReflection::MType>& type, const char* label,
+                      const char* description)
 {
     decorateType(type, NReflection::Attribute::InfoLabel, label);
     decorateType(type, NReflection::Attribute::InfoDescription, description);
@@ -27,7 +28,8 @@ inline void labelType(const std::shared_ptr<NReflection::MType>& type, const cha
 inline void labelField(const std::shared_ptr<NReflection::MType>& type, const char* field, const char* label)
 {
     type->setFieldProperty(field, NReflection::Attribute::InfoLabel, NReflection::MString::Create(label));
-    type->setFieldProperty(field, NReflection::Attribute::InfoDescription, NReflection::MString::Create(label));
+    type->setFieldProperty(field, NReflection::Attribute::InfoDescription,
+                           NReflection::MString::Create(label));
 }
 
 } // namespace NCommand

@@ -89,7 +89,8 @@ std::shared_ptr<NModel::MDocument> MModelCommand::getContextDocument(const TaskS
 void MModelCommand::beginTransactionOn(const MObject::Shared& model)
 {
     if (model)
-        (void)MTransactionManager::Singleton()->beginTransaction(model, MModelTransaction::identifierOf(this));
+        (void)MTransactionManager::Singleton()->beginTransaction(model,
+                                                                 MModelTransaction::identifierOf(this));
 }
 
 void MModelCommand::endTransactionOn(const MObject::Shared& model)

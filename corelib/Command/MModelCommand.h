@@ -35,6 +35,7 @@ public:
     // is bound and initialised again.
     static Shared Create(const NReflection::MObject::Shared& target);
 
+    using MCommand::initialize;
     bool initialize() override;
 
     ModelShared getModel() const;

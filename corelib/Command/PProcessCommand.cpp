@@ -2,6 +2,7 @@
 
 #include "Command/COperationCommands.h"
 #include "Command/CPresetCommands.h"
+#include "Command/CProcessComposition.h"
 #include "Model/MCompositionFrameProcess.h"
 #include "Model/MProcessComposition.h"
 #include "Reflection/ClassDefinition.h"
@@ -28,7 +29,7 @@ bool PProcessCommand::defineTypes(const std::shared_ptr<NReflection::MRuntime>&)
     filer.file(MCompositionFrameProcess::Class());
     filer.file(MCompositionFrameProcessParallel::Class());
     filer.file(MProcessComposition::Class());
-    // The composition processing command is filed here once it is built.
+    filer.file(CProcessComposition::Class());
     filer.file(CExportPresetLibrary::Class());
     filer.file(CImportPresetLibrary::Class());
     filer.openGroup("Operation Copy/Paste");

@@ -97,6 +97,28 @@ bool MModel::setModifiedValue(bool value)
     return true;
 }
 
+MObject::Shared MModel::get(const std::string& key)
+{
+    if (key == "Modified")
+        return getModified();
+    if (key == "IsEmpty")
+        return getIsEmpty();
+    return MModelEntity::get(key);
+}
+
+bool MModel::set(const std::string& key, const MObject::Shared& item)
+{
+    if (key == "Modified" || key == "IsEmpty") {
+        auto flag = MBoolean::Cast(item);
+        if (!flag)
+            return false;
+        if (key == "Modified")
+            return setModifiedValue(flag->getValue());
+        return setIsEmpty(MBoolean::Create(flag->getValue()));
+    }
+    return MModelEntity::set(key, item);
+}
+
 // Paths.
 
 std::string MModel::getPathDir() const

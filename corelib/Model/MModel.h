@@ -84,6 +84,12 @@ public:
     bool getModifiedValue() const;
     bool setModifiedValue(bool value);
 
+    // The two flags are recorded under their member names; an undo or redo sets them back by name.
+    NReflection::MObject::Shared get(const std::string& key) override;
+    bool set(const std::string& key, const NReflection::MObject::Shared& item) override;
+    using MModelEntity::get;
+    using MModelEntity::set;
+
     // The folder of Path: no trailing "/" except for the root; empty without a path.
     std::string getPathDir() const;
     // A path inside the project folder as "$PROJECT/..." (whole folder names only); any other path in the

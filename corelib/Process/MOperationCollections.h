@@ -33,7 +33,8 @@ class MOperationSequenceCollection : public MOperationSequenceCollectionBase
     ZAVREK_CLASS(MOperationSequenceCollection, MOperationSequenceCollectionBase, ZAVREK_NO_FIELDS)
 };
 
-using MOperationDescriptorCollectionBase = NReflection::MCollection<NReflection::MIndex, MOperationDescriptor>;
+using MOperationDescriptorCollectionBase =
+    NReflection::MCollection<NReflection::MIndex, MOperationDescriptor>;
 
 class MOperationDescriptorCollection : public MOperationDescriptorCollectionBase
 {

@@ -8,7 +8,6 @@
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MFieldCollection.h"
 #include "Reflection/MContext.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
@@ -161,7 +160,8 @@ TEST(CommandFactory, HandsOutTheCommandsATargetHolds)
     holder->held->addItem(own);
     EXPECT_EQ(factory->createCommand(holder, CmdTestRoot::Class(), nullptr), own);
     EXPECT_EQ(factory->createCommand(holder, CmdTestRoot::Class(), nullptr), own);
-    EXPECT_EQ(own->getTarget(), nullptr);
+    // A held command that was never bound acts on its holder.
+    EXPECT_EQ(own->getTarget(), holder);
 }
 
 TEST(CommandFactory, ListsCommandsRootMostFirstWithVariantsInPlaceAndNoAbstractKinds)

@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        model = std::dynamic_pointer_cast<ProjectModel>(application->createModel(ProjectModel::Class(), "", "Docs"));
+        model = std::dynamic_pointer_cast<ProjectModel>(
+            application->createModel(ProjectModel::Class(), "", "Docs"));
         application->addModel(model);
         model->addAssembly({"a0", "a1", "a2", "a3", "a4"});
         model->addAssembly({"b0", "b1", "b2", "b3", "b4"});
@@ -37,7 +38,10 @@ protected:
     {
         return model->assembly(assembly)->getDocument(position);
     }
-    template <class C> std::shared_ptr<C> on(const MObject::Shared& target) { return commandFor<C>(target, model); }
+    template <class C> std::shared_ptr<C> on(const MObject::Shared& target)
+    {
+        return commandFor<C>(target, model);
+    }
     std::shared_ptr<MClipboard> clipboard() { return MClipboard::Cast(model->getClipboard()); }
     void undo() { ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model)); }
     bool canUndo() { return MTransactionManager::Singleton()->canRollbackTransaction(model); }
@@ -51,10 +55,11 @@ TEST_F(DocumentCommandsTest, RenamingADocumentRenamesItsWholeColumnInOneStep)
 {
     auto rename = on<NModel::CRenameDocument>(document(0, 1));
     ASSERT_TRUE(rename);
-    rename->initialize(NProcess::MTask::Create(rename));
+    // Making the task initialises the command, which offers the current name; the user edits it then.
+    auto task = NProcess::MTask::Create(rename);
     EXPECT_EQ(rename->getNewName()->getValue(), "a1");
     rename->getNewName()->setValue("Sunset");
-    EXPECT_TRUE(rename->execute(NProcess::MTask::Create(rename)));
+    EXPECT_TRUE(rename->execute(task));
     EXPECT_EQ(model->documentNames(0), (Names{"a0", "Sunset", "a2", "a3", "a4"}));
     EXPECT_EQ(model->documentNames(1), (Names{"b0", "Sunset", "b2", "b3", "b4"}));
     EXPECT_EQ(model->documentNames(2), (Names{"c0", "Sunset"}));
@@ -64,8 +69,9 @@ TEST_F(DocumentCommandsTest, RenamingADocumentRenamesItsWholeColumnInOneStep)
 
     // Past the shorter assembly's end only the others are renamed; an empty name is a name.
     auto far = on<NModel::CRenameDocument>(document(1, 4));
+    auto farTask = NProcess::MTask::Create(far);
     far->getNewName()->setValue("");
-    EXPECT_TRUE(far->execute(NProcess::MTask::Create(far)));
+    EXPECT_TRUE(far->execute(farTask));
     EXPECT_EQ(model->documentNames(0).back(), "");
     EXPECT_EQ(model->documentNames(2), (Names{"c0", "c1"}));
 
@@ -73,8 +79,9 @@ TEST_F(DocumentCommandsTest, RenamingADocumentRenamesItsWholeColumnInOneStep)
     auto loose = ProjectDocument::Create();
     loose->setNameValue("loose");
     auto alone = on<NModel::CRenameDocument>(loose);
+    auto aloneTask = NProcess::MTask::Create(alone);
     alone->getNewName()->setValue("still loose");
-    EXPECT_TRUE(alone->execute(NProcess::MTask::Create(alone)));
+    EXPECT_TRUE(alone->execute(aloneTask));
     EXPECT_EQ(loose->getNameValue(), "still loose");
 }
 
@@ -82,9 +89,9 @@ TEST_F(DocumentCommandsTest, RenamingAnAssemblyAndMovingAColumnAreOneStepEach)
 {
     auto rename = on<NModel::CRenameAssembly>(model->assembly(2));
     ASSERT_TRUE(rename);
-    rename->initialize(NProcess::MTask::Create(rename));
+    auto task = NProcess::MTask::Create(rename);
     rename->getNewName()->setValue("Track");
-    EXPECT_TRUE(rename->execute(NProcess::MTask::Create(rename)));
+    EXPECT_TRUE(rename->execute(task));
     EXPECT_EQ(model->assembly(2)->getNameValue(), "Track");
 
     auto move = on<NModel::CMoveCompositionItem>(model->getComposition());

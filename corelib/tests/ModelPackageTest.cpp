@@ -140,9 +140,9 @@ TEST(ModelPackageTest, CommandTypesAreAssociatedWithTheirTargetsAndTheTemplatesA
         const char *command, *target;
     };
     for (const auto& c : {Case{"CNewModel", "MApplication"}, Case{"COpenRecentModel", "MApplication"},
-                          Case{"CSaveModel", "MModel"}, Case{"CCloseModel", "MModel"}, Case{"CUndoModel", "MModel"},
-                          Case{"CModelPaste", "MModel"}, Case{"CRemoveDocument", "MDocument"},
-                          Case{"CRenameAssembly", "MDocumentAssembly"},
+                          Case{"CSaveModel", "MModel"}, Case{"CCloseModel", "MModel"},
+                          Case{"CUndoModel", "MModel"}, Case{"CModelPaste", "MModel"},
+                          Case{"CRemoveDocument", "MDocument"}, Case{"CRenameAssembly", "MDocumentAssembly"},
                           Case{"CMoveCompositionItem", "MDocumentComposition"}}) {
         auto target = MObjectFactory::findClass(c.target);
         auto command = MObjectFactory::findClass(c.command);
@@ -150,9 +150,9 @@ TEST(ModelPackageTest, CommandTypesAreAssociatedWithTheirTargetsAndTheTemplatesA
         EXPECT_EQ(target->getAssociateOfTypeRec(command), command) << c.command;
         EXPECT_EQ(command->getAssociateOfTypeRec(target), target) << c.command;
     }
-    for (const char* name : {"CModelItemAddOperation", "CModelItemAddPreset", "CAddSubOperation",
-                             "CAddSubOperationPreset", "CModelDelegateCommand", "CModelEditCommand",
-                             "CModelClipboardCommand"})
+    for (const char* name :
+         {"CModelItemAddOperation", "CModelItemAddPreset", "CAddSubOperation", "CAddSubOperationPreset",
+          "CModelDelegateCommand", "CModelEditCommand", "CModelClipboardCommand"})
         EXPECT_TRUE(MObjectFactory::findClass(name)->isAbstract()) << name;
     for (const char* name : {"CModelRemove", "CRemoveDocument", "CNewModel"})
         EXPECT_FALSE(MObjectFactory::findClass(name)->isAbstract()) << name;

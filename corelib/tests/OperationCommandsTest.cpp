@@ -104,7 +104,8 @@ struct Project
         std::string out;
         auto sequence = document->getOperationSequence();
         for (uint64_t i = 0; i < sequence->getOperationCount(); ++i)
-            out += (i ? "," : "") + (sequence->getOperation(i) ? sequence->getOperation(i)->getNameValue() : "-");
+            out += (i ? "," : "") +
+                   (sequence->getOperation(i) ? sequence->getOperation(i)->getNameValue() : "-");
         return out;
     }
     MCommand::Shared command(const MObject::Shared& target, const char* type)
@@ -148,14 +149,16 @@ TEST(OperationCommandTypes, AreOfferedForTheirTargetsWithTheirAttributes)
     Project project;
     auto operation = project.add("A");
     const auto names = commandNames(operation, project.model);
-    for (const char* expected : {"CEnableOperation", "CResetOperation", "CCutOperation", "CCopyOperation",
-                                 "CPasteOperation", "CRemoveOperation", "CDuplicateOperation", "CRenameOperation"})
+    for (const char* expected :
+         {"CEnableOperation", "CResetOperation", "CCutOperation", "CCopyOperation", "CPasteOperation",
+          "CRemoveOperation", "CDuplicateOperation", "CRenameOperation"})
         EXPECT_TRUE(offers(names, expected)) << expected;
     EXPECT_FALSE(offers(names, "CLockOperation"));
     for (const char* kind : {"CRenameCommand", "CRemoveCommand", "CCutCommand", "CPasteCommand"})
         EXPECT_FALSE(offers(names, kind)) << kind;
     EXPECT_TRUE(offers(commandNames(project.document, project.model), "CPasteOperation"));
-    EXPECT_TRUE(offers(commandNames(project.document->getOperationSequence(), project.model), "CMoveOperation"));
+    EXPECT_TRUE(
+        offers(commandNames(project.document->getOperationSequence(), project.model), "CMoveOperation"));
 
     auto create = CCreateOperation::Class();
     EXPECT_EQ(create, CCreateOperation::Class());
@@ -165,8 +168,10 @@ TEST(OperationCommandTypes, AreOfferedForTheirTargetsWithTheirAttributes)
     EXPECT_TRUE(create->getFieldDef("FileParameter")->getIsReferenceValue());
     EXPECT_EQ(CLockOperation::Class()->getDecoration(Attribute::UIIconOff)->toString(),
               ":/icons/icons/lock-unlock.png");
-    EXPECT_EQ(CMoveOperation::Class()->getDecoration(Attribute::InfoDescription)->toString(), "Move Operation");
-    EXPECT_EQ(CRenameOperation::Class()->getFieldProperty("NewName", Attribute::InfoLabel)->toString(), "New Name");
+    EXPECT_EQ(CMoveOperation::Class()->getDecoration(Attribute::InfoDescription)->toString(),
+              "Move Operation");
+    EXPECT_EQ(CRenameOperation::Class()->getFieldProperty("NewName", Attribute::InfoLabel)->toString(),
+              "New Name");
     EXPECT_FALSE(CRenameOperation::Class()->isAbstract());
     EXPECT_TRUE(CRenameCommand::Class()->isAbstract());
     EXPECT_FALSE(CPasteCommand::Create()->acceptsItemType(MOperation::Class()));
@@ -205,9 +210,9 @@ TEST(OperationCommands, MoveClampsThePlaceAndChangesNothingForEqualOrMissingPosi
         uint64_t from, to;
         const char* result;
     };
-    for (const auto& c : {Case{0, 2, "B,C,A,D"}, Case{3, 0, "D,A,B,C"}, Case{1, 1, "A,B,C,D"}, Case{7, 0, "A,B,C,D"},
-                          Case{0, 99, "B,C,D,A"}, Case{1, uint64_t(1) << 40, "A,C,D,B"},
-                          Case{uint64_t(1) << 32, 0, "A,B,C,D"}}) {
+    for (const auto& c : {Case{0, 2, "B,C,A,D"}, Case{3, 0, "D,A,B,C"}, Case{1, 1, "A,B,C,D"},
+                          Case{7, 0, "A,B,C,D"}, Case{0, 99, "B,C,D,A"},
+                          Case{1, uint64_t(1) << 40, "A,C,D,B"}, Case{uint64_t(1) << 32, 0, "A,B,C,D"}}) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         Project project;
         for (const char* name : {"A", "B", "C", "D"})

@@ -102,7 +102,8 @@ const std::vector<Listed> processCommandPackageList = {
 
 std::shared_ptr<MPackage> definedPackage(const std::string& name)
 {
-    MProductManager::Singleton()->createProduct("REGISTRYTEST", "Registry test", NCore::Version(), "ZavrekCore");
+    MProductManager::Singleton()->createProduct("REGISTRYTEST", "Registry test", NCore::Version(),
+                                                "ZavrekCore");
     EXPECT_TRUE(MObjectFactory::Singleton()->defineTypes());
     return MPackageManager::Singleton()->getPackage(name);
 }
@@ -162,13 +163,12 @@ TEST(PackageRegistry, ProcessCommandPackageListsItsTypesInThreeGroups)
     auto root = definedPackage("PProcessCommand")->getTypeGroup();
     ASSERT_TRUE(root);
     EXPECT_EQ(keysOf(root->getKeys()),
-              (std::vector<std::string>{"CCreateOperation", "Operation Enablers", "CMoveOperation",
-                                        "CApplyOperationPreset", "CRenameOperationPreset",
-                                        "CDuplicateOperationPreset", "CRemoveOperationPreset",
-                                        "CSaveOperationPreset", "MCompositionFrameProcess",
-                                        "MCompositionFrameProcessParallel", "MProcessComposition",
-                                        "CProcessComposition", "CExportPresetLibrary", "CImportPresetLibrary",
-                                        "Operation Copy/Paste", "Operation Edit"}));
+              (std::vector<std::string>{
+                  "CCreateOperation", "Operation Enablers", "CMoveOperation", "CApplyOperationPreset",
+                  "CRenameOperationPreset", "CDuplicateOperationPreset", "CRemoveOperationPreset",
+                  "CSaveOperationPreset", "MCompositionFrameProcess", "MCompositionFrameProcessParallel",
+                  "MProcessComposition", "CProcessComposition", "CExportPresetLibrary",
+                  "CImportPresetLibrary", "Operation Copy/Paste", "Operation Edit"}));
     auto enablers = root->getTreeItem(std::string("Operation Enablers"));
     ASSERT_TRUE(enablers);
     EXPECT_EQ(keysOf(enablers->getKeys()),

@@ -1,4 +1,5 @@
 #include "ApplicationProbes.h"
+#include "Core/ZlibHelper.h"
 #include "ReflectionProbes.h"
 
 #include "Command/CPresetCommands.h"
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 using namespace NReflection;
 using namespace NProcess;
@@ -79,8 +81,9 @@ protected:
             sequence->addOperation(makeEffect(strength));
         return sequence;
     }
-    std::shared_ptr<MOperationPreset> preset(const std::string& name, std::initializer_list<int> strengths,
-                                             const std::shared_ptr<MOperationPresetDirectory>& directory = nullptr)
+    std::shared_ptr<MOperationPreset>
+    preset(const std::string& name, std::initializer_list<int> strengths,
+           const std::shared_ptr<MOperationPresetDirectory>& directory = nullptr)
     {
         return library->createPreset(name, sequenceOf(strengths), directory, true);
     }
@@ -241,7 +244,8 @@ TEST_F(PresetCommands, EveryChangeThatCannotBeWrittenIsReported)
 TEST_F(PresetCommands, ApplyAddsCopiesAsOneUndoStep)
 {
     auto warm = preset("Warm", {1, 2});
-    auto apply = CApplyOperationPreset::Cast(MObjectFactory::Singleton()->createCommand(warm, "CApplyOperationPreset", model));
+    auto apply = CApplyOperationPreset::Cast(
+        MObjectFactory::Singleton()->createCommand(warm, "CApplyOperationPreset", model));
     ASSERT_TRUE(apply);
     auto task = taskFor(apply);
     EXPECT_FALSE(apply->isActive(task));
@@ -363,7 +367,8 @@ TEST_F(PresetCommands, ExportCompletesTheNameAndAsksBeforeReplacingAFile)
     exporter->setSavePath(folders.home() + "/missing/folder/x.qop");
     EXPECT_FALSE(run(exporter, failing));
     EXPECT_EQ(failing->getErrorsValue(),
-              (std::vector<std::string>{"Could not export presets to " + folders.home() + "/missing/folder/x.qop"}));
+              (std::vector<std::string>{"Could not export presets to " + folders.home() +
+                                        "/missing/folder/x.qop"}));
 }
 
 TEST_F(PresetCommands, ImportAddsNewTopLevelPresetsUnderFreeNames)
@@ -378,12 +383,36 @@ TEST_F(PresetCommands, ImportAddsNewTopLevelPresetsUnderFreeNames)
     anonymous->setUUID(MUUID::Create(std::string("00000000-0000-0000-0000-000000000000")));
     preset("Warm", {9});
     const std::string file = folders.home() + "/shared.qop";
-    ASSERT_TRUE(MSerializerFactory::Singleton()->write(file, source, nullptr, ""));
+    {
+        // A preset's identity is made when first asked for, so a written preset always has one; a file
+        // from elsewhere can still hold the nil identity, written here by hand.
+        ASSERT_TRUE(MSerializerFactory::Singleton()->write(file, source, nullptr, ""));
+        std::string body;
+        {
+            std::ifstream in(file, std::ios::binary);
+            ASSERT_EQ(NCore::ZlibHelper::decompressFromFile(in, body, 1u << 20), 0);
+        }
+        const std::string made = anonymous->getUUID()->getString();
+        const auto at = body.find(made);
+        ASSERT_NE(at, std::string::npos);
+        body.replace(at, made.size(), MUUID::ToString(MUUID::nil()));
+        std::string packed;
+        ASSERT_EQ(NCore::ZlibHelper::compress(
+                      body.data(), body.size(),
+                      [&packed](const char* data, std::size_t size) {
+                          packed.append(data, size);
+                          return true;
+                      },
+                      1),
+                  0);
+        std::ofstream(file, std::ios::binary) << packed;
+    }
 
     auto importer = command(library, "CImportPresetLibrary");
     auto task = taskFor(importer);
     ASSERT_TRUE(CImportPresetLibrary::Cast(importer)->getFileFilters());
-    EXPECT_EQ(CImportPresetLibrary::Cast(importer)->getFileFilters()->getItem(0)->getDescriptionValue(), "Presets");
+    EXPECT_EQ(CImportPresetLibrary::Cast(importer)->getFileFilters()->getItem(0)->getDescriptionValue(),
+              "Presets");
     EXPECT_FALSE(importer->validate(task));
     CImportPresetLibrary::Cast(importer)->setFilePathValue(file);
     ASSERT_TRUE(run(importer, task));
@@ -415,7 +444,8 @@ TEST_F(PresetCommands, ImportRefusesForeignFilesAndObjects)
     EXPECT_EQ(attempt(garbage), (std::vector<std::string>{"Could not load presets from file"}));
 
     const std::string project = folders.home() + "/project.qop";
-    ASSERT_TRUE(MSerializerFactory::Singleton()->write(project, MOperationPresetDirectory::Create(), nullptr, ""));
+    ASSERT_TRUE(
+        MSerializerFactory::Singleton()->write(project, MOperationPresetDirectory::Create(), nullptr, ""));
     EXPECT_EQ(attempt(project), (std::vector<std::string>{"Library type not supported"}));
 
     // A library that carries a project: the file is refused before anything of it is made.
@@ -433,7 +463,8 @@ TEST_F(PresetCommands, ImportRefusesForeignFilesAndObjects)
     ASSERT_TRUE(MSerializerFactory::Singleton()->write(plain, unknown, nullptr, ""));
     std::ifstream in(plain);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::size_t at = text.find("PresetEffect"); at != std::string::npos; at = text.find("PresetEffect", at))
+    for (std::size_t at = text.find("PresetEffect"); at != std::string::npos;
+         at = text.find("PresetEffect", at))
         text.replace(at, 12, "PresetAbsent");
     std::ofstream(plain, std::ios::trunc) << text;
     (void)attempt(plain);

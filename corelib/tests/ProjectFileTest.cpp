@@ -25,8 +25,9 @@ namespace {
 std::string plainTextOf(const MObject::Shared& root)
 {
     std::ostringstream out;
-    std::string error;
-    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, "", &error)) << error;
+    NCore::MessageLog error;
+    EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, "", &error))
+        << error.errorText();
     const std::string text = out.str();
     std::map<std::string, std::size_t> identities;
     std::string numbered;
@@ -49,9 +50,13 @@ std::shared_ptr<ApplicationProbes::TripModel> readProject(const std::string& pat
                                                           std::string* error = nullptr)
 {
     MObject::Shared object;
+    NCore::MessageLog log;
     if (!MSerializerFactory::Singleton()->readAs(path, ApplicationProbes::TripModel::Class(), object, nullptr,
-                                                 error))
+                                                 &log)) {
+        if (error)
+            *error = log.errorText();
         return nullptr;
+    }
     return std::dynamic_pointer_cast<ApplicationProbes::TripModel>(object);
 }
 
