@@ -7,7 +7,7 @@ packages=(${ZAVREK_EXTRA_PACKAGES:-}
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-regex-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
-  locales python3 clang clang-format libclang-rt-14-dev git
+  locales python3 clang clang-format libclang-rt-14-dev lld git
   cimg-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev libimath-dev libgif-dev libraw-dev
 )
 

@@ -10,7 +10,8 @@ cores=$(nproc)
 TIMEFORMAT='%R s wall, %U s user, %S s system'
 
 echo "== build (ASan, UBSan)"
-time "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DZAVREK_SANITIZE=ON
+# Line tables are all the sanitizers' reports need; full debug information would double the compile time.
+time "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZAVREK_SANITIZE=ON
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -21,7 +22,7 @@ echo "== tests (ASan, UBSan)"
 time (cd "$build" && ctest --output-on-failure --parallel "$cores" --timeout 600)
 
 # Only the tests labelled "threads" run here; the rest of the tree is configured but not built.
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAVREK_SANITIZE_THREAD=ON \
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZAVREK_SANITIZE_THREAD=ON \
     -DZAVREK_BUILD_BENCH=OFF >/dev/null
 # The target list is read whole first: grep -q would end the pipe early and pipefail would count it a failure.
 tsan_targets=$(ninja -C "$tsan" -t targets all)
