@@ -499,8 +499,11 @@ MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 {
     auto type = getType();
     auto copy = type ? type->createObject() : nullptr;
-    if (copy)
+    if (copy) {
         copies[this] = copy;
+        if (auto source = weak_from_this().lock())
+            copies.sources.push_back(std::move(source));
+    }
     return copy;
 }
 

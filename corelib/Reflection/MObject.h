@@ -31,8 +31,14 @@ enum ObjectBitFieldEnum {
 
 class MNotificationDisabler;
 
-// Map from source objects to their copies, filled while an object tree is duplicated.
-using MDuplicateMap = std::map<const MObject*, std::shared_ptr<MObject>>;
+// Map from source objects to their copies, filled while an object tree is duplicated. It keeps every source
+// it maps alive until the duplication ends: a getter may hand out an object made for the read (the object
+// bits are), and once that object is freed a later copy could be given its address and then be taken for
+// the source and replaced by the source's copy.
+struct MDuplicateMap : std::map<const MObject*, std::shared_ptr<MObject>>
+{
+    std::vector<std::shared_ptr<const MObject>> sources;
+};
 
 class MObject : public IObject, public std::enable_shared_from_this<MObject>
 {

@@ -119,12 +119,6 @@ TEST(CompositionProcess, ComposesEveryFrameOfSeveralAssembliesOnSeveralWorkers)
 // composes the state of its start, and no frame joins an observer list of the model.
 TEST(CompositionProcess, RendersWhileTheModelIsEdited)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Known fault: at ThreadSanitizer's pace a frame of the run reads an amount the user set after the run
-    // began (the frames come out 2 too high), so the snapshot does not yet hold every
-    // parameter value apart from the model. The other builds run this check.
-    GTEST_SKIP() << "a frame reads a parameter value edited after the run began";
-#endif
     auto composition = compositionWithOperations({{24}, {24}});
     std::vector<ProbeAdd::Shared> edited;
     for (const auto& assembly : composition->getAssemblyValues()) {
@@ -136,6 +130,14 @@ TEST(CompositionProcess, RendersWhileTheModelIsEdited)
     ASSERT_TRUE(live.process);
     for (int round = 0; round < 4; ++round) {
         live.process->setComposition(composition);
+        // Taken before the run starts and before any edit of this round: it holds the amounts of now.
+        for (const auto& assembly : live.process->getComposition()->getAssemblyValues()) {
+            auto operation = std::dynamic_pointer_cast<ProbeAdd>(
+                assembly->getDocument(0)->getOperationSequence()->getOperation(1));
+            ASSERT_TRUE(operation);
+            EXPECT_EQ(operation->getNameValue(), "edited");
+            EXPECT_EQ(operation->getAmount()->getValue(), 0);
+        }
         const int before = live.controller->processCompletedCount;
         live.controller->start();
         for (int i = 0; live.controller->processCompletedCount == before && i < 20000; ++i) {
