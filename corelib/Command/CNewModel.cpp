@@ -151,6 +151,8 @@ void CNewModel::placeModel(const std::shared_ptr<MApplication>& application,
     auto models = application ? application->getModels() : nullptr;
     if (!models || !model)
         return;
+    // A project opened twice, or a copy of a project file, must not share the autosave file of the other.
+    (void)application->giveDistinctIdentity(model);
     uint64_t index = 0;
     if (findFirstEmptyModel(application, index))
         models->setItem(index, model);

@@ -124,6 +124,7 @@ void CProcessComposition::initializeProcess()
     process = checkedAs<MProcessComposition>(created);
     if (created && !process)
         (void)created->terminateProcess();
+    getPrivateCProcessComposition()->ProcessHolders = process ? std::make_shared<const bool>(true) : nullptr;
     if (process)
         process->initialize();
 }
@@ -183,6 +184,14 @@ void CProcessComposition::endProcess()
     auto process = getPrivateCProcessComposition()->Process;
     if (!process)
         return;
+    auto& holders = getPrivateCProcessComposition()->ProcessHolders;
+    if (holders && holders.use_count() > 1) {
+        // A copy shares the process with the command it was made from: dropping one of them leaves the
+        // run of the other alone.
+        holders.reset();
+        getPrivateCProcessComposition()->Process.reset();
+        return;
+    }
     if (commandInHook == this) {
         // Dropped from within its own hook, on the process thread: the end is posted, not waited for.
         if (auto controller = process->getController())

@@ -53,7 +53,9 @@ class CProcessComposition : public NCommand::CProcess
 {
     ZAVREK_CLASS(CProcessComposition, NCommand::CProcess, ZAVREK_NO_FIELDS,
                  std::shared_ptr<NReflection::MInteger> Threads;
-                 std::shared_ptr<MProcessComposition> Process; std::weak_ptr<MTask> RunTask;)
+                 std::shared_ptr<MProcessComposition> Process; std::weak_ptr<MTask> RunTask;
+                 // Held by every command that shares the process: the last of them to go ends it.
+                 std::shared_ptr<const bool> ProcessHolders;)
 
 public:
     ~CProcessComposition() override;

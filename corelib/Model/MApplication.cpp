@@ -12,6 +12,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MTransactionManager.h"
+#include "Reflection/MUUID.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackage.h"
 #include "Runtime/MPreferenceManager.h"
@@ -131,7 +132,10 @@ bool MApplication::initialize()
     setIsSerializable(false);
     // The one clipboard of the run: every project refers to it, so what is cut in one can be pasted in
     // another.
-    setClipboard(MClipboard::Create());
+    auto clipboard = MClipboard::Create();
+    // What is cut or copied changes no project and nothing the application holds.
+    clipboard->setNotifyOwner(false);
+    setClipboard(clipboard);
     return true;
 }
 
@@ -417,13 +421,35 @@ bool MApplication::hasModel(uint64_t index) const
 bool MApplication::addModel(const ModelShared& model)
 {
     auto models = getModels();
-    return models && models->addItem(model);
+    if (!models)
+        return false;
+    (void)giveDistinctIdentity(model);
+    return models->addItem(model);
 }
 
 bool MApplication::setModel(uint64_t index, const ModelShared& model)
 {
     auto models = getModels();
-    return models && models->setItem(index, model);
+    if (!models)
+        return false;
+    (void)giveDistinctIdentity(model);
+    return models->setItem(index, model);
+}
+
+bool MApplication::giveDistinctIdentity(const ModelShared& model) const
+{
+    auto models = getModels();
+    auto uuid = model ? model->getUUID() : nullptr;
+    if (!models || !uuid)
+        return false;
+    for (const auto& other : models->getItems()) {
+        auto otherUuid = other && other != model ? other->getUUID() : nullptr;
+        if (otherUuid && otherUuid->getValue() == uuid->getValue()) {
+            model->setUUID(MUUID::Create(MUUID::random()));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MApplication::removeModel(uint64_t index)

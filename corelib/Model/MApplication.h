@@ -121,6 +121,11 @@ public:
     bool acceptsModel(const ModelShared& model) const;
     // Whether an open model bears the name, exactly.
     bool hasModelName(const std::string& name) const;
+    // Gives the model a new UUID when another open model has its UUID (a project opened twice, or a copy
+    // of a project file opened beside it), so that no two open projects share an autosave file. True when
+    // the UUID was changed. addModel and setModel do it themselves; code that puts a model into "Models"
+    // directly calls it first.
+    bool giveDistinctIdentity(const ModelShared& model) const;
 
     // New models through the model factory, not yet added to "Models": of the type for the file's
     // extension, of the given type, or of the application's model type named after its type and the

@@ -117,6 +117,9 @@ MModelFactory::ModelShared MModelFactory::createModel(const std::shared_ptr<MApp
     model->setNameValue(modelName);
     model->setPath(MString::Create(path));
     model->setApplication(application);
+    // The clipboard is the given application's, also when that is not the application of the run.
+    if (auto clipboard = application ? application->getClipboard() : nullptr)
+        model->setClipboard(clipboard);
     model->setIsEmptyValue(true);
     model->setModifiedValue(false);
     return model;

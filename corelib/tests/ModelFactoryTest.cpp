@@ -116,6 +116,10 @@ TEST_F(ModelFactoryTest, CreatesNamedEmptyProjectsThatTheCallerAdds)
     EXPECT_TRUE(unnamed->getIsEmptyValue());
     EXPECT_FALSE(unnamed->getModifiedValue());
     EXPECT_EQ(unnamed->getApplication(), application);
+    // The application's one clipboard, not an object of the project.
+    ASSERT_TRUE(application->getClipboard());
+    EXPECT_EQ(unnamed->getClipboard(), application->getClipboard());
+    EXPECT_FALSE(application->getClipboard()->notifyOwner());
     EXPECT_EQ(application->getModelCount(), 0u);
 
     ASSERT_TRUE(application->addModel(unnamed));
@@ -163,6 +167,16 @@ TEST_F(ModelFactoryTest, TheApplicationTracksItsOpenModels)
     EXPECT_EQ(listener->removes, 1);
     EXPECT_FALSE(manager->canRollbackTransaction(first));
     EXPECT_EQ(application->getModelCount(), 1u);
+
+    // A project whose identity an open one already has (the same file opened twice) is given its own.
+    auto twin = application->createModel(TripModel::Class(), "", "Twin");
+    twin->setUUID(MUUID::Create(second->getUUID()->getValue()));
+    const std::string secondAutosave = second->getAutoSaveFileName();
+    EXPECT_FALSE(application->giveDistinctIdentity(second));
+    EXPECT_TRUE(application->addModel(twin));
+    EXPECT_EQ(second->getAutoSaveFileName(), secondAutosave);
+    EXPECT_NE(twin->getAutoSaveFileName(), secondAutosave);
+    EXPECT_FALSE(application->giveDistinctIdentity(twin));
 
     auto bare = MApplication::Create();
     EXPECT_FALSE(bare->addModel(first));

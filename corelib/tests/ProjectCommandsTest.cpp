@@ -205,9 +205,16 @@ TEST_F(ProjectCommandsTest, OpeningAFileOpensTheProjectAndRecordsItOnceInTheHist
     EXPECT_FALSE(entry->getTarget());
 
     EXPECT_TRUE(playAction(openCommand(), nullptr, Answers{true, savedProject("Other")}).result);
+    const std::string firstIdentity = model->getUUID()->getString();
     EXPECT_TRUE(playAction(openCommand(), nullptr, Answers{true, path}).result);
     EXPECT_EQ(historyPaths().size(), 2u);
     EXPECT_EQ(historyPaths().back(), path);
+    // The same file opened twice: the project opened first keeps its identity, the second gets one of its
+    // own, and the two never share an autosave file.
+    ASSERT_EQ(application->getModelCount(), 3u);
+    EXPECT_EQ(model->getUUID()->getString(), firstIdentity);
+    EXPECT_NE(project(2)->getUUID()->getString(), firstIdentity);
+    EXPECT_NE(project(2)->getAutoSaveFileName(), model->getAutoSaveFileName());
 }
 
 TEST_F(ProjectCommandsTest, TheHistoryKeepsTheElevenFilesOpenedLast)

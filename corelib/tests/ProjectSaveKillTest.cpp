@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,4 +129,52 @@ TEST(ProjectSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectWhole)
               << std::endl;
     EXPECT_GT(completed, 0) << trials << " trials, a save takes " << saveMicros << " us";
     EXPECT_LT(completed, trials) << trials << " trials, a save takes " << saveMicros << " us";
+}
+
+// Saves that fail part way, as on a full disk: a child whose files may not grow beyond half the project
+// saves and autosaves; both fail and say so, and the project and autosave files stay as they were.
+TEST(ProjectSaveKillTest, ASaveThatCannotBeWrittenWholeKeepsTheOldFiles)
+{
+    ApplicationProbes::ScratchUserFolders folders;
+    auto application = ApplicationProbes::TripApplication::Create();
+    ASSERT_TRUE(application->setup());
+    constexpr int documents = 40;
+    const std::string path = folders.home() + "/Full.tarne";
+    auto project = largeProject(application, "version-0", documents);
+    project->setPathValue(path);
+    ASSERT_TRUE(project->save(nullptr)) << project->messages().errorText();
+    ASSERT_TRUE(project->autoSave()) << project->messages().errorText();
+    const std::string autosave = project->getAutoSaveFileName();
+    const std::string projectBytes = ZavrekTest::fileBytes(path);
+    const std::string autosaveBytes = ZavrekTest::fileBytes(autosave);
+    ASSERT_GT(projectBytes.size(), 1000u);
+
+    project->setNameValue("version-1");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = projectBytes.size() / 2;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        int failures = 0;
+        if (!project->save(nullptr) && project->messages().hasErrors())
+            ++failures;
+        if (!project->autoSave() && project->messages().hasErrors())
+            ++failures;
+        _exit(failures == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save that could not be written whole was not reported";
+    EXPECT_EQ(ZavrekTest::fileBytes(path), projectBytes);
+    EXPECT_EQ(ZavrekTest::fileBytes(autosave), autosaveBytes);
+    EXPECT_EQ(projectNameIn(path, documents), "version-0");
+    // Nothing of the failed saves is left beside the files.
+    std::size_t beside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folders.home()))
+        beside += entry.path().filename().string().find("Full") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(beside, 1u);
 }

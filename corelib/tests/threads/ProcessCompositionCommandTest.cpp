@@ -221,4 +221,21 @@ TEST(ProcessCompositionCommand, DroppingTheCommandEndsItsRun)
     ASSERT_TRUE(command->doExecuteRange(commandTask(), -1, -1));
     command.reset();
     EXPECT_FALSE(process->getProcessThread());
+
+    // A copy shares the process: dropping the copy leaves the run to the command it was made from, and
+    // the last of them to go ends it.
+    auto original = exportOf(project.composition);
+    original->setThreadsValue(1);
+    auto shared = original->getProcess();
+    auto copy = ProbeExport::Create(*original);
+    ASSERT_EQ(copy->getProcess(), shared);
+    copy.reset();
+    EXPECT_TRUE(shared->getProcessThread());
+    ASSERT_TRUE(original->runAndWait(commandTask(), -1, -1));
+    EXPECT_EQ(framesOf(original->collect).size(), 40u);
+    auto last = ProbeExport::Create(*original);
+    original.reset();
+    EXPECT_TRUE(shared->getProcessThread());
+    last.reset();
+    EXPECT_FALSE(shared->getProcessThread());
 }
