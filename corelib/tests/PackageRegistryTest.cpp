@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,26 @@ TEST(PackageRegistry, EveryCorePackageExistsInTheFixedOrderAndTheCorePackageHold
     EXPECT_EQ(MObjectFactory::findClass("MFloat")->getPackage()->getNameValue(), "PScalar");
     EXPECT_EQ(MObjectFactory::findClass("MStringList")->getPackage()->getNameValue(), "PScalar");
     EXPECT_EQ(MObjectFactory::findClass("MTypeVector")->getPackage()->getNameValue(), "PReflection");
+    // ... each between its neighbours in the list of that package.
+    struct Neighbours
+    {
+        const char* package;
+        const char* before;
+        const char* type;
+        const char* after;
+    };
+    for (const Neighbours& row : {Neighbours{"PScalar", "MSize", "MFloat", "MDouble"},
+                                  Neighbours{"PScalar", "MVersion", "MStringList", "MIndexList"},
+                                  Neighbours{"PReflection", "MMethodVector", "MTypeVector", "MValidator"}}) {
+        SCOPED_TRACE(row.type);
+        const auto keys = keysOf(manager->getPackage(row.package)->getTypeItemKeys());
+        const auto at = std::find(keys.begin(), keys.end(), row.type);
+        ASSERT_NE(at, keys.end());
+        ASSERT_NE(at, keys.begin());
+        ASSERT_NE(at + 1, keys.end());
+        EXPECT_EQ(*(at - 1), row.before);
+        EXPECT_EQ(*(at + 1), row.after);
+    }
     // Types of no package are known from start-up on, so that no worker is the first to build them.
     for (const char* name : {"MTaskVector", "MOperationTaskVector", "MOperationPresetTree"}) {
         auto type = MObjectFactory::findClass(name);
