@@ -1,5 +1,6 @@
 #include "Media/CImportMedia.h"
 
+#include "Command/MModelCommand.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
@@ -171,7 +172,7 @@ bool CImportMedia::doExecute(const TaskShared& task)
                 if (!inTransaction) {
                     inTransaction = true;
                     if (model)
-                        manager->beginTransaction(model, transactionId());
+                        manager->beginTransaction(model, NCommand::MModelTransaction::identifierOf(this));
                     library->setTransNotifyOwner(false);
                     folder = getImportDirectory(task);
                 }
@@ -187,7 +188,7 @@ bool CImportMedia::doExecute(const TaskShared& task)
     if (inTransaction) {
         library->setTransNotifyOwner(true);
         if (model) {
-            manager->endTransaction(model, transactionId());
+            manager->endTransaction(model, NCommand::MModelTransaction::identifierOf(this));
             if (changed) {
                 model->setModifiedValue(true);
                 model->setIsEmptyValue(false);

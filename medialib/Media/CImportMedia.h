@@ -56,8 +56,6 @@ public:
     // The folder holding the selection, else the selected folder, else the library's root.
     static MMediaDirectory::Shared selectionDirectory(const MMediaLibrary::Shared& library,
                                                       const TaskShared& task);
-    // The identity of the command as the id of the transactions it opens.
-    int64_t transactionId() const { return static_cast<int64_t>(reinterpret_cast<intptr_t>(this)); }
 
 protected:
     bool doIsActive(const TaskShared& task) override;

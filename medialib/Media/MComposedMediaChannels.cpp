@@ -125,12 +125,15 @@ void MDocumentMediaChannel::takeSnapshot()
         m_snapshotAssembly.reset();
         m_snapshot = MMediaDocument::Cast(document->duplicate(true));
     }
+    if (m_snapshot)
+        m_identityKey = identityKey();
 }
 
 void MDocumentMediaChannel::dropSnapshot()
 {
     m_snapshot.reset();
     m_snapshotAssembly.reset();
+    m_identityKey.clear();
 }
 
 MMediaDocument::Shared MDocumentMediaChannel::source() const
@@ -157,18 +160,23 @@ MObject::Shared MDocumentMediaChannel::getFrame(uint64_t frame, float scale) con
     return composeWithTask(m_task, document->getFrame(frame), scale);
 }
 
-std::string MDocumentMediaChannel::getFrameUUID(uint64_t frame) const
+std::string MDocumentMediaChannel::identityKey() const
 {
-    const std::string frameText = MIndex::ToString(frame);
-    const std::string indexText = MIndex::ToString(getIndexValue());
     const auto document = getDocument();
     std::string key = projectPathOf(document);
     if (document) {
         if (const auto uuid = document->getUUID())
             key += "-" + uuid->toString();
     }
-    key += "-" + indexText + "-" + frameText;
-    return Cryptography::Algorithms::md5(key);
+    return key;
+}
+
+std::string MDocumentMediaChannel::getFrameUUID(uint64_t frame) const
+{
+    const std::string frameText = MIndex::ToString(frame);
+    const std::string indexText = MIndex::ToString(getIndexValue());
+    const std::string key = m_snapshot ? m_identityKey : identityKey();
+    return Cryptography::Algorithms::md5(key + "-" + indexText + "-" + frameText);
 }
 
 } // namespace NMedia

@@ -58,7 +58,9 @@ private:
 // A media document seen as a channel, as the thumbnails read it: frame i is frame i of the document,
 // composed on request in the calling thread. As the assembly channel, it composes from a snapshot that
 // Create takes: a deep copy of the document's assembly (which brings the assembly's operations along), or
-// of the document alone when it is in none. Its frame identity follows the document itself.
+// of the document alone when it is in none. Its frame identity follows the project path and the document's
+// UUID as they were when the snapshot was taken (as they are now without one), so that a worker asking for
+// it reads nothing the user may change meanwhile.
 class MDocumentMediaChannel : public MMediaChannel
 {
     ZAVREK_CLASS(MDocumentMediaChannel, MMediaChannel, MDocumentMediaChannel_FIELDS)
@@ -87,13 +89,18 @@ protected:
         m_task = other.m_task;
         m_snapshot = other.m_snapshot;
         m_snapshotAssembly = other.m_snapshotAssembly;
+        m_identityKey = other.m_identityKey;
     }
 
 private:
     MMediaDocument::Shared source() const;
+    // The project path and the document's UUID, the leading part of every frame identity.
+    std::string identityKey() const;
 
     mutable std::shared_ptr<NProcess::MOperationTask> m_task;
     MMediaDocument::Shared m_snapshot;
+    // identityKey as it was when the snapshot was taken; empty without a snapshot.
+    std::string m_identityKey;
     // Keeps the copy of the assembly that the snapshot lies in alive.
     NReflection::MObject::Shared m_snapshotAssembly;
 };

@@ -9,13 +9,10 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
-#include "Reflection/MTransactionManager.h"
 
 namespace NMedia {
 
 using namespace NReflection;
-
-ZAVREK_DEFINE_SHARED_BASE(CMediaCommand, ZAVREK_NO_FIELDS)
 
 namespace {
 
@@ -34,19 +31,32 @@ void describeCommand(const std::shared_ptr<MType>& type, const char* label, cons
 
 ZAVREK_DEFINE_CLASS(CRemoveMedia, "MCommand", ZAVREK_NO_FIELDS,
                     describeCommand(type, "Delete", "Delete", "Del", "/icons/icons/cross.png");)
-ZAVREK_DEFINE_CLASS(CCreateMediaDocument, "MCommand", ZAVREK_NO_FIELDS,
+ZAVREK_DEFINE_CLASS(CCreateMediaDocument, "MModelCommand", ZAVREK_NO_FIELDS,
                     describeCommand(type, "Add Media", "Create media document", nullptr,
                                     "/icons/image/image--plus.png");)
-ZAVREK_DEFINE_CLASS(CCreateMediaDirectory, "MCommand", ZAVREK_NO_FIELDS,
+ZAVREK_DEFINE_CLASS(CCreateMediaDirectory, "MModelCommand", ZAVREK_NO_FIELDS,
                     describeCommand(type, "Create Folder", "Create Folder", nullptr,
                                     "/icons/image/image-import.png");)
 
-std::shared_ptr<NModel::MModel> CMediaCommand::getModel() const
+namespace {
+
+std::shared_ptr<NModel::MModel> modelOfLibrary(const MMediaLibrary::Shared& library)
 {
-    if (const auto library = getTargetLibrary())
-        if (auto model = library->getModel())
-            return model;
-    return std::dynamic_pointer_cast<NModel::MModel>(getOwner());
+    return library ? library->getModel() : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<NModel::MModel> CRemoveMedia::getLibraryModel() const
+{
+    return modelOfLibrary(getTargetLibrary());
+}
+
+std::shared_ptr<NModel::MModel> CCreateMediaDocument::getCommandModel() const
+{
+    if (auto model = getModel())
+        return model;
+    return modelOfLibrary(getTargetLibrary());
 }
 
 // Removal.
@@ -75,7 +85,7 @@ std::shared_ptr<MObjectVector> CRemoveMedia::getRemovalSet(const TaskShared& tas
 
 std::shared_ptr<MObjectVector> CRemoveMedia::findUsingDocuments(const MObject::Shared& object) const
 {
-    const auto model = getModel();
+    const auto model = getLibraryModel();
     if (!object || !model)
         return nullptr;
     auto using_ = MObjectVector::Create();
@@ -127,14 +137,13 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
     if (!getIsConfirmed())
         return false;
     const auto library = getTargetLibrary();
-    const auto model = getModel();
+    const auto model = getLibraryModel();
     if (!library || !model) {
         if (task)
             task->addWarning("No media library to delete from");
         return false;
     }
-    const auto manager = MTransactionManager::Singleton();
-    manager->beginTransaction(model, transactionId());
+    const NCommand::MModelTransaction transaction(model, this);
     for (const auto& object : set->getItems()) {
         if (!object)
             continue;
@@ -146,7 +155,6 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
         if (documents)
             model->removeValuesRec(documents, false);
     }
-    manager->endTransaction(model, transactionId());
     return true;
 }
 
@@ -154,7 +162,7 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
 
 std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems(const TaskShared& task) const
 {
-    const auto model = getModel();
+    const auto model = getCommandModel();
     const auto type = MObjectFactory::getClass("MMedia");
     const std::shared_ptr<MContext> contexts[] = {task ? task->getContext() : nullptr,
                                                   model ? model->getContext() : nullptr};
@@ -212,7 +220,7 @@ bool CCreateMediaDocument::addMediaDocuments(const MMedia::Shared& media)
 
 bool CCreateMediaDocument::doIsActive(const TaskShared& task)
 {
-    return CImportMedia::isLibraryWithModel(getTarget()) && getModel() && getSelectedMediaItems(task);
+    return CImportMedia::isLibraryWithModel(getTarget()) && getCommandModel() && getSelectedMediaItems(task);
 }
 
 bool CCreateMediaDocument::doValidate(const TaskShared& task)
@@ -228,19 +236,19 @@ bool CCreateMediaDocument::doExecute(const TaskShared& task)
         return false;
     }
     const auto items = getSelectedMediaItems(task);
-    const auto model = getModel();
+    const auto model = getCommandModel();
     if (!items || !model) {
         if (task)
             task->addWarning("Select the media file to add");
         return false;
     }
-    const auto manager = MTransactionManager::Singleton();
-    manager->beginTransaction(model, transactionId());
     bool added = false;
-    for (uint64_t index = 0; index < items->getItemCount(); ++index)
-        if (const auto media = MMedia::Cast(items->getItem(index)))
-            added = addMediaDocuments(media) || added;
-    manager->endTransaction(model, transactionId());
+    {
+        const NCommand::MModelTransaction transaction(model, this);
+        for (uint64_t index = 0; index < items->getItemCount(); ++index)
+            if (const auto media = MMedia::Cast(items->getItem(index)))
+                added = addMediaDocuments(media) || added;
+    }
     if (added) {
         model->setModifiedValue(true);
         model->setIsEmptyValue(false);
@@ -250,7 +258,7 @@ bool CCreateMediaDocument::doExecute(const TaskShared& task)
 
 std::shared_ptr<NCommand::MCommandVector> CCreateMediaDocument::getCommandVariants()
 {
-    const auto model = getModel();
+    const auto model = getCommandModel();
     if (!model)
         return nullptr;
     const auto selection = getSelectedMediaItems();
@@ -296,7 +304,7 @@ bool CCreateMediaDirectory::doValidate(const TaskShared&)
 bool CCreateMediaDirectory::doExecute(const TaskShared& task)
 {
     const auto library = getTargetLibrary();
-    const auto model = getModel();
+    const auto model = modelOfLibrary(library);
     if (!library || !model) {
         if (task)
             task->addWarning("No media library to create the folder in");
@@ -305,12 +313,9 @@ bool CCreateMediaDirectory::doExecute(const TaskShared& task)
     auto folder = MMediaDirectory::Create();
     folder->setNameValue("New Folder");
     folder->setModelLibrary(library);
-    const auto manager = MTransactionManager::Singleton();
-    manager->beginTransaction(model, transactionId());
+    const NCommand::MModelTransaction transaction(model, this);
     const auto parent = getNewFolderParent(task);
-    const bool added = parent && parent->addChild(folder);
-    manager->endTransaction(model, transactionId());
-    return added;
+    return parent && parent->addChild(folder);
 }
 
 } // namespace NMedia

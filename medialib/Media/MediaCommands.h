@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Command/MCommand.h"
 #include "Command/MCommandVector.h"
+#include "Command/MModelCommand.h"
 #include "Media/MMediaLibrary.h"
 #include "Model/MDocumentAssembly.h"
 #include "Reflection/MObjectVector.h"
@@ -12,26 +12,16 @@ class MModel;
 
 namespace NMedia {
 
-// What the media editing commands share: the media library they run on (their Target) and its project. It
-// is no registered type: each command registers under the type of MCommand.
-class CMediaCommand : public NCommand::MCommand
+// Deletes the selected media objects and folders, everything below the folders, and the documents of the
+// project that use any of them. When a document uses one, the run asks first.
+class CRemoveMedia : public NCommand::MCommand
 {
-    ZAVREK_ABSTRACT_CLASS(CMediaCommand, NCommand::MCommand, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(CRemoveMedia, NCommand::MCommand, ZAVREK_NO_FIELDS)
 
 public:
     MMediaLibrary::Shared getTargetLibrary() const { return MMediaLibrary::Cast(getTarget()); }
-    // The project of the target library, else the project that owns the command.
-    std::shared_ptr<NModel::MModel> getModel() const;
-    int64_t transactionId() const { return static_cast<int64_t>(reinterpret_cast<intptr_t>(this)); }
-};
-
-// Deletes the selected media objects and folders, everything below the folders, and the documents of the
-// project that use any of them. When a document uses one, the run asks first.
-class CRemoveMedia : public CMediaCommand
-{
-    ZAVREK_CLASS(CRemoveMedia, CMediaCommand, ZAVREK_NO_FIELDS)
-
-public:
+    // The project of the target library.
+    std::shared_ptr<NModel::MModel> getLibraryModel() const;
     // The selected media objects, then the selected folders each followed by everything below it; none
     // when nothing of the kind is selected.
     static std::shared_ptr<NReflection::MObjectVector> getRemovalSet(const TaskShared& task);
@@ -47,12 +37,15 @@ protected:
 
 // Makes media documents from the selected media objects and adds them to the target assembly. It offers
 // one variant of itself per assembly of the project that accepts the selection.
-class CCreateMediaDocument : public CMediaCommand
+class CCreateMediaDocument : public NCommand::MModelCommand
 {
-    ZAVREK_CLASS(CCreateMediaDocument, CMediaCommand, ZAVREK_NO_FIELDS,
+    ZAVREK_CLASS(CCreateMediaDocument, NCommand::MModelCommand, ZAVREK_NO_FIELDS,
                  std::shared_ptr<NModel::MDocumentAssembly> TargetAssembly;)
 
 public:
+    MMediaLibrary::Shared getTargetLibrary() const { return MMediaLibrary::Cast(getTarget()); }
+    // The project that owns the command, else that of its target library.
+    std::shared_ptr<NModel::MModel> getCommandModel() const;
     std::shared_ptr<NModel::MDocumentAssembly> getTargetAssembly() const
     {
         return getPrivateCCreateMediaDocument()->TargetAssembly;
@@ -84,11 +77,12 @@ protected:
 
 // Creates a folder named "New Folder" where the selection is (the folder of the selected media object,
 // else the selected folder, else the root).
-class CCreateMediaDirectory : public CMediaCommand
+class CCreateMediaDirectory : public NCommand::MModelCommand
 {
-    ZAVREK_CLASS(CCreateMediaDirectory, CMediaCommand, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(CCreateMediaDirectory, NCommand::MModelCommand, ZAVREK_NO_FIELDS)
 
 public:
+    MMediaLibrary::Shared getTargetLibrary() const { return MMediaLibrary::Cast(getTarget()); }
     MMediaDirectory::Shared getNewFolderParent(const TaskShared& task) const;
 
 protected:

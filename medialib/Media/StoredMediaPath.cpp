@@ -126,7 +126,13 @@ std::string relativize(const std::string& absolute, const Folders& folders)
     }
     if (best < 0)
         return absolute;
-    return std::string(macros[best]) + "/" + absolute.substr(candidates[best]->size());
+    const std::string rest = absolute.substr(candidates[best]->size());
+    // A path that only passes through the folder ("folder/../elsewhere") is not below it: as a macro path
+    // it would name no file.
+    std::string contained;
+    if (!containedRest(rest, contained) || contained.empty())
+        return absolute;
+    return std::string(macros[best]) + "/" + rest;
 }
 
 std::string fileName(const std::string& stored)

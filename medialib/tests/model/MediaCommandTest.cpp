@@ -1,3 +1,5 @@
+#include "Command/MCommandVector.h"
+#include "Command/MModelCommand.h"
 #include "Media/CImportMedia.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MMediaDocumentAssembly.h"
@@ -13,6 +15,8 @@
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace NMedia;
 using namespace NReflection;
@@ -273,9 +277,15 @@ TEST_F(ImportFixture, DocumentIdentityFollowsProjectPathAndDocument)
     EXPECT_NE(channel->getFrameUUID(1), first);
     EXPECT_NE(MDocumentMediaChannel::Create(documents[1])->getFrameUUID(0), first);
     project.model->setPathValue(folder.path() + "/elsewhere.qob");
-    const std::string saved = channel->getFrameUUID(0);
+    EXPECT_EQ(channel->getFrameUUID(0), first) << "a channel keeps the identity of its snapshot";
+    auto later = MDocumentMediaChannel::Create(documents[0]);
+    const std::string saved = later->getFrameUUID(0);
     EXPECT_NE(saved, first) << "saving under another path changes the identity";
+    EXPECT_EQ(later->getFrameUUID(0), saved);
+    channel->takeSnapshot();
     EXPECT_EQ(channel->getFrameUUID(0), saved);
+    channel->dropSnapshot();
+    EXPECT_EQ(channel->getFrameUUID(0), saved) << "without a snapshot the identity reads the document";
 }
 
 TEST_F(ImportFixture, ProjectPathsResolveBelowTheProjectFolder)
@@ -322,4 +332,50 @@ TEST_F(ImportFixture, ImportAndRemovalAreUndoneAndRedoneAsOneStep)
     EXPECT_EQ(project.library->findMediaFile(paths[1]), second);
     ASSERT_TRUE(manager->commitTransaction(project.model));
     EXPECT_EQ(project.library->findMediaFile(paths[1]), nullptr);
+}
+
+TEST_F(ImportFixture, LibraryCommandsFromTheFactoryRunOnTheProject)
+{
+    auto made = MObjectFactory::Singleton()->createCommands(project.library, project.model);
+    ASSERT_TRUE(made);
+    std::map<std::string, NCommand::MCommand::Shared> commands;
+    for (const auto& command : made->getItems())
+        if (command)
+            commands[command->getType()->getNameValue()] = command;
+    for (const char* name :
+         {"CImportMedia", "CRemoveMedia", "CCreateMediaDocument", "CCreateMediaDirectory"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(commands[name]);
+        EXPECT_EQ(commands[name]->getTarget(), project.library);
+    }
+    // The folder and document commands work inside the project that owns them.
+    for (const char* name : {"CCreateMediaDocument", "CCreateMediaDirectory"}) {
+        SCOPED_TRACE(name);
+        auto command = std::dynamic_pointer_cast<NCommand::MModelCommand>(commands[name]);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->getModel(), project.model);
+    }
+    EXPECT_FALSE(std::dynamic_pointer_cast<NCommand::MModelCommand>(commands["CImportMedia"]));
+    EXPECT_FALSE(std::dynamic_pointer_cast<NCommand::MModelCommand>(commands["CRemoveMedia"]));
+
+    auto folderCommand = commands["CCreateMediaDirectory"];
+    auto folderTask = runTask(folderCommand);
+    ASSERT_TRUE(folderCommand->isActive(folderTask));
+    ASSERT_TRUE(folderCommand->execute(folderTask));
+    EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 1u);
+
+    // The one assembly gives the one "Add Media To" variant, which runs on the project's selection.
+    auto import = importer({paths[0]});
+    ASSERT_TRUE(import->execute(runTask(import)));
+    auto media = import->getImportedMedia()->getItem(0);
+    project.select({media});
+    auto variant = CCreateMediaDocument::Cast(commands["CCreateMediaDocument"]);
+    ASSERT_TRUE(variant);
+    EXPECT_EQ(variant->getTargetAssembly(), project.assembly);
+    auto variantTask = NProcess::MTask::Create(variant);
+    ASSERT_TRUE(variant->isActive(variantTask));
+    ASSERT_TRUE(variant->validate(variantTask));
+    ASSERT_TRUE(variant->execute(variantTask));
+    ASSERT_EQ(project.assembly->getDocumentCount(), 1u);
+    EXPECT_EQ(MMediaDocument::Cast(project.assembly->getDocument(0))->getMedia(), media);
 }

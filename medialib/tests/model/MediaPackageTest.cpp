@@ -39,9 +39,9 @@ TEST(MediaPackage, DefinesEveryTypeInItsGroups)
         {"MDocumentMediaChannel", "MMediaChannel", "PMedia"},
         {"MAssemblyMediaChannel", "MMediaChannel", "PMedia"},
         {"CImportMedia", "MCommand", "Import Media"},
-        {"CCreateMediaDocument", "MCommand", "Create Document"},
+        {"CCreateMediaDocument", "MModelCommand", "Create Document"},
         {"CRemoveMedia", "MCommand", "Edit Media"},
-        {"CCreateMediaDirectory", "MCommand", "Edit Media"},
+        {"CCreateMediaDirectory", "MModelCommand", "Edit Media"},
         {"MImageInfo", "MCompound", "Edit Media"},
         {"MImage", "MObject", "Edit Media"},
     };

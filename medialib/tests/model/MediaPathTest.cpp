@@ -85,6 +85,11 @@ TEST(StoredMediaPath, RelativizesBelowTheFoldersOnly)
     EXPECT_EQ(StoredMediaPath::relativize("/OPT/tarne/a.png", folders), "/OPT/tarne/a.png");
     EXPECT_EQ(StoredMediaPath::relativize("/opt/tarnex/a.png", folders), "/opt/tarnex/a.png");
     EXPECT_EQ(StoredMediaPath::relativize("/elsewhere/a.png", folders), "/elsewhere/a.png");
+    // A path that only passes through a folder is not below it, and the folder itself is no file in it.
+    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/../etc/a.png", folders), "/opt/tarne/../etc/a.png");
+    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/x/../../a.png", folders), "/opt/tarne/x/../../a.png");
+    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/x/../a.png", folders), "$TARNE/x/../a.png");
+    EXPECT_EQ(StoredMediaPath::relativize("/opt/tarne/./", folders), "/opt/tarne/./");
     // The nested folder wins.
     StoredMediaPath::Folders nested = folders;
     nested.documents = "/opt/tarne/docs/";

@@ -123,6 +123,12 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     EXPECT_EQ(project.library->findMediaFile(paths[1]), nullptr);
     ASSERT_EQ(project.assembly->getDocumentCount(), names.size() - 1);
 
+    // A picture filed on another system keeps its stored text through the save and shows as missing.
+    const std::string foreign = "C:\\Users\\x\\old.png";
+    auto old = MMediaFile::Create();
+    old->setPath(MString::Create(foreign));
+    ASSERT_TRUE(project.library->addMedia(old));
+
     // Saved and opened again.
     const std::string projectPath = folder.path() + "/project.qob";
     project.model->setPathValue(projectPath);
@@ -136,7 +142,12 @@ TEST(MediaScenario, ImportComposeRemoveSaveAndOpen)
     ASSERT_TRUE(reopened.model);
     reopened.model->setPathValue(projectPath);
     ASSERT_TRUE(reopened.library);
-    ASSERT_EQ(reopened.library->getMediaObjects()->getChildCount(), names.size() - 1);
+    ASSERT_EQ(reopened.library->getMediaObjects()->getChildCount(), names.size());
+    auto kept = reopened.library->findMediaFile(foreign);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->getPathValue(), foreign);
+    EXPECT_EQ(kept->getNameValue(), "old.png");
+    EXPECT_FALSE(NCore::File::exists(kept->getAbsolutePath()));
     for (uint64_t i = 0; i < names.size(); ++i) {
         auto found = reopened.library->findMediaFile(paths[i]);
         EXPECT_EQ(found != nullptr, i != 1) << names[i];
