@@ -21,6 +21,13 @@ public:
     bool getIsConfirmed() const { return getPrivateMCommand()->IsConfirmed; }
     void setIsConfirmed(bool confirmed) { getPrivateMCommand()->IsConfirmed = confirmed; }
 
+    // The target as the class the command works on. Targets come from the selection, the history and
+    // files, so the class is checked: a target of another class answers none.
+    template <class T> std::shared_ptr<T> getTargetObject() const
+    {
+        return std::dynamic_pointer_cast<T>(getTarget());
+    }
+
     // Ready-made variants of the command; none here.
     virtual std::shared_ptr<MCommandVector> getCommandVariants() { return nullptr; }
 };

@@ -8,5 +8,6 @@ namespace NCommand {
 using namespace NReflection;
 
 ZAVREK_DEFINE_CONTAINER_CLASS(MCommandVector)
+ZAVREK_DEFINE_CONTAINER_CLASS(MCommandCollection)
 
 } // namespace NCommand

@@ -1,11 +1,16 @@
 #include "Core/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -14,6 +19,9 @@ namespace NCore {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t SuffixLength = 16;
+constexpr time_t StaleSeconds = 10;
 
 std::string randomSuffix()
 {
@@ -37,20 +45,82 @@ void syncFolder(const std::string& folder)
     }
 }
 
+// The file that a path names: a symbolic link is followed to the end of its chain, also when that end
+// does not exist yet, so that a save through a dangling link creates the file the link names.
+bool resolveTarget(const fs::path& path, fs::path& out)
+{
+    fs::path current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(current, ec);
+        if (!fs::is_symlink(status)) {
+            if (ec && status.type() != fs::file_type::not_found)
+                return false;
+            out = current;
+            return true;
+        }
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec || next.empty())
+            return false;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return false;
+}
+
+bool isHexSuffix(const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+// A temporary file is named only for the moment between linking and renaming it (or, where the file
+// system makes no unnamed files, while it is written), and its writer holds a lock on it meanwhile. A
+// name that can be locked and was not touched for a while is what a save that was killed left behind.
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (length != prefix.size() + SuffixLength ||
+            prefix.compare(0, prefix.size(), entry->d_name, prefix.size()) != 0 ||
+            !isHexSuffix(entry->d_name + prefix.size(), SuffixLength))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime >= StaleSeconds &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Unnamed files are linked into place through their descriptor's entry under /proc.
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const std::string& target)
 {
     if (target.empty())
         return;
-    std::error_code ec;
-    fs::path real(target);
-    // Writing through a link keeps the link and replaces the file it names.
-    if (fs::is_symlink(fs::symlink_status(real, ec))) {
-        real = fs::weakly_canonical(real, ec);
-        if (ec)
-            return;
-    }
+    fs::path real;
+    // Writing through a link keeps the link and replaces (or creates) the file it names.
+    if (!resolveTarget(fs::path(target), real))
+        return;
     struct stat existing
     {
     };
@@ -61,18 +131,32 @@ AtomicFile::AtomicFile(const std::string& target)
         return;
 
     const fs::path folder = real.parent_path();
+    const std::string folderText = folder.empty() ? std::string(".") : folder.string();
     // Keep the temporary name within the 255-byte limit of a file name.
-    std::string stem = real.filename().string().substr(0, 200);
-    for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
-        const fs::path temp = folder / ("." + stem + ".tmp-" + randomSuffix());
-        m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            m_temp = temp.string();
-        else if (errno != EEXIST)
+    m_prefix = (folder / ("." + real.filename().string().substr(0, 200) + ".tmp-")).string();
+    removeStaleTemporaries(folder, fs::path(m_prefix).filename().string());
+
+    // An unnamed file leaves nothing behind when the process is killed before commit.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        m_fd = ::open(folderText.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return;
     }
-    if (m_fd < 0)
-        return;
+    if (m_fd >= 0) {
+        m_unnamed = true;
+    } else {
+        for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+            const std::string temp = m_prefix + randomSuffix();
+            m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                m_temp = temp;
+            else if (errno != EEXIST)
+                return;
+        }
+        if (m_fd < 0)
+            return;
+    }
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (exists)
         ::fchmod(m_fd, existing.st_mode & 07777);
     m_target = real.string();
@@ -113,17 +197,25 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
-    const bool synced = ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
-    if (!synced || !closed || std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
-        return false;
+    bool done = ::fsync(m_fd) == 0;
+    // The unnamed file gets a temporary name first: a link cannot replace an existing file, a rename can.
+    for (int attempt = 0; done && m_unnamed && m_temp.empty() && attempt < 16; ++attempt) {
+        const std::string temp = m_prefix + randomSuffix();
+        if (::linkat(AT_FDCWD, descriptorPath(m_fd).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            m_temp = temp;
+        else if (errno != EEXIST)
+            done = false;
     }
+    done = done && !m_temp.empty() && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!done && !m_temp.empty())
+        ::unlink(m_temp.c_str());
     m_temp.clear();
-    syncFolder(fs::path(m_target).parent_path().string());
-    return true;
+    // Closed last: the lock keeps the temporary name from being taken for a stale one until it is gone.
+    done = ::close(m_fd) == 0 && done;
+    m_fd = -1;
+    if (done)
+        syncFolder(fs::path(m_target).parent_path().string());
+    return done;
 }
 
 void AtomicFile::discard()

@@ -8,7 +8,13 @@ namespace NCore {
 // Replaces a file only when the whole new content has been written: the bytes go to a temporary file in the
 // target's own folder (so the final rename never crosses file systems), which is flushed to disk and renamed
 // over the target by commit(). Destroying an uncommitted AtomicFile removes the temporary file and leaves
-// the target as it was. The target's folder is never created here.
+// the target as it was. The target's folder is never created here; a target that is a symbolic link
+// stays one, and the file it names is written (created when the link dangles).
+//
+// The temporary file has no name while it is written where the file system allows (O_TMPFILE), so a
+// process killed in the middle leaves nothing; it is named only for the moment between linking it and
+// renaming it over the target. Whatever a killed save left under such a name is removed by the next save
+// of the same target.
 class AtomicFile
 {
 public:
@@ -41,8 +47,11 @@ public:
 
 private:
     std::string m_target;
+    // The temporary names are this prefix and a random suffix.
+    std::string m_prefix;
     std::string m_temp;
     int m_fd = -1;
+    bool m_unnamed = false;
     bool m_failed = false;
 };
 

@@ -16,8 +16,16 @@ struct Node
     uint32_t set = 0; // the set of Set, the group number of Group and Backref
     int min = 0;
     int max = 0;
+    // How many levels of nodes this one holds: parsing, compiling and destroying go that deep.
+    int depth = 0;
     std::vector<Node> children;
 };
+
+void addChild(Node& parent, Node&& child)
+{
+    parent.depth = std::max(parent.depth, child.depth + 1);
+    parent.children.push_back(std::move(child));
+}
 
 bool isAsciiLetter(unsigned char c)
 {
@@ -89,21 +97,25 @@ private:
         Node node;
         node.kind = Node::Set;
         node.set = addSet(set);
-        sequence.children.push_back(std::move(node));
+        addChild(sequence, std::move(node));
     }
     static bool repeatable(const Node& sequence)
     {
         return !sequence.children.empty() && sequence.children.back().kind != Node::Begin &&
                sequence.children.back().kind != Node::End;
     }
-    static void repeatLast(Node& sequence, int min, int max)
+    static bool repeatLast(Node& sequence, int min, int max)
     {
         Node repeat;
         repeat.kind = Node::Repeat;
         repeat.min = min;
         repeat.max = max;
-        repeat.children.push_back(std::move(sequence.children.back()));
+        addChild(repeat, std::move(sequence.children.back()));
+        if (repeat.depth > BasicPattern::MaxNesting)
+            return false;
+        sequence.depth = std::max(sequence.depth, repeat.depth + 1);
         sequence.children.back() = std::move(repeat);
+        return true;
     }
 
     bool sequence(Node& out, bool inGroup)
@@ -120,18 +132,23 @@ private:
                 if (d == ')')
                     return inGroup;
                 if (d == '(') {
+                    // Groups are parsed by recursion: their nesting is bounded before it goes deeper.
+                    if (m_nesting >= BasicPattern::MaxNesting)
+                        return false;
                     Node group;
                     group.kind = Node::Group;
                     group.set = ++m_groups;
-                    if (!sequence(group, true))
+                    ++m_nesting;
+                    const bool closed = sequence(group, true);
+                    --m_nesting;
+                    if (!closed || group.depth >= BasicPattern::MaxNesting)
                         return false;
                     m_closed.push_back(group.set);
-                    out.children.push_back(std::move(group));
+                    addChild(out, std::move(group));
                 } else if (d == '{') {
                     int min = 0, max = 0;
-                    if (!repeatable(out) || !interval(min, max))
+                    if (!repeatable(out) || !interval(min, max) || !repeatLast(out, min, max))
                         return false;
-                    repeatLast(out, min, max);
                 } else if (d >= '1' && d <= '9') {
                     // Only a group closed before it can be repeated.
                     const uint32_t group = static_cast<uint32_t>(d - '0');
@@ -141,7 +158,7 @@ private:
                     backref.kind = Node::Backref;
                     backref.set = group;
                     m_backrefs = true;
-                    out.children.push_back(std::move(backref));
+                    addChild(out, std::move(backref));
                 } else {
                     literal(out, d);
                 }
@@ -149,20 +166,21 @@ private:
             }
             ++m_i;
             if (c == '*' && !atStart && repeatable(out)) {
-                repeatLast(out, 0, Unbounded);
+                if (!repeatLast(out, 0, Unbounded))
+                    return false;
             } else if (c == '^' && out.children.empty()) {
                 Node anchor;
                 anchor.kind = Node::Begin;
-                out.children.push_back(anchor);
+                addChild(out, std::move(anchor));
             } else if (c == '$' && (m_i == m_p.size() || (inGroup && m_p.compare(m_i, 2, "\\)") == 0))) {
                 Node anchor;
                 anchor.kind = Node::End;
-                out.children.push_back(anchor);
+                addChild(out, std::move(anchor));
             } else if (c == '.') {
                 Node any;
                 any.kind = Node::Set;
                 any.set = addSet(std::bitset<256>().set());
-                out.children.push_back(std::move(any));
+                addChild(out, std::move(any));
             } else if (c == '[') {
                 std::bitset<256> set;
                 if (!bracket(set))
@@ -170,7 +188,7 @@ private:
                 Node node;
                 node.kind = Node::Set;
                 node.set = addSet(set);
-                out.children.push_back(std::move(node));
+                addChild(out, std::move(node));
             } else {
                 literal(out, c);
             }
@@ -286,6 +304,7 @@ private:
     std::vector<std::bitset<256>>& m_sets;
     std::size_t m_i = 0;
     uint32_t m_groups = 0;
+    int m_nesting = 0;
     std::vector<uint32_t> m_closed;
     bool m_backrefs = false;
 };
@@ -399,11 +418,13 @@ BasicPattern::BasicPattern(const std::string& pattern)
     }
 }
 
-bool BasicPattern::matches(const std::string& text) const
+BasicPattern::Outcome BasicPattern::match(const std::string& text) const
 {
     if (!m_valid)
-        return false;
-    return m_backrefs ? matchByTrying(text) : matchInStep(text);
+        return Outcome::NoMatch;
+    if (m_backrefs)
+        return matchByTrying(text);
+    return matchInStep(text) ? Outcome::Match : Outcome::NoMatch;
 }
 
 bool BasicPattern::matchInStep(const std::string& text) const
@@ -477,7 +498,7 @@ bool BasicPattern::matchInStep(const std::string& text) const
     return false;
 }
 
-bool BasicPattern::matchByTrying(const std::string& text) const
+BasicPattern::Outcome BasicPattern::matchByTrying(const std::string& text) const
 {
     constexpr std::size_t unset = std::numeric_limits<std::size_t>::max();
     const std::size_t length = text.size();
@@ -492,6 +513,8 @@ bool BasicPattern::matchByTrying(const std::string& text) const
     std::vector<std::size_t> registers(m_registers, unset);
     std::vector<std::pair<uint32_t, std::size_t>> trail;
     std::vector<Choice> choices{{0, 0, 0}};
+    // The same bound as the search in step: the text's length times the program's size.
+    const std::size_t budget = StepsPerCell * (length + 1) * m_program.size();
     std::size_t steps = 0;
     while (!choices.empty()) {
         const Choice choice = choices.back();
@@ -503,8 +526,8 @@ bool BasicPattern::matchByTrying(const std::string& text) const
         uint32_t pc = choice.pc;
         std::size_t position = choice.position;
         for (bool alive = true; alive;) {
-            if (++steps > StepBudget)
-                return false;
+            if (++steps > budget)
+                return Outcome::TooCostly;
             const Instruction& step = m_program[pc];
             switch (step.kind) {
             case Instruction::Char:
@@ -541,6 +564,9 @@ bool BasicPattern::matchByTrying(const std::string& text) const
                 // A group that took part in no match repeats nothing and fails.
                 const std::size_t from = registers[2 * step.a], to = registers[2 * step.a + 1];
                 alive = from != unset && to != unset && to >= from && position + (to - from) <= length;
+                // Every character compared is a step of its own.
+                if (alive && (steps += to - from) > budget)
+                    return Outcome::TooCostly;
                 for (std::size_t k = 0; alive && k < to - from; ++k)
                     alive = sameIgnoringCase(static_cast<unsigned char>(text[from + k]),
                                              static_cast<unsigned char>(text[position + k]));
@@ -551,13 +577,13 @@ bool BasicPattern::matchByTrying(const std::string& text) const
             }
             case Instruction::Match:
                 if (position == length)
-                    return true;
+                    return Outcome::Match;
                 alive = false;
                 break;
             }
         }
     }
-    return false;
+    return Outcome::NoMatch;
 }
 
 } // namespace NCore

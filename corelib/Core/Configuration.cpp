@@ -102,6 +102,9 @@ std::string userDir(const char* key)
         } else {
             value = raw;
         }
+        // A folder name cannot hold a zero byte: any path made of it would name another folder.
+        if (value.find('\0') != std::string::npos)
+            continue;
         for (const char* prefix : {"${HOME}", "$HOME"}) {
             const std::size_t n = std::char_traits<char>::length(prefix);
             if (value.compare(0, n, prefix) == 0 && (value.size() == n || value[n] == '/')) {
@@ -256,6 +259,12 @@ std::string Configuration::getProductConfigFile(const std::string& productName)
             return candidate;
     }
     return std::string();
+}
+
+std::string Configuration::getProductShellPath(const std::string& productName)
+{
+    const std::string folder = getProductInstallDir(productName);
+    return folder.empty() ? std::string() : folder + "zavrek-linux64-shell.sh";
 }
 
 std::string Configuration::getProductInstallDir(const std::string& productName)

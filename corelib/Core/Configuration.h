@@ -41,6 +41,8 @@ public:
     // "General.InstallDir" of the product's settings file, ending in "/"; the empty text when there is no
     // settings file, it cannot be read, the key is missing, or the folder is not an absolute path.
     static std::string getProductInstallDir(const std::string& productName);
+    // The product's shell script in its installation folder; empty without one. Nothing here starts it.
+    static std::string getProductShellPath(const std::string& productName);
     // The same look-up on a given settings file.
     static std::string readInstallDir(const std::string& settingsFile);
 

@@ -10,6 +10,8 @@ public:
     // times the larger magnitude; false when either is not a number.
     static bool DoubleAlmostEqual(double a, double b, double maxAbsoluteDifference,
                                   double maxRelativeDifference);
+    // The same test in single precision throughout.
+    static bool FloatAlmostEqual(float a, float b, float maxAbsoluteDifference, float maxRelativeDifference);
 
     FloatingPoint() = delete;
 };

@@ -1,5 +1,7 @@
 #include "Core/MessageLog.h"
 
+#include <ostream>
+
 namespace NCore {
 
 void MessageLog::add(Severity severity, const std::string& text)
@@ -50,6 +52,11 @@ std::string MessageLog::errorText() const
         result += message.text;
     }
     return result;
+}
+
+std::ostream& operator<<(std::ostream& out, const MessageLog& log)
+{
+    return out << log.errorText();
 }
 
 } // namespace NCore

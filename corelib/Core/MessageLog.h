@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 private:
     std::vector<Message> m_messages;
 };
+
+// Writes every error, one per line (errorText).
+std::ostream& operator<<(std::ostream& out, const MessageLog& log);
 
 // Adds an error to a log that may be absent; the form every `MessageLog*` parameter is written through.
 inline void reportError(MessageLog* log, const std::string& text)

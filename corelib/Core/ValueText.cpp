@@ -1,5 +1,6 @@
 #include "Core/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -66,6 +67,46 @@ template <class F> std::string formatGeneral(F value, int precision)
     return std::string(buffer, result.ptr);
 }
 
+// Whether a plain decimal number (digits, an optional fraction and an optional exponent) lies below one
+// in magnitude, read from the place of its first significant digit and its exponent; both may be far
+// beyond any floating-point range.
+bool belowOne(std::string_view number)
+{
+    std::size_t i = 0;
+    int64_t place = 0;
+    bool significant = false;
+    for (; i < number.size() && isDigit(number[i]); ++i) {
+        if (significant)
+            ++place;
+        else if (number[i] != '0')
+            significant = true;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && isDigit(number[i]); ++i) {
+            if (significant)
+                continue;
+            --place;
+            if (number[i] != '0')
+                significant = true;
+        }
+    }
+    if (!significant)
+        return true;
+    int64_t exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+            negative = number[i++] == '-';
+        constexpr int64_t Saturated = int64_t(1) << 40;
+        for (; i < number.size() && isDigit(number[i]); ++i)
+            exponent = std::min<int64_t>(Saturated, exponent * 10 + (number[i] - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    return place + exponent < 0;
+}
+
 template <class F> bool parseReal(const std::string& text, F& value)
 {
     if (text.empty())
@@ -108,17 +149,10 @@ template <class F> bool parseReal(const std::string& text, F& value)
         return false;
     if (result.ec == std::errc::result_out_of_range) {
         // Too large does not convert; too small reads as zero, as the stream extraction that the stored
-        // files were written against does.
-        long double wide = 0;
-        auto retry = std::from_chars(begin, end, wide, std::chars_format::general);
-        bool tiny = false;
-        if (retry.ec == std::errc() && retry.ptr == end)
-            tiny = std::fabs(wide) < 1;
-        else
-            tiny = rest.find("e-") != std::string_view::npos || rest.find("E-") != std::string_view::npos;
-        if (!tiny)
+        // files were written against does. Which one it is follows from the text alone, at any length.
+        if (!belowOne(rest))
             return false;
-        parsed = static_cast<F>(wide);
+        parsed = 0;
     } else if (result.ec != std::errc()) {
         return false;
     }

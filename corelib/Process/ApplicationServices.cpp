@@ -47,39 +47,6 @@ std::string withSlash(const std::string& folder)
     return folder + "/";
 }
 
-// The components of a relative path with "." and empty ones dropped and ".." taken back; false when a ".."
-// would climb above the start.
-bool collapse(const std::string& path, std::vector<std::string>& parts)
-{
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (parts.empty())
-                return false;
-            parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-std::string join(const std::vector<std::string>& parts)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            text += '/';
-        text += parts[i];
-    }
-    return text;
-}
-
 // The macro table of the services: folder to macro name, in ascending folder order, so that of two nested
 // folders the outer one is tried first; folders not known or not absolute are left out.
 std::map<std::string, std::string> macroFolders(const ApplicationServices& services)
@@ -128,10 +95,10 @@ std::string ApplicationServices::makeApplicationRelativePath(const std::string& 
     if (path.empty() || !NCore::File::isAbsolute(path))
         return path;
     std::vector<std::string> parts;
-    if (!collapse(path.substr(1), parts))
+    if (!ApplicationServices::collapseRelativePath(path.substr(1), parts))
         return path;
     // With a trailing "/" a path naming a macro folder itself matches it.
-    const std::string normal = "/" + join(parts) + "/";
+    const std::string normal = "/" + ApplicationServices::joinPath(parts) + "/";
     for (const auto& entry : macroFolders(*this)) {
         const std::string& folder = entry.first;
         if (normal.compare(0, folder.size(), folder) != 0)
@@ -164,11 +131,11 @@ std::string ApplicationServices::makeApplicationAbsolutePath(const std::string& 
         if (c == '\\')
             c = '/';
     std::vector<std::string> parts;
-    if (!collapse(rest, parts)) {
+    if (!ApplicationServices::collapseRelativePath(rest, parts)) {
         NCore::reportError(log, "The path \"" + text + "\" leads out of the folder of $" + name + ".");
         return std::string();
     }
-    std::string absolute = folder + join(parts);
+    std::string absolute = folder + ApplicationServices::joinPath(parts);
     if (!parts.empty() && rest.back() == '/')
         absolute += '/';
     return absolute;
@@ -197,6 +164,37 @@ std::shared_ptr<ApplicationServices> ApplicationServices::current()
 void ApplicationServices::install(const std::shared_ptr<ApplicationServices>& services)
 {
     std::atomic_store(&installedServices, services);
+}
+
+bool ApplicationServices::collapseRelativePath(const std::string& path, std::vector<std::string>& parts)
+{
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string ApplicationServices::joinPath(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += '/';
+        text += parts[i];
+    }
+    return text;
 }
 
 std::string ApplicationServices::storedPath(const std::string& path)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace NCore {
 class MessageLog;
@@ -54,6 +55,11 @@ public:
     static std::shared_ptr<ApplicationServices> current();
     // Null puts the default back.
     static void install(const std::shared_ptr<ApplicationServices>& services);
+
+    // The components of a relative "/" path with "." and empty ones dropped and ".." taken back; false
+    // when a ".." would climb above the start. joinPath puts such components back together.
+    static bool collapseRelativePath(const std::string& path, std::vector<std::string>& parts);
+    static std::string joinPath(const std::vector<std::string>& parts);
 
     // The path parameters' share. The form a path is stored in: its macro form, or the path itself.
     static std::string storedPath(const std::string& path);

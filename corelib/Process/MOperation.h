@@ -3,11 +3,17 @@
 #include "Process/MRunnable.h"
 #include "Reflection/MVector.h"
 
+namespace NModel {
+class MModel;
+class MModelItem;
+} // namespace NModel
+
 namespace NProcess {
 
 class MOperationSequence;
 class MOperationContext;
 class MOperationTask;
+class MOperationPreset;
 
 #define MOperation_FIELDS(F, C)                                                                              \
     F(C, WEAK, OperationSequence, MOperationSequence)                                                        \
@@ -31,6 +37,10 @@ public:
     // Pass 0 only; the task is empty when the running task is no operation task.
     virtual bool acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask>& task);
 
+    // The model item and the project of the holding sequence; empty without one. The model layer defines
+    // them, as it defines the item and the project.
+    std::shared_ptr<NModel::MModelItem> getModelItem() const;
+    std::shared_ptr<NModel::MModel> getModel() const;
     // The operation whose sub-operations hold this one, found through the owner links.
     Shared getParentOperation() const;
     bool hasSubOperations() const;
@@ -40,6 +50,9 @@ public:
     // Places the operation into this operation's sub-operations. False, and nothing changes, when there
     // is no operation, no sub-sequence, or the sub-sequence does not accept it.
     bool addSubOperation(const Shared& operation);
+    // Adds copies of the preset's operations as sub-operations; an object operation of the preset gives
+    // its own sub-operations instead of itself. False without a preset or its sequence.
+    bool addSubOperationPreset(const std::shared_ptr<MOperationPreset>& preset);
 };
 
 using MOperationVectorBase = NReflection::MVector<MOperation>;

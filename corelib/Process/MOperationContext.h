@@ -1,22 +1,74 @@
 #pragma once
 
 #include "Process/MOperationData.h"
+#include "Reflection/MBoolean.h"
 #include "Reflection/MContext.h"
+#include "Reflection/MFloat.h"
 #include "Reflection/MIndex.h"
+
+namespace NModel {
+class MDocumentFrame;
+class MCompositionFrame;
+} // namespace NModel
 
 namespace NProcess {
 
+class MOperation;
+
+using NModel::MCompositionFrame;
+using NModel::MDocumentFrame;
+using NReflection::MFloat;
 using NReflection::MIndex;
 
 #define MOperationContext_FIELDS(F, C)                                                                       \
+    F(C, OBJECT, Operation, MOperation)                                                                      \
+    F(C, OBJECT, DocumentFrame, MDocumentFrame)                                                              \
+    F(C, OBJECT, CompositionFrame, MCompositionFrame)                                                        \
     F(C, OBJECT, OperationData, MOperationData)                                                              \
     F(C, SCALAR, Pass, MIndex)
 
-// The context an operation task gives its task: the pass being run and the operation data through which
-// the parameters are read. The frames the run composes join it with the frame composition.
+// What one run of operations is about: the operation it was made for, the document frame and the
+// composition frame being composed, optional operation data through which parameters are read, the scale
+// of the frame, two preview flags and the pass that is running. The scale and the flags are working
+// state of the run and are not stored with the type.
+//
+// A context belongs to the one thread that runs its task and the sub-tasks built around it; it takes no
+// part in undo and redo. The type is defined with the frames it names, in the model layer.
 class MOperationContext : public NReflection::MContext
 {
-    ZAVREK_CLASS(MOperationContext, NReflection::MContext, MOperationContext_FIELDS)
+    ZAVREK_CLASS(MOperationContext, NReflection::MContext, MOperationContext_FIELDS,
+                 std::shared_ptr<MFloat> FrameScale;
+                 std::shared_ptr<NReflection::MBoolean> IsPreview;
+                 std::shared_ptr<NReflection::MBoolean> IsPreviewWidget;)
+
+public:
+    // Any argument may be empty. The data is told of the context, which it refers to weakly.
+    static Shared Create(const std::shared_ptr<MOperation>& operation,
+                         const std::shared_ptr<MDocumentFrame>& documentFrame,
+                         const std::shared_ptr<MCompositionFrame>& compositionFrame,
+                         const std::shared_ptr<MOperationData>& operationData);
+
+    std::shared_ptr<MFloat> getFrameScale() const { return getPrivateMOperationContext()->FrameScale; }
+    std::shared_ptr<NReflection::MBoolean> getIsPreview() const
+    {
+        return getPrivateMOperationContext()->IsPreview;
+    }
+    std::shared_ptr<NReflection::MBoolean> getIsPreviewWidget() const
+    {
+        return getPrivateMOperationContext()->IsPreviewWidget;
+    }
+    bool setFrameScale(const std::shared_ptr<MFloat>& value);
+    bool setIsPreview(const std::shared_ptr<NReflection::MBoolean>& value);
+    bool setIsPreviewWidget(const std::shared_ptr<NReflection::MBoolean>& value);
+
+    // 1.0 is full size; 0.0 while unset.
+    float getFrameScaleValue() const;
+    bool getIsPreviewValue() const;
+    bool getIsPreviewWidgetValue() const;
+    // Each call stores a new value object.
+    bool setFrameScaleValue(float value);
+    bool setIsPreviewValue(bool value);
+    bool setIsPreviewWidgetValue(bool value);
 };
 
 } // namespace NProcess

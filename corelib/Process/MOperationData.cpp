@@ -8,7 +8,8 @@ namespace NProcess {
 using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(MOperationData, "MCompound", MOperationData_FIELDS,
-                    type->getFieldDef("OperationContext")->setIsReferenceValue(true);)
+                    type->getFieldDef("OperationContext")->setIsReferenceValue(true);
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);)
 
 #define ZAVREK_OPERATION_DATA_EMPTY_ACCESSORS(Kind, Value, Argument)                                         \
     Value MOperationData::get##Kind##ParameterValue(const std::shared_ptr<M##Kind##Parameter>&)              \

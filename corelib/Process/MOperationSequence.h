@@ -32,6 +32,9 @@ public:
     bool resetToDefault() override;
     bool isEnabled(const TaskShared& task) override;
 
+    // The project of the model item; empty without an item. Defined by the model layer.
+    std::shared_ptr<NModel::MModel> getModel() const;
+
     // The first class named by the type's "Constraint.Accepts" decoration, else MOperation.
     virtual std::shared_ptr<NReflection::MType> getAcceptedOperationType();
     // Runs only the operations of the given types; an empty pointer means no filter.

@@ -10,6 +10,7 @@ using namespace NReflection;
 ZAVREK_DEFINE_CLASS(MProgressMonitor, "MCompound", ZAVREK_NO_FIELDS)
 
 ZAVREK_DEFINE_CONTAINER_CLASS(MProgressMonitorVector)
+ZAVREK_DEFINE_CONTAINER_CLASS(MProgressMonitorCollection)
 
 IProgressMonitor& IProgressMonitor::Cast(MObject& object)
 {

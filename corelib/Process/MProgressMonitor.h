@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Process/IProgressMonitor.h"
+#include "Reflection/MCollection.h"
 #include "Reflection/MCompound.h"
+#include "Reflection/MIndex.h"
 #include "Reflection/MVector.h"
 
 namespace NProcess {
@@ -23,6 +25,14 @@ using MProgressMonitorVectorBase = NReflection::MVector<MProgressMonitor>;
 class MProgressMonitorVector : public MProgressMonitorVectorBase
 {
     ZAVREK_CLASS(MProgressMonitorVector, MProgressMonitorVectorBase, ZAVREK_NO_FIELDS)
+};
+
+using MProgressMonitorCollectionBase = NReflection::MCollection<NReflection::MIndex, MProgressMonitor>;
+
+// Progress monitors under index keys, in the order they were filed.
+class MProgressMonitorCollection : public MProgressMonitorCollectionBase
+{
+    ZAVREK_CLASS(MProgressMonitorCollection, MProgressMonitorCollectionBase, ZAVREK_NO_FIELDS)
 };
 
 } // namespace NProcess

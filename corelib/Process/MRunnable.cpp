@@ -7,6 +7,9 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MFieldCollection.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace NProcess {
 
 using namespace NReflection;
@@ -29,6 +32,32 @@ bool MRunnable::initialize()
     setEnabled(MBoolean::Create(true));
     setIsInitializing(false);
     return true;
+}
+
+namespace {
+
+std::vector<const MRunnable*>& runnablesInitializingHere()
+{
+    thread_local std::vector<const MRunnable*> runnables;
+    return runnables;
+}
+
+} // namespace
+
+bool MRunnable::getIsInitializing() const
+{
+    const auto& runnables = runnablesInitializingHere();
+    return std::find(runnables.begin(), runnables.end(), this) != runnables.end();
+}
+
+void MRunnable::setIsInitializing(bool on)
+{
+    auto& runnables = runnablesInitializingHere();
+    auto found = std::find(runnables.begin(), runnables.end(), this);
+    if (on && found == runnables.end())
+        runnables.push_back(this);
+    else if (!on && found != runnables.end())
+        runnables.erase(found);
 }
 
 bool MRunnable::initialize(const TaskShared& task)

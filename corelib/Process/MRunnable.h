@@ -37,8 +37,7 @@ using NReflection::MObject;
 // may edit the runnable: Enabled and the parameter list are read atomically.
 class MRunnable : public NReflection::MEntity
 {
-    ZAVREK_CLASS(MRunnable, NReflection::MEntity, MRunnable_FIELDS, bool IsInitializing = false;
-                 MAtomicSlot<MParameterVector> Parameters;)
+    ZAVREK_CLASS(MRunnable, NReflection::MEntity, MRunnable_FIELDS, MAtomicSlot<MParameterVector> Parameters;)
     ZAVREK_ATOMIC_FIELD_STORE
 
 public:
@@ -58,8 +57,11 @@ public:
     virtual bool parameterChanged(const ParameterShared& parameter, const ContextShared& context);
     virtual bool isEnabled(const TaskShared& task);
 
-    bool getIsInitializing() const { return getPrivateMRunnable()->IsInitializing; }
-    void setIsInitializing(bool on) { getPrivateMRunnable()->IsInitializing = on; }
+    // Whether the calling thread is initializing this runnable. The flag is kept per thread: workers that
+    // compose frames at once initialize the same operations, each for its own task, and a hook that
+    // initializes its own runnable again is caught on its own thread.
+    bool getIsInitializing() const;
+    void setIsInitializing(bool on);
 
     // Built once, on first use, and kept: a parameter field set afterwards is not listed.
     std::shared_ptr<MParameterVector> getParameters();

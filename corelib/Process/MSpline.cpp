@@ -59,9 +59,8 @@ int MSpline::getKnotCount() const
     return knots ? static_cast<int>(knots->getItemCount()) : 0;
 }
 
-const MSpline::Knots& MSpline::getKnotsVector() const
+MSpline::Knots MSpline::getKnotsVector() const
 {
-    // The list stays alive while it is the spline's field; the editor replaces it on its own thread.
     auto* record = getPrivateMSpline();
     auto knots = record->Knots.load();
     return knots ? knots->getVector() : noKnots();

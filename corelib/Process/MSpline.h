@@ -48,8 +48,9 @@ public:
     void setLimit(float left, float top, float right, float bottom);
 
     int getKnotCount() const;
-    // The knots of the list; an empty vector while there is no list. Not locked: for the editor's thread.
-    const Knots& getKnotsVector() const;
+    // A copy of the knots; empty while there is no list. Each knot edit stores a new list and frees the old
+    // one, so a reference into the list would dangle after the next edit.
+    Knots getKnotsVector() const;
     // (0, 0) for an index outside the knots.
     Point getKnot(int index) const;
     // Inserts in x order; -1, changing nothing, when a knot of that x exists.

@@ -47,15 +47,21 @@ MTask::Shared MTask::Create(const RunnableShared& runnable, const ControllerShar
                             const std::shared_ptr<MProcess>& process, const std::string& taskId)
 {
     auto task = Create();
-    task->setContext(context);
-    task->setController(controller);
-    if (controller)
-        controller->setTask(task);
-    task->setProcess(process);
-    task->setTaskIdValue(taskId);
-    task->setRunnable(runnable);
-    task->initialize();
+    bind(*task, runnable, controller, context, process, taskId);
     return task;
+}
+
+void MTask::bind(MTask& task, const RunnableShared& runnable, const ControllerShared& controller,
+                 const std::shared_ptr<MContext>& context, const std::shared_ptr<MProcess>& process,
+                 const std::string& taskId)
+{
+    task.setContext(context);
+    task.setController(controller);
+    if (controller)
+        controller->setTask(task.This());
+    task.setProcess(process);
+    task.setTaskIdValue(taskId);
+    (void)task.initialize(runnable);
 }
 
 bool MTask::initialize()
@@ -233,6 +239,16 @@ bool MTask::setWarningsValue(const std::vector<std::string>& texts)
 bool MTask::setConfirmationsValue(const std::vector<std::string>& texts)
 {
     return setConfirmations(listOf(texts));
+}
+
+void MTask::addMessages(const MTask& other)
+{
+    for (const auto& text : other.getErrorsValue())
+        addError(text);
+    for (const auto& text : other.getWarningsValue())
+        addWarning(text);
+    for (const auto& text : other.getConfirmationsValue())
+        addConfirmation(text);
 }
 
 std::string MTask::getError(uint64_t index) const

@@ -87,6 +87,8 @@ public:
     void addConfirmation(const std::string& text);
     // Takes over the messages a lower layer reported, in order, each under its own kind.
     void addMessages(const NCore::MessageLog& log);
+    // Takes over the messages of a task that ran part of this one's work.
+    void addMessages(const MTask& other);
     std::string getError(uint64_t index) const;
     std::string getWarning(uint64_t index) const;
     std::string getConfirmation(uint64_t index) const;
@@ -122,6 +124,11 @@ public:
 
 protected:
     void destroy() override;
+    // The binding steps of a task made with its runnable, controller, context, process and id, in the
+    // order every task kind takes them: context, controller and its back-link, process, id, runnable.
+    static void bind(MTask& task, const RunnableShared& runnable, const ControllerShared& controller,
+                     const std::shared_ptr<MContext>& context, const std::shared_ptr<MProcess>& process,
+                     const std::string& taskId);
 
 private:
     static std::string itemOf(const std::shared_ptr<MStringList>& list, uint64_t index);

@@ -42,6 +42,14 @@ template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot)
     return slot.lock();
 }
 
+// The name a field's value class is registered under, from the class as the source spells it.
+inline std::string typeNameOf(const char* spelled)
+{
+    const std::string text(spelled);
+    const std::size_t colon = text.rfind("::");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
 } // namespace detail
 } // namespace NReflection
 
@@ -78,12 +86,17 @@ template <class T> std::shared_ptr<T> readSlot(const std::weak_ptr<T>& slot)
     }                                                                                                        \
     ZAVREK_VALUE_DEF_##kind(Cls, Name, T)
 
+// The accessors of a list of members that are kept and announced like fields without being registered with
+// the type (the list has the form of a field list).
+#define ZAVREK_DEFINE_MEMBERS(MEMBERS, Cls) MEMBERS(ZAVREK_FIELD_DEF, Cls)
+
 // The value class is registered first: a field whose declared type is not yet known would refuse every
-// value written by name. A class whose field holds its own class gets the type being built.
+// value written by name. A class whose field holds its own class gets the type being built. Type names
+// carry no namespace, so the field names its type without the one the source may spell.
 #define ZAVREK_CREATE_FIELD(Cls, kind, Name, T)                                                              \
     T::Class();                                                                                              \
-    NReflection::MObjectFactory::Singleton()->createField(type, #Name, #T, &Cls::private_get##Name,          \
-                                                          &Cls::private_set##Name);
+    NReflection::MObjectFactory::Singleton()->createField(type, #Name, NReflection::detail::typeNameOf(#T),  \
+                                                          &Cls::private_get##Name, &Cls::private_set##Name);
 
 #define ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, ParentClass, Creator, FIELDS, ...)                         \
     std::shared_ptr<NReflection::MType> Cls::Class()                                                         \

@@ -127,11 +127,37 @@ void searchValuesRec(IContainer& self, const std::string& pattern,
     }
 }
 
+// Segments are cut at every "." that no "\" escapes; "\." stands for a dot in a key and "\\" for a
+// backslash, as the listed item paths write them. A backslash before anything else is kept as it is.
+// Empty segments (leading, trailing or repeated dots) are dropped.
 std::vector<std::string> pathSegments(const std::string& path)
 {
     std::vector<std::string> segments;
-    MString::split(path, ".", segments, false);
+    std::string segment;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '\\' && i + 1 < path.size() && (path[i + 1] == '.' || path[i + 1] == '\\')) {
+            segment.push_back(path[++i]);
+        } else if (c == '.') {
+            if (!segment.empty())
+                segments.push_back(std::move(segment));
+            segment.clear();
+        } else {
+            segment.push_back(c);
+        }
+    }
+    if (!segment.empty())
+        segments.push_back(std::move(segment));
     return segments;
+}
+
+void appendPathSegment(std::string& path, const std::string& key)
+{
+    for (char c : key) {
+        if (c == '.' || c == '\\')
+            path.push_back('\\');
+        path.push_back(c);
+    }
 }
 
 // A fan-out path over objects shared many times below could grow without bound; beyond this many
@@ -466,7 +492,7 @@ void IContainer::getItemPathsRec(std::string& path, VisitedSet& visited, MString
         const std::size_t restore = path.size();
         if (!path.empty())
             path += '.';
-        path += keyText->getString();
+        appendPathSegment(path, keyText->getString());
         if (auto* container = containerOf(item))
             container->getItemPathsRec(path, visited, paths);
         paths.getVector().push_back(path);

@@ -2,6 +2,7 @@
 
 #include "Reflection/Forward.h"
 
+#include <memory>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -33,6 +34,7 @@ public:
     static IObject& Cast(IObject& o) { return o; }
     static const IObject& Cast(const IObject& o) { return o; }
     static IObject* Cast(IObject* const& o) { return o; }
+    static std::shared_ptr<IObject> Cast(const std::shared_ptr<IObject>& o) { return o; }
 };
 
 class IScalar
@@ -375,6 +377,7 @@ class IWrapper
 public:
     virtual ~IWrapper() = default;
     virtual void* wrapped() const = 0;
+    ZAVREK_INTERFACE_CASTS(IWrapper)
 
 protected:
     void* m_reference = nullptr;

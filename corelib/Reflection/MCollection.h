@@ -25,22 +25,14 @@ template <class K> struct NoPlainKey
 // default key.
 template <class K, class V> class MCollection : public MContainer, public ICollection
 {
+    ZAVREK_UNREGISTERED_CLASS(MCollection, MContainer)
+
 public:
     using KeyShared = std::shared_ptr<K>;
     using ValueShared = std::shared_ptr<V>;
     using KeyValue = typename K::ValueType;
     // Plain key values are taken where they cannot be confused with a position: text keys, identities.
     using PlainKey = std::conditional_t<std::is_integral<KeyValue>::value, detail::NoPlainKey<K>, KeyValue>;
-
-    struct Private : MContainer::Private
-    {
-    };
-
-    MCollection() = default;
-    MCollection(const MCollection&) : MContainer() {}
-
-    static std::shared_ptr<MType> Class() { return MContainer::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
 
     bool isCollection() const override { return true; }
     bool isContainer() const override { return true; }
@@ -143,7 +135,12 @@ public:
             std::map<KeyValue, uint64_t> order = m_positions;
             for (const auto& entry : order)
                 if (entry.second < items.size())
-                    private_onItemRemoved(keyText(entry.first), items[entry.second]);
+                    private_onItemRemoved(keyText(entry.first), items[entry.second], false);
+            m_keys.clear();
+            m_items.clear();
+            m_positions.clear();
+            for (const auto& item : items)
+                releaseItem(item);
         }
         m_keys.clear();
         m_items.clear();
@@ -264,11 +261,21 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && std::any_of(m_items.begin(), m_items.end(),
+                                   [&](const ValueShared& value) { return value.get() == item; });
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_items.size(); }
     using IContainer::isCopyableItem;
 
+    // The key-object forms of ICollection stay visible beside the forms written here.
+    using ICollection::get;
+    using ICollection::hasKey;
+    using ICollection::remove;
+    using ICollection::set;
     MObject::Shared get(uint64_t position) override { return getItem(position); }
     MObject::Shared get(const std::string& key) override
     {
@@ -378,13 +385,11 @@ public:
     }
 
 protected:
-    MCollection& copyStruct(const MCollection& other)
+    void copyMembers(const MCollection& other)
     {
-        MContainer::copyStruct(other);
         m_keys = other.m_keys;
         m_items = other.m_items;
         m_positions = other.m_positions;
-        return *this;
     }
 
     bool isElement(const MObject::Shared& item) const { return !item || std::dynamic_pointer_cast<V>(item); }
@@ -470,7 +475,6 @@ protected:
 };
 
 // Registers a concrete collection, vector or set class under the parent type "MContainer".
-#define ZAVREK_DEFINE_CONTAINER_CLASS(Cls)                                                                   \
-    ZAVREK_DEFINE_CLASS_WITH(Cls, "MContainer", &MContainer::Class, &Cls::private_create, ZAVREK_NO_FIELDS)
+#define ZAVREK_DEFINE_CONTAINER_CLASS(Cls) ZAVREK_DEFINE_CLASS(Cls, "MContainer", ZAVREK_NO_FIELDS)
 
 } // namespace NReflection

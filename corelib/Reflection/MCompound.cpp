@@ -65,15 +65,23 @@ bool MCompound::setFieldThrough(const std::shared_ptr<MField>& field, const MObj
     if (!field || !field->getSetter())
         return false;
     const std::string name = field->getNameValue();
-    // A value of the wrong class is refused before anything is recorded: files are read through here.
-    if (value && !acceptsField(name, value))
-        return false;
+    // A value of the wrong class is refused before anything is recorded: files are read through here. The
+    // field is known already, so its type is read from it rather than looked up again by name.
+    if (value) {
+        auto valueType = value->getType();
+        auto fieldType = field->getFieldType();
+        if (!fieldType || !valueType || !valueType->is(fieldType))
+            return false;
+    }
     MObject* self = this;
     MObject::Shared old = field->getGetter() ? field->getGetter()(self) : nullptr;
     if (isShared())
         beforeSetItem(name, value);
     const bool stored = field->getSetter()(self, value);
     private_onItemSet(name, old, value);
+    // A value the setter refused must not stay owned by a compound that does not hold it.
+    if (!stored && isShared())
+        releaseItem(value);
     return stored;
 }
 
@@ -192,6 +200,23 @@ bool MCompound::copyFieldsFrom(const std::shared_ptr<MCompound>& source, bool du
         }
     }
     return result;
+}
+
+// Internal fields are left out: their values (object bits, the referee list) are never owned through
+// the field, and some are made afresh by every read.
+bool MCompound::holdsItem(const MObject* item)
+{
+    auto type = getType();
+    if (!item || !type)
+        return false;
+    MObject* self = this;
+    for (uint64_t i = 0, n = getFieldCount(); i < n; ++i) {
+        auto field = type->getFieldDef(i);
+        if (field && !field->isInternal() && !field->getIsReferenceValue() && field->getGetter() &&
+            field->getGetter()(self).get() == item)
+            return true;
+    }
+    return false;
 }
 
 bool MCompound::isWeakItem(const std::string& key)

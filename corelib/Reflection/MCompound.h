@@ -35,6 +35,7 @@ public:
     uint64_t getFieldCount() override;
 
     // IContainer
+    bool holdsItem(const MObject* item) override;
     bool isWeakItem(const std::string& key) override;
     bool isWeakItem(const MObject& key) override;
     bool isInternalItem(const std::string& key) override;

@@ -33,8 +33,8 @@ bool MContainer::setIsRootOwner(bool flag)
 
 std::shared_ptr<MObjectDecorator> MContainer::getDecorator(bool create)
 {
-    if (create && !MObject::getDecorator(false))
-        setDecorator(MContainerDecorator::Create());
+    if (create && !hasDecorator())
+        return installDecorator(MContainerDecorator::Create());
     return MObject::getDecorator(false);
 }
 
@@ -44,10 +44,10 @@ std::shared_ptr<MContainerDecorator> MContainer::getContainerDecorator()
     return std::dynamic_pointer_cast<MContainerDecorator>(getDecorator(true));
 }
 
-// Reading never makes a decorator or an item decorator: without them there is nothing to find.
+// Reading gives a container without decorator an empty one, but makes no item decorator.
 MObject::Shared MContainer::getItemProperty(const std::string& itemKey, const std::string& path)
 {
-    auto decorator = std::dynamic_pointer_cast<MContainerDecorator>(getDecorator(false));
+    auto decorator = getContainerDecorator();
     auto item = decorator ? decorator->getItemDecorator(itemKey) : nullptr;
     return item ? item->getByPath(path) : nullptr;
 }
@@ -206,17 +206,86 @@ bool MContainer::unsetItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, 
     return true;
 }
 
+bool MContainer::holdsItem(const MObject* item)
+{
+    if (!item)
+        return false;
+    for (const auto& key : strKeys())
+        if (get(key).get() == item && !isWeakItem(key))
+            return true;
+    return false;
+}
+
+namespace {
+bool leadsToHistory(const MObject::Shared& object)
+{
+    return MTransactionManager::Singleton()->getTransactionStack(object) != nullptr;
+}
+} // namespace
+
+void MContainer::adoptItem(const MObject::Shared& item)
+{
+    auto owner = item->getOwner();
+    if (owner.get() == this)
+        return;
+    auto self = shared_from_this();
+    if (!owner) {
+        item->setOwner(self);
+        return;
+    }
+    if (leadsToHistory(self) && !leadsToHistory(owner)) {
+        item->unsetOwner(owner);
+        item->setOwner(self);
+        if (item->getOwner() == self) {
+            item->addHolder(owner);
+            return;
+        }
+        // Refused (this container lies below the item): the item stays where it was.
+        item->setOwner(owner);
+    }
+    // Only a container that lives in a tree can be where the item lives next; a list that a query makes
+    // of objects it reads is none, and reading must change nothing.
+    if (getOwner() || isRootOwner() || hasTransactions())
+        item->addHolder(self);
+}
+
+void MContainer::releaseItem(const MObject::Shared& item)
+{
+    if (!item || !item->hasOwner(this) || holdsItem(item.get()))
+        return;
+    item->unsetOwner(shared_from_this());
+    // The item moves on to a container that still holds it, preferring one that leads to a history.
+    MObject::Shared heir;
+    for (const auto& holder : item->getHolders()) {
+        auto* container = dynamic_cast<MContainer*>(holder.get());
+        if (!container || !container->holdsItem(item.get())) {
+            item->removeHolder(holder.get());
+            continue;
+        }
+        if (!heir)
+            heir = holder;
+        if (leadsToHistory(holder)) {
+            heir = holder;
+            break;
+        }
+    }
+    if (!heir)
+        return;
+    item->removeHolder(heir.get());
+    item->setOwner(heir);
+}
+
 void MContainer::beforeSetItem(const std::string& key, const MObject::Shared& item)
 {
     if (item && !isWeakItem(key))
-        item->setOwner(shared_from_this());
+        adoptItem(item);
     MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), key, item);
 }
 
 void MContainer::beforeInsertItem(uint64_t position, const std::string& key, const MObject::Shared& item)
 {
     if (item && !isWeakItem(key))
-        item->setOwner(shared_from_this());
+        adoptItem(item);
     MTransactionManager::Singleton()->addInsertItemAction(shared_from_this(), position, key, item);
 }
 
@@ -230,6 +299,8 @@ void MContainer::private_onItemSet(const std::string& key, const MObject::Shared
 {
     if (!isShared())
         return;
+    if (oldItem != newItem)
+        releaseItem(oldItem);
     onItemSet(key, oldItem, newItem);
     onContainerChanged(key, newItem);
 }
@@ -243,10 +314,12 @@ void MContainer::private_onItemInserted(uint64_t position, const std::string& ke
     onContainerChanged(key, item);
 }
 
-void MContainer::private_onItemRemoved(const std::string& key, const MObject::Shared& item)
+void MContainer::private_onItemRemoved(const std::string& key, const MObject::Shared& item, bool release)
 {
     if (!isShared())
         return;
+    if (release)
+        releaseItem(item);
     onItemRemoved(key, item);
     onContainerChanged(key, item);
 }
@@ -463,5 +536,6 @@ ZAVREK_DEFINE_INTERFACE_CASTS(IReflector)
 ZAVREK_DEFINE_INTERFACE_CASTS(IType)
 ZAVREK_DEFINE_INTERFACE_CASTS(IField)
 ZAVREK_DEFINE_INTERFACE_CASTS(IMethod)
+ZAVREK_DEFINE_INTERFACE_CASTS(IWrapper)
 
 } // namespace NReflection

@@ -9,6 +9,12 @@ class MObjectSet;
 // Base of every container and compound. Every set, insert and remove follows one protocol: while the
 // container is shared, a stored item gets the container as owner (unless held weakly), the transaction
 // manager is told before the change, and the change notification starts after it.
+//
+// Ownership follows the object: an item that its owner lets go (removed, replaced, cleared) moves on
+// to another container that still holds it, or is left without owner, so that the next container to
+// take it becomes its owner. A container that takes an object owned elsewhere is noted as one of the
+// object's holders; it becomes the owner at once only when the present owner leads to no undo
+// history and the new container does (an object put back from a clipboard or a query result).
 class MContainer : public MObject, public virtual IContainer, public IItemProperty
 {
     ZAVREK_ABSTRACT_CLASS(MContainer, MObject, ZAVREK_NO_FIELDS)
@@ -26,6 +32,9 @@ public:
     MObject::Shared duplicate_private(bool deep, MDuplicateMap& copies) override;
 
     std::shared_ptr<MType> getContainerType() override { return getType(); }
+
+    // Whether the container holds that object under a key that is not weak.
+    virtual bool holdsItem(const MObject* item);
 
     // Item properties (per-item decorations).
     std::shared_ptr<MContainerDecorator> getContainerDecorator() override;
@@ -66,7 +75,9 @@ public:
     void private_onItemSet(const std::string& key, const MObject::Shared& oldItem,
                            const MObject::Shared& newItem);
     void private_onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item);
-    void private_onItemRemoved(const std::string& key, const MObject::Shared& item);
+    // A clear announces its removals with every item still in place and lets the items go after it
+    // has emptied itself; it passes release false.
+    void private_onItemRemoved(const std::string& key, const MObject::Shared& item, bool release = true);
     bool notifyChangeObservers(const MObject::Shared& source, const MObject::Shared& container,
                                const std::string& key, const MObject::Shared& item);
     bool notifyInsertObservers(const MObject::Shared& source, const MObject::Shared& container,
@@ -101,6 +112,11 @@ public:
     }
 
 protected:
+    // The owner steps of the protocol: taking an item before it is stored, letting it go once the
+    // change is made (the container may hold it under another key still).
+    void adoptItem(const MObject::Shared& item);
+    void releaseItem(const MObject::Shared& item);
+
     bool setItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak);
     struct ReplaceWalk;
     bool replaceItemsRec(ReplaceWalk& walk);

@@ -1,5 +1,6 @@
 #include "Reflection/MContainerValidator.h"
 
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
 
@@ -27,27 +28,27 @@ MObject::Shared MContainerValidator::itemAttribute(const std::string& key, const
 bool MContainerValidator::isAccessibleItem(const std::string& key)
 {
     return getContainerTarget() && isAccessible() &&
-           !readTruth(itemAttribute(key, "Constraint.NotAccessible"));
+           !readTruth(itemAttribute(key, Attribute::ConstraintNotAccessible));
 }
 
 bool MContainerValidator::isConstantItem(const std::string& key)
 {
-    return getContainerTarget() && readTruth(itemAttribute(key, "Constraint.Constant"));
+    return getContainerTarget() && readTruth(itemAttribute(key, Attribute::ConstraintConstant));
 }
 
 bool MContainerValidator::isRequiredItem(const std::string& key)
 {
-    return getContainerTarget() && readTruth(itemAttribute(key, "Constraint.Required"));
+    return getContainerTarget() && readTruth(itemAttribute(key, Attribute::ConstraintRequired));
 }
 
 bool MContainerValidator::isImmutableItem(const std::string& key)
 {
-    return getContainerTarget() && readTruth(itemAttribute(key, "Constraint.Immutable"));
+    return getContainerTarget() && readTruth(itemAttribute(key, Attribute::ConstraintImmutable));
 }
 
 bool MContainerValidator::hasMaxSize()
 {
-    return getContainerTarget() && targetAttribute("Constraint.MaxSize") != nullptr;
+    return getContainerTarget() && targetAttribute(Attribute::ConstraintMaxSize) != nullptr;
 }
 
 uint64_t MContainerValidator::getMaxSize()
@@ -55,7 +56,7 @@ uint64_t MContainerValidator::getMaxSize()
     if (!getContainerTarget())
         return 0;
     // The size travels as its decimal text form; anything else reads as no room at all.
-    auto scalar = IScalar::Cast(targetAttribute("Constraint.MaxSize"));
+    auto scalar = IScalar::Cast(targetAttribute(Attribute::ConstraintMaxSize));
     if (!scalar)
         return 0;
     const std::string text = scalar->getString();
@@ -74,7 +75,7 @@ bool MContainerValidator::acceptsItem(const MObject::Shared& item)
     auto itemType = item->getType();
     if (!itemType)
         return false;
-    if (auto accepts = targetAttribute("Constraint.Accepts")) {
+    if (auto accepts = targetAttribute(Attribute::ConstraintAccepts)) {
         // The list's text form joins its entries with ","; a value without a text form lists nothing.
         auto scalar = IScalar::Cast(accepts);
         if (!scalar)

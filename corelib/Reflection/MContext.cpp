@@ -167,6 +167,32 @@ std::shared_ptr<MObjectVector> MContext::findContextItems(const std::shared_ptr<
     return result;
 }
 
+MObject::Shared MContext::getLastContextItemWithCommand(const std::shared_ptr<MType>& commandType) const
+{
+    auto items = getContextItems();
+    if (!items || !commandType)
+        return nullptr;
+    for (uint64_t i = items->getItemCount(); i-- > 0;) {
+        auto item = items->getItem(i);
+        auto type = item ? item->getType() : nullptr;
+        if (type && type->getAssociateOfTypeRec(commandType))
+            return item;
+    }
+    return nullptr;
+}
+
+MObject::Shared MContext::findContextItemRec(const std::shared_ptr<MType>& type) const
+{
+    auto items = getContextItems();
+    return items && type ? items->getFirstItemOfTypeRec(type, false) : nullptr;
+}
+
+std::shared_ptr<MObjectVector> MContext::findContextItemsRec(const std::shared_ptr<MType>& type) const
+{
+    auto items = getContextItems();
+    return items && type ? items->getItemsOfTypeRec(type, false) : MObjectVector::Create();
+}
+
 bool MContext::handleChange(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
                             const MObject::Shared& item)
 {

@@ -36,6 +36,13 @@ public:
     MObject::Shared findContextItem(const std::string& typeNames) const;
     std::shared_ptr<MObjectVector> findContextItems(const std::shared_ptr<MType>& type) const;
     std::shared_ptr<MObjectVector> findContextItems(const std::shared_ptr<MTypeVector>& types) const;
+    // The most recent item whose type, or an ancestor of it, is associated with the command type or a
+    // type derived from it.
+    MObject::Shared getLastContextItemWithCommand(const std::shared_ptr<MType>& commandType) const;
+    // Depth first through the items that are containers and own what they hold (not through weak
+    // items), each object once.
+    MObject::Shared findContextItemRec(const std::shared_ptr<MType>& type) const;
+    std::shared_ptr<MObjectVector> findContextItemsRec(const std::shared_ptr<MType>& type) const;
 
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;

@@ -1,5 +1,6 @@
 #include "Reflection/MDirectory.h"
 
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MStringList.h"
 
@@ -9,7 +10,7 @@ namespace NReflection {
 
 ZAVREK_DEFINE_CLASS(MDirectory, "MEntity", MDirectory_FIELDS,
                     // Editors offer any object or a sub-folder as a child.
-                    type->setFieldProperty("Children", "Constraint.Accepts",
+                    type->setFieldProperty("Children", Attribute::ConstraintAccepts,
                                            MStringList::CreateFromString("MObject,MDirectory"));)
 
 bool MDirectory::initialize()

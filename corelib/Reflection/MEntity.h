@@ -8,9 +8,9 @@
 namespace NReflection {
 
 #define MEntity_FIELDS(F, C)                                                                                 \
-    F(C, SCALAR, Name, MString)                                                                              \
-    F(C, SCALAR, Index, MIndex)                                                                              \
-    F(C, SCALAR, UUID, MUUID)                                                                                \
+    F(C, OVERRIDE(SCALAR), Name, MString)                                                                    \
+    F(C, OVERRIDE(SCALAR), Index, MIndex)                                                                    \
+    F(C, OVERRIDE(SCALAR), UUID, MUUID)                                                                      \
     F(C, SCALAR, Description, MString)
 
 // The reflected base of every named model object. An empty "UUID" field reads as the nil UUID, so it

@@ -25,6 +25,8 @@ public:
 
     const std::string& getFieldId() const;
     void setFieldId(const std::string& id);
+    // The field's value type; the compound form (the type of a field of this record) stays visible.
+    using MReflector::getFieldType;
     std::shared_ptr<MType> getFieldType() const;
 
     MFieldGetter getGetter() const override { return getPrivateMField()->getter; }

@@ -45,20 +45,14 @@ template <> struct MMapKeyText<MIndex>
 // key order. K is a scalar key class (MInteger, MIndex, MUUID, MString, MPointer), V the value class.
 template <class K, class V> class MMap : public MContainer, public IMap
 {
+    // A copy of a map starts empty: entries are carried over by duplication only.
+    ZAVREK_UNREGISTERED_CLASS(MMap, MContainer)
+
 public:
     using KeyValue = typename K::ValueType;
     using ValueShared = std::shared_ptr<V>;
     using Entries = std::map<KeyValue, ValueShared>;
 
-    struct Private : MContainer::Private
-    {
-    };
-
-    MMap() = default;
-    MMap(const MMap&) : MContainer() {}
-
-    static std::shared_ptr<MType> Class() { return MContainer::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     bool isMap() const override { return true; }
     bool isContainer() const override { return true; }
 
@@ -120,12 +114,12 @@ public:
 
     // The IMap forms that take a key object by reference. An object of another class is no key of
     // this map and is answered as an absent key.
-    MObject::Shared get(const MObject& key)
+    MObject::Shared get(const MObject& key) override
     {
         auto typed = dynamic_cast<const K*>(&key);
         return typed ? getItem(typed->getValue()) : nullptr;
     }
-    bool set(const MObject& key, const MObject::Shared& item)
+    bool set(const MObject& key, const MObject::Shared& item) override
     {
         auto typedKey = dynamic_cast<const K*>(&key);
         ValueShared typed;
@@ -134,12 +128,12 @@ public:
         setItem(typedKey->getValue(), typed);
         return true;
     }
-    bool remove(const MObject& key)
+    bool remove(const MObject& key) override
     {
         auto typed = dynamic_cast<const K*>(&key);
         return typed && removeItem(typed->getValue());
     }
-    bool hasKey(const MObject& key)
+    bool hasKey(const MObject& key) override
     {
         auto typed = dynamic_cast<const K*>(&key);
         return typed && hasItemKey(typed->getValue());
@@ -154,6 +148,11 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && std::any_of(m_entries.begin(), m_entries.end(),
+                                   [&](const auto& entry) { return entry.second.get() == item; });
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_entries.size(); }
@@ -226,11 +225,13 @@ public:
         for (const auto& entry : snapshot) {
             const std::string text = keyText(entry.first);
             beforeRemoveItem(text);
-            private_onItemRemoved(text, entry.second);
+            private_onItemRemoved(text, entry.second, false);
         }
         for (const auto& entry : snapshot)
             m_entries.erase(entry.first);
         invalidateRanks();
+        for (const auto& entry : snapshot)
+            releaseItem(entry.second);
     }
     bool hasKey(const std::string& key) override
     {
@@ -296,13 +297,6 @@ public:
     }
 
 protected:
-    // A copy of a map starts empty: entries are carried over by duplication only.
-    MMap& copyStruct(const MMap& other)
-    {
-        MContainer::copyStruct(other);
-        return *this;
-    }
-
     static std::string keyText(const KeyValue& value)
     {
         const K key(value);

@@ -10,6 +10,7 @@
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -20,7 +21,17 @@ MObject::Private::~Private() = default;
 
 MObject::~MObject()
 {
-    delete m_private.load();
+    dropRecord(m_private.load());
+}
+
+void MObject::dropRecord(Private* record) const
+{
+    if (!record)
+        return;
+    if (record == m_recordRoom)
+        record->~Private();
+    else
+        delete record;
 }
 
 MObject& MObject::operator=(const MObject& other)
@@ -71,7 +82,7 @@ void MObject::setPrivate(Private* record)
 {
     Private* old = m_private.exchange(record);
     if (old != record)
-        delete old;
+        dropRecord(old);
 }
 
 // Owner links.
@@ -96,6 +107,14 @@ bool MObject::setOwner(const Shared& owner)
             if (up.get() == this)
                 return false;
     }
+    m_owner = owner;
+    return true;
+}
+
+bool MObject::setOwnerOfNewObject(const Shared& owner)
+{
+    if (!isShared() || !owner || owner.get() == this || m_owner.lock())
+        return false;
     m_owner = owner;
     return true;
 }
@@ -277,6 +296,11 @@ void MObject::addObserver(const Shared& observer)
     if (!observer)
         return;
     auto& observers = getPrivate()->observers;
+    // Observers that are gone are dropped here, so that objects observed by many short-lived observers
+    // (the frames a viewer makes one after another) do not collect dead entries.
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [](const std::weak_ptr<MObject>& entry) { return entry.expired(); }),
+                    observers.end());
     for (const auto& entry : observers)
         if (entry.lock() == observer)
             return;
@@ -328,6 +352,65 @@ void MObject::setObservers(const std::vector<std::weak_ptr<MObject>>& observers)
     getPrivate()->observers = observers;
 }
 
+// Holders. Their lists are short and rarely changed; one lock guards them all, since an object may be
+// put into containers on several threads at once.
+
+namespace {
+std::mutex& holderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+void MObject::addHolder(const Shared& holder)
+{
+    if (!holder || holder.get() == this || hasOwner(holder.get()))
+        return;
+    auto* record = getPrivate();
+    std::lock_guard<std::mutex> guard(holderLock());
+    auto& links = record->holders.links;
+    for (auto it = links.begin(); it != links.end();) {
+        auto live = it->lock();
+        if (live == holder)
+            return;
+        it = live ? it + 1 : links.erase(it);
+    }
+    links.push_back(holder);
+}
+
+void MObject::removeHolder(const MObject* holder)
+{
+    if (!holder || !hasPrivate())
+        return;
+    std::lock_guard<std::mutex> guard(holderLock());
+    auto& links = getPrivate()->holders.links;
+    for (auto it = links.begin(); it != links.end();) {
+        auto live = it->lock();
+        it = !live || live.get() == holder ? links.erase(it) : it + 1;
+    }
+}
+
+std::vector<MObject::Shared> MObject::getHolders() const
+{
+    std::vector<Shared> out;
+    if (!hasPrivate())
+        return out;
+    std::lock_guard<std::mutex> guard(holderLock());
+    for (const auto& link : getPrivate()->holders.links)
+        if (auto live = link.lock())
+            out.push_back(live);
+    return out;
+}
+
+bool MObject::hasHolders() const
+{
+    if (!hasPrivate())
+        return false;
+    std::lock_guard<std::mutex> guard(holderLock());
+    return !getPrivate()->holders.links.empty();
+}
+
 std::shared_ptr<MNotificationDisabler> MObject::notificationDisabler()
 {
     if (!isShared())
@@ -350,21 +433,28 @@ std::shared_ptr<MObjectDecorator> MObject::getDecorator()
 
 std::shared_ptr<MObjectDecorator> MObject::getDecorator(bool create)
 {
-    if (create && !(hasPrivate() && getPrivate()->decorator))
-        setDecorator(MObjectDecorator::Create());
-    return hasPrivate() ? getPrivate()->decorator : nullptr;
+    if (create && !hasDecorator())
+        return installDecorator(MObjectDecorator::Create());
+    return hasPrivate() ? std::atomic_load(&getPrivate()->decorator) : nullptr;
+}
+
+std::shared_ptr<MObjectDecorator> MObject::installDecorator(const std::shared_ptr<MObjectDecorator>& fresh)
+{
+    std::shared_ptr<MObjectDecorator> present;
+    if (std::atomic_compare_exchange_strong(&getPrivate()->decorator, &present, fresh))
+        return fresh;
+    return present;
 }
 
 void MObject::setDecorator(const std::shared_ptr<MObjectDecorator>& decorator)
 {
-    getPrivate()->decorator = decorator;
+    std::atomic_store(&getPrivate()->decorator, decorator);
 }
 
-// Reading never makes a decorator: an object without one has no attributes of its own, and widget
-// building reads many attributes of many objects.
+// Reading an attribute gives an object without decorator an empty one, as writing does.
 MObject::Shared MObject::getDecoration(const std::string& key)
 {
-    auto decorator = getDecorator(false);
+    auto decorator = getDecorator();
     return decorator ? decorator->getByPath(key) : nullptr;
 }
 
@@ -376,7 +466,7 @@ bool MObject::setDecoration(const std::string& key, const Shared& value)
 
 MObject::Shared MObject::findDecoration(const std::string& key)
 {
-    if (auto decorator = getDecorator(false))
+    if (auto decorator = getDecorator())
         if (auto own = decorator->getByPath(key))
             return own;
     auto type = getType();
@@ -464,7 +554,7 @@ bool MObject::private_setBitField(MObject* const& object, const Shared& value)
 // No field of "MObject" reads or writes the decorator through these; they stay for classes that do.
 bool MObject::hasDecorator() const
 {
-    return hasPrivate() && getPrivate()->decorator != nullptr;
+    return hasPrivate() && std::atomic_load(&getPrivate()->decorator) != nullptr;
 }
 
 MObject::Shared MObject::private_getDecorator(MObject* const& object)

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,26 @@ public:
         std::shared_ptr<MObjectDecorator> decorator;
         std::vector<std::weak_ptr<MObject>> observers;
         std::shared_ptr<MWeakObjectVector> referees;
+        // Which containers hold an object is a fact about that object alone: a copy starts with none.
+        struct HolderLinks
+        {
+            HolderLinks() = default;
+            HolderLinks(const HolderLinks&) {}
+            HolderLinks& operator=(const HolderLinks&) { return *this; }
+            std::vector<std::weak_ptr<MObject>> links;
+        } holders;
     };
 
     MObject() = default;
+    // The base part of a copy of a derived class: a new object, as a default-made one.
+    explicit MObject(MFreshBase) {}
     // A copy starts as a new object: no owner, no private record, and it does not accept notifications.
-    MObject(const MObject&) : IObject(), std::enable_shared_from_this<MObject>(), m_bits(0x81E) {}
+    // (The bases' copies take nothing: the interface has no state, and the shared-from-this link is never
+    // copied.)
+    MObject(const MObject& other)
+        : IObject(other), std::enable_shared_from_this<MObject>(other), m_bits(0x81E)
+    {
+    }
     MObject& operator=(const MObject& other);
     ~MObject() override;
 
@@ -77,6 +93,10 @@ public:
     virtual bool hasOwner(const MObject* object) const;
     virtual bool setOwner(const Shared& owner);
     virtual bool unsetOwner(const Shared& owner);
+    // For code that has just made this object and stores it in the owner next (a reader): nothing holds
+    // a new object yet, so it cannot lie above the owner, and the walk up the owner's chain with which
+    // setOwner refuses cycles is left out. False when the object is not shared or has an owner.
+    bool setOwnerOfNewObject(const Shared& owner);
     virtual std::shared_ptr<MType> getType() const;
     virtual std::string toString() const { return getStringId(); }
     virtual void dump(std::ostream& out);
@@ -155,6 +175,14 @@ public:
     std::vector<std::weak_ptr<MObject>>& getObservers();
     void setObservers(const std::vector<std::weak_ptr<MObject>>& observers);
 
+    // Holders: containers that hold this object besides its owner, held weakly in the order in which
+    // they took it, so that the object can move on to one of them when its owner lets it go. A holder
+    // that has died is dropped when met; whether one still holds the object is for its user to check.
+    void addHolder(const Shared& holder);
+    void removeHolder(const MObject* holder);
+    std::vector<Shared> getHolders() const;
+    bool hasHolders() const;
+
     std::shared_ptr<MNotificationDisabler> notificationDisabler();
 
     std::shared_ptr<MPackage> getPackage() const;
@@ -165,8 +193,12 @@ public:
 
 protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
-    virtual MObject& copyStruct(const MObject&) { return *this; }
-    virtual MObject& copyPrivate(const MObject&) { return *this; }
+    // Stores the decorator unless the object has one already, and answers the one it has then: two
+    // threads that read an attribute of an object without decorator end up with one and the same.
+    std::shared_ptr<MObjectDecorator> installDecorator(const std::shared_ptr<MObjectDecorator>& fresh);
+    // The copy steps of the member family: every level has its own, called by name, never virtually.
+    MObject& copyStruct(const MObject&) { return *this; }
+    MObject& copyPrivate(const MObject&) { return *this; }
     virtual Private* getPrivate() const { return ensurePrivate<Private>(); }
     virtual void setPrivate(Private* record);
     virtual void destroy() {}
@@ -178,14 +210,29 @@ protected:
     {
         Private* record = m_private.load(std::memory_order_acquire);
         if (!record) {
-            // Several readers may race to make the record; the first one stored wins.
-            Private* fresh = new P();
+            // Several readers may race to make the record; the first one stored wins. The record goes into
+            // the room reserved beside the object when there is one and it is free, else onto the heap.
+            Private* fresh = nullptr;
+            if (m_recordRoom && sizeof(P) <= m_recordRoomSize &&
+                !m_recordRoomTaken.exchange(true, std::memory_order_acq_rel))
+                fresh = new (m_recordRoom) P();
+            else
+                fresh = new P();
             if (m_private.compare_exchange_strong(record, fresh, std::memory_order_acq_rel))
                 record = fresh;
             else
-                delete fresh;
+                dropRecord(fresh);
         }
         return static_cast<P*>(record);
+    }
+    // Room for the private record in the object's own allocation, reserved by the class's Create: making
+    // an object then costs one allocation, not two. The record is still made on first use.
+    void reserveRecordRoom(void* room, std::size_t size)
+    {
+        if (size > UINT16_MAX)
+            return;
+        m_recordRoom = room;
+        m_recordRoomSize = static_cast<uint16_t>(size);
     }
 
     static Shared private_getOwner(MObject* const& object);
@@ -202,8 +249,15 @@ protected:
 
 private:
     friend class MContainer;
+    // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
+    void dropRecord(Private* record) const;
+
     mutable std::atomic<Private*> m_private{nullptr};
+    void* m_recordRoom = nullptr;
     NCore::BitField<ObjectBitFieldEnum> m_bits{DefaultBits};
+    // Beside the bits, so that the room costs the object one pointer.
+    uint16_t m_recordRoomSize = 0;
+    mutable std::atomic<bool> m_recordRoomTaken{false};
     std::weak_ptr<MObject> m_owner;
 };
 

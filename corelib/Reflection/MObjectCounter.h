@@ -8,16 +8,9 @@ namespace NReflection {
 // empty item met. It follows every item, references and owners included.
 class MObjectCounter : public MVisitor
 {
-public:
-    MObjectCounter() = default;
-    MObjectCounter(const MObjectCounter& other) : MVisitor(other), m_count(other.m_count) {}
-    MObjectCounter& operator=(const MObjectCounter& other)
-    {
-        MVisitor::operator=(other);
-        m_count = other.m_count;
-        return *this;
-    }
+    ZAVREK_UNREGISTERED_CLASS(MObjectCounter, MVisitor)
 
+public:
     bool visitAny(const MObject::Shared&, ITraverser&) override
     {
         ++m_count;
@@ -27,6 +20,9 @@ public:
     // Adds one walk from the root to the count and answers the total; a fresh counter per question.
     uint64_t countObjects(const MObject::Shared& root);
     uint64_t getCount() const { return m_count; }
+
+protected:
+    void copyMembers(const MObjectCounter& other) { m_count = other.m_count; }
 
 private:
     uint64_t m_count = 0;

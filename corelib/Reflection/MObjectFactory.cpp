@@ -9,6 +9,9 @@
 #include "Reflection/MReflector.h"
 #include "Reflection/MType.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace NReflection {
 
 std::recursive_mutex& MObjectFactory::registryMutex()
@@ -17,50 +20,9 @@ std::recursive_mutex& MObjectFactory::registryMutex()
     return mutex;
 }
 
-MObjectFactory::MObjectFactory(const MObjectFactory& other) : MObject()
-{
-    copyStruct(other);
-    copyPrivate(other);
-}
-
-MObjectFactory& MObjectFactory::operator=(const MObjectFactory& other)
-{
-    copyStruct(other);
-    return copyPrivate(other);
-}
-
 MObjectFactory::~MObjectFactory()
 {
     destroy();
-}
-
-MObjectFactory& MObjectFactory::copyStruct(const MObjectFactory& other)
-{
-    MObject::copyStruct(other);
-    return *this;
-}
-
-MObjectFactory& MObjectFactory::copyPrivate(const MObjectFactory& other)
-{
-    if (other.hasPrivate())
-        *static_cast<Private*>(getPrivate()) = static_cast<const Private&>(*other.getPrivate());
-    return *this;
-}
-
-MObjectFactory::Shared MObjectFactory::Create()
-{
-    auto factory = std::make_shared<MObjectFactory>();
-    factory->setIsShared(true);
-    factory->initialize();
-    return factory;
-}
-
-MObjectFactory::Shared MObjectFactory::Create(const MObjectFactory& other)
-{
-    auto factory = std::make_shared<MObjectFactory>(other);
-    factory->setIsShared(true);
-    factory->initialize();
-    return factory;
 }
 
 void MObjectFactory::destroy()
@@ -104,7 +66,16 @@ std::shared_ptr<MType> MObjectFactory::buildClass(std::shared_ptr<MType>& slot, 
     if (slot)
         return slot;
     if (parentClass && parentName && *parentName) {
-        parentClass();
+        auto parent = parentClass();
+        // The registered parent is the type of the C++ base class; a definition that names another type
+        // is a fault of the program that no caller could recover from, so it stops here, at start-up.
+        const std::string parentTypeName = parent ? parent->getNameValue() : std::string();
+        if (parentTypeName != parentName) {
+            std::fprintf(
+                stderr, "zavrek: class %s names the parent type \"%s\", but its C++ base is of type \"%s\"\n",
+                name, parentName, parentTypeName.c_str());
+            std::abort();
+        }
         // The parent's fields may have built this class already.
         if (slot)
             return slot;

@@ -6,6 +6,15 @@
 #include <map>
 #include <mutex>
 
+namespace NCommand {
+class MCommand;
+class MCommandVector;
+} // namespace NCommand
+
+namespace NProcess {
+class MTask;
+}
+
 namespace NReflection {
 
 class MRuntime;
@@ -17,22 +26,13 @@ class MContainerValidator;
 // registry lock is recursive because building one class builds its parent and its field types first.
 class MObjectFactory : public MObject
 {
-public:
-    using Shared = std::shared_ptr<MObjectFactory>;
-
-    struct Private : MObject::Private
-    {
-    };
-
-    MObjectFactory() = default;
     // A copy shares only the object part; it starts with an empty registry of its own.
-    MObjectFactory(const MObjectFactory& other);
-    MObjectFactory& operator=(const MObjectFactory& other);
+    ZAVREK_UNREGISTERED_CLASS(MObjectFactory, MObject)
+
+public:
     ~MObjectFactory() override;
 
     static Shared Singleton();
-    static Shared Create();
-    static Shared Create(const MObjectFactory& other);
     bool initialize() override;
 
     static std::shared_ptr<MType> createClass(const std::string& name, const std::string& parentName,
@@ -50,6 +50,25 @@ public:
                                                MFieldSetter setter);
 
     MObject::Shared createObject(const std::string& name);
+
+    // Commands by type association (defined with the command layer). The command type found is the
+    // first associate of the command kind on the target's type or, failing that, its nearest ancestor's;
+    // an abstract one gives none. A target that holds commands of its own (a model) hands out its own.
+    std::shared_ptr<NCommand::MCommand> createCommand(const MObject::Shared& target,
+                                                      const std::string& commandTypeName,
+                                                      const MObject::Shared& owner);
+    std::shared_ptr<NCommand::MCommand> createCommand(const MObject::Shared& target,
+                                                      const std::shared_ptr<MType>& commandType,
+                                                      const MObject::Shared& owner);
+    std::shared_ptr<NProcess::MTask> createCommandTask(const MObject::Shared& target,
+                                                       const std::string& commandTypeName,
+                                                       const MObject::Shared& owner);
+    // Every command offered for the target, root-most ancestor's associations first; a command with
+    // variants is offered as its variants.
+    std::shared_ptr<NCommand::MCommandVector> createCommands(const MObject::Shared& target,
+                                                             const MObject::Shared& owner);
+    // The command types associated with the target's type and its ancestors, abstract ones included.
+    static std::shared_ptr<MTypeVector> getCommandTypes(const MObject::Shared& target);
 
     // Validators: the validator type associated with the object's type or the nearest ancestor that has
     // one, else the plain validator classes.
@@ -74,14 +93,9 @@ public:
     static std::recursive_mutex& registryMutex();
 
 protected:
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     void destroy() override;
-    virtual MObjectFactory& copyStruct(const MObjectFactory& other);
-    virtual MObjectFactory& copyPrivate(const MObjectFactory& other);
 
 private:
-    static MObject::Shared private_create() { return Create(); }
-
     std::map<std::string, std::shared_ptr<MType>> m_classes;
     std::map<std::string, std::shared_ptr<MType>> m_classesById;
     std::shared_ptr<MTypeVector> m_types;

@@ -12,19 +12,11 @@ namespace NReflection {
 // objects, keeps no owners, raises no events and records nothing.
 template <class S, char Separator> class MScalarList : public MScalar
 {
+    ZAVREK_UNREGISTERED_CLASS(MScalarList, MScalar)
+
 public:
     using Element = typename S::ValueType;
     using ValueType = std::vector<Element>;
-
-    struct Private : MScalar::Private
-    {
-    };
-
-    MScalarList() = default;
-    MScalarList(const MScalarList& other) : MScalar(), m_values(other.m_values) {}
-
-    static std::shared_ptr<MType> Class() { return MScalar::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
 
     std::string getString() const override
     {
@@ -49,6 +41,11 @@ public:
         for (const auto& token : tokens) {
             S element;
             element.setString(token);
+            // An element whose text is empty would be written as nothing and dropped when read back
+            // (a run of spaces in a list of texts): it is dropped now, so that "a, " holds what the
+            // "a" it is written as holds.
+            if (element.getString().empty())
+                continue;
             values.push_back(element.getValue());
         }
         m_values.swap(values);
@@ -69,12 +66,7 @@ public:
     std::size_t getItemCount() const { return m_values.size(); }
 
 protected:
-    MScalarList& copyStruct(const MScalarList& other)
-    {
-        MScalar::copyStruct(other);
-        m_values = other.m_values;
-        return *this;
-    }
+    void copyMembers(const MScalarList& other) { m_values = other.m_values; }
 
     ValueType m_values;
 };

@@ -43,19 +43,12 @@ struct MSetCompare
 // its class; item events name it by its own text (toString).
 template <class T, class Compare = MSetCompare> class MSet : public MContainer, public ISet
 {
+    ZAVREK_UNREGISTERED_CLASS(MSet, MContainer)
+
 public:
     using ValueShared = std::shared_ptr<T>;
     using Members = std::set<ValueShared, Compare>;
 
-    struct Private : MContainer::Private
-    {
-    };
-
-    MSet() = default;
-    MSet(const MSet&) : MContainer() {}
-
-    static std::shared_ptr<MType> Class() { return MContainer::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     bool isSet() const override { return true; }
     bool isContainer() const override { return true; }
 
@@ -107,6 +100,10 @@ public:
     bool isWeakItem(uint64_t) override { return false; }
     bool isWeakItem(const std::string&) override { return false; }
     bool isWeakItem(const MObject&) override { return false; }
+    bool holdsItem(const MObject* item) override
+    {
+        return item && findAddress(addressOf(item)) != m_members.end();
+    }
     bool isInternalItem(uint64_t) override { return false; }
     using IContainer::isInternalItem;
     bool isCopyableItem(uint64_t position) override { return position < m_members.size(); }
@@ -175,7 +172,10 @@ public:
             for (auto it = members.rbegin(); it != members.rend(); ++it)
                 beforeRemoveItem(addressText(it->get()));
             for (const auto& member : members)
-                private_onItemRemoved(member->toString(), member);
+                private_onItemRemoved(member->toString(), member, false);
+            m_members.clear();
+            for (const auto& member : members)
+                releaseItem(member);
         }
         m_members.clear();
     }
@@ -219,12 +219,9 @@ public:
     MObjectList values() override { return MObjectList(m_members.begin(), m_members.end()); }
 
 protected:
-    MSet& copyStruct(const MSet& other)
-    {
-        MContainer::copyStruct(other);
-        m_members = other.m_members;
-        return *this;
-    }
+    // A copy starts empty: members come only through the set's own insertions, each owned, recorded
+    // and announced.
+    void copyMembers(const MSet&) {}
 
     bool typedMember(const MObject::Shared& object, ValueShared& member)
     {

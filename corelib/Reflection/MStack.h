@@ -29,10 +29,9 @@ class MStack : public MVector<T, Hold>, public IStack
 {
 public:
     using Base = MVector<T, Hold>;
+    ZAVREK_UNREGISTERED_CLASS(MStack, Base)
 
-    MStack() = default;
-    MStack(const MStack& other) : Base(other) {}
-
+public:
     virtual bool isStack() const { return true; }
 
     MObject::Shared top() override

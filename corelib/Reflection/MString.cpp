@@ -1,6 +1,7 @@
 #include "Reflection/MString.h"
 
 #include "Core/BasicPattern.h"
+#include "Core/MessageLog.h"
 #include "Reflection/ClassDefinition.h"
 
 namespace NReflection {
@@ -149,14 +150,35 @@ std::string MString::replace(const std::string& text, const std::string& search,
     return out;
 }
 
-bool MString::match(const std::string& text, const std::string& pattern)
+bool MString::match(const std::string& text, const std::string& pattern, NCore::MessageLog* log)
 {
-    // The matcher runs every alternative in step, so its cost is the text length times the compiled
-    // pattern's size; both are bounded here, which bounds every match a user pattern can ask for.
+    // The matcher's cost is the text length times the compiled pattern's size; both are bounded here,
+    // which bounds every match a user pattern can ask for.
     constexpr std::size_t maxText = 4096, maxPattern = 512;
-    if (text.size() > maxText || pattern.size() > maxPattern)
+    if (pattern.size() > maxPattern) {
+        NCore::reportError(log, "the pattern is longer than " + std::to_string(maxPattern) + " characters");
         return false;
-    return NCore::BasicPattern(pattern).matches(text);
+    }
+    if (text.size() > maxText) {
+        NCore::reportError(log, "the text is longer than " + std::to_string(maxText) +
+                                    " characters, more than a pattern is matched against");
+        return false;
+    }
+    const NCore::BasicPattern compiled(pattern);
+    if (!compiled.valid()) {
+        NCore::reportError(log, "invalid pattern");
+        return false;
+    }
+    switch (compiled.match(text)) {
+    case NCore::BasicPattern::Outcome::Match:
+        return true;
+    case NCore::BasicPattern::Outcome::NoMatch:
+        return false;
+    case NCore::BasicPattern::Outcome::TooCostly:
+        break;
+    }
+    NCore::reportError(log, "the pattern is too costly to match against this text");
+    return false;
 }
 
 } // namespace NReflection

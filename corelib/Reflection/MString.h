@@ -4,6 +4,10 @@
 
 #include <set>
 
+namespace NCore {
+class MessageLog;
+}
+
 namespace NReflection {
 
 // The text scalar. Texts are byte strings; every text function works byte by byte.
@@ -44,9 +48,10 @@ class MString : public MScalar
     static std::string unescape(const std::string& text, const std::string& chars, char escapeChar);
     static std::string replace(const std::string& text, const std::string& search,
                                const std::string& replacement);
-    // Whole-text match against a POSIX basic pattern, ignoring case. An invalid pattern, or a text or
-    // pattern too long to match at a bounded cost, answers false.
-    static bool match(const std::string& text, const std::string& pattern);
+    // Whole-text match against a POSIX basic pattern, ignoring case. An invalid pattern, a text or
+    // pattern too long to match at a bounded cost, or a match that would cost more than that bound
+    // answers false with the reason in the log; a plain mismatch answers false and logs nothing.
+    static bool match(const std::string& text, const std::string& pattern, NCore::MessageLog* log = nullptr);
 };
 
 } // namespace NReflection

@@ -19,6 +19,14 @@ public:
         list->setString(text);
         return list;
     }
+    // Whether a text equals one of the list's, byte for byte.
+    bool contains(const std::string& text) const
+    {
+        for (const auto& item : m_values)
+            if (item == text)
+                return true;
+        return false;
+    }
 };
 
 } // namespace NReflection

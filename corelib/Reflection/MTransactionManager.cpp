@@ -1,5 +1,6 @@
 #include "Reflection/MTransactionManager.h"
 
+#include "Reflection/MContainer.h"
 #include "Reflection/MTransactionStack.h"
 
 #include <unordered_set>
@@ -20,9 +21,11 @@ bool sameObject(const std::weak_ptr<MObject>& filed, const MObject::Shared& obje
     return !filed.owner_before(object) && !object.owner_before(filed);
 }
 
+} // namespace
+
 // Owner chains are short: a scan of a few inline slots is cheaper than a set, which takes over only for
 // an unusually deep chain.
-class VisitedObjects
+class MTransactionManager::VisitedObjects
 {
 public:
     // False when the object was visited already.
@@ -48,8 +51,6 @@ private:
     std::unique_ptr<std::unordered_set<const MObject*>> m_overflow;
 };
 
-} // namespace
-
 // The manager is no type of its own: it answers the type of every plain object.
 std::shared_ptr<MType> MTransactionManager::Class()
 {
@@ -70,7 +71,6 @@ bool MTransactionManager::initialize()
     MObject::initialize();
     setIsTransactionable(false);
     setNotifyAll(false);
-    m_recording.store(true, std::memory_order_release);
     return true;
 }
 
@@ -83,7 +83,6 @@ void MTransactionManager::copyMembers(const MTransactionManager& other)
     }
     std::lock_guard<std::mutex> lock(m_stacksLock);
     m_stacks.swap(stacks);
-    m_recording.store(other.isRecording(), std::memory_order_release);
 }
 
 // Stacks by root.
@@ -108,9 +107,16 @@ std::shared_ptr<MTransactionStack> MTransactionManager::stackFiledUnder(const MO
 std::shared_ptr<MTransactionStack>
 MTransactionManager::findTransactionStack(const MObject::Shared& object) const
 {
+    VisitedObjects visited;
+    return searchStack(object, visited);
+}
+
+std::shared_ptr<MTransactionStack> MTransactionManager::searchStack(const MObject::Shared& object,
+                                                                    VisitedObjects& visited) const
+{
     // Only object bits and owner links are read on the way up: types call in here while the registry
     // that would answer getType is still being built.
-    VisitedObjects visited;
+    std::size_t walked = 0;
     for (MObject::Shared current = object; current; current = current->getOwner()) {
         if (!current->isTransactionable())
             return nullptr;
@@ -119,7 +125,21 @@ MTransactionManager::findTransactionStack(const MObject::Shared& object) const
             if (auto stack = stackFiledUnder(current))
                 return stack;
         if (!visited.insert(current.get()))
-            return nullptr;
+            break;
+        ++walked;
+    }
+    // The owner chain ends outside every history (an owner that died or was taken out of its tree):
+    // the objects on it may live on in other containers that hold them, and their changes belong there.
+    MObject::Shared current = object;
+    for (std::size_t step = 0; step < walked && current; ++step, current = current->getOwner()) {
+        if (!current->hasHolders())
+            continue;
+        for (const auto& holder : current->getHolders()) {
+            auto* container = dynamic_cast<MContainer*>(holder.get());
+            if (container && container->holdsItem(current.get()))
+                if (auto stack = searchStack(holder, visited))
+                    return stack;
+        }
     }
     return nullptr;
 }
@@ -177,50 +197,55 @@ bool MTransactionManager::clearTransactions(MObject* object)
 
 // Brackets.
 
+bool MTransactionManager::isRecording(const MObject::Shared& object) const
+{
+    auto stack = object ? findTransactionStack(object) : nullptr;
+    return stack && !stack->isReplaying();
+}
+
 bool MTransactionManager::beginTransaction(const MObject::Shared& object, int64_t identifier)
 {
-    if (!isRecording())
-        return true;
     if (!object)
         return false;
     // No stack for an object whose changes could never be recorded: it would only lie in the map.
     if (object->isTransactionable())
         createTransactionStack(object);
     auto stack = findTransactionStack(object);
-    return stack && stack->beginTransaction(identifier);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->beginTransaction(identifier);
 }
 
 bool MTransactionManager::endTransaction(const MObject::Shared& object, int64_t identifier)
 {
-    if (!isRecording())
-        return true;
     if (!object)
         return false;
     auto stack = findTransactionStack(object);
-    return stack && stack->endTransaction(identifier);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->endTransaction(identifier);
 }
 
 // Undo and redo.
 
 bool MTransactionManager::replay(const MObject::Shared& object, bool forward)
 {
-    // Claimed atomically: an undo or redo started from inside another one answers false.
-    bool recording = true;
-    if (!m_recording.compare_exchange_strong(recording, false, std::memory_order_acq_rel))
-        return false;
-    struct ResumeRecording
-    {
-        std::atomic<bool>& flag;
-        ~ResumeRecording() { flag.store(true, std::memory_order_release); }
-    } resume{m_recording};
-
     if (!object)
         return false;
     try {
         // Held here, so that a notification that clears this root's history during the replay cannot
         // release the stack under it.
         auto stack = findTransactionStack(object);
-        return stack && (forward ? stack->commitTransaction() : stack->rollbackTransaction());
+        // Claimed atomically: an undo or redo of this history started from inside another one answers
+        // false. Other histories go on recording meanwhile, on this thread and on others.
+        if (!stack || !stack->beginReplay())
+            return false;
+        struct EndReplay
+        {
+            MTransactionStack& stack;
+            ~EndReplay() { stack.endReplay(); }
+        } end{*stack};
+        return forward ? stack->commitTransaction() : stack->rollbackTransaction();
     } catch (...) {
         return false;
     }
@@ -252,54 +277,54 @@ bool MTransactionManager::canCommitTransaction(const MObject::Shared& object) co
 bool MTransactionManager::addSetItemAction(const MObject::Shared& object, const std::string& key,
                                            const MObject::Shared& item)
 {
-    if (!isRecording())
-        return true;
     if (!object)
         return false;
     auto stack = findTransactionStack(object);
-    return stack && stack->addSetItemAction(object, key, item);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->addSetItemAction(object, key, item);
 }
 
 bool MTransactionManager::addSetItemAction(const MObject::Shared& object, const std::string& key,
                                            const MObject::Shared& oldItem, const MObject::Shared& newItem)
 {
-    if (!isRecording())
-        return true;
     if (!object)
         return false;
     auto stack = findTransactionStack(object);
-    return stack && stack->addSetItemAction(object, key, oldItem, newItem);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->addSetItemAction(object, key, oldItem, newItem);
 }
 
 bool MTransactionManager::addInsertItemAction(const MObject::Shared& object, uint64_t position,
                                               const std::string& key, const MObject::Shared& item)
 {
-    if (!isRecording())
-        return true;
     if (!object)
         return false;
     auto stack = findTransactionStack(object);
-    return stack && stack->addInsertItemAction(object, position, key, item);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->addInsertItemAction(object, position, key, item);
 }
 
 bool MTransactionManager::addRemoveItemAction(const MObject::Shared& object, const std::string& key)
 {
-    if (!isRecording())
-        return true;
     if (!object)
         return false;
     auto stack = findTransactionStack(object);
-    return stack && stack->addRemoveItemAction(object, key);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->addRemoveItemAction(object, key);
 }
 
 bool MTransactionManager::addSetScalarAction(const MObject::Shared& scalar, const std::string& text)
 {
-    if (!isRecording())
-        return true;
     if (!scalar)
         return false;
     auto stack = findTransactionStack(scalar);
-    return stack && stack->addSetScalarAction(scalar, text);
+    if (!stack)
+        return false;
+    return stack->isReplaying() || stack->addSetScalarAction(scalar, text);
 }
 
 } // namespace NReflection

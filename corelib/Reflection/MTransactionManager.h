@@ -19,8 +19,9 @@ class MTransactionStack;
 // dies without clearTransactions leaves an entry that is recognised as dead and dropped, so an object
 // that is later made at the same address never sees another object's history.
 //
-// The recording switch is off while an undo or redo replays; then every entry point answers true and
-// records nothing, and a second undo or redo answers false.
+// Recording belongs to each history: while an undo or redo of one stack replays, the entry points that
+// reach that stack answer true and record nothing, and a second undo or redo of it answers false; every
+// other history records as usual, on any thread.
 class MTransactionManager : public MObject
 {
     ZAVREK_CLASS(MTransactionManager, MObject, ZAVREK_NO_FIELDS)
@@ -31,7 +32,8 @@ public:
     // The manager lives until the process ends: objects destroyed at exit may still report changes.
     static const Shared& Singleton();
     bool initialize() override;
-    bool isRecording() const { return m_recording.load(std::memory_order_acquire); }
+    // Whether changes of the object reach a history that is not replaying.
+    bool isRecording(const MObject::Shared& object) const;
 
     bool createTransactionStack(const MObject::Shared& object);
     MObject::Shared getTransactionStack(const MObject::Shared& object) const;
@@ -66,7 +68,10 @@ private:
     };
     using StackMap = std::map<uintptr_t, StackEntry>;
 
+    class VisitedObjects;
     std::shared_ptr<MTransactionStack> findTransactionStack(const MObject::Shared& object) const;
+    std::shared_ptr<MTransactionStack> searchStack(const MObject::Shared& object,
+                                                   VisitedObjects& visited) const;
     std::shared_ptr<MTransactionStack> stackFiledUnder(const MObject::Shared& object) const;
     bool replay(const MObject::Shared& object, bool forward);
 
@@ -74,7 +79,6 @@ private:
     // and no object code runs under it.
     mutable std::mutex m_stacksLock;
     mutable StackMap m_stacks;
-    std::atomic<bool> m_recording{false};
 };
 
 } // namespace NReflection

@@ -2,6 +2,7 @@
 
 #include "Reflection/MTransaction.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace NReflection {
@@ -51,6 +52,10 @@ public:
     MTransaction::Shared getCurrentTransaction();
     MTransaction::Shared getNextTransaction();
     bool canRecord(const MObject::Shared& container);
+    // The replay claim of this history: false when an undo or redo of it runs already.
+    bool beginReplay() { return !m_replaying.exchange(true, std::memory_order_acq_rel); }
+    void endReplay() { m_replaying.store(false, std::memory_order_release); }
+    bool isReplaying() const { return m_replaying.load(std::memory_order_acquire); }
     bool addTransaction(const MTransaction::Shared& transaction);
     bool removeFirstTransaction();
     bool removeLastTransaction();
@@ -78,6 +83,7 @@ private:
     MTransaction::Shared recordingTransaction(const MObject::Shared& container);
 
     std::recursive_mutex m_lock;
+    std::atomic<bool> m_replaying{false};
 };
 
 } // namespace NReflection

@@ -4,53 +4,6 @@
 
 namespace NReflection {
 
-MTraverser::MTraverser(const MTraverser& other) : MObject(other)
-{
-    copyStruct(other);
-    copyPrivate(other);
-}
-
-MTraverser& MTraverser::operator=(const MTraverser& other)
-{
-    MObject::operator=(other);
-    copyStruct(other);
-    return copyPrivate(other);
-}
-
-MTraverser& MTraverser::copyStruct(const MTraverser& other)
-{
-    MObject::copyStruct(other);
-    return *this;
-}
-
-MTraverser& MTraverser::copyPrivate(const MTraverser& other)
-{
-    if (other.hasPrivate()) {
-        auto* mine = record();
-        const auto* theirs = other.record();
-        mine->depth = theirs->depth;
-        mine->visited = theirs->visited;
-        mine->filter = theirs->filter;
-    }
-    return *this;
-}
-
-MTraverser::Shared MTraverser::Create()
-{
-    auto traverser = std::make_shared<MTraverser>();
-    traverser->setIsShared(true);
-    traverser->initialize();
-    return traverser;
-}
-
-MTraverser::Shared MTraverser::Create(const MTraverser& other)
-{
-    auto traverser = std::make_shared<MTraverser>(other);
-    traverser->setIsShared(true);
-    traverser->initialize();
-    return traverser;
-}
-
 bool MTraverser::traverse(const MObject::Shared& root, IVisitor& visitor,
                           const std::shared_ptr<MFilter>& filter)
 {

@@ -7,27 +7,10 @@ namespace NReflection {
 // The depth-first walk. It registers no type of its own: its type is "MObject".
 class MTraverser : public MObject, public ITraverser
 {
+    ZAVREK_UNREGISTERED_CLASS(MTraverser, MObject, int depth = 0; MVisitedSet visited;
+                              std::shared_ptr<MFilter> filter;)
+
 public:
-    using Shared = std::shared_ptr<MTraverser>;
-
-    struct Private : MObject::Private
-    {
-        int depth = 0;
-        MVisitedSet visited;
-        std::shared_ptr<MFilter> filter;
-    };
-
-    MTraverser() = default;
-    MTraverser(const MTraverser& other);
-    MTraverser& operator=(const MTraverser& other);
-
-    static Shared Create();
-    static Shared Create(const MTraverser& other);
-    static Shared Cast(const MObject::Shared& object)
-    {
-        return std::dynamic_pointer_cast<MTraverser>(object);
-    }
-
     int getDepth() const override { return record()->depth; }
     void setDepth(int depth) override { record()->depth = depth; }
     MVisitedSet& getVisited() override { return record()->visited; }
@@ -44,13 +27,8 @@ public:
     void setFilter(const std::shared_ptr<MFilter>& filter) { record()->filter = filter; }
     std::shared_ptr<MFilter> getFilter() const { return record()->filter; }
 
-protected:
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
-    virtual MTraverser& copyStruct(const MTraverser& other);
-    virtual MTraverser& copyPrivate(const MTraverser& other);
-
 private:
-    Private* record() const { return static_cast<Private*>(getPrivate()); }
+    Private* record() const { return getPrivateMTraverser(); }
 };
 
 } // namespace NReflection

@@ -21,14 +21,15 @@ template <class K, class V> class MTree : public MCollection<K, MObject>, public
 {
 public:
     using Base = MCollection<K, MObject>;
+    ZAVREK_UNREGISTERED_CLASS(MTree, Base)
+
+public:
     using TreeShared = std::shared_ptr<MTree>;
     using LeafShared = std::shared_ptr<V>;
     using KeyShared = typename Base::KeyShared;
     using KeyValue = typename Base::KeyValue;
     using PlainKey = typename Base::PlainKey;
 
-    MTree() = default;
-    MTree(const MTree&) : Base() {}
     // The object is held for the tree's whole life (what the leaves need kept alive).
     explicit MTree(std::shared_ptr<MObject> held) : m_held(std::move(held)) {}
 
@@ -254,12 +255,7 @@ public:
     }
 
 protected:
-    MTree& copyStruct(const MTree& other)
-    {
-        Base::copyStruct(other);
-        m_held = other.m_held;
-        return *this;
-    }
+    void copyMembers(const MTree& other) { m_held = other.m_held; }
 
     static LeafShared asLeaf(const MObject::Shared& item)
     {

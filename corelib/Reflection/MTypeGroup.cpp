@@ -1,5 +1,6 @@
 #include "Reflection/MTypeGroup.h"
 
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
 namespace NReflection {
@@ -7,11 +8,11 @@ namespace NReflection {
 ZAVREK_DEFINE_CLASS_WITH(MTypeGroup, "MContainer", &MContainer::Class, &MTypeGroup::private_create,
                          ZAVREK_NO_FIELDS,
                          // Attributes of the type itself: how a group shows as a node of a tree view.
-                         type->setDecoration("Info.Label", MString::Create("Node"));
-                         type->setDecoration("Info.Description", MString::Create("Tree Node"));
-                         type->setDecoration("UI.Icon",
+                         type->setDecoration(Attribute::InfoLabel, MString::Create("Node"));
+                         type->setDecoration(Attribute::InfoDescription, MString::Create("Tree Node"));
+                         type->setDecoration(Attribute::UIIcon,
                                              MString::Create("/icons/icons/folder-open-image.png"));
-                         type->setDecoration("UI.Widget", MString::Create("WTreeItemWidget"));)
+                         type->setDecoration(Attribute::UIWidget, MString::Create("WTreeItemWidget"));)
 
 MTypeGroup::Shared MTypeGroup::createTreeItem(const std::shared_ptr<MString>& key)
 {

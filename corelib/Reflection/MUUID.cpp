@@ -1,5 +1,6 @@
 #include "Reflection/MUUID.h"
 
+#include "Core/MessageLog.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <mutex>
@@ -47,13 +48,14 @@ MUUID::Shared MUUID::Create(const ValueType& value)
     return object;
 }
 
-MUUID::Shared MUUID::Create(const std::string& text)
+namespace {
+
+bool parseUuidText(const std::string& text, MUUID::ValueType& bytes)
 {
     std::size_t pos = 0;
     const bool braced = !text.empty() && text[0] == '{';
     if (braced)
         ++pos;
-    ValueType bytes{};
     bool dashes = false;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 && pos < text.size() && text[pos] == '-') {
@@ -61,19 +63,31 @@ MUUID::Shared MUUID::Create(const std::string& text)
             ++pos;
         } else if (dashes && (i == 6 || i == 8 || i == 10)) {
             if (pos >= text.size() || text[pos] != '-')
-                return nullptr;
+                return false;
             ++pos;
         }
         if (pos + 2 > text.size())
-            return nullptr;
+            return false;
         const int hi = hexValue(text[pos]), lo = hexValue(text[pos + 1]);
         if (hi < 0 || lo < 0)
-            return nullptr;
+            return false;
         bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(hi * 16 + lo);
         pos += 2;
     }
     if (braced && (pos >= text.size() || text[pos] != '}'))
+        return false;
+    return true;
+}
+
+} // namespace
+
+MUUID::Shared MUUID::Create(const std::string& text, NCore::MessageLog* log)
+{
+    ValueType bytes{};
+    if (!parseUuidText(text, bytes)) {
+        NCore::reportError(log, "invalid uuid string");
         return nullptr;
+    }
     auto object = Create();
     object->setValue(bytes);
     return object;

@@ -4,6 +4,10 @@
 
 #include <array>
 
+namespace NCore {
+class MessageLog;
+}
+
 namespace NReflection {
 
 // A 128-bit UUID. A nil value never reaches a reader: the first read gives it a random version-4 value,
@@ -18,8 +22,8 @@ public:
     explicit MUUID(const ValueType& value);
     static Shared Create(const ValueType& value);
     // Parses an optional pair of braces around 32 digits, with all four dashes or none; malformed text
-    // gives an empty reference.
-    static Shared Create(const std::string& text);
+    // gives an empty reference and the error "invalid uuid string".
+    static Shared Create(const std::string& text, NCore::MessageLog* log = nullptr);
 
     const ValueType& getValue() const;
     void setValue(const ValueType& value);

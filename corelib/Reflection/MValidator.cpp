@@ -1,5 +1,6 @@
 #include "Reflection/MValidator.h"
 
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
 
@@ -40,15 +41,15 @@ MObject::Shared MValidator::targetAttribute(const std::string& key) const
 
 bool MValidator::isAccessible()
 {
-    return getTarget() && !readTruth(targetAttribute("Constraint.NotAccessible"));
+    return getTarget() && !readTruth(targetAttribute(Attribute::ConstraintNotAccessible));
 }
 bool MValidator::isConstant()
 {
-    return getTarget() && readTruth(targetAttribute("Constraint.Constant"));
+    return getTarget() && readTruth(targetAttribute(Attribute::ConstraintConstant));
 }
 bool MValidator::isRequired()
 {
-    return getTarget() && readTruth(targetAttribute("Constraint.Required"));
+    return getTarget() && readTruth(targetAttribute(Attribute::ConstraintRequired));
 }
 bool MValidator::canChange()
 {

@@ -32,21 +32,14 @@ template <class T> struct MWeakHold
 template <class T, template <class> class Hold = MStrongHold>
 class MVector : public MContainer, public IVector
 {
+    ZAVREK_UNREGISTERED_CLASS(MVector, MContainer)
+
 public:
     using ValueShared = std::shared_ptr<T>;
     using Stored = typename Hold<T>::Stored;
     static constexpr bool HoldsWeakly = std::is_same<Hold<T>, MWeakHold<T>>::value;
     static constexpr uint64_t MaxPadding = uint64_t(1) << 20;
 
-    struct Private : MContainer::Private
-    {
-    };
-
-    MVector() = default;
-    MVector(const MVector&) : MContainer() {}
-
-    static std::shared_ptr<MType> Class() { return MContainer::Class(); }
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     bool isVector() const override { return true; }
     bool isContainer() const override { return true; }
 
@@ -144,7 +137,11 @@ public:
                 beforeRemoveItem(MIndex::ToString(i));
             const auto items = getItems();
             for (uint64_t i = 0; i < items.size(); ++i)
-                private_onItemRemoved(MIndex::ToString(i), items[i]);
+                private_onItemRemoved(MIndex::ToString(i), items[i], false);
+            m_items.clear();
+            if (!HoldsWeakly)
+                for (const auto& item : items)
+                    releaseItem(item);
         }
         m_items.clear();
     }
@@ -152,6 +149,12 @@ public:
     {
         return std::any_of(m_items.begin(), m_items.end(),
                            [&](const Stored& s) { return Hold<T>::read(s) == item; });
+    }
+    bool holdsItem(const MObject* item) override
+    {
+        return !HoldsWeakly && item && std::any_of(m_items.begin(), m_items.end(), [&](const Stored& s) {
+            return Hold<T>::read(s).get() == item;
+        });
     }
 
     // IContainer / IVector.
@@ -346,12 +349,7 @@ public:
     }
 
 protected:
-    MVector& copyStruct(const MVector& other)
-    {
-        MContainer::copyStruct(other);
-        m_items = other.m_items;
-        return *this;
-    }
+    void copyMembers(const MVector& other) { m_items = other.m_items; }
 
     // A position read from text is plain decimal and lies within the vector or just past its end.
     bool positionFromText(const std::string& text, uint64_t& position) const

@@ -8,20 +8,9 @@ namespace NReflection {
 // "MObject".
 class MVisitor : public MObject, public IVisitor
 {
+    ZAVREK_UNREGISTERED_CLASS(MVisitor, MObject)
+
 public:
-    using Shared = std::shared_ptr<MVisitor>;
-
-    MVisitor() = default;
-    MVisitor(const MVisitor& other) : MObject(other) {}
-    MVisitor& operator=(const MVisitor& other)
-    {
-        MObject::operator=(other);
-        return *this;
-    }
-
-    static Shared Create();
-    static Shared Create(const MVisitor& other);
-
     bool visitCompoundField(const MObject::Shared&, const std::string&, const MObject::Shared&,
                             ITraverser&) override
     {

@@ -27,19 +27,25 @@ bool samePath(const std::string& a, const std::string& b)
 
 } // namespace
 
-MLibrary::MLibrary(const MLibrary& other) : NReflection::MCompound()
-{
-    copyStruct(other);
-    copyPrivate(other);
-}
-
-MLibrary& MLibrary::operator=(const MLibrary& other)
+MLibrary::Private& MLibrary::Private::operator=(const Private& other)
 {
     if (this == &other)
         return *this;
-    close();
-    copyStruct(other);
-    return copyPrivate(other);
+    if (isOpen && handle)
+        dlClose(handle);
+    path = other.path;
+    log = other.log;
+    handle = nullptr;
+    isOpen = false;
+    return *this;
+}
+
+void MLibrary::setError(const std::string& error)
+{
+    auto& log = getPrivateMLibrary()->log;
+    log.clear();
+    if (!error.empty())
+        log.addError(error);
 }
 
 MLibrary::~MLibrary()
@@ -48,46 +54,11 @@ MLibrary::~MLibrary()
         close();
 }
 
-MLibrary::Shared MLibrary::Create()
-{
-    auto library = std::make_shared<MLibrary>();
-    library->setIsShared(true);
-    library->initialize();
-    return library;
-}
-
 MLibrary::Shared MLibrary::Create(const std::string& path)
 {
     auto library = Create();
     library->setPath(path);
     return library;
-}
-
-MLibrary::Shared MLibrary::Create(const MLibrary& other)
-{
-    auto library = std::make_shared<MLibrary>(other);
-    library->setIsShared(true);
-    library->initialize();
-    return library;
-}
-
-MLibrary& MLibrary::copyStruct(const MLibrary& other)
-{
-    NReflection::MCompound::copyStruct(other);
-    return *this;
-}
-
-MLibrary& MLibrary::copyPrivate(const MLibrary& other)
-{
-    if (!other.hasPrivate())
-        return *this;
-    auto* mine = getPrivateMLibrary();
-    const auto* theirs = other.getPrivateMLibrary();
-    mine->path = theirs->path;
-    mine->error = theirs->error;
-    mine->handle = nullptr;
-    mine->isOpen = false;
-    return *this;
 }
 
 bool MLibrary::initialize()

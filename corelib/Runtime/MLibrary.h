@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MVector.h"
 
@@ -15,40 +16,20 @@ namespace NCore {
 // that outlive the record.
 class MLibrary : public NReflection::MCompound
 {
+    // A copy takes the path and the error text but starts closed, and takes nothing of the base record:
+    // only the record that loaded a library ever frees it, so no library is freed more often than it was
+    // loaded. Assigning to an open record frees what it had loaded first.
+    ZAVREK_UNREGISTERED_CLASS(MLibrary, NReflection::MCompound, void* handle = nullptr; std::string path;
+                              bool isOpen = false; NCore::MessageLog log; Private() = default;
+                              Private(const Private&) = delete; Private & operator=(const Private& other);)
+
 public:
-    using Shared = std::shared_ptr<MLibrary>;
-    using Weak = std::weak_ptr<MLibrary>;
-    using ParentClass = NReflection::MCompound;
     using ModuleHandle = void*;
     using Symbol = void*;
 
-    struct Private : NReflection::MCompound::Private
-    {
-        ModuleHandle handle = nullptr;
-        std::string path;
-        bool isOpen = false;
-        std::string error;
-    };
-
-    MLibrary() = default;
-    // A copy takes the path and the error text but starts closed: only the record that loaded a library
-    // ever frees it, so no library is freed more often than it was loaded.
-    MLibrary(const MLibrary& other);
-    MLibrary& operator=(const MLibrary& other);
     ~MLibrary() override;
 
-    static Shared Create();
     static Shared Create(const std::string& path);
-    static Shared Create(const MLibrary& other);
-    static std::shared_ptr<NReflection::MType> Class() { return NReflection::MCompound::Class(); }
-    std::shared_ptr<NReflection::MType> getType() const override { return Class(); }
-    static Shared Cast(const std::shared_ptr<NReflection::MObject>& object)
-    {
-        return std::dynamic_pointer_cast<MLibrary>(object);
-    }
-    Shared This() { return std::static_pointer_cast<MLibrary>(shared_from_this()); }
-    NReflection::MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
-    Private* getPrivateMLibrary() const { return static_cast<Private*>(getPrivate()); }
 
     bool initialize() override;
 
@@ -74,13 +55,19 @@ public:
     std::string getPath() const { return hasPrivate() ? getPrivateMLibrary()->path : std::string(); }
     void setPath(const std::string& path) { getPrivateMLibrary()->path = path; }
     void setIsOpen(bool open) { getPrivateMLibrary()->isOpen = open; }
-    std::string getError() const { return hasPrivate() ? getPrivateMLibrary()->error : std::string(); }
-    void setError(const std::string& error) { getPrivateMLibrary()->error = error; }
+    // The loader's text of the last failure, a view on the record's log: setting it starts the log afresh.
+    std::string getError() const
+    {
+        return hasPrivate() ? getPrivateMLibrary()->log.firstError() : std::string();
+    }
+    void setError(const std::string& error);
+    NCore::MessageLog messages() const
+    {
+        return hasPrivate() ? getPrivateMLibrary()->log : NCore::MessageLog();
+    }
 
 protected:
     void destroy() override { close(); }
-    virtual MLibrary& copyStruct(const MLibrary& other);
-    virtual MLibrary& copyPrivate(const MLibrary& other);
 };
 
 using MLibraryVectorBase = NReflection::MVector<MLibrary>;

@@ -143,19 +143,19 @@ void MPackageManager::setPluginDirs(const std::shared_ptr<MStringStringCollectio
     getPrivateMPackageManager()->PluginDirs = dirs;
 }
 
-const std::vector<std::string>& MPackageManager::getMessages() const
+std::vector<std::string> MPackageManager::getMessages() const
 {
-    return getPrivateMPackageManager()->messages;
+    return getPrivateMPackageManager()->log.texts(NCore::MessageLog::Severity::Warning);
 }
 
 void MPackageManager::addMessage(const std::string& message)
 {
-    getPrivateMPackageManager()->messages.push_back(message);
+    getPrivateMPackageManager()->log.addWarning(message);
 }
 
 void MPackageManager::clearMessages()
 {
-    getPrivateMPackageManager()->messages.clear();
+    getPrivateMPackageManager()->log.clear();
 }
 
 bool MPackageManager::loadPlugins(const std::shared_ptr<MProduct>& product, bool load)
@@ -203,9 +203,10 @@ bool MPackageManager::findPluginDirs(const std::string& folder)
         addMessage("no plug-ins loaded: " + folder + " is not a readable folder");
         return false;
     }
-    std::string reason;
-    if (!MPlugin::isTrustedPath(folder, reason)) {
-        addMessage("no plug-ins loaded: the plug-ins folder " + folder + " is skipped: " + reason);
+    NCore::MessageLog trust;
+    if (!MPlugin::isTrustedPath(folder, &trust)) {
+        addMessage("no plug-ins loaded: the plug-ins folder " + folder +
+                   " is skipped: " + trust.firstError());
         return false;
     }
 
@@ -232,8 +233,9 @@ bool MPackageManager::findPluginDirs(const std::string& folder)
     }
     for (const auto& name : names) {
         const std::string pluginFolder = folder + name;
-        if (!MPlugin::isTrustedPath(pluginFolder, reason)) {
-            addMessage("skipped the plug-in folder " + pluginFolder + ": " + reason);
+        NCore::MessageLog folderTrust;
+        if (!MPlugin::isTrustedPath(pluginFolder, &folderTrust)) {
+            addMessage("skipped the plug-in folder " + pluginFolder + ": " + folderTrust.firstError());
             continue;
         }
         dirs->setItem(name, MString::Create(folder));
@@ -255,8 +257,7 @@ bool MPackageManager::loadPlugin(const std::string& name, bool load)
     auto record = MPlugin::Create(folder->getValue(), name, load);
     if (!record)
         return false;
-    for (const auto& message : record->getMessages())
-        addMessage(message);
+    getPrivateMPackageManager()->log.append(record->messages());
     if (plugins)
         plugins->setItem(name, record);
     return true;

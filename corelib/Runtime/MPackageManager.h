@@ -29,7 +29,7 @@ class MPackageManager : public MCompound
 {
     ZAVREK_CLASS(MPackageManager, MCompound, MPackageManager_FIELDS,
                  std::shared_ptr<MStringStringCollection> PluginDirs;
-                 std::vector<std::string> messages;)
+                 NCore::MessageLog log;)
 
 public:
     static Shared& Singleton();
@@ -66,9 +66,11 @@ public:
     bool loadPlugin(const std::string& name, bool load);
 
     // What loading skipped and why, in the order it happened.
-    const std::vector<std::string>& getMessages() const;
+    // Views on the manager's log, whose messages are warnings (loading goes on past them).
+    std::vector<std::string> getMessages() const;
     void addMessage(const std::string& message);
     void clearMessages();
+    const NCore::MessageLog& messages() const { return getPrivateMPackageManager()->log; }
 
 protected:
     bool findPluginDirs(const std::string& folder);

@@ -46,31 +46,31 @@ bool MPlugin::setIsActive(const std::shared_ptr<MBoolean>& active)
     return storeField("IsActive", getPrivateMPlugin()->IsActive, active);
 }
 
-const std::vector<std::string>& MPlugin::getMessages() const
+std::vector<std::string> MPlugin::getMessages() const
 {
-    return getPrivateMPlugin()->messages;
+    return getPrivateMPlugin()->log.texts(NCore::MessageLog::Severity::Warning);
 }
 
 void MPlugin::addMessage(const std::string& message)
 {
-    getPrivateMPlugin()->messages.push_back(message);
+    getPrivateMPlugin()->log.addWarning(message);
 }
 
-bool MPlugin::isTrustedPath(const std::string& path, std::string& reason)
+bool MPlugin::isTrustedPath(const std::string& path, NCore::MessageLog* log)
 {
     struct stat st
     {
     };
     if (::stat(path.c_str(), &st) != 0) {
-        reason = "it cannot be examined";
+        NCore::reportError(log, "it cannot be examined");
         return false;
     }
     if (st.st_uid != 0 && st.st_uid != geteuid()) {
-        reason = "it is owned by neither root nor this user";
+        NCore::reportError(log, "it is owned by neither root nor this user");
         return false;
     }
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reason = "it is writable by its group or by others";
+        NCore::reportError(log, "it is writable by its group or by others");
         return false;
     }
     return true;
@@ -121,9 +121,9 @@ std::shared_ptr<NCore::MLibrary> MPlugin::loadLibrary(const std::string& folder,
         addMessage("skipped " + path + ": a library is loaded only from an absolute path");
         return nullptr;
     }
-    std::string reason;
-    if (!isTrustedPath(path, reason)) {
-        addMessage("skipped " + path + ": " + reason);
+    NCore::MessageLog trust;
+    if (!isTrustedPath(path, &trust)) {
+        addMessage("skipped " + path + ": " + trust.firstError());
         return nullptr;
     }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Runtime/MLibrary.h"
 #include "Runtime/MPackage.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace NReflection {
@@ -20,7 +22,7 @@ class MRuntime;
 class MPlugin : public MReflector
 {
     ZAVREK_CLASS(MPlugin, MReflector, MPlugin_FIELDS, std::shared_ptr<MBoolean> IsActive; std::string folder;
-                 std::vector<std::string> messages;)
+                 NCore::MessageLog log;)
 
 public:
     // The one entry every plug-in library exports, with C linkage: given the runtime and the load flag,
@@ -52,12 +54,15 @@ public:
 
     bool setIsActive(const std::shared_ptr<MBoolean>& active);
 
-    const std::vector<std::string>& getMessages() const;
+    // What went wrong while the folder was loaded: views on the record's log, whose messages are warnings
+    // (loading goes on past them).
+    std::vector<std::string> getMessages() const;
     void addMessage(const std::string& message);
+    const NCore::MessageLog& messages() const { return getPrivateMPlugin()->log; }
 
     // Whether the folder or file may be loaded from: owned by root or by this user, and writable by
-    // neither the group nor others. Says why not.
-    static bool isTrustedPath(const std::string& path, std::string& reason);
+    // neither the group nor others. Tells the log why not.
+    [[nodiscard]] static bool isTrustedPath(const std::string& path, NCore::MessageLog* log);
 
 protected:
     void destroy() override;
@@ -72,3 +77,16 @@ class MPluginCollection : public MPluginCollectionBase
 };
 
 } // namespace NReflection
+
+// The entry of a plug-in library whose package class is P (a class declared with ZAVREK_PACKAGE_CLASS, or
+// any class with a static definePackage of the entry's parameters), written at namespace scope:
+//   ZAVREK_PLUGIN_ENTRY(MyPlugin::PMyPackage)
+#define ZAVREK_PLUGIN_ENTRY(P)                                                                               \
+    extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage> define_package( \
+        const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)                                    \
+    {                                                                                                        \
+        return P::definePackage(runtime, load);                                                              \
+    }                                                                                                        \
+    static_assert(                                                                                           \
+        std::is_same<decltype(&define_package), NReflection::MPlugin::DefinePackageFunction>::value,         \
+        "the plug-in entry has the signature the loader calls")

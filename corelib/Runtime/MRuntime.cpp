@@ -29,35 +29,10 @@ void MRuntime::enableNotifications(bool value)
     MNotificationDisabler::enableNotifications(value);
 }
 
-MRuntime::MRuntime(const MRuntime& other) : MObject()
-{
-    copyStruct(other);
-    copyPrivate(other);
-}
-
-MRuntime& MRuntime::operator=(const MRuntime& other)
-{
-    copyStruct(other);
-    return copyPrivate(other);
-}
-
 MRuntime::~MRuntime()
 {
     if (hasPrivate())
         destroy();
-}
-
-MRuntime& MRuntime::copyStruct(const MRuntime& other)
-{
-    MObject::copyStruct(other);
-    return *this;
-}
-
-MRuntime& MRuntime::copyPrivate(const MRuntime& other)
-{
-    if (other.hasPrivate())
-        *getPrivateMRuntime() = *other.getPrivateMRuntime();
-    return *this;
 }
 
 MRuntime::Shared& MRuntime::Singleton()
@@ -66,31 +41,14 @@ MRuntime::Shared& MRuntime::Singleton()
     return runtime;
 }
 
-MRuntime::Shared MRuntime::Create()
-{
-    auto runtime = std::make_shared<MRuntime>();
-    runtime->setIsShared(true);
-    runtime->initialize();
-    return runtime;
-}
-
-MRuntime::Shared MRuntime::Create(const MRuntime& other)
-{
-    auto runtime = std::make_shared<MRuntime>(other);
-    runtime->setIsShared(true);
-    return runtime;
-}
-
-std::shared_ptr<MType> MRuntime::getType() const
-{
-    return MObject::Class();
-}
-
 bool MRuntime::initialize()
 {
     MObject::initialize();
-    enableNotifications(false);
     auto* record = getPrivateMRuntime();
+    if (record->objectFactory || record->serializerFactory || record->transactionManager ||
+        record->packageManager || record->productManager)
+        return true;
+    enableNotifications(false);
     record->objectFactory = MObjectFactory::Singleton();
     record->serializerFactory = MSerializerFactory::Singleton();
     record->transactionManager = MTransactionManager::Singleton();

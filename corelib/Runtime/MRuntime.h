@@ -17,38 +17,21 @@ class MProductManager;
 // The class also carries the process-wide switch of change notifications.
 class MRuntime : public MObject
 {
+    // Released in reverse order: product manager first, object factory last. A copy shares the same five
+    // registries.
+    ZAVREK_UNREGISTERED_CLASS(MRuntime, MObject, std::shared_ptr<MObjectFactory> objectFactory;
+                              std::shared_ptr<MSerializerFactory> serializerFactory;
+                              std::shared_ptr<MTransactionManager> transactionManager;
+                              std::shared_ptr<MPackageManager> packageManager;
+                              std::shared_ptr<MProductManager> productManager;)
+
 public:
-    using Shared = std::shared_ptr<MRuntime>;
-    using Weak = std::weak_ptr<MRuntime>;
-    using ParentClass = MObject;
-
-    // Released in reverse order: product manager first, object factory last.
-    struct Private : MObject::Private
-    {
-        std::shared_ptr<MObjectFactory> objectFactory;
-        std::shared_ptr<MSerializerFactory> serializerFactory;
-        std::shared_ptr<MTransactionManager> transactionManager;
-        std::shared_ptr<MPackageManager> packageManager;
-        std::shared_ptr<MProductManager> productManager;
-    };
-
-    MRuntime() = default;
-    // A copy shares the same five registries.
-    MRuntime(const MRuntime& other);
-    MRuntime& operator=(const MRuntime& other);
     ~MRuntime() override;
 
     static Shared& Singleton();
-    static Shared Create();
-    static Shared Create(const MRuntime& other);
-    static Shared Cast(const MObject::Shared& object) { return std::dynamic_pointer_cast<MRuntime>(object); }
-    Shared This() { return std::static_pointer_cast<MRuntime>(shared_from_this()); }
-
-    // The runtime registers no type of its own.
-    std::shared_ptr<MType> getType() const override;
 
     // Gathers the registries (making those that do not exist yet, in the order of the members) with
-    // notifications off, then switches notifications on.
+    // notifications off, then switches notifications on. A copy keeps the registries it shares.
     bool initialize() override;
 
     std::shared_ptr<MObjectFactory> getObjectFactory() const;
@@ -73,15 +56,10 @@ public:
     static bool notificationsEnabled();
     static void enableNotifications(bool value);
 
-    Private* getPrivateMRuntime() const { return static_cast<Private*>(getPrivate()); }
-
 protected:
-    MObject::Private* getPrivate() const override { return ensurePrivate<Private>(); }
     // Lets go of the five registries; the registries themselves stay, and the class registry is torn
     // down by the object factory when the process ends.
     void destroy() override;
-    virtual MRuntime& copyStruct(const MRuntime& other);
-    virtual MRuntime& copyPrivate(const MRuntime& other);
 };
 
 } // namespace NReflection

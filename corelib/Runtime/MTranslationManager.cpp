@@ -1,5 +1,6 @@
 #include "Runtime/MTranslationManager.h"
 
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCollection.h"
 #include "Reflection/MContainerDecorator.h"
@@ -18,8 +19,8 @@ ZAVREK_DEFINE_CLASS(MTranslationManager, "MCompound", MTranslationManager_FIELDS
 
 namespace {
 
-const char* const kTranslatableAttributes[] = {"Info.Label", "Info.Description", "UI.Caption", "UI.Hidden",
-                                               "UI.Icon"};
+const char* const kTranslatableAttributes[] = {Attribute::InfoLabel, Attribute::InfoDescription,
+                                               Attribute::UICaption, Attribute::UIHidden, Attribute::UIIcon};
 
 std::string fieldKey(const std::string& typeName, const std::string& fieldName)
 {

@@ -36,10 +36,10 @@ public:
     virtual void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator) = 0;
     virtual MSerializerVersion getVersion() const = 0;
     virtual std::string getFormat() const = 0;
-    virtual bool read(std::istream& in, std::shared_ptr<MObject>& out) = 0;
-    virtual bool read(const std::string& path, std::shared_ptr<MObject>& out) = 0;
-    virtual bool write(std::ostream& out, const std::shared_ptr<MObject>& root) = 0;
-    virtual bool write(const std::string& path, const std::shared_ptr<MObject>& root) = 0;
+    [[nodiscard]] virtual bool read(std::istream& in, std::shared_ptr<MObject>& out) = 0;
+    [[nodiscard]] virtual bool read(const std::string& path, std::shared_ptr<MObject>& out) = 0;
+    [[nodiscard]] virtual bool write(std::ostream& out, const std::shared_ptr<MObject>& root) = 0;
+    [[nodiscard]] virtual bool write(const std::string& path, const std::shared_ptr<MObject>& root) = 0;
     // Why the last read or write answered false (a read names the line); empty after a success.
     virtual std::string getErrorText() const = 0;
 

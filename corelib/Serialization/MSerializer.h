@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Reflection/MCompound.h"
 #include "Serialization/ISerializer.h"
 #include "Serialization/MSerializerOptions.h"
@@ -12,7 +13,7 @@ class AtomicFile;
 
 namespace NReflection {
 
-#define MSerializer_FIELDS(F, C) F(C, SCALAR, Options, MSerializerOptions)
+#define MSerializer_FIELDS(F, C) F(C, OVERRIDE(SCALAR), Options, MSerializerOptions)
 
 // Common base of the serializers: the option set, the progress indicator and the file operations that
 // wrap a concrete serializer's stream operations.
@@ -30,21 +31,24 @@ public:
     }
     MSerializerVersion getVersion() const override { return MSerializerVersion(); }
     std::string getFormat() const override { return std::string(); }
-    bool read(std::istream& in, MObject::Shared& out) override;
-    bool read(const std::string& path, MObject::Shared& out) override;
-    bool write(std::ostream& out, const MObject::Shared& root) override;
-    bool write(const std::string& path, const MObject::Shared& root) override;
-    std::string getErrorText() const override { return m_errorText; }
+    [[nodiscard]] bool read(std::istream& in, MObject::Shared& out) override;
+    [[nodiscard]] bool read(const std::string& path, MObject::Shared& out) override;
+    [[nodiscard]] bool write(std::ostream& out, const MObject::Shared& root) override;
+    [[nodiscard]] bool write(const std::string& path, const MObject::Shared& root) override;
+    // Why the last operation failed: its first error. Later ones are mostly its consequences.
+    std::string getErrorText() const override { return m_log.firstError(); }
+    const NCore::MessageLog& messages() const { return m_log; }
 
     bool isCompact() const;
 
-    void setErrorText(const std::string& text) { m_errorText = text; }
-    // Keeps the first failure of an operation: later ones are mostly its consequences.
-    void addErrorText(const std::string& text)
+    // Starts the log of an operation afresh with the text (none when it is empty).
+    void setErrorText(const std::string& text)
     {
-        if (m_errorText.empty())
-            m_errorText = text;
+        m_log.clear();
+        if (!text.empty())
+            m_log.addError(text);
     }
+    void addErrorText(const std::string& text) { m_log.addError(text); }
 
     // The progress range of a write: the objects that the writer enters.
     static uint64_t countWrittenObjects(const MObject::Shared& root);
@@ -61,7 +65,7 @@ protected:
 
 private:
     std::shared_ptr<NCore::IProgressSink> m_progress;
-    std::string m_errorText;
+    NCore::MessageLog m_log;
     // Serializes the file writes made through this one object; a copy has its own.
     std::mutex m_writeMutex;
 };

@@ -1,6 +1,7 @@
 #include "Serialization/MSerializerFactory.h"
 
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Reflection/ClassDefinition.h"
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"
@@ -12,10 +13,11 @@ ZAVREK_DEFINE_CLASS(MSerializerFactory, "MCompound", MSerializerFactory_FIELDS)
 
 namespace {
 
-void report(std::string* errorText, const std::string& text)
+// A serializer that succeeded leaves no text, and nothing is added then.
+void report(NCore::MessageLog* log, const std::string& text)
 {
-    if (errorText)
-        *errorText = text;
+    if (!text.empty())
+        NCore::reportError(log, text);
 }
 
 // Every read and write of the registry goes one way: the serializer copy it finds gets the progress
@@ -24,12 +26,12 @@ void report(std::string* errorText, const std::string& text)
 template <class Find, class Operation>
 bool runSerializer(Find find, const std::string& missing, const char* verb,
                    const MSerializerFactory::ProgressShared& progress, const std::string* options,
-                   std::string* errorText, Operation operation)
+                   NCore::MessageLog* log, Operation operation)
 {
     try {
         const std::shared_ptr<ISerializer> serializer = find();
         if (!serializer) {
-            report(errorText, missing);
+            report(log, missing);
             return false;
         }
         if (options) {
@@ -42,12 +44,12 @@ bool runSerializer(Find find, const std::string& missing, const char* verb,
         }
         serializer->setProgressIndicator(progress);
         const bool result = operation(*serializer);
-        report(errorText, serializer->getErrorText());
+        report(log, serializer->getErrorText());
         return result;
     } catch (const std::exception& error) {
-        report(errorText, std::string(verb) + " failed: " + error.what());
+        report(log, std::string(verb) + " failed: " + error.what());
     } catch (...) {
-        report(errorText, std::string(verb) + " failed");
+        report(log, std::string(verb) + " failed");
     }
     return false;
 }
@@ -156,10 +158,10 @@ std::shared_ptr<ISerializer> MSerializerFactory::findSerializer(const std::strin
 }
 
 bool MSerializerFactory::read(const std::string& path, MObject::Shared& out, const ProgressShared& progress,
-                              std::string* errorText)
+                              NCore::MessageLog* log)
 {
     return runSerializer([&] { return findSerializer(path); }, "no serializer reads files named like " + path,
-                         "reading", progress, nullptr, errorText,
+                         "reading", progress, nullptr, log,
                          [&](ISerializer& serializer) { return serializer.read(path, out); });
 }
 
@@ -167,13 +169,13 @@ namespace {
 
 // The answer of a read whose root must be of the expected type or derive from it.
 bool keepIfExpected(bool read, const MObject::Shared& object, const std::shared_ptr<MType>& expected,
-                    MObject::Shared& out, std::string* errorText)
+                    MObject::Shared& out, NCore::MessageLog* log)
 {
     if (object && expected) {
         auto type = object->getType();
         if (!type || !type->is(expected)) {
-            report(errorText, "the file holds " + (type ? type->getNameValue() : std::string("an object")) +
-                                  " where " + expected->getNameValue() + " is expected");
+            report(log, "the file holds " + (type ? type->getNameValue() : std::string("an object")) +
+                            " where " + expected->getNameValue() + " is expected");
             out.reset();
             return false;
         }
@@ -185,45 +187,45 @@ bool keepIfExpected(bool read, const MObject::Shared& object, const std::shared_
 } // namespace
 
 bool MSerializerFactory::readAs(const std::string& path, const std::shared_ptr<MType>& expected,
-                                MObject::Shared& out, const ProgressShared& progress, std::string* errorText)
+                                MObject::Shared& out, const ProgressShared& progress, NCore::MessageLog* log)
 {
     MObject::Shared object;
-    const bool result = read(path, object, progress, errorText);
-    return keepIfExpected(result, object, expected, out, errorText);
+    const bool result = read(path, object, progress, log);
+    return keepIfExpected(result, object, expected, out, log);
 }
 
 bool MSerializerFactory::readAs(std::istream& in, const std::string& format,
                                 const std::shared_ptr<MType>& expected, MObject::Shared& out,
-                                const ProgressShared& progress, std::string* errorText)
+                                const ProgressShared& progress, NCore::MessageLog* log)
 {
     MObject::Shared object;
-    const bool result = read(in, format, object, progress, errorText);
-    return keepIfExpected(result, object, expected, out, errorText);
+    const bool result = read(in, format, object, progress, log);
+    return keepIfExpected(result, object, expected, out, log);
 }
 
 bool MSerializerFactory::write(const std::string& path, const MObject::Shared& root,
                                const ProgressShared& progress, const std::string& options,
-                               std::string* errorText)
+                               NCore::MessageLog* log)
 {
     return runSerializer([&] { return findSerializer(path); },
-                         "no serializer writes files named like " + path, "writing", progress, &options,
-                         errorText, [&](ISerializer& serializer) { return serializer.write(path, root); });
+                         "no serializer writes files named like " + path, "writing", progress, &options, log,
+                         [&](ISerializer& serializer) { return serializer.write(path, root); });
 }
 
 bool MSerializerFactory::read(std::istream& in, const std::string& format, MObject::Shared& out,
-                              const ProgressShared& progress, std::string* errorText)
+                              const ProgressShared& progress, NCore::MessageLog* log)
 {
     return runSerializer([&] { return copyOf(getSerializer(format)); },
-                         "no serializer for the format " + format, "reading", progress, nullptr, errorText,
+                         "no serializer for the format " + format, "reading", progress, nullptr, log,
                          [&](ISerializer& serializer) { return serializer.read(in, out); });
 }
 
 bool MSerializerFactory::write(std::ostream& out, const std::string& format, const MObject::Shared& root,
                                const ProgressShared& progress, const std::string& options,
-                               std::string* errorText)
+                               NCore::MessageLog* log)
 {
     return runSerializer([&] { return copyOf(getSerializer(format)); },
-                         "no serializer for the format " + format, "writing", progress, &options, errorText,
+                         "no serializer for the format " + format, "writing", progress, &options, log,
                          [&](ISerializer& serializer) { return serializer.write(out, root); });
 }
 

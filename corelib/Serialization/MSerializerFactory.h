@@ -8,6 +8,10 @@
 
 #include <iosfwd>
 
+namespace NCore {
+class MessageLog;
+}
+
 namespace NReflection {
 
 using MSerializerCollectionBase = MCollection<MString, MSerializer>;
@@ -52,21 +56,25 @@ public:
     // A deep copy of the serializer filed under the path's extension (exact case), or empty.
     std::shared_ptr<ISerializer> findSerializer(const std::string& path) const;
 
-    // The error text, when asked for, tells why an operation answered false.
-    bool read(const std::string& path, MObject::Shared& out, const ProgressShared& progress,
-              std::string* errorText = nullptr);
+    // The log, when given, is told why an operation answered false.
+    [[nodiscard]] bool read(const std::string& path, MObject::Shared& out, const ProgressShared& progress,
+                            NCore::MessageLog* log = nullptr);
     // As read, and the object read must be of the expected type or derive from it; out is left empty
     // otherwise.
-    bool readAs(const std::string& path, const std::shared_ptr<MType>& expected, MObject::Shared& out,
-                const ProgressShared& progress, std::string* errorText = nullptr);
-    bool write(const std::string& path, const MObject::Shared& root, const ProgressShared& progress,
-               const std::string& options, std::string* errorText = nullptr);
-    bool read(std::istream& in, const std::string& format, MObject::Shared& out,
-              const ProgressShared& progress, std::string* errorText = nullptr);
-    bool readAs(std::istream& in, const std::string& format, const std::shared_ptr<MType>& expected,
-                MObject::Shared& out, const ProgressShared& progress, std::string* errorText = nullptr);
-    bool write(std::ostream& out, const std::string& format, const MObject::Shared& root,
-               const ProgressShared& progress, const std::string& options, std::string* errorText = nullptr);
+    [[nodiscard]] bool readAs(const std::string& path, const std::shared_ptr<MType>& expected,
+                              MObject::Shared& out, const ProgressShared& progress,
+                              NCore::MessageLog* log = nullptr);
+    [[nodiscard]] bool write(const std::string& path, const MObject::Shared& root,
+                             const ProgressShared& progress, const std::string& options,
+                             NCore::MessageLog* log = nullptr);
+    [[nodiscard]] bool read(std::istream& in, const std::string& format, MObject::Shared& out,
+                            const ProgressShared& progress, NCore::MessageLog* log = nullptr);
+    [[nodiscard]] bool readAs(std::istream& in, const std::string& format,
+                              const std::shared_ptr<MType>& expected, MObject::Shared& out,
+                              const ProgressShared& progress, NCore::MessageLog* log = nullptr);
+    [[nodiscard]] bool write(std::ostream& out, const std::string& format, const MObject::Shared& root,
+                             const ProgressShared& progress, const std::string& options,
+                             NCore::MessageLog* log = nullptr);
 
     void copyMembers(const MSerializerFactory& other) { m_isInitialized = other.m_isInitialized; }
 

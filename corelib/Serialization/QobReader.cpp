@@ -11,6 +11,7 @@
 #include <charconv>
 #include <istream>
 #include <limits>
+#include <unordered_set>
 
 namespace NReflection {
 
@@ -190,8 +191,8 @@ bool QobReader::read(std::istream& in, MObject::Shared& out)
 bool QobReader::refuse(const std::string& why)
 {
     ++m_refused;
-    if (m_errorText.empty())
-        m_errorText = "line " + decimal(static_cast<uint64_t>(m_objectLine)) + ": " + why;
+    if (!m_log.hasErrors())
+        m_log.addError("line " + decimal(static_cast<uint64_t>(m_objectLine)) + ": " + why);
     return false;
 }
 
@@ -236,7 +237,12 @@ bool QobReader::tokenize(const char* begin, const char* end)
     m_tokens.emplace_back();
     m_keyQuoted = false;
     bool inQuotes = false;
+    // A line has at most three parts: past a fourth one nothing more is kept, so that a line of
+    // separators costs no more than its own length, while the escapes are still checked to its end.
+    std::string spill;
     for (const char* p = begin; p < end; ++p) {
+        std::string& part = m_tokens.size() > MaxLineParts ? spill : m_tokens.back();
+        spill.clear();
         const char c = *p;
         if (c == '\\') {
             if (p + 1 == end) {
@@ -250,16 +256,16 @@ bool QobReader::tokenize(const char* begin, const char* end)
             case '\\':
             case '=':
             case '#':
-                m_tokens.back().push_back(next);
+                part.push_back(next);
                 break;
             case 'n':
-                m_tokens.back().push_back('\n');
+                part.push_back('\n');
                 break;
             case 'r':
-                m_tokens.back().push_back('\r');
+                part.push_back('\r');
                 break;
             case 't':
-                m_tokens.back().push_back('\t');
+                part.push_back('\t');
                 break;
             default:
                 stop("unknown escape sequence \"\\" + std::string(1, next) + "\" in a key or type name");
@@ -270,9 +276,10 @@ bool QobReader::tokenize(const char* begin, const char* end)
             if (m_tokens.size() == 1)
                 m_keyQuoted = true;
         } else if (c == ':' && !inQuotes) {
-            m_tokens.emplace_back();
+            if (m_tokens.size() <= MaxLineParts)
+                m_tokens.emplace_back();
         } else {
-            m_tokens.back().push_back(c);
+            part.push_back(c);
         }
     }
     return true;
@@ -374,8 +381,12 @@ bool QobReader::readObjects(MObject::Shared& out)
             result = false;
     if (m_stopped)
         result = false;
-    if (m_refused > 1)
-        m_errorText += " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)";
+    if (m_refused > 1) {
+        // The first refusal stands for the others, which are mostly its consequences.
+        const std::string first = m_log.firstError();
+        m_log.clear();
+        m_log.addError(first + " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)");
+    }
     return result;
 }
 
@@ -421,6 +432,7 @@ bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObjec
     const bool isNull = m_value == "NULL";
     fromMap = false;
     out.reset();
+    m_made = nullptr;
     if (hasId) {
         auto found = m_objects.find(id);
         if (found != m_objects.end()) {
@@ -430,7 +442,12 @@ bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObjec
         }
     }
     if (type && !(hasId && isNull)) {
-        out = current && current->getType() == type ? current : type->createObject();
+        if (current && current->getType() == type) {
+            out = current;
+        } else {
+            out = type->createObject();
+            m_made = out.get();
+        }
         if (!out)
             return refuse("objects of the class " + type->getNameValue() + " cannot be made");
     }
@@ -440,6 +457,18 @@ bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObjec
         if (auto* scalar = dynamic_cast<IScalar*>(out.get()))
             scalar->setString(m_value);
     return true;
+}
+
+void QobReader::linkNewObject(const MObject::Shared& parent, const MObject::Shared& out, bool weak)
+{
+    if (out && !weak && out.get() == m_made)
+        out->setOwnerOfNewObject(parent);
+}
+
+void QobReader::unlinkNewObject(const MObject::Shared& parent, const MObject::Shared& out)
+{
+    if (out && out.get() == m_made)
+        out->unsetOwner(parent);
 }
 
 bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared,
@@ -454,12 +483,50 @@ bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>
                   ", which holds " + declared->getNameValue());
 }
 
+// The parent may be held in several places (an object met again under its identifier is held where it
+// was met first and everywhere after): every container above it counts, through owners and holders.
 bool QobReader::makesCycle(const MObject::Shared& parent, const MObject::Shared& item)
 {
-    for (auto holder = parent; holder; holder = holder->getOwner())
+    // A scalar holds nothing, so it lies above nothing.
+    if (item->isScalar())
+        return false;
+    std::vector<MObject::Shared> pending{parent};
+    std::unordered_set<const MObject*> seen{parent.get()};
+    while (!pending.empty()) {
+        auto holder = std::move(pending.back());
+        pending.pop_back();
         if (holder == item)
             return true;
+        auto above = holder->getHolders();
+        if (auto owner = holder->getOwner())
+            above.push_back(std::move(owner));
+        for (auto& next : above)
+            if (seen.insert(next.get()).second)
+                pending.push_back(std::move(next));
+    }
     return false;
+}
+
+bool QobReader::lineClass(const std::shared_ptr<MType>& lineType, const std::shared_ptr<MType>& declared,
+                          const std::string& where, std::shared_ptr<MType>& type)
+{
+    type = lineType;
+    if (lineType) {
+        if (declared && !lineType->is(declared))
+            return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where +
+                          ", which holds " + declared->getNameValue());
+        return true;
+    }
+    // A line without a class holds the declared class. The writer leaves the class out only then, and
+    // names it always where any object may stand, so that such a line never has to be guessed.
+    type = declared;
+    if (m_value == "NULL")
+        return true;
+    if (!declared)
+        return refuse(where + " has no known class");
+    if (declared == MObject::Class())
+        return refuse("the line does not say which class to make for " + where);
+    return true;
 }
 
 bool QobReader::readRoot(int depth, MObject::Shared& out)
@@ -508,8 +575,9 @@ bool QobReader::readItem(int depth)
     if (parent) {
         BitsGuard guard(*parent);
         if (m_tokens.size() != 3)
-            result = refuse("an object line has three parts (key, class and identifier), this one has " +
-                            decimal(m_tokens.size()));
+            result =
+                refuse("an object line has three parts (key, class and identifier), this one has " +
+                       (m_tokens.size() > MaxLineParts ? std::string("more") : decimal(m_tokens.size())));
         else
             result = assignItem(parent, out);
     }
@@ -549,27 +617,22 @@ bool QobReader::assignToCompound(const MObject::Shared& parent, const std::share
         return refuse("the field " + name + " of " + typeName(parentType) + " is not kept in files");
     auto declared = compound->getFieldType(name);
     const std::string where = "the field " + name + " of " + typeName(parentType);
-    std::shared_ptr<MType> type = lineType;
-    if (type) {
-        if (declared && !type->is(declared))
-            return refuse("the class " + type->getNameValue() + " cannot stand in " + where +
-                          ", which holds " + declared->getNameValue());
-    } else {
-        if (!declared)
-            return refuse(where + " has no known class");
-        if (m_value != "NULL" && declared == MObject::Class())
-            return refuse("the line does not say which class to make for " + where);
-        type = declared;
-    }
+    std::shared_ptr<MType> type;
+    if (!lineClass(lineType, declared, where, type))
+        return false;
     bool fromMap = false;
     if (!createOrResolve(type, compound->getField(name), out, fromMap))
         return false;
     if (!fits(out, declared, where))
         return false;
-    if (out && fromMap && !compound->isWeakItem(name) && makesCycle(parent, out))
+    const bool weak = compound->isWeakItem(name);
+    if (out && fromMap && !weak && makesCycle(parent, out))
         return refuse("an object cannot hold itself or an object that holds it");
-    if (!compound->setField(name, out))
+    linkNewObject(parent, out, weak);
+    if (!compound->setField(name, out)) {
+        unlinkNewObject(parent, out);
         return refuse(where + " did not take the object");
+    }
     if (m_compact && !m_pastDataRead && parent.get() == m_document && name == "Data")
         m_pastDataRead = true;
     return true;
@@ -584,16 +647,9 @@ bool QobReader::assignToKeyed(const MObject::Shared& parent, const std::shared_p
         return refuse("an item line of a keyed container has no key");
     auto valueType = container->getValueType();
     const std::string where = "an item of the " + className(parent);
-    std::shared_ptr<MType> type = lineType;
-    if (type) {
-        if (valueType && !type->is(valueType))
-            return refuse("the class " + type->getNameValue() + " cannot stand in " + where +
-                          ", which holds " + valueType->getNameValue());
-    } else {
-        if (m_value != "NULL" && (!valueType || valueType == MObject::Class()))
-            return refuse("the line does not say which class to make for " + where);
-        type = valueType;
-    }
+    std::shared_ptr<MType> type;
+    if (!lineClass(lineType, valueType, where, type))
+        return false;
     auto keyType = container->getKeyType();
     if (!keyType || keyType == MObject::Class())
         return refuse("the keys of the " + className(parent) + " have no class to read them as");
@@ -608,10 +664,14 @@ bool QobReader::assignToKeyed(const MObject::Shared& parent, const std::shared_p
         return false;
     if (!fits(out, valueType, where))
         return false;
-    if (out && fromMap && !container->isWeakItem(*keyObject) && makesCycle(parent, out))
+    const bool weak = container->isWeakItem(*keyObject);
+    if (out && fromMap && !weak && makesCycle(parent, out))
         return refuse("an object cannot hold itself or an object that holds it");
-    if (!container->set(keyObject, out))
+    linkNewObject(parent, out, weak);
+    if (!container->set(keyObject, out)) {
+        unlinkNewObject(parent, out);
         return refuse(where + " did not take the object under the key " + quoted(key));
+    }
     return true;
 }
 
@@ -624,9 +684,9 @@ bool QobReader::assignToVector(const MObject::Shared& parent, const std::shared_
     const std::string& key = token(0);
     auto valueType = vector->getValueType();
     const std::string where = "an item of the " + className(parent);
-    if (lineType && valueType && !lineType->is(valueType))
-        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where +
-                      ", which holds " + valueType->getNameValue());
+    std::shared_ptr<MType> type;
+    if (!lineClass(lineType, valueType, where, type))
+        return false;
     uint64_t position = 0;
     const bool append = key.empty();
     if (!append && !parseDecimal(key, position))
@@ -640,15 +700,19 @@ bool QobReader::assignToVector(const MObject::Shared& parent, const std::shared_
         m_gapBudget -= gap;
     }
     bool fromMap = false;
-    if (!createOrResolve(lineType ? lineType : valueType, nullptr, out, fromMap))
+    if (!createOrResolve(type, nullptr, out, fromMap))
         return false;
     if (!fits(out, valueType, where))
         return false;
-    if (out && fromMap && !vector->isWeakItem(key) && makesCycle(parent, out))
+    const bool weak = vector->isWeakItem(key);
+    if (out && fromMap && !weak && makesCycle(parent, out))
         return refuse("an object cannot hold itself or an object that holds it");
+    linkNewObject(parent, out, weak);
     const bool stored = append ? vector->add(out) : vector->set(position, out);
-    if (!stored)
+    if (!stored) {
+        unlinkNewObject(parent, out);
         return refuse(where + " did not take the object at the position " + (append ? decimal(count) : key));
+    }
     return true;
 }
 
@@ -660,18 +724,21 @@ bool QobReader::assignToSet(const MObject::Shared& parent, const std::shared_ptr
         return refuse("an object of the class " + className(parent) + " holds no items");
     auto valueType = set->getValueType();
     const std::string where = "an item of the " + className(parent);
-    if (lineType && valueType && !lineType->is(valueType))
-        return refuse("the class " + lineType->getNameValue() + " cannot stand in " + where +
-                      ", which holds " + valueType->getNameValue());
+    std::shared_ptr<MType> type;
+    if (!lineClass(lineType, valueType, where, type))
+        return false;
     bool fromMap = false;
-    if (!createOrResolve(lineType ? lineType : valueType, nullptr, out, fromMap))
+    if (!createOrResolve(type, nullptr, out, fromMap))
         return false;
     if (!fits(out, valueType, where))
         return false;
-    if (out && fromMap && !set->isWeakItem(std::string()) && makesCycle(parent, out))
+    const bool weak = set->isWeakItem(std::string());
+    if (out && fromMap && !weak && makesCycle(parent, out))
         return refuse("an object cannot hold itself or an object that holds it");
+    linkNewObject(parent, out, weak);
     // An item the set holds already is no fault.
-    set->add(out);
+    if (!set->add(out))
+        unlinkNewObject(parent, out);
     return true;
 }
 

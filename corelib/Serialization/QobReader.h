@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Core/ProgressSink.h"
 #include "Reflection/MObject.h"
 
@@ -51,6 +52,8 @@ public:
 
     // Deepest nesting taken from a file; the writer walks object trees recursively.
     static constexpr int MaxDepth = 4096;
+    // Key, class and identifier.
+    static constexpr std::size_t MaxLineParts = 3;
 
     void attach(std::istream& in);
     void attach(const char* data, std::size_t size);
@@ -63,7 +66,9 @@ public:
     // The next physical line without its line end (LF, CR LF or CR); false at the end of the input.
     bool readLine(std::string& line);
 
-    const std::string& getErrorText() const { return m_errorText; }
+    // Why the read failed: the first refused line, a view on the reader's log.
+    std::string getErrorText() const { return m_log.firstError(); }
+    const NCore::MessageLog& messages() const { return m_log; }
     int getLineNumber() const { return m_lineNumber; }
 
 private:
@@ -89,9 +94,17 @@ private:
     // current one when it is exactly of the type). fromMap tells which.
     bool createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current,
                          MObject::Shared& out, bool& fromMap);
+    // Links an object this line made to the parent that is about to hold it, so that storing it walks
+    // no owner chain: reading stays linear in the file's size at any depth. Undone when the store fails.
+    void linkNewObject(const MObject::Shared& parent, const MObject::Shared& out, bool weak);
+    void unlinkNewObject(const MObject::Shared& parent, const MObject::Shared& out);
     bool fits(const MObject::Shared& object, const std::shared_ptr<MType>& declared,
               const std::string& where);
     bool makesCycle(const MObject::Shared& parent, const MObject::Shared& item);
+    // The class to make for an item line, from the line's class and the one its place declares; one rule
+    // for every kind of parent, the one the writer follows.
+    bool lineClass(const std::shared_ptr<MType>& lineType, const std::shared_ptr<MType>& declared,
+                   const std::string& where, std::shared_ptr<MType>& type);
 
     std::shared_ptr<MType> resolveType(const std::string& text);
     std::shared_ptr<MField> resolveField(const std::shared_ptr<MType>& type, const std::string& key);
@@ -122,13 +135,15 @@ private:
     // Tree state: the object open at each depth (empty entries included) and the objects by identifier.
     std::vector<MObject::Shared> m_stack;
     std::unordered_map<std::string, MObject::Shared> m_objects;
+    // The object the current line made with its class's creator, if any.
+    MObject* m_made = nullptr;
     int m_depth = 0;
     bool m_compact = false;
     bool m_pastDataRead = false;
     MSerializerDocument* m_document = nullptr;
     bool m_stopped = false;
     int m_refused = 0;
-    std::string m_errorText;
+    NCore::MessageLog m_log;
 };
 
 } // namespace NReflection

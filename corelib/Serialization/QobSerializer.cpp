@@ -37,7 +37,8 @@ bool QobSerializer::write(std::ostream& out, const MObject::Shared& root)
             result = writer->write(out, root);
         }
         if (!result)
-            setErrorText("the output stream failed");
+            setErrorText(writer->getErrorText().empty() ? std::string("the output stream failed")
+                                                        : writer->getErrorText());
         return result;
     } catch (const std::exception& error) {
         addErrorText(std::string("writing failed: ") + error.what());

@@ -6,6 +6,7 @@
 #include "Serialization/ISerializer.h"
 #include "Serialization/MSerializer.h"
 #include "Serialization/MSerializerDocument.h"
+#include "Serialization/QobReader.h"
 
 #include <charconv>
 #include <ostream>
@@ -31,7 +32,8 @@ bool QobWriter::write(std::ostream& out, const MObject::Shared& root)
     MTraverser traverser;
     QobWriterVisitor visitor(out, *this);
     traverser.traverse(root, visitor, MSerializableFilter::Create());
-    return !out.fail();
+    m_errorText = visitor.getErrorText();
+    return !out.fail() && m_errorText.empty();
 }
 
 MSerializableFilter::Shared MSerializableFilter::Create()
@@ -123,6 +125,16 @@ void QobWriterVisitor::appendEscapedValue(std::string& line, const std::string& 
     }
 }
 
+bool QobWriterVisitor::tooDeep(int depth)
+{
+    if (depth <= QobReader::MaxDepth)
+        return false;
+    if (m_errorText.empty())
+        m_errorText = "objects are nested deeper than " + std::to_string(QobReader::MaxDepth) +
+                      " levels, more than a file can hold";
+    return true;
+}
+
 void QobWriterVisitor::beginLine(int depth)
 {
     m_line.clear();
@@ -169,8 +181,11 @@ void QobWriterVisitor::finishLine(const MObject::Shared& item, const std::shared
                                   bool root)
 {
     m_line.push_back(':');
+    // The reader takes a line without a class as one of the declared class, and refuses one where any
+    // object may stand: the class is left out only when it is the declared one and that says which.
     auto type = item->getType();
-    if (type && (root || (type != declared && !type->getNameValue().empty())))
+    if (type &&
+        (root || ((type != declared || declared == MObject::Class()) && !type->getNameValue().empty())))
         appendTypeText(type);
     m_line.push_back(':');
     if (item->isScalar()) {
@@ -203,6 +218,8 @@ bool QobWriterVisitor::visitCompoundField(const MObject::Shared& parent, const s
 {
     if (!value)
         return true;
+    if (tooDeep(traverser.getDepth()))
+        return false;
     auto* compound = dynamic_cast<ICompound*>(parent.get());
     auto type = parent->getType();
     auto field = type ? type->getFieldDef(name) : nullptr;
@@ -238,6 +255,8 @@ bool QobWriterVisitor::visitVectorItem(const MObject::Shared& parent, uint64_t p
 {
     if (!item)
         return true;
+    if (tooDeep(traverser.getDepth()))
+        return false;
     auto* container = dynamic_cast<IContainer*>(parent.get());
     if (!container || !item->isSerializable())
         return false;
@@ -258,6 +277,8 @@ bool QobWriterVisitor::visitSetItem(const MObject::Shared& parent, const MObject
 {
     if (!item)
         return true;
+    if (tooDeep(traverser.getDepth()))
+        return false;
     auto* container = dynamic_cast<IContainer*>(parent.get());
     if (!container || !item->isSerializable())
         return false;
@@ -274,6 +295,8 @@ bool QobWriterVisitor::keyedItem(const MObject::Shared& parent, MObject& key, co
 {
     if (!item)
         return true;
+    if (tooDeep(traverser.getDepth()))
+        return false;
     auto* container = dynamic_cast<IContainer*>(parent.get());
     auto* scalarKey = dynamic_cast<IScalar*>(&key);
     if (!container || !scalarKey || !item->isSerializable())

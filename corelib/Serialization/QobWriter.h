@@ -42,7 +42,12 @@ class QobWriter : public MTextWriter
 public:
     using Shared = std::shared_ptr<QobWriter>;
     static Shared Create();
+    // False also when the tree holds what the reader would refuse; the error text says what.
     bool write(std::ostream& out, const MObject::Shared& root) override;
+    const std::string& getErrorText() const { return m_errorText; }
+
+private:
+    std::string m_errorText;
 };
 
 // Matches the objects whose "serializable" bit is set. It reports the type of MFilter.
@@ -74,6 +79,8 @@ public:
     bool visitAny(const MObject::Shared& object, ITraverser& traverser) override;
 
     bool isCompactForm() const { return m_compact; }
+    // Why the text is not one the reader takes back, empty when it is.
+    const std::string& getErrorText() const { return m_errorText; }
     bool isPastData() const { return m_pastData; }
 
     // Text escaping shared with the reader's tests: a key or type name, and a scalar's value.
@@ -88,6 +95,8 @@ private:
     void finishLine(const MObject::Shared& item, const std::shared_ptr<MType>& declared, bool weak);
     void appendTypeText(const std::shared_ptr<MType>& type);
     void appendId(const MObject* object);
+    // Objects deeper than the reader takes are not written; the write then fails.
+    bool tooDeep(int depth);
 
     std::ostream& m_out;
     QobWriter& m_writer;
@@ -95,6 +104,7 @@ private:
     bool m_compact = false;
     bool m_pastData = false;
     std::string m_line;
+    std::string m_errorText;
     // Objects written only as references are held for the rest of the write, so that no other object
     // can take their address, and so their identifier, meanwhile.
     std::vector<MObject::Shared> m_referenced;

@@ -1,4 +1,6 @@
 #include "Core/BasicPattern.h"
+#include "Core/MessageLog.h"
+#include "Reflection/MString.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +100,70 @@ TEST(BasicPattern, CostGrowsLinearlyWithTheText)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
     EXPECT_TRUE(BasicPattern("a*").matches(text));
+}
+
+// With back-references the search is held to the text's length times the program's size, counting
+// every character a back-reference compares; when that runs out the answer says so instead of
+// claiming the text does not match.
+TEST(BasicPattern, BackReferenceSearchesStayWithinTheirBoundAndSayWhenTheyGiveUp)
+{
+    const std::string text(4096, 'a');
+    std::string costly;
+    for (int i = 0; i < 8; ++i)
+        costly += "\\(a*\\)";
+    for (int i = 0; i < 16; ++i)
+        costly += "\\" + std::to_string(1 + i % 8);
+    costly += "b";
+    ASSERT_LE(costly.size(), 512u);
+    BasicPattern pattern(costly);
+    ASSERT_TRUE(pattern.valid());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pattern.match(text), BasicPattern::Outcome::TooCostly);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(pattern.matches(text));
+
+    // Searches that end within the bound answer as before.
+    EXPECT_EQ(BasicPattern("\\(a*\\)b\\1").match("aaba"), BasicPattern::Outcome::NoMatch);
+    EXPECT_EQ(BasicPattern("\\(a*\\)b\\1").match("aabaa"), BasicPattern::Outcome::Match);
+
+    NReflection::MString::Class();
+    NCore::MessageLog log;
+    EXPECT_FALSE(NReflection::MString::match(text, costly, &log));
+    EXPECT_NE(log.firstError().find("too costly"), std::string::npos) << log.firstError();
+    log.clear();
+    EXPECT_FALSE(NReflection::MString::match("a", "\\(", &log));
+    EXPECT_EQ(log.firstError(), "invalid pattern");
+    log.clear();
+    EXPECT_FALSE(NReflection::MString::match("a", "b", &log));
+    EXPECT_TRUE(log.empty()) << "a plain mismatch is no error";
+}
+
+// Groups and repeats nest at most MaxNesting deep: a pattern nested deeper is invalid, and neither
+// reading nor dropping it goes deeper than that on the stack.
+TEST(BasicPattern, DeeplyNestedPatternsAreRefusedWithoutExhaustingTheStack)
+{
+    const int deep = 200000;
+    std::string groups;
+    for (int i = 0; i < deep; ++i)
+        groups += "\\(";
+    groups += "a";
+    for (int i = 0; i < deep; ++i)
+        groups += "\\)";
+    EXPECT_FALSE(BasicPattern(groups).valid());
+    EXPECT_FALSE(BasicPattern("a" + std::string(deep, '*')).valid());
+    std::string counted = "a";
+    for (int i = 0; i < deep; ++i)
+        counted += "\\{1\\}";
+    EXPECT_FALSE(BasicPattern(counted).valid());
+
+    std::string nested;
+    for (int i = 0; i < BasicPattern::MaxNesting / 2; ++i)
+        nested += "\\(";
+    nested += "a";
+    for (int i = 0; i < BasicPattern::MaxNesting / 2; ++i)
+        nested += "\\)";
+    BasicPattern shallow(nested);
+    ASSERT_TRUE(shallow.valid());
+    EXPECT_TRUE(shallow.matches("A"));
+    EXPECT_TRUE(BasicPattern("a**").matches("aaa"));
 }

@@ -92,9 +92,9 @@ TEST(Compound, SettingAFieldLinksRecordsAndAnnouncesOnlyWhenShared)
     });
     EXPECT_EQ(holder->getChild(), second);
     EXPECT_EQ(second->getOwner(), holder);
-    // A reference is never owned through the field; the replaced value keeps its link.
+    // A reference is never owned through the field; the replaced value is let go.
     EXPECT_EQ(peer->getOwner(), nullptr);
-    EXPECT_EQ(first->getOwner(), holder);
+    EXPECT_EQ(first->getOwner(), nullptr);
     EXPECT_EQ(log->trail(), (std::vector<std::string>{"set Child", "set Child", "set Peer"}));
 
     EXPECT_TRUE(undo(holder));

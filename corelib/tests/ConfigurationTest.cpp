@@ -106,6 +106,11 @@ TEST_F(ConfigurationTest, DocumentsAndDownloadsComeFromUserDirs)
                                                 "XDG_DOWNLOAD_DIR=\"${HOME}/b\"\n");
     EXPECT_EQ(Configuration::getUserDocumentsDir(), home + "/Documents/Zavrek/");
     EXPECT_EQ(Configuration::getUserDownloadsDir(), home + "/b/");
+    // A folder name holding a zero byte names no folder: the assignment is passed over.
+    writeText(home + "/.config/user-dirs.dirs",
+              std::string("XDG_DOWNLOAD_DIR=\"$HOME/good\"\nXDG_DOWNLOAD_DIR=\"$HOME/ba") + '\0' + "d\"\n");
+    EXPECT_EQ(Configuration::getUserDownloadsDir(), home + "/good/");
+    EXPECT_EQ(Configuration::getUserDownloadsDir().find('\0'), std::string::npos);
 }
 
 TEST_F(ConfigurationTest, SettingsFilePrefersThePerUserOne)
@@ -168,6 +173,9 @@ TEST_F(ConfigurationTest, InstallDirIsReadFromTheGeneralSection)
         writeText(userIni(), c.text);
         EXPECT_EQ(Configuration::getProductInstallDir("TARNE"), c.expected) << c.text;
         EXPECT_EQ(Configuration::readInstallDir(userIni()), c.expected) << c.text;
+        EXPECT_EQ(Configuration::getProductShellPath("TARNE"),
+                  *c.expected ? std::string(c.expected) + "zavrek-linux64-shell.sh" : std::string())
+            << c.text;
     }
 }
 

@@ -35,22 +35,38 @@ class DecorationTestDerived : public DecorationTestBase
 ZAVREK_DEFINE_CLASS(DecorationTestBase, "MCompound", DecorationTestBase_FIELDS)
 ZAVREK_DEFINE_CLASS(DecorationTestDerived, "DecorationTestBase", ZAVREK_NO_FIELDS)
 
-TEST(ObjectDecorations, ReadingCreatesNoDecorator)
+// Reading an attribute gives an object without decorator an empty one, as writing does; no group
+// decorator is made by reading, and the answer stays empty.
+TEST(ObjectDecorations, ReadingCreatesAnEmptyDecorator)
 {
     auto object = MString::Create("plain");
+    EXPECT_FALSE(object->hasDecorator());
     EXPECT_FALSE(object->getDecoration("Info.Label"));
-    EXPECT_FALSE(object->findDecoration("Info.Label"));
-    EXPECT_FALSE(decoratorOf(object));
+    EXPECT_TRUE(object->hasDecorator());
+    ASSERT_TRUE(decoratorOf(object));
+    EXPECT_EQ(decoratorOf(object)->getType(), MObjectDecorator::Class());
+    EXPECT_FALSE(std::dynamic_pointer_cast<MObjectDecorator>(decoratorOf(object))->getInfo());
+
+    auto found = MString::Create("found");
+    EXPECT_FALSE(found->findDecoration("Info.Label"));
+    EXPECT_TRUE(found->hasDecorator());
 
     auto compound = DecorationTestBase::Create();
     EXPECT_FALSE(compound->getDecoration("UI.Widget"));
-    EXPECT_FALSE(compound->findDecoration("UI.Widget"));
-    EXPECT_FALSE(decoratorOf(compound));
-    EXPECT_FALSE(compound->hasDecorator());
+    ASSERT_TRUE(compound->hasDecorator());
+    EXPECT_EQ(decoratorOf(compound)->getType(), MContainerDecorator::Class());
 
-    // Asking with creation makes one even when the answer is empty.
-    compound->getDecorator();
-    EXPECT_TRUE(compound->hasDecorator());
+    // A property read of a container leaves it an empty container decorator and no item decorator.
+    auto vector = MObjectVector::Create();
+    EXPECT_FALSE(vector->getItemProperty("0", "Info.Label"));
+    ASSERT_TRUE(vector->hasDecorator());
+    EXPECT_FALSE(vector->getContainerDecorator()->getItemDecorator("0"));
+
+    // The decorator made by the first read is the one every later read and write uses.
+    auto first = decoratorOf(object);
+    ASSERT_TRUE(object->setDecoration("Info.Label", MString::Create("label")));
+    EXPECT_EQ(decoratorOf(object), first);
+    EXPECT_EQ(MString::Cast(object->getDecoration("Info.Label"))->getValue(), "label");
 }
 
 TEST(ObjectDecorations, CreatedDecoratorsFitTheKindOfObject)

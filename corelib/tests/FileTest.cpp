@@ -1,12 +1,17 @@
 #include "Core/File.h"
 
 #include "Core/Algorithms.h"
+#include "Core/AtomicFile.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -222,6 +227,79 @@ TEST_F(FileTest, RewritingKeepsPermissionsAndSymbolicLinks)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(bytesOf(real), "new");
     EXPECT_EQ(modeOf(real), 0640u);
+}
+
+// A save through a link that names a file not there yet creates that file and keeps the link, also
+// through a chain of links and a relative one.
+TEST_F(FileTest, WritingThroughADanglingLinkCreatesTheFileItNames)
+{
+    const std::string real = scratch / "sub/real.txt";
+    fs::create_directories(scratch / "sub");
+    const std::string link = scratch / "link.txt";
+    const std::string chained = scratch / "chained.txt";
+    fs::create_symlink("sub/real.txt", link);
+    fs::create_symlink(link, chained);
+
+    ASSERT_TRUE(File::writeFile(chained, "first"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(chained));
+    EXPECT_EQ(bytesOf(real), "first");
+    ASSERT_TRUE(File::writeFile(link, "second"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(bytesOf(real), "second");
+    EXPECT_EQ(namesIn(scratch / "sub"), std::vector<std::string>{"real.txt"});
+
+    // A link into a folder that does not exist, or a loop of links, is refused and changes nothing.
+    fs::create_symlink(scratch / "missing/file.txt", scratch / "nowhere.txt");
+    EXPECT_FALSE(File::writeFile(scratch / "nowhere.txt", "x"));
+    EXPECT_TRUE(fs::is_symlink(scratch / "nowhere.txt"));
+    fs::create_symlink(scratch / "loop-b", scratch / "loop-a");
+    fs::create_symlink(scratch / "loop-a", scratch / "loop-b");
+    EXPECT_FALSE(File::writeFile(scratch / "loop-a", "x"));
+    EXPECT_TRUE(fs::is_symlink(scratch / "loop-a"));
+}
+
+// A save killed before it ends leaves no temporary file behind; one left under a temporary name by a
+// save killed between naming and renaming it is removed by the next save of the same target, while a
+// temporary file that a running save holds is left alone.
+TEST_F(FileTest, KilledSavesLeaveNoTemporaryFiles)
+{
+    const std::string target = scratch / "project.tarne";
+    ASSERT_TRUE(File::writeFile(target, "good"));
+    for (int round = 0; round < 3; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            NCore::AtomicFile file(target);
+            const std::string part(1 << 20, 'p');
+            if (file.write(part))
+                ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"project.tarne"});
+    EXPECT_EQ(bytesOf(target), "good");
+
+    const std::string stale = scratch / ".project.tarne.tmp-0123456789abcdef";
+    const std::string busy = scratch / ".project.tarne.tmp-fedcba9876543210";
+    const std::string other = scratch / ".other.tarne.tmp-0123456789abcdef";
+    for (const auto& path : {stale, busy, other}) {
+        putBytes(path, "left over");
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+    }
+    const int holder = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_TRUE(File::writeFile(target, "newer"));
+    ::close(holder);
+    EXPECT_EQ(namesIn(scratch.path()),
+              (std::vector<std::string>{".other.tarne.tmp-0123456789abcdef",
+                                        ".project.tarne.tmp-fedcba9876543210", "project.tarne"}));
+    EXPECT_EQ(bytesOf(target), "newer");
 }
 
 // Every writer puts its bytes into a temporary file first: when the disk refuses them part-way, the old

@@ -38,6 +38,13 @@ TEST(Interface, CastsLookAtTheFullRuntimeType)
     EXPECT_EQ(IScalar::Cast(text)->getString(), "t");
     IObject& object = *text;
     EXPECT_EQ(&IObject::Cast(object), &object);
+    const std::shared_ptr<IObject> asInterface = text;
+    EXPECT_EQ(IObject::Cast(asInterface), asInterface);
+
+    // No class of the system wraps anything: every form of IWrapper's Cast finds nothing.
+    EXPECT_EQ(IWrapper::Cast(text), nullptr);
+    EXPECT_EQ(IWrapper::Cast(text.get()), nullptr);
+    EXPECT_THROW(IWrapper::Cast(*text), std::bad_cast);
 }
 
 TEST(Interface, EachBaseBringsItsInterfaces)

@@ -33,12 +33,13 @@ std::shared_ptr<MContainerDecorator> containerDecoratorOf(const MObject::Shared&
     return std::dynamic_pointer_cast<MContainerDecorator>(ReflectionProbes::decoratorOf(object));
 }
 
-TEST(ItemProperties, ReadingMakesNothingAndTheFirstWriteMakesTheItemDecorator)
+TEST(ItemProperties, ReadingMakesTheContainerDecoratorAndTheFirstWriteTheItemDecorator)
 {
     auto items = MStringObjectCollection::Create();
     EXPECT_FALSE(items->getItemProperty("photo", "UI.Hidden"));
     EXPECT_FALSE(items->findItemProperty("photo", "UI.Hidden"));
-    EXPECT_FALSE(containerDecoratorOf(items));
+    ASSERT_TRUE(containerDecoratorOf(items));
+    EXPECT_FALSE(containerDecoratorOf(items)->hasItemDecorator("photo"));
 
     auto hidden = MBoolean::Create(true);
     EXPECT_TRUE(items->setItemProperty("photo", "UI.Hidden", hidden));

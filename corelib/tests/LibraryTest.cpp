@@ -1,6 +1,10 @@
 #include "Reflection/MCompound.h"
+#include "Reflection/MField.h"
+#include "Reflection/MFieldCollection.h"
+#include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
 #include "Runtime/MLibrary.h"
+#include "Runtime/MPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +127,29 @@ TEST(LibraryTest, LibraryVectorHoldsRecords)
     EXPECT_TRUE(libraries->add(MLibrary::Create(kLibrary)));
     EXPECT_FALSE(libraries->add(NReflection::MCompound::Create()));
     EXPECT_EQ(libraries->getItemCount(), 1u);
+}
+
+// A field names its type as the type is registered, without the namespace the source spells: the
+// plug-in record's libraries are read and written through reflection like any other field.
+TEST(LibraryTest, FieldsNameTheirTypesWithoutNamespaces)
+{
+    auto librariesField = NReflection::MPlugin::Class()->getFieldDef("Libraries");
+    ASSERT_TRUE(librariesField);
+    EXPECT_EQ(librariesField->getFieldTypeNameValue(), "MLibraryVector");
+    EXPECT_EQ(librariesField->getFieldType(), NCore::MLibraryVector::Class());
+    auto plugin = NReflection::MPlugin::Create();
+    auto libraries = NCore::MLibraryVector::Create();
+    EXPECT_TRUE(plugin->setField("Libraries", libraries));
+    EXPECT_EQ(plugin->getField("Libraries"), libraries);
+
+    NReflection::MObjectFactory::Singleton()->defineTypes();
+    for (uint64_t i = 0; i < NReflection::MObjectFactory::getClassCount(); ++i) {
+        auto type = NReflection::MObjectFactory::getClass(i);
+        auto fields = type ? type->getFieldDefs() : nullptr;
+        if (!fields)
+            continue;
+        for (const auto& field : fields->getValues())
+            EXPECT_EQ(field->getFieldTypeNameValue().find("::"), std::string::npos)
+                << type->getNameValue() << "." << field->getNameValue();
+    }
 }

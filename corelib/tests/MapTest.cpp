@@ -296,10 +296,10 @@ TEST(Map, OwnerLinks)
     map->set("a", y);
     map->set("b", z);
     map->clear();
-    // Values that leave keep their owner link.
-    EXPECT_EQ(x->getOwner(), map);
-    EXPECT_EQ(y->getOwner(), map);
-    EXPECT_EQ(z->getOwner(), map);
+    // Values that leave the map are let go.
+    EXPECT_EQ(x->getOwner(), nullptr);
+    EXPECT_EQ(y->getOwner(), nullptr);
+    EXPECT_EQ(z->getOwner(), nullptr);
 
     auto unshared = std::make_shared<MStringObjectMap>();
     auto w = text("w");

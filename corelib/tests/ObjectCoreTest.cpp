@@ -1,5 +1,6 @@
 #include "ReflectionProbes.h"
 
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MBitField.h"
 #include "Reflection/MEntity.h"
 #include "Reflection/MField.h"
@@ -269,4 +270,51 @@ TEST(ObjectCore, ProbeTypeListsInheritedFieldsFirst)
               (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID",
                                         "Description", "Label", "Child", "Peer"}));
     EXPECT_EQ(ProbeEntity::Class()->getAncestor(), MEntity::Class());
+}
+
+namespace {
+
+// Registered under a parent that is not the type of its C++ base.
+class ObjectCoreDriftedProbe : public MEntity
+{
+    ZAVREK_CLASS(ObjectCoreDriftedProbe, MEntity, ZAVREK_NO_FIELDS)
+};
+
+// Registers no type of its own.
+class ObjectCoreUnregisteredProbe : public MEntity
+{
+    ZAVREK_UNREGISTERED_CLASS(ObjectCoreUnregisteredProbe, MEntity, int count = 0;)
+};
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(ObjectCoreDriftedProbe, "MCompound", ZAVREK_NO_FIELDS)
+
+TEST(ObjectCoreDeathTest, AParentNameThatIsNotTheBaseTypeStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ObjectCoreDriftedProbe::Class(),
+                 "ObjectCoreDriftedProbe names the parent type \"MCompound\", "
+                 "but its C\\+\\+ base is of type \"MEntity\"");
+}
+
+TEST(ObjectCore, AnUnregisteredClassAnswersItsBaseTypeAndCopiesItsRecord)
+{
+    auto probe = ObjectCoreUnregisteredProbe::Create();
+    EXPECT_TRUE(probe->isShared());
+    EXPECT_EQ(probe->getType(), MEntity::Class());
+    EXPECT_EQ(ObjectCoreUnregisteredProbe::Class(), MEntity::Class());
+    probe->getPrivateObjectCoreUnregisteredProbe()->count = 4;
+    probe->setNameValue("probe");
+
+    auto copy = ObjectCoreUnregisteredProbe::Create(*probe);
+    EXPECT_NE(copy, probe);
+    EXPECT_EQ(copy->getPrivateObjectCoreUnregisteredProbe()->count, 4);
+    EXPECT_EQ(copy->getNameValue(), "probe");
+    EXPECT_EQ(ObjectCoreUnregisteredProbe::Cast(MObject::Shared(copy)), copy);
+    EXPECT_EQ(ObjectCoreUnregisteredProbe::Cast(MObject::Shared(MEntity::Create())), nullptr);
+
+    // The accessors that implement the entity interface are reached through it.
+    IEntity& entity = *copy;
+    EXPECT_EQ(entity.getName()->getValue(), "probe");
 }

@@ -1,5 +1,6 @@
 #include "ParameterProbes.h"
 
+#include "Model/MDocument.h"
 #include "Process/MCubicSpline.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -21,8 +22,7 @@ std::shared_ptr<MOperationContext> contextWith(const std::shared_ptr<MOperationD
 
 std::shared_ptr<MType> documentType()
 {
-    static const auto type = MObjectFactory::createClass("MDocument", "MEntity", nullptr);
-    return type;
+    return NModel::MDocument::Class();
 }
 
 ZAVREK_DEFINE_CLASS(EveryParameterOperation, "MOperation", EveryParameterOperation_FIELDS,

@@ -101,8 +101,7 @@ private:
     std::shared_ptr<ProbeServices> m_services;
 };
 
-// The base type of documents that operations name; the model layer registers the real one under the same
-// name, and this stands in for it while it is not registered.
+// The base type of documents, which operations name as the items they apply to.
 std::shared_ptr<NReflection::MType> documentType();
 
 #define EveryParameterOperation_FIELDS(F, C)                                                                 \

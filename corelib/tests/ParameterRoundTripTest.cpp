@@ -1,6 +1,7 @@
 #include "ParameterProbes.h"
 #include "ScratchFolder.h"
 
+#include "Core/MessageLog.h"
 #include "Process/MCubicSpline.h"
 #include "Serialization/MSerializerFactory.h"
 
@@ -16,7 +17,7 @@ namespace {
 std::shared_ptr<EveryParameterOperation> readBack(const std::string& path)
 {
     MObject::Shared read;
-    std::string error;
+    NCore::MessageLog error;
     EXPECT_TRUE(MSerializerFactory::Singleton()->readAs(path, EveryParameterOperation::Class(), read, nullptr,
                                                         &error))
         << error;
@@ -25,7 +26,7 @@ std::shared_ptr<EveryParameterOperation> readBack(const std::string& path)
 
 bool writeTo(const std::string& path, const MObject::Shared& root)
 {
-    std::string error;
+    NCore::MessageLog error;
     const bool written = MSerializerFactory::Singleton()->write(path, root, nullptr, "", &error);
     EXPECT_TRUE(written) << error;
     return written;

@@ -1,5 +1,8 @@
+#include "Serialization/QobReader.h"
+#include "Core/MessageLog.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/MField.h"
+#include "Reflection/MStringList.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/MSerializerFactory.h"
 #include "Serialization/QobSerializer.h"
@@ -8,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -280,4 +289,176 @@ TEST(QobReader, ReportsProgressByLines)
     EXPECT_EQ(progress->getMax(), static_cast<int32_t>(text.size()));
     EXPECT_GT(progress->getValue(), 0);
     EXPECT_LE(progress->getValue(), progress->getMax());
+}
+
+// An object met again under its identifier is held in a second place; holding something there must
+// not let it come to hold what holds it, whatever path leads from one to the other.
+TEST(QobReader, RefusesCyclesThroughObjectsHeldInSeveralPlaces)
+{
+    const std::string text = header + "Object:SerSample:0x1\n"
+                                      "\tItems::0x2\n"
+                                      "\t\t0:SerSample:0x3\n"
+                                      "\t\t1:SerSample:0x5\n"
+                                      "\t\t\tItems::0x6\n"
+                                      "\t\t\t\t0:SerSample:0x7\n"
+                                      "\t\t2:SerSample:0x3\n"
+                                      "\t\t\tChild:SerSample:0x5\n"
+                                      "\t\t3:SerSample:0x7\n"
+                                      "\t\t\tChild:SerSample:0x3\n"
+                                      "\tName::=ok\n";
+    auto result = readText(text);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.rfind("line 11:", 0), 0u) << result.error;
+    auto root = SerSample::Cast(result.object);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getNameValue(), "ok");
+    auto items = root->getItems();
+    ASSERT_TRUE(items && items->getItemCount() == 4);
+    auto x = SerSample::Cast(items->getItem(0));
+    auto w = SerSample::Cast(items->getItem(3));
+    ASSERT_TRUE(x && w);
+    EXPECT_EQ(x->getChild(), items->getItem(1)) << "the shared object holds what it may";
+    EXPECT_FALSE(w->getChild()) << "the line that closes the cycle is refused";
+}
+
+// One rule for both sides: a line without a class holds the class its place declares, and where any
+// object may stand the writer names the class, so every kind of place takes a plain object back.
+TEST(QobReader, ReadsBackWhatTheWriterWritesForPlainObjects)
+{
+    auto sample = SerSample::Create();
+    sample->setChild(MObject::Create());
+    sample->setItems(MObjectVector::Create());
+    sample->getItems()->addItem(MObject::Create());
+    sample->setNamed(MStringObjectMap::Create());
+    sample->getNamed()->set("plain", MObject::Create());
+    sample->setBag(MObjectSet::Create());
+    sample->getBag()->insertValue(MObject::Create());
+    sample->setKeyed(MStringObjectCollection::Create());
+    sample->getKeyed()->setItem(std::string("plain"), MObject::Create());
+    for (const std::string options : {"", "compact"}) {
+        const std::string text = writeText(sample, options);
+        auto result = readText(text);
+        ASSERT_TRUE(result.ok) << options << ": " << result.error;
+        auto back = SerSample::Cast(result.object);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(canonicalText(back), canonicalText(sample)) << options;
+        EXPECT_EQ(writeText(back, options).size(), text.size()) << options;
+        ASSERT_TRUE(back->getChild());
+        EXPECT_EQ(back->getChild()->getType(), MObject::Class());
+        EXPECT_EQ(back->getItems()->getItemCount(), 1u);
+        EXPECT_EQ(back->getBag()->count(), 1u);
+        EXPECT_TRUE(back->getNamed()->get("plain"));
+        EXPECT_TRUE(back->getKeyed()->getItem(std::string("plain")));
+    }
+    // Lines that do not say what to make are refused in every kind of place alike.
+    for (const std::string& lines :
+         {std::string("\tChild::0x2\n"), std::string("\tItems::0x2\n\t\t0::0x3\n"),
+          std::string("\tBag::0x2\n\t\t::0x3\n"), std::string("\tNamed::0x2\n\t\tk::0x3\n"),
+          std::string("\tKeyed::0x2\n\t\tk::0x3\n")}) {
+        auto result = readText(header + "Object:SerSample:0x1\n" + lines + "\tName::=ok\n");
+        EXPECT_FALSE(result.ok) << lines;
+        EXPECT_NE(result.error.find("does not say which class"), std::string::npos) << result.error;
+        auto back = SerSample::Cast(result.object);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getNameValue(), "ok");
+    }
+}
+
+// The writer writes no tree deeper than the reader takes: what it writes reads back, and a deeper tree
+// makes the write fail with a clear error.
+TEST(QobReader, TreesAreWrittenOnlyAsDeepAsTheyAreRead)
+{
+    // Built from the inside out, so that no insertion climbs a long chain of owners.
+    auto chain = [](int depth) {
+        auto current = MObjectVector::Create();
+        current->addItem(MString::Create("deep"));
+        for (int level = 1; level < depth; ++level) {
+            auto outer = MObjectVector::Create();
+            outer->addItem(current);
+            current = outer;
+        }
+        return current;
+    };
+    {
+        auto deepest = chain(QobReader::MaxDepth);
+        auto result = readText(writeText(deepest));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(canonicalText(result.object), canonicalText(deepest));
+    }
+    auto tooDeep = chain(QobReader::MaxDepth + 1);
+    for (const std::string options : {"", "compact"}) {
+        std::ostringstream out;
+        NCore::MessageLog error;
+        EXPECT_FALSE(MSerializerFactory::Singleton()->write(out, "qob", tooDeep, nullptr, options, &error));
+        EXPECT_NE(error.errorText().find("nested deeper"), std::string::npos) << error;
+    }
+}
+
+// A list of texts that reads "a, " as its elements is written so that it reads back the same.
+TEST(QobReader, ListsReadBackAsTheyAreWritten)
+{
+    for (const std::string& text : {std::string("a, "), std::string(" ,a"), std::string("a, ,b"),
+                                    std::string(" , "), std::string("a,b")}) {
+        auto list = MStringList::CreateFromString(text);
+        auto again = MStringList::CreateFromString(list->getString());
+        EXPECT_EQ(again->getValue(), list->getValue()) << text;
+        EXPECT_EQ(again->getString(), list->getString()) << text;
+    }
+    EXPECT_EQ(MStringList::CreateFromString("a, ")->getValue(), std::vector<std::string>{"a"});
+}
+
+// Refusing a line costs no more than the line itself: a line of separators, however long, is cut into
+// no more than the parts a line can have.
+TEST(QobReader, ALineOfSeparatorsCostsNoMoreThanItsLength)
+{
+    const std::string text =
+        header + "Object:SerSample:0x1\n\t" + std::string(std::size_t(8) << 20, ':') + "\n\tName::=ok\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rusage before
+        {
+        }, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        auto result = readText(text);
+        ::getrusage(RUSAGE_SELF, &after);
+        auto sample = SerSample::Cast(result.object);
+        if (result.ok || !sample || sample->getNameValue() != "ok")
+            ::_exit(2);
+        // Kilobytes: the line and a few copies of it, not dozens of bytes for every byte of it.
+        ::_exit(after.ru_maxrss - before.ru_maxrss < 160 * 1024 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read took too much memory, 2: the line was not refused";
+}
+
+// Reading stays linear in the size of the file at any depth: lines deep down cost what lines near the
+// root cost.
+TEST(QobReader, DeepLinesCostWhatShallowOnesCost)
+{
+    // Below the document's Data line a file without an Index names types by their ids.
+    const std::string vectorId = MObjectVector::Class()->getTypeId();
+    const std::string stringId = MString::Class()->getTypeId();
+    auto timeToRead = [&](int depth) {
+        std::string text =
+            "Zavrek:qob:1.0.1:compact\n0:Object:MSerializerDocument:0x1\n1:Data:MObjectVector:0x2\n";
+        for (int level = 2; level < depth; ++level)
+            text += std::to_string(level) + ":0:" + vectorId + ":0x" + std::to_string(level + 1) + "\n";
+        const std::string line = std::to_string(std::max(depth, 2)) + "::" + stringId + ":=x\n";
+        for (int i = 0; i < 60000; ++i)
+            text += line;
+        const auto start = std::chrono::steady_clock::now();
+        auto result = readText(text);
+        const auto taken = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(result.ok) << result.error;
+        return taken;
+    };
+    timeToRead(2);
+    const auto shallow = timeToRead(2);
+    const auto deep = timeToRead(4000);
+    EXPECT_LT(deep, shallow * 4 + std::chrono::milliseconds(200))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(shallow).count() << " ms near the root, "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(deep).count() << " ms at depth 4000";
 }

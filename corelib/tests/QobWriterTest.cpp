@@ -1,3 +1,4 @@
+#include "Core/MessageLog.h"
 #include "Reflection/MField.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/MSerializerFactory.h"
@@ -149,7 +150,7 @@ TEST(QobWriter, IndentsDeeperThanOneRunOfTabs)
 
     std::istringstream in(text);
     MObject::Shared back;
-    std::string error;
+    NCore::MessageLog error;
     ASSERT_TRUE(MSerializerFactory::Singleton()->read(in, "qob", back, nullptr, &error)) << error;
     EXPECT_EQ(canonicalText(back), canonicalText(root));
 }

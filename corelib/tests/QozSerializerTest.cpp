@@ -1,5 +1,6 @@
 #include "Serialization/QozSerializer.h"
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Core/ZlibHelper.h"
 #include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
@@ -52,7 +53,7 @@ TEST(QozSerializer, WritesOneLevelOneZlibStreamOfTheNativeText)
     auto sample = makeSample();
     for (const std::string options : {"compact", ""}) {
         const std::string path = folder / "sample.qoz";
-        std::string error;
+        NCore::MessageLog error;
         ASSERT_TRUE(MSerializerFactory::Singleton()->write(path, sample, nullptr, options, &error)) << error;
         const std::string bytes = fileBytes(path);
         ASSERT_GT(bytes.size(), 2u);

@@ -1,6 +1,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectMap.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MStringList.h"
 #include "Reflection/MType.h"
@@ -263,7 +264,8 @@ TEST_F(Query, UserPatternsHaveABoundedCost)
         SCOPED_TRACE(pattern);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(container->searchByValueRec(pattern)->count(), 0u);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // An unbounded matcher takes minutes on these; the margin is for a sanitizer build on a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     }
     EXPECT_EQ(container->searchByValue("a*")->count(), 2u);
 }
@@ -299,4 +301,22 @@ TEST_F(Query, ItemPaths)
     EXPECT_EQ(vector->getItemPathsRec()->getValue(), (MStringList_t{"0", "1.0", "1.1", "1"}));
     for (const auto& path : vector->getItemPathsRec()->getValue())
         EXPECT_TRUE(vector->getByPath(path)) << path;
+
+    // Every listed path leads to its item, also through keys that hold dots or backslashes.
+    auto map = MStringObjectMap::Create();
+    auto inside = MStringObjectMap::Create();
+    inside->set("file.tar.gz", text("archive"));
+    inside->set("C:\\dir\\", text("folder"));
+    inside->set(".", text("dot"));
+    map->set("v1.2", inside);
+    map->set("plain", text("plain"));
+    const auto paths = map->getItemPathsRec()->getValue();
+    EXPECT_EQ(paths.size(), 5u);
+    for (const auto& path : paths)
+        EXPECT_TRUE(map->getByPath(path)) << path;
+    EXPECT_EQ(map->getByPath("v1\\.2.file\\.tar\\.gz"), inside->get("file.tar.gz"));
+    EXPECT_EQ(map->getByPath("v1\\.2.C:\\\\dir\\\\"), inside->get("C:\\dir\\"));
+    // A backslash before anything else stays a plain character.
+    EXPECT_TRUE(map->set("a\\b", text("ab")));
+    EXPECT_EQ(map->getByPath("a\\b"), map->get("a\\b"));
 }

@@ -110,7 +110,7 @@ TEST(ReflectedEntity, SettingNoObjectEmptiesTheField)
     EXPECT_EQ(owned.entity->getName(), nullptr);
     EXPECT_EQ(owned.keys(), std::vector<std::string>{"Name"});
     EXPECT_EQ(owned.owner->changes[0].item, nullptr);
-    EXPECT_EQ(old->getOwner(), owned.entity) << "the old value's owner link is left alone";
+    EXPECT_EQ(old->getOwner(), nullptr) << "the old value lives in the entity no more";
 }
 
 TEST(ReflectedEntity, ConstructedEntityOnlyStores)

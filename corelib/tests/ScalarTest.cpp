@@ -1,5 +1,6 @@
 #include "ReflectionProbes.h"
 
+#include "Core/MessageLog.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MIndex.h"
@@ -396,8 +397,10 @@ TEST(UUID, CreateFromTextAcceptsThreeFormsAndRefusesTheRest)
                                    std::string("0123abcd4567-89ef0123456789abcdef"),
                                    std::string("zz23abcd456789ef0123456789abcdef")}) {
         MUUID::Shared uuid;
-        EXPECT_NO_THROW(uuid = MUUID::Create(bad)) << bad;
+        NCore::MessageLog log;
+        EXPECT_NO_THROW(uuid = MUUID::Create(bad, &log)) << bad;
         EXPECT_EQ(uuid, nullptr) << bad;
+        EXPECT_EQ(log.firstError(), "invalid uuid string") << bad;
     }
 }
 

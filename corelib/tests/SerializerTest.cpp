@@ -1,4 +1,5 @@
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Process/MProgressIndicator.h"
 #include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
@@ -139,7 +140,7 @@ TEST(SerializerFactory, WritesAndReadsFilesWithOptionsAndProgress)
     auto sample = makeSample();
     for (const std::string name : {"a.qob", "a.qoz"}) {
         auto progress = NProcess::MProgressIndicator::Create();
-        std::string error;
+        NCore::MessageLog error;
         ASSERT_TRUE(factory->write(folder / name, sample, progress, "compact", &error)) << error;
         EXPECT_GT(progress->getMax(), 10);
         EXPECT_EQ(progress->getValue(), progress->getMax());
@@ -158,7 +159,7 @@ TEST(SerializerFactory, WritesAndReadsFilesWithOptionsAndProgress)
         EXPECT_TRUE(typed);
         EXPECT_FALSE(factory->readAs(folder / name, SerLeaf::Class(), typed, nullptr, &error));
         EXPECT_FALSE(typed);
-        EXPECT_NE(error.find("SerLeaf"), std::string::npos);
+        EXPECT_NE(error.errorText().find("SerLeaf"), std::string::npos);
     }
     // A missing file leaves the out object as it was.
     MObject::Shared kept = MString::Create("kept");
@@ -182,7 +183,7 @@ TEST(SerializerFactory, FailedWritesLeaveTheOldFileAsItWas)
         const std::string good = fileBytes(path);
         const auto entries = folderEntries(folder.path());
 
-        std::string error;
+        NCore::MessageLog error;
         {
             // A disk that fills up part-way.
             FileSizeLimit limit(4096);
@@ -194,7 +195,7 @@ TEST(SerializerFactory, FailedWritesLeaveTheOldFileAsItWas)
 
         // An exception while the text is made.
         EXPECT_FALSE(factory->write(path, throwing, nullptr, "", &error)) << name;
-        EXPECT_NE(error.find("no text"), std::string::npos) << error;
+        EXPECT_NE(error.errorText().find("no text"), std::string::npos) << error;
         EXPECT_EQ(fileBytes(path), good) << name;
         EXPECT_EQ(folderEntries(folder.path()), entries);
     }

@@ -1,5 +1,6 @@
 #include "SerializerTestTypes.h"
 
+#include "Core/MessageLog.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
 #include "Serialization/MSerializerFactory.h"
@@ -99,7 +100,7 @@ std::shared_ptr<SerSample> makeSample()
 std::string canonicalText(const MObject::Shared& root)
 {
     std::ostringstream out;
-    MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, "");
+    (void)MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, "");
     const std::string text = out.str();
     std::map<std::string, std::string> names;
     std::string result;
@@ -130,21 +131,25 @@ ReadResult readText(const std::string& text, const std::string& format)
 {
     ReadResult result;
     std::istringstream in(text);
-    result.ok = MSerializerFactory::Singleton()->read(in, format, result.object, nullptr, &result.error);
+    NCore::MessageLog log;
+    result.ok = MSerializerFactory::Singleton()->read(in, format, result.object, nullptr, &log);
+    result.error = log.errorText();
     return result;
 }
 
 ReadResult readFile(const std::string& path)
 {
     ReadResult result;
-    result.ok = MSerializerFactory::Singleton()->read(path, result.object, nullptr, &result.error);
+    NCore::MessageLog log;
+    result.ok = MSerializerFactory::Singleton()->read(path, result.object, nullptr, &log);
+    result.error = log.errorText();
     return result;
 }
 
 std::string writeText(const MObject::Shared& root, const std::string& options, const std::string& format)
 {
     std::ostringstream out;
-    std::string error;
+    NCore::MessageLog error;
     EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, format, root, nullptr, options, &error)) << error;
     return out.str();
 }

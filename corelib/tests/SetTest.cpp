@@ -150,10 +150,11 @@ TEST(Set, ClearOfASharedSetIsRecordedAndAnnounced)
     for (const auto& e : log->events)
         EXPECT_EQ(e.countThen, 3u);
     EXPECT_EQ(set->count(), 0u);
-    // The former members keep their owner link.
-    EXPECT_EQ(a->getOwner(), set);
+    // The former members are let go, and owned again when undo brings them back.
+    EXPECT_EQ(a->getOwner(), nullptr);
     EXPECT_TRUE(undo(set));
     EXPECT_EQ(itemsOf(*set), byAddress({a.get(), b.get(), c.get()}));
+    EXPECT_EQ(a->getOwner(), set);
 }
 
 TEST(Set, SetAndInsertPlaceTheObjectByItsAddress)
@@ -229,4 +230,16 @@ TEST(Set, SetsAreRegisteredUnderTheContainerType)
         EXPECT_EQ(made->getKeyType(), MIndex::Class());
         EXPECT_EQ(made->getValueType(), c.valueType);
     }
+}
+
+// A copy of a set starts empty: members come only through insertions, which own, record and announce.
+TEST(Set, ACopyStartsEmpty)
+{
+    auto set = MObjectSet::Create();
+    auto a = item();
+    set->insertValue(a);
+    MObjectSet copy(*set);
+    EXPECT_EQ(copy.count(), 0u);
+    EXPECT_EQ(set->count(), 1u);
+    EXPECT_EQ(a->getOwner(), set);
 }

@@ -86,6 +86,12 @@ TEST(Spline, KnotsAreKeptInOrderOfX)
     spline->setKnots({{3, 1}, {1, 2}});
     EXPECT_EQ(spline->getKnotsVector(), (std::vector<Point>{{3, 1}, {1, 2}}));
 
+    // The knots read before an edit stay readable after it, though the edit replaced the list.
+    const auto& before = spline->getKnotsVector();
+    spline->addKnot(Point{128, 100});
+    EXPECT_EQ(before, (std::vector<Point>{{3, 1}, {1, 2}}));
+    EXPECT_EQ(spline->getKnotCount(), 3);
+
     auto three = splineThrough<MLinearSpline>({{0, 0}, {1, 1}, {2, 2}});
     three->removeKnot(5);
     three->removeKnot(-1);

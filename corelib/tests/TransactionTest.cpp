@@ -177,7 +177,7 @@ TEST_F(TransactionTest, FieldSetIsUndoneAndRedone)
     EXPECT_EQ(entity->getNameValue(), "new");
     EXPECT_EQ(stack->getCurrentValue(), 0u);
     EXPECT_FALSE(manager()->commitTransaction(model));
-    EXPECT_TRUE(manager()->isRecording());
+    EXPECT_TRUE(manager()->isRecording(model));
 }
 
 TEST_F(TransactionTest, LaterChangesOfOneItemAreTakenBackFirst)
@@ -410,7 +410,7 @@ TEST_F(TransactionTest, UndoAndRedoDuringAnOpenTransactionAnswerFalseAtOnce)
     EXPECT_FALSE(manager()->canCommitTransaction(model));
     EXPECT_FALSE(manager()->rollbackTransaction(model));
     EXPECT_FALSE(manager()->commitTransaction(model));
-    EXPECT_TRUE(manager()->isRecording());
+    EXPECT_TRUE(manager()->isRecording(model));
 
     auto elsewhere = std::async(std::launch::async, [&] {
         return manager()->rollbackTransaction(model) || manager()->commitTransaction(model);
@@ -446,7 +446,7 @@ TEST_F(TransactionTest, NothingIsRecordedWhileAReplayRuns)
         if (seen.ran)
             return;
         seen.ran = true;
-        seen.recording = manager()->isRecording();
+        seen.recording = manager()->isRecording(model);
         seen.set = manager()->addSetItemAction(bystander, "Name", MString::Create("x"));
         seen.begin = manager()->beginTransaction(model, 5);
         bystander->setNameValue("changed by a view");
@@ -464,7 +464,7 @@ TEST_F(TransactionTest, NothingIsRecordedWhileAReplayRuns)
     EXPECT_TRUE(seen.end);
     EXPECT_FALSE(seen.undo);
     EXPECT_FALSE(seen.redo);
-    EXPECT_TRUE(manager()->isRecording());
+    EXPECT_TRUE(manager()->isRecording(model));
     EXPECT_EQ(entity->getNameValue(), "old");
 
     auto stack = stackOf(model);
@@ -472,6 +472,127 @@ TEST_F(TransactionTest, NothingIsRecordedWhileAReplayRuns)
     EXPECT_EQ(stack->getTransactions()->getItem(0)->getActions()->getItemCount(), recorded);
     ASSERT_TRUE(manager()->commitTransaction(model));
     EXPECT_EQ(bystander->getNameValue(), "changed by a view");
+}
+
+// Recording belongs to each history: while one document's undo replays on one thread, another
+// document's edit on another thread is recorded and can be undone.
+TEST_F(TransactionTest, AnotherHistoryRecordsWhileOneReplays)
+{
+    auto replaying = root(ObservedVector::make());
+    auto first = entityNamed("old");
+    replaying->addItem(first);
+    ASSERT_TRUE(edit(replaying, [&] { first->setNameValue("new"); }));
+    auto other = root(MObjectVector::Create());
+    auto second = entityNamed("before");
+    other->addItem(second);
+
+    std::promise<void> entered;
+    std::promise<void> released;
+    std::shared_future<void> goOn = released.get_future().share();
+    bool fired = false;
+    replaying->onChange = [&] {
+        if (fired)
+            return;
+        fired = true;
+        entered.set_value();
+        goOn.wait();
+    };
+    auto undo = std::async(std::launch::async, [&] { return manager()->rollbackTransaction(replaying); });
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(manager()->isRecording(replaying));
+    const bool edited = edit(other, [&] { second->setNameValue("after"); });
+    EXPECT_TRUE(manager()->isRecording(other));
+    const uint64_t recorded = actionCount(other);
+    released.set_value();
+    ASSERT_TRUE(undo.get());
+    replaying->onChange = nullptr;
+
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(recorded, 1u);
+    EXPECT_EQ(first->getNameValue(), "old");
+    ASSERT_TRUE(manager()->rollbackTransaction(other));
+    EXPECT_EQ(second->getNameValue(), "before");
+    EXPECT_TRUE(manager()->isRecording(replaying));
+}
+
+// Undo reaches every edit of an object wherever the object now lives: its owner follows it when it is
+// taken out of one container and put into another, in either order, and when the first one is deleted.
+TEST_F(TransactionTest, EditsOfMovedObjectsAreUndoneWhereTheyLiveNow)
+{
+    {
+        // Cut from a list of one document, pasted into another.
+        auto first = root(MObjectVector::Create());
+        auto second = root(MObjectVector::Create());
+        auto list = MObjectVector::Create();
+        first->addItem(list);
+        auto moved = entityNamed("old");
+        list->addItem(moved);
+        ASSERT_TRUE(edit(first, [&] { list->removeItemValue(moved); }));
+        ASSERT_TRUE(edit(second, [&] { second->addItem(moved); }));
+        EXPECT_EQ(moved->getOwner(), second);
+        ASSERT_TRUE(edit(second, [&] { moved->setNameValue("new"); }));
+        EXPECT_EQ(actionCount(second), 1u);
+        ASSERT_TRUE(manager()->rollbackTransaction(second));
+        EXPECT_EQ(moved->getNameValue(), "old");
+        ASSERT_TRUE(manager()->commitTransaction(second));
+        EXPECT_EQ(moved->getNameValue(), "new");
+        // Taking the paste back leaves the object where it was cut from; undoing the cut brings it home.
+        ASSERT_TRUE(manager()->rollbackTransaction(second));
+        ASSERT_TRUE(manager()->rollbackTransaction(second));
+        ASSERT_TRUE(manager()->rollbackTransaction(first));
+        EXPECT_EQ(moved->getOwner(), list);
+    }
+    // Put into a second list first, then the first list is deleted: by an edit, which keeps it for
+    // undo, or for good.
+    // A model holding two lists, the first of them holding the entity that moves.
+    struct TwoLists
+    {
+        MObjectVector::Shared model = MObjectVector::Create(), from = MObjectVector::Create(),
+                              to = MObjectVector::Create();
+        MEntity::Shared moved = entityNamed("old");
+        TwoLists()
+        {
+            model->addItem(from);
+            model->addItem(to);
+            from->addItem(moved);
+        }
+    };
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "deleted by an edit" : "deleted for good");
+        TwoLists lists;
+        auto model = root(lists.model);
+        auto from = lists.from, to = lists.to;
+        auto moved = lists.moved;
+        ASSERT_TRUE(edit(model, [&] { to->addItem(moved); }));
+        if (kept)
+            ASSERT_TRUE(edit(model, [&] { model->removeItemValue(from); }));
+        else
+            model->removeItemValue(from);
+        from.reset();
+        lists.from.reset();
+        ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "old");
+        ASSERT_TRUE(manager()->commitTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "new");
+    }
+    {
+        // Moved within one edit, inserted first and removed after: the new list owns it.
+        TwoLists lists;
+        auto model = root(lists.model);
+        auto from = lists.from, to = lists.to;
+        auto moved = lists.moved;
+        ASSERT_TRUE(edit(model, [&] {
+            to->addItem(moved);
+            from->removeItemValue(moved);
+        }));
+        EXPECT_EQ(moved->getOwner(), to);
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(moved->getOwner(), from);
+        EXPECT_EQ(to->getItemCount(), 0u);
+        ASSERT_TRUE(manager()->commitTransaction(model));
+        EXPECT_EQ(moved->getOwner(), to);
+    }
 }
 
 TEST_F(TransactionTest, FindingTheStackReadsNoType)
@@ -597,7 +718,8 @@ TEST_F(TransactionTest, StackBookkeeping)
     EXPECT_FALSE(manager()->addInsertItemAction(none, 0, "0", nullptr));
     EXPECT_FALSE(manager()->addRemoveItemAction(none, "0"));
     EXPECT_FALSE(manager()->addSetScalarAction(none, "x"));
-    EXPECT_TRUE(manager()->isRecording());
+    EXPECT_FALSE(manager()->isRecording(none));
+    EXPECT_TRUE(manager()->isRecording(child));
 
     // A change outside any open transaction goes ahead unrecorded.
     EXPECT_FALSE(manager()->addSetItemAction(child, "Name", MString::Create("x")));

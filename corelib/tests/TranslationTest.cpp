@@ -1,3 +1,4 @@
+#include "Core/MessageLog.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MContainerDecorator.h"
@@ -115,7 +116,7 @@ protected:
     std::string writeManager(const std::string& name, const MTranslationManager::Shared& manager)
     {
         const std::string path = scratch / name;
-        std::string error;
+        NCore::MessageLog error;
         EXPECT_TRUE(MSerializerFactory::Singleton()->write(path, manager, nullptr, "", &error)) << error;
         return path;
     }
@@ -243,7 +244,7 @@ TEST_F(TranslationTest, FilesThatHoldNoTranslationManagerGiveTheCurrentTexts)
         std::ofstream(scratch / "tr-junk.qoz", std::ios::binary) << "not a compressed file at all";
         std::ofstream(scratch / "tr-empty.qoz", std::ios::binary);
     }
-    std::string error;
+    NCore::MessageLog error;
     ASSERT_TRUE(
         MSerializerFactory::Singleton()->write(scratch / "tr-map.qoz", lookAlike, nullptr, "", &error))
         << error;

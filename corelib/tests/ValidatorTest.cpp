@@ -85,7 +85,9 @@ TEST(Validators, ATargetWithoutConstraintsMayBeReadChangedAndRemovedAndIsLeftAlo
     EXPECT_TRUE(validator->canRemove());
     EXPECT_FALSE(validator->isConstant());
     EXPECT_FALSE(validator->isRequired());
-    EXPECT_FALSE(hasDecoratorSlot(target));
+    // The checks asked its decorations: the target now has an empty decorator.
+    EXPECT_TRUE(hasDecoratorSlot(target));
+    EXPECT_TRUE(target->hasDecorator());
 
     // Object checks answer for any target; container checks only for a container.
     auto containerValidator = MContainerValidator::Create(target);

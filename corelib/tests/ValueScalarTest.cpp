@@ -1,3 +1,4 @@
+#include "Core/ValueText.h"
 #include "Reflection/MColor.h"
 #include "Reflection/MDouble.h"
 #include "Reflection/MFloat.h"
@@ -123,6 +124,40 @@ TEST(ValueScalar, DoubleTextsRead)
         if (std::isnan(c.value)) {
             EXPECT_EQ(std::signbit(scalar.getValue()), std::signbit(c.value));
         }
+    }
+}
+
+// Whether a number is too large or too small follows from its text at any length: a magnitude beyond
+// the type's range fails, one below its smallest value reads as zero.
+TEST(ValueScalar, NumberTextsOfAnyLengthKeepTheirMagnitude)
+{
+    const std::string zeros(5000, '0');
+    struct Case
+    {
+        std::string text;
+        bool answer;
+        double value;
+    } cases[] = {
+        {"1" + zeros, false, 7},
+        {"1" + zeros + "e-10", false, 7},
+        {"1e99999999999999999999999", false, 7},
+        {"0." + zeros + "1", true, 0},
+        {"-0." + zeros + "1", true, -0.0},
+        {"0." + zeros + "1e99999999999999999999999", false, 7},
+        {"1e-99999999999999999999999", true, 0},
+        {zeros + "1" + zeros + "e-5000", true, 1},
+        {"0." + zeros + "1e4991", true, 1e-10},
+        {"0." + zeros + "e-400", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " characters)");
+        double d = 7;
+        EXPECT_EQ(NCore::ValueText::parseDouble(c.text, d), c.answer);
+        EXPECT_EQ(d, c.value);
+        EXPECT_EQ(std::signbit(d), std::signbit(c.value));
+        float f = 7;
+        EXPECT_EQ(NCore::ValueText::parseFloat(c.text, f), c.answer);
+        EXPECT_FLOAT_EQ(f, static_cast<float>(c.value));
     }
 }
 

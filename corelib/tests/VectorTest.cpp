@@ -71,8 +71,9 @@ TEST(Vector, SetPastTheEndGrowsFirstThenReplaces)
     EXPECT_TRUE(vector->set(1, y));
     EXPECT_EQ(log->trail(), (std::vector<std::string>{"set 1"}));
     EXPECT_EQ(vector->get(1), y);
-    // A replaced item keeps its owner link.
-    EXPECT_EQ(b->getOwner(), vector);
+    // A replaced item no longer lives in the vector: it is let go.
+    EXPECT_EQ(b->getOwner(), nullptr);
+    EXPECT_EQ(y->getOwner(), vector);
 }
 
 TEST(Vector, RemoveValueRemovesEveryOccurrenceEachUnderItsPositionThen)

@@ -1,17 +1,48 @@
 #include "Media/MMedia.h"
 
+#include "Media/MMediaChannel.h"
 #include "Reflection/ClassDefinition.h"
 
 namespace NMedia {
 
-ZAVREK_DEFINE_CLASS(MMedia, "MEntity", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(MMedia, "MModelLibraryItem", ZAVREK_NO_FIELDS)
 
 bool MMedia::initialize()
 {
-    MEntity::initialize();
+    MModelLibraryItem::initialize();
     if (!getUUID())
         setUUID(NReflection::MUUID::Create());
+    // A new object starts closed from its construction; a copy keeps the open state of its source.
     return true;
+}
+
+MMedia::TypeShared MMedia::getFrameType(uint64_t channel) const
+{
+    const ChannelShared found = getChannel(channel);
+    if (!found)
+        return nullptr;
+    const auto name = found->getFrameType();
+    return name ? name->getTypeObject() : nullptr;
+}
+
+MMedia::ChannelShared MMedia::getChannelOfType(const TypeShared& type) const
+{
+    const uint64_t count = getChannelCount();
+    for (uint64_t index = 0; index < count; ++index) {
+        const ChannelShared candidate = getChannel(index);
+        if (!candidate)
+            continue;
+        const auto name = candidate->getFrameType();
+        if (name && type && name->getTypeObject() == type)
+            return candidate;
+    }
+    return nullptr;
+}
+
+NReflection::MObject::Shared MMedia::getFrameOfType(const TypeShared& type, uint64_t frame) const
+{
+    const ChannelShared found = getChannelOfType(type);
+    return found ? found->getFrame(frame, 1.0f) : nullptr;
 }
 
 } // namespace NMedia

@@ -1,19 +1,66 @@
 #pragma once
 
-#include "Reflection/MEntity.h"
+#include "Model/MModelLibraryItem.h"
+#include "Reflection/MType.h"
+
+#include <cstdint>
 
 namespace NMedia {
 
-// The base media object: anything that delivers frames. Only what the media factory relies on is here: the
-// type every media type descends from and a new object's identity.
+class MMediaChannel;
+
+enum Media_OpenType { Media_OpenRead = 0, Media_OpenWrite = 1 };
+
+// The base media object: anything that delivers frames (an image file, a folder of images, a composed
+// document). It holds no channels and no frames itself: concrete media types override the virtual
+// operations below, and the bodies here are what a type gets that does not. Documents, thumbnails and
+// previews never ask a media object directly; they hold one of its channels.
 //
-// It stands on the entity until the model's library item exists, which it then derives from.
-class MMedia : public NReflection::MEntity
+// A media object is an entry of a project's media library, which it refers to weakly.
+//
+// The open state lives in plain members, neither reflected nor saved: a project reopened finds its media
+// closed.
+class MMedia : public NModel::MModelLibraryItem
 {
-    ZAVREK_CLASS(MMedia, NReflection::MEntity, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(MMedia, NModel::MModelLibraryItem, ZAVREK_NO_FIELDS)
 
 public:
+    using ChannelShared = std::shared_ptr<MMediaChannel>;
+    using TypeShared = std::shared_ptr<NReflection::MType>;
+
     bool initialize() override;
+
+    bool getIsOpen() const { return m_isOpen; }
+    void setIsOpen(bool open) { m_isOpen = open; }
+    Media_OpenType getOpenType() const { return m_openType; }
+    void setOpenType(Media_OpenType type) { m_openType = type; }
+
+    // The type named by the FrameType of the channel; empty without such a channel.
+    virtual TypeShared getFrameType(uint64_t channel) const;
+    virtual uint64_t getChannelCount() const { return 0; }
+    virtual ChannelShared getChannel(uint64_t) const { return nullptr; }
+    virtual uint64_t getFrameCount(uint64_t) const { return 0; }
+    virtual bool hasFrame(uint64_t, uint64_t) const { return false; }
+    virtual NReflection::MObject::Shared getFrame(uint64_t, uint64_t, float) const { return nullptr; }
+    virtual bool setFrame(uint64_t, uint64_t, const NReflection::MObject::Shared&) { return false; }
+    virtual bool open(Media_OpenType) { return false; }
+    virtual bool close() { return false; }
+
+    // The lowest-numbered channel whose frames are exactly of the type (a derived type does not match).
+    ChannelShared getChannelOfType(const TypeShared& type) const;
+    // Full-size frame of that channel.
+    NReflection::MObject::Shared getFrameOfType(const TypeShared& type, uint64_t frame) const;
+
+protected:
+    void copyMembers(const MMedia& other)
+    {
+        m_isOpen = other.m_isOpen;
+        m_openType = other.m_openType;
+    }
+
+private:
+    bool m_isOpen = false;
+    Media_OpenType m_openType = Media_OpenRead;
 };
 
 } // namespace NMedia

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace NModel {
+class MMediaDocumentVector;
+}
+
 namespace NMedia {
 
 // The one media factory of the process. Everything it answers comes from the type registry: the types below
@@ -50,6 +54,15 @@ public:
     // could read its file's information.
     MMediaFile::Shared createInputMediaFileObject(const std::string& path, const TypeShared& type);
     MMediaFile::Shared createInputMediaFileObject(const std::string& path, const std::string& typeName);
+
+    // One media document per channel whose frame type the registry associates with a media document type,
+    // in channel order, named after the media without its extension; each with the channel, the flag, and
+    // set up from the channel. The vector does not own them. Never an empty pointer.
+    std::shared_ptr<NModel::MMediaDocumentVector> createDocumentsFromMedia(const MMedia::Shared& media,
+                                                                           bool createMediaObject);
+    // The same for a media file the factory makes for the path; it is filed nowhere.
+    std::shared_ptr<NModel::MMediaDocumentVector> createDocumentsFromMediaFile(const std::string& path,
+                                                                               bool createMediaObject);
 
     // Extension lists, labels and file filters for dialogs. Items keep the letter case of the lists.
     std::vector<std::shared_ptr<NReflection::MString>> getInputMediaFileExtensions();

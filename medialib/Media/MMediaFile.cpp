@@ -1,8 +1,10 @@
 #include "Media/MMediaFile.h"
 
-#include "Core/File.h"
+#include "Model/MApplication.h"
+#include "Model/MModel.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MTransactionManager.h"
 
 namespace NMedia {
 
@@ -18,6 +20,13 @@ ZAVREK_DEFINE_CLASS(MMediaFile, "MMedia", ZAVREK_NO_FIELDS,
                     MString::Class(); MObjectFactory::Singleton()->createField(type, "Path", "MString",
                                                                                &MMediaFile::private_getPath,
                                                                                &MMediaFile::private_setPath);)
+
+MMediaFile::Shared MMediaFile::Create(const std::string& path)
+{
+    auto file = std::make_shared<MMediaFile>();
+    file->setPath(MString::Create(path));
+    return file;
+}
 
 std::shared_ptr<MString> MMediaFile::getPath() const
 {
@@ -36,10 +45,61 @@ std::string MMediaFile::getPathValue() const
     return path ? path->getValue() : std::string();
 }
 
+void MMediaFile::setPathValue(const std::string& text)
+{
+    const auto path = getPrivateMMediaFile()->Path;
+    if (!path)
+        return;
+    // Recorded as a change of the string itself: undo puts the old text back into the same string, which a
+    // copy of the file may share.
+    if (isShared())
+        MTransactionManager::Singleton()->addSetScalarAction(path, text);
+    path->setValue(text);
+    private_onItemSet("Path", path, path);
+}
+
+StoredMediaPath::Folders MMediaFile::resolveFoldersOf(const std::shared_ptr<NModel::MModel>& model)
+{
+    StoredMediaPath::Folders folders;
+    std::shared_ptr<NModel::MApplication> application = model ? model->getApplication() : nullptr;
+    if (!application)
+        application = NModel::MApplication::Singleton(std::string());
+    if (application) {
+        folders.install = application->getProductInstallDir();
+        folders.documents = application->getProductUserDocumentsDir();
+    }
+    if (model) {
+        std::string folder = model->getPathDir();
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        folders.project = folder;
+    }
+    return folders;
+}
+
+StoredMediaPath::Folders MMediaFile::getResolveFolders() const
+{
+    return resolveFoldersOf(getModel());
+}
+
+std::string MMediaFile::getAbsolutePath() const
+{
+    return StoredMediaPath::resolve(getPathValue(), getResolveFolders());
+}
+
 std::string MMediaFile::getFileName() const
 {
-    const std::string stored = getPathValue();
-    return stored.empty() ? std::string() : NCore::File::getFileName(NCore::File::toSystemPath(stored));
+    return StoredMediaPath::fileName(getPathValue());
+}
+
+std::string MMediaFile::getDirectory() const
+{
+    return StoredMediaPath::directory(getPathValue());
+}
+
+std::string MMediaFile::getFileExtension() const
+{
+    return StoredMediaPath::extension(getPathValue());
 }
 
 std::shared_ptr<MObject> MMediaFile::private_getPath(MObject* const& object)

@@ -1,6 +1,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MEntity.h"
 #include "Runtime/MPackage.h"
+#include "Runtime/MPlugin.h"
 #include "Runtime/MRuntime.h"
 
 #define ZAVREK_BENCH_CONCAT2(a, b) a##b
@@ -52,8 +53,4 @@ bool ZAVREK_BENCH_PACKAGE::defineTypes(const std::shared_ptr<NReflection::MRunti
 
 } // namespace ZAVREK_BENCH_NS
 
-extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage>
-define_package(const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)
-{
-    return ZAVREK_BENCH_NS::ZAVREK_BENCH_PACKAGE::definePackage(runtime, load);
-}
+ZAVREK_PLUGIN_ENTRY(ZAVREK_BENCH_NS::ZAVREK_BENCH_PACKAGE);

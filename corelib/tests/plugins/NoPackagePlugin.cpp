@@ -1,8 +1,19 @@
 #include "Runtime/MPackage.h"
+#include "Runtime/MPlugin.h"
 #include "Runtime/MRuntime.h"
 
-extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage>
-define_package(const std::shared_ptr<NReflection::MRuntime>&, bool)
+namespace {
+
+// Contributes no package.
+struct NoPackage
 {
-    return nullptr;
-}
+    static std::shared_ptr<NReflection::MPackage> definePackage(const std::shared_ptr<NReflection::MRuntime>&,
+                                                                bool)
+    {
+        return nullptr;
+    }
+};
+
+} // namespace
+
+ZAVREK_PLUGIN_ENTRY(NoPackage);

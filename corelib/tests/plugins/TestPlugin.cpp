@@ -1,6 +1,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MEntity.h"
 #include "Runtime/MPackage.h"
+#include "Runtime/MPlugin.h"
 #include "Runtime/MRuntime.h"
 
 namespace TestPlugin {
@@ -40,8 +41,4 @@ bool PTestPlugin::defineTypes(const std::shared_ptr<NReflection::MRuntime>&)
 
 } // namespace TestPlugin
 
-extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage>
-define_package(const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)
-{
-    return TestPlugin::PTestPlugin::definePackage(runtime, load);
-}
+ZAVREK_PLUGIN_ENTRY(TestPlugin::PTestPlugin);

@@ -1,8 +1,10 @@
-// The start-up definition of the base types and the core packages, in their fixed order. It lives with
-// the runtime because the packages do; the rest of the object factory is part of the object model.
+// The start-up definition of the base types and the core packages, in their fixed order. It lives in the
+// highest folder of the core, as the packages it names lie in every folder of the core; the rest of the
+// object factory is part of the object model.
 
 #include "Reflection/MObjectFactory.h"
 
+#include "Process/PProcess.h"
 #include "Reflection/MBitField.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MEntity.h"
@@ -35,7 +37,9 @@ bool MObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& given)
     PReflection::definePackage(runtime, true);
     PContainer::definePackage(runtime, true);
     PTransaction::definePackage(runtime, true);
-    // PCore, PProcess, PCommand, PModel, PModelProcess and PProcessCommand follow here, in this order.
+    // PCore comes here.
+    NProcess::PProcess::definePackage(runtime, true);
+    // PCommand, PModel, PModelProcess and PProcessCommand follow here, in this order.
     return true;
 }
 

@@ -1,0 +1,380 @@
+#include "Model/MApplication.h"
+
+#include "Core/Configuration.h"
+#include "Core/File.h"
+#include "Model/MCommandHistoryManager.h"
+#include "Model/MOperationPresetLibrary.h"
+#include "Process/ApplicationServices.h"
+#include "Process/MProcess.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Runtime/MComponent.h"
+#include "Runtime/MPreferenceManager.h"
+#include "Runtime/MProduct.h"
+#include "Runtime/MTranslationManager.h"
+#include "Serialization/MSerializerFactory.h"
+
+#include <mutex>
+
+namespace NModel {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MApplication, "MCompound", MApplication_FIELDS,
+                    MSerializerFactory::Singleton()->defineSerializerAlias("qor", "qoz");)
+
+namespace {
+
+// The application's product, found without the console note that an object of no component prints.
+std::shared_ptr<MProduct> applicationProduct(const MApplication& application)
+{
+    auto component = application.getComponent();
+    return component ? component->getProduct() : nullptr;
+}
+
+// What the parameters and the other lower layers ask of the application: its folders and preferences.
+// Workers may ask at any time, so the application is held weakly and read under a lock.
+class ApplicationFolderServices : public NProcess::ApplicationServices
+{
+public:
+    explicit ApplicationFolderServices(const std::shared_ptr<MApplication>& application)
+        : m_application(application)
+    {
+    }
+
+    std::string getProductName() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto application = m_application.lock();
+        auto product = application ? applicationProduct(*application) : nullptr;
+        return product ? product->getNameValue() : std::string();
+    }
+    std::string getInstallDir() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto application = m_application.lock();
+        return application ? application->getProductInstallDir() : std::string();
+    }
+    std::string getDocumentsDir() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto application = m_application.lock();
+        return application ? application->getProductUserDocumentsDir()
+                           : NProcess::ApplicationServices::getDocumentsDir();
+    }
+    std::shared_ptr<MPreferenceManager> getPreferences() const override
+    {
+        auto application = m_application.lock();
+        auto preferences = application ? application->getPreferences() : nullptr;
+        return preferences ? preferences : NProcess::ApplicationServices::getPreferences();
+    }
+
+private:
+    std::weak_ptr<MApplication> m_application;
+    mutable std::mutex m_mutex;
+};
+
+// A language name becomes part of a file name: letters, digits, "_" and "-" only.
+bool isLanguageName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-'))
+            return false;
+    return true;
+}
+
+std::string withTrailingSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+} // namespace
+
+ZAVREK_DEFINE_MEMBERS(MApplication_MEMBERS, MApplication)
+
+MApplication::Shared& MApplication::Singleton(const std::string& typeName)
+{
+    static Shared holder;
+    if (holder || typeName.empty())
+        return holder;
+    auto object = MObjectFactory::Singleton()->createObject(typeName);
+    auto type = object ? object->getType() : nullptr;
+    if (type && type->is(Class()))
+        holder = std::dynamic_pointer_cast<MApplication>(object);
+    if (holder)
+        (void)holder->setup();
+    return holder;
+}
+
+bool MApplication::initialize()
+{
+    MCompound::initialize();
+    setIsRootOwner(true);
+    setIsSerializable(false);
+    return true;
+}
+
+// Folders.
+
+std::string MApplication::getProductUserDataDir() const
+{
+    auto product = applicationProduct(*this);
+    return product ? product->getProductUserDataDir() : NCore::Configuration::getUserDataDir();
+}
+
+std::string MApplication::getProductUserAutoSaveDir() const
+{
+    if (auto product = applicationProduct(*this))
+        return product->getProductUserAutoSaveDir();
+    const std::string data = getProductUserDataDir();
+    return data.empty() ? std::string() : data + "Autosave/";
+}
+
+std::string MApplication::getProductUserCacheDir() const
+{
+    if (auto product = applicationProduct(*this))
+        return product->getProductUserCacheDir();
+    const std::string data = getProductUserDataDir();
+    return data.empty() ? std::string() : data + "Cache/";
+}
+
+std::string MApplication::getProductUserDocumentsDir() const
+{
+    if (auto product = applicationProduct(*this))
+        return product->getProductUserDocumentsDir();
+    const std::string data = getProductUserDataDir();
+    return data.empty() ? std::string() : data + "MyDocuments/";
+}
+
+std::string MApplication::getProductInstallDir() const
+{
+    auto product = applicationProduct(*this);
+    return product ? withTrailingSlash(product->getProductInstallDir()) : std::string();
+}
+
+std::string MApplication::getApplicationLanguageDir() const
+{
+    const std::string install = getProductInstallDir();
+    // Without an installation folder there is no language folder: never one below the working folder.
+    return install.empty() ? std::string() : install + "language/";
+}
+
+// Set-up and shut-down.
+
+bool MApplication::setup()
+{
+    for (const std::string& folder : {getProductUserDataDir(), getProductInstallDir(),
+                                      getProductUserAutoSaveDir(), getProductUserCacheDir()})
+        if (NCore::File::isAbsolute(folder))
+            (void)NCore::File::createDir(folder);
+
+    NProcess::ApplicationServices::install(std::make_shared<ApplicationFolderServices>(This()));
+
+    (void)loadPreferences();
+    if (!getPreferences())
+        setPreferences(MPreferenceManager::Create());
+
+    (void)loadPresetLibrary();
+    if (!getOperationPresetsLibrary()) {
+        auto library = NProcess::MOperationPresetLibrary::Create();
+        library->setApplication(This());
+        setOperationPresetsLibrary(library);
+    }
+
+    (void)loadCommandHistoryManager();
+    if (!getCommandHistoryManager()) {
+        auto history = NProcess::MCommandHistoryManager::Create();
+        history->setApplication(This());
+        setCommandHistoryManager(history);
+    }
+    return true;
+}
+
+bool MApplication::shutdown()
+{
+    (void)savePreferences();
+    (void)saveCommandHistoryManager();
+    // Task queues, renderers and exports run on threads of their own that reach model objects and the
+    // singletons; they all end here, before anything they use is destroyed.
+    (void)NProcess::MProcess::terminateAllProcesses();
+    return true;
+}
+
+// User files.
+
+std::string MApplication::userFilePath(const char* fileName) const
+{
+    const std::string folder = getProductUserDataDir();
+    return folder.empty() ? std::string() : folder + fileName;
+}
+
+bool MApplication::loadUserFile(const char* fileName, const std::shared_ptr<MType>& expected,
+                                MObject::Shared& object)
+{
+    object.reset();
+    const std::string path = userFilePath(fileName);
+    if (path.empty() || !NCore::File::exists(path))
+        return false;
+    NCore::MessageLog error;
+    MObject::Shared read;
+    const bool whole = MSerializerFactory::Singleton()->read(path, read, nullptr, &error);
+    auto type = read ? read->getType() : nullptr;
+    const bool expectedClass = type && type->is(expected);
+    if (whole && expectedClass) {
+        object = read;
+        return true;
+    }
+    // Whatever the file holds stays as it is, under a name of its own, so that the save that follows
+    // never writes over what the user may still want back.
+    const std::string aside = NCore::File::uniqueFileName(path + ".damaged", 1, false);
+    const bool kept = !aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0;
+    std::string text =
+        whole ? "The file " + path + " holds " + (type ? type->getNameValue() : "no object") + " where " +
+                    expected->getNameValue() + " is expected"
+              : "The file " + path + " could not be read" + (error.empty() ? "" : ": " + error.errorText());
+    text +=
+        kept ? "; it was kept as " + aside + " and empty settings are used." : "; empty settings are used.";
+    m_messages.addError(text);
+    return whole;
+}
+
+bool MApplication::saveUserFile(const char* fileName, const MObject::Shared& object, const char* options)
+{
+    if (!object)
+        return false;
+    const std::string path = userFilePath(fileName);
+    NCore::MessageLog error;
+    if (!path.empty() && MSerializerFactory::Singleton()->write(path, object, nullptr, options, &error))
+        return true;
+    m_messages.addError("The file " + (path.empty() ? std::string(fileName) : path) +
+                        " could not be written" + (error.empty() ? "." : ": " + error.errorText()));
+    return false;
+}
+
+bool MApplication::loadPreferences()
+{
+    MObject::Shared object;
+    const bool read = loadUserFile(PreferencesFileName, MPreferenceManager::Class(), object);
+    if (auto preferences = std::dynamic_pointer_cast<MPreferenceManager>(object))
+        setPreferences(preferences);
+    return read;
+}
+
+bool MApplication::loadPresetLibrary()
+{
+    MObject::Shared object;
+    const bool read = loadUserFile(PresetsFileName, NProcess::MOperationPresetLibrary::Class(), object);
+    if (auto library = std::dynamic_pointer_cast<NProcess::MOperationPresetLibrary>(object)) {
+        // Every name operation of the library relies on its root directory; a file without one gets an
+        // empty one.
+        auto root = library->getOperationPresets();
+        if (!root || !std::dynamic_pointer_cast<NProcess::MOperationPresetDirectory>(root))
+            library->setOperationPresets(NProcess::MOperationPresetDirectory::Create());
+        library->setApplication(This());
+        setOperationPresetsLibrary(library);
+    }
+    return read;
+}
+
+bool MApplication::loadCommandHistoryManager()
+{
+    MObject::Shared object;
+    const bool read = loadUserFile(HistoryFileName, NProcess::MCommandHistoryManager::Class(), object);
+    if (auto history = std::dynamic_pointer_cast<NProcess::MCommandHistoryManager>(object)) {
+        history->setApplication(This());
+        setCommandHistoryManager(history);
+    }
+    return read;
+}
+
+bool MApplication::savePreferences()
+{
+    return saveUserFile(PreferencesFileName, getPreferences(), "");
+}
+
+bool MApplication::savePresetLibrary()
+{
+    return saveUserFile(PresetsFileName, getOperationPresetsLibrary(), "compact");
+}
+
+bool MApplication::saveCommandHistoryManager()
+{
+    return saveUserFile(HistoryFileName, getCommandHistoryManager(), "compact");
+}
+
+// Language.
+
+std::string MApplication::getLanguage() const
+{
+    const auto& language = getPrivateMApplication()->Language;
+    return language ? language->getValue() : std::string();
+}
+
+std::string MApplication::getLanguageFile() const
+{
+    const std::string folder = getApplicationLanguageDir();
+    return folder.empty() ? std::string() : folder + "tr-" + getLanguage() + ".qot";
+}
+
+bool MApplication::setLanguage(const std::string& language)
+{
+    if (!isLanguageName(language)) {
+        m_messages.addError("\"" + language + "\" is no language name.");
+        return false;
+    }
+    auto& stored = getPrivateMApplication()->Language;
+    if (!stored)
+        stored = MString::Create();
+    stored->setValue(language);
+    const std::string file = getLanguageFile();
+    // Without an installation folder there is no translation to read; the texts stay as they are.
+    if (file.empty())
+        return true;
+    if (auto manager = MTranslationManager::load(file))
+        setTranslationManager(manager);
+    return true;
+}
+
+// Paths.
+
+std::string MApplication::makeApplicationRelativePath(const std::string& path) const
+{
+    auto self = std::const_pointer_cast<MApplication>(
+        std::static_pointer_cast<const MApplication>(shared_from_this()));
+    return ApplicationFolderServices(self).makeApplicationRelativePath(path);
+}
+
+std::string MApplication::makeApplicationAbsolutePath(const std::string& path) const
+{
+    auto self = std::const_pointer_cast<MApplication>(
+        std::static_pointer_cast<const MApplication>(shared_from_this()));
+    // A macro form that would lead out of its folder gives the empty text, never a path outside it.
+    return ApplicationFolderServices(self).makeApplicationAbsolutePath(path, nullptr);
+}
+
+// Preferences.
+
+bool MApplication::addPreference(const std::string& key, const MObject::Shared& object)
+{
+    auto preferences = getPreferences();
+    return preferences && object && preferences->addPreference(key, object);
+}
+
+MObject::Shared MApplication::getPreference(const std::string& key) const
+{
+    auto preferences = getPreferences();
+    return preferences ? preferences->getPreference(key) : nullptr;
+}
+
+std::shared_ptr<MType> MApplication::getModelType()
+{
+    auto type = getType();
+    auto value = type ? type->findDecoration(Attribute::CustomModelType) : nullptr;
+    const std::string name = value && value->isScalar() ? value->toString() : std::string();
+    return name.empty() ? nullptr : MObjectFactory::Singleton()->findClass(name);
+}
+
+} // namespace NModel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Model/MCompositionFrame.h"
+#include "Process/MOperationTask.h"
+#include "Process/MProcess.h"
+#include "Reflection/MBoolean.h"
+#include "Reflection/MFloat.h"
+#include "Reflection/MIndex.h"
+
+namespace NProcess {
+
+using NReflection::MFloat;
+using NReflection::MIndex;
+
+#define MCompositionFrameProcess_FIELDS(F, C)                                                                \
+    F(C, OBJECT, Tasks, MTaskVector)                                                                         \
+    F(C, SCALAR, CurrentTaskIndex, MIndex)                                                                   \
+    F(C, SCALAR, FrameScale, MFloat)                                                                         \
+    F(C, SCALAR, IsPreview, MBoolean)                                                                        \
+    F(C, SCALAR, TransformOnly, MBoolean)
+
+// Composes one composition frame, the process's input, as one task; the composed frame becomes the
+// process's output when the task completes. The canvas renderer keeps one live and restarts it per pass,
+// with the scale, the preview flag and whether only the canvas transforms run ("MImageTransform" and the
+// types derived from it) written by field name before the start.
+class MCompositionFrameProcess : public MProcess
+{
+    ZAVREK_CLASS(MCompositionFrameProcess, MProcess, MCompositionFrameProcess_FIELDS)
+
+public:
+    bool initialize() override;
+
+    // Builds the composition task of the input frame; false, and no start, without an input frame.
+    bool preprocess() override;
+    bool hasTask() override;
+    // Under the process mutex: the one task, taken out, to the first worker that asks.
+    TaskShared nextTask() override;
+    void taskCompleted(const TaskShared& task) override;
+    bool postprocess() override;
+
+    // The task at the position; empty at or past the end.
+    TaskShared getTask(uint64_t position) const;
+};
+
+// Composes one composition frame as one task per document frame, so that several workers compose the
+// documents side by side, then layers their results on the process thread. The per-frame data is handed
+// to the document frames only while the results are layered.
+class MCompositionFrameProcessParallel : public MProcess
+{
+    ZAVREK_CLASS(MCompositionFrameProcessParallel, MProcess, ZAVREK_NO_FIELDS,
+                 std::shared_ptr<MOperationTaskVector> Tasks;
+                 std::shared_ptr<MIndex> CurrentTaskIndex;)
+
+public:
+    bool initialize() override;
+
+    virtual std::shared_ptr<MOperationTask>
+    createDocumentFrameTask(uint64_t position, const NModel::MDocumentFrame::Shared& frame);
+    // False when the input has no list of document frames.
+    virtual bool createTasks();
+    // The document frames of the input frame; 0 without one.
+    virtual uint64_t getTaskCount();
+
+    bool preprocess() override;
+    bool hasTask() override;
+    TaskShared nextTask() override;
+    bool postprocess() override;
+
+    std::shared_ptr<MOperationTask> getTask(uint64_t position) const;
+    std::shared_ptr<MOperationTaskVector> getTasks() const
+    {
+        return getPrivateMCompositionFrameProcessParallel()->Tasks;
+    }
+    bool setTasks(const std::shared_ptr<MOperationTaskVector>& tasks);
+    std::shared_ptr<MIndex> getCurrentTaskIndex() const
+    {
+        return getPrivateMCompositionFrameProcessParallel()->CurrentTaskIndex;
+    }
+    bool setCurrentTaskIndex(const std::shared_ptr<MIndex>& index);
+    uint64_t getCurrentTaskIndexValue() const;
+    bool setCurrentTaskIndexValue(uint64_t value);
+
+private:
+    NModel::MCompositionFrame::Shared inputFrame() const;
+};
+
+} // namespace NProcess

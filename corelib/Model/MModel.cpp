@@ -1,0 +1,288 @@
+#include "Model/MModel.h"
+
+#include "Core/File.h"
+#include "Model/MApplication.h"
+#include "Process/ApplicationServices.h"
+#include "Process/MProcessController.h"
+#include "Process/MTaskQueue.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MStringList.h"
+#include "Reflection/MTransactionManager.h"
+#include "Reflection/MUUID.h"
+#include "Runtime/MPreferenceManager.h"
+#include "Serialization/MSerializerFactory.h"
+
+#include <vector>
+
+namespace NModel {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CONTAINER_CLASS(MModelVector)
+ZAVREK_DEFINE_CONTAINER_CLASS(MModelCollection)
+
+ZAVREK_DEFINE_CLASS(MModel, "MModelEntity", MModel_FIELDS)
+
+namespace {
+
+std::shared_ptr<MApplication> applicationOf(const MModel& model)
+{
+    if (auto application = model.getApplication())
+        return application;
+    return MApplication::Singleton(std::string());
+}
+
+} // namespace
+
+ZAVREK_DEFINE_MEMBERS(MModel_MEMBERS, MModel)
+
+MModel::~MModel()
+{
+    if (m_taskQueue)
+        (void)m_taskQueue->terminateProcess();
+}
+
+bool MModel::initialize()
+{
+    MModelEntity::initialize();
+    // A new UUID object takes a random value when it is first read: two projects never share an autosave
+    // file, and neither does a project read from a file that carries the nil UUID.
+    setUUID(MUUID::Create());
+    setIsRootOwner(true);
+    setModelCommands(newCommandVector());
+    if (m_taskQueue)
+        if (auto controller = m_taskQueue->getController())
+            controller->terminate();
+    if (auto application = MApplication::Singleton(std::string()))
+        setClipboard(application->getClipboard());
+    auto preferences = MPreferenceManager::Create();
+    preferences->setNotifyOwner(false);
+    setPreferences(preferences);
+    setIsEmpty(MBoolean::Create(true));
+    setModifiedValue(false);
+    return true;
+}
+
+bool MModel::isWeakItem(const std::string& key)
+{
+    return key == "Application" || key == "Clipboard" || MModelEntity::isWeakItem(key);
+}
+
+bool MModel::getModifiedValue() const
+{
+    const auto& modified = getPrivateMModel()->Modified;
+    return modified && modified->getValue();
+}
+
+bool MModel::setModifiedValue(bool value)
+{
+    auto modified = getPrivateMModel()->Modified;
+    if (!modified)
+        return setModified(MBoolean::Create(value));
+    const MObject::Shared self = shared_from_this();
+    if (isShared())
+        MTransactionManager::Singleton()->addSetItemAction(
+            self, "Modified", MBoolean::Create(modified->getValue()), MBoolean::Create(value));
+    modified->setValue(value);
+    private_onItemSet("Modified", modified, modified);
+    return true;
+}
+
+// Paths.
+
+std::string MModel::getPathDir() const
+{
+    const std::string path = getPathValue();
+    return path.empty() ? std::string() : NCore::File::parentPath(path);
+}
+
+std::string MModel::makeRelativePath(const std::string& path) const
+{
+    const std::string folder = getPathDir();
+    if (!folder.empty() && !path.empty()) {
+        const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+        if (path == folder)
+            return std::string(ProjectMacro) + "/";
+        if (path.compare(0, prefix.size(), prefix) == 0)
+            return std::string(ProjectMacro) + "/" + path.substr(prefix.size());
+    }
+    auto application = applicationOf(*this);
+    return application ? application->makeApplicationRelativePath(path) : path;
+}
+
+std::string MModel::makeAbsolutePath(const std::string& path) const
+{
+    std::string result = path;
+    const std::string macro = ProjectMacro;
+    const std::string folder = getPathDir();
+    if (!folder.empty() && path.size() > macro.size() && path.compare(0, macro.size(), macro) == 0 &&
+        (path[macro.size()] == '/' || path[macro.size()] == '\\')) {
+        // Stored Windows forms read their backslashes as separators.
+        std::string rest = path.substr(macro.size() + 1);
+        for (char& c : rest)
+            if (c == '\\')
+                c = '/';
+        std::vector<std::string> parts;
+        if (!NProcess::ApplicationServices::collapseRelativePath(rest, parts))
+            return std::string();
+        return (folder.back() == '/' ? folder : folder + "/") +
+               NProcess::ApplicationServices::joinPath(parts);
+    }
+    auto application = applicationOf(*this);
+    return application ? application->makeApplicationAbsolutePath(result) : result;
+}
+
+// Preferences.
+
+bool MModel::addPreference(const std::string& name, const MObject::Shared& object)
+{
+    auto preferences = getPreferences();
+    return preferences && object && preferences->addPreference(name, object);
+}
+
+MObject::Shared MModel::getPreference(const std::string& name) const
+{
+    auto preferences = getPreferences();
+    if (preferences && preferences->hasPreference(name))
+        return preferences->getPreference(name);
+    auto application = applicationOf(*this);
+    return application ? application->getPreference(name) : nullptr;
+}
+
+// The task queue.
+
+std::shared_ptr<NProcess::MTaskQueue> MModel::getTaskQueue()
+{
+    if (m_taskQueue)
+        return m_taskQueue;
+    auto controller = NProcess::MProcessController::Create();
+    // Made by name, as a product's own queue type could be; the core's type is registered here at the
+    // latest.
+    NProcess::MTaskQueue::Class();
+    auto process = NProcess::MProcess::CreateLiveProcess("MTaskQueue", 1000, controller, 1);
+    auto type = process ? process->getType() : nullptr;
+    auto queue = std::dynamic_pointer_cast<NProcess::MTaskQueue>(process);
+    if (!queue || !type || !type->is(NProcess::MTaskQueue::Class())) {
+        if (process)
+            (void)process->terminateProcess();
+        m_messages.addError("The background queue of the project could not be started.");
+        return nullptr;
+    }
+    queue->setNotifyAll(false);
+    queue->setRandomOrderValue(false);
+    if (auto own = queue->getController())
+        own->start();
+    m_taskQueue = queue;
+    return m_taskQueue;
+}
+
+void MModel::destroy()
+{
+    if (m_taskQueue)
+        (void)m_taskQueue->terminateProcess();
+}
+
+// Saving.
+
+std::string MModel::getAutoSaveFileName() const
+{
+    auto application = applicationOf(*this);
+    const std::string folder = application ? application->getProductUserAutoSaveDir() : std::string();
+    // Never a name relative to the working folder.
+    if (!NCore::File::isAbsolute(folder))
+        return std::string();
+    auto uuid = getUUID();
+    const std::string identity = uuid ? uuid->getString() : MUUID::ToString(MUUID::random());
+    std::string extension;
+    auto type = getType();
+    auto attribute = type ? type->findDecoration(Attribute::CustomExtension) : nullptr;
+    if (attribute && attribute->isScalar()) {
+        auto list = MStringList::CreateFromString(attribute->toString());
+        if (list && list->getItemCount() > 0)
+            extension = list->getItem(0);
+    }
+    // The extension is the model type's own text; it never names another folder.
+    if (extension.find('/') != std::string::npos)
+        extension.clear();
+    return (folder.back() == '/' ? folder : folder + "/") + identity + "-autosave" + extension;
+}
+
+bool MModel::save(const ProgressShared& progress)
+{
+    m_messages.clear();
+    const std::string path = getPathValue();
+    if (path.empty()) {
+        m_messages.addError("The project has no file to be saved to.");
+        return false;
+    }
+    NCore::MessageLog error;
+    if (!MSerializerFactory::Singleton()->write(path, shared_from_this(), progress, "compact", &error)) {
+        m_messages.addError("The project could not be saved to " + path +
+                            (error.empty() ? "." : ": " + error.errorText()));
+        return false;
+    }
+    const std::string autosave = getAutoSaveFileName();
+    if (!autosave.empty())
+        (void)NCore::File::removeFile(autosave);
+    return true;
+}
+
+bool MModel::autoSave()
+{
+    m_messages.clear();
+    if (!getModifiedValue() || getIsEmptyValue())
+        return false;
+    const std::string path = getAutoSaveFileName();
+    if (path.empty()) {
+        m_messages.addError("There is no autosave folder.");
+        return false;
+    }
+    (void)NCore::File::createParentDir(path);
+    NCore::MessageLog error;
+    if (!MSerializerFactory::Singleton()->write(path, shared_from_this(), nullptr, "compact", &error)) {
+        m_messages.addError("The project could not be autosaved to " + path +
+                            (error.empty() ? "." : ": " + error.errorText()));
+        return false;
+    }
+    return true;
+}
+
+// Change relay.
+
+bool MModel::relayChange(const MObject::Shared& source)
+{
+    if (!source || source.get() == this)
+        return false;
+    if (!getModifiedValue())
+        setModifiedValue(true);
+    if (getIsEmptyValue())
+        setIsEmptyValue(false);
+    return true;
+}
+
+bool MModel::handleChange(const MObject::Shared& source, const MObject::Shared& container,
+                          const std::string& key, const MObject::Shared& item)
+{
+    relayChange(source);
+    notifyChangeObservers(shared_from_this(), container, key, item);
+    return false;
+}
+
+bool MModel::handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                          const std::string& key, const MObject::Shared& item)
+{
+    relayChange(source);
+    notifyInsertObservers(shared_from_this(), container, position, key, item);
+    return false;
+}
+
+bool MModel::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
+                          const std::string& key, const MObject::Shared& item)
+{
+    relayChange(source);
+    notifyRemoveObservers(shared_from_this(), container, key, item);
+    return false;
+}
+
+} // namespace NModel

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Core/MessageLog.h"
+#include "Model/MModelEntity.h"
+#include "Reflection/MBoolean.h"
+#include "Reflection/MCollection.h"
+#include "Reflection/MString.h"
+#include "Reflection/MVector.h"
+
+namespace NCommand {
+class MCommandVector;
+}
+
+namespace NCore {
+class IProgressSink;
+}
+
+namespace NReflection {
+class MPreferenceManager;
+}
+
+namespace NProcess {
+class MTaskQueue;
+}
+
+namespace NModel {
+
+class MApplication;
+class MModelLibraries;
+
+// Field types are named unqualified in the field lists: the name is the registered type name.
+using NReflection::MPreferenceManager;
+
+#define MModel_FIELDS(F, C) F(C, OBJECT, Preferences, MPreferenceManager)
+
+// Members kept and announced like fields but never written to a project file. The project's own commands
+// are among them: a project file is outside input, and the commands a user runs never come from one.
+#define MModel_MEMBERS(F, C)                                                                                 \
+    F(C, SCALAR, Path, NReflection::MString)                                                                 \
+    F(C, WEAK, Application, MApplication)                                                                    \
+    F(C, OBJECT, Modified, NReflection::MBoolean)                                                            \
+    F(C, SCALAR, IsEmpty, NReflection::MBoolean)                                                             \
+    F(C, OBJECT, Clipboard, NReflection::MObject)
+#define MModel_COMMAND_MEMBERS(F, C) F(C, OBJECT, ModelCommands, NCommand::MCommandVector)
+
+// A project: the root of one document tree that the user creates or opens, edits, saves and that is
+// autosaved. It tracks whether it was changed since it was saved (Modified) and whether anything was put
+// into it since it was made (IsEmpty), keeps its paths relative to its folder, and owns one background task
+// queue. Every operation runs on the GUI thread.
+//
+// The command classes lie in the layer above the model: the bodies that reach them are in the command
+// layer's source of this class.
+class MModel : public MModelEntity
+{
+    ZAVREK_CLASS(MModel, MModelEntity, MModel_FIELDS,
+                 MModel_MEMBERS(ZAVREK_PRIVATE_MEMBER, MModel)
+                     MModel_COMMAND_MEMBERS(ZAVREK_PRIVATE_MEMBER, MModel))
+
+public:
+    MModel_MEMBERS(ZAVREK_FIELD_DECL, MModel) MModel_COMMAND_MEMBERS(ZAVREK_FIELD_DECL, MModel)
+
+        using ProgressShared = std::shared_ptr<NCore::IProgressSink>;
+
+    ~MModel() override;
+
+    bool initialize() override;
+
+    // Modified is changed in place: setting it always records and announces the change, also when the
+    // value stays the same.
+    bool getModifiedValue() const;
+    bool setModifiedValue(bool value);
+
+    // The folder of Path: no trailing "/" except for the root; empty without a path.
+    std::string getPathDir() const;
+    // A path inside the project folder as "$PROJECT/..." (whole folder names only); any other path in the
+    // application's macro form, or as it is.
+    std::string makeRelativePath(const std::string& path) const;
+    // "$PROJECT/..." resolved against the project folder, then the application's macros; a form that
+    // would lead out of its folder gives the empty text.
+    std::string makeAbsolutePath(const std::string& path) const;
+
+    std::shared_ptr<NCommand::MCommandVector> getCommands() override;
+
+    // The application and the clipboard are the application's own: the model only refers to them.
+    bool isWeakItem(const std::string& key) override;
+    using MModelEntity::isWeakItem;
+
+    bool addPreference(const std::string& name, const NReflection::MObject::Shared& object);
+    // The project's own preference of the name, else the application's.
+    NReflection::MObject::Shared getPreference(const std::string& name) const;
+
+    // The project's background queue (process id 1000, one worker), made and started on the first call;
+    // none when it cannot be made.
+    std::shared_ptr<NProcess::MTaskQueue> getTaskQueue();
+
+    // Writes the project to Path in the compact form of the format its extension names, through a
+    // temporary file renamed over the old one; then removes the autosave file. A failed save leaves the
+    // old file and the autosave file as they were and tells why in messages(). Modified is the caller's.
+    [[nodiscard]] bool save(const ProgressShared& progress);
+    // Writes the autosave file when the project is modified and not empty; false when there was nothing
+    // to write or the write failed (why is in messages()).
+    [[nodiscard]] bool autoSave();
+    // The autosave folder, the UUID, "-autosave" and the first extension of the model type.
+    std::string getAutoSaveFileName() const;
+
+    virtual std::shared_ptr<MModelLibraries> getLibraries() { return nullptr; }
+
+    // Ends the task queue's process and waits for its threads.
+    void destroy() override;
+
+    const NCore::MessageLog& messages() const { return m_messages; }
+    void copyMembers(const MModel&) {}
+
+    // The folder token of project-relative paths.
+    static constexpr const char* ProjectMacro = "$PROJECT";
+
+private:
+    // A new empty command list, made where the command classes are known.
+    static std::shared_ptr<NCommand::MCommandVector> newCommandVector();
+    bool relayChange(const NReflection::MObject::Shared& source);
+
+public:
+    bool handleChange(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
+                      const NReflection::MObject::Shared& item) override;
+    bool handleInsert(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, uint64_t position,
+                      const std::string& key, const NReflection::MObject::Shared& item) override;
+    bool handleRemove(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
+                      const NReflection::MObject::Shared& item) override;
+
+private:
+    NCore::MessageLog m_messages;
+    // Held outside the private record, so that a copy of the model never shares, and never ends, the
+    // queue of the model it was made from.
+    std::shared_ptr<NProcess::MTaskQueue> m_taskQueue;
+};
+
+using MModelVectorBase = NReflection::MVector<MModel>;
+
+// The open projects of an application, in the order they were opened.
+class MModelVector : public MModelVectorBase
+{
+    ZAVREK_CLASS(MModelVector, MModelVectorBase, ZAVREK_NO_FIELDS)
+};
+
+using MModelCollectionBase = NReflection::MCollection<NReflection::MString, MModel>;
+
+// Projects under text keys; letter case counts.
+class MModelCollection : public MModelCollectionBase
+{
+    ZAVREK_CLASS(MModelCollection, MModelCollectionBase, ZAVREK_NO_FIELDS)
+};
+
+} // namespace NModel

@@ -1,0 +1,201 @@
+#include "Media/CImportMedia.h"
+
+#include "Media/MMediaFactory.h"
+#include "Model/MModel.h"
+#include "Process/MTask.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContainerValidator.h"
+#include "Reflection/MContext.h"
+#include "Reflection/MTransactionManager.h"
+
+namespace NMedia {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(CImportMedia, "MCommand", CImportMedia_FIELDS,
+                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Import media")));
+                    type->setDecoration(Attribute::InfoDescription,
+                                        MString::Create(std::string("Import media")));
+                    type->setDecoration(Attribute::UIShortcut, MString::Create(std::string("Ctrl+I")));
+                    type->setDecoration(Attribute::UIIcon,
+                                        MString::Create(std::string("/icons/image/image-import.png")));
+                    type->addBidirectionalAssociate(MMediaLibrary::Class());)
+
+namespace {
+
+// True when the folder lies in the library's tree (its chain of owners reaches the library).
+bool inLibrary(const MObject::Shared& object, const MMediaLibrary::Shared& library)
+{
+    MObject::Shared current = object;
+    for (int depth = 0; current && depth < 100000; ++depth) {
+        if (current == library)
+            return true;
+        current = current->getOwner();
+    }
+    return false;
+}
+
+MObject::Shared firstContextItem(const NCommand::MCommand::TaskShared& task,
+                                 const std::shared_ptr<MType>& type)
+{
+    if (!task || !type)
+        return nullptr;
+    const auto context = task->getContext();
+    if (!context)
+        return nullptr;
+    const auto items = context->findContextItems(type);
+    return items && items->getItemCount() > 0 ? items->getItem(0) : nullptr;
+}
+
+} // namespace
+
+bool CImportMedia::initialize()
+{
+    MCommand::initialize();
+    setAddToLibraryValue(true);
+    return true;
+}
+
+void CImportMedia::setImportedMedia(const std::shared_ptr<MMediaVector>& media)
+{
+    getPrivateCImportMedia()->ImportedMedia = media;
+}
+
+void CImportMedia::setAddToLibrary(const std::shared_ptr<MBoolean>& value)
+{
+    getPrivateCImportMedia()->AddToLibrary = value;
+}
+
+bool CImportMedia::getAddToLibraryValue() const
+{
+    const auto& value = getPrivateCImportMedia()->AddToLibrary;
+    return value && value->getValue();
+}
+
+void CImportMedia::setAddToLibraryValue(bool value)
+{
+    setAddToLibrary(MBoolean::Create(value));
+}
+
+MMediaLibrary::Shared CImportMedia::getTargetLibrary() const
+{
+    return MMediaLibrary::Cast(getTarget());
+}
+
+MMedia::Shared CImportMedia::getSelectedMedia(const TaskShared& task)
+{
+    return MMedia::Cast(firstContextItem(task, MObjectFactory::getClass("MMedia")));
+}
+
+MMediaDirectory::Shared CImportMedia::getSelectedDirectory(const TaskShared& task)
+{
+    return MMediaDirectory::Cast(firstContextItem(task, MObjectFactory::getClass("MMediaDirectory")));
+}
+
+MMediaDirectory::Shared CImportMedia::selectionDirectory(const MMediaLibrary::Shared& library,
+                                                         const TaskShared& task)
+{
+    if (!library)
+        return nullptr;
+    MMediaDirectory::Shared folder;
+    if (const auto media = getSelectedMedia(task)) {
+        // The media object's owner is the Children vector, whose owner is the folder.
+        const auto owner = media->getOwner();
+        folder = MMediaDirectory::Cast(owner ? owner->getOwner() : nullptr);
+    } else {
+        folder = getSelectedDirectory(task);
+    }
+    if (folder && inLibrary(folder, library))
+        return folder;
+    return library->getMediaObjects();
+}
+
+MMediaDirectory::Shared CImportMedia::getImportDirectory(const TaskShared& task) const
+{
+    return selectionDirectory(getTargetLibrary(), task);
+}
+
+bool CImportMedia::isLibraryWithModel(const MObject::Shared& target)
+{
+    const auto library = MMediaLibrary::Cast(target);
+    return library && library->getType()->is(MMediaLibrary::Class()) && library->getModel();
+}
+
+bool CImportMedia::doIsActive(const TaskShared&)
+{
+    return isLibraryWithModel(getTarget());
+}
+
+bool CImportMedia::doValidate(const TaskShared&)
+{
+    return getFiles() != nullptr;
+}
+
+bool CImportMedia::doExecute(const TaskShared& task)
+{
+    setImportedMedia(MMediaVector::Create());
+    const auto imported = getImportedMedia();
+    const auto library = getTargetLibrary();
+    const auto model = library ? library->getModel() : nullptr;
+    const bool adding = getAddToLibraryValue() && library;
+    const auto root = library ? library->getMediaObjects() : nullptr;
+    const auto validator =
+        adding && root ? MObjectFactory::createContainerValidator(root->getChildren()) : nullptr;
+    const auto manager = MTransactionManager::Singleton();
+    const StoredMediaPath::Folders folders = MMediaFile::resolveFoldersOf(model);
+    const auto factory = MMediaFactory::Singleton();
+    const auto mediaType = getMediaType();
+    // The transaction opens with the first change, so that an import that changes nothing leaves the
+    // project as it was.
+    bool inTransaction = false;
+    bool changed = false;
+    MMediaDirectory::Shared folder;
+
+    const auto files = getFiles();
+    for (std::size_t index = 0; files && index < files->getItemCount(); ++index) {
+        const std::string path = files->getItem(index);
+        MMedia::Shared media = library ? library->findMediaFile(path) : nullptr;
+        if (!media) {
+            auto file = factory->createInputMediaFileObject(path, mediaType);
+            if (!file)
+                continue;
+            if (library && model)
+                file->setPath(MString::Create(StoredMediaPath::relativize(path, folders)));
+            if (adding) {
+                if (validator && !validator->canAddItem(file)) {
+                    if (task)
+                        task->addWarning("The media library does not accept \"" + path + "\"");
+                    continue;
+                }
+                if (!inTransaction) {
+                    inTransaction = true;
+                    if (model)
+                        manager->beginTransaction(model, transactionId());
+                    library->setTransNotifyOwner(false);
+                    folder = getImportDirectory(task);
+                }
+                file->setModelLibrary(library);
+                if (folder && folder->addChild(file))
+                    changed = true;
+            }
+            media = file;
+        }
+        imported->addItem(media);
+    }
+
+    if (inTransaction) {
+        library->setTransNotifyOwner(true);
+        if (model) {
+            manager->endTransaction(model, transactionId());
+            if (changed) {
+                model->setModifiedValue(true);
+                model->setIsEmptyValue(false);
+            }
+        }
+    }
+    setFiles(MStringList::Create());
+    return true;
+}
+
+} // namespace NMedia

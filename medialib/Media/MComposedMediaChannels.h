@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Media/MMediaChannel.h"
+#include "Media/MMediaDocument.h"
+#include "Media/MMediaDocumentAssembly.h"
+
+namespace NProcess {
+class MOperationTask;
+}
+
+namespace NMedia {
+
+#define MAssemblyMediaChannel_FIELDS(F, C) F(C, WEAK, Assembly, MMediaDocumentAssembly)
+
+// A media document assembly seen as a channel: frame i is frame i of the assembly, composed on request in
+// the calling thread. The composition task is made on the first request and reused for every later one.
+//
+// Frames are composed from a snapshot: a deep copy of the assembly that Create takes on the thread that
+// edits the model, so that a worker composing frames never reads what the user changes meanwhile.
+// takeSnapshot takes a new one; a channel without a snapshot composes the assembly itself.
+class MAssemblyMediaChannel : public MMediaChannel
+{
+    ZAVREK_CLASS(MAssemblyMediaChannel, MMediaChannel, MAssemblyMediaChannel_FIELDS)
+
+public:
+    static Shared Create(const MMediaDocumentAssembly::Shared& assembly);
+
+    uint64_t getFrameCount() const override;
+    bool hasFrame(uint64_t frame) const override;
+    NReflection::MObject::Shared getFrame(uint64_t frame, float scale) const override;
+    bool setFrame(uint64_t, const NReflection::MObject::Shared&) override { return false; }
+
+    std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }
+    void setCompositionTask(const std::shared_ptr<NProcess::MOperationTask>& task) { m_task = task; }
+
+    // Call on the thread that edits the model.
+    void takeSnapshot();
+    void dropSnapshot() { m_snapshot.reset(); }
+    MMediaDocumentAssembly::Shared getSnapshot() const { return m_snapshot; }
+
+protected:
+    void copyMembers(const MAssemblyMediaChannel& other)
+    {
+        m_task = other.m_task;
+        m_snapshot = other.m_snapshot;
+    }
+
+private:
+    // The snapshot when there is one, else the assembly.
+    MMediaDocumentAssembly::Shared source() const;
+
+    mutable std::shared_ptr<NProcess::MOperationTask> m_task;
+    MMediaDocumentAssembly::Shared m_snapshot;
+};
+
+#define MDocumentMediaChannel_FIELDS(F, C) F(C, WEAK, Document, MMediaDocument)
+
+// A media document seen as a channel, as the thumbnails read it: frame i is frame i of the document,
+// composed on request in the calling thread. As the assembly channel, it composes from a snapshot that
+// Create takes: a deep copy of the document's assembly (which brings the assembly's operations along), or
+// of the document alone when it is in none. Its frame identity follows the document itself.
+class MDocumentMediaChannel : public MMediaChannel
+{
+    ZAVREK_CLASS(MDocumentMediaChannel, MMediaChannel, MDocumentMediaChannel_FIELDS)
+
+public:
+    static Shared Create(const MMediaDocument::Shared& document);
+
+    uint64_t getFrameCount() const override;
+    bool hasFrame(uint64_t frame) const override;
+    NReflection::MObject::Shared getFrame(uint64_t frame, float scale) const override;
+    bool setFrame(uint64_t, const NReflection::MObject::Shared&) override { return false; }
+    // An MD5 digest of the project path, the document's UUID, the channel and the frame.
+    std::string getFrameUUID(uint64_t frame) const override;
+
+    std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }
+    void setCompositionTask(const std::shared_ptr<NProcess::MOperationTask>& task) { m_task = task; }
+
+    // Call on the thread that edits the model.
+    void takeSnapshot();
+    void dropSnapshot();
+    MMediaDocument::Shared getSnapshot() const { return m_snapshot; }
+
+protected:
+    void copyMembers(const MDocumentMediaChannel& other)
+    {
+        m_task = other.m_task;
+        m_snapshot = other.m_snapshot;
+        m_snapshotAssembly = other.m_snapshotAssembly;
+    }
+
+private:
+    MMediaDocument::Shared source() const;
+
+    mutable std::shared_ptr<NProcess::MOperationTask> m_task;
+    MMediaDocument::Shared m_snapshot;
+    // Keeps the copy of the assembly that the snapshot lies in alive.
+    NReflection::MObject::Shared m_snapshotAssembly;
+};
+
+} // namespace NMedia

@@ -1,0 +1,48 @@
+#include "Media/MMediaChannel.h"
+
+#include "Reflection/ClassDefinition.h"
+
+namespace NMedia {
+
+ZAVREK_DEFINE_CLASS(MMediaChannel, "MCompound", MMediaChannel_FIELDS,
+                    type->getFieldDef("Media")->setIsReferenceValue(true);)
+
+uint64_t MMediaChannel::getFrameCount() const
+{
+    const auto media = getMedia();
+    return media ? media->getFrameCount(getIndexValue()) : 0;
+}
+
+bool MMediaChannel::hasFrame(uint64_t frame) const
+{
+    const auto media = getMedia();
+    return media && media->hasFrame(getIndexValue(), frame);
+}
+
+NReflection::MObject::Shared MMediaChannel::getFrame(uint64_t frame, float scale) const
+{
+    const auto media = getMedia();
+    return media ? media->getFrame(getIndexValue(), frame, scale) : nullptr;
+}
+
+bool MMediaChannel::setFrame(uint64_t frame, const NReflection::MObject::Shared& object)
+{
+    const auto media = getMedia();
+    if (!media || media->getOpenType() != Media_OpenWrite)
+        return false;
+    return media->setFrame(getIndexValue(), frame, object);
+}
+
+std::string MMediaChannel::getFrameUUID(uint64_t frame) const
+{
+    const std::string frameText = MIndex::ToString(frame);
+    const std::string indexText = MIndex::ToString(getIndexValue());
+    const auto media = getMedia();
+    if (media) {
+        if (const auto uuid = media->getUUID())
+            return uuid->toString() + "-" + indexText + "-" + frameText;
+    }
+    return indexText + "-" + frameText;
+}
+
+} // namespace NMedia

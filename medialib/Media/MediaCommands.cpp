@@ -1,0 +1,319 @@
+#include "Media/MediaCommands.h"
+
+#include "Media/CImportMedia.h"
+#include "Media/MMediaDocument.h"
+#include "Media/MMediaFactory.h"
+#include "Model/MDocument.h"
+#include "Model/MModel.h"
+#include "Process/MTask.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContext.h"
+#include "Reflection/MTransactionManager.h"
+
+namespace NMedia {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_SHARED_BASE(CMediaCommand, ZAVREK_NO_FIELDS)
+
+namespace {
+
+void describeCommand(const std::shared_ptr<MType>& type, const char* label, const char* description,
+                     const char* shortcut, const char* icon)
+{
+    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string(label)));
+    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string(description)));
+    if (shortcut)
+        type->setDecoration(Attribute::UIShortcut, MString::Create(std::string(shortcut)));
+    type->setDecoration(Attribute::UIIcon, MString::Create(std::string(icon)));
+    type->addBidirectionalAssociate(MMediaLibrary::Class());
+}
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(CRemoveMedia, "MCommand", ZAVREK_NO_FIELDS,
+                    describeCommand(type, "Delete", "Delete", "Del", "/icons/icons/cross.png");)
+ZAVREK_DEFINE_CLASS(CCreateMediaDocument, "MCommand", ZAVREK_NO_FIELDS,
+                    describeCommand(type, "Add Media", "Create media document", nullptr,
+                                    "/icons/image/image--plus.png");)
+ZAVREK_DEFINE_CLASS(CCreateMediaDirectory, "MCommand", ZAVREK_NO_FIELDS,
+                    describeCommand(type, "Create Folder", "Create Folder", nullptr,
+                                    "/icons/image/image-import.png");)
+
+std::shared_ptr<NModel::MModel> CMediaCommand::getModel() const
+{
+    if (const auto library = getTargetLibrary())
+        if (auto model = library->getModel())
+            return model;
+    return std::dynamic_pointer_cast<NModel::MModel>(getOwner());
+}
+
+// Removal.
+
+std::shared_ptr<MObjectVector> CRemoveMedia::getRemovalSet(const TaskShared& task)
+{
+    const auto context = task ? task->getContext() : nullptr;
+    if (!context)
+        return nullptr;
+    auto types = MTypeVector::Create();
+    types->addItem(MMedia::Class());
+    types->addItem(MMediaDirectory::Class());
+    const auto items = context->findContextItems(types);
+    if (!items || items->getItemCount() == 0)
+        return nullptr;
+    auto set = MObjectVector::Create();
+    for (const auto& item : items->getItems()) {
+        set->addItem(item);
+        if (const auto folder = MMediaDirectory::Cast(item))
+            if (const auto below = folder->getAllChildren())
+                for (const auto& object : below->getItems())
+                    set->addItem(object);
+    }
+    return set;
+}
+
+std::shared_ptr<MObjectVector> CRemoveMedia::findUsingDocuments(const MObject::Shared& object) const
+{
+    const auto model = getModel();
+    if (!object || !model)
+        return nullptr;
+    auto using_ = MObjectVector::Create();
+    // The documents made from the media refer back to it; documents that lost that link (it is not kept
+    // in the project file) are found by the media their channel shows.
+    if (const auto referees = object->findReferees(NModel::MDocument::Class()))
+        if (const auto held = model->findValuesRec(referees, false))
+            for (const auto& document : held->getItems())
+                using_->addUnique(document);
+    if (const auto documents = model->getItemsOfTypeRec(MMediaDocument::Class(), false))
+        for (const auto& item : documents->getItems()) {
+            const auto document = MMediaDocument::Cast(item);
+            if (document && (document->getMedia() == object || document->getInputMedia() == object))
+                using_->addUnique(document);
+        }
+    return using_->getItemCount() ? using_ : nullptr;
+}
+
+bool CRemoveMedia::doIsActive(const TaskShared& task)
+{
+    return CImportMedia::isLibraryWithModel(getTarget()) && getRemovalSet(task);
+}
+
+bool CRemoveMedia::doValidate(const TaskShared& task)
+{
+    if (!CImportMedia::isLibraryWithModel(getTarget()))
+        return false;
+    const auto set = getRemovalSet(task);
+    if (!set)
+        return false;
+    for (const auto& object : set->getItems()) {
+        if (object && findUsingDocuments(object)) {
+            task->addConfirmation("The selected media objects are already used in the project. Are you sure "
+                                  "you want to delete it?");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRemoveMedia::doExecute(const TaskShared& task)
+{
+    const auto set = getRemovalSet(task);
+    if (!set) {
+        if (task)
+            task->addWarning("Select the media file to delete");
+        return false;
+    }
+    if (!getIsConfirmed())
+        return false;
+    const auto library = getTargetLibrary();
+    const auto model = getModel();
+    if (!library || !model) {
+        if (task)
+            task->addWarning("No media library to delete from");
+        return false;
+    }
+    const auto manager = MTransactionManager::Singleton();
+    manager->beginTransaction(model, transactionId());
+    for (const auto& object : set->getItems()) {
+        if (!object)
+            continue;
+        const auto documents = findUsingDocuments(object);
+        if (const auto media = MMedia::Cast(object))
+            library->removeMedia(media);
+        else if (const auto root = library->getMediaObjects())
+            root->removeValueRec(object, false);
+        if (documents)
+            model->removeValuesRec(documents, false);
+    }
+    manager->endTransaction(model, transactionId());
+    return true;
+}
+
+// Media documents.
+
+void CCreateMediaDocument::rememberSelection(const TaskShared& task) const
+{
+    if (task && task->getContext())
+        getPrivateCCreateMediaDocument()->Selection = task->getContext();
+}
+
+std::shared_ptr<MObjectVector> CCreateMediaDocument::getSelectedMediaItems(const TaskShared& task) const
+{
+    const auto context =
+        task && task->getContext() ? task->getContext() : getPrivateCCreateMediaDocument()->Selection;
+    if (!context)
+        return nullptr;
+    const auto items = context->findContextItems(MObjectFactory::getClass("MMedia"));
+    return items && items->getItemCount() ? items : nullptr;
+}
+
+bool CCreateMediaDocument::acceptsMediaDocuments(const MMedia::Shared& media,
+                                                 const std::shared_ptr<NModel::MDocumentAssembly>& assembly)
+{
+    if (!media || !assembly)
+        return false;
+    const auto documents = MMediaFactory::Singleton()->createDocumentsFromMedia(media, true);
+    for (const auto& document : documents->getItems())
+        if (document && assembly->acceptsDocumentType(document->getType()))
+            return true;
+    return false;
+}
+
+bool CCreateMediaDocument::acceptsSelectedMedia(const std::shared_ptr<MObjectVector>& items,
+                                                const std::shared_ptr<NModel::MDocumentAssembly>& assembly)
+{
+    if (!items)
+        return false;
+    for (const auto& item : items->getItems())
+        if (acceptsMediaDocuments(MMedia::Cast(item), assembly))
+            return true;
+    return false;
+}
+
+bool CCreateMediaDocument::addMediaDocuments(const MMedia::Shared& media)
+{
+    const auto assembly = getTargetAssembly();
+    if (!media || !assembly)
+        return false;
+    const auto documents = MMediaFactory::Singleton()->createDocumentsFromMedia(media, true);
+    bool added = false;
+    for (const auto& document : documents->getItems()) {
+        if (!document || !assembly->acceptsDocumentType(document->getType()))
+            continue;
+        media->setTransNotifyAll(false);
+        media->addReferee(document);
+        media->setTransNotifyAll(true);
+        if (assembly->addDocument(document))
+            added = true;
+    }
+    return added;
+}
+
+bool CCreateMediaDocument::doIsActive(const TaskShared& task)
+{
+    rememberSelection(task);
+    return CImportMedia::isLibraryWithModel(getTarget()) && getModel() && getSelectedMediaItems(task);
+}
+
+bool CCreateMediaDocument::doValidate(const TaskShared& task)
+{
+    return doIsActive(task);
+}
+
+bool CCreateMediaDocument::doExecute(const TaskShared& task)
+{
+    if (!getTargetAssembly()) {
+        if (task)
+            task->addWarning("No document assembly selected");
+        return false;
+    }
+    rememberSelection(task);
+    const auto items = getSelectedMediaItems(task);
+    const auto model = getModel();
+    if (!items || !model) {
+        if (task)
+            task->addWarning("Select the media file to add");
+        return false;
+    }
+    const auto manager = MTransactionManager::Singleton();
+    manager->beginTransaction(model, transactionId());
+    bool added = false;
+    for (uint64_t index = 0; index < items->getItemCount(); ++index)
+        if (const auto media = MMedia::Cast(items->getItem(index)))
+            added = addMediaDocuments(media) || added;
+    manager->endTransaction(model, transactionId());
+    if (added) {
+        model->setModifiedValue(true);
+        model->setIsEmptyValue(false);
+    }
+    return true;
+}
+
+std::shared_ptr<NCommand::MCommandVector> CCreateMediaDocument::getCommandVariants()
+{
+    const auto model = getModel();
+    if (!model)
+        return nullptr;
+    const auto selection = getSelectedMediaItems();
+    const auto assemblies = model->getItemsOfTypeRec(MObjectFactory::getClass("MDocumentAssembly"), false);
+    if (!assemblies || assemblies->getItemCount() == 0)
+        return nullptr;
+    auto variants = NCommand::MCommandVector::Create();
+    for (const auto& item : assemblies->getItems()) {
+        const auto assembly = NModel::MDocumentAssembly::Cast(item);
+        if (!assembly || (selection && !acceptsSelectedMedia(selection, assembly)))
+            continue;
+        auto variant = CCreateMediaDocument::Create();
+        variant->setNameValue(variant->getNameValue() + "." + assembly->getNameValue());
+        variant->setTargetAssembly(assembly);
+        variant->getPrivateCCreateMediaDocument()->Selection = getPrivateCCreateMediaDocument()->Selection;
+        // The variant runs on this command's library, so it can be active and run.
+        variant->setTarget(getTarget());
+        variant->setDecoration(Attribute::InfoGroup, MString::Create(std::string("Add Media To")));
+        variant->setDecoration(Attribute::InfoLabel, MString::Create(assembly->getNameValue()));
+        variant->setDecoration(Attribute::InfoDescription, MString::Create(assembly->getNameValue()));
+        variant->setOwner(model);
+        variants->addItem(variant);
+    }
+    return variants;
+}
+
+// Folders.
+
+MMediaDirectory::Shared CCreateMediaDirectory::getNewFolderParent(const TaskShared& task) const
+{
+    return CImportMedia::selectionDirectory(getTargetLibrary(), task);
+}
+
+bool CCreateMediaDirectory::doIsActive(const TaskShared&)
+{
+    return CImportMedia::isLibraryWithModel(getTarget());
+}
+
+bool CCreateMediaDirectory::doValidate(const TaskShared&)
+{
+    return true;
+}
+
+bool CCreateMediaDirectory::doExecute(const TaskShared& task)
+{
+    const auto library = getTargetLibrary();
+    const auto model = getModel();
+    if (!library || !model) {
+        if (task)
+            task->addWarning("No media library to create the folder in");
+        return false;
+    }
+    auto folder = MMediaDirectory::Create();
+    folder->setNameValue("New Folder");
+    folder->setModelLibrary(library);
+    const auto manager = MTransactionManager::Singleton();
+    manager->beginTransaction(model, transactionId());
+    const auto parent = getNewFolderParent(task);
+    const bool added = parent && parent->addChild(folder);
+    manager->endTransaction(model, transactionId());
+    return added;
+}
+
+} // namespace NMedia

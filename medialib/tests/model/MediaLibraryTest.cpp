@@ -1,0 +1,188 @@
+#include "Media/MMediaLibrary.h"
+#include "MediaModelTypes.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
+
+#include <gtest/gtest.h>
+
+using namespace NMedia;
+using namespace NReflection;
+
+namespace {
+
+MMediaFile::Shared fileAt(const std::string& path)
+{
+    auto file = MMediaFile::Create();
+    file->setPath(MString::Create(path));
+    return file;
+}
+
+MMediaDirectory::Shared folderIn(const MMediaDirectory::Shared& parent, const std::string& name)
+{
+    auto folder = MMediaDirectory::Create();
+    folder->setNameValue(name);
+    EXPECT_TRUE(parent->addChild(folder));
+    return folder;
+}
+
+// Records what the library tells its observers.
+class LibraryObserver : public MObjectVector
+{
+    ZAVREK_CLASS(LibraryObserver, MObjectVector, ZAVREK_NO_FIELDS)
+
+public:
+    std::vector<std::string> events;
+    std::vector<MObject::Shared> senders;
+    bool handleInsert(const MObject::Shared& source, const MObject::Shared&, uint64_t, const std::string&,
+                      const MObject::Shared& item) override
+    {
+        events.push_back("insert:" + item->getType()->getNameValue());
+        senders.push_back(source);
+        return true;
+    }
+    bool handleChange(const MObject::Shared& source, const MObject::Shared&, const std::string&,
+                      const MObject::Shared& item) override
+    {
+        events.push_back("change:" + (item ? item->getType()->getNameValue() : std::string("-")));
+        senders.push_back(source);
+        return true;
+    }
+    bool handleRemove(const MObject::Shared& source, const MObject::Shared&, const std::string&,
+                      const MObject::Shared& item) override
+    {
+        events.push_back("remove:" + item->getType()->getNameValue());
+        senders.push_back(source);
+        return true;
+    }
+};
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(LibraryObserver, "MObjectVector", ZAVREK_NO_FIELDS)
+
+TEST(MediaLibrary, NewLibraryHasAnEmptyRoot)
+{
+    auto library = MMediaLibrary::Create();
+    ASSERT_TRUE(library->getMediaObjects());
+    EXPECT_EQ(library->getMediaObjects()->getChildCount(), 0u);
+    EXPECT_EQ(library->getMediaObjects()->getOwner(), library);
+    EXPECT_EQ(library->findMediaFile("/a.png"), nullptr);
+    EXPECT_EQ(library->findMediaFile(""), nullptr);
+    EXPECT_FALSE(library->addMedia(nullptr));
+    EXPECT_FALSE(library->removeMedia(nullptr));
+
+    auto type = MMediaLibrary::Class();
+    EXPECT_EQ(type->getAncestor()->getNameValue(), "MModelLibrary");
+    auto widget = MString::Cast(type->getDecoration("UI.Widget"));
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->getValue(), "WMediaLibrary");
+    EXPECT_TRUE(MMediaDirectory::Class()->getFieldDef("ModelLibrary")->getIsReferenceValue());
+}
+
+TEST(MediaLibrary, AddAppendsToTheRootAndLinksTheLibrary)
+{
+    auto library = MMediaLibrary::Create();
+    auto root = library->getMediaObjects();
+    auto sub = folderIn(root, "sub");
+    auto a = fileAt("/pics/a.png");
+    auto b = fileAt("/pics/b.png");
+    ASSERT_TRUE(library->addMedia(a));
+    ASSERT_TRUE(library->addMedia(b));
+    ASSERT_EQ(root->getChildCount(), 3u);
+    EXPECT_EQ(root->getChild(1), a);
+    EXPECT_EQ(root->getChild(2), b);
+    EXPECT_EQ(a->getModelLibrary(), library);
+    (void)sub;
+}
+
+TEST(MediaLibrary, FindsByResolvedPathByteForByte)
+{
+    auto library = MMediaLibrary::Create();
+    auto root = library->getMediaObjects();
+    auto deep = folderIn(folderIn(folderIn(root, "one"), "two"), "three");
+    auto first = fileAt("/data/Pics/A.png");
+    ASSERT_TRUE(deep->addChild(first));
+    first->setModelLibrary(library);
+    auto second = fileAt("/data/Pics/A.png");
+    ASSERT_TRUE(library->addMedia(second));
+
+    EXPECT_EQ(library->findMediaFile("/data/Pics/A.png"), first) << "the first in depth-first order";
+    EXPECT_EQ(library->findMediaFile("/data/pics/a.png"), nullptr) << "letter case counts";
+    EXPECT_EQ(library->findMediaFile("/data/Pics//A.png"), nullptr);
+    EXPECT_EQ(library->findMediaFile("/data/Pics/A.png/"), nullptr);
+}
+
+TEST(MediaLibrary, BothSidesAreResolvedBeforeTheyAreCompared)
+{
+    auto library = MMediaLibrary::Create();
+    const auto folders = library->getResolveFolders();
+    ASSERT_FALSE(folders.documents.empty());
+    auto stored = fileAt("$MYDOCUMENTS\\shots\\x.jpg");
+    ASSERT_TRUE(library->addMedia(stored));
+    auto absolute = fileAt(folders.documents + "shots/y.jpg");
+    ASSERT_TRUE(library->addMedia(absolute));
+
+    EXPECT_EQ(library->findMediaFile(folders.documents + "shots/x.jpg"), stored);
+    EXPECT_EQ(library->findMediaFile("$MYDOCUMENTS/shots/y.jpg"), absolute);
+    EXPECT_EQ(library->findMediaFile("$MYDOCUMENTS\\shots\\..\\..\\x.jpg"), nullptr);
+}
+
+TEST(MediaLibrary, AddMediaFileKeepsOneFilePerPath)
+{
+    ZavrekTest::registerMediaTestTypes();
+    auto library = MMediaLibrary::Create();
+    auto existing = fileAt("/data/q.png");
+    ASSERT_TRUE(library->addMedia(existing));
+    const std::string name = existing->getNameValue();
+    auto found = library->addMediaFile("/data/q.png", "");
+    EXPECT_EQ(found, existing);
+    EXPECT_EQ(library->getMediaObjects()->getChildCount(), 1u);
+    EXPECT_EQ(existing->getNameValue(), name);
+
+    // The factory finds no type, or the file cannot be read: nothing is added.
+    EXPECT_EQ(library->addMediaFile("/data/none.unknown-ext", ""), nullptr);
+    EXPECT_EQ(library->addMediaFile("/data/missing.png", "TestImageMedia"), nullptr);
+    EXPECT_EQ(library->getMediaObjects()->getChildCount(), 1u);
+}
+
+TEST(MediaLibrary, RemovesAtAnyDepth)
+{
+    auto library = MMediaLibrary::Create();
+    auto root = library->getMediaObjects();
+    auto sub = folderIn(root, "sub");
+    auto a = fileAt("/a.png");
+    ASSERT_TRUE(sub->addChild(a));
+    auto b = fileAt("/b.png");
+    ASSERT_TRUE(library->addMedia(b));
+    EXPECT_TRUE(library->removeMedia(a));
+    EXPECT_EQ(sub->getChildCount(), 0u);
+    EXPECT_EQ(root->getChildCount(), 2u);
+    EXPECT_TRUE(library->removeMedia(fileAt("/elsewhere.png")));
+    EXPECT_EQ(root->getChildCount(), 2u);
+}
+
+TEST(MediaLibrary, RelaysChangesOfMediaAndFoldersOnly)
+{
+    auto library = MMediaLibrary::Create();
+    auto sub = folderIn(library->getMediaObjects(), "sub");
+    auto observer = LibraryObserver::Create();
+    library->addObserver(observer);
+
+    auto file = fileAt("/x/one.png");
+    ASSERT_TRUE(sub->addChild(file));
+    ASSERT_EQ(observer->events.size(), 1u);
+    EXPECT_EQ(observer->events[0], "insert:MMediaFile");
+    EXPECT_EQ(observer->senders[0], library);
+
+    file->setPathValue("/x/two.png");
+    file->setNameValue("renamed");
+    EXPECT_EQ(observer->events.size(), 1u) << "changes of plain values inside a media object are not relayed";
+
+    auto folder = folderIn(sub, "inner");
+    ASSERT_EQ(observer->events.size(), 2u);
+    EXPECT_EQ(observer->events[1], "insert:MMediaDirectory");
+    EXPECT_TRUE(library->removeMedia(file));
+    ASSERT_EQ(observer->events.size(), 3u);
+    EXPECT_EQ(observer->events[2], "remove:MMediaFile");
+    (void)folder;
+}
