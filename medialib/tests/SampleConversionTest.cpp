@@ -145,6 +145,7 @@ TEST(SampleConversionTest, InterleavedSamplesSpreadIntoPlanesWithTheirFactor)
 
 TEST(SampleConversionTest, StripsHoldTheRowsAsConvertedOneByOne)
 {
+    setHelperThreads(HelperThreads::Always);
     // 1200 x 1000 RGB at 16 bits is large enough for the helper thread; 40 x 30 is converted in place.
     for (const uint32_t height : {1000u, 30u}) {
         const uint32_t width = height == 1000 ? 1200 : 40;
@@ -177,6 +178,7 @@ TEST(SampleConversionTest, StripsHoldTheRowsAsConvertedOneByOne)
 
 TEST(SampleConversionTest, AWriterThatStopsEarlyEndsTheHelper)
 {
+    setHelperThreads(HelperThreads::Always);
     std::vector<float> values(static_cast<std::size_t>(2000) * 1000 * 3, 17.0f);
     const PlanarView view{values.data(), 2000, 1000, 1, 3};
     for (int taken = 0; taken < 3; ++taken) {
@@ -190,6 +192,7 @@ TEST(SampleConversionTest, AWriterThatStopsEarlyEndsTheHelper)
 
 TEST(SampleConversionTest, DecodedStripsStoreEveryRowOnce)
 {
+    setHelperThreads(HelperThreads::Always);
     // 1000 rows of 24000 bytes are enough for the helper thread; 30 rows of 160 are stored in place. The slow
     // reader lets the helper catch up and sleep; the fast one fills the ring faster than it is stored.
     struct Case
@@ -240,6 +243,7 @@ TEST(SampleConversionTest, DecodedStripsStoreEveryRowOnce)
 
 TEST(SampleConversionTest, AReaderThatStopsEarlyEndsTheHelper)
 {
+    setHelperThreads(HelperThreads::Always);
     for (int taken = 0; taken < 12; taken += 3) {
         std::atomic<uint32_t> stored{0};
         uint32_t rows = 0;

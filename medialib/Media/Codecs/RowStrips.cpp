@@ -1,6 +1,7 @@
 #include "Media/Codecs/RowStrips.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -18,6 +19,23 @@ constexpr std::size_t threadedBytes = ringStrips * stripBytes;
 // Marks a ring slot whose strip a thread is storing.
 constexpr std::size_t claimedStrip = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
+std::atomic<HelperThreads> helperThreads{HelperThreads::WhileProcessorsAreFree};
+
+// A helper thread pays only where a processor is left for it. On a machine whose run queue is already longer
+// than its processors it takes turns with the very thread it should relieve, and the work takes longer than
+// in one thread.
+bool helperPays()
+{
+    const HelperThreads use = helperThreads.load(std::memory_order_relaxed);
+    if (use != HelperThreads::WhileProcessorsAreFree)
+        return use == HelperThreads::Always;
+    double load = 0.0;
+    if (::getloadavg(&load, 1) != 1)
+        return true;
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return load < processors * 1.25;
+}
+
 // Raises a helper's flag and wakes it; the lock keeps the call from falling between its test and its sleep.
 void signalHelper(std::atomic<bool>& flag, std::mutex& mutex, std::condition_variable& wake)
 {
@@ -30,6 +48,11 @@ void signalHelper(std::atomic<bool>& flag, std::mutex& mutex, std::condition_var
 
 } // namespace
 
+void setHelperThreads(HelperThreads use)
+{
+    helperThreads.store(use, std::memory_order_relaxed);
+}
+
 RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32_t slice,
                      uint32_t stripMultiple)
     : m_image(image), m_layout(layout), m_slice(slice), m_rowBytes(layout.rowBytes(image.width))
@@ -41,7 +64,7 @@ RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32
     rows = std::max(rows / multiple, std::size_t(1)) * multiple;
     m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, image.height));
     m_strips = (image.height + m_stripRows - 1) / m_stripRows;
-    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= ringStrips;
+    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= ringStrips && helperPays();
     m_ring = large ? ringStrips : 1;
     // The buffers are written whole before they are read, so they are not cleared.
     m_buffers.reset(new unsigned char[m_ring * m_stripRows * m_rowBytes]);
@@ -145,7 +168,7 @@ DecodedStrips::DecodedStrips(uint32_t height, std::size_t rowBytes, Store store,
     rows = std::max(rows / multiple, std::size_t(1)) * multiple;
     m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, height));
     m_strips = (height + m_stripRows - 1) / m_stripRows;
-    const bool large = rowBytes * height >= threadedBytes && m_strips >= ringStrips;
+    const bool large = rowBytes * height >= threadedBytes && m_strips >= ringStrips && helperPays();
     m_ring = large ? ringStrips : 0;
     // Every buffer is written whole by the reader before it is stored, so none is cleared.
     m_own.reset(new unsigned char[m_stripRows * m_rowBytes]);

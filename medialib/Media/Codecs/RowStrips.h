@@ -13,11 +13,17 @@
 
 namespace NMedia {
 
+// When the strips below are converted on a helper thread: while the machine has processors to spare (the
+// rule), for every picture large enough, or never (the last two for tests, which compare both ways).
+enum class HelperThreads { WhileProcessorsAreFree, Always, Never };
+void setHelperThreads(HelperThreads use);
+
 // The rows of one slice of a planar buffer as interleaved file samples, handed to a writer strip by strip.
-// For a large picture a second thread converts strips ahead of the writer while it encodes, so the conversion
-// costs the save little time of its own. The writer never waits for that thread: a strip that is not ready
-// when the writer needs it is converted by the writer itself. A small picture, or one whose thread
-// cannot be started, is converted in the caller's thread alone. The samples are the same either way.
+// For a large picture, on a machine with a processor to spare, a second thread converts strips ahead of the
+// writer while it encodes, so the conversion costs the save little time of its own. The writer never waits
+// for that thread: a strip that is not ready when the writer needs it is converted by the writer itself. A
+// small picture, or one whose thread cannot be started, is converted in the caller's thread alone. The
+// samples are the same either way.
 class RowStrips
 {
 public:
@@ -73,11 +79,12 @@ private:
 };
 
 // The rows a reader decodes, as interleaved file samples, on their way into the planar buffer strip by strip.
-// For a large picture a second thread stores the strips the reader has filled while it decodes the next ones,
-// so that the conversion and the first touch of the fresh buffer cost the load little time of its own. The
-// reader never waits for that thread: when every strip of the ring is still being stored, it decodes into a
-// buffer of its own and stores that strip itself. A small picture, or one whose thread cannot be started,
-// is stored in the reader's thread alone. The buffer's values are the same either way.
+// For a large picture, on a machine with a processor to spare, a second thread stores the strips the reader
+// has filled while it decodes the next ones, so that the conversion and the first touch of the fresh buffer
+// cost the load little time of its own. The reader never waits for that thread: when every strip of the ring
+// is still being stored, it decodes into a buffer of its own and stores that strip itself. A small picture,
+// or one whose thread cannot be started, is stored in the reader's thread alone. The buffer's values are the
+// same either way.
 class DecodedStrips
 {
 public:
