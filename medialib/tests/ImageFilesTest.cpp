@@ -1,3 +1,4 @@
+#include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
@@ -7,6 +8,7 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 using namespace NMedia;
@@ -305,6 +307,42 @@ TEST(ImageLoad, ExrBmpAndPnm)
     auto pbm = loaded(folder / "bits.pbm");
     EXPECT_EQ(pixel(pbm, 0, 0, 0), 0.0f);
     EXPECT_EQ(pixel(pbm, 1, 0, 0), 255.0f);
+}
+
+TEST(ImageLoad, LargePicturesLoadTheSameWithTheHelperThread)
+{
+    // Large enough for the strips to go through the helper thread; the buffer must not depend on it.
+    ScratchFolder folder;
+    constexpr unsigned width = 1600;
+    constexpr unsigned height = 1000;
+    const SampleFunction sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 31 + y * 17 + c * 101 + (x * y) % 7) % 256;
+    };
+    const SampleFunction wide = [&](unsigned x, unsigned y, unsigned c) {
+        return sample(x, y, c) * 257 + x % 3;
+    };
+    PngOptions deepPng;
+    deepPng.bits = 16;
+    TiffOptions deepTiff;
+    deepTiff.bits = 16;
+    ASSERT_TRUE(writePng(folder / "rgb.png", width, height, 3, sample));
+    ASSERT_TRUE(writePng(folder / "rgba16.png", width, height, 4, wide, deepPng));
+    ASSERT_TRUE(writeJpeg(folder / "rgb.jpg", width, height, JpegColours::Rgb, sample));
+    ASSERT_TRUE(writeJpeg(folder / "cmyk.jpg", width, height, JpegColours::AdobeCmyk, sample));
+    ASSERT_TRUE(writeTiff(folder / "rgb16.tif", width, height, 3, wide, deepTiff));
+    ASSERT_TRUE(writeExr(folder / "rgba.exr", width, height, 4, sample));
+    for (const char* name : {"rgb.png", "rgba16.png", "rgb.jpg", "cmyk.jpg", "rgb16.tif", "rgba.exr"}) {
+        SCOPED_TRACE(name);
+        setHelperThreads(HelperThreads::Never);
+        auto alone = loaded(folder / name);
+        setHelperThreads(HelperThreads::Always);
+        auto helped = loaded(folder / name);
+        setHelperThreads(HelperThreads::WhileProcessorsAreFree);
+        ASSERT_EQ(helped->getWidth(), static_cast<int>(width));
+        ASSERT_EQ(helped->getSpectrum(), alone->getSpectrum());
+        const std::size_t count = static_cast<std::size_t>(width) * height * alone->getSpectrum();
+        EXPECT_EQ(std::memcmp(alone->getPixels(), helped->getPixels(), count * sizeof(float)), 0);
+    }
 }
 
 TEST(ImageLoad, FailuresLeaveTheImageAsItWas)

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace NMedia;
@@ -142,6 +145,7 @@ TEST(SampleConversionTest, InterleavedSamplesSpreadIntoPlanesWithTheirFactor)
 
 TEST(SampleConversionTest, StripsHoldTheRowsAsConvertedOneByOne)
 {
+    setHelperThreads(HelperThreads::Always);
     // 1200 x 1000 RGB at 16 bits is large enough for the helper thread; 40 x 30 is converted in place.
     for (const uint32_t height : {1000u, 30u}) {
         const uint32_t width = height == 1000 ? 1200 : 40;
@@ -174,6 +178,7 @@ TEST(SampleConversionTest, StripsHoldTheRowsAsConvertedOneByOne)
 
 TEST(SampleConversionTest, AWriterThatStopsEarlyEndsTheHelper)
 {
+    setHelperThreads(HelperThreads::Always);
     std::vector<float> values(static_cast<std::size_t>(2000) * 1000 * 3, 17.0f);
     const PlanarView view{values.data(), 2000, 1000, 1, 3};
     for (int taken = 0; taken < 3; ++taken) {
@@ -182,5 +187,79 @@ TEST(SampleConversionTest, AWriterThatStopsEarlyEndsTheHelper)
         uint32_t count = 0;
         for (int i = 0; i < taken; ++i)
             ASSERT_NE(strips.next(count), nullptr);
+    }
+}
+
+TEST(SampleConversionTest, DecodedStripsStoreEveryRowOnce)
+{
+    setHelperThreads(HelperThreads::Always);
+    // 1000 rows of 24000 bytes are enough for the helper thread; 30 rows of 160 are stored in place. The slow
+    // reader lets the helper catch up and sleep; the fast one fills the ring faster than it is stored.
+    struct Case
+    {
+        uint32_t height;
+        std::size_t rowBytes;
+        uint32_t multiple;
+        bool slow;
+    };
+    for (const Case& c : {Case{1000, 24000, 1, true}, Case{1000, 24000, 16, false}, Case{30, 160, 1, false},
+                          Case{1000, 24000, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.height << " rows, multiple " << c.multiple);
+        std::vector<uint32_t> stored(c.height, 0);
+        std::vector<unsigned char> whole(c.height, 0);
+        const DecodedStrips::Store store = [&](uint32_t y, unsigned char* samples) {
+            ++stored[y];
+            // A row arrives as the reader wrote it.
+            bool same = true;
+            for (std::size_t i = 0; i < c.rowBytes; i += 997)
+                same = same && samples[i] == static_cast<unsigned char>(y * 7 + i);
+            whole[y] = same ? 1 : 2;
+        };
+        DecodedStrips strips(c.height, c.rowBytes, store, c.multiple);
+        EXPECT_EQ(strips.threaded(), c.height == 1000);
+        uint32_t expectedFirst = 0;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        while (unsigned char* strip = strips.next(first, count)) {
+            ASSERT_EQ(first, expectedFirst);
+            ASSERT_GT(count, 0u);
+            if (first + count < c.height)
+                ASSERT_EQ(count % c.multiple, 0u);
+            for (uint32_t r = 0; r < count; ++r)
+                for (std::size_t i = 0; i < c.rowBytes; i += 997)
+                    strip[r * strips.rowBytes() + i] = static_cast<unsigned char>((first + r) * 7 + i);
+            if (c.slow)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            expectedFirst += count;
+        }
+        strips.finish();
+        EXPECT_EQ(expectedFirst, c.height);
+        for (uint32_t y = 0; y < c.height; ++y) {
+            ASSERT_EQ(stored[y], 1u) << "row " << y;
+            ASSERT_EQ(whole[y], 1) << "row " << y;
+        }
+    }
+}
+
+TEST(SampleConversionTest, AReaderThatStopsEarlyEndsTheHelper)
+{
+    setHelperThreads(HelperThreads::Always);
+    for (int taken = 0; taken < 12; taken += 3) {
+        std::atomic<uint32_t> stored{0};
+        uint32_t rows = 0;
+        {
+            DecodedStrips strips(1000, 24000, [&](uint32_t, unsigned char*) { ++stored; });
+            ASSERT_TRUE(strips.threaded());
+            rows = strips.stripRows();
+            uint32_t first = 0;
+            uint32_t count = 0;
+            for (int i = 0; i < taken; ++i)
+                ASSERT_NE(strips.next(first, count), nullptr);
+        }
+        // Only strips the reader filled are stored, and nothing once the strips are gone.
+        const uint32_t afterwards = stored.load();
+        EXPECT_LE(afterwards, static_cast<uint32_t>(taken) * rows);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(stored.load(), afterwards);
     }
 }

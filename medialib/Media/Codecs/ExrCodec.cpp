@@ -1,5 +1,7 @@
 #include "Media/Codecs/ExrCodec.h"
 
+#include "Media/Codecs/RowStrips.h"
+
 #include <ImfArray.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
@@ -58,25 +60,66 @@ std::string damaged(const std::string& path, const std::string& reason)
     return "\"" + path + "\" is a damaged OpenEXR file" + (reason.empty() ? std::string() : ": " + reason);
 }
 
+// Lines of one compressed block of each method; only a hint for the strips' size.
+int blockLines(Imf::Compression compression)
+{
+    switch (compression) {
+    case Imf::NO_COMPRESSION:
+    case Imf::RLE_COMPRESSION:
+    case Imf::ZIPS_COMPRESSION:
+        return 1;
+    case Imf::ZIP_COMPRESSION:
+    case Imf::PXR24_COMPRESSION:
+        return 16;
+    case Imf::DWAB_COMPRESSION:
+        return 256;
+    default:
+        return 32;
+    }
+}
+
+// The library decodes whole blocks of lines as floats into strips, interleaved; the strips reach the planar
+// buffer multiplied onto the 8-bit scale.
 void readRgb(Imf::InputFile& file, const ExrLayout& layout, DecodedImage& image)
 {
     const Imath::Box2i window = file.header().dataWindow();
-    const std::size_t rowStride = sizeof(float) * image.width();
-    Imf::FrameBuffer frame;
+    const unsigned channels = layout.channels;
+    const uint32_t width = image.width();
+    const std::size_t pixelBytes = sizeof(float) * channels;
+    const std::size_t rowBytes = pixelBytes * width;
+    const std::size_t planeStep = image.planeSize();
+    // Strips of whole blocks where the blocks are of a modest size; the library keeps the block it decoded
+    // last, so strips that cut blocks cost a little more, not a second decoding.
+    const uint32_t block = static_cast<uint32_t>(blockLines(file.header().compression()));
+    const uint32_t lines =
+        !file.header().hasTileDescription() && block * rowBytes <= (std::size_t(2) << 20) ? block : 1;
+    DecodedStrips strips(
+        image.height(), rowBytes,
+        [&image, channels, width, planeStep](uint32_t y, unsigned char* samples) {
+            spreadSamples(reinterpret_cast<const float*>(samples), channels, channels, width, 255.0f,
+                          image.plane(0) + static_cast<std::size_t>(y) * width, planeStep);
+        },
+        lines);
     static const char* const rgbNames[4] = {"R", "G", "B", "A"};
     static const char* const greyNames[2] = {"Y", "A"};
     const char* const* names = layout.kind == ExrKind::Luminance ? greyNames : rgbNames;
-    for (unsigned c = 0; c < layout.channels; ++c) {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    while (unsigned char* strip = strips.next(first, count)) {
         // The frame buffer is addressed by data-window coordinates.
         char* origin =
-            reinterpret_cast<char*>(image.plane(c)) -
-            static_cast<std::ptrdiff_t>(window.min.x) * static_cast<std::ptrdiff_t>(sizeof(float)) -
-            static_cast<std::ptrdiff_t>(window.min.y) * static_cast<std::ptrdiff_t>(rowStride);
-        frame.insert(names[c],
-                     Imf::Slice(Imf::FLOAT, origin, sizeof(float), rowStride, 1, 1, c == 3 ? 1.0 : 0.0));
+            reinterpret_cast<char*>(strip) -
+            static_cast<std::ptrdiff_t>(window.min.x) * static_cast<std::ptrdiff_t>(pixelBytes) -
+            (static_cast<std::ptrdiff_t>(window.min.y) + first) * static_cast<std::ptrdiff_t>(rowBytes);
+        Imf::FrameBuffer frame;
+        for (unsigned c = 0; c < channels; ++c)
+            frame.insert(names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), pixelBytes, rowBytes, 1,
+                                              1, c == 3 ? 1.0 : 0.0));
+        file.setFrameBuffer(frame);
+        file.readPixels(window.min.y + static_cast<int>(first),
+                        window.min.y + static_cast<int>(first + count - 1));
     }
-    file.setFrameBuffer(frame);
-    file.readPixels(window.min.y, window.max.y);
+    strips.finish();
 }
 
 void readChroma(const std::string& path, const ExrLayout& layout, DecodedImage& image)
@@ -240,15 +283,16 @@ bool ExrCodec::read(const std::string& path, DecodedImage& image, NCore::Message
         }
         if (!image.allocate(width, height, 1, layout.channels, log))
             return false;
-        if (layout.kind == ExrKind::Chroma)
+        if (layout.kind == ExrKind::Chroma) {
             readChroma(path, layout, image);
-        else
+            image.scale(255.0f);
+        } else {
             readRgb(file, layout, image);
+        }
     } catch (const std::exception& e) {
         NCore::reportError(log, damaged(path, e.what()));
         return false;
     }
-    image.scale(255.0f);
     return true;
 }
 

@@ -52,8 +52,9 @@ struct JpegReader
     JpegError error;
     jpeg_progress_mgr progress;
     bool created = false;
-    std::vector<JSAMPLE> row;
     bool cmyk = false;
+    std::unique_ptr<DecodedStrips> strips;
+    std::vector<JSAMPROW> rows;
 
     JpegReader() { std::memset(&info, 0, sizeof info); }
     ~JpegReader()
@@ -107,24 +108,26 @@ void cmykToRgb(JSAMPLE* row, uint32_t width, bool inverted)
     }
 }
 
-bool readPixelsGuarded(JpegReader& r, DecodedImage& image)
+bool readPixelsGuarded(JpegReader& r)
 {
     if (setjmp(r.error.jump))
         return false;
     jpeg_start_decompress(&r.info);
-    r.row.resize(static_cast<std::size_t>(r.info.output_width) * r.info.output_components);
-    const unsigned stride = static_cast<unsigned>(r.info.output_components);
-    while (r.info.output_scanline < r.info.output_height) {
-        const uint32_t y = r.info.output_scanline;
-        JSAMPROW rows[1] = {r.row.data()};
-        if (jpeg_read_scanlines(&r.info, rows, 1) != 1) {
-            std::snprintf(r.error.message, sizeof r.error.message, "the picture ends early");
-            return false;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    while (unsigned char* strip = r.strips->next(first, count)) {
+        for (uint32_t i = 0; i < count; ++i)
+            r.rows[i] = strip + i * r.strips->rowBytes();
+        for (uint32_t done = 0; done < count;) {
+            const JDIMENSION read = jpeg_read_scanlines(&r.info, r.rows.data() + done, count - done);
+            if (read == 0) {
+                std::snprintf(r.error.message, sizeof r.error.message, "the picture ends early");
+                return false;
+            }
+            done += read;
         }
-        if (r.cmyk)
-            cmykToRgb(r.row.data(), r.info.output_width, r.info.saw_Adobe_marker);
-        image.storeRow(y, 0, r.row.data(), stride, 1.0f);
     }
+    r.strips->finish();
     jpeg_finish_decompress(&r.info);
     return true;
 }
@@ -244,7 +247,20 @@ bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::Messag
     const unsigned channels = reader.cmyk ? 3 : static_cast<unsigned>(reader.info.output_components);
     if (!image.allocate(reader.info.output_width, reader.info.output_height, 1, channels, log))
         return false;
-    if (!readPixelsGuarded(reader, image)) {
+    // Made before the guarded steps, whose jumps must skip no destructor.
+    const uint32_t width = reader.info.output_width;
+    const unsigned stride = static_cast<unsigned>(reader.info.output_components);
+    const bool cmyk = reader.cmyk;
+    const bool inverted = reader.info.saw_Adobe_marker;
+    reader.strips = std::make_unique<DecodedStrips>(
+        reader.info.output_height, static_cast<std::size_t>(width) * stride,
+        [&image, width, stride, cmyk, inverted](uint32_t y, unsigned char* samples) {
+            if (cmyk)
+                cmykToRgb(samples, width, inverted);
+            image.storeRow(y, 0, samples, stride, 1.0f);
+        });
+    reader.rows.resize(reader.strips->stripRows());
+    if (!readPixelsGuarded(reader)) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
         return false;
     }

@@ -38,6 +38,7 @@ struct PngReader
     PngFailure failure;
     std::vector<png_byte> rows;
     std::vector<png_bytep> rowPointers;
+    std::unique_ptr<DecodedStrips> strips;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bitDepth = 0;
@@ -105,14 +106,12 @@ bool readPixels(PngReader& r, DecodedImage& image)
     const float factor = r.bitDepth == 16 ? 255.0f / 65535.0f : 1.0f;
     const unsigned stride = static_cast<unsigned>(r.channels);
     if (!r.interlaced) {
-        r.rows.resize(rowBytes);
-        for (png_uint_32 y = 0; y < r.height; ++y) {
-            png_read_row(r.png, r.rows.data(), nullptr);
-            if (r.bitDepth == 16)
-                image.storeRow(y, 0, reinterpret_cast<const uint16_t*>(r.rows.data()), stride, factor);
-            else
-                image.storeRow(y, 0, r.rows.data(), stride, factor);
-        }
+        uint32_t first = 0;
+        uint32_t count = 0;
+        while (unsigned char* strip = r.strips->next(first, count))
+            for (uint32_t i = 0; i < count; ++i)
+                png_read_row(r.png, strip + i * rowBytes, nullptr);
+        r.strips->finish();
         return true;
     }
     // Interlaced rows arrive pass by pass, so the whole picture is gathered first.
@@ -204,6 +203,20 @@ bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::Message
     if (!openAndDescribe(reader, path, log) ||
         !image.allocate(reader.width, reader.height, 1, static_cast<uint64_t>(reader.channels), log))
         return false;
+    if (!reader.interlaced) {
+        // Made before the guarded steps, whose jumps must skip no destructor.
+        const float factor = reader.bitDepth == 16 ? 255.0f / 65535.0f : 1.0f;
+        const unsigned stride = static_cast<unsigned>(reader.channels);
+        const bool wide = reader.bitDepth == 16;
+        reader.strips = std::make_unique<DecodedStrips>(
+            reader.height, png_get_rowbytes(reader.png, reader.info),
+            [&image, factor, stride, wide](uint32_t y, unsigned char* samples) {
+                if (wide)
+                    image.storeRow(y, 0, reinterpret_cast<const uint16_t*>(samples), stride, factor);
+                else
+                    image.storeRow(y, 0, samples, stride, factor);
+            });
+    }
     if (!readPixels(reader, image)) {
         NCore::reportError(log, failureText(path, reader));
         return false;

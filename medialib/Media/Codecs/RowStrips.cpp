@@ -1,7 +1,9 @@
 #include "Media/Codecs/RowStrips.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace NMedia {
 
@@ -14,8 +16,42 @@ constexpr std::size_t stripBytes = std::size_t(512) << 10;
 constexpr std::size_t ringStrips = 8;
 // Below this many bytes of samples a second thread costs more than it saves.
 constexpr std::size_t threadedBytes = ringStrips * stripBytes;
+// Marks a ring slot whose strip a thread is storing.
+constexpr std::size_t claimedStrip = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
+
+std::atomic<HelperThreads> helperThreads{HelperThreads::WhileProcessorsAreFree};
+
+// A helper thread pays only where a processor is left for it. On a machine whose run queue is already longer
+// than its processors it takes turns with the very thread it should relieve, and the work takes longer than
+// in one thread.
+bool helperPays()
+{
+    const HelperThreads use = helperThreads.load(std::memory_order_relaxed);
+    if (use != HelperThreads::WhileProcessorsAreFree)
+        return use == HelperThreads::Always;
+    double load = 0.0;
+    if (::getloadavg(&load, 1) != 1)
+        return true;
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return load < processors * 1.25;
+}
+
+// Raises a helper's flag and wakes it; the lock keeps the call from falling between its test and its sleep.
+void signalHelper(std::atomic<bool>& flag, std::mutex& mutex, std::condition_variable& wake)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        flag.store(true);
+    }
+    wake.notify_one();
+}
 
 } // namespace
+
+void setHelperThreads(HelperThreads use)
+{
+    helperThreads.store(use, std::memory_order_relaxed);
+}
 
 RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32_t slice,
                      uint32_t stripMultiple)
@@ -28,7 +64,7 @@ RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32
     rows = std::max(rows / multiple, std::size_t(1)) * multiple;
     m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, image.height));
     m_strips = (image.height + m_stripRows - 1) / m_stripRows;
-    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= ringStrips;
+    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= ringStrips && helperPays();
     m_ring = large ? ringStrips : 1;
     // The buffers are written whole before they are read, so they are not cleared.
     m_buffers.reset(new unsigned char[m_ring * m_stripRows * m_rowBytes]);
@@ -49,11 +85,7 @@ RowStrips::~RowStrips()
 {
     if (!m_thread.joinable())
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop.store(true);
-    }
-    m_free.notify_one();
+    signalHelper(m_stop, m_mutex, m_free);
     m_thread.join();
 }
 
@@ -124,6 +156,147 @@ const unsigned char* RowStrips::next(uint32_t& rows)
         ;
     convert(strip, m_own.get());
     return m_own.get();
+}
+
+DecodedStrips::DecodedStrips(uint32_t height, std::size_t rowBytes, Store store, uint32_t stripMultiple)
+    : m_height(height), m_rowBytes(rowBytes), m_store(std::move(store))
+{
+    if (height == 0 || rowBytes == 0)
+        return;
+    const std::size_t multiple = std::max<uint32_t>(stripMultiple, 1);
+    std::size_t rows = std::max<std::size_t>(stripBytes / rowBytes, 1);
+    rows = std::max(rows / multiple, std::size_t(1)) * multiple;
+    m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, height));
+    m_strips = (height + m_stripRows - 1) / m_stripRows;
+    const bool large = rowBytes * height >= threadedBytes && m_strips >= ringStrips && helperPays();
+    m_ring = large ? ringStrips : 0;
+    // Every buffer is written whole by the reader before it is stored, so none is cleared.
+    m_own.reset(new unsigned char[m_stripRows * m_rowBytes]);
+    if (!large)
+        return;
+    m_buffers.reset(new unsigned char[m_ring * m_stripRows * m_rowBytes]);
+    m_holds.reset(new std::atomic<std::size_t>[m_ring]);
+    for (std::size_t i = 0; i < m_ring; ++i)
+        m_holds[i].store(0, std::memory_order_relaxed);
+    try {
+        m_thread = std::thread(&DecodedStrips::consume, this);
+    } catch (const std::exception&) {
+        // The reader stores every strip itself.
+        m_ring = 0;
+    }
+}
+
+DecodedStrips::~DecodedStrips()
+{
+    if (!m_thread.joinable())
+        return;
+    signalHelper(m_stop, m_mutex, m_filled);
+    m_thread.join();
+}
+
+unsigned char* DecodedStrips::slot(std::size_t index) const
+{
+    return m_buffers.get() + index * m_stripRows * m_rowBytes;
+}
+
+void DecodedStrips::storeStrip(std::size_t strip, unsigned char* from) const
+{
+    const uint32_t first = static_cast<uint32_t>(strip * m_stripRows);
+    const uint32_t last = std::min<uint32_t>(first + m_stripRows, m_height);
+    for (uint32_t y = first; y < last; ++y, from += m_rowBytes)
+        m_store(y, from);
+}
+
+bool DecodedStrips::claimAndStore(std::size_t index)
+{
+    std::size_t held = m_holds[index].load(std::memory_order_acquire);
+    if (held == 0 || (held & claimedStrip) != 0 ||
+        !m_holds[index].compare_exchange_strong(held, held | claimedStrip, std::memory_order_acquire))
+        return false;
+    storeStrip(held - 1, slot(index));
+    m_holds[index].store(0, std::memory_order_release);
+    return true;
+}
+
+void DecodedStrips::consume()
+{
+    std::size_t stored = 0;
+    for (std::size_t index = 0;;) {
+        // Once the reader is done it stores what is left itself, beside this thread's last strip.
+        if (m_stop.load() || m_closing.load())
+            return;
+        if (claimAndStore(index)) {
+            index = (index + 1) % m_ring;
+            ++stored;
+            continue;
+        }
+        // Every strip handed over is stored: sleep until the reader has filled half the ring again, so that
+        // it wakes this thread once for several strips.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wakeAt.store(stored + std::max<std::size_t>(m_ring / 2, 1));
+        m_consumerWaits.store(true);
+        m_filled.wait(lock, [&] {
+            return m_stop.load() || m_closing.load() || m_handedOver.load() >= m_wakeAt.load();
+        });
+        m_consumerWaits.store(false);
+    }
+}
+
+void DecodedStrips::handOver()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const std::size_t strip = m_handed - 1;
+    if (m_current < 0) {
+        storeStrip(strip, m_own.get());
+        return;
+    }
+    m_holds[static_cast<std::size_t>(m_current)].store(strip + 1, std::memory_order_release);
+    const std::size_t handed = m_handedOver.load(std::memory_order_relaxed) + 1;
+    m_handedOver.store(handed);
+    // The reader takes the lock only to wake the helper, so a helper that is busy never holds it up.
+    if (m_consumerWaits.load() && handed >= m_wakeAt.load()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
+        m_filled.notify_one();
+    }
+}
+
+unsigned char* DecodedStrips::next(uint32_t& first, uint32_t& rows)
+{
+    first = 0;
+    rows = 0;
+    handOver();
+    if (m_handed >= m_strips)
+        return nullptr;
+    const std::size_t strip = m_handed++;
+    m_pending = true;
+    first = static_cast<uint32_t>(strip * m_stripRows);
+    rows = std::min<uint32_t>(m_stripRows, m_height - first);
+    // The slot is free once the helper has stored what it held; until then the reader decodes into its own
+    // buffer, and the helper still finds the ring's strips in order.
+    if (m_ring > 0 && m_holds[m_nextSlot].load(std::memory_order_acquire) == 0) {
+        m_current = static_cast<long>(m_nextSlot);
+        m_nextSlot = (m_nextSlot + 1) % m_ring;
+        return slot(static_cast<std::size_t>(m_current));
+    }
+    m_current = -1;
+    return m_own.get();
+}
+
+void DecodedStrips::finish()
+{
+    handOver();
+    m_handed = m_strips;
+    if (!m_thread.joinable())
+        return;
+    signalHelper(m_closing, m_mutex, m_filled);
+    // The helper ends after the strip it is at; the reader does not wait for the rest of the ring.
+    for (std::size_t index = 0; index < m_ring; ++index)
+        claimAndStore(index);
+    m_thread.join();
 }
 
 } // namespace NMedia

@@ -6,17 +6,24 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 namespace NMedia {
 
+// When the strips below are converted on a helper thread: while the machine has processors to spare (the
+// rule), for every picture large enough, or never (the last two for tests, which compare both ways).
+enum class HelperThreads { WhileProcessorsAreFree, Always, Never };
+void setHelperThreads(HelperThreads use);
+
 // The rows of one slice of a planar buffer as interleaved file samples, handed to a writer strip by strip.
-// For a large picture a second thread converts strips ahead of the writer while it encodes, so the conversion
-// costs the save little time of its own. The writer never waits for that thread: a strip that is not ready
-// when the writer needs it is converted by the writer itself. A small picture, or one whose thread
-// cannot be started, is converted in the caller's thread alone. The samples are the same either way.
+// For a large picture, on a machine with a processor to spare, a second thread converts strips ahead of the
+// writer while it encodes, so the conversion costs the save little time of its own. The writer never waits
+// for that thread: a strip that is not ready when the writer needs it is converted by the writer itself. A
+// small picture, or one whose thread cannot be started, is converted in the caller's thread alone. The
+// samples are the same either way.
 class RowStrips
 {
 public:
@@ -68,6 +75,77 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_free;
+    std::thread m_thread;
+};
+
+// The rows a reader decodes, as interleaved file samples, on their way into the planar buffer strip by strip.
+// For a large picture, on a machine with a processor to spare, a second thread stores the strips the reader
+// has filled while it decodes the next ones, so that the conversion and the first touch of the fresh buffer
+// cost the load little time of its own. The reader never waits for that thread: when every strip of the ring
+// is still being stored, it decodes into a buffer of its own and stores that strip itself. A small picture,
+// or one whose thread cannot be started, is stored in the reader's thread alone. The buffer's values are the
+// same either way.
+class DecodedStrips
+{
+public:
+    // Stores one decoded row: row y of the picture from its interleaved samples, which it may change.
+    using Store = std::function<void(uint32_t y, unsigned char* samples)>;
+
+    // Strips hold a multiple of stripMultiple rows (all but the last), so that a reader can decode whole
+    // blocks of its own into them.
+    DecodedStrips(uint32_t height, std::size_t rowBytes, Store store, uint32_t stripMultiple = 1);
+    // Stops the helper thread, wherever it is; strips it has not stored yet are dropped.
+    ~DecodedStrips();
+    DecodedStrips(const DecodedStrips&) = delete;
+    DecodedStrips& operator=(const DecodedStrips&) = delete;
+
+    // Where the next strip is decoded to: its first row, the others following rowBytes() apart, its first
+    // row in the picture and its row count; null after the last. The previous strip counts as filled.
+    unsigned char* next(uint32_t& first, uint32_t& rows);
+    // Stores the last strip given and waits until every strip is in the buffer.
+    void finish();
+    std::size_t rowBytes() const { return m_rowBytes; }
+    uint32_t stripRows() const { return m_stripRows; }
+    // Whether a helper thread stores strips.
+    bool threaded() const { return m_thread.joinable(); }
+
+private:
+    void storeStrip(std::size_t strip, unsigned char* from) const;
+    void consume();
+    void handOver();
+    // Stores the strip of a ring slot unless it is empty or another thread stores it.
+    bool claimAndStore(std::size_t index);
+    unsigned char* slot(std::size_t index) const;
+
+    uint32_t m_height = 0;
+    std::size_t m_rowBytes = 0;
+    Store m_store;
+    uint32_t m_stripRows = 1;
+    std::size_t m_strips = 0;
+    std::size_t m_ring = 1;
+    std::unique_ptr<unsigned char[]> m_buffers;
+    std::unique_ptr<unsigned char[]> m_own;
+    // Strips given to the reader, and where the last one went: a ring slot, or -1 for the reader's own
+    // buffer.
+    std::size_t m_handed = 0;
+    long m_current = -1;
+    // Whether that strip is still the reader's, not yet stored or handed over.
+    bool m_pending = false;
+    // The ring slot the reader fills next; the helper stores the slots in the same order.
+    std::size_t m_nextSlot = 0;
+
+    // Per ring slot, one more than the strip it holds to be stored, with a mark while a thread stores it; 0
+    // while the slot is free.
+    std::unique_ptr<std::atomic<std::size_t>[]> m_holds;
+    // Strips handed over through the ring. The helper sleeps while it has stored all of them, until there are
+    // m_wakeAt; the mutex only orders its sleep against the reader's wake-up call.
+    std::atomic<std::size_t> m_handedOver{0};
+    std::atomic<std::size_t> m_wakeAt{0};
+    std::atomic<bool> m_consumerWaits{false};
+    std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_filled;
     std::thread m_thread;
 };
 

@@ -176,11 +176,16 @@ bool readDirect(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z
                              (layout.planar == PLANARCONFIG_CONTIG ? layout.samples : 1))
             return false;
         if (layout.planar == PLANARCONFIG_CONTIG) {
-            for (uint32_t y = 0; y < layout.height; ++y) {
-                if (TIFFReadScanline(tif, row.data(), y, 0) < 0)
-                    return false;
-                storeBuffer(image, layout, y, z, row.data(), layout.samples, 0);
-            }
+            DecodedStrips strips(layout.height, row.size(), [&](uint32_t y, unsigned char* samples) {
+                storeBuffer(image, layout, y, z, samples, layout.samples, 0);
+            });
+            uint32_t first = 0;
+            uint32_t count = 0;
+            while (unsigned char* strip = strips.next(first, count))
+                for (uint32_t i = 0; i < count; ++i)
+                    if (TIFFReadScanline(tif, strip + i * row.size(), first + i, 0) < 0)
+                        return false;
+            strips.finish();
         } else {
             for (unsigned c = 0; c < layout.channels; ++c)
                 for (uint32_t y = 0; y < layout.height; ++y) {
