@@ -161,6 +161,16 @@ public:
         return position < m_items.size() ? m_items[position] : nullptr;
     }
     ValueShared getItem(const K& key) const { return itemByValue(key.getValue()); }
+    // The stored reference itself, null when absent: look-ups on hot paths copy no reference.
+    const ValueShared* findItemSlot(const KeyValue& key) const
+    {
+        auto it = m_positions.find(key);
+        return it != m_positions.end() ? &m_items[it->second] : nullptr;
+    }
+    const ValueShared* itemSlot(uint64_t position) const
+    {
+        return position < m_items.size() ? &m_items[position] : nullptr;
+    }
     ValueShared getItem(const PlainKey& key) const { return itemByValue(key); }
     bool findIndex(const K& key, uint64_t& position) const { return indexByValue(key.getValue(), position); }
     bool findIndex(const PlainKey& key, uint64_t& position) const { return indexByValue(key, position); }

@@ -21,6 +21,22 @@ std::shared_ptr<MField> MCompound::fieldDef(uint64_t index) const
     return type ? type->getFieldDef(index) : nullptr;
 }
 
+const MField* MCompound::fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const
+{
+    // The type's list holds the definition for as long as the type lives; the caller holds the type.
+    type = getType();
+    const auto* slot = type ? type->findFieldDef(name) : nullptr;
+    return slot ? slot->get() : nullptr;
+}
+
+std::shared_ptr<MString> MCompound::sharedKeyObject(const std::string& key)
+{
+    std::shared_ptr<MType> type;
+    const MField* field = key.empty() ? nullptr : fieldDefOf(key, type);
+    auto name = field ? field->getName() : nullptr;
+    return name && name->getValue() == key ? name : nullptr;
+}
+
 std::shared_ptr<MType> MCompound::getFieldType(const std::string& name)
 {
     auto field = fieldDef(name);
@@ -172,8 +188,7 @@ MObjectList MCompound::getFieldValues()
 uint64_t MCompound::getFieldCount()
 {
     auto type = getType();
-    auto fields = type ? type->getFieldDefs() : nullptr;
-    return fields ? fields->getItemCount() : 0;
+    return type ? type->getFieldDefCount() : 0;
 }
 
 // Internal fields (owner link, object bits, referees) and fields that are not copyable (identities)
@@ -210,8 +225,9 @@ bool MCompound::holdsItem(const MObject* item)
     if (!item || !type)
         return false;
     MObject* self = this;
-    for (uint64_t i = 0, n = getFieldCount(); i < n; ++i) {
-        auto field = type->getFieldDef(i);
+    for (uint64_t i = 0, n = type->getFieldDefCount(); i < n; ++i) {
+        const auto* slot = type->findFieldDef(i);
+        const MField* field = slot ? slot->get() : nullptr;
         if (field && !field->isInternal() && !field->getIsReferenceValue() && field->getGetter() &&
             field->getGetter()(self).get() == item)
             return true;
@@ -221,7 +237,8 @@ bool MCompound::holdsItem(const MObject* item)
 
 bool MCompound::isWeakItem(const std::string& key)
 {
-    auto field = key.empty() ? nullptr : fieldDef(key);
+    std::shared_ptr<MType> type;
+    const MField* field = key.empty() ? nullptr : fieldDefOf(key, type);
     return field && field->getIsReferenceValue();
 }
 
@@ -245,7 +262,8 @@ bool MCompound::isWeakItem(const MObject& key)
 
 bool MCompound::isInternalItem(const std::string& key)
 {
-    auto field = key.empty() ? nullptr : fieldDef(key);
+    std::shared_ptr<MType> type;
+    const MField* field = key.empty() ? nullptr : fieldDefOf(key, type);
     return field && field->isInternal();
 }
 
@@ -257,7 +275,8 @@ bool MCompound::isInternalItem(const MObject& key)
 
 bool MCompound::isCopyableItem(const std::string& key)
 {
-    auto field = key.empty() ? nullptr : fieldDef(key);
+    std::shared_ptr<MType> type;
+    const MField* field = key.empty() ? nullptr : fieldDefOf(key, type);
     return field && field->isCopyable();
 }
 

@@ -75,6 +75,8 @@ public:
     MObject::Shared key(uint64_t position) override;
     MObjectList keys() override;
     MObjectList values() override { return getFieldValues(); }
+    // The field definition's own name object: every recorded change of a field shares it.
+    std::shared_ptr<MString> sharedKeyObject(const std::string& key) override;
 
     // Field properties: per-field decorations of this object, then of its type.
     MObject::Shared getItemProperty(const std::string& itemKey, const std::string& path) override;
@@ -89,6 +91,7 @@ public:
 protected:
     std::shared_ptr<MField> fieldDef(const std::string& name) const;
     std::shared_ptr<MField> fieldDef(uint64_t index) const;
+    const MField* fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const;
     bool setFieldThrough(const std::shared_ptr<MField>& field, const MObject::Shared& value);
 };
 

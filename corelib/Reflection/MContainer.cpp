@@ -356,8 +356,9 @@ template <class Handle, class Forward> void passChange(MContainer& self, Handle 
     if (self.isShared()) {
         const bool handled = self.acceptNotifications() && handle();
         if (!handled && self.notifyOwner()) {
-            auto owner = std::dynamic_pointer_cast<MContainer>(self.getOwner());
-            if (owner)
+            // Held for the call; the container part is found without a cast.
+            const auto ownerObject = self.getOwner();
+            if (auto* owner = ownerObject ? ownerObject->containerPart() : nullptr)
                 forward(*owner);
         }
     }

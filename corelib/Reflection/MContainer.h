@@ -23,6 +23,10 @@ public:
     // The form without argument stays public; the form with the creation flag is protected.
     using MObject::getDecorator;
     bool isContainer() const override { return true; }
+    MContainer* containerPart() override { return this; }
+    // A shared key object for the item under the key text, for the records of changes to keep instead
+    // of a text object each; null when the container has none (the record then makes its own).
+    virtual std::shared_ptr<MString> sharedKeyObject(const std::string&) { return nullptr; }
 
     bool setOwner(const MObject::Shared& owner) override;
     bool unsetOwner(const MObject::Shared& owner) override;

@@ -42,8 +42,22 @@ void MField::setFieldId(const std::string& id)
 
 std::shared_ptr<MType> MField::getFieldType() const
 {
-    const std::string name = getFieldTypeNameValue();
-    return name.empty() ? nullptr : MObjectFactory::Singleton()->findClass(name);
+    auto* record = getPrivateMField();
+    const auto nameObject = record->FieldTypeName;
+    if (!nameObject || nameObject->getValue().empty())
+        return nullptr;
+    const std::string& name = nameObject->getValue();
+    if (const auto* entry = record->resolvedType.get())
+        if (entry->generation == MObjectFactory::registryGeneration() && entry->name == name)
+            if (auto type = entry->type.lock())
+                return type;
+    std::lock_guard<std::recursive_mutex> lock(MObjectFactory::registryMutex());
+    const uint64_t generation = MObjectFactory::registryGeneration();
+    auto type = MObjectFactory::findClass(name);
+    if (type)
+        record->resolvedType.publish(
+            std::make_unique<detail::MResolvedFieldType::Entry>(detail::MResolvedFieldType::Entry{name, type, generation}));
+    return type;
 }
 
 bool MField::setBitField(const std::shared_ptr<MFieldBits>& bits)

@@ -4,7 +4,49 @@
 #include "Reflection/MBoolean.h"
 #include "Reflection/MReflector.h"
 
+#include <atomic>
+#include <vector>
+
 namespace NReflection {
+
+namespace detail {
+
+// The class a field's type name was found under, read without the registry's lock. An entry holds
+// while no class has left the registry since it was made and the field names the same class; every
+// entry lives as long as the field, so a reader never holds a dead one. Entries are made under the
+// registry's lock, and only when the name is found (a class filed later is found then). A copy starts
+// empty.
+class MResolvedFieldType
+{
+public:
+    struct Entry
+    {
+        std::string name;
+        std::weak_ptr<MType> type;
+        uint64_t generation = 0;
+    };
+
+    MResolvedFieldType() = default;
+    MResolvedFieldType(const MResolvedFieldType&) {}
+    MResolvedFieldType& operator=(const MResolvedFieldType&)
+    {
+        m_entry.store(nullptr, std::memory_order_release);
+        return *this;
+    }
+
+    const Entry* get() const { return m_entry.load(std::memory_order_acquire); }
+    void publish(std::unique_ptr<Entry> entry)
+    {
+        m_entry.store(entry.get(), std::memory_order_release);
+        m_kept.push_back(std::move(entry));
+    }
+
+private:
+    std::atomic<const Entry*> m_entry{nullptr};
+    std::vector<std::unique_ptr<Entry>> m_kept;
+};
+
+} // namespace detail
 
 #define MField_FIELDS(F, C)                                                                                  \
     F(C, SCALAR, FieldTypeName, MString)                                                                     \
@@ -16,7 +58,8 @@ namespace NReflection {
 class MField : public MReflector, public IField
 {
     ZAVREK_CLASS(MField, MReflector, MField_FIELDS, std::string fieldId; MFieldGetter getter = nullptr;
-                 MFieldSetter setter = nullptr; std::shared_ptr<MFieldBits> bitField;)
+                 MFieldSetter setter = nullptr; std::shared_ptr<MFieldBits> bitField;
+                 mutable detail::MResolvedFieldType resolvedType;)
 
 public:
     // A definition as type definitions make it: neither shared nor initialized, flags 0x58.

@@ -90,6 +90,9 @@ public:
     // Kind queries (IObject) answer false here; the bases that bring an interface answer true.
 
     virtual std::shared_ptr<MObjectDecorator> getDecorator();
+    // The container part of a container, null for every other object. Asked on every recorded change,
+    // where a cross cast to the container interface (a virtual base) would cost far more.
+    virtual MContainer* containerPart() { return nullptr; }
     virtual bool initialize() { return true; }
     virtual Shared duplicate_private(bool deep, MDuplicateMap& copies);
     virtual Shared getRootOwner();

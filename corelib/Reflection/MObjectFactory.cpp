@@ -20,6 +20,19 @@ std::recursive_mutex& MObjectFactory::registryMutex()
     return mutex;
 }
 
+namespace {
+std::atomic<uint64_t>& registryGenerationCounter()
+{
+    static std::atomic<uint64_t> generation{0};
+    return generation;
+}
+} // namespace
+
+uint64_t MObjectFactory::registryGeneration()
+{
+    return registryGenerationCounter().load(std::memory_order_acquire);
+}
+
 MObjectFactory::~MObjectFactory()
 {
     destroy();
@@ -32,6 +45,7 @@ void MObjectFactory::destroy()
     {
         std::lock_guard<std::recursive_mutex> lock(registryMutex());
         classes.swap(m_classes);
+        registryGenerationCounter().fetch_add(1, std::memory_order_acq_rel);
         m_classesById.clear();
         m_types.reset();
     }
@@ -121,8 +135,10 @@ bool MObjectFactory::removeClass(const std::shared_ptr<MType>& type)
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     auto factory = Singleton();
     auto byName = factory->m_classes.find(type->getNameValue());
-    if (byName != factory->m_classes.end())
+    if (byName != factory->m_classes.end()) {
         factory->m_classes.erase(byName);
+        registryGenerationCounter().fetch_add(1, std::memory_order_acq_rel);
+    }
     auto byId = factory->m_classesById.find(type->getTypeId());
     if (byId != factory->m_classesById.end())
         factory->m_classesById.erase(byId);

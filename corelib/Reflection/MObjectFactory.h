@@ -40,6 +40,9 @@ public:
     static bool addClass(const std::shared_ptr<MType>& type);
     bool removeClass(const std::shared_ptr<MType>& type);
     static std::shared_ptr<MType> findClass(const std::string& name);
+    // Counts the classes that left the registry: while it stays the same, a name found once still
+    // names the same class.
+    static uint64_t registryGeneration();
     static std::shared_ptr<MType> getClass(const std::string& name) { return findClass(name); }
     static std::shared_ptr<MType> findClassById(const std::string& id);
     static std::shared_ptr<MType> getClassById(const std::string& id) { return findClassById(id); }

@@ -15,7 +15,18 @@ IContainer* asContainer(const MObject::Shared& object)
     if (!object || !object->isContainer())
         return nullptr;
     MObject* raw = object.get();
+    if (auto* container = raw->containerPart())
+        return container;
     return IContainer::Cast(raw);
+}
+
+// The key object a record of a change to the container keeps: the container's shared one where it has
+// one (a field's name), else a text object of its own.
+MString::Shared recordedKey(const MObject::Shared& object, const std::string& key)
+{
+    auto* container = object ? object->containerPart() : nullptr;
+    auto shared = container ? container->sharedKeyObject(key) : nullptr;
+    return shared ? shared : MString::Create(key);
 }
 
 IScalar* asScalar(const MObject::Shared& object)
@@ -103,7 +114,7 @@ bool MTransaction::addSetItemAction(const MObject::Shared& container, const std:
     // Callers record before they change anything, so this is the value the change replaces.
     auto* items = asContainer(container);
     MObject::Shared oldValue = items ? items->get(key) : nullptr;
-    return append(MUpdateItemAction::Create(container, key, oldValue, newValue));
+    return append(MUpdateItemAction::Create(container, recordedKey(container, key), oldValue, newValue));
 }
 
 bool MTransaction::addSetItemAction(const MObject::Shared& container, const std::string& key,
@@ -114,8 +125,8 @@ bool MTransaction::addSetItemAction(const MObject::Shared& container, const std:
     std::lock_guard<std::mutex> lock(m_actionLock);
     if (isBusy())
         return false;
-    return append(
-        MUpdateItemAction::Create(container, key, asContainer(container) ? oldValue : nullptr, newValue));
+    return append(MUpdateItemAction::Create(container, recordedKey(container, key),
+                                            asContainer(container) ? oldValue : nullptr, newValue));
 }
 
 bool MTransaction::addInsertItemAction(const MObject::Shared& container, uint64_t index,

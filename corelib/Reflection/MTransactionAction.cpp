@@ -29,6 +29,8 @@ IContainer* MTransactionAction::containerOf(const MObject::Shared& object)
     if (!object || !object->isContainer())
         return nullptr;
     MObject* raw = object.get();
+    if (auto* container = raw->containerPart())
+        return container;
     return IContainer::Cast(raw);
 }
 
@@ -46,10 +48,17 @@ MUpdateItemAction::Shared MUpdateItemAction::Create(const MObject::Shared& objec
                                                     const MObject::Shared& oldValue,
                                                     const MObject::Shared& newValue)
 {
+    return Create(object, MString::Create(key), oldValue, newValue);
+}
+
+MUpdateItemAction::Shared MUpdateItemAction::Create(const MObject::Shared& object, const MString::Shared& key,
+                                                    const MObject::Shared& oldValue,
+                                                    const MObject::Shared& newValue)
+{
     auto action = Create();
     auto* record = action->getPrivateMUpdateItemAction();
     record->Object = object;
-    record->Key = MString::Create(key);
+    record->Key = key;
     record->OldValue = oldValue;
     record->NewValue = newValue;
     return action;

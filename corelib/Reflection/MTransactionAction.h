@@ -42,6 +42,9 @@ class MUpdateItemAction : public MTransactionAction
 public:
     static Shared Create(const MObject::Shared& object, const std::string& key,
                          const MObject::Shared& oldValue, const MObject::Shared& newValue);
+    // With a key object that other records may share; it is never changed.
+    static Shared Create(const MObject::Shared& object, const MString::Shared& key,
+                         const MObject::Shared& oldValue, const MObject::Shared& newValue);
     bool commit() override;
     bool rollback() override;
 };

@@ -213,8 +213,8 @@ void MType::invalidateFieldCaches()
 {
     std::lock_guard<std::recursive_mutex> lock(typeCacheMutex());
     auto* record = getPrivateMType();
-    std::atomic_store(&record->allFieldsByName, std::shared_ptr<MFieldCollection>());
-    std::atomic_store(&record->allFieldsById, std::shared_ptr<MFieldCollection>());
+    record->allFieldsByName.reset();
+    record->allFieldsById.reset();
     if (record->descendants)
         for (const auto& child : record->descendants->getValues())
             if (child)
@@ -238,45 +238,78 @@ std::shared_ptr<MFieldCollection> buildFieldList(const std::shared_ptr<MFieldCol
 
 } // namespace
 
+namespace {
+std::shared_ptr<MFieldCollection> sharedList(MFieldCollection* list)
+{
+    return list ? std::static_pointer_cast<MFieldCollection>(list->shared_from_this()) : nullptr;
+}
+} // namespace
+
 std::shared_ptr<MFieldCollection> MType::getFieldDefs() const
 {
     auto* record = getPrivateMType();
-    if (auto cache = std::atomic_load(&record->allFieldsByName))
-        return cache;
+    if (auto* cache = record->allFieldsByName.get())
+        return sharedList(cache);
     std::lock_guard<std::recursive_mutex> lock(typeCacheMutex());
-    if (auto cache = std::atomic_load(&record->allFieldsByName))
-        return cache;
+    if (auto* cache = record->allFieldsByName.get())
+        return sharedList(cache);
     auto ancestor = getAncestor();
     auto list = buildFieldList(ancestor ? ancestor->getFieldDefs() : nullptr, record->DeclaredFieldDefs);
-    std::atomic_store(&record->allFieldsByName, list);
+    record->allFieldsByName.publish(list);
     return list;
 }
 
 std::shared_ptr<MFieldCollection> MType::getFieldDefsById() const
 {
     auto* record = getPrivateMType();
-    if (auto cache = std::atomic_load(&record->allFieldsById))
-        return cache;
+    if (auto* cache = record->allFieldsById.get())
+        return sharedList(cache);
     std::lock_guard<std::recursive_mutex> lock(typeCacheMutex());
-    if (auto cache = std::atomic_load(&record->allFieldsById))
-        return cache;
+    if (auto* cache = record->allFieldsById.get())
+        return sharedList(cache);
     auto ancestor = getAncestor();
     auto list =
         buildFieldList(ancestor ? ancestor->getFieldDefsById() : nullptr, record->DeclaredFieldDefsById);
-    std::atomic_store(&record->allFieldsById, list);
+    record->allFieldsById.publish(list);
     return list;
+}
+
+MFieldCollection* MType::fieldList() const
+{
+    if (auto* cache = getPrivateMType()->allFieldsByName.get())
+        return cache;
+    // Built and published now; the type keeps it.
+    return getFieldDefs().get();
 }
 
 std::shared_ptr<MField> MType::getFieldDef(uint64_t position) const
 {
-    auto fields = getFieldDefs();
-    return fields ? fields->getItem(position) : nullptr;
+    const auto* slot = findFieldDef(position);
+    return slot ? *slot : nullptr;
 }
 
 std::shared_ptr<MField> MType::getFieldDef(const std::string& name) const
 {
-    auto fields = getFieldDefs();
-    return fields ? fields->getItem(name) : nullptr;
+    const auto* slot = findFieldDef(name);
+    return slot ? *slot : nullptr;
+}
+
+const std::shared_ptr<MField>* MType::findFieldDef(const std::string& name) const
+{
+    auto* fields = fieldList();
+    return fields ? fields->findItemSlot(name) : nullptr;
+}
+
+const std::shared_ptr<MField>* MType::findFieldDef(uint64_t position) const
+{
+    auto* fields = fieldList();
+    return fields ? fields->itemSlot(position) : nullptr;
+}
+
+uint64_t MType::getFieldDefCount() const
+{
+    auto* fields = fieldList();
+    return fields ? fields->getItemCount() : 0;
 }
 
 std::shared_ptr<MField> MType::getFieldDefById(const std::string& id) const

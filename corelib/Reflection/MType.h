@@ -3,7 +3,42 @@
 #include "Reflection/MBitField.h"
 #include "Reflection/MReflector.h"
 
+#include <atomic>
+#include <vector>
+
 namespace NReflection {
+
+namespace detail {
+
+// A type's complete field list, read on every field access without a lock: readers take the pointer,
+// and every list once published lives as long as the type, so that a reader still walking a list that
+// a new field made stale is never left with a dead one. Lists are rebuilt only while classes are
+// defined. Publishing takes the type cache lock. A copy starts empty and builds its own.
+class MPublishedFieldList
+{
+public:
+    MPublishedFieldList() = default;
+    MPublishedFieldList(const MPublishedFieldList&) {}
+    MPublishedFieldList& operator=(const MPublishedFieldList&)
+    {
+        reset();
+        return *this;
+    }
+
+    MFieldCollection* get() const { return m_list.load(std::memory_order_acquire); }
+    void publish(const std::shared_ptr<MFieldCollection>& list)
+    {
+        m_kept.push_back(list);
+        m_list.store(list.get(), std::memory_order_release);
+    }
+    void reset() { m_list.store(nullptr, std::memory_order_release); }
+
+private:
+    std::atomic<MFieldCollection*> m_list{nullptr};
+    std::vector<std::shared_ptr<MFieldCollection>> m_kept;
+};
+
+} // namespace detail
 
 #define MType_FIELDS(F, C)                                                                                   \
     F(C, OBJECT, BitField, MTypeBitField)                                                                    \
@@ -19,8 +54,8 @@ class MType : public MReflector, public IType
 {
     ZAVREK_CLASS(MType, MReflector, MType_FIELDS, std::weak_ptr<MPackage> package;
                  std::shared_ptr<MTypeCollection> descendants; std::string typeId;
-                 std::shared_ptr<MFieldCollection> allFieldsByName;
-                 std::shared_ptr<MFieldCollection> allFieldsById; MObjectCreator creator = nullptr;
+                 detail::MPublishedFieldList allFieldsByName; detail::MPublishedFieldList allFieldsById;
+                 MObjectCreator creator = nullptr;
                  MObject::Shared defaultObject;)
 
 public:
@@ -71,6 +106,11 @@ public:
     std::shared_ptr<MField> getFieldDef(uint64_t position) const;
     std::shared_ptr<MField> getFieldDef(const std::string& name) const;
     std::shared_ptr<MField> getFieldDefById(const std::string& id) const;
+    // The same look-ups without a reference of their own: the definition stays held by the type's list
+    // for as long as the type lives. Null when there is no such field.
+    const std::shared_ptr<MField>* findFieldDef(const std::string& name) const;
+    const std::shared_ptr<MField>* findFieldDef(uint64_t position) const;
+    uint64_t getFieldDefCount() const;
 
     MObjectCreator getCreator() const { return getPrivateMType()->creator; }
     void setCreator(MObjectCreator creator) { getPrivateMType()->creator = creator; }
@@ -126,6 +166,7 @@ private:
     bool walkBit(int bit) const;
     void setOwnBit(int bit, bool on);
     void invalidateFieldCaches();
+    MFieldCollection* fieldList() const;
 };
 
 // A text scalar whose value names a type.

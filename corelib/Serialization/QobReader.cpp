@@ -105,14 +105,6 @@ bool MTextReader::read(std::istream&, MObject::Shared&)
     return false;
 }
 
-QobReader::Shared QobReader::Create()
-{
-    auto reader = std::make_shared<QobReader>();
-    reader->setIsShared(true);
-    reader->initialize();
-    return reader;
-}
-
 void QobReader::attach(std::istream& in)
 {
     m_buffer = in.rdbuf();

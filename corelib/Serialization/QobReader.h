@@ -18,26 +18,26 @@ class MSerializerDocument;
 // Base of the readers that turn text back into an object tree. Not a registered type.
 class MTextReader : public MObject
 {
-public:
-    using Shared = std::shared_ptr<MTextReader>;
+    ZAVREK_UNREGISTERED_CLASS(MTextReader, MObject, MObject::Shared root;
+                              std::shared_ptr<NCore::IProgressSink> progress;
+                              // The serializer that made the reader; it outlives the reader.
+                              MSerializer* serializer = nullptr;)
 
+public:
     virtual bool read(std::istream& in, MObject::Shared& out);
 
-    MObject::Shared getRoot() const { return m_root; }
-    void setRoot(const MObject::Shared& root) { m_root = root; }
-    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const { return m_progress; }
+    MObject::Shared getRoot() const { return record()->root; }
+    void setRoot(const MObject::Shared& root) { record()->root = root; }
+    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const { return record()->progress; }
     void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator)
     {
-        m_progress = indicator;
+        record()->progress = indicator;
     }
-    // The serializer that made the reader; it outlives the reader.
-    MSerializer* getSerializer() const { return m_serializer; }
-    void setSerializer(MSerializer* serializer) { m_serializer = serializer; }
+    MSerializer* getSerializer() const { return record()->serializer; }
+    void setSerializer(MSerializer* serializer) { record()->serializer = serializer; }
 
 private:
-    MObject::Shared m_root;
-    std::shared_ptr<NCore::IProgressSink> m_progress;
-    MSerializer* m_serializer = nullptr;
+    Private* record() const { return getPrivateMTextReader(); }
 };
 
 // Reads the object lines of the native text format. Every object is made through the type registry
@@ -46,9 +46,10 @@ private:
 // the end, handing back what it could read.
 class QobReader : public MTextReader
 {
+    // The input and the state of a read are the reader's own: a copy starts with nothing attached.
+    ZAVREK_UNREGISTERED_CLASS(QobReader, MTextReader)
+
 public:
-    using Shared = std::shared_ptr<QobReader>;
-    static Shared Create();
 
     // Deepest nesting taken from a file; the writer walks object trees recursively.
     static constexpr int MaxDepth = 4096;

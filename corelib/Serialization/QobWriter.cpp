@@ -18,30 +18,14 @@ bool MTextWriter::write(std::ostream&, const MObject::Shared&)
     return false;
 }
 
-QobWriter::Shared QobWriter::Create()
-{
-    auto writer = std::make_shared<QobWriter>();
-    writer->setIsShared(true);
-    writer->initialize();
-    return writer;
-}
-
 bool QobWriter::write(std::ostream& out, const MObject::Shared& root)
 {
     setRoot(root);
     MTraverser traverser;
     QobWriterVisitor visitor(out, *this);
     traverser.traverse(root, visitor, MSerializableFilter::Create());
-    m_errorText = visitor.getErrorText();
-    return !out.fail() && m_errorText.empty();
-}
-
-MSerializableFilter::Shared MSerializableFilter::Create()
-{
-    auto filter = std::make_shared<MSerializableFilter>();
-    filter->setIsShared(true);
-    filter->initialize();
-    return filter;
+    getPrivateQobWriter()->errorText = visitor.getErrorText();
+    return !out.fail() && getErrorText().empty();
 }
 
 namespace {

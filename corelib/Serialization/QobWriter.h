@@ -14,48 +14,45 @@ class MSerializerDocument;
 // Base of the writers that turn an object tree into text. Not a registered type.
 class MTextWriter : public MObject
 {
-public:
-    using Shared = std::shared_ptr<MTextWriter>;
+    ZAVREK_UNREGISTERED_CLASS(MTextWriter, MObject, MObject::Shared root;
+                              std::shared_ptr<NCore::IProgressSink> progress;
+                              // The serializer that made the writer; it outlives the writer.
+                              ISerializer* serializer = nullptr;)
 
+public:
     virtual bool write(std::ostream& out, const MObject::Shared& root);
 
-    MObject::Shared getRoot() const { return m_root; }
-    void setRoot(const MObject::Shared& root) { m_root = root; }
-    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const { return m_progress; }
+    MObject::Shared getRoot() const { return record()->root; }
+    void setRoot(const MObject::Shared& root) { record()->root = root; }
+    std::shared_ptr<NCore::IProgressSink> getProgressIndicator() const { return record()->progress; }
     void setProgressIndicator(const std::shared_ptr<NCore::IProgressSink>& indicator)
     {
-        m_progress = indicator;
+        record()->progress = indicator;
     }
-    ISerializer* getSerializer() const { return m_serializer; }
-    void setSerializer(ISerializer* serializer) { m_serializer = serializer; }
+    ISerializer* getSerializer() const { return record()->serializer; }
+    void setSerializer(ISerializer* serializer) { record()->serializer = serializer; }
 
 private:
-    MObject::Shared m_root;
-    std::shared_ptr<NCore::IProgressSink> m_progress;
-    // The serializer that made the writer; it outlives the writer.
-    ISerializer* m_serializer = nullptr;
+    Private* record() const { return getPrivateMTextWriter(); }
 };
 
 // Writes the object lines of the native text format.
 class QobWriter : public MTextWriter
 {
+    ZAVREK_UNREGISTERED_CLASS(QobWriter, MTextWriter, std::string errorText;)
+
 public:
-    using Shared = std::shared_ptr<QobWriter>;
-    static Shared Create();
     // False also when the tree holds what the reader would refuse; the error text says what.
     bool write(std::ostream& out, const MObject::Shared& root) override;
-    const std::string& getErrorText() const { return m_errorText; }
-
-private:
-    std::string m_errorText;
+    const std::string& getErrorText() const { return getPrivateQobWriter()->errorText; }
 };
 
 // Matches the objects whose "serializable" bit is set. It reports the type of MFilter.
 class MSerializableFilter : public MFilter
 {
+    ZAVREK_UNREGISTERED_CLASS(MSerializableFilter, MFilter)
+
 public:
-    using Shared = std::shared_ptr<MSerializableFilter>;
-    static Shared Create();
     bool matches(const MObject::Shared& object) override { return object && object->isSerializable(); }
 };
 
