@@ -2,6 +2,7 @@
 
 #include "Model/MModelEntity.h"
 #include "Reflection/MCollection.h"
+#include "Reflection/MIndex.h"
 #include "Reflection/MVector.h"
 
 namespace NModel {
@@ -24,9 +25,9 @@ class MModelLibraryVector : public MModelLibraryVectorBase
     ZAVREK_CLASS(MModelLibraryVector, MModelLibraryVectorBase, ZAVREK_NO_FIELDS)
 };
 
-using MModelLibraryCollectionBase = NReflection::MCollection<NReflection::MString, MModelLibrary>;
+using MModelLibraryCollectionBase = NReflection::MCollection<NReflection::MIndex, MModelLibrary>;
 
-// Libraries under text keys; letter case counts.
+// Libraries under number keys; a text key is read as a number.
 class MModelLibraryCollection : public MModelLibraryCollectionBase
 {
     ZAVREK_CLASS(MModelLibraryCollection, MModelLibraryCollectionBase, ZAVREK_NO_FIELDS)

@@ -2,7 +2,9 @@
 #include "SerializerTestTypes.h"
 
 #include "Command/MCommandVector.h"
+#include "Model/MClipboard.h"
 #include "Model/MModel.h"
+#include "Model/MModelLibrary.h"
 #include "Model/OComposeCompositionFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
@@ -199,6 +201,43 @@ TEST(DocumentComposition, FindsTheAssembliesThatAcceptADocument)
     EXPECT_TRUE(composition->acceptsAssembly(special));
     EXPECT_EQ(composition->getAssemblyValues().size(), 2u);
     EXPECT_EQ(composition->getAssemblyKeys()[1]->getValue(), 1u);
+}
+
+// The keys come in the order the assemblies were stored, which is not the order of the keys.
+TEST(DocumentComposition, ListsItsAssembliesInTheOrderTheyWereStored)
+{
+    auto composition = MDocumentComposition::Create();
+    std::vector<MDocumentAssembly::Shared> stored;
+    for (uint64_t key : {5u, 2u, 9u}) {
+        stored.push_back(MDocumentAssembly::Create());
+        ASSERT_TRUE(composition->setAssembly(key, stored.back()));
+    }
+    std::vector<uint64_t> keys;
+    for (const auto& key : composition->getAssemblyKeys())
+        keys.push_back(key->getValue());
+    EXPECT_EQ(keys, (std::vector<uint64_t>{5, 2, 9}));
+    EXPECT_EQ(composition->getAssemblyValues(), stored);
+    EXPECT_TRUE(composition->hasAssembly(2));
+    EXPECT_FALSE(composition->hasAssembly(3));
+    EXPECT_FALSE(composition->getAssembly(3));
+    EXPECT_TRUE(composition->acceptsAssembly(nullptr));
+    EXPECT_FALSE(composition->removeAssembly(3));
+    EXPECT_TRUE(composition->removeAssembly(2));
+    EXPECT_EQ(composition->getAssemblyCount(), 2u);
+
+    // Without its collection a composition holds nothing and changes nothing.
+    auto bare = MDocumentComposition::Create();
+    bare->setAssemblies(nullptr);
+    EXPECT_FALSE(bare->setAssembly(0, MDocumentAssembly::Create()));
+    EXPECT_FALSE(bare->getAssembly(0));
+    EXPECT_FALSE(bare->hasAssembly(0));
+    EXPECT_FALSE(bare->removeAssembly(0));
+    EXPECT_FALSE(bare->acceptsAssembly(nullptr));
+    EXPECT_EQ(bare->getAssemblyCount(), 0u);
+    EXPECT_TRUE(bare->getAssemblyKeys().empty());
+    EXPECT_TRUE(bare->getAssemblyValues().empty());
+    EXPECT_FALSE(bare->addAssembly("MDocumentAssembly"));
+    EXPECT_EQ(bare->computeCompositionFrameCount(), 0u);
 }
 
 TEST(DocumentComposition, ComposesFramesInTheChosenOrder)
@@ -404,6 +443,9 @@ TEST(ModelContainers, AreRegisteredAndTyped)
         {"MDocumentCompositionCollection", MDocumentComposition::Class()},
         {"MModelVector", MModel::Class()},
         {"MModelCollection", MModel::Class()},
+        {"MModelLibraryVector", MModelLibrary::Class()},
+        {"MModelLibraryCollection", MModelLibrary::Class()},
+        {"MClipboardItemVector", MClipboardItem::Class()},
     };
     // Registered as their package would register them.
     MDocumentVector::Class();
@@ -416,6 +458,9 @@ TEST(ModelContainers, AreRegisteredAndTyped)
     MModelVector::Class();
     MModelCollection::Class();
     MDocumentAssemblyVector::Class();
+    MModelLibraryVector::Class();
+    MModelLibraryCollection::Class();
+    MClipboardItemVector::Class();
     for (const auto& entry : containers) {
         SCOPED_TRACE(entry.first);
         auto type = MObjectFactory::findClass(entry.first);
@@ -427,6 +472,10 @@ TEST(ModelContainers, AreRegisteredAndTyped)
         EXPECT_TRUE(container->isShared());
         EXPECT_EQ(container->getValueType(), entry.second);
         EXPECT_EQ(container->count(), 0u);
+        EXPECT_EQ(container->getType(), type);
+        // Only the projects' collection is keyed by text.
+        EXPECT_EQ(container->getKeyType(),
+                  entry.first == "MModelCollection" ? MString::Class() : MIndex::Class());
     }
     // A wrong-typed object is refused through the generic interface.
     auto documents = MDocumentVector::Create();
@@ -435,6 +484,37 @@ TEST(ModelContainers, AreRegisteredAndTyped)
     auto collection = MDocumentCollection::Create();
     EXPECT_TRUE(collection->set("07", ProbeDocument::Create("d", 1)));
     EXPECT_TRUE(collection->get("7"));
+
+    // A vector reads a text key as a position, within the vector or just past its end (a key from a file
+    // never grows it further); items are read back as themselves.
+    auto libraries = MModelLibraryVector::Create();
+    auto library = MModelLibrary::Create();
+    EXPECT_FALSE(libraries->set("2", library));
+    ASSERT_TRUE(libraries->add(MModelLibrary::Create()));
+    ASSERT_TRUE(libraries->add(nullptr));
+    ASSERT_TRUE(libraries->set("2", library));
+    EXPECT_EQ(libraries->count(), 3u);
+    EXPECT_EQ(libraries->get(uint64_t(2)), library);
+    EXPECT_EQ(libraries->get("2"), library);
+    EXPECT_FALSE(libraries->get(uint64_t(1)));
+    EXPECT_FALSE(libraries->get(uint64_t(3)));
+
+    // Text keys: the projects' collection keeps letter case; the numbered ones read "07" as 7 and refuse
+    // a text that is no number rather than filing it under 0.
+    auto models = MModelCollection::Create();
+    auto upper = MModel::Create();
+    auto lower = MModel::Create();
+    ASSERT_TRUE(models->set("Trip", upper));
+    ASSERT_TRUE(models->set("trip", lower));
+    EXPECT_EQ(models->count(), 2u);
+    EXPECT_EQ(models->get("Trip"), upper);
+    auto keyed = MModelLibraryCollection::Create();
+    ASSERT_TRUE(keyed->set("07", library));
+    EXPECT_EQ(keyed->get("7"), library);
+    EXPECT_FALSE(keyed->set("seven", MModelLibrary::Create()));
+    EXPECT_FALSE(keyed->get("0"));
+    EXPECT_EQ(keyed->count(), 1u);
+    EXPECT_EQ(MClipboardItemVector::Create()->count(), 0u);
 }
 
 TEST(DocumentComposition, ARoundTripThroughTheTextFormatKeepsTheTree)

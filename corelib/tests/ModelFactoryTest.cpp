@@ -1,4 +1,5 @@
 #include "ApplicationProbes.h"
+#include "Command/MCommand.h"
 #include "Command/MCommandVector.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
@@ -39,6 +40,30 @@ ZAVREK_DEFINE_CLASS(PlainModel, "MModel", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ListModel, "MModel", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::CustomExtension, MString::Create(".trip,.walk"));)
 ZAVREK_DEFINE_CLASS(DerivedTripModel, "TripModel", ZAVREK_NO_FIELDS)
+
+class AboutCommand : public NCommand::MCommand
+{
+    ZAVREK_CLASS(AboutCommand, NCommand::MCommand, ZAVREK_NO_FIELDS)
+};
+
+class HelpCommand : public NCommand::MCommand
+{
+    ZAVREK_CLASS(HelpCommand, NCommand::MCommand, ZAVREK_NO_FIELDS)
+};
+
+// An application whose model type names no registered type, and whose type lists two commands and a
+// type that is no command.
+class LostApplication : public TripApplication
+{
+    ZAVREK_CLASS(LostApplication, TripApplication, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(AboutCommand, "MCommand", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(HelpCommand, "MCommand", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(LostApplication, "TripApplication", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::CustomModelType, MString::Create("NoSuchModelType"));
+                    type->addAssociate(HelpCommand::Class()); type->addAssociate(TripModel::Class());
+                    type->addAssociate(AboutCommand::Class());)
 
 } // namespace ModelFactoryTestTypes
 
@@ -184,4 +209,36 @@ TEST_F(ModelFactoryTest, TheApplicationTracksItsOpenModels)
     EXPECT_FALSE(bare->hasModelName("Trip"));
     EXPECT_FALSE(bare->getModelType());
     EXPECT_EQ(application->getModelType(), TripModel::Class());
+}
+
+TEST_F(ModelFactoryTest, TheApplicationsModelListGrowsToAPositionSet)
+{
+    auto first = application->createModel(TripModel::Class(), "", "First");
+    auto third = application->createModel(TripModel::Class(), "", "Third");
+    EXPECT_TRUE(application->acceptsModel(nullptr));
+    ASSERT_TRUE(application->setModel(0, first));
+    EXPECT_EQ(application->getModelCount(), 1u);
+    // Two past the end: one empty slot between.
+    ASSERT_TRUE(application->setModel(2, third));
+    EXPECT_EQ(application->getModelCount(), 3u);
+    EXPECT_FALSE(application->getModel(1));
+    EXPECT_TRUE(application->hasModel(1));
+    EXPECT_EQ(application->getModel(2), third);
+    EXPECT_FALSE(application->removeModel(3));
+    EXPECT_TRUE(application->removeModel(1));
+    EXPECT_EQ(application->getModel(1), third);
+}
+
+TEST_F(ModelFactoryTest, TheApplicationsTypeNamesItsModelTypeAndCommands)
+{
+    auto lost = LostApplication::Create();
+    EXPECT_FALSE(lost->getModelType());
+
+    // One new command of each command type listed, in the order the type lists them.
+    auto commands = lost->getCommands();
+    ASSERT_TRUE(commands);
+    ASSERT_EQ(commands->getItemCount(), 2u);
+    EXPECT_EQ(commands->getItem(0)->getType(), HelpCommand::Class());
+    EXPECT_EQ(commands->getItem(1)->getType(), AboutCommand::Class());
+    EXPECT_NE(lost->getCommands()->getItem(0), commands->getItem(0));
 }

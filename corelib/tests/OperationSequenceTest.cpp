@@ -233,3 +233,56 @@ TEST(OperationSequence, ResetsEveryOperation)
     EXPECT_EQ(stack.operations[0]->getAmount()->getValue(), 1.5);
     EXPECT_TRUE(ProbeOtherOperation::Create()->resetToDefault());
 }
+
+TEST(OperationSequence, ReachesItsOperationsByPositionAndIdentity)
+{
+    Stack stack(2);
+    auto& sequence = stack.sequence;
+    auto first = stack.operations[0];
+    EXPECT_FALSE(sequence->getOperation(2));
+    EXPECT_FALSE(sequence->hasOperation(uint64_t(2)));
+    EXPECT_TRUE(sequence->acceptsOperation(nullptr));
+    EXPECT_TRUE(sequence->acceptsOperation(ProbeOtherOperation::Create()));
+
+    // Setting at the end appends; two past the end leaves one empty slot between.
+    auto appended = ProbeOperation::Create();
+    ASSERT_TRUE(sequence->setOperation(2, appended));
+    EXPECT_EQ(sequence->getOperationCount(), 3u);
+    EXPECT_EQ(sequence->getOperation(2), appended);
+    auto far = ProbeOperation::Create();
+    ASSERT_TRUE(sequence->setOperation(4, far));
+    EXPECT_EQ(sequence->getOperationCount(), 5u);
+    EXPECT_FALSE(sequence->getOperation(3));
+    EXPECT_TRUE(sequence->hasOperation(uint64_t(3)));
+
+    // Identity, not equality: a copy of a held operation is not held.
+    auto copy = std::dynamic_pointer_cast<MOperation>(first->duplicate(true));
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(sequence->hasOperation(copy));
+    EXPECT_FALSE(sequence->removeOperation(copy));
+    EXPECT_TRUE(sequence->hasOperation(first));
+
+    // An operation held twice leaves both positions at once.
+    ASSERT_TRUE(sequence->setOperation(3, first));
+    EXPECT_TRUE(sequence->removeOperation(first));
+    EXPECT_FALSE(sequence->hasOperation(first));
+    EXPECT_EQ(sequence->getOperationCount(), 3u);
+    EXPECT_EQ(sequence->getOperation(0), stack.operations[1]);
+    EXPECT_FALSE(sequence->removeOperation(uint64_t(3)));
+    EXPECT_TRUE(sequence->removeOperation(uint64_t(2)));
+    EXPECT_EQ(sequence->getOperationCount(), 2u);
+
+    // Without its list a sequence holds nothing and changes nothing.
+    auto bare = MOperationSequence::Create();
+    bare->setOperations(nullptr);
+    EXPECT_EQ(bare->getOperationCount(), 0u);
+    EXPECT_FALSE(bare->getOperation(0));
+    EXPECT_FALSE(bare->hasOperation(uint64_t(0)));
+    EXPECT_FALSE(bare->hasOperation(first));
+    EXPECT_FALSE(bare->addOperation(first));
+    EXPECT_FALSE(bare->setOperation(0, first));
+    EXPECT_FALSE(bare->removeOperation(uint64_t(0)));
+    EXPECT_FALSE(bare->removeOperation(first));
+    EXPECT_FALSE(bare->acceptsOperation(nullptr));
+    EXPECT_FALSE(bare->acceptsOperation(first));
+}

@@ -46,39 +46,48 @@ std::vector<std::string> valuesOf(EveryParameterOperation& operation)
     return values;
 }
 
+// Gives every parameter of the operation a value other than its default; returns the curve it set.
+std::shared_ptr<MCubicSpline> setEveryValue(EveryParameterOperation& operation)
+{
+    operation.getFlag()->setValue(false);
+    operation.getPush()->setValue(true);
+    operation.getCount()->setValue(-7);
+    operation.getBig()->setValue(-9000000000);
+    operation.getRatio()->setValue(0.1f);
+    operation.getAmount()->setValue(1.0 / 3.0);
+    operation.getCentre()->updateBoundaries({0, 0, 8000, 6000}, {0, 0, 1000, 1000});
+    operation.getCentre()->setValue({12.5, 87.5});
+    operation.getExtent()->setAbsoluteValue({640, 480});
+    operation.getPages()->setValue({30, 5});
+    operation.getBorder()->setValue({-1, 0.25, 3, 1e6});
+    operation.getTint()->setValue({300, -5, 0.5, 128});
+    operation.getTint()->setIsExpandedValue(true);
+    operation.getSettings()->setIsExpandedValue(false);
+    operation.getTitle()->setValue("Sky, with \"quotes\"; and ;semicolons");
+    operation.getNotes()->setValue("first\nsecond\n\ttabbed");
+    operation.getImage()->setValue("$MYDOCUMENTS\\Pictures\\a.png");
+    operation.getImage()->setRequestFileOpenValue(true);
+    operation.getFolder()->setValue("/some/folder");
+    operation.getBlend()->setCurrentIndex(2);
+    operation.getFill()->setCurrentIndex(1);
+    auto tone = std::dynamic_pointer_cast<MCubicSpline>(operation.getTone()->getDefault());
+    if (!tone)
+        return nullptr;
+    auto edited = std::dynamic_pointer_cast<MCubicSpline>(tone->duplicate(true));
+    edited->addKnot(NCore::Point2D{200, 180});
+    edited->setNameValue("Red");
+    operation.getTone()->setValue(edited);
+    return edited;
+}
+
 } // namespace
 
 TEST(ParameterRoundTrip, AnOperationWithEveryKindKeepsItsValuesAndDefaults)
 {
     ZavrekTest::ScratchFolder folder;
     auto operation = EveryParameterOperation::Create();
-    operation->getFlag()->setValue(false);
-    operation->getPush()->setValue(true);
-    operation->getCount()->setValue(-7);
-    operation->getBig()->setValue(-9000000000);
-    operation->getRatio()->setValue(0.1f);
-    operation->getAmount()->setValue(1.0 / 3.0);
-    operation->getCentre()->updateBoundaries({0, 0, 8000, 6000}, {0, 0, 1000, 1000});
-    operation->getCentre()->setValue({12.5, 87.5});
-    operation->getExtent()->setAbsoluteValue({640, 480});
-    operation->getPages()->setValue({30, 5});
-    operation->getBorder()->setValue({-1, 0.25, 3, 1e6});
-    operation->getTint()->setValue({300, -5, 0.5, 128});
-    operation->getTint()->setIsExpandedValue(true);
-    operation->getSettings()->setIsExpandedValue(false);
-    operation->getTitle()->setValue("Sky, with \"quotes\"; and ;semicolons");
-    operation->getNotes()->setValue("first\nsecond\n\ttabbed");
-    operation->getImage()->setValue("$MYDOCUMENTS\\Pictures\\a.png");
-    operation->getImage()->setRequestFileOpenValue(true);
-    operation->getFolder()->setValue("/some/folder");
-    operation->getBlend()->setCurrentIndex(2);
-    operation->getFill()->setCurrentIndex(1);
-    auto tone = std::dynamic_pointer_cast<MCubicSpline>(operation->getTone()->getDefault());
-    ASSERT_TRUE(tone);
-    auto edited = std::dynamic_pointer_cast<MCubicSpline>(tone->duplicate(true));
-    edited->addKnot(NCore::Point2D{200, 180});
-    edited->setNameValue("Red");
-    operation->getTone()->setValue(edited);
+    auto edited = setEveryValue(*operation);
+    ASSERT_TRUE(edited);
 
     const std::string path = folder / "every.qoz";
     ASSERT_TRUE(writeTo(path, operation));
@@ -147,6 +156,39 @@ TEST(ParameterRoundTrip, AnOperationWithEveryKindKeepsItsValuesAndDefaults)
     EXPECT_TRUE(read->resetToDefault());
     EXPECT_TRUE(read->getCount()->hasDefaultValue());
     EXPECT_EQ(read->getBlend()->getValue(), "Add");
+}
+
+// A deep copy, as a render's snapshot takes one, holds every value of its own: the same values as the
+// source, none of them the source's objects, and an edit of the source after the copy reaches none of them.
+// Reading a parameter makes objects that live only for the read (the object bits); their addresses come
+// free during the copy and must never be taken for those of the values copied after them.
+TEST(ParameterRoundTrip, ADeepCopyHoldsEveryValueApartFromItsSource)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto operation = EveryParameterOperation::Create();
+        ASSERT_TRUE(setEveryValue(*operation));
+        // A value equal to no default, and one at 0 where the default is not.
+        operation->getAmount()->setValue(0);
+        auto copy = std::dynamic_pointer_cast<EveryParameterOperation>(operation->duplicate(true));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(valuesOf(*copy), valuesOf(*operation));
+        EXPECT_EQ(copy->getAmount()->getValue(), 0);
+        EXPECT_FALSE(copy->getAmount()->hasDefaultValue());
+        for (uint64_t i = 0; i < operation->getParameterCount(); ++i) {
+            auto source = operation->getParameter(i);
+            auto copied = copy->getParameter(i);
+            ASSERT_TRUE(source && copied);
+            EXPECT_NE(source, copied);
+            if (source->getDataObject()) {
+                EXPECT_NE(source->getDataObject(), copied->getDataObject()) << source->getNameValue();
+            }
+        }
+        const auto before = valuesOf(*copy);
+        operation->getAmount()->setValue(5);
+        operation->getCount()->setValue(3);
+        EXPECT_EQ(valuesOf(*copy), before);
+    }
 }
 
 TEST(ParameterRoundTrip, AValueOfTheWrongClassInAFileCountsAsAbsent)
