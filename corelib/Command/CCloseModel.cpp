@@ -85,13 +85,16 @@ bool CCloseModel::doExecute(const TaskShared& task)
         (void)NCore::File::removeFile(autosave);
 
     auto models = application->getModels();
+    const bool listed = models && models->containsItem(model);
     if (getForceCloseValue()) {
-        if (models)
+        if (listed)
             models->removeItemValue(model);
-    } else if (application->getModelCount() == 1) {
+    } else if (listed && application->getModelCount() == 1) {
         model->initialize();
         replaceLastProject(application, task);
-    } else if (models && application->getModelCount() > 1) {
+    } else if (listed) {
+        // A project missing from the list is closed already: the one project that is listed stays as it
+        // is, and no fresh project joins it.
         models->removeItemValue(model);
     }
     return true;

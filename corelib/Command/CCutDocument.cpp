@@ -44,10 +44,10 @@ std::shared_ptr<MClipboard> clipboardOf(const NCommand::MModelCommand& command)
 }
 
 // Cut and copy act on the target's assembly and the selected documents.
-bool canCutOrCopy(const NCommand::MModelCommand& command, const NCommand::MCommand::TaskShared& task)
+bool canCutOrCopy(const CClipboardCommand& command, const NCommand::MCommand::TaskShared& task)
 {
-    return command.getModel() && command.getTargetObject<MDocument>() &&
-           DocumentSelection::getTargetAssembly(command) && DocumentSelection::getContextDocuments(task);
+    return command.getModel() && command.getTargetObject<MDocument>() && command.getTargetAssembly() &&
+           CClipboardCommand::getContextDocuments(task);
 }
 
 // Puts the composition item of every selected document of the assembly on the clipboard; a cut takes
@@ -91,9 +91,9 @@ void bindSequence(const std::shared_ptr<MModelItem>& item,
 
 // Copies.
 
-bool DocumentCopying::insertCompositionItemCopy(const std::shared_ptr<MCompositionItem>& item,
-                                                const std::shared_ptr<MDocumentAssembly>& targetAssembly,
-                                                const std::shared_ptr<MDocument>& contextDocument)
+bool CClipboardCommand::insertCompositionItemCopy(const std::shared_ptr<MCompositionItem>& item,
+                                                  const std::shared_ptr<MDocumentAssembly>& targetAssembly,
+                                                  const std::shared_ptr<MDocument>& contextDocument)
 {
     auto composition = targetAssembly ? targetAssembly->getComposition() : nullptr;
     if (!item || !composition)
@@ -115,7 +115,7 @@ bool DocumentCopying::insertCompositionItemCopy(const std::shared_ptr<MCompositi
 }
 
 std::shared_ptr<MDocumentVector>
-DocumentCopying::duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents)
+CClipboardCommand::duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents)
 {
     auto copies = MDocumentVector::Create();
     for (uint64_t i = 0; documents && i < documents->getItemCount(); ++i)
@@ -123,7 +123,7 @@ DocumentCopying::duplicateDocuments(const std::shared_ptr<MDocumentVector>& docu
     return copies;
 }
 
-std::shared_ptr<MDocument> DocumentCopying::duplicateDocument(const std::shared_ptr<MDocument>& document)
+std::shared_ptr<MDocument> CClipboardCommand::duplicateDocument(const std::shared_ptr<MDocument>& document)
 {
     auto copy = document ? MDocument::Cast(document->duplicate(true)) : nullptr;
     if (!copy)
@@ -147,13 +147,13 @@ bool CCutDocument::doValidate(const TaskShared& task)
 
 bool CCutDocument::doExecute(const TaskShared& task)
 {
-    auto documents = DocumentSelection::getContextDocuments(task);
+    auto documents = getContextDocuments(task);
     if (!documents) {
         if (task)
             task->addWarning("Select the documents to delete");
         return false;
     }
-    auto assembly = DocumentSelection::getTargetAssembly(*this);
+    auto assembly = getTargetAssembly();
     auto composition = assembly ? assembly->getComposition() : nullptr;
     auto clipboard = clipboardOf(*this);
     if (!composition || !clipboard)
@@ -177,13 +177,13 @@ bool CCopyDocument::doValidate(const TaskShared& task)
 
 bool CCopyDocument::doExecute(const TaskShared& task)
 {
-    auto documents = DocumentSelection::getContextDocuments(task);
+    auto documents = getContextDocuments(task);
     if (!documents) {
         if (task)
             task->addWarning("Select the documents to copy");
         return false;
     }
-    auto assembly = DocumentSelection::getTargetAssembly(*this);
+    auto assembly = getTargetAssembly();
     auto composition = assembly ? assembly->getComposition() : nullptr;
     if (!composition) {
         if (task)
@@ -238,7 +238,7 @@ bool CPasteDocument::doExecute(const TaskShared& task)
     for (const auto& entry : items->getItems()) {
         auto item = entry ? MCompositionItem::Cast(entry->getObject()) : nullptr;
         if (item)
-            DocumentCopying::insertCompositionItemCopy(item, assembly, document);
+            insertCompositionItemCopy(item, assembly, document);
     }
     return true;
 }
@@ -252,7 +252,7 @@ bool CDuplicateDocument::doIsActive(const TaskShared& task)
 
 bool CDuplicateDocument::doValidate(const TaskShared& task)
 {
-    return DocumentSelection::isValid(*this, task);
+    return hasDocumentSelection(task);
 }
 
 bool CDuplicateDocument::doExecute(const TaskShared& task)
@@ -270,13 +270,13 @@ bool CDuplicateDocument::doExecute(const TaskShared& task)
         return false;
     }
     const int32_t position = assembly->findDocumentIndex(document);
-    auto targetAssembly = DocumentSelection::getTargetAssembly(*this);
+    auto targetAssembly = getTargetAssembly();
     auto composition = targetAssembly ? targetAssembly->getComposition() : nullptr;
     if (position < 0 || !composition)
         return false;
     auto item = MCompositionItem::Create(composition, static_cast<uint64_t>(position));
     NCommand::MModelTransaction transaction(getModel(), this);
-    return DocumentCopying::insertCompositionItemCopy(item, assembly, document);
+    return insertCompositionItemCopy(item, assembly, document);
 }
 
 } // namespace NModel

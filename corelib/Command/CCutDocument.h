@@ -4,24 +4,6 @@
 
 namespace NModel {
 
-class MCompositionItem;
-class MDocumentVector;
-
-// The copies the paste and duplicate commands insert: deep copies of a composition item's documents,
-// each with its operations bound to the copy.
-struct DocumentCopying
-{
-    // Inserts copies of the item's documents into the assemblies of the target assembly's composition,
-    // copy k into the assembly keyed k: right after the context document's position, or at the end
-    // without one; a position past an assembly's end appends.
-    static bool insertCompositionItemCopy(const std::shared_ptr<MCompositionItem>& item,
-                                          const std::shared_ptr<MDocumentAssembly>& targetAssembly,
-                                          const std::shared_ptr<MDocument>& contextDocument);
-    static std::shared_ptr<MDocumentVector>
-    duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents);
-    static std::shared_ptr<MDocument> duplicateDocument(const std::shared_ptr<MDocument>& document);
-};
-
 // Puts the composition items of the selected documents on the clipboard and removes them from the
 // composition, in one undo step.
 class CCutDocument : public CCutCommand

@@ -27,7 +27,12 @@ public:
     bool initialize() override;
 };
 
-// The clipboard kinds: each command of them watches the model's clipboard once it has a model.
+class MCompositionItem;
+class MDocumentAssembly;
+class MDocumentVector;
+
+// The clipboard kinds: each command of them watches the model's clipboard once it has a model. The
+// document commands of the kinds share what they select and how they copy.
 class CClipboardCommand : public NCommand::MModelCommand
 {
     ZAVREK_CLASS(CClipboardCommand, NCommand::MModelCommand, ZAVREK_NO_FIELDS)
@@ -38,6 +43,26 @@ public:
     // The model's clipboard object, and its clipboard interface; empty without either.
     NReflection::MObject::Shared getClipboardObject() const;
     class IClipboard* getClipboard() const;
+
+    // The assembly that holds the command's target document; none when either is missing.
+    std::shared_ptr<MDocumentAssembly> getTargetAssembly() const;
+    // The documents of the task's selection, in selection order; none when there is no context or no
+    // document in it.
+    static std::shared_ptr<NReflection::MObjectVector> getContextDocuments(const TaskShared& task);
+    // A target document in an assembly of a project, and documents selected.
+    bool hasDocumentSelection(const TaskShared& task) const;
+
+    // Inserts copies of the item's documents into the assemblies of the target assembly's composition,
+    // copy k into the assembly keyed k: right after the context document's position, or at the end
+    // without one; a position past an assembly's end appends. False, inserting nothing, when the
+    // assembly belongs to no composition.
+    static bool insertCompositionItemCopy(const std::shared_ptr<MCompositionItem>& item,
+                                          const std::shared_ptr<MDocumentAssembly>& targetAssembly,
+                                          const std::shared_ptr<MDocument>& contextDocument);
+    // Deep copies, each at its document's index, each with its operations bound to the copy.
+    static std::shared_ptr<MDocumentVector>
+    duplicateDocuments(const std::shared_ptr<MDocumentVector>& documents);
+    static std::shared_ptr<MDocument> duplicateDocument(const std::shared_ptr<MDocument>& document);
 };
 
 class CRemoveCommand : public CClipboardCommand

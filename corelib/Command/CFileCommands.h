@@ -93,6 +93,10 @@ public:
     virtual std::string getSavePath();
     virtual bool setSavePath(const std::string& path);
     virtual std::string getDefaultDir();
+    // The same three, under the names of the file the command writes.
+    bool hasFileName() { return hasSavePath(); }
+    std::string getFileName() { return getSavePath(); }
+    bool setFileName(const std::string& path) { return setSavePath(path); }
     bool execute(const TaskShared& task) override;
 
 protected:

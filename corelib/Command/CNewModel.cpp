@@ -8,6 +8,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MStringList.h"
+#include "Reflection/MUUID.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <algorithm>
@@ -162,7 +163,9 @@ void CNewModel::placeModel(const std::shared_ptr<MApplication>& application,
 
 bool CNewModel::doInitialize(const TaskShared& task)
 {
-    if (task && getOffersRecovery() && !findAutoSaveFile().empty())
+    auto& asked = getPrivateCNewModel()->AskedFile;
+    asked = task && getOffersRecovery() ? findAutoSaveFile() : std::string();
+    if (!asked.empty())
         task->addConfirmation("An unsaved project filed has been found. Do you wish to recover it?");
     return true;
 }
@@ -210,15 +213,16 @@ bool CNewModel::doExecute(const TaskShared& task)
     if (!modelType->is(MModel::Class()))
         return false;
 
-    if (getOffersRecovery()) {
-        const std::string path = findAutoSaveFile();
-        if (!path.empty()) {
-            if (getIsConfirmed()) {
-                if (recover(task, application, path))
-                    return true;
-            } else {
-                (void)NCore::File::removeFile(path);
-            }
+    // The answer is about the file the question named, and about no other: one that came or went while the
+    // question was shown is neither recovered nor deleted unasked. The question is answered once.
+    const std::string asked = getAskedFile();
+    getPrivateCNewModel()->AskedFile.clear();
+    if (getOffersRecovery() && !asked.empty() && asked == findAutoSaveFile()) {
+        if (getIsConfirmed()) {
+            if (recover(task, application, asked))
+                return true;
+        } else {
+            (void)NCore::File::removeFile(asked);
         }
     }
 

@@ -14,7 +14,8 @@ class MModel;
 // behind. Only this product's autosave files count, and never the autosave of a project that is open.
 class CNewModel : public NCommand::CNewObject
 {
-    ZAVREK_CLASS(CNewModel, NCommand::CNewObject, ZAVREK_NO_FIELDS, bool OffersRecovery = true;)
+    ZAVREK_CLASS(CNewModel, NCommand::CNewObject, ZAVREK_NO_FIELDS, bool OffersRecovery = true;
+                 std::string AskedFile;)
 
 public:
     // The oldest autosave file left behind, as a full path; empty when there is none.
@@ -23,9 +24,13 @@ public:
     std::string makeUniqueModelName();
 
     // A command that does not offer recovery leaves every autosave file alone and makes a fresh project:
-    // the close command replaces the last project so, without asking anything.
+    // the close command replaces the last project so, without asking anything. One that offers it acts,
+    // when it runs, only on the file its question of the same run named: a run that asked nothing (its
+    // task-taking initialize did not run, or found no file) recovers and deletes nothing.
     bool getOffersRecovery() const { return getPrivateCNewModel()->OffersRecovery; }
     void setOffersRecovery(bool offers) { getPrivateCNewModel()->OffersRecovery = offers; }
+    // The autosave file the recovery question of this run is about; empty when none was asked.
+    std::string getAskedFile() const { return getPrivateCNewModel()->AskedFile; }
 
     // The first project of the application whose IsEmpty is set, and its index.
     static std::shared_ptr<MModel> findFirstEmptyModel(const std::shared_ptr<MApplication>& application,

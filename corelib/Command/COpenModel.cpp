@@ -1,6 +1,7 @@
 #include "Command/COpenModel.h"
 
 #include "Command/CNewModel.h"
+#include "Core/File.h"
 #include "Model/MApplication.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Model/MModel.h"
@@ -8,6 +9,7 @@
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MUUID.h"
 #include "Serialization/MSerializerFactory.h"
 
 namespace NModel {
@@ -76,6 +78,11 @@ bool COpenModel::doExecute(const TaskShared& task)
         return false;
     }
     model->setApplication(application);
+    // An autosave file of the project that is there already was left by an earlier session that ended
+    // unsaved: it stays for the new-project command to offer, and the project opened now autosaves, and
+    // is closed, under an identity of its own.
+    if (NCore::File::isFile(model->getAutoSaveFileName()))
+        model->setUUID(MUUID::Create());
     model->setPathValue(path);
     model->setModifiedValue(false);
     model->setIsEmptyValue(false);

@@ -43,14 +43,13 @@ ZAVREK_DEFINE_CLASS(CMoveCompositionItem, "MModelCommand", CMoveCompositionItem_
 
 // Selections.
 
-std::shared_ptr<MDocumentAssembly> DocumentSelection::getTargetAssembly(const NCommand::MCommand& command)
+std::shared_ptr<MDocumentAssembly> CClipboardCommand::getTargetAssembly() const
 {
-    auto document = command.getTargetObject<MDocument>();
+    auto document = getTargetObject<MDocument>();
     return document ? document->getDocumentAssembly() : nullptr;
 }
 
-std::shared_ptr<MObjectVector>
-DocumentSelection::getContextDocuments(const NCommand::MCommand::TaskShared& task)
+std::shared_ptr<MObjectVector> CClipboardCommand::getContextDocuments(const TaskShared& task)
 {
     auto context = task ? task->getContext() : nullptr;
     auto type = MObjectFactory::findClass("MDocument");
@@ -60,9 +59,9 @@ DocumentSelection::getContextDocuments(const NCommand::MCommand::TaskShared& tas
     return documents && documents->getItemCount() > 0 ? documents : nullptr;
 }
 
-bool DocumentSelection::isValid(const NCommand::MCommand& command, const NCommand::MCommand::TaskShared& task)
+bool CClipboardCommand::hasDocumentSelection(const TaskShared& task) const
 {
-    auto assembly = getTargetAssembly(command);
+    auto assembly = getTargetAssembly();
     return assembly && assembly->getModel() && getContextDocuments(task);
 }
 
@@ -162,18 +161,18 @@ bool CRemoveDocument::doIsActive(const TaskShared& task)
 
 bool CRemoveDocument::doValidate(const TaskShared& task)
 {
-    return DocumentSelection::isValid(*this, task);
+    return hasDocumentSelection(task);
 }
 
 bool CRemoveDocument::doExecute(const TaskShared& task)
 {
-    auto documents = DocumentSelection::getContextDocuments(task);
+    auto documents = getContextDocuments(task);
     if (!documents) {
         if (task)
             task->addWarning("Select the document to delete");
         return false;
     }
-    auto assembly = DocumentSelection::getTargetAssembly(*this);
+    auto assembly = getTargetAssembly();
     auto composition = assembly ? assembly->getComposition() : nullptr;
     if (!assembly || !assembly->getModel())
         return false;

@@ -12,20 +12,6 @@ using NReflection::MIndex;
 class MDocumentAssembly;
 class MDocumentComposition;
 
-// What the document commands share: the assembly of the target document, the selected documents, and
-// the test that a document command has something to work on.
-struct DocumentSelection
-{
-    // The assembly that holds the command's target document; none when either is missing.
-    static std::shared_ptr<MDocumentAssembly> getTargetAssembly(const NCommand::MCommand& command);
-    // The documents of the task's selection, in selection order; none when there is no context or no
-    // document in it.
-    static std::shared_ptr<NReflection::MObjectVector>
-    getContextDocuments(const NCommand::MCommand::TaskShared& task);
-    // A target document in an assembly of a project, and documents selected.
-    static bool isValid(const NCommand::MCommand& command, const NCommand::MCommand::TaskShared& task);
-};
-
 // Renames a document, and with it every document at the same position in the other assemblies of its
 // composition, in one undo step.
 class CRenameDocument : public CRenameCommand

@@ -5,6 +5,7 @@
 #include "Command/MCommandVector.h"
 #include "Model/MOperationPreset.h"
 #include "Model/MOperationPresetDirectory.h"
+#include "Process/MOperationDescriptor.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MTransactionManager.h"
 
@@ -216,6 +217,40 @@ TEST_F(AddOperationTest, SubOperationsAreOfferedByGroupAndOnlyWhatTheSequenceTak
     task = NProcess::MTask::Create(none);
     EXPECT_FALSE(none->execute(task));
     EXPECT_EQ(task->getWarningsValue(), std::vector<std::string>{"No target Object selected"});
+}
+
+TEST_F(AddOperationTest, OneGroupIsNamedForSubOperationsOnly)
+{
+    // Descriptors of one group (and one without): a document's menu shows them under the plain label, a
+    // sub-operation menu names the group; several groups are named in both.
+    auto all = std::static_pointer_cast<ProjectLibraries>(model->getLibraries())->getFilters();
+    auto oneGroup = MOperationLibrary::Create("ProjectFilter");
+    auto descriptors = NProcess::MOperationDescriptorVector::Create();
+    for (const auto& descriptor : all->getOperationDescriptors()->getItems()) {
+        auto group = descriptor ? descriptor->getOperationGroup() : nullptr;
+        if (!group || group->getNameValue() == "Blur")
+            descriptors->addItem(descriptor);
+    }
+    oneGroup->setOperationDescriptors(descriptors);
+    struct Case
+    {
+        std::shared_ptr<MOperationLibrary> library;
+        bool nameEveryGroup;
+        std::vector<std::string> groups;
+    };
+    const Case cases[] = {
+        {oneGroup, false, {"Operations", "Operations"}},
+        {oneGroup, true, {"Operations.Blur", "Operations"}},
+        {all, false, {"Operations.Blur", "Operations.Sharpen", "Operations"}},
+        {all, true, {"Operations.Blur", "Operations.Sharpen", "Operations"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> groups;
+        for (const auto& choice : NProcess::OperationAdding::operationChoices(
+                 c.library, FilterSequence::Create(), "Operations", c.nameEveryGroup))
+            groups.push_back(choice.group);
+        EXPECT_EQ(groups, c.groups) << c.nameEveryGroup;
+    }
 }
 
 TEST_F(AddOperationTest, DirectoryNamesAreAppendedInnermostFirst)

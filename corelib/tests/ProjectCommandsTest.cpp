@@ -174,6 +174,45 @@ TEST_F(ProjectCommandsTest, ADamagedAutosaveIsReportedLeftInPlaceAndANewProjectM
     EXPECT_TRUE(NCore::File::exists(damaged));
 }
 
+TEST_F(ProjectCommandsTest, RecoveryActsOnlyOnTheFileItsQuestionNamed)
+{
+    auto source = openProject("Lost");
+    const std::string asked = autosaveOf(source);
+    const std::string other = autosaveOf(source);
+    setAge(asked, 200);
+    setAge(other, 100);
+    application->getModels()->removeItemValue(source);
+
+    // The file the question was about goes while the question is shown: No deletes no other file, Yes
+    // recovers no other file.
+    for (bool yes : {false, true}) {
+        auto command = newCommand();
+        auto task = NProcess::MTask::Create(command);
+        ASSERT_TRUE(command->initialize(task));
+        ASSERT_EQ(task->getConfirmationsValue().size(), 1u);
+        EXPECT_EQ(command->getAskedFile(), asked);
+        ASSERT_TRUE(NCore::File::removeFile(asked));
+        command->setIsConfirmed(yes);
+        ASSERT_TRUE(command->execute(task));
+        EXPECT_TRUE(NCore::File::exists(other));
+        EXPECT_TRUE(project(0)->getIsEmptyValue());
+        std::ofstream(asked) << "again";
+        setAge(asked, 200);
+    }
+
+    // A run that asked nothing recovers and deletes nothing: the files stay for an explicit New.
+    auto unasked = newCommand();
+    auto task = NProcess::MTask::Create(unasked);
+    EXPECT_TRUE(task->execute());
+    EXPECT_TRUE(task->getConfirmationsValue().empty());
+    EXPECT_TRUE(NCore::File::exists(asked));
+    EXPECT_TRUE(NCore::File::exists(other));
+    auto fresh = std::dynamic_pointer_cast<ProjectModel>(task->getOutputObject());
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->getIsEmptyValue());
+    EXPECT_FALSE(fresh->getModifiedValue());
+}
+
 // Open project.
 
 TEST_F(ProjectCommandsTest, OpeningAFileOpensTheProjectAndRecordsItOnceInTheHistory)
@@ -215,6 +254,57 @@ TEST_F(ProjectCommandsTest, OpeningAFileOpensTheProjectAndRecordsItOnceInTheHist
     EXPECT_EQ(model->getUUID()->getString(), firstIdentity);
     EXPECT_NE(project(2)->getUUID()->getString(), firstIdentity);
     EXPECT_NE(project(2)->getAutoSaveFileName(), model->getAutoSaveFileName());
+}
+
+TEST_F(ProjectCommandsTest, AFileOpenedTwiceGivesTwoProjectsWithAutosavesOfTheirOwn)
+{
+    const std::string path = savedProject("Twice");
+    auto first = playAction(openCommand(), nullptr, Answers{true, path});
+    auto second = playAction(openCommand(), nullptr, Answers{true, path});
+    ASSERT_TRUE(first.result && second.result);
+    auto one = std::dynamic_pointer_cast<ProjectModel>(first.task->getOutputObject());
+    auto two = std::dynamic_pointer_cast<ProjectModel>(second.task->getOutputObject());
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(application->getModelCount(), 2u);
+    EXPECT_NE(one->getUUID()->getString(), two->getUUID()->getString());
+    EXPECT_NE(one->getAutoSaveFileName(), two->getAutoSaveFileName());
+    // Each is a project opened from the file, unchanged.
+    EXPECT_FALSE(two->getModifiedValue());
+    EXPECT_EQ(two->getPathValue(), path);
+
+    // Closing one leaves the other's autosave file alone.
+    one->setModifiedValue(true);
+    two->setModifiedValue(true);
+    ASSERT_TRUE(one->autoSave());
+    ASSERT_TRUE(two->autoSave());
+    EXPECT_TRUE(playAction(commandFor<CCloseModel>(one, one), nullptr, Answers{false}).result);
+    EXPECT_FALSE(NCore::File::exists(one->getAutoSaveFileName()));
+    EXPECT_TRUE(NCore::File::exists(two->getAutoSaveFileName()));
+}
+
+TEST_F(ProjectCommandsTest, OpeningAProjectKeepsTheAutosaveAnEarlierSessionLeft)
+{
+    // A session ends with the project changed and autosaved, never saved.
+    auto crashed = openProject("Crashed");
+    const std::string path = folders.home() + "/Crashed.tarne";
+    crashed->setPathValue(path);
+    ASSERT_TRUE(crashed->save(nullptr));
+    crashed->setModifiedValue(true);
+    ASSERT_TRUE(crashed->autoSave());
+    const std::string left = crashed->getAutoSaveFileName();
+    application->getModels()->removeItemValue(crashed);
+
+    // Opening the file again and closing it unchanged keeps that work for New to offer.
+    auto run = playAction(openCommand(), nullptr, Answers{true, path});
+    ASSERT_TRUE(run.result);
+    auto opened = std::dynamic_pointer_cast<ProjectModel>(run.task->getOutputObject());
+    ASSERT_TRUE(opened);
+    EXPECT_NE(opened->getAutoSaveFileName(), left);
+    EXPECT_FALSE(opened->getModifiedValue());
+    openProject("Other");
+    EXPECT_TRUE(playAction(commandFor<CCloseModel>(opened, opened), nullptr).result);
+    EXPECT_TRUE(NCore::File::exists(left));
+    EXPECT_EQ(newCommand()->findAutoSaveFile(), left);
 }
 
 TEST_F(ProjectCommandsTest, TheHistoryKeepsTheElevenFilesOpenedLast)
@@ -353,6 +443,8 @@ TEST_F(ProjectCommandsTest, SaveWritesTheProjectToItsFileWithoutAsking)
 
     auto save = commandFor<CSaveModel>(model, model);
     EXPECT_TRUE(save->hasSavePath());
+    EXPECT_TRUE(save->hasFileName());
+    EXPECT_EQ(save->getFileName(), path);
     auto run = playAction(save, nullptr, Answers{true, ""});
     EXPECT_TRUE(run.result);
     EXPECT_TRUE(NCore::File::exists(path));
@@ -497,6 +589,21 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheProjectOpen)
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(application->getModelCount(), 2u);
+}
+
+TEST_F(ProjectCommandsTest, AProjectMissingFromTheListClosesWithoutTouchingTheListedOne)
+{
+    auto listed = openProject("Listed");
+    auto gone = openProject("Gone");
+    application->getModels()->removeItemValue(gone);
+    auto run = playAction(commandFor<CCloseModel>(gone, gone), nullptr);
+    EXPECT_TRUE(run.result);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    EXPECT_EQ(project(0), listed);
+    EXPECT_FALSE(listed->getIsEmptyValue());
+    // Not emptied either: it was closed already.
+    EXPECT_EQ(gone->getNameValue(), "Gone");
+    EXPECT_EQ(gone->getComposition()->getAssemblyCount(), 1u);
 }
 
 TEST_F(ProjectCommandsTest, ClosingTheLastProjectPutsAFreshOneInItsPlaceAndRecoversNothing)
