@@ -55,8 +55,8 @@ std::shared_ptr<MType> MField::getFieldType() const
     const uint64_t generation = MObjectFactory::registryGeneration();
     auto type = MObjectFactory::findClass(name);
     if (type)
-        record->resolvedType.publish(
-            std::make_unique<detail::MResolvedFieldType::Entry>(detail::MResolvedFieldType::Entry{name, type, generation}));
+        record->resolvedType.publish(std::make_unique<detail::MResolvedFieldType::Entry>(
+            detail::MResolvedFieldType::Entry{name, type, generation}));
     return type;
 }
 

@@ -55,8 +55,7 @@ class MType : public MReflector, public IType
     ZAVREK_CLASS(MType, MReflector, MType_FIELDS, std::weak_ptr<MPackage> package;
                  std::shared_ptr<MTypeCollection> descendants; std::string typeId;
                  detail::MPublishedFieldList allFieldsByName; detail::MPublishedFieldList allFieldsById;
-                 MObjectCreator creator = nullptr;
-                 MObject::Shared defaultObject;)
+                 MObjectCreator creator = nullptr; MObject::Shared defaultObject;)
 
 public:
     ~MType() override;

@@ -50,7 +50,6 @@ class QobReader : public MTextReader
     ZAVREK_UNREGISTERED_CLASS(QobReader, MTextReader)
 
 public:
-
     // Deepest nesting taken from a file; the writer walks object trees recursively.
     static constexpr int MaxDepth = 4096;
     // Key, class and identifier.
