@@ -377,24 +377,29 @@ void MObject::addHolder(const Shared& holder)
         it = live ? it + 1 : links.erase(it);
     }
     links.push_back(holder);
+    record->holders.any.store(true, std::memory_order_release);
 }
 
 void MObject::removeHolder(const MObject* holder)
 {
     if (!holder || !hasPrivate())
         return;
+    auto& holders = getPrivate()->holders;
+    if (!holders.any.load(std::memory_order_acquire))
+        return;
     std::lock_guard<std::mutex> guard(holderLock());
-    auto& links = getPrivate()->holders.links;
+    auto& links = holders.links;
     for (auto it = links.begin(); it != links.end();) {
         auto live = it->lock();
         it = !live || live.get() == holder ? links.erase(it) : it + 1;
     }
+    holders.any.store(!links.empty(), std::memory_order_release);
 }
 
 std::vector<MObject::Shared> MObject::getHolders() const
 {
     std::vector<Shared> out;
-    if (!hasPrivate())
+    if (!hasPrivate() || !getPrivate()->holders.any.load(std::memory_order_acquire))
         return out;
     std::lock_guard<std::mutex> guard(holderLock());
     for (const auto& link : getPrivate()->holders.links)
@@ -405,7 +410,7 @@ std::vector<MObject::Shared> MObject::getHolders() const
 
 bool MObject::hasHolders() const
 {
-    if (!hasPrivate())
+    if (!hasPrivate() || !getPrivate()->holders.any.load(std::memory_order_acquire))
         return false;
     std::lock_guard<std::mutex> guard(holderLock());
     return !getPrivate()->holders.links.empty();

@@ -65,6 +65,9 @@ public:
             HolderLinks(const HolderLinks&) {}
             HolderLinks& operator=(const HolderLinks&) { return *this; }
             std::vector<std::weak_ptr<MObject>> links;
+            // Set while links may hold any, read without the lock: most objects never have a holder,
+            // and every change asks.
+            std::atomic<bool> any{false};
         } holders;
     };
 

@@ -100,7 +100,16 @@ bool MTransaction::replay(bool forward)
 bool MTransaction::append(const MTransactionAction::Shared& action)
 {
     auto actions = getActions();
-    return actions && actions->addItem(action);
+    if (!actions)
+        return false;
+    // The action is new and held by nothing else, so it cannot lie above the list: it takes the list as
+    // owner without the walk up the list's owners that storing it would make to refuse a cycle.
+    const bool linked = action->setOwnerOfNewObject(actions);
+    if (actions->addItem(action))
+        return true;
+    if (linked)
+        action->unsetOwner(actions);
+    return false;
 }
 
 bool MTransaction::addSetItemAction(const MObject::Shared& container, const std::string& key,

@@ -193,6 +193,30 @@ TEST(Field, TypeOfFieldDefinitions)
     EXPECT_FALSE(MField::Create()->getIsReferenceValue());
 }
 
+// The field's type is remembered between look-ups; it must still follow the registry: a class filed after
+// the first look-up is found, a class that left is no longer answered, and one filed again under the same
+// name is the one answered then. So must a field whose type name changes.
+TEST(Field, TypeOfAFieldFollowsTheRegistry)
+{
+    auto field = MField::Create("Later", "FieldProbeLateType", nullptr, nullptr);
+    EXPECT_EQ(field->getFieldType(), nullptr);
+    auto first = MObjectFactory::createClass("FieldProbeLateType", "MObject", nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(field->getFieldType(), first);
+    EXPECT_EQ(field->getFieldType(), first) << "answered again from what the field remembers";
+
+    ASSERT_TRUE(MObjectFactory::Singleton()->removeClass(first));
+    EXPECT_EQ(field->getFieldType(), nullptr);
+    auto second = MObjectFactory::createClass("FieldProbeLateType", "MObject", nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(field->getFieldType(), second);
+
+    field->setFieldTypeNameValue("MString");
+    EXPECT_EQ(field->getFieldType(), MString::Class());
+    EXPECT_TRUE(MObjectFactory::Singleton()->removeClass(second));
+}
+
 TEST(Field, ReflectedMembersOfADefinition)
 {
     auto field = MField::Create("Member", "MString", nullptr, nullptr);
