@@ -85,6 +85,8 @@ struct Layout
     }
 };
 
+constexpr uint16_t maxSamplesPerPixel = 16;
+
 bool describe(TIFF* tif, Layout& layout)
 {
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &layout.width) ||
@@ -102,7 +104,9 @@ bool describe(TIFF* tif, Layout& layout)
     if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra)
         layout.alpha = extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA ||
                        extra[0] == EXTRASAMPLE_UNSPECIFIED;
-    if (layout.samples == 0 || layout.width == 0 || layout.height == 0)
+    // A pixel keeps at most four channels, but a row is read with all of its samples: a file that declares
+    // thousands of samples a pixel would need rows of gigabytes for a picture of a few pixels.
+    if (layout.samples == 0 || layout.samples > maxSamplesPerPixel || layout.width == 0 || layout.height == 0)
         return false;
     const bool grey =
         layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
