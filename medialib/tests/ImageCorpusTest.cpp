@@ -42,6 +42,9 @@ TEST(ImageCorpus, EveryInputReadsWithoutHarm)
                 content = line == std::string::npos ? std::string() : bytes.substr(line + 1);
             }
             const std::string path = scratch / ("input" + extension);
+            // An extension line that names no file (such as "/") is skipped, as the fuzz target skips it.
+            if (extension.find('/') != std::string::npos || extension.find('\0') != std::string::npos)
+                continue;
             ASSERT_TRUE(ZavrekTest::writeBytes(path, content));
             auto image = MImage::Create();
             const bool loaded = image->load(path, 1);
