@@ -25,20 +25,6 @@ ZAVREK_DEFINE_CLASS(CTransactionCommand, "MCommand", CTransactionCommand_FIELDS,
 
 ZAVREK_DEFINE_CLASS(CCheckableCommand, "MCommand", CCheckableCommand_FIELDS)
 
-namespace {
-
-void handOnMessages(const NProcess::MTask& from, NProcess::MTask& to)
-{
-    for (const auto& text : from.getErrorsValue())
-        to.addError(text);
-    for (const auto& text : from.getWarningsValue())
-        to.addWarning(text);
-    for (const auto& text : from.getConfirmationsValue())
-        to.addConfirmation(text);
-}
-
-} // namespace
-
 std::shared_ptr<MType> CDelegateCommand::getDelegateType()
 {
     return MCommand::Class();
@@ -101,18 +87,7 @@ bool CDelegateCommand::doExecute(const TaskShared& task)
     auto delegate = getDelegateCommand(task);
     if (!delegate)
         return false;
-    auto delegateTask = delegate->createTask();
-    if (!delegateTask)
-        return false;
-    if (task) {
-        delegateTask->setContext(task->getContext());
-        delegateTask->setProgressIndicator(task->getProgressIndicator());
-    }
-    getPrivateCDelegateCommand()->DelegateTask = delegateTask;
-    const bool result = delegateTask->execute();
-    if (task)
-        handOnMessages(*delegateTask, *task);
-    return result;
+    return delegate->executeOnBehalfOf(task, getPrivateCDelegateCommand()->DelegateTask);
 }
 
 bool CCheckableCommand::getState()

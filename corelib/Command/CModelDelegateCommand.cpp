@@ -145,19 +145,8 @@ bool CModelDelegateCommand::doExecute(const TaskShared& task)
     auto delegate = createDelegateCommand(task);
     if (!delegate)
         return false;
-    auto delegateTask = delegate->createTask();
-    if (!delegateTask)
-        return false;
-    if (task) {
-        delegateTask->setContext(task->getContext());
-        delegateTask->setProgressIndicator(task->getProgressIndicator());
-    }
-    getPrivateCModelDelegateCommand()->DelegateTask = delegateTask;
-    const bool result = delegateTask->execute();
     // The delegate's failures are the user's to see.
-    if (task)
-        task->addMessages(*delegateTask);
-    return result;
+    return delegate->executeOnBehalfOf(task, getPrivateCModelDelegateCommand()->DelegateTask);
 }
 
 // The kinds.

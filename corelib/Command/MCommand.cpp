@@ -1,5 +1,6 @@
 #include "Command/MCommand.h"
 
+#include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -33,6 +34,22 @@ bool MCommand::initialize(const TaskShared& task)
 {
     setIsConfirmed(true);
     return MRunnable::initialize(task);
+}
+
+bool MCommand::executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask)
+{
+    auto made = createTask();
+    if (!made)
+        return false;
+    ownTask = made;
+    if (task) {
+        ownTask->setContext(task->getContext());
+        ownTask->setProgressIndicator(task->getProgressIndicator());
+    }
+    const bool result = ownTask->execute();
+    if (task)
+        task->addMessages(*ownTask);
+    return result;
 }
 
 } // namespace NCommand

@@ -28,6 +28,10 @@ public:
         return std::dynamic_pointer_cast<T>(getTarget());
     }
 
+    // Runs the command for another command's task: in a task of its own (kept in `ownTask`) that shares
+    // that task's context and progress indicator, whose messages then reach that task.
+    bool executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask);
+
     // Ready-made variants of the command; none here.
     virtual std::shared_ptr<MCommandVector> getCommandVariants() { return nullptr; }
 };
