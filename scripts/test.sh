@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZAVREK_TEST_BUILD_DIR:-$root/build-test}
 tsan=${ZAVREK_TSAN_BUILD_DIR:-$root/build-tsan}
 cores=$(nproc)
+# The load average is the whole machine's, so the limit is set by all its cores, not by those this run may
+# use (as under taskset).
+load_limit=$(($(nproc --all) * 3 / 2))
 TIMEFORMAT='%R s wall, %U s user, %S s system'
 
 echo "== build (ASan, UBSan)"
@@ -28,7 +31,7 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_
 tsan_targets=$(ninja -C "$tsan" -t targets all)
 if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
     echo "== build (TSan)"
-    time cmake --build "$tsan" --target zavrek-thread-tests --parallel "$cores" -- -l "$((cores + cores / 2))"
+    time cmake --build "$tsan" --target zavrek-thread-tests --parallel "$cores" -- -l "$load_limit"
     echo "== tests (TSan)"
     time (cd "$tsan" && ctest --output-on-failure --parallel "$cores" --timeout 600 -L threads)
 fi
