@@ -41,6 +41,8 @@ void pictureSizes(benchmark::internal::Benchmark* b)
     b->Arg(smallPixels)->Arg(largePixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// Where a lambda uses the size, callers copy it into plain variables: clang lets a lambda capture no
+// structured binding before C++20.
 std::pair<unsigned, unsigned> sizeOf(long pixels)
 {
     return pixels == largePixels ? std::pair<unsigned, unsigned>{6000, 4000}
@@ -416,7 +418,9 @@ void BM_CodecEncodeJpeg(benchmark::State& state)
 {
     FreshBuffer<unsigned char> pixels;
     decodePng(sources(state.range(0)).png, pixels);
-    const auto [width, height] = sizeOf(state.range(0));
+    const auto size = sizeOf(state.range(0));
+    const unsigned width = size.first;
+    const unsigned height = size.second;
     const std::string target = folder() + "/codec.jpg";
     measure(state, "CodecEncodeJpeg", [&] { return encodeJpeg(target, pixels.data(), width, height); });
 }
@@ -424,7 +428,9 @@ void BM_CodecEncodePng(benchmark::State& state)
 {
     FreshBuffer<unsigned char> pixels;
     decodePng(sources(state.range(0)).png, pixels);
-    const auto [width, height] = sizeOf(state.range(0));
+    const auto size = sizeOf(state.range(0));
+    const unsigned width = size.first;
+    const unsigned height = size.second;
     const std::string target = folder() + "/codec.png";
     measure(state, "CodecEncodePng", [&] { return encodePng(target, pixels.data(), width, height); });
 }
@@ -432,7 +438,9 @@ void BM_CodecEncodeTiff16(benchmark::State& state)
 {
     FreshBuffer<uint16_t> pixels;
     decodeTiff(sources(state.range(0)).tiff, pixels);
-    const auto [width, height] = sizeOf(state.range(0));
+    const auto size = sizeOf(state.range(0));
+    const unsigned width = size.first;
+    const unsigned height = size.second;
     const std::string target = folder() + "/codec.tif";
     measure(state, "CodecEncodeTiff16", [&] { return encodeTiff(target, pixels.data(), width, height); });
 }
@@ -484,7 +492,9 @@ void BM_ConvertFromPlanar(benchmark::State& state)
 
 void BM_FreshImageBuffer(benchmark::State& state)
 {
-    const auto [width, height] = sizeOf(state.range(0));
+    const auto size = sizeOf(state.range(0));
+    const unsigned width = size.first;
+    const unsigned height = size.second;
     measure(state, "FreshImageBuffer", [&] {
         auto image = MImage::Create(static_cast<int>(width), static_cast<int>(height), 1, 3);
         float* values = image->getPixels();
@@ -496,7 +506,9 @@ void BM_FreshImageBuffer(benchmark::State& state)
 
 void BM_FreshSampleBuffer(benchmark::State& state)
 {
-    const auto [width, height] = sizeOf(state.range(0));
+    const auto size = sizeOf(state.range(0));
+    const unsigned width = size.first;
+    const unsigned height = size.second;
     measure(state, "FreshSampleBuffer", [&] {
         FreshBuffer<unsigned char> samples;
         const std::size_t count = static_cast<std::size_t>(width) * height * 3;

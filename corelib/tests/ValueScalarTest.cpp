@@ -27,7 +27,16 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+// gcc tells of AddressSanitizer by a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAVREK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAVREK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZAVREK_ADDRESS_SANITIZER) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
 #define ZAVREK_LEAK_CHECKS_OFF() __lsan_disable()
 #define ZAVREK_LEAK_CHECKS_ON() __lsan_enable()

@@ -13,7 +13,8 @@ namespace NMedia {
 enum ColorSpaceEnum { RGB = 0, SRGB = 1 };
 
 // The sample width an image is written with.
-enum ImageBitDepthEnum { Bits8 = 0, Bits16 = 1 };
+// A fixed underlying type: a depth read from elsewhere may be any number, and is refused, not undefined.
+enum ImageBitDepthEnum : int { Bits8 = 0, Bits16 = 1 };
 
 // The image buffer of the whole system: one planar float image of the toolkit, owned alone, with its sizes,
 // the sizes of the full picture it may be a scaled working copy of, the file it came from or went to, and the
