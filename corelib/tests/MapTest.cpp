@@ -4,11 +4,14 @@
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 
+#include "ReflectionProbes.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace NReflection;
+using ReflectionProbes::text;
 
 namespace {
 
@@ -52,11 +55,6 @@ public:
 };
 
 using RecordingIntegerMap = Recording<MIntegerObjectMap>;
-
-MObject::Shared text(const std::string& value)
-{
-    return MString::Create(value);
-}
 
 // A typed map, as other libraries derive them.
 class StringValueMap : public MMap<MString, MString>

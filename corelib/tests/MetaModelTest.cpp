@@ -16,7 +16,7 @@ using namespace NReflection;
 
 namespace {
 
-std::vector<MObject*> itemsOf(const std::shared_ptr<MObjectVector>& vector)
+std::vector<MObject*> itemPointersOf(const std::shared_ptr<MObjectVector>& vector)
 {
     std::vector<MObject*> out;
     if (vector)
@@ -135,15 +135,15 @@ TEST(DirectoryTest, CollectsDepthFirst)
     b->addChild(c);
     c->addChild(z);
 
-    EXPECT_EQ(itemsOf(a->getAllChildren()),
+    EXPECT_EQ(itemPointersOf(a->getAllChildren()),
               (std::vector<MObject*>{x.get(), b.get(), y.get(), c.get(), z.get()}));
-    EXPECT_EQ(itemsOf(a->getAllChildDirectories()), (std::vector<MObject*>{b.get(), c.get()}));
-    EXPECT_EQ(itemsOf(a->getAllChildItems()), (std::vector<MObject*>{x.get(), y.get(), z.get()}));
-    EXPECT_EQ(itemsOf(a->getChildDirectories()), (std::vector<MObject*>{b.get()}));
-    EXPECT_EQ(itemsOf(a->getChildItems()), (std::vector<MObject*>{x.get()}));
+    EXPECT_EQ(itemPointersOf(a->getAllChildDirectories()), (std::vector<MObject*>{b.get(), c.get()}));
+    EXPECT_EQ(itemPointersOf(a->getAllChildItems()), (std::vector<MObject*>{x.get(), y.get(), z.get()}));
+    EXPECT_EQ(itemPointersOf(a->getChildDirectories()), (std::vector<MObject*>{b.get()}));
+    EXPECT_EQ(itemPointersOf(a->getChildItems()), (std::vector<MObject*>{x.get()}));
     auto onlyDirectories = b->getChildItems();
     ASSERT_TRUE(onlyDirectories);
-    EXPECT_EQ(itemsOf(c->getChildDirectories()).size(), 0u);
+    EXPECT_EQ(itemPointersOf(c->getChildDirectories()).size(), 0u);
 
     EXPECT_FALSE(a->getParentDirectory());
     EXPECT_EQ(b->getParentDirectory(), a);
@@ -159,9 +159,9 @@ TEST(DirectoryTest, DirectoriesHoldingEachOtherAreWalkedOnce)
     a->addChild(b);
     // b cannot own a (a owns b), but holds it as a child all the same.
     b->addChild(a);
-    EXPECT_EQ(itemsOf(a->getAllChildren()), (std::vector<MObject*>{b.get(), a.get()}));
-    EXPECT_EQ(itemsOf(a->getAllChildDirectories()), (std::vector<MObject*>{b.get(), a.get()}));
-    EXPECT_EQ(itemsOf(a->getAllChildItems()).size(), 0u);
+    EXPECT_EQ(itemPointersOf(a->getAllChildren()), (std::vector<MObject*>{b.get(), a.get()}));
+    EXPECT_EQ(itemPointersOf(a->getAllChildDirectories()), (std::vector<MObject*>{b.get(), a.get()}));
+    EXPECT_EQ(itemPointersOf(a->getAllChildItems()).size(), 0u);
     // The two hold each other strongly; the cycle is broken by hand.
     b->removeChild(a);
 }
@@ -241,7 +241,7 @@ TEST(ContextTest, ItemsAndSearches)
     EXPECT_EQ(context->getLastContextItem(), entity);
     EXPECT_EQ(context->findContextItem(MScalar::Class()), text);
     EXPECT_EQ(context->findContextItem(std::string("MIndex, MString")), text);
-    EXPECT_EQ(itemsOf(context->findContextItems(MEntity::Class())),
+    EXPECT_EQ(itemPointersOf(context->findContextItems(MEntity::Class())),
               (std::vector<MObject*>{entity.get(), entity.get()}));
     EXPECT_TRUE(context->removeContextItem(entity));
     EXPECT_EQ(context->getContextItemCount(), 1u);

@@ -5,9 +5,13 @@
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MType.h"
 
+#include "ReflectionProbes.h"
+
 #include <gtest/gtest.h>
 
 using namespace NReflection;
+using ReflectionProbes::itemsOf;
+using ReflectionProbes::text;
 
 namespace {
 
@@ -40,16 +44,6 @@ ZAVREK_DEFINE_CLASS(PathMiddle, "MCompound", PathMiddle_FIELDS)
 ZAVREK_DEFINE_CLASS(PathRoot, "MCompound", PathRoot_FIELDS)
 
 namespace {
-
-MObject::Shared text(const std::string& value)
-{
-    return MString::Create(value);
-}
-
-MObjectList itemsOf(const std::shared_ptr<MObjectVector>& vector)
-{
-    return vector ? MObjectList(vector->values()) : MObjectList();
-}
 
 class Path : public ::testing::Test
 {

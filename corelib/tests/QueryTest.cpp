@@ -6,11 +6,15 @@
 #include "Reflection/MStringList.h"
 #include "Reflection/MType.h"
 
+#include "ReflectionProbes.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 using namespace NReflection;
+using ReflectionProbes::itemsOf;
+using ReflectionProbes::text;
 
 namespace {
 
@@ -29,11 +33,6 @@ ZAVREK_DEFINE_CLASS(QueryNode, "MCompound", QueryNode_FIELDS,
 
 namespace {
 
-MObject::Shared text(const std::string& value)
-{
-    return MString::Create(value);
-}
-
 std::shared_ptr<MObjectVector> vectorOf(std::initializer_list<MObject::Shared> items)
 {
     auto vector = MObjectVector::Create();
@@ -48,11 +47,6 @@ std::shared_ptr<MWeakObjectVector> weakVectorOf(std::initializer_list<MObject::S
     for (const auto& item : items)
         vector->add(item);
     return vector;
-}
-
-MObjectList itemsOf(const std::shared_ptr<MObjectVector>& vector)
-{
-    return vector ? MObjectList(vector->values()) : MObjectList();
 }
 
 const std::shared_ptr<MType> textType()

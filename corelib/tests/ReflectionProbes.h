@@ -3,6 +3,7 @@
 // Reflected test classes shared by the object-core tests.
 
 #include "Reflection/MEntity.h"
+#include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
 #include "Runtime/MRuntime.h"
 
@@ -31,6 +32,18 @@ inline std::string stringText(const MObject::Shared& value)
 {
     auto string = std::dynamic_pointer_cast<MString>(value);
     return string ? string->getValue() : std::string("<none>");
+}
+
+// A string object holding the text.
+inline MObject::Shared text(const std::string& value)
+{
+    return MString::Create(value);
+}
+
+// The items of a vector in order; none for no vector.
+inline MObjectList itemsOf(const std::shared_ptr<MObjectVector>& vector)
+{
+    return vector ? MObjectList(vector->values()) : MObjectList();
 }
 
 // The texts of a list of keys, "<null>" for an absent one.

@@ -3,9 +3,12 @@
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 
+#include "ReflectionProbes.h"
+
 #include <gtest/gtest.h>
 
 using namespace NReflection;
+using ReflectionProbes::text;
 
 namespace {
 
@@ -26,11 +29,6 @@ public:
     }
     std::vector<std::string> removed;
 };
-
-MObject::Shared text(const std::string& value)
-{
-    return MString::Create(value);
-}
 
 } // namespace
 
