@@ -161,8 +161,11 @@ public:                                                                         
     {                                                                                                        \
         return this->template ensurePrivate<Private>();                                                      \
     }                                                                                                        \
+    /* A record once made is of the object's own class: only the read that makes it needs the virtual. */    \
     Private* getPrivate##Cls() const                                                                         \
     {                                                                                                        \
+        if (auto* made = this->existingPrivate())                                                            \
+            return static_cast<Private*>(made);                                                              \
         return static_cast<Private*>(getPrivate());                                                          \
     }                                                                                                        \
     FIELDS(ZAVREK_FIELD_DECL, Cls)                                                                           \

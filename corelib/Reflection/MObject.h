@@ -204,6 +204,9 @@ public:
     bool hasPrivate() const { return m_private.load(std::memory_order_acquire) != nullptr; }
 
 protected:
+    Private* existingPrivate() const { return m_private.load(std::memory_order_acquire); }
+
+protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
     // Stores the decorator unless the object has one already, and answers the one it has then: two
     // threads that read an attribute of an object without decorator end up with one and the same.
