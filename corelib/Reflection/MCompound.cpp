@@ -117,8 +117,7 @@ bool MCompound::setFieldThrough(const MField* field, const MObject::Shared& valu
     // field is known already, so its type is read from it rather than looked up again by name.
     if (value) {
         auto valueType = value->getType();
-        auto fieldType = field->getFieldType();
-        if (!fieldType || !valueType || !valueType->is(fieldType))
+        if (!valueType || !field->acceptsValueType(*valueType))
             return false;
     }
     MObject* self = this;

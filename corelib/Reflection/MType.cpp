@@ -99,6 +99,16 @@ bool MType::is(const Shared& type) const
     return type.get() == this || inherits(type);
 }
 
+bool MType::is(const MType& type) const
+{
+    if (&type == this)
+        return true;
+    for (auto ancestor = getAncestor(); ancestor; ancestor = ancestor->getAncestor())
+        if (ancestor.get() == &type)
+            return true;
+    return false;
+}
+
 bool MType::is(const std::shared_ptr<MTypeVector>& types) const
 {
     if (!types)

@@ -92,6 +92,7 @@ public:
 
     bool inherits(const Shared& type) const;
     bool is(const Shared& type) const;
+    bool is(const MType& type) const;
     bool is(const std::shared_ptr<MTypeVector>& types) const;
     bool is(const std::string& names) const;
 
