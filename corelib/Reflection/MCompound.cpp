@@ -23,7 +23,12 @@ std::shared_ptr<MField> MCompound::fieldDef(uint64_t index) const
 
 const MField* MCompound::fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const
 {
-    // The type's list holds the definition for as long as the type lives; the caller holds the type.
+    // The type's list holds the definition for as long as the type lives; the class keeps its type, and
+    // the caller holds a type that is asked for.
+    if (const MType* record = typeRecord()) {
+        const auto* slot = record->findFieldDef(name);
+        return slot ? slot->get() : nullptr;
+    }
     type = getType();
     const auto* slot = type ? type->findFieldDef(name) : nullptr;
     return slot ? slot->get() : nullptr;
@@ -109,16 +114,21 @@ bool MCompound::setFieldThrough(const MField* field, const MObject::Shared& valu
     if (!setter)
         return false;
     // The definition's own name object: its text is the key of every record and notification, without a
-    // copy of the text per change.
-    const auto nameObject = field->getName();
+    // copy of the text per change. Definitions are not renamed once their type is built.
+    const auto& nameObject = field->getPrivateMEntity()->Name;
     static const std::string noName;
     const std::string& name = nameObject ? nameObject->getValue() : noName;
     // A value of the wrong class is refused before anything is recorded: files are read through here. The
     // field is known already, so its type is read from it rather than looked up again by name.
     if (value) {
-        auto valueType = value->getType();
-        if (!valueType || !field->acceptsValueType(*valueType))
-            return false;
+        if (const MType* valueRecord = value->typeRecord()) {
+            if (!field->acceptsValueType(*valueRecord))
+                return false;
+        } else {
+            auto valueType = value->getType();
+            if (!valueType || !field->acceptsValueType(*valueType))
+                return false;
+        }
     }
     MObject* self = this;
     const MFieldGetter getter = field->getGetter();
