@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ bool smoke = false;
 // the figures come from a release build (scripts/bench.sh).
 int main(int argc, char** argv)
 {
+    // Every round frees what it made. glibc would give the freed top of the heap back to the system after
+    // each round (above 128 KiB by default), and the next round would pay the kernel's page faults for the
+    // same memory again, which on a virtual machine can cost more than the work measured. Both sides of
+    // every ratio run under these settings; the rounds that pay for fresh pages are reported apart.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     std::vector<char*> args;
     static char minTime[] = "--benchmark_min_time=0.0001";
     static char filter[] = "--benchmark_filter=/1000(/|$)";

@@ -23,6 +23,9 @@ template <class Body> void timed(benchmark::State& state, const char* name, Body
     const long n = state.range(0);
     double total = 0;
     long rounds = 0;
+    // One round first, untimed: it takes from the system the memory that the timed rounds reuse, so that
+    // the figures are the cost of the work rather than of the kernel's first touch of new pages.
+    body(n);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         body(n);

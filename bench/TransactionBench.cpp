@@ -71,8 +71,11 @@ void TransactionFieldSets(benchmark::State& state)
             entities[static_cast<std::size_t>(i % ModelEntities)]->setNameValue(Texts[(i + offset) & 7]);
     };
 
+    // The first round runs in memory the process takes from the system and so pays the kernel's page
+    // faults for every new page; it is reported apart, and the rounds after it reuse that memory.
+    Phases first;
     Phases phases;
-    for (auto _ : state) {
+    auto round = [&](Phases& into) {
         manager->beginTransaction(model, 1);
         const auto start = Clock::now();
         setAll(0);
@@ -86,18 +89,24 @@ void TransactionFieldSets(benchmark::State& state)
         setAll(1);
         const auto plainDone = Clock::now();
 
-        phases.record += nanoseconds(start, recorded);
-        phases.undo += nanoseconds(undoStart, undone);
-        phases.redo += nanoseconds(undone, redone);
-        phases.plain += nanoseconds(redone, plainDone);
-        ++phases.rounds;
-
+        into.record += nanoseconds(start, recorded);
+        into.undo += nanoseconds(undoStart, undone);
+        into.redo += nanoseconds(undone, redone);
+        into.plain += nanoseconds(redone, plainDone);
+        ++into.rounds;
+    };
+    round(first);
+    manager->clearTransactions(model.get());
+    for (auto _ : state) {
+        round(phases);
         state.PauseTiming();
         manager->clearTransactions(model.get());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
     phases.store("Set", n, true);
+    if (first.rounds)
+        ZavrekBench::record("TransactionRecordSetFirstRound", n, first.record / static_cast<double>(n));
     manager->clearTransactions(model.get());
 }
 
@@ -156,8 +165,10 @@ void ReflectedCreateAndSetRecording(benchmark::State& state)
     auto type = MEntity::Class();
     double total = 0;
     long rounds = 0;
-    for (auto _ : state) {
-        auto model = MObjectVector::Create();
+    // Made and dropped by the round itself, so that the time of its release stays out of the figure.
+    MObjectVector::Shared model;
+    auto round = [&] {
+        model = MObjectVector::Create();
         manager->beginTransaction(model, 1);
         const auto start = Clock::now();
         for (long i = 0; i < n; ++i) {
@@ -165,18 +176,28 @@ void ReflectedCreateAndSetRecording(benchmark::State& state)
             model->addItem(object);
             object->setField("Name", MString::Create("object"));
         }
-        total += nanoseconds(start, Clock::now());
-        ++rounds;
+        const double spent = nanoseconds(start, Clock::now());
         manager->endTransaction(model, 1);
-
-        state.PauseTiming();
+        return spent;
+    };
+    auto release = [&] {
         manager->clearTransactions(model.get());
         model.reset();
+    };
+    // As with the field sets, the first round pays for fresh pages and is reported apart.
+    const double first = round();
+    release();
+    for (auto _ : state) {
+        total += round();
+        ++rounds;
+        state.PauseTiming();
+        release();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
     if (rounds)
         ZavrekBench::record("ReflectedCreateAndSetRecording", n, total / rounds / n);
+    ZavrekBench::record("ReflectedCreateAndSetRecordingFirstRound", n, first / static_cast<double>(n));
 }
 
 } // namespace

@@ -15,21 +15,21 @@ namespace detail {
 
 template <class T> bool storeChecked(std::shared_ptr<T>& slot, const std::shared_ptr<MObject>& value)
 {
-    auto typed = std::dynamic_pointer_cast<T>(value);
     // A value of another class is refused: objects read from files must never be stored as if they
     // were of the declared class.
+    T* typed = value ? dynamic_cast<T*>(value.get()) : nullptr;
     if (value && !typed)
         return false;
-    slot = typed;
+    slot = typed ? std::shared_ptr<T>(value, typed) : nullptr;
     return true;
 }
 
 template <class T> bool storeChecked(std::weak_ptr<T>& slot, const std::shared_ptr<MObject>& value)
 {
-    auto typed = std::dynamic_pointer_cast<T>(value);
+    T* typed = value ? dynamic_cast<T*>(value.get()) : nullptr;
     if (value && !typed)
         return false;
-    slot = typed;
+    slot = typed ? std::shared_ptr<T>(value, typed) : nullptr;
     return true;
 }
 

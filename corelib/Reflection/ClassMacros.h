@@ -23,6 +23,7 @@
 
 #include "Reflection/Forward.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -141,6 +142,19 @@ public:                                                                         
     {                                                                                                        \
         return Class();                                                                                      \
     }                                                                                                        \
+    /* The record getType answers, kept by the class for as long as the process has the class; read on */    \
+    /* every field access, where the reference getType hands out would cost two atomic operations. A */      \
+    /* class that overrides getType by hand overrides this as well. */                                       \
+    const NReflection::MType* typeRecord() const override                                                    \
+    {                                                                                                        \
+        static std::atomic<const NReflection::MType*> record{nullptr};                                       \
+        const NReflection::MType* known = record.load(std::memory_order_acquire);                            \
+        if (!known) {                                                                                        \
+            known = Class().get();                                                                           \
+            record.store(known, std::memory_order_release);                                                  \
+        }                                                                                                    \
+        return known;                                                                                        \
+    }                                                                                                        \
     static Shared Cast(const std::shared_ptr<NReflection::MObject>& object)                                  \
     {                                                                                                        \
         return std::dynamic_pointer_cast<Cls>(object);                                                       \
@@ -161,8 +175,11 @@ public:                                                                         
     {                                                                                                        \
         return this->template ensurePrivate<Private>();                                                      \
     }                                                                                                        \
+    /* A record once made is of the object's own class: only the read that makes it needs the virtual. */    \
     Private* getPrivate##Cls() const                                                                         \
     {                                                                                                        \
+        if (auto* made = this->existingPrivate())                                                            \
+            return static_cast<Private*>(made);                                                              \
         return static_cast<Private*>(getPrivate());                                                          \
     }                                                                                                        \
     FIELDS(ZAVREK_FIELD_DECL, Cls)                                                                           \

@@ -167,6 +167,10 @@ public:
         auto it = m_positions.find(key);
         return it != m_positions.end() ? &m_items[it->second] : nullptr;
     }
+    const KeyValue* keySlot(uint64_t position) const
+    {
+        return position < m_keys.size() ? &m_keys[position] : nullptr;
+    }
     const ValueShared* itemSlot(uint64_t position) const
     {
         return position < m_items.size() ? &m_items[position] : nullptr;

@@ -23,7 +23,12 @@ std::shared_ptr<MField> MCompound::fieldDef(uint64_t index) const
 
 const MField* MCompound::fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const
 {
-    // The type's list holds the definition for as long as the type lives; the caller holds the type.
+    // The type's list holds the definition for as long as the type lives; the class keeps its type, and
+    // the caller holds a type that is asked for.
+    if (const MType* record = typeRecord()) {
+        const auto* slot = record->findFieldDef(name);
+        return slot ? slot->get() : nullptr;
+    }
     type = getType();
     const auto* slot = type ? type->findFieldDef(name) : nullptr;
     return slot ? slot->get() : nullptr;
@@ -76,24 +81,63 @@ bool MCompound::acceptsField(const std::string& name, const MObject::Shared& val
     return valueType->is(fieldType);
 }
 
-bool MCompound::setFieldThrough(const std::shared_ptr<MField>& field, const MObject::Shared& value)
+namespace {
+// The field that a set through its definition is storing into, on this thread: the store asks the
+// compound whether the item under the field's name is held weakly, and that is answered from the
+// definition at hand rather than by a second look-up. Classes that answer the question themselves for
+// some names still get asked first.
+struct FieldInFlight
 {
-    if (!field || !field->getSetter())
+    const MCompound* compound = nullptr;
+    const std::string* name = nullptr;
+    const MField* field = nullptr;
+};
+thread_local FieldInFlight fieldInFlight;
+
+struct FieldInFlightScope
+{
+    FieldInFlightScope(const MCompound* compound, const std::string& name, const MField* field)
+        : saved(fieldInFlight)
+    {
+        fieldInFlight = {compound, &name, field};
+    }
+    ~FieldInFlightScope() { fieldInFlight = saved; }
+    FieldInFlightScope(const FieldInFlightScope&) = delete;
+    FieldInFlightScope& operator=(const FieldInFlightScope&) = delete;
+    FieldInFlight saved;
+};
+} // namespace
+
+bool MCompound::setFieldThrough(const MField* field, const MObject::Shared& value)
+{
+    const MFieldSetter setter = field ? field->getSetter() : nullptr;
+    if (!setter)
         return false;
-    const std::string name = field->getNameValue();
+    // The definition's own name object: its text is the key of every record and notification, without a
+    // copy of the text per change. Definitions are not renamed once their type is built.
+    const auto& nameObject = field->getPrivateMEntity()->Name;
+    static const std::string noName;
+    const std::string& name = nameObject ? nameObject->getValue() : noName;
     // A value of the wrong class is refused before anything is recorded: files are read through here. The
     // field is known already, so its type is read from it rather than looked up again by name.
     if (value) {
-        auto valueType = value->getType();
-        auto fieldType = field->getFieldType();
-        if (!fieldType || !valueType || !valueType->is(fieldType))
-            return false;
+        if (const MType* valueRecord = value->typeRecord()) {
+            if (!field->acceptsValueType(*valueRecord))
+                return false;
+        } else {
+            auto valueType = value->getType();
+            if (!valueType || !field->acceptsValueType(*valueType))
+                return false;
+        }
     }
     MObject* self = this;
-    MObject::Shared old = field->getGetter() ? field->getGetter()(self) : nullptr;
-    if (isShared())
+    const MFieldGetter getter = field->getGetter();
+    MObject::Shared old = getter ? getter(self) : nullptr;
+    if (isShared()) {
+        FieldInFlightScope inFlight(this, name, field);
         beforeSetItem(name, value);
-    const bool stored = field->getSetter()(self, value);
+    }
+    const bool stored = setter(self, value);
     private_onItemSet(name, old, value);
     // A value the setter refused must not stay owned by a compound that does not hold it.
     if (!stored && isShared())
@@ -103,12 +147,15 @@ bool MCompound::setFieldThrough(const std::shared_ptr<MField>& field, const MObj
 
 bool MCompound::setField(uint64_t index, const MObject::Shared& value)
 {
-    return setFieldThrough(fieldDef(index), value);
+    auto field = fieldDef(index);
+    return setFieldThrough(field.get(), value);
 }
 
 bool MCompound::setField(const std::string& name, const MObject::Shared& value)
 {
-    return setFieldThrough(fieldDef(name), value);
+    // The type holds its field list, and the list the definition, for as long as the type lives.
+    std::shared_ptr<MType> type;
+    return setFieldThrough(fieldDefOf(name, type), value);
 }
 
 namespace {
@@ -237,6 +284,8 @@ bool MCompound::holdsItem(const MObject* item)
 
 bool MCompound::isWeakItem(const std::string& key)
 {
+    if (fieldInFlight.compound == this && fieldInFlight.name == &key)
+        return fieldInFlight.field->getIsReferenceValue();
     std::shared_ptr<MType> type;
     const MField* field = key.empty() ? nullptr : fieldDefOf(key, type);
     return field && field->getIsReferenceValue();

@@ -92,7 +92,7 @@ protected:
     std::shared_ptr<MField> fieldDef(const std::string& name) const;
     std::shared_ptr<MField> fieldDef(uint64_t index) const;
     const MField* fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const;
-    bool setFieldThrough(const std::shared_ptr<MField>& field, const MObject::Shared& value);
+    bool setFieldThrough(const MField* field, const MObject::Shared& value);
 };
 
 } // namespace NReflection

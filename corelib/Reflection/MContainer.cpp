@@ -225,10 +225,16 @@ bool leadsToHistory(const MObject::Shared& object)
 
 void MContainer::adoptItem(const MObject::Shared& item)
 {
-    auto owner = item->getOwner();
-    if (owner.get() == this)
+    if (item->getOwner().get() == this)
         return;
-    auto self = shared_from_this();
+    adoptItem(item, shared_from_this());
+}
+
+void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& self)
+{
+    auto owner = item->getOwner();
+    if (owner == self)
+        return;
     if (!owner) {
         item->setOwner(self);
         return;
@@ -277,16 +283,18 @@ void MContainer::releaseItem(const MObject::Shared& item)
 
 void MContainer::beforeSetItem(const std::string& key, const MObject::Shared& item)
 {
+    const auto self = shared_from_this();
     if (item && !isWeakItem(key))
-        adoptItem(item);
-    MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), key, item);
+        adoptItem(item, self);
+    MTransactionManager::Singleton()->addSetItemAction(self, key, item);
 }
 
 void MContainer::beforeInsertItem(uint64_t position, const std::string& key, const MObject::Shared& item)
 {
+    const auto self = shared_from_this();
     if (item && !isWeakItem(key))
-        adoptItem(item);
-    MTransactionManager::Singleton()->addInsertItemAction(shared_from_this(), position, key, item);
+        adoptItem(item, self);
+    MTransactionManager::Singleton()->addInsertItemAction(self, position, key, item);
 }
 
 void MContainer::beforeRemoveItem(const std::string& key)

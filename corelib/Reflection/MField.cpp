@@ -56,8 +56,22 @@ std::shared_ptr<MType> MField::getFieldType() const
     auto type = MObjectFactory::findClass(name);
     if (type)
         record->resolvedType.publish(std::make_unique<detail::MResolvedFieldType::Entry>(
-            detail::MResolvedFieldType::Entry{name, type, generation}));
+            detail::MResolvedFieldType::Entry{name, type, type.get(), generation}));
     return type;
+}
+
+bool MField::acceptsValueType(const MType& valueType) const
+{
+    auto* record = getPrivateMField();
+    const auto& nameObject = record->FieldTypeName;
+    if (!nameObject || nameObject->getValue().empty())
+        return false;
+    if (const auto* entry = record->resolvedType.get())
+        if (entry->generation == MObjectFactory::registryGeneration() &&
+            entry->name == nameObject->getValue())
+            return valueType.is(*entry->record);
+    auto type = getFieldType();
+    return type && valueType.is(*type);
 }
 
 bool MField::setBitField(const std::shared_ptr<MFieldBits>& bits)

@@ -23,6 +23,8 @@ public:
     {
         std::string name;
         std::weak_ptr<MType> type;
+        // Read without taking a reference while the registry, which holds the type, is unchanged.
+        const MType* record = nullptr;
         uint64_t generation = 0;
     };
 
@@ -71,6 +73,8 @@ public:
     // The field's value type; the compound form (the type of a field of this record) stays visible.
     using MReflector::getFieldType;
     std::shared_ptr<MType> getFieldType() const;
+    // Whether a value of the type may be stored in the field: the check of every set by name.
+    bool acceptsValueType(const MType& valueType) const;
 
     MFieldGetter getGetter() const override { return getPrivateMField()->getter; }
     void setGetter(MFieldGetter getter) override { getPrivateMField()->getter = getter; }

@@ -102,8 +102,11 @@ bool MObject::setOwner(const Shared& owner)
     if (m_owner.lock())
         return false;
     if (owner) {
-        // The ownership graph must stay a tree: refuse an owner that is this object or lies below it.
-        for (Shared up = owner; up; up = up->getOwner())
+        // The ownership graph must stay a tree: refuse an owner that is this object or lies below it. The
+        // caller holds the owner; the walk above it holds each level it reaches.
+        if (owner.get() == this)
+            return false;
+        for (Shared up = owner->getOwner(); up; up = up->getOwner())
             if (up.get() == this)
                 return false;
     }

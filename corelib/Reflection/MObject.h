@@ -110,6 +110,9 @@ public:
     // setOwner refuses cycles is left out. False when the object is not shared or has an owner.
     bool setOwnerOfNewObject(const Shared& owner);
     virtual std::shared_ptr<MType> getType() const;
+    // The type record of a class of the member pattern without the reference getType hands out; null
+    // for a class that answers getType by hand, whose type is then asked for.
+    virtual const MType* typeRecord() const { return nullptr; }
     virtual std::string toString() const { return getStringId(); }
     virtual void dump(std::ostream& out);
     virtual void setDecorator(const std::shared_ptr<MObjectDecorator>& decorator);
@@ -204,6 +207,9 @@ public:
     bool hasPrivate() const { return m_private.load(std::memory_order_acquire) != nullptr; }
 
 protected:
+    Private* existingPrivate() const { return m_private.load(std::memory_order_acquire); }
+
+protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
     // Stores the decorator unless the object has one already, and answers the one it has then: two
     // threads that read an attribute of an object without decorator end up with one and the same.
@@ -236,6 +242,16 @@ protected:
                 dropRecord(fresh);
         }
         return static_cast<P*>(record);
+    }
+    // For Create, while nothing else can see the new object: its record made at once in the room reserved
+    // for it, without the atomic steps with which a later first read makes one.
+    template <class P> void makeRecordInRoom(void* room)
+    {
+        if (sizeof(P) > UINT16_MAX)
+            return;
+        reserveRecordRoom(room, sizeof(P));
+        m_recordRoomTaken.store(true, std::memory_order_relaxed);
+        m_private.store(new (room) P(), std::memory_order_release);
     }
     // Room for the private record in the object's own allocation, reserved by the class's Create: making
     // an object then costs one allocation, not two. The record is still made on first use.

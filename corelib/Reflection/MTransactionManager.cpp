@@ -107,6 +107,12 @@ std::shared_ptr<MTransactionStack> MTransactionManager::stackFiledUnder(const MO
 std::shared_ptr<MTransactionStack>
 MTransactionManager::findTransactionStack(const MObject::Shared& object) const
 {
+    // Most changes are made to objects outside every history (new objects being set up, the lists a query
+    // makes): they are answered without setting up the walk.
+    if (!object || !object->isTransactionable())
+        return nullptr;
+    if (!object->hasTransactions() && !object->hasHolders() && !object->getOwner())
+        return nullptr;
     VisitedObjects visited;
     return searchStack(object, visited);
 }

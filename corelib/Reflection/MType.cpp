@@ -99,6 +99,16 @@ bool MType::is(const Shared& type) const
     return type.get() == this || inherits(type);
 }
 
+bool MType::is(const MType& type) const
+{
+    if (&type == this)
+        return true;
+    for (auto ancestor = getAncestor(); ancestor; ancestor = ancestor->getAncestor())
+        if (ancestor.get() == &type)
+            return true;
+    return false;
+}
+
 bool MType::is(const std::shared_ptr<MTypeVector>& types) const
 {
     if (!types)
@@ -245,6 +255,65 @@ std::shared_ptr<MFieldCollection> sharedList(MFieldCollection* list)
 }
 } // namespace
 
+namespace detail {
+
+namespace {
+uint64_t nameHash(const std::string& name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+constexpr uint64_t FreeEntry = UINT64_MAX;
+} // namespace
+
+MPublishedFieldList::~MPublishedFieldList() = default;
+
+void MPublishedFieldList::publish(const std::shared_ptr<MFieldCollection>& list)
+{
+    auto index = std::make_unique<Published>();
+    index->list = list.get();
+    const uint64_t count = list ? list->getItemCount() : 0;
+    uint64_t size = 8;
+    while (size < count * 2)
+        size *= 2;
+    index->entries.assign(size, {0, FreeEntry});
+    index->mask = size - 1;
+    for (uint64_t position = 0; position < count; ++position) {
+        const std::string* key = list->keySlot(position);
+        const uint64_t hash = nameHash(*key);
+        uint64_t at = hash & index->mask;
+        while (index->entries[at].second != FreeEntry)
+            at = (at + 1) & index->mask;
+        index->entries[at] = {hash, position};
+    }
+    m_kept.push_back(list);
+    m_current.store(index.get(), std::memory_order_release);
+    m_keptIndexes.push_back(std::move(index));
+}
+
+const std::shared_ptr<MField>* MPublishedFieldList::find(const std::string& name) const
+{
+    const Published* current = m_current.load(std::memory_order_acquire);
+    if (!current || !current->list)
+        return nullptr;
+    const uint64_t hash = nameHash(name);
+    for (uint64_t at = hash & current->mask;; at = (at + 1) & current->mask) {
+        const auto& entry = current->entries[at];
+        if (entry.second == FreeEntry)
+            break;
+        if (entry.first != hash)
+            continue;
+        const std::string* key = current->list->keySlot(entry.second);
+        if (key && *key == name)
+            return current->list->itemSlot(entry.second);
+    }
+    return current->list->findItemSlot(name);
+}
+
+} // namespace detail
+
 std::shared_ptr<MFieldCollection> MType::getFieldDefs() const
 {
     auto* record = getPrivateMType();
@@ -296,8 +365,10 @@ std::shared_ptr<MField> MType::getFieldDef(const std::string& name) const
 
 const std::shared_ptr<MField>* MType::findFieldDef(const std::string& name) const
 {
-    auto* fields = fieldList();
-    return fields ? fields->findItemSlot(name) : nullptr;
+    const auto& published = getPrivateMType()->allFieldsByName;
+    if (!published.get())
+        fieldList();
+    return published.find(name);
 }
 
 const std::shared_ptr<MField>* MType::findFieldDef(uint64_t position) const

@@ -4,6 +4,9 @@
 #include "Reflection/MReflector.h"
 
 #include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace NReflection {
@@ -14,6 +17,10 @@ namespace detail {
 // and every list once published lives as long as the type, so that a reader still walking a list that
 // a new field made stale is never left with a dead one. Lists are rebuilt only while classes are
 // defined. Publishing takes the type cache lock. A copy starts empty and builds its own.
+//
+// Fields are looked up by name on every access by name, so each published list carries a hash index of
+// its keys beside the list's ordered one. A hit is checked against the list's own key, and a miss asks
+// the list, so that a list changed after it was published is still read right.
 class MPublishedFieldList
 {
 public:
@@ -24,18 +31,30 @@ public:
         reset();
         return *this;
     }
+    ~MPublishedFieldList();
 
-    MFieldCollection* get() const { return m_list.load(std::memory_order_acquire); }
-    void publish(const std::shared_ptr<MFieldCollection>& list)
+    MFieldCollection* get() const
     {
-        m_kept.push_back(list);
-        m_list.store(list.get(), std::memory_order_release);
+        const Published* current = m_current.load(std::memory_order_acquire);
+        return current ? current->list : nullptr;
     }
-    void reset() { m_list.store(nullptr, std::memory_order_release); }
+    void publish(const std::shared_ptr<MFieldCollection>& list);
+    void reset() { m_current.store(nullptr, std::memory_order_release); }
+    // The slot of the field filed under the name in the current list; null without a list.
+    const std::shared_ptr<MField>* find(const std::string& name) const;
 
 private:
-    std::atomic<MFieldCollection*> m_list{nullptr};
+    struct Published
+    {
+        MFieldCollection* list = nullptr;
+        // Open addressing; a position of UINT64_MAX marks a free entry.
+        std::vector<std::pair<uint64_t, uint64_t>> entries;
+        uint64_t mask = 0;
+    };
+
+    std::atomic<const Published*> m_current{nullptr};
     std::vector<std::shared_ptr<MFieldCollection>> m_kept;
+    std::vector<std::unique_ptr<Published>> m_keptIndexes;
 };
 
 } // namespace detail
@@ -73,6 +92,7 @@ public:
 
     bool inherits(const Shared& type) const;
     bool is(const Shared& type) const;
+    bool is(const MType& type) const;
     bool is(const std::shared_ptr<MTypeVector>& types) const;
     bool is(const std::string& names) const;
 
