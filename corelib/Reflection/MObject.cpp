@@ -217,71 +217,70 @@ void MObject::addReferee(const Shared& referee)
 {
     if (!referee || hasOwner(referee.get()))
         return;
-    auto* record = getPrivate();
-    if (!record->referees) {
-        record->referees = MWeakObjectVector::Create();
-        record->referees->setNotifyAll(false);
+    auto& referees = getPrivate()->links.ensure().referees;
+    if (!referees) {
+        referees = MWeakObjectVector::Create();
+        referees->setNotifyAll(false);
     }
-    if (!record->referees->containsItem(referee))
-        record->referees->addItem(referee);
+    if (!referees->containsItem(referee))
+        referees->addItem(referee);
+}
+
+const MObject::Private::Links* MObject::existingLinks() const
+{
+    return hasPrivate() ? getPrivate()->links.get() : nullptr;
 }
 
 void MObject::removeReferee(const Shared& referee)
 {
-    if (!referee || !hasPrivate())
-        return;
-    if (auto& referees = getPrivate()->referees)
-        referees->removeItemValue(referee);
+    const auto* links = referee ? existingLinks() : nullptr;
+    if (links && links->referees)
+        links->referees->removeItemValue(referee);
 }
 
 bool MObject::hasReferee(const Shared& referee) const
 {
-    if (!referee || !hasPrivate())
-        return false;
-    const auto& referees = getPrivate()->referees;
-    return referees && referees->containsItem(referee);
+    const auto* links = referee ? existingLinks() : nullptr;
+    return links && links->referees && links->referees->containsItem(referee);
 }
 
 void MObject::removeReferees()
 {
-    if (!hasPrivate())
-        return;
-    if (auto& referees = getPrivate()->referees)
-        referees->removeItems();
+    const auto* links = existingLinks();
+    if (links && links->referees)
+        links->referees->removeItems();
 }
 
 bool MObject::hasReferees() const
 {
-    if (!hasPrivate())
-        return false;
-    const auto& referees = getPrivate()->referees;
-    return referees && referees->hasLiveItem();
+    const auto* links = existingLinks();
+    return links && links->referees && links->referees->hasLiveItem();
 }
 
 uint64_t MObject::getRefereeCount() const
 {
-    if (!hasPrivate())
-        return 0;
-    const auto& referees = getPrivate()->referees;
-    return referees ? referees->getItemCount() : 0;
+    const auto* links = existingLinks();
+    return links && links->referees ? links->referees->getItemCount() : 0;
 }
 
 MObject::Shared MObject::getReferee(uint64_t index) const
 {
-    if (!hasPrivate())
-        return nullptr;
-    const auto& referees = getPrivate()->referees;
-    return referees ? referees->getItem(index) : nullptr;
+    const auto* links = existingLinks();
+    return links && links->referees ? links->referees->getItem(index) : nullptr;
 }
 
 std::shared_ptr<MWeakObjectVector> MObject::getReferees() const
 {
-    return hasPrivate() ? getPrivate()->referees : nullptr;
+    const auto* links = existingLinks();
+    return links ? links->referees : nullptr;
 }
 
 void MObject::setReferees(const std::shared_ptr<MWeakObjectVector>& referees)
 {
-    getPrivate()->referees = referees;
+    auto* record = getPrivate();
+    if (!referees && !record->links.get())
+        return;
+    record->links.ensure().referees = referees;
     if (referees)
         referees->setNotifyAll(false);
 }
@@ -298,7 +297,7 @@ void MObject::addObserver(const Shared& observer)
 {
     if (!observer)
         return;
-    auto& observers = getPrivate()->observers;
+    auto& observers = getPrivate()->links.ensure().observers;
     // Observers that are gone are dropped here, so that objects observed by many short-lived observers
     // (the frames a viewer makes one after another) do not collect dead entries.
     observers.erase(std::remove_if(observers.begin(), observers.end(),
@@ -313,9 +312,10 @@ void MObject::addObserver(const Shared& observer)
 void MObject::removeObserver(const Shared& observer)
 {
     // An empty reference would match the first dead entry.
-    if (!observer || !hasPrivate())
+    auto* links = observer ? const_cast<Private::Links*>(existingLinks()) : nullptr;
+    if (!links)
         return;
-    auto& observers = getPrivate()->observers;
+    auto& observers = links->observers;
     for (auto it = observers.begin(); it != observers.end(); ++it)
         if (it->lock() == observer) {
             observers.erase(it);
@@ -325,21 +325,20 @@ void MObject::removeObserver(const Shared& observer)
 
 void MObject::removeObservers()
 {
-    if (hasPrivate())
-        getPrivate()->observers.clear();
+    if (auto* links = const_cast<Private::Links*>(existingLinks()))
+        links->observers.clear();
 }
 
 MObject::Shared MObject::getObserver(uint64_t index) const
 {
-    if (!hasPrivate())
-        return nullptr;
-    const auto& observers = getPrivate()->observers;
-    return index < observers.size() ? observers[index].lock() : nullptr;
+    const auto* links = existingLinks();
+    return links && index < links->observers.size() ? links->observers[index].lock() : nullptr;
 }
 
 uint64_t MObject::getObserverCount() const
 {
-    return hasPrivate() ? getPrivate()->observers.size() : 0;
+    const auto* links = existingLinks();
+    return links ? links->observers.size() : 0;
 }
 bool MObject::hasObservers() const
 {
@@ -347,12 +346,15 @@ bool MObject::hasObservers() const
 }
 std::vector<std::weak_ptr<MObject>>& MObject::getObservers()
 {
-    return getPrivate()->observers;
+    return getPrivate()->links.ensure().observers;
 }
 
 void MObject::setObservers(const std::vector<std::weak_ptr<MObject>>& observers)
 {
-    getPrivate()->observers = observers;
+    auto* record = getPrivate();
+    if (observers.empty() && !record->links.get())
+        return;
+    record->links.ensure().observers = observers;
 }
 
 // Holders. Their lists are short and rarely changed; one lock guards them all, since an object may be
@@ -370,9 +372,9 @@ void MObject::addHolder(const Shared& holder)
 {
     if (!holder || holder.get() == this || hasOwner(holder.get()))
         return;
-    auto* record = getPrivate();
+    auto& holders = getPrivate()->links.ensure().holders;
     std::lock_guard<std::mutex> guard(holderLock());
-    auto& links = record->holders.links;
+    auto& links = holders.links;
     for (auto it = links.begin(); it != links.end();) {
         auto live = it->lock();
         if (live == holder)
@@ -380,16 +382,15 @@ void MObject::addHolder(const Shared& holder)
         it = live ? it + 1 : links.erase(it);
     }
     links.push_back(holder);
-    record->holders.any.store(true, std::memory_order_release);
+    holders.any.store(true, std::memory_order_release);
 }
 
 void MObject::removeHolder(const MObject* holder)
 {
-    if (!holder || !hasPrivate())
+    auto* found = holder ? const_cast<Private::Links*>(existingLinks()) : nullptr;
+    if (!found || !found->holders.any.load(std::memory_order_acquire))
         return;
-    auto& holders = getPrivate()->holders;
-    if (!holders.any.load(std::memory_order_acquire))
-        return;
+    auto& holders = found->holders;
     std::lock_guard<std::mutex> guard(holderLock());
     auto& links = holders.links;
     for (auto it = links.begin(); it != links.end();) {
@@ -402,10 +403,11 @@ void MObject::removeHolder(const MObject* holder)
 std::vector<MObject::Shared> MObject::getHolders() const
 {
     std::vector<Shared> out;
-    if (!hasPrivate() || !getPrivate()->holders.any.load(std::memory_order_acquire))
+    const auto* links = existingLinks();
+    if (!links || !links->holders.any.load(std::memory_order_acquire))
         return out;
     std::lock_guard<std::mutex> guard(holderLock());
-    for (const auto& link : getPrivate()->holders.links)
+    for (const auto& link : links->holders.links)
         if (auto live = link.lock())
             out.push_back(live);
     return out;
@@ -413,10 +415,11 @@ std::vector<MObject::Shared> MObject::getHolders() const
 
 bool MObject::hasHolders() const
 {
-    if (!hasPrivate() || !getPrivate()->holders.any.load(std::memory_order_acquire))
+    const auto* links = existingLinks();
+    if (!links || !links->holders.any.load(std::memory_order_acquire))
         return false;
     std::lock_guard<std::mutex> guard(holderLock());
-    return !getPrivate()->holders.links.empty();
+    return !links->holders.links.empty();
 }
 
 std::shared_ptr<MNotificationDisabler> MObject::notificationDisabler()
@@ -543,7 +546,9 @@ bool MObject::private_setReferees(MObject* const& object, const Shared& value)
     auto referees = std::dynamic_pointer_cast<MWeakObjectVector>(value);
     if (value && !referees)
         return false;
-    object->getPrivate()->referees = referees;
+    auto* record = object->getPrivate();
+    if (referees || record->links.get())
+        record->links.ensure().referees = referees;
     return true;
 }
 

@@ -56,8 +56,6 @@ public:
         virtual ~Private();
 
         std::shared_ptr<MObjectDecorator> decorator;
-        std::vector<std::weak_ptr<MObject>> observers;
-        std::shared_ptr<MWeakObjectVector> referees;
         // Which containers hold an object is a fact about that object alone: a copy starts with none.
         struct HolderLinks
         {
@@ -68,7 +66,61 @@ public:
             // Set while links may hold any, read without the lock: most objects never have a holder,
             // and every change asks.
             std::atomic<bool> any{false};
-        } holders;
+        };
+        // Observers, referees and holders. Most objects never have any, so they live in a block that the
+        // first of them makes, and every record (an undo step's too) stays small.
+        struct Links
+        {
+            std::vector<std::weak_ptr<MObject>> observers;
+            std::shared_ptr<MWeakObjectVector> referees;
+            HolderLinks holders;
+        };
+        // A copy takes the observers and the referee list, never the holders; an assignment keeps the
+        // holders it has.
+        class LinksSlot
+        {
+        public:
+            LinksSlot() = default;
+            LinksSlot(const LinksSlot& other) { assignFrom(other); }
+            LinksSlot& operator=(const LinksSlot& other)
+            {
+                if (this != &other)
+                    assignFrom(other);
+                return *this;
+            }
+            ~LinksSlot() { delete m_links.load(std::memory_order_acquire); }
+
+            Links* get() const { return m_links.load(std::memory_order_acquire); }
+            Links& ensure() const
+            {
+                Links* links = get();
+                if (!links) {
+                    auto* fresh = new Links();
+                    if (m_links.compare_exchange_strong(links, fresh, std::memory_order_acq_rel))
+                        links = fresh;
+                    else
+                        delete fresh;
+                }
+                return *links;
+            }
+
+        private:
+            void assignFrom(const LinksSlot& other)
+            {
+                const Links* source = other.get();
+                if (!source || (source->observers.empty() && !source->referees)) {
+                    if (Links* own = get()) {
+                        own->observers.clear();
+                        own->referees.reset();
+                    }
+                    return;
+                }
+                Links& own = ensure();
+                own.observers = source->observers;
+                own.referees = source->referees;
+            }
+            mutable std::atomic<Links*> m_links{nullptr};
+        } links;
     };
 
     MObject() = default;
@@ -207,6 +259,8 @@ public:
     bool hasPrivate() const { return m_private.load(std::memory_order_acquire) != nullptr; }
 
 protected:
+    // The object's observers, referees and holders, null while it has never had any.
+    const Private::Links* existingLinks() const;
     Private* existingPrivate() const { return m_private.load(std::memory_order_acquire); }
 
 protected:
