@@ -27,11 +27,6 @@ void addChild(Node& parent, Node&& child)
     parent.children.push_back(std::move(child));
 }
 
-bool isAsciiLetter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool inClass(const std::string& name, unsigned char c, bool& known)
 {
     known = true;

@@ -58,7 +58,7 @@ public:
 
     bool initialize() override;
 
-    void clear();
+    void clear() override;
     // Appends an item for the object, as it is: nothing is copied or tested.
     ItemShared addItem(const MObject::Shared& object);
     ItemShared addCutItem(const MObject::Shared& object);

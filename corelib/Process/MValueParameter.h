@@ -35,7 +35,8 @@ template <class S> std::shared_ptr<S> as(const NReflection::MObject::Shared& obj
 {
     if (!object)
         return nullptr;
-    if (typeid(*object) == typeid(S))
+    const NReflection::MObject& held = *object;
+    if (typeid(held) == typeid(S))
         return std::static_pointer_cast<S>(object);
     return std::dynamic_pointer_cast<S>(object);
 }
