@@ -82,7 +82,7 @@ bool COpenModel::doExecute(const TaskShared& task)
     // unsaved: it stays for the new-project command to offer, and the project opened now autosaves, and
     // is closed, under an identity of its own.
     if (NCore::File::isFile(model->getAutoSaveFileName()))
-        model->setUUID(MUUID::Create());
+        model->setUUID(MUUID::Create(MUUID::random()));
     model->setPathValue(path);
     model->setModifiedValue(false);
     model->setIsEmptyValue(false);

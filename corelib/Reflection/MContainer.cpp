@@ -223,13 +223,6 @@ bool leadsToHistory(const MObject::Shared& object)
 }
 } // namespace
 
-void MContainer::adoptItem(const MObject::Shared& item)
-{
-    if (item->getOwner().get() == this)
-        return;
-    adoptItem(item, shared_from_this());
-}
-
 void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& self)
 {
     auto owner = item->getOwner();

@@ -118,8 +118,7 @@ public:
 protected:
     // The owner steps of the protocol: taking an item before it is stored, letting it go once the
     // change is made (the container may hold it under another key still).
-    void adoptItem(const MObject::Shared& item);
-    // The same, for a caller that holds this container's own shared pointer already.
+    // self is this container's own shared pointer, which every caller holds already.
     void adoptItem(const MObject::Shared& item, const MObject::Shared& self);
     void releaseItem(const MObject::Shared& item);
 

@@ -40,6 +40,14 @@ void MField::setFieldId(const std::string& id)
     getPrivateMField()->fieldId = id;
 }
 
+const detail::MResolvedFieldType::Entry* MField::currentResolvedType(const std::string& name) const
+{
+    const auto* entry = getPrivateMField()->resolvedType.get();
+    return entry && entry->generation == MObjectFactory::registryGeneration() && entry->name == name
+               ? entry
+               : nullptr;
+}
+
 std::shared_ptr<MType> MField::getFieldType() const
 {
     auto* record = getPrivateMField();
@@ -47,10 +55,9 @@ std::shared_ptr<MType> MField::getFieldType() const
     if (!nameObject || nameObject->getValue().empty())
         return nullptr;
     const std::string& name = nameObject->getValue();
-    if (const auto* entry = record->resolvedType.get())
-        if (entry->generation == MObjectFactory::registryGeneration() && entry->name == name)
-            if (auto type = entry->type.lock())
-                return type;
+    if (const auto* entry = currentResolvedType(name))
+        if (auto type = entry->type.lock())
+            return type;
     std::lock_guard<std::recursive_mutex> lock(MObjectFactory::registryMutex());
     const uint64_t generation = MObjectFactory::registryGeneration();
     auto type = MObjectFactory::findClass(name);
@@ -62,14 +69,11 @@ std::shared_ptr<MType> MField::getFieldType() const
 
 bool MField::acceptsValueType(const MType& valueType) const
 {
-    auto* record = getPrivateMField();
-    const auto& nameObject = record->FieldTypeName;
+    const auto& nameObject = getPrivateMField()->FieldTypeName;
     if (!nameObject || nameObject->getValue().empty())
         return false;
-    if (const auto* entry = record->resolvedType.get())
-        if (entry->generation == MObjectFactory::registryGeneration() &&
-            entry->name == nameObject->getValue())
-            return valueType.is(*entry->record);
+    if (const auto* entry = currentResolvedType(nameObject->getValue()))
+        return valueType.is(*entry->record);
     auto type = getFieldType();
     return type && valueType.is(*type);
 }

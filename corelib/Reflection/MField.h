@@ -111,6 +111,8 @@ public:
     std::shared_ptr<MItemDecorator> getItemDecorator();
 
 private:
+    // The resolved type entry while it still holds for the type name, else null.
+    const detail::MResolvedFieldType::Entry* currentResolvedType(const std::string& name) const;
     // A definition without a flag word reads every flag as off.
     bool flag(int bit) const
     {

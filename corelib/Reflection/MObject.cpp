@@ -226,7 +226,7 @@ void MObject::addReferee(const Shared& referee)
         referees->addItem(referee);
 }
 
-const MObject::Private::Links* MObject::existingLinks() const
+MObject::Private::Links* MObject::existingLinks() const
 {
     return hasPrivate() ? getPrivate()->links.get() : nullptr;
 }
@@ -312,7 +312,7 @@ void MObject::addObserver(const Shared& observer)
 void MObject::removeObserver(const Shared& observer)
 {
     // An empty reference would match the first dead entry.
-    auto* links = observer ? const_cast<Private::Links*>(existingLinks()) : nullptr;
+    auto* links = observer ? existingLinks() : nullptr;
     if (!links)
         return;
     auto& observers = links->observers;
@@ -325,7 +325,7 @@ void MObject::removeObserver(const Shared& observer)
 
 void MObject::removeObservers()
 {
-    if (auto* links = const_cast<Private::Links*>(existingLinks()))
+    if (auto* links = existingLinks())
         links->observers.clear();
 }
 
@@ -387,7 +387,7 @@ void MObject::addHolder(const Shared& holder)
 
 void MObject::removeHolder(const MObject* holder)
 {
-    auto* found = holder ? const_cast<Private::Links*>(existingLinks()) : nullptr;
+    auto* found = holder ? existingLinks() : nullptr;
     if (!found || !found->holders.any.load(std::memory_order_acquire))
         return;
     auto& holders = found->holders;

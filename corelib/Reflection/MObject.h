@@ -260,10 +260,8 @@ public:
 
 protected:
     // The object's observers, referees and holders, null while it has never had any.
-    const Private::Links* existingLinks() const;
+    Private::Links* existingLinks() const;
     Private* existingPrivate() const { return m_private.load(std::memory_order_acquire); }
-
-protected:
     virtual std::shared_ptr<MObjectDecorator> getDecorator(bool create);
     // Stores the decorator unless the object has one already, and answers the one it has then: two
     // threads that read an attribute of an object without decorator end up with one and the same.
@@ -296,16 +294,6 @@ protected:
                 dropRecord(fresh);
         }
         return static_cast<P*>(record);
-    }
-    // For Create, while nothing else can see the new object: its record made at once in the room reserved
-    // for it, without the atomic steps with which a later first read makes one.
-    template <class P> void makeRecordInRoom(void* room)
-    {
-        if (sizeof(P) > UINT16_MAX)
-            return;
-        reserveRecordRoom(room, sizeof(P));
-        m_recordRoomTaken.store(true, std::memory_order_relaxed);
-        m_private.store(new (room) P(), std::memory_order_release);
     }
     // Room for the private record in the object's own allocation, reserved by the class's Create: making
     // an object then costs one allocation, not two. The record is still made on first use.

@@ -10,16 +10,6 @@ ZAVREK_DEFINE_CLASS(MTransaction, "MCompound", MTransaction_FIELDS, type->setIsT
 
 namespace {
 
-IContainer* asContainer(const MObject::Shared& object)
-{
-    if (!object || !object->isContainer())
-        return nullptr;
-    MObject* raw = object.get();
-    if (auto* container = raw->containerPart())
-        return container;
-    return IContainer::Cast(raw);
-}
-
 // The key object a record of a change to the container keeps: the container's shared one where it has
 // one (a field's name), else a text object of its own.
 MString::Shared recordedKey(const MObject::Shared& object, const std::string& key)
@@ -27,14 +17,6 @@ MString::Shared recordedKey(const MObject::Shared& object, const std::string& ke
     auto* container = object ? object->containerPart() : nullptr;
     auto shared = container ? container->sharedKeyObject(key) : nullptr;
     return shared ? shared : MString::Create(key);
-}
-
-IScalar* asScalar(const MObject::Shared& object)
-{
-    if (!object || !object->isScalar())
-        return nullptr;
-    MObject* raw = object.get();
-    return IScalar::Cast(raw);
 }
 
 } // namespace
@@ -121,7 +103,7 @@ bool MTransaction::addSetItemAction(const MObject::Shared& container, const std:
     if (isBusy())
         return false;
     // Callers record before they change anything, so this is the value the change replaces.
-    auto* items = asContainer(container);
+    auto* items = MTransactionAction::containerOf(container);
     MObject::Shared oldValue = items ? items->get(key) : nullptr;
     return append(MUpdateItemAction::Create(container, recordedKey(container, key), oldValue, newValue));
 }
@@ -135,7 +117,8 @@ bool MTransaction::addSetItemAction(const MObject::Shared& container, const std:
     if (isBusy())
         return false;
     return append(MUpdateItemAction::Create(container, recordedKey(container, key),
-                                            asContainer(container) ? oldValue : nullptr, newValue));
+                                            MTransactionAction::containerOf(container) ? oldValue : nullptr,
+                                            newValue));
 }
 
 bool MTransaction::addInsertItemAction(const MObject::Shared& container, uint64_t index,
@@ -158,7 +141,7 @@ bool MTransaction::addRemoveItemAction(const MObject::Shared& container, const s
         return false;
     MIndex::Shared index;
     MObject::Shared oldValue;
-    if (auto* items = asContainer(container)) {
+    if (auto* items = MTransactionAction::containerOf(container)) {
         uint64_t position = 0;
         if (items->index(key, position))
             index = MIndex::Create(position);
@@ -174,7 +157,7 @@ bool MTransaction::addSetScalarAction(const MObject::Shared& scalar, const std::
     std::lock_guard<std::mutex> lock(m_actionLock);
     if (isBusy())
         return false;
-    auto* value = asScalar(scalar);
+    auto* value = MTransactionAction::scalarOf(scalar);
     return append(
         MSetScalarAction::Create(scalar, value ? MString::Create(value->getString()) : nullptr, newValue));
 }

@@ -23,8 +23,8 @@ public:
     virtual bool commit() { return false; }
     virtual bool rollback() { return false; }
 
-protected:
-    // The container interface of "Object", or null when it is missing or no container.
+    // The container or scalar interface of an object a change is recorded for, or null when it is missing
+    // or of the other kind.
     static IContainer* containerOf(const MObject::Shared& object);
     static IScalar* scalarOf(const MObject::Shared& object);
 };

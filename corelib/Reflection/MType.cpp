@@ -246,9 +246,6 @@ std::shared_ptr<MFieldCollection> buildFieldList(const std::shared_ptr<MFieldCol
     return list;
 }
 
-} // namespace
-
-namespace {
 std::shared_ptr<MFieldCollection> sharedList(MFieldCollection* list)
 {
     return list ? std::static_pointer_cast<MFieldCollection>(list->shared_from_this()) : nullptr;
@@ -385,8 +382,11 @@ uint64_t MType::getFieldDefCount() const
 
 std::shared_ptr<MField> MType::getFieldDefById(const std::string& id) const
 {
-    auto fields = getFieldDefsById();
-    return fields ? fields->getItem(id) : nullptr;
+    const auto& published = getPrivateMType()->allFieldsById;
+    if (!published.get())
+        getFieldDefsById();
+    const auto* slot = published.find(id);
+    return slot ? *slot : nullptr;
 }
 
 MObject::Shared MType::createObject() const

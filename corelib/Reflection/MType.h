@@ -40,7 +40,7 @@ public:
     }
     void publish(const std::shared_ptr<MFieldCollection>& list);
     void reset() { m_current.store(nullptr, std::memory_order_release); }
-    // The slot of the field filed under the name in the current list; null without a list.
+    // The slot of the field filed under the key (a name or an id) in the current list; null without a list.
     const std::shared_ptr<MField>* find(const std::string& name) const;
 
 private:

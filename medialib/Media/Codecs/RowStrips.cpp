@@ -46,6 +46,37 @@ void signalHelper(std::atomic<bool>& flag, std::mutex& mutex, std::condition_var
     wake.notify_one();
 }
 
+// Wakes a helper that sleeps until a count it reads has grown. Taking the lock once orders the call after
+// the helper's test; it is taken only to wake the helper, so a helper that is running never holds anyone up.
+void wakeHelper(std::mutex& mutex, std::condition_variable& wake)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+    }
+    wake.notify_one();
+}
+
+// How a picture of the height and row size is cut into strips: rows per strip (a multiple of stripMultiple,
+// at most the height), the number of strips, and whether a helper thread pays for it.
+struct StripPlan
+{
+    uint32_t rows = 1;
+    std::size_t strips = 0;
+    bool threaded = false;
+};
+
+StripPlan planStrips(uint32_t height, std::size_t rowBytes, uint32_t stripMultiple)
+{
+    StripPlan plan;
+    const std::size_t multiple = std::max<uint32_t>(stripMultiple, 1);
+    std::size_t rows = std::max<std::size_t>(stripBytes / rowBytes, 1);
+    rows = std::max(rows / multiple, std::size_t(1)) * multiple;
+    plan.rows = static_cast<uint32_t>(std::min<std::size_t>(rows, height));
+    plan.strips = (height + plan.rows - 1) / plan.rows;
+    plan.threaded = rowBytes * height >= threadedBytes && plan.strips >= ringStrips && helperPays();
+    return plan;
+}
+
 } // namespace
 
 void setHelperThreads(HelperThreads use)
@@ -59,12 +90,10 @@ RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32
 {
     if (image.height == 0 || m_rowBytes == 0)
         return;
-    const std::size_t multiple = std::max<uint32_t>(stripMultiple, 1);
-    std::size_t rows = std::max<std::size_t>(stripBytes / m_rowBytes, 1);
-    rows = std::max(rows / multiple, std::size_t(1)) * multiple;
-    m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, image.height));
-    m_strips = (image.height + m_stripRows - 1) / m_stripRows;
-    const bool large = m_rowBytes * image.height >= threadedBytes && m_strips >= ringStrips && helperPays();
+    const StripPlan plan = planStrips(image.height, m_rowBytes, stripMultiple);
+    m_stripRows = plan.rows;
+    m_strips = plan.strips;
+    const bool large = plan.threaded;
     m_ring = large ? ringStrips : 1;
     // The buffers are written whole before they are read, so they are not cleared.
     m_buffers.reset(new unsigned char[m_ring * m_stripRows * m_rowBytes]);
@@ -137,15 +166,10 @@ const unsigned char* RowStrips::next(uint32_t& rows)
         convert(strip, m_buffers.get());
         return m_buffers.get();
     }
-    // Every strip before this one has been written, so their slots are free. The writer takes the lock only
-    // to wake the helper, so a helper that is not running never holds it up.
+    // Every strip before this one has been written, so their slots are free.
     m_consumed.store(strip);
-    if (m_producerWaits.load() && strip >= m_resumeAt.load()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-        }
-        m_free.notify_one();
-    }
+    if (m_producerWaits.load() && strip >= m_resumeAt.load())
+        wakeHelper(m_mutex, m_free);
     if (m_holds[strip % m_ring].load(std::memory_order_acquire) == strip + 1)
         return slot(strip);
     // Not converted yet, or the helper is at it but not running: the writer does it in a buffer of its own
@@ -163,12 +187,10 @@ DecodedStrips::DecodedStrips(uint32_t height, std::size_t rowBytes, Store store,
 {
     if (height == 0 || rowBytes == 0)
         return;
-    const std::size_t multiple = std::max<uint32_t>(stripMultiple, 1);
-    std::size_t rows = std::max<std::size_t>(stripBytes / rowBytes, 1);
-    rows = std::max(rows / multiple, std::size_t(1)) * multiple;
-    m_stripRows = static_cast<uint32_t>(std::min<std::size_t>(rows, height));
-    m_strips = (height + m_stripRows - 1) / m_stripRows;
-    const bool large = rowBytes * height >= threadedBytes && m_strips >= ringStrips && helperPays();
+    const StripPlan plan = planStrips(height, rowBytes, stripMultiple);
+    m_stripRows = plan.rows;
+    m_strips = plan.strips;
+    const bool large = plan.threaded;
     m_ring = large ? ringStrips : 0;
     // Every buffer is written whole by the reader before it is stored, so none is cleared.
     m_own.reset(new unsigned char[m_stripRows * m_rowBytes]);
@@ -255,13 +277,8 @@ void DecodedStrips::handOver()
     m_holds[static_cast<std::size_t>(m_current)].store(strip + 1, std::memory_order_release);
     const std::size_t handed = m_handedOver.load(std::memory_order_relaxed) + 1;
     m_handedOver.store(handed);
-    // The reader takes the lock only to wake the helper, so a helper that is busy never holds it up.
-    if (m_consumerWaits.load() && handed >= m_wakeAt.load()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-        }
-        m_filled.notify_one();
-    }
+    if (m_consumerWaits.load() && handed >= m_wakeAt.load())
+        wakeHelper(m_mutex, m_filled);
 }
 
 unsigned char* DecodedStrips::next(uint32_t& first, uint32_t& rows)
