@@ -557,16 +557,16 @@ bool QobReader::leaveOut(const MObject::Shared& parent, const std::string& class
     return true;
 }
 
-std::string QobReader::nameOfClassText(const std::string& classText) const
+std::unordered_map<std::string, std::string> QobReader::namesById() const
 {
     // The compact form names classes by id; the writer lists the names of the classes it wrote after
     // Data, so that what a missing package left behind can still be named.
-    auto names = m_document ? m_document->getNames() : nullptr;
-    for (uint64_t i = 0; names && i < names->getItemCount(); ++i)
-        if (auto name = names->getItem(i))
-            if (Cryptography::Algorithms::md5(name->getValue()) == classText)
-                return name->getValue();
-    return classText;
+    std::unordered_map<std::string, std::string> names;
+    auto list = m_document ? m_document->getNames() : nullptr;
+    for (uint64_t i = 0; list && i < list->getItemCount(); ++i)
+        if (auto name = list->getItem(i))
+            names.emplace(Cryptography::Algorithms::md5(name->getValue()), name->getValue());
+    return names;
 }
 
 void QobReader::finishLeftOut()
@@ -596,14 +596,20 @@ void QobReader::finishLeftOut()
     };
     std::map<std::string, Count> byClass;
     std::vector<std::string> order;
+    const auto names = namesById();
     for (auto& entry : m_leftOut) {
-        entry.classText = nameOfClassText(entry.classText);
+        if (auto found = names.find(entry.classText); found != names.end())
+            entry.classText = found->second;
         auto& count = byClass[entry.classText];
         if (count.objects++ == 0) {
             count.firstLine = entry.line;
             order.push_back(entry.classText);
         }
     }
+    // A damaged file may name a class on every line: the warnings stay few.
+    constexpr std::size_t MaxNamed = 16;
+    const std::size_t unnamed = order.size() > MaxNamed ? order.size() - MaxNamed : 0;
+    order.resize(order.size() - unnamed);
     for (const auto& name : order) {
         const Count& count = byClass[name];
         m_log.addWarning(
@@ -612,6 +618,9 @@ void QobReader::finishLeftOut()
             (count.objects == 1 ? std::string("an object") : decimal(count.objects) + " objects") +
             " of it " + (count.objects == 1 ? "was" : "were") + " left out");
     }
+    if (unnamed != 0)
+        m_log.addWarning("objects of " + decimal(unnamed) +
+                         " more classes that no loaded package defines were left out");
     if (const MReadDropListener* listener = MReadDropListener::current())
         for (const auto& entry : m_leftOut)
             listener->tell(entry.classText, entry.holders);

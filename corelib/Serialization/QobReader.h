@@ -116,7 +116,8 @@ private:
     // goes on and still succeeds. What was left out is told at the end (finishLeftOut).
     bool leaveOut(const MObject::Shared& parent, const std::string& classText);
     void finishLeftOut();
-    std::string nameOfClassText(const std::string& classText) const;
+    // The names of the classes the file lists, by their ids.
+    std::unordered_map<std::string, std::string> namesById() const;
 
     // Input.
     std::streambuf* m_buffer = nullptr;

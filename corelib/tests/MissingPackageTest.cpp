@@ -21,6 +21,7 @@
 #include "Process/MOperationSequence.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
 #include "Serialization/MReadDropListener.h"
 #include "Serialization/MSerializerFactory.h"
 
@@ -170,6 +171,25 @@ TEST(MissingPackageTest, AnObjectOfAnUnknownClassIsLeftOutAloneInEveryForm)
         EXPECT_EQ(strengthsOf(library->getPresetByName("Mixed")), (std::vector<int>{1, 3}));
         EXPECT_EQ(strengthsOf(library->getPresetByName("Plain")), (std::vector<int>{4}));
     }
+}
+
+TEST(MissingPackageTest, AFileOfManyUnknownClassesGivesFewWarnings)
+{
+    std::string text = "Zavrek:qob:1.0.1:\nObject:MObjectVector:0x1\n";
+    for (int i = 0; i < 40; ++i)
+        text += "\t" + std::to_string(i) + ":Absent" + std::to_string(i) + ":0x" + std::to_string(i + 2) +
+                "\n\t\tName:MString:=x\n";
+    text += "\t40:MString:=kept\n";
+    std::istringstream in(text);
+    MObject::Shared object;
+    NCore::MessageLog log;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->read(in, "qob", object, nullptr, &log)) << log.errorText();
+    EXPECT_EQ(log.count(NCore::MessageLog::Severity::Warning), 17u);
+    EXPECT_TRUE(mentions(log.texts(NCore::MessageLog::Severity::Warning), "24 more classes"));
+    auto vector = MObjectVector::Cast(object);
+    ASSERT_TRUE(vector);
+    ASSERT_EQ(vector->getItemCount(), 1u);
+    EXPECT_EQ(vector->getItem(0)->toString(), "kept");
 }
 
 TEST(MissingPackageTest, AnUnknownRootClassIsStillNoFile)
