@@ -12,6 +12,8 @@
 #include "Reflection/MUUID.h"
 #include "Serialization/MSerializerFactory.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -482,22 +484,24 @@ TEST_F(ProjectCommandsTest, TheFirstSaveAsksForAFileAndMendsItsExtension)
     }
 }
 
-TEST_F(ProjectCommandsTest, AFailedWriteIsReportedAndLeavesTheProjectModified)
+TEST_F(ProjectCommandsTest, AFailedWriteIsReportedWithItsReasonAndLeavesTheProjectModified)
 {
     const std::string blocked = folders.home() + "/missing/folder/Trip.tarne";
+    // The user is told why, in the system's words.
+    const std::string reason = std::string(": no new file can be made there: ") + std::strerror(ENOENT);
     auto model = openProject("Trip");
     model->setPathValue(blocked);
     model->setModifiedValue(true);
     auto run = playAction(commandFor<CSaveModel>(model, model), nullptr);
     EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not save project file " + blocked});
+    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not save project file " + blocked + reason});
     EXPECT_EQ(model->getPathValue(), "");
     EXPECT_TRUE(model->getModifiedValue());
 
     auto saveAs = commandFor<CSaveModelAs>(model, model);
     auto asRun = playAction(saveAs, nullptr, Answers{true, blocked});
     EXPECT_FALSE(asRun.result);
-    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file"});
+    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file" + reason});
     EXPECT_EQ(model->getPathValue(), blocked);
     EXPECT_EQ(model->getNameValue(), "Trip");
     EXPECT_TRUE(model->getModifiedValue());
