@@ -1,6 +1,7 @@
 #include "Command/CNewModel.h"
 
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Model/MModelFactory.h"
@@ -175,7 +176,8 @@ bool CNewModel::recover(const TaskShared& task, const std::shared_ptr<MApplicati
 {
     MObject::Shared object;
     auto progress = task ? task->getProgressIndicator() : nullptr;
-    const bool read = MSerializerFactory::Singleton()->read(path, object, progress);
+    NCore::MessageLog messages;
+    const bool read = MSerializerFactory::Singleton()->read(path, object, progress, &messages);
     auto type = object ? object->getType() : nullptr;
     auto model = std::dynamic_pointer_cast<MModel>(object);
     // A partly read project is no recovery: the file stays for another attempt.
@@ -184,6 +186,9 @@ bool CNewModel::recover(const TaskShared& task, const std::shared_ptr<MApplicati
             task->addError("Could not load project from file");
         return false;
     }
+    if (task)
+        for (const auto& warning : messages.texts(NCore::MessageLog::Severity::Warning))
+            task->addWarning(warning);
     model->setApplication(application);
     placeModel(application, model);
     model->setIsEmptyValue(false);

@@ -2,6 +2,7 @@
 
 #include "Command/CNewModel.h"
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Model/MApplication.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Model/MModel.h"
@@ -65,7 +66,8 @@ bool COpenModel::doExecute(const TaskShared& task)
     auto progress = task ? task->getProgressIndicator() : nullptr;
     // A file read only in part opens nothing: opened under its own path, the truncated project would
     // overwrite the original at the next save.
-    if (!MSerializerFactory::Singleton()->read(path, object, progress)) {
+    NCore::MessageLog read;
+    if (!MSerializerFactory::Singleton()->read(path, object, progress, &read)) {
         if (task)
             task->addError("Could not load project from file");
         return false;
@@ -77,6 +79,10 @@ bool COpenModel::doExecute(const TaskShared& task)
             task->addError("Project type not supported");
         return false;
     }
+    // Values that did not convert kept their defaults: the user learns which, once the project is open.
+    if (task)
+        for (const auto& warning : read.texts(NCore::MessageLog::Severity::Warning))
+            task->addWarning(warning);
     model->setApplication(application);
     // An autosave file of the project that is there already was left by an earlier session that ended
     // unsaved: it stays for the new-project command to offer, and the project opened now autosaves, and

@@ -45,6 +45,9 @@ bool runSerializer(Find find, const std::string& missing, const char* verb,
         serializer->setProgressIndicator(progress);
         const bool result = operation(*serializer);
         report(log, serializer->getErrorText());
+        if (auto* own = dynamic_cast<MSerializer*>(serializer.get()); own && log)
+            for (const auto& warning : own->messages().texts(NCore::MessageLog::Severity::Warning))
+                log->addWarning(warning);
         return result;
     } catch (const std::exception& error) {
         report(log, std::string(verb) + " failed: " + error.what());

@@ -118,6 +118,8 @@ bool QobSerializer::readWith(QobReader& reader, uint64_t size, MObject::Shared& 
     const bool result = reader.readObjects(tree);
     if (!result)
         setErrorText(reader.getErrorText());
+    for (const auto& warning : reader.messages().texts(NCore::MessageLog::Severity::Warning))
+        addWarningText(warning);
     if (isCompact()) {
         // A compact file whose root is no document hands back nothing: its root is of no class a caller
         // expects.
