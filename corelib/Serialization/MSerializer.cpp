@@ -176,8 +176,7 @@ bool MSerializer::read(const std::string& path, MObject::Shared& out)
     return false;
 }
 
-bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& path,
-                                   const MObject::Shared& root)
+bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string&, const MObject::Shared& root)
 {
     MAtomicFileBuf buffer(file);
     std::ostream stream(&buffer);

@@ -44,7 +44,8 @@ private:
 // Reads the object lines of the native text format. Every object is made through the type registry
 // and checked against the class that its field or container declares before it is stored; a line that
 // cannot be taken is refused with its number, its sub-lines are dropped and the read answers false at
-// the end, handing back what it could read.
+// the end, handing back nothing (the tree it built stays the reader's root, for a look at what the other
+// lines gave).
 class QobReader : public MTextReader
 {
     // The input and the state of a read are the reader's own: a copy starts with nothing attached.
