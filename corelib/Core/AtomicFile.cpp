@@ -111,18 +111,24 @@ std::string descriptorPath(int fd)
 
 AtomicFile::AtomicFile(const std::string& target)
 {
+    m_error = EINVAL;
     if (target.empty())
         return;
     fs::path real;
     // Writing through a link keeps the link and replaces (or creates) the file it names.
+    m_error = ELOOP;
     if (!resolveTarget(fs::path(target), real))
         return;
     struct stat existing
     {
     };
     const bool exists = ::stat(real.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    m_error = EISDIR;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        if (!S_ISDIR(existing.st_mode))
+            m_error = EINVAL;
         return;
+    }
     if (real.filename().empty())
         return;
 
@@ -137,18 +143,23 @@ AtomicFile::AtomicFile(const std::string& target)
     // wrote.
     if (::access("/proc/self/fd", X_OK) == 0) {
         m_fd = ::open(folderText.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            m_error = errno;
             return;
+        }
     }
     if (m_fd >= 0) {
         m_unnamed = true;
     } else {
+        m_error = EEXIST;
         for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
             const std::string temp = m_prefix + randomSuffix();
             const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
-                if (errno != EEXIST)
+                if (errno != EEXIST) {
+                    m_error = errno;
                     return;
+                }
                 continue;
             }
             // Until it is locked, another save of the target may take the new name for a stale one and remove
@@ -172,6 +183,7 @@ AtomicFile::AtomicFile(const std::string& target)
         if (m_fd < 0)
             return;
     }
+    m_error = 0;
     if (m_unnamed)
         ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (exists)
@@ -199,6 +211,7 @@ bool AtomicFile::write(const void* data, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            m_error = errno;
             m_failed = true;
             return false;
         }
@@ -215,20 +228,32 @@ bool AtomicFile::commit()
         return false;
     }
     bool done = ::fsync(m_fd) == 0;
+    if (!done)
+        m_error = errno;
     // The unnamed file gets a temporary name first: a link cannot replace an existing file, a rename can.
     for (int attempt = 0; done && m_unnamed && m_temp.empty() && attempt < 16; ++attempt) {
         const std::string temp = m_prefix + randomSuffix();
-        if (::linkat(AT_FDCWD, descriptorPath(m_fd).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, descriptorPath(m_fd).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
             m_temp = temp;
-        else if (errno != EEXIST)
+        } else if (errno != EEXIST) {
+            m_error = errno;
             done = false;
+        }
     }
-    done = done && !m_temp.empty() && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (done && m_temp.empty())
+        m_error = EEXIST;
+    if (done && !m_temp.empty() && std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        m_error = errno;
+    done = done && m_error == 0;
     if (!done && !m_temp.empty())
         ::unlink(m_temp.c_str());
     m_temp.clear();
     // Closed last: the lock keeps the temporary name from being taken for a stale one until it is gone.
-    done = ::close(m_fd) == 0 && done;
+    if (::close(m_fd) != 0 && done) {
+        m_error = errno;
+        done = false;
+    }
     m_fd = -1;
     if (done)
         syncFolder(fs::path(m_target).parent_path().string());
