@@ -2,6 +2,7 @@
 
 #include "Reflection/ClassDefinition.h"
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -109,10 +110,14 @@ TEST(TaskFailure, AThrowingRunOutsideAProcessBecomesTheTasksError)
 TEST(TaskFailure, AThrowingHookEndsNeitherTheWorkerNorTheProcessThread)
 {
     LiveQueue live(1);
+    auto next = ProbeOperation::Create();
     std::atomic<int> throwsLeft{1};
+    std::atomic<bool> completedAfterNext{false};
     live.controller->onCompletion = [&] {
         if (throwsLeft-- > 0)
             throw std::runtime_error("the process hook broke");
+        if (next->runs == 1)
+            completedAfterNext = true;
     };
     auto controller = ThrowingTaskController::Create();
     auto task = live.makeTask(ProbeOperation::Create(), "", controller);
@@ -125,12 +130,8 @@ TEST(TaskFailure, AThrowingHookEndsNeitherTheWorkerNorTheProcessThread)
     ASSERT_EQ(task->getErrorCount(), 1u);
     EXPECT_NE(task->getError(0).find("the completion hook broke"), std::string::npos) << task->getError(0);
 
-    auto next = ProbeOperation::Create();
+    // The worker runs the next task, and the process thread completes the cycle after it.
     live.queue->addTask(live.makeTask(next), false);
-    ASSERT_TRUE(waitFor([&] { return next->runs == 1; }));
-    const int completions = live.controller->processCompletedCount;
-    auto last = ProbeOperation::Create();
-    live.queue->addTask(live.makeTask(last), false);
-    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount > completions; }));
-    EXPECT_EQ(last->runs, 1);
+    ASSERT_TRUE(waitFor([&] { return completedAfterNext.load(); }));
+    EXPECT_EQ(next->runs, 1);
 }

@@ -135,9 +135,14 @@ TEST(TaskQueue, WorkersReportingWhileTasksOfTheirIdentityAreAddedDoNotRace)
         live.queue->addUniqueTask(tasks.back(), round % 3 == 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Done once nothing waits and no worker holds a task.
     ASSERT_TRUE(waitFor([&] {
-        return live.queue->getTaskCount() == 0 &&
-               live.controller->taskCompletedCount == totalRuns(operations);
+        if (live.queue->getTaskCount() != 0)
+            return false;
+        for (const auto& processor : live.processors())
+            if (processor->getIsProcessing())
+                return false;
+        return live.controller->taskCompletedCount == totalRuns(operations);
     }));
     EXPECT_GE(totalRuns(operations), 4);
     for (size_t i = 0; i < tasks.size(); ++i) {
