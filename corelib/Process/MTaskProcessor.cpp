@@ -7,10 +7,8 @@
 #include "Reflection/MCollection.h"
 #include "Reflection/MTransactionManager.h"
 
-#include <chrono>
 #include <exception>
 #include <string>
-#include <thread>
 
 namespace NProcess {
 
@@ -31,11 +29,6 @@ int rankOf(TaskControl::Enum code)
     default:
         return 0;
     }
-}
-
-void sleepOnePoll()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 } // namespace
 
@@ -177,7 +170,7 @@ bool MTaskProcessor::waitControlAck(TaskControl::Enum code, int timeout)
         if (timeout > 0 && elapsed > timeout)
             return false;
         elapsed += 5;
-        sleepOnePoll();
+        MWorkerThread::sleepOnePoll();
         if (getControlAck() == code)
             return true;
     }
@@ -243,7 +236,7 @@ void MTaskProcessor::run(const Shared& self)
                 // next one.
             }
         }
-        sleepOnePoll();
+        MWorkerThread::sleepOnePoll();
         if (!busyElsewhere && code == TaskControl::Terminate)
             return;
     }

@@ -20,12 +20,12 @@ ThreadList& threadList()
     static ThreadList* list = new ThreadList();
     return *list;
 }
+} // namespace
 
-void sleepOnePoll()
+void MWorkerThread::sleepOnePoll()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
-} // namespace
 
 MWorkerThread::Handle::~Handle()
 {

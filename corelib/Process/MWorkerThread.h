@@ -109,6 +109,8 @@ public:
     static Clock::time_point deadlineAfter(int boundMilliseconds);
     // What is left until the deadline, 0 once it has passed.
     static int millisecondsUntil(Clock::time_point deadline);
+    // The 5 ms every poll of the engine sleeps.
+    static void sleepOnePoll();
 
 private:
     // Puts the thread on the list, and joins and drops the finished ones found there.
