@@ -91,11 +91,12 @@ void MWorkerThread::enroll(const HandleShared& handle)
     {
         auto& list = threadList();
         std::lock_guard<std::mutex> lock(list.lock);
-        auto kept = std::stable_partition(list.threads.begin(), list.threads.end(),
-                                          [](const HandleShared& entry) { return entry->isRunning(); });
-        finished.assign(kept, list.threads.end());
-        list.threads.erase(kept, list.threads.end());
-        list.threads.push_back(handle);
+        std::vector<HandleShared> running;
+        running.reserve(list.threads.size() + 1);
+        for (auto& entry : list.threads)
+            (entry->isRunning() ? running : finished).push_back(std::move(entry));
+        running.push_back(handle);
+        list.threads.swap(running);
     }
     for (const auto& entry : finished)
         (void)entry->joinBy(Clock::now());
