@@ -56,6 +56,12 @@ std::shared_ptr<MType> MImageDocumentAssembly::getDocumentType()
     return MImageDocument::Class();
 }
 
+bool MImageDocumentAssembly::acceptsDocument(const DocumentShared& document)
+{
+    return document && acceptsDocumentType(document->getType()) &&
+           MMediaDocumentAssembly::acceptsDocument(document);
+}
+
 std::shared_ptr<MType> MImageDocumentAssembly::getDocumentFrameType()
 {
     return MImageDocumentFrame::Class();

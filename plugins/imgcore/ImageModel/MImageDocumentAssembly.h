@@ -24,6 +24,8 @@ public:
     // The one property tab: the operation sequence.
     std::shared_ptr<NReflection::MObjectVector> getProperties() override;
     std::shared_ptr<NReflection::MType> getDocumentType() override;
+    // Only image documents, as "addDocument" takes them: the document list alone would take any document.
+    bool acceptsDocument(const DocumentShared& document) override;
     std::shared_ptr<NReflection::MType> getDocumentFrameType() override;
 };
 

@@ -72,6 +72,8 @@ MObject::Shared MImageFileMedia::getFrame(uint64_t channel, uint64_t frame, floa
 
 bool MImageFileMedia::setFrame(uint64_t, uint64_t, const MObject::Shared& object)
 {
+    // The open type is changed by open, under the same lock.
+    std::lock_guard<std::mutex> lock(m_openLock);
     if (getOpenType() != NMedia::Media_OpenWrite)
         return false;
     const auto type = object ? object->getType() : nullptr;

@@ -2,7 +2,9 @@
 // an installation that the product's settings file names, found by the package manager and defined by its
 // component.
 
+#include "Media/MMediaFactory.h"
 #include "Media/PMedia.h"
+#include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
 #include "Runtime/MComponent.h"
@@ -124,9 +126,15 @@ TEST(ImageModelPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     const auto document = MObjectFactory::Singleton()->createObject("MImageDocument");
     ASSERT_TRUE(document);
     EXPECT_EQ(document->getType(), MObjectFactory::findClass("MImageDocument"));
-    EXPECT_TRUE(document->getField("OperationSequence"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<MCompound>(document)->getField("OperationSequence"));
     const auto image = MObjectFactory::findClass("MImage");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getAssociateOfTypeRec(MObjectFactory::findClass("MMediaDocument")),
               MObjectFactory::findClass("MImageDocument"));
+    // The media factory, first used now, picks the plug-in's media for image files and folders.
+    const auto factory = NMedia::MMediaFactory::Singleton();
+    EXPECT_EQ(factory->findInputFileMediaType("/pictures/Holiday.JPG"),
+              MObjectFactory::findClass("MImageFileMedia"));
+    EXPECT_EQ(factory->findInputFileMediaType("/pictures/scan.tif"),
+              MObjectFactory::findClass("MImageFileMedia"));
 }
