@@ -8,6 +8,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
 #include "ScratchFolder.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,39 @@ private:
 std::string scratchRoot()
 {
     return runFolder ? runFolder->path() : std::string();
+}
+
+bool writePicture(const std::string& path, unsigned width, unsigned height, unsigned value, bool sixteenBits)
+{
+    const auto sample = [value](unsigned, unsigned, unsigned) { return value; };
+    const std::string extension = MString::lower(path.substr(path.find_last_of('.') + 1));
+    if (extension == "png") {
+        ZavrekTest::PngOptions options;
+        options.bits = sixteenBits ? 16 : 8;
+        return ZavrekTest::writePng(path, width, height, 3, sample, options);
+    }
+    if (extension == "jpg")
+        return ZavrekTest::writeJpeg(path, width, height, ZavrekTest::JpegColours::Rgb, sample);
+    if (extension == "tif" || extension == "tiff") {
+        ZavrekTest::TiffOptions options;
+        options.bits = sixteenBits ? 16 : 8;
+        return ZavrekTest::writeTiff(path, width, height, 3, sample, options);
+    }
+    return false;
+}
+
+bool writeGifFrames(const std::string& path, int width, int height, int frames)
+{
+    const std::vector<unsigned char> colours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    std::vector<ZavrekTest::GifFrame> list;
+    for (int i = 0; i < frames; ++i) {
+        ZavrekTest::GifFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.indexes.assign(static_cast<std::size_t>(width * height), static_cast<unsigned char>(i % 4));
+        list.push_back(frame);
+    }
+    return ZavrekTest::writeGif(path, width, height, 0, colours, list);
 }
 
 } // namespace ImageModelTest

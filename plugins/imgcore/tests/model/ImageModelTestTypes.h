@@ -202,4 +202,11 @@ private:
 // The scratch folder of the whole run, below which the user's folders lie.
 std::string scratchRoot();
 
+// Writes a picture of one grey value in every channel, in the format its extension names (".png",
+// ".jpg", ".tif", ".tiff"; 16 bits a sample for a PNG or TIFF with sixteenBits); true when written.
+bool writePicture(const std::string& path, unsigned width, unsigned height, unsigned value,
+                  bool sixteenBits = false);
+// An animated GIF whose frame i is filled with palette colour i (black, red, green, blue).
+bool writeGifFrames(const std::string& path, int width, int height, int frames);
+
 } // namespace ImageModelTest
