@@ -41,7 +41,8 @@ class CNewImageDocument : public NCommand::MModelCommand
 public:
     CNewImageDocument_MEMBERS(ZAVREK_FIELD_DECL, CNewImageDocument)
 
-        bool initialize() override;
+        using MModelCommand::initialize;
+    bool initialize() override;
 
     // The size of the chosen page format at the resolution and orientation, as the value, the default
     // and the ratio of "Size"; nothing for the custom size.

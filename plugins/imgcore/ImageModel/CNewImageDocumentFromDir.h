@@ -19,7 +19,8 @@ class CNewImageDocumentFromDir : public NCommand::COpenDirs
 public:
     CNewImageDocumentFromDir_MEMBERS(ZAVREK_FIELD_DECL, CNewImageDocumentFromDir)
 
-        bool initialize() override;
+        using NCommand::MCommand::initialize;
+    bool initialize() override;
 
 protected:
     bool doInitialize(const TaskShared& task) override;

@@ -19,7 +19,8 @@ class CNewImageDocumentFromFile : public NCommand::COpenFiles
 public:
     CNewImageDocumentFromFile_MEMBERS(ZAVREK_FIELD_DECL, CNewImageDocumentFromFile)
 
-        bool initialize() override;
+        using NCommand::MCommand::initialize;
+    bool initialize() override;
 
 protected:
     // Offers the filters of every input media file type.

@@ -1,6 +1,7 @@
 #include "ImageModel/ImageCommandSupport.h"
 
 #include "Command/MCommandVector.h"
+#include "ImageModel/NotificationPause.h"
 #include "Media/CImportMedia.h"
 #include "Model/MModelLibraries.h"
 
@@ -33,8 +34,11 @@ void listOnTarget(NCommand::MCommand& command)
     const auto target = command.getTarget();
     const auto commands = target ? target->getCommands() : nullptr;
     const auto self = NCommand::MCommand::Cast(command.shared_from_this());
-    if (commands && self && !commands->containsItem(self))
-        commands->addItem(self);
+    if (!commands || !self || commands->containsItem(self))
+        return;
+    // Listing a command is no change of the project: it must not mark it modified.
+    NotificationPause pause(*commands);
+    commands->addItem(self);
 }
 
 std::shared_ptr<NMedia::MMediaVector> importMedia(const NProcess::MRunnable& caller,
