@@ -3,10 +3,12 @@
 #include "ImageModel/PImageModel.h"
 #include "Media/PMedia.h"
 #include "Model/MApplication.h"
+#include "Model/MDocument.h"
 #include "Process/MProcess.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
+#include "Runtime/MPackage.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -23,8 +25,16 @@ void abstractType(const std::shared_ptr<MType>& type)
     type->getBitField()->setBit(TYPE_ISABSTRACT, true);
 }
 
+// The package of the stand-ins: operation libraries offer only the types of a package.
+std::shared_ptr<MPackage> standInPackage()
+{
+    static const auto package = MPackage::Create();
+    return package;
+}
+
 void labelType(const std::shared_ptr<MType>& type, const char* label, const char* group = nullptr)
 {
+    type->setPackage(standInPackage());
     type->setDecoration(Attribute::InfoLabel, MString::Create(std::string(label)));
     type->setDecoration(Attribute::InfoDescription, MString::Create(std::string(label) + " the picture"));
     if (group)
@@ -33,7 +43,9 @@ void labelType(const std::shared_ptr<MType>& type, const char* label, const char
 
 } // namespace
 
-ZAVREK_DEFINE_CLASS(MImageOperation, "MOperation", ZAVREK_NO_FIELDS, abstractType(type);)
+// Image operations are offered for documents.
+ZAVREK_DEFINE_CLASS(MImageOperation, "MOperation", ZAVREK_NO_FIELDS, abstractType(type);
+                    type->addAssociate(NModel::MDocument::Class());)
 ZAVREK_DEFINE_CLASS(MImageTransform, "MImageOperation", ZAVREK_NO_FIELDS, abstractType(type);)
 ZAVREK_DEFINE_CLASS(OImageCanvasResize, "MImageTransform", OImageCanvasResize_FIELDS,
                     labelType(type, "Canvas Size");)
