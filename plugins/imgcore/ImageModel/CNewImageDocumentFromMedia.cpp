@@ -85,7 +85,8 @@ bool CNewImageDocumentFromMedia::createDocumentsForMedia(
         return false;
     const auto factory = NMedia::MMediaFactory::Singleton();
     const auto primaries = factory->createDocumentsFromMedia(media, true);
-    const auto companions = factory->createDocumentsFromMedia(media, false);
+    // The documents without layer serve only further assemblies: most compositions have one for images.
+    std::shared_ptr<NModel::MMediaDocumentVector> companions;
     auto created = getCreatedDocuments();
     bool placed = false;
     for (uint64_t i = 0; i < primaries->getItemCount(); ++i) {
@@ -95,7 +96,9 @@ bool CNewImageDocumentFromMedia::createDocumentsForMedia(
         const auto assemblies = composition->findAssembliesAccepting(primary);
         if (!assemblies || assemblies->getItemCount() == 0)
             continue;
-        const auto companion = companions->getItem(i);
+        if (assemblies->getItemCount() > 1 && !companions)
+            companions = factory->createDocumentsFromMedia(media, false);
+        const auto companion = companions ? companions->getItem(i) : nullptr;
         for (uint64_t a = 0; a < assemblies->getItemCount(); ++a) {
             const auto assembly = assemblies->getItem(a);
             if (!assembly)

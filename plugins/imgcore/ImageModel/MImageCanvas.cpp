@@ -50,17 +50,7 @@ MImageCanvas::Shared MImageCanvas::Create(uint32_t width, uint32_t height, uint3
 
 MImageCanvas::ChannelShared MImageCanvas::getChannel(uint64_t) const
 {
-    if (auto channel = getImageChannel())
-        return channel;
-    std::lock_guard<std::mutex> lock(m_channelLock);
-    if (auto channel = getImageChannel())
-        return channel;
-    // Made on the first request, as a cache: like the channel of a media, it is not an edit to undo.
-    auto self = std::const_pointer_cast<MObject>(shared_from_this());
-    auto channel = MImageMedia::createImageChannel(std::static_pointer_cast<NMedia::MMedia>(self));
-    getPrivateMImageCanvas()->ImageChannel.store(channel);
-    channel->setOwner(self);
-    return channel;
+    return MImageMedia::keptImageChannel(*this, getPrivateMImageCanvas()->ImageChannel, m_channelLock);
 }
 
 uint64_t MImageCanvas::getFrameCount(uint64_t) const

@@ -15,15 +15,21 @@ ZAVREK_DEFINE_CLASS(MImageMedia, "MMediaFile", MImageMedia_FIELDS,
 
 MImageMedia::ChannelShared MImageMedia::getChannel(uint64_t) const
 {
-    if (auto channel = getImageChannel())
+    return keptImageChannel(*this, getPrivateMImageMedia()->ImageChannel, m_channelLock);
+}
+
+MImageMedia::ChannelShared MImageMedia::keptImageChannel(const NMedia::MMedia& media,
+                                                         NProcess::MAtomicSlot<MMediaChannel>& slot,
+                                                         std::mutex& lock)
+{
+    if (auto channel = slot.load())
         return channel;
-    // Two threads asking at once get the same channel.
-    std::lock_guard<std::mutex> lock(m_channelLock);
-    if (auto channel = getImageChannel())
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto channel = slot.load())
         return channel;
-    auto self = std::const_pointer_cast<MObject>(shared_from_this());
+    auto self = std::const_pointer_cast<MObject>(media.shared_from_this());
     auto channel = createImageChannel(std::static_pointer_cast<NMedia::MMedia>(self));
-    getPrivateMImageMedia()->ImageChannel.store(channel);
+    slot.store(channel);
     channel->setOwner(self);
     return channel;
 }

@@ -41,6 +41,11 @@ public:
     static NMedia::MImage::Shared copyOf(const NMedia::MImage::Shared& source, NCore::MessageLog* log);
     // The channel of image frames a media of the plug-in gives out as its channel 0.
     static ChannelShared createImageChannel(const NMedia::MMedia::Shared& media);
+    // The channel kept in the slot, made there on the first request; two threads asking at once get the
+    // same one. Made as a cache: like the channel of a media, it is not an edit to undo.
+    static ChannelShared keptImageChannel(const NMedia::MMedia& media,
+                                          NProcess::MAtomicSlot<NMedia::MMediaChannel>& slot,
+                                          std::mutex& lock);
 
 protected:
     // Stores what the media derived from disk, as a cache: owned by the media, neither recorded nor
