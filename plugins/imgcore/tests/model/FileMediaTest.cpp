@@ -1,6 +1,7 @@
 #include "ImageModelTestTypes.h"
 
 #include "Core/File.h"
+#include "ImageModel/MImageDirMedia.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -72,6 +75,80 @@ TEST_F(ImageFileMediaTest, ReadsItsInformationAndDescribesItselfBeforeItIsOpened
     EXPECT_EQ(media->getFrameCount(0), 0u);
     EXPECT_FALSE(media->hasFrame(0, 0));
     EXPECT_FALSE(mediaOf(folder / "missing.png"));
+}
+
+TEST_F(ImageFileMediaTest, EveryInputExtensionGivesAnImageFileMediumThatReadsItsPicture)
+{
+    // Pictures in every format the media read, written by the codec libraries and the image buffer.
+    auto picture = MImage::Create(20, 16, 1, 3);
+    std::fill(picture->getPixels(), picture->getPixels() + 20 * 16 * 3, 128.0f);
+    for (const char* extension : {".jpg", ".png", ".tif", ".ppm", ".bmp"})
+        ASSERT_TRUE(picture->save(folder / (std::string("p") + extension), NMedia::Bits8)) << extension;
+    for (const char* alias : {".jpeg", ".jpe", ".jfif", ".jif"})
+        std::filesystem::copy_file(folder / "p.jpg", folder / (std::string("p") + alias));
+    std::filesystem::copy_file(folder / "p.tif", folder / "p.tiff");
+    ASSERT_TRUE(writeGifFrames(folder / "p.gif", 20, 16, 2));
+    const ZavrekTest::DngOptions raw;
+    for (const char* extension : {".cr2", ".crw", ".dcr", ".mrw", ".nef", ".orf", ".pix", ".ptx", ".raf"})
+        ASSERT_TRUE(ZavrekTest::writeDng(folder / (std::string("p") + extension), raw)) << extension;
+
+    const auto extensions =
+        NMedia::MMediaFactory::Singleton()->getInputMediaFileExtensions(MImageFileMedia::Class());
+    ASSERT_EQ(extensions->getItemCount(), 20u);
+    for (const auto& item : extensions->getItems()) {
+        const std::string extension = item->getValue();
+        const std::string path = folder / ("p" + extension);
+        EXPECT_EQ(NMedia::MMediaFactory::Singleton()->findInputFileMediaType("/x/A" + extension),
+                  MImageFileMedia::Class())
+            << extension;
+        const auto media = mediaOf(path);
+        ASSERT_TRUE(media) << extension;
+        const auto frame = MImage::Cast(media->getFrame(0, 0, 1.0f));
+        ASSERT_TRUE(frame) << extension;
+        EXPECT_GT(frame->getWidth(), 0u) << extension;
+        EXPECT_EQ(media->getImageInfo()->getWidthValue(), frame->getWidth()) << extension;
+    }
+}
+
+TEST_F(ImageFileMediaTest, StoredWindowsPathsResolveOrShowAsMissingAndKeepTheirText)
+{
+    auto project = ImageProject::Create();
+    project.model->setPathValue(folder / "project.qob");
+    std::filesystem::create_directories(folder / "pics/roll");
+    ASSERT_TRUE(writePicture(folder / "pics/a.png", 10, 8, 50));
+    ASSERT_TRUE(writePicture(folder / "pics/roll/1.png", 10, 8, 50));
+
+    auto relative = MImageFileMedia::Create();
+    relative->setPath(NReflection::MString::Create(std::string("$PROJECT\\pics\\a.png")));
+    ASSERT_TRUE(project.library->addMedia(relative));
+    EXPECT_TRUE(relative->loadInfo());
+    EXPECT_EQ(relative->getFrameCount(0), 1u);
+    EXPECT_TRUE(relative->getFrame(0, 0, 1.0f));
+
+    auto folderMedia = MImageDirMedia::Create();
+    folderMedia->setPath(NReflection::MString::Create(std::string("$PROJECT\\pics\\roll")));
+    ASSERT_TRUE(project.library->addMedia(folderMedia));
+    EXPECT_EQ(folderMedia->getFrameCount(0), 1u);
+
+    for (const std::string& foreign :
+         {std::string("C:\\Users\\x\\a.png"), std::string("\\\\host\\share\\a.png")}) {
+        auto missing = MImageFileMedia::Create();
+        missing->setPath(NReflection::MString::Create(foreign));
+        ASSERT_TRUE(project.library->addMedia(missing));
+        EXPECT_FALSE(missing->loadInfo()) << foreign;
+        EXPECT_EQ(missing->getFrameCount(0), 0u);
+        EXPECT_FALSE(missing->getFrame(0, 0, 1.0f));
+        EXPECT_FALSE(missing->open(NMedia::Media_OpenRead));
+        EXPECT_EQ(missing->getPathValue(), foreign);
+    }
+    auto missingFolder = MImageDirMedia::Create();
+    missingFolder->setPath(NReflection::MString::Create(std::string("D:\\photos")));
+    ASSERT_TRUE(project.library->addMedia(missingFolder));
+    EXPECT_EQ(missingFolder->getFrameCount(0), 0u);
+    EXPECT_FALSE(missingFolder->getFrame(0, 0, 1.0f));
+    EXPECT_EQ(missingFolder->getPathValue(), "D:\\photos");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().string().find('\\'), std::string::npos) << entry.path();
 }
 
 TEST_F(ImageFileMediaTest, SizesAreDescribedInBytesThenPowersOfTwo)
