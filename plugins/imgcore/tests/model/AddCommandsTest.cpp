@@ -107,8 +107,12 @@ TEST_F(AddCommandsTest, EffectsAndObjectsOfferTheOperationsOfTheirLibraries)
     const auto sequence = document->getOperationSequence();
     EXPECT_EQ(operationNames(sequence), (std::vector<std::string>{"Blur", "Sharpen", "Blur"}));
     EXPECT_NE(sequence->getOperation(0), sequence->getOperation(2));
+    const auto third = sequence->getOperation(2);
     ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(project.model));
     EXPECT_EQ(sequence->getOperationCount(), 2u);
+    ASSERT_TRUE(MTransactionManager::Singleton()->commitTransaction(project.model));
+    ASSERT_EQ(sequence->getOperationCount(), 3u);
+    EXPECT_EQ(sequence->getOperation(2), third);
 }
 
 TEST_F(AddCommandsTest, OnAnAssemblyTheyAddToItsOwnSequence)
@@ -161,6 +165,11 @@ TEST_F(AddCommandsTest, PresetsOfTheTopDirectoryThatTheItemTakesAreOffered)
     ASSERT_TRUE(run(variants[0]));
     ASSERT_TRUE(run(variants[0]));
     const auto sequence = document->getOperationSequence();
+    EXPECT_EQ(operationNames(sequence), (std::vector<std::string>{"soft", "crisp", "soft", "crisp"}));
+    // One preset, one undo step.
+    ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(project.model));
+    EXPECT_EQ(sequence->getOperationCount(), 2u);
+    ASSERT_TRUE(MTransactionManager::Singleton()->commitTransaction(project.model));
     EXPECT_EQ(operationNames(sequence), (std::vector<std::string>{"soft", "crisp", "soft", "crisp"}));
     // The preset keeps its own operations.
     soft->setNameValue("changed");
