@@ -39,6 +39,10 @@ void listOnTarget(NCommand::MCommand& command)
     // Listing a command is no change of the project: it must not mark it modified.
     NotificationPause pause(*commands);
     commands->addItem(self);
+    // Storing it in the project's tree may have marked it for the undo history; what a run leaves in the
+    // command (the documents it made) is no state of the project, and a step that recorded it could not be
+    // undone once the command is gone.
+    self->setIsTransactionable(false);
 }
 
 std::shared_ptr<NMedia::MMediaVector> importMedia(const NProcess::MRunnable& caller,

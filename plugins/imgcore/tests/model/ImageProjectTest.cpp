@@ -2,6 +2,9 @@
 
 #include "ImageModelTestTypes.h"
 
+#include "Command/MCommandVector.h"
+#include "ImageModel/CImageModelItemAddFilter.h"
+#include "ImageModel/CImageModelItemAddPreset.h"
 #include "ImageModel/CNewImageDocument.h"
 #include "ImageModel/CNewImageDocumentFromDir.h"
 #include "ImageModel/CNewImageDocumentFromFile.h"
@@ -10,6 +13,7 @@
 #include "ImageModel/MImageDocument.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "Media/MImage.h"
+#include "Model/MOperationPreset.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
 #include "ScratchFolder.h"
@@ -19,6 +23,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 using namespace ImageModelTest;
 using namespace NImage;
@@ -99,25 +104,48 @@ TEST(ImageProject, ImportedAndNewImagesComeBackFromTheProjectFile)
     EXPECT_EQ(made->getChannel(), made->getCanvas()->getChannel(0));
 }
 
-TEST(ImageProject, RandomUndoAndRedoOfImageCommandsAlwaysGivesAStateThatWasSeen)
+TEST(ImageProject, RandomUndoAndRedoOfImageCommandsGivesTheProjectBackExactly)
 {
     ZavrekTest::ScratchFolder folder;
     auto project = ImageProject::Create();
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(writePicture(folder / ("p" + std::to_string(i) + ".png"), 16 + i, 16, 80));
     const auto manager = MTransactionManager::Singleton();
-    // The state is the names in the assembly and the number of media in the library.
+    // The state is the whole project as its file holds it, but for the settings the composition's commands
+    // remember from their last run, which no undo takes back.
     auto state = [&] {
-        std::string text = std::to_string(project.library->getMediaObjects()->getChildCount()) + ":";
-        for (uint64_t i = 0; i < project.assembly->getDocumentCount(); ++i)
-            text += project.assembly->getDocument(i)->getNameValue() + ",";
+        std::ostringstream out;
+        EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", project.model, nullptr, ""));
+        std::istringstream in(out.str());
+        std::string text;
+        std::size_t skipDeeperThan = std::string::npos;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t depth = line.find_first_not_of('\t');
+            if (depth <= skipDeeperThan)
+                skipDeeperThan = std::string::npos;
+            if (skipDeeperThan != std::string::npos)
+                continue;
+            if (line.compare(depth, 21, "CompositionCommands::") == 0)
+                skipDeeperThan = depth;
+            else
+                text += line + "\n";
+        }
         return text;
     };
+    auto look = NProcess::MOperationSequence::Create();
+    look->addOperation(OTestBlur::Create());
+    look->addOperation(OTestSharpen::Create());
+    ASSERT_TRUE(project.model->libraries()->getPresetsLibrary()->createPreset("Look", look, nullptr, true));
     std::vector<std::string> history{state()};
     std::size_t position = 0;
+    auto stepDone = [&] {
+        history.resize(position + 1);
+        history.push_back(state());
+        ++position;
+    };
     std::mt19937 random(25);
-    for (int step = 0; step < 60; ++step) {
-        const int choice = static_cast<int>(random() % 4);
+    for (int step = 0; step < 100; ++step) {
+        const int choice = static_cast<int>(random() % 5);
         if (choice == 0 && manager->canRollbackTransaction(project.model)) {
             ASSERT_TRUE(manager->rollbackTransaction(project.model));
             ASSERT_GT(position, 0u);
@@ -130,23 +158,33 @@ TEST(ImageProject, RandomUndoAndRedoOfImageCommandsAlwaysGivesAStateThatWasSeen)
             files->getFiles()->getVector() = {folder / ("p" + std::to_string(random() % 4) + ".png")};
             const auto before = project.library->getMediaObjects()->getChildCount();
             ASSERT_TRUE(files->execute(taskFor(files)));
-            history.resize(position + 1);
             // An import that added media is a step of its own before the documents' step.
             if (project.library->getMediaObjects()->getChildCount() != before) {
                 ASSERT_TRUE(manager->rollbackTransaction(project.model));
-                history.push_back(state());
+                stepDone();
                 ASSERT_TRUE(manager->commitTransaction(project.model));
-                ++position;
             }
-            history.push_back(state());
-            ++position;
-        } else {
+            stepDone();
+        } else if (choice == 3 && project.assembly->getDocumentCount() > 0) {
+            const auto document =
+                project.assembly->getDocument(random() % project.assembly->getDocumentCount());
+            // The effects and presets the menus offer for the document.
+            std::vector<NCommand::MCommand::Shared> adding;
+            for (const auto& command :
+                 MObjectFactory::Singleton()->createCommands(document, project.model)->getItems())
+                if (command && (command->getType() == NProcess::CImageModelItemAddFilter::Class() ||
+                                command->getType() == NProcess::CImageModelItemAddPreset::Class()))
+                    adding.push_back(command);
+            ASSERT_EQ(adding.size(), 3u);
+            const auto& add = adding[random() % adding.size()];
+            const auto task = taskFor(add);
+            ASSERT_TRUE(add->validate(task) && add->execute(task));
+            stepDone();
+        } else if (choice == 4) {
             auto blank = commandOf<CNewImageDocument>(project);
             blank->getDocumentName()->setValue("n" + std::to_string(step));
             ASSERT_TRUE(blank->execute(taskFor(blank)));
-            history.resize(position + 1);
-            history.push_back(state());
-            ++position;
+            stepDone();
         }
         ASSERT_EQ(state(), history[position]) << "step " << step;
     }
