@@ -135,8 +135,8 @@ TEST_F(ImportFixture, RefusedFileIsSkippedWithAWarning)
     EXPECT_EQ(task->getWarningsValue().size(), 2u);
 }
 
-// A FIFO or a folder named like a picture is no media file: the import passes over it with a warning and
-// never waits on it.
+// A FIFO named like a picture is no media file: the import passes over it with a warning and never waits
+// on it. A folder named like a picture is no picture either; folders are media only of types that take them.
 TEST_F(ImportFixture, OnlyRegularFilesAreImported)
 {
     const std::string fifo = folder.path() + "/fifo.png";
@@ -150,7 +150,7 @@ TEST_F(ImportFixture, OnlyRegularFilesAreImported)
     ASSERT_TRUE(ran);
     ASSERT_EQ(command->getImportedMedia()->getItemCount(), 2u);
     EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
-    ASSERT_EQ(task->getWarningsValue().size(), 2u);
+    ASSERT_EQ(task->getWarningsValue().size(), 1u);
     EXPECT_NE(task->getWarningsValue()[0].find("fifo.png"), std::string::npos);
 }
 
