@@ -1,6 +1,7 @@
 #include "Media/MComposedMediaChannels.h"
 
 #include "Core/Algorithms.h"
+#include "Core/File.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
 #include "Model/OComposeDocumentFrame.h"
@@ -125,8 +126,14 @@ void MDocumentMediaChannel::takeSnapshot()
         m_snapshotAssembly.reset();
         m_snapshot = MMediaDocument::Cast(document->duplicate(true));
     }
-    if (m_snapshot)
+    if (m_snapshot) {
         m_identityKey = identityKey();
+        const std::string project = projectPathOf(document);
+        if (!project.empty() && NCore::File::isFile(project))
+            m_contentVersion = std::to_string(NCore::File::modificationTime(project)) + "-" +
+                               std::to_string(NCore::File::fileSize(project)) + "-" +
+                               std::to_string(document->getChangeCount());
+    }
 }
 
 void MDocumentMediaChannel::dropSnapshot()
@@ -134,6 +141,7 @@ void MDocumentMediaChannel::dropSnapshot()
     m_snapshot.reset();
     m_snapshotAssembly.reset();
     m_identityKey.clear();
+    m_contentVersion.clear();
 }
 
 MMediaDocument::Shared MDocumentMediaChannel::source() const

@@ -74,6 +74,10 @@ public:
     bool setFrame(uint64_t, const NReflection::MObject::Shared&) override { return false; }
     // An MD5 digest of the project path, the document's UUID, the channel and the frame.
     std::string getFrameUUID(uint64_t frame) const override;
+    // What the frames show, as it was when the snapshot was taken: the time and size of the project file and
+    // the document's change count. Empty without a snapshot and for a project never saved, whose frames
+    // cannot be told from those of another new project.
+    std::string getContentVersion() const { return m_contentVersion; }
 
     std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }
     void setCompositionTask(const std::shared_ptr<NProcess::MOperationTask>& task) { m_task = task; }
@@ -90,6 +94,7 @@ protected:
         m_snapshot = other.m_snapshot;
         m_snapshotAssembly = other.m_snapshotAssembly;
         m_identityKey = other.m_identityKey;
+        m_contentVersion = other.m_contentVersion;
     }
 
 private:
@@ -101,6 +106,7 @@ private:
     MMediaDocument::Shared m_snapshot;
     // identityKey as it was when the snapshot was taken; empty without a snapshot.
     std::string m_identityKey;
+    std::string m_contentVersion;
     // Keeps the copy of the assembly that the snapshot lies in alive.
     NReflection::MObject::Shared m_snapshotAssembly;
 };
