@@ -9,6 +9,10 @@
 #include "Process/MOperationTask.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <unistd.h>
+
+#include <chrono>
+
 namespace NMedia {
 
 using namespace NReflection;
@@ -50,6 +54,32 @@ std::string projectPathOf(const MMediaDocument::Shared& document)
 {
     const auto model = document ? document->getModel() : nullptr;
     return model ? model->getPathValue() : std::string();
+}
+
+// Tells this run's unsaved states apart from those of any other run.
+const std::string& runToken()
+{
+    static const std::string token =
+        std::to_string(static_cast<long long>(getpid())) + "." +
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    return token;
+}
+
+// What the document's frames show. A project as saved is told by its file's time and size, in any run; a
+// project changed since is told also by the change counts of the document and of its assembly (whose
+// other documents and operations reach its frames), which only this run can tell apart.
+std::string contentVersionOf(const MMediaDocument::Shared& document,
+                             const NModel::MDocumentAssembly::Shared& assembly)
+{
+    const auto model = document->getModel();
+    const std::string project = model ? model->getPathValue() : std::string();
+    std::string version = NCore::File::contentStamp(project);
+    if (version.empty())
+        return version;
+    if (model->getModifiedValue())
+        version += "-" + runToken() + "-" + std::to_string(document->getChangeCount()) + "-" +
+                   std::to_string(assembly ? assembly->getChangeCount() : 0);
+    return version;
 }
 
 } // namespace
@@ -128,11 +158,7 @@ void MDocumentMediaChannel::takeSnapshot()
     }
     if (m_snapshot) {
         m_identityKey = identityKey();
-        const std::string project = projectPathOf(document);
-        if (!project.empty() && NCore::File::isFile(project))
-            m_contentVersion = std::to_string(NCore::File::modificationTime(project)) + "-" +
-                               std::to_string(NCore::File::fileSize(project)) + "-" +
-                               std::to_string(document->getChangeCount());
+        m_contentVersion = contentVersionOf(document, assembly);
     }
 }
 

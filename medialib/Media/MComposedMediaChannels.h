@@ -74,9 +74,10 @@ public:
     bool setFrame(uint64_t, const NReflection::MObject::Shared&) override { return false; }
     // An MD5 digest of the project path, the document's UUID, the channel and the frame.
     std::string getFrameUUID(uint64_t frame) const override;
-    // What the frames show, as it was when the snapshot was taken: the time and size of the project file and
-    // the document's change count. Empty without a snapshot and for a project never saved, whose frames
-    // cannot be told from those of another new project.
+    // What the frames show, as it was when the snapshot was taken: the time and size of the project file,
+    // and for a project changed since it was saved this run's mark and the change counts of the document
+    // and its assembly. Empty without a snapshot and for a project never saved, whose frames cannot be told
+    // from those of another new project.
     std::string getContentVersion() const { return m_contentVersion; }
 
     std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }

@@ -131,6 +131,9 @@ std::shared_ptr<P> layerPoint(const char* name, const NCore::Point2D& value, boo
         useRatio->setIsSerializable(false);
     if (auto usePercentile = parameter->getUsePercentile())
         usePercentile->setIsSerializable(false);
+    // The value is kept apart from the default it was made with: SourceSize starts at 0 x 0 (nothing
+    // chosen) while its default is the whole source.
+    parameter->setPercentileValue(value);
     parameter->setPercentileDefaultValue(percentDefault);
     return parameter;
 }

@@ -4,6 +4,7 @@
 #include "Process/MOperationContext.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
 
 namespace NImage {
 
@@ -49,11 +50,20 @@ MImage::Shared MImageOperation::getOutputImage(const TaskShared& task)
         task->setOutputObject(getInputImage(task));
     auto image = MImage::Cast(task->getOutputObject());
     // A picture held by a model object is that object's: the work goes on in a copy of it.
-    if (image && image->getOwner()) {
+    if (isKeptElsewhere(image)) {
         image = copyImage(image);
         task->setOutputObject(image);
     }
     return image;
+}
+
+bool MImageOperation::isKeptElsewhere(const MImage::Shared& image)
+{
+    auto holder = image ? image->getOwner() : nullptr;
+    // A task owns the pictures it was given and made, directly or in its list of outputs.
+    while (holder && std::dynamic_pointer_cast<MObjectVector>(holder))
+        holder = holder->getOwner();
+    return holder && !std::dynamic_pointer_cast<NProcess::MTask>(holder);
 }
 
 MImage::Shared MImageOperation::copyImage(const MImage::Shared& source)

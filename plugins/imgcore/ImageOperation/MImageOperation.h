@@ -33,6 +33,9 @@ public:
     // a medium) is never changed: the task's output becomes a copy of it, made on the first request.
     static NMedia::MImage::Shared getOutputImage(const TaskShared& task);
 
+    // Whether the image belongs to a model object (a canvas's fixed image, a field of a medium) rather than
+    // to a run: what holds it, past the lists it lies in, is no task.
+    static bool isKeptElsewhere(const NMedia::MImage::Shared& image);
     // A new image with its own pixels and the sizes, path and colour space of the source; empty for an
     // empty source. The allocation failure of a large picture reaches the caller.
     static NMedia::MImage::Shared copyImage(const NMedia::MImage::Shared& source);

@@ -60,7 +60,12 @@ bool MComposeImageDocument::doExecute(const TaskShared& task)
         task->setOutputObject(input);
         return true;
     }
-    const auto destination = MImage::Cast(output);
+    auto destination = MImage::Cast(output);
+    // The composition so far may be a picture a model object keeps: the frame is drawn on a copy of it.
+    if (MImageOperation::isKeptElsewhere(destination)) {
+        destination = MImageOperation::copyImage(destination);
+        task->setOutputObject(destination);
+    }
     auto* destinationPixels =
         destination ? static_cast<NMedia::ToolkitImage*>(destination->getImage()) : nullptr;
     const auto* sourcePixels = static_cast<const NMedia::ToolkitImage*>(source->getImage());

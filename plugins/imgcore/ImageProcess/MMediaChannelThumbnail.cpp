@@ -34,15 +34,6 @@ std::string parameterText(const std::shared_ptr<NProcess::MParameter>& parameter
     return parameter ? parameter->toString() : std::string();
 }
 
-// The time and size of a regular file, as a text; empty when there is none.
-std::string fileVersion(const std::string& path)
-{
-    if (path.empty() || !NCore::File::isFile(path))
-        return std::string();
-    return std::to_string(NCore::File::modificationTime(path)) + "-" +
-           std::to_string(NCore::File::fileSize(path));
-}
-
 } // namespace
 
 bool MMediaChannelThumbnail::initialize()
@@ -107,9 +98,10 @@ std::string MMediaChannelThumbnail::computeContentVersion(const MMediaChannel::S
         (void)media->getFrameCount(channel->getIndexValue());
         const auto files = MStringVector::Cast(media->getField("ImageFiles"));
         const auto name = files && frame < files->getItemCount() ? files->getItem(frame) : nullptr;
-        return name ? fileVersion(NCore::File::absolutePath(path, name->getValue())) : std::string();
+        return name ? NCore::File::contentStamp(NCore::File::absolutePath(path, name->getValue()))
+                    : std::string();
     }
-    return fileVersion(path);
+    return NCore::File::contentStamp(path);
 }
 
 std::string MMediaChannelThumbnail::entryIdentity(const MMediaChannel::Shared& channel, uint64_t frame)

@@ -18,7 +18,6 @@
 #include "ImageProcess/OImageCanvasResize.h"
 #include "ImageProcess/OImageResize.h"
 #include "Reflection/ClassDefinition.h"
-#include "Runtime/MPlugin.h"
 
 namespace NImage {
 
@@ -59,5 +58,3 @@ bool PImageProcess::defineTypes(const std::shared_ptr<NReflection::MRuntime>&)
 }
 
 } // namespace NImage
-
-ZAVREK_PLUGIN_ENTRY(NImage::PImageProcess);
