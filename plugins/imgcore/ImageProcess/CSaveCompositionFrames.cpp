@@ -322,7 +322,7 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     const std::string folder = getResolvedOutputDir();
     if (folder.empty()) {
         if (task)
-            task->addError("Please specify an output directory");
+            task->addError("Please specify a output directory");
         abortProgress(task);
         return false;
     }
