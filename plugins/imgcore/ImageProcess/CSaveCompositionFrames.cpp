@@ -13,6 +13,7 @@
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
 #include "Model/MProcessComposition.h"
+#include "Model/OComposeCompositionFrame.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
@@ -334,17 +335,17 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     if (process)
         process->setCompositionOperations(MOperationSequence::Create());
 
-    auto compose = MOperation::Cast(MObjectFactory::Singleton()->createObject("OComposeCompositionFrame"));
+    auto compose = OComposeCompositionFrame::Create();
     if (compose) {
         compose->setIsSerializable(false);
-        (void)compose->setField("InverseOrder", MBoolean::Create(true));
+        compose->setInverseOrderValue(true);
         const auto noEffects = getNoEffects();
         if (noEffects && noEffects->getValue()) {
             auto types = MTypeVector::Create();
             for (const char* name : {"OImageObject", "OImageText", "OImageVector"})
                 if (const auto type = MObjectFactory::findClass(name))
                     types->addItem(type);
-            (void)compose->setField("OperationTypes", types);
+            compose->setOperationTypes(types);
         }
         if (process)
             (void)process->addCompositionOperation(compose);
@@ -373,12 +374,12 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
         if (const auto chosen = getSeparateDirs())
             separate->setValue(chosen->getValue());
 
-    auto resize = MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageResize"));
+    auto resize = NImage::OImageResize::Create();
     if (resize) {
         resize->setIsSerializable(false);
-        (void)resize->setField("ResizeMethod", runCopy(getResizeMethod()));
-        (void)resize->setField("CustomScale", runCopy(getCustomScale()));
-        (void)resize->setField("CustomSize", runCopy(getCustomSize()));
+        resize->setResizeMethod(runCopy(getResizeMethod()));
+        resize->setCustomScale(runCopy(getCustomScale()));
+        resize->setCustomSize(runCopy(getCustomSize()));
         if (process)
             (void)process->addCompositionOperation(resize);
     }

@@ -53,16 +53,21 @@ bool OImageObject::doExecute(const TaskShared& task)
     const auto* pixels = picture ? static_cast<const ToolkitImage*>(picture->getImage()) : nullptr;
     if (!pixels || pixels->is_empty())
         return true;
+    // The box in canvas pixels, as the document bounds the layer; a layer without bounds fills the canvas.
     const auto context = getOperationContext(task);
-    const auto size = getSize()->getPercentileValue(context);
-    const auto position = getPosition()->getPercentileValue(context);
-    const int width = std::max(1, static_cast<int>(std::lround(size.x / 100.0 * canvas->width())));
-    const int height = std::max(1, static_cast<int>(std::lround(size.y / 100.0 * canvas->height())));
+    auto size = getSize()->getAbsoluteValue(context);
+    auto centre = getPosition()->getAbsoluteValue(context);
+    if (!(size.x > 0 && size.y > 0)) {
+        size = {double(canvas->width()), double(canvas->height())};
+        centre = {size.x / 2, size.y / 2};
+    }
+    const int width = std::max(1, static_cast<int>(std::lround(size.x)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.y)));
     ToolkitImage layer = pixels->get_resize(width, height, 1, pixels->spectrum(), 3);
     if (layer.spectrum() == 3)
         layer.resize(-100, -100, -100, 4, 0).get_shared_channel(3).fill(255.0f);
-    const int x0 = static_cast<int>(std::lround(position.x / 100.0 * canvas->width())) - width / 2;
-    const int y0 = static_cast<int>(std::lround(position.y / 100.0 * canvas->height())) - height / 2;
+    const int x0 = static_cast<int>(std::lround(centre.x)) - width / 2;
+    const int y0 = static_cast<int>(std::lround(centre.y)) - height / 2;
     NImage::blendNormal(layer, *canvas, static_cast<float>(getOpacity()->getValue(context)), x0, y0, nullptr);
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Object layers as the object plug-in brings them, reduced to what the processing tests need: a layer
-// that shows its medium's frame scaled into its box (Size in percent of the canvas, centred on Position)
-// with the normal blend at its opacity. Defined after the processing plug-in's types.
+// that shows its medium's frame scaled into its box (Size, centred on Position, in canvas pixels as the
+// document bounds the layer) with the normal blend at its opacity. Defined after the processing
+// plug-in's types.
 
 #include "ImageOperation/MImageObject.h"
 #include "Media/MMedia.h"
