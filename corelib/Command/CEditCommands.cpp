@@ -39,6 +39,12 @@ bool CRenameCommand::initialize()
     return true;
 }
 
+void CRenameCommand::rename(NReflection::MEntity& entity, const std::string& name)
+{
+    if (entity.getNameValue() != name)
+        entity.setNameValue(name);
+}
+
 bool CClipboardCommand::initialize()
 {
     MModelCommand::initialize();

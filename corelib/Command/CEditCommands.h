@@ -25,6 +25,9 @@ class CRenameCommand : public CEditCommand
 public:
     using CEditCommand::initialize;
     bool initialize() override;
+
+    // Gives the entity the name unless it has it already: a rename to the same name records nothing.
+    static void rename(NReflection::MEntity& entity, const std::string& name);
 };
 
 class MCompositionItem;

@@ -372,7 +372,7 @@ bool CRenameOperation::doExecute(const TaskShared&)
     auto name = getNewName();
     auto model = getModel();
     beginTransactionOn(model);
-    target->setNameValue(name ? name->getValue() : std::string());
+    rename(*target, name ? name->getValue() : std::string());
     endTransactionOn(model);
     return true;
 }

@@ -112,14 +112,14 @@ bool CRenameDocument::doExecute(const TaskShared&)
     const int32_t position = assembly ? assembly->findDocumentIndex(document) : -1;
     auto composition = assembly ? assembly->getComposition() : nullptr;
     if (position < 0 || !composition) {
-        document->setNameValue(name);
+        rename(*document, name);
         return true;
     }
     // The whole column takes the name: the target among them, as the member of its own assembly.
     for (const auto& member : composition->getAssemblyValues()) {
         auto same = member ? member->getDocument(static_cast<uint64_t>(position)) : nullptr;
         if (same)
-            same->setNameValue(name);
+            rename(*same, name);
     }
     return true;
 }
@@ -148,7 +148,7 @@ bool CRenameAssembly::doExecute(const TaskShared&)
     if (!assembly)
         return false;
     NCommand::MModelTransaction transaction(getModel(), this);
-    assembly->setNameValue(newNameOf(*this));
+    rename(*assembly, newNameOf(*this));
     return true;
 }
 

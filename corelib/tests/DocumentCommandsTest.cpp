@@ -171,6 +171,39 @@ TEST_F(DocumentCommandsTest, CopyPutsTheColumnsOnTheClipboardAndPasteInsertsFres
     EXPECT_EQ(model->documentNames(2), (Names{"c0", "c1", "c0"}));
 }
 
+// Copying columns and renaming to the names they have change nothing: no undo step, and the redo the user
+// had waiting survives.
+TEST_F(DocumentCommandsTest, CopyAndRenamesToTheSameNameLeaveUndoAndRedoAsTheyWere)
+{
+    auto manager = MTransactionManager::Singleton();
+    auto rename = on<NModel::CRenameDocument>(document(0, 1));
+    auto task = NProcess::MTask::Create(rename);
+    rename->getNewName()->setValue("Sunset");
+    ASSERT_TRUE(rename->execute(task));
+    undo();
+    ASSERT_TRUE(manager->canCommitTransaction(model));
+
+    auto copy = on<NModel::CCopyDocument>(document(0, 0));
+    EXPECT_TRUE(playAction(copy, selectionOf({document(0, 0)})).result);
+    EXPECT_EQ(clipboard()->getItemCount(), 1u);
+
+    // The column "c1" of the shorter assembly spells the same as its neighbours after these renames.
+    for (uint64_t key = 0; key < 3; ++key)
+        document(key, 1)->setNameValue("one");
+    auto same = on<NModel::CRenameDocument>(document(2, 1));
+    auto sameTask = NProcess::MTask::Create(same);
+    EXPECT_EQ(same->getNewName()->getValue(), "one");
+    EXPECT_TRUE(same->execute(sameTask));
+    auto assembly = on<NModel::CRenameAssembly>(model->assembly(1));
+    auto assemblyTask = NProcess::MTask::Create(assembly);
+    EXPECT_TRUE(assembly->execute(assemblyTask));
+
+    EXPECT_FALSE(canUndo());
+    ASSERT_TRUE(manager->canCommitTransaction(model));
+    ASSERT_TRUE(manager->commitTransaction(model));
+    EXPECT_EQ(model->documentNames(0), (Names{"a0", "Sunset", "a2", "a3", "a4"}));
+}
+
 TEST_F(DocumentCommandsTest, CutRemovesTheColumnsAndPasteRestoresCopiesAsOftenAsAsked)
 {
     auto cut = on<NModel::CCutDocument>(document(0, 1));
