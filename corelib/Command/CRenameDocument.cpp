@@ -14,13 +14,11 @@ namespace NModel {
 
 using namespace NReflection;
 
+// No keys of their own: the project's generic Delete and Rename hold them and hand the work to these.
 #define ZAVREK_DOCUMENT_RENAME_TYPE(Target)                                                                  \
     type->setDecoration(Attribute::InfoLabel, MString::Create("Rename"));                                    \
     type->setDecoration(Attribute::InfoDescription, MString::Create("Rename"));                              \
-    type->setDecoration(Attribute::UIShortcut, MString::Create("F2"));                                       \
-    type->setDecoration(Attribute::UIAction, MString::Create("WAction"));                                    \
-    type->setDecoration(Attribute::UIInputDialog, MString::Create("WCommandDialog"));                        \
-    type->setDecoration(Attribute::UIInputWidget, MString::Create("WCommandWidget"));                        \
+    CRenameCommand::askForNewName(type);                                                                     \
     Target::Class();                                                                                         \
     type->addBidirectionalAssociate(#Target);
 
@@ -31,7 +29,6 @@ ZAVREK_DEFINE_CLASS(CRenameAssembly, "CRenameCommand", ZAVREK_NO_FIELDS,
 ZAVREK_DEFINE_CLASS(CRemoveDocument, "CRemoveCommand", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::InfoLabel, MString::Create("Delete"));
                     type->setDecoration(Attribute::InfoDescription, MString::Create("Delete"));
-                    type->setDecoration(Attribute::UIShortcut, MString::Create("Del"));
                     type->setDecoration(Attribute::UIIcon, MString::Create("/icons/icons/cross.png"));
                     MDocument::Class(); type->addBidirectionalAssociate("MDocument");)
 ZAVREK_DEFINE_CLASS(CMoveCompositionItem, "MModelCommand", CMoveCompositionItem_FIELDS,
