@@ -46,9 +46,11 @@ public:
     std::shared_ptr<MOperationSequence> getOperationSequence() const;
     std::shared_ptr<MOperationSequence> getOperationSequence(const std::shared_ptr<MType>& type) const;
     uint64_t computeOperationCount() const;
-    // Moves the frame to another global index. An entry whose assembly covers the index with another
-    // document is rebuilt from that assembly; an entry whose assembly does not reach the index keeps its
-    // frame, and the result is false. The index moves in any case.
+    // Moves the frame to another global index: the entries become those of the assemblies that reach it,
+    // in the order of their keys, as a frame made at that index has them. An entry whose assembly shows
+    // the same document there is kept and moved; an assembly that reaches the index anew, or with another
+    // document, gives a new entry. The result is false when an assembly that had an entry does not reach
+    // the index (its entry goes). The index moves in any case.
     bool updateGlobalIndex(uint64_t globalIndex);
     // Moves the frame so that the document shows its local frame.
     bool updateLocalIndex(uint64_t localIndex, const MDocument::Shared& document);

@@ -340,17 +340,49 @@ TEST(CompositionFrame, MovesAndRebuildsEntriesThatChangeDocument)
     EXPECT_TRUE(frame->updateGlobalIndex(3));
     EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:1", "a1d0:3"}));
     EXPECT_EQ(frame->getDocumentFrame(uint64_t(1)), kept);
-    // Frame 4 lies past the second assembly: it keeps its entry, the result is false, the index moves.
+    // Frame 4 lies past the second assembly: its entry goes, the result is false, the index moves.
     EXPECT_FALSE(frame->updateGlobalIndex(4));
-    EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:2", "a1d0:3"}));
+    EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:2"}));
     EXPECT_EQ(frame->getGlobalIndexValue(), 4u);
 
+    // Back within the second assembly, it has its entry again.
     auto first = composition->getAssembly(0)->getDocument(1);
     EXPECT_TRUE(frame->updateLocalIndex(0, first));
     EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:0", "a1d0:2"}));
     EXPECT_TRUE(frame->updateLocalIndex(0, ProbeDocument::Create("other", 1)));
     frame->setGlobalIndexValue(0);
     EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:0", "a1d0:2"}));
+}
+
+// A moved frame holds what a frame made at its new index holds: the entries of every assembly that reaches
+// that index, in key order, whether or not the assembly reached the old one.
+TEST(CompositionFrame, AMovedFrameHoldsTheAssembliesThatReachItsNewIndex)
+{
+    auto composition = makeComposition({{2}, {5}, {1, 4}});
+    auto frame = composition->getCompositionFrame(3);
+    auto middle = frame->getDocumentFrame(uint64_t(0));
+    struct Case
+    {
+        uint64_t index;
+        bool result;
+        std::vector<std::string> trail;
+        // The entry of the assembly that shows the same document all along is the one viewers hold.
+        bool keepsMiddle;
+    };
+    const Case cases[] = {
+        {0, true, {"a0d0:0", "a1d0:0", "a2d0:0"}, true}, {1, true, {"a0d0:1", "a1d0:1", "a2d1:0"}, true},
+        {4, false, {"a1d0:4", "a2d1:3"}, true},          {7, false, {}, false},
+        {2, true, {"a1d0:2", "a2d1:1"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame->updateGlobalIndex(c.index), c.result) << c.index;
+        EXPECT_EQ(frameTrail(frame->getDocumentFrames()), c.trail) << c.index;
+        EXPECT_EQ(frameTrail(frame->getDocumentFrames()),
+                  frameTrail(composition->getCompositionFrame(c.index)->getDocumentFrames()));
+        if (c.keepsMiddle)
+            EXPECT_EQ(frame->getDocumentFrame(composition->getAssembly(1)->getDocument(0)), middle)
+                << c.index;
+    }
 }
 
 TEST(CompositionFrame, ObservesTheStacksOfAViewedFrameOnly)
