@@ -2,6 +2,7 @@
 
 #include "Media/CImportMedia.h"
 #include "Media/MMediaDocument.h"
+#include "Media/MMediaDocumentVector.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MDocument.h"
 #include "Model/MModel.h"

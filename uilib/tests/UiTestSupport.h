@@ -1,0 +1,34 @@
+#pragma once
+
+// What the widget tests share: the run's environment (user folders in a scratch folder, an application
+// object), the widget packages defined on demand, and offscreen pictures of widgets for a look by eye.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace ZavrekTest {
+
+// Installs the run's environment; called once by the test program's main.
+void installUiEnvironment();
+
+// Defines the core, model and process widget packages once per process.
+void defineUiTypes();
+
+// The scratch folder the user's folders point into.
+const std::string& userFolder();
+
+// Writes a picture of the widget, as drawn offscreen, to the run's picture folder; returns the file's path,
+// or an empty text if it could not be written.
+QString renderToPng(QWidget* widget, const QString& name);
+
+// Runs the step once the event loop is next idle: modal dialogs are answered from inside their loops this way.
+void whenIdle(std::function<void()> step, int delayMs = 0);
+
+// Answers the active modal dialog: the step receives it, once it is shown, and closes it.
+void answerModal(std::function<void(QWidget*)> step);
+
+} // namespace ZavrekTest
