@@ -25,7 +25,8 @@ class MSelectedObject : public NReflection::MCompound
 // container; records without a container are equivalent to each other.
 struct MSelectedObjectCompare
 {
-    bool operator()(const std::shared_ptr<MSelectedObject>& a, const std::shared_ptr<MSelectedObject>& b) const
+    bool operator()(const std::shared_ptr<MSelectedObject>& a,
+                    const std::shared_ptr<MSelectedObject>& b) const
     {
         if (!a || !b)
             return !a && b;

@@ -185,8 +185,8 @@ bool UiAction::needsInput()
 {
     if (m_ownInput)
         return true;
-    return static_cast<bool>(WObjectFactory::Singleton()->findDialogClass(getCommand(), Attribute::UIInputDialog,
-                                                                          WDialog::Class()));
+    return static_cast<bool>(WObjectFactory::Singleton()->findDialogClass(
+        getCommand(), Attribute::UIInputDialog, WDialog::Class()));
 }
 
 bool UiAction::executeDelegate(const NCommand::MCommand::Shared& command)
@@ -260,8 +260,8 @@ bool UiAction::showMessages()
     QWidget* parent = dialogParent();
     auto show = [&](QMessageBox::Icon icon, const std::shared_ptr<MStringList>& list,
                     QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, title, QString::fromStdString(list ? list->getString() : std::string()), buttons,
-                        parent);
+        QMessageBox box(icon, title, QString::fromStdString(list ? list->getString() : std::string()),
+                        buttons, parent);
         box.setTextFormat(Qt::PlainText);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };

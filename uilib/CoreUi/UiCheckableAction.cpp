@@ -43,7 +43,8 @@ void UiCheckableAction::refreshState()
         const QString path = WIconManager::resourcePath(checked ? on : off);
         icon.addPixmap(QPixmap(path), QIcon::Normal, checked ? QIcon::On : QIcon::Off);
     } else {
-        icon.addPixmap(QPixmap(checked ? CheckedIcon : UncheckedIcon), QIcon::Normal, checked ? QIcon::On : QIcon::Off);
+        icon.addPixmap(QPixmap(checked ? CheckedIcon : UncheckedIcon), QIcon::Normal,
+                       checked ? QIcon::On : QIcon::Off);
     }
     setIcon(icon);
 }

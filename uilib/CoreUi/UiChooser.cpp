@@ -24,7 +24,8 @@ QString UiChooser::caption(const UiAction& action, const char* fallback)
 
 QString UiChooser::filterText(const NCommand::MCommand::Shared& command)
 {
-    auto filters = command ? std::dynamic_pointer_cast<MContainer>(command->getField("FileFilters")) : nullptr;
+    auto filters =
+        command ? std::dynamic_pointer_cast<MContainer>(command->getField("FileFilters")) : nullptr;
     return UiParameterPrompt::filterText(filters);
 }
 

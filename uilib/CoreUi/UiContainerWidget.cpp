@@ -77,7 +77,8 @@ void UiContainerWidget::registerItemWidget(const MObject::Shared& item, QWidget*
 {
     m_items[item] = widget;
     if (auto* uiWidget = qobject_cast<UiWidget*>(widget)) {
-        connect(uiWidget, &UiWidget::leftClicked, this, &UiContainerWidget::itemLeftClicked, Qt::UniqueConnection);
+        connect(uiWidget, &UiWidget::leftClicked, this, &UiContainerWidget::itemLeftClicked,
+                Qt::UniqueConnection);
         connect(uiWidget, &UiWidget::rightClicked, this, &UiContainerWidget::itemRightClicked,
                 Qt::UniqueConnection);
     }
@@ -95,7 +96,8 @@ void UiContainerWidget::insertItemWidget(const MObject::Shared& item, QWidget* w
     m_itemWidgets.insert(qBound(0, position, int(m_itemWidgets.size())), widget);
 }
 
-QWidget* UiContainerWidget::createItemWidget(const std::shared_ptr<MType>& widgetType, const MObject::Shared& item)
+QWidget* UiContainerWidget::createItemWidget(const std::shared_ptr<MType>& widgetType,
+                                             const MObject::Shared& item)
 {
     QWidget* widget = WObjectFactory::Singleton()->instantiateWidget(widgetType, nullptr, item);
     if (widget)

@@ -39,7 +39,8 @@ public:
 
     void addItemWidget(const MObject::Shared& item, QWidget* widget);
     void insertItemWidget(const MObject::Shared& item, QWidget* widget, int position);
-    QWidget* createItemWidget(const std::shared_ptr<NReflection::MType>& widgetType, const MObject::Shared& item);
+    QWidget* createItemWidget(const std::shared_ptr<NReflection::MType>& widgetType,
+                              const MObject::Shared& item);
     QWidget* findItemWidget(const MObject::Shared& item) const;
     void removeItemWidget(const MObject::Shared& item);
     bool removeWidget(QWidget* widget);
@@ -52,7 +53,8 @@ public:
     bool fillContainerMenu(QMenu& menu);
 
 public slots:
-    virtual bool doAddItem(NCore::Index theIndex, const NCore::String& theKey, const MObject::Shared& theObject);
+    virtual bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
+                           const MObject::Shared& theObject);
     virtual bool doRemoveItem(const NCore::String& theKey, const MObject::Shared& theObject);
     virtual bool doUpdateItem(const NCore::String& theKey, const MObject::Shared& theObject);
     virtual bool doSelectItem(const NCore::String& theKey, const MObject::Shared& theObject);

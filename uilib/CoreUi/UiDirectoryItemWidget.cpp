@@ -26,8 +26,9 @@ bool UiDirectoryItemWidget::doUpdate(const MObject::Shared&)
     for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         delete label;
     auto descriptor = getEntityWidget();
-    auto directory = descriptor ? std::dynamic_pointer_cast<NReflection::MDirectory>(descriptor->getDataObject())
-                                : nullptr;
+    auto directory = descriptor
+                         ? std::dynamic_pointer_cast<NReflection::MDirectory>(descriptor->getDataObject())
+                         : nullptr;
     if (!directory || !m_grid)
         return false;
     QIcon icon;

@@ -29,7 +29,8 @@ public:
     QListWidget* view() const { return m_view; }
 
 public slots:
-    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey, const MObject::Shared& theObject) override;
+    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
+                   const MObject::Shared& theObject) override;
     bool doRemoveItem(const NCore::String& theKey, const MObject::Shared& theObject) override;
     void contextMenuRequested(const QPoint& pos);
     void listSelectionChanged();

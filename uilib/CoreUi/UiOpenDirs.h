@@ -7,7 +7,8 @@
 
 namespace CoreUi {
 
-// Asks for one or more folders, sets the command's "Dirs" and remembers the folder above the first for the command type.
+// Asks for one or more folders, sets the command's "Dirs" and remembers the folder above the first for the
+// command type.
 class UiOpenDirs : public UiAction
 {
     Q_OBJECT

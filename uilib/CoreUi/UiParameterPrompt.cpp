@@ -60,7 +60,8 @@ void UiParameterPrompt::promptFile(const std::shared_ptr<NProcess::MFileParamete
 {
     if (!parameter)
         return;
-    ModelUi::WFileDialog dialog(nullptr, QCoreApplication::translate("ProcessUi::UiFileParameter", "Choose a file"),
+    ModelUi::WFileDialog dialog(nullptr,
+                                QCoreApplication::translate("ProcessUi::UiFileParameter", "Choose a file"),
                                 QString::fromStdString(parameter->getParentDir()), buildFilter(parameter));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -77,7 +78,8 @@ void UiParameterPrompt::promptDirectory(const std::shared_ptr<NProcess::MDirecto
 {
     if (!parameter)
         return;
-    QFileDialog dialog(nullptr, QCoreApplication::translate("ProcessUi::UiDirectoryParameter", "Choose a directory"),
+    QFileDialog dialog(nullptr,
+                       QCoreApplication::translate("ProcessUi::UiDirectoryParameter", "Choose a directory"),
                        QString::fromStdString(parameter->getParentDir()), QString());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

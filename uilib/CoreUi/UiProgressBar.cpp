@@ -57,7 +57,8 @@ void UiProgressBar::updateEstimate(int value, int maximum)
     const qint64 elapsed = m_start.elapsed() / 1000;
     if (elapsed <= 0)
         return;
-    m_secondsLeft = static_cast<int>(elapsed * (static_cast<qint64>(maximum) - value) / (static_cast<qint64>(value) + 1));
+    m_secondsLeft =
+        static_cast<int>(elapsed * (static_cast<qint64>(maximum) - value) / (static_cast<qint64>(value) + 1));
 }
 
 void UiProgressBar::onProgressInitialized(const MProgressIndicator::Shared& theProgressIndicator)

@@ -7,7 +7,8 @@
 
 namespace CoreUi {
 
-// Asks for the file to write. A command that already knows where to save runs without a dialog; the extension of the chosen filter goes to the command's "Extension".
+// Asks for the file to write. A command that already knows where to save runs without a dialog; the extension
+// of the chosen filter goes to the command's "Extension".
 class UiSaveFile : public UiAction
 {
     Q_OBJECT

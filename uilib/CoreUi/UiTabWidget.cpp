@@ -41,7 +41,8 @@ QList<QWidget*> UiTabWidget::getItemWidgets()
     return widgets;
 }
 
-bool UiTabWidget::doAddItem(NCore::Index theIndex, const NCore::String& theKey, const MObject::Shared& theObject)
+bool UiTabWidget::doAddItem(NCore::Index theIndex, const NCore::String& theKey,
+                            const MObject::Shared& theObject)
 {
     auto descriptor = getTabWidget();
     if (!descriptor || !m_tabs)

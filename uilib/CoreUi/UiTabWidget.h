@@ -32,7 +32,8 @@ public:
     std::string getCurrentTabText() const;
 
 public slots:
-    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey, const MObject::Shared& theObject) override;
+    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
+                   const MObject::Shared& theObject) override;
 
 signals:
     void currentIndexChanged(int index);

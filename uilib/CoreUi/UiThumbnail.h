@@ -33,7 +33,10 @@ public:
     virtual void setName(const std::string&) {}
     virtual void setColor(const QColor& color) { m_color = color; }
     virtual QColor getColor() const { return m_color; }
-    virtual void render(const std::shared_ptr<NProcess::MTaskQueue>&, const MObject::Shared&, int, int, uint64_t) {}
+    virtual void render(const std::shared_ptr<NProcess::MTaskQueue>&, const MObject::Shared&, int, int,
+                        uint64_t)
+    {
+    }
     virtual bool hasImage() const { return false; }
 
 private:

@@ -81,7 +81,8 @@ bool UiTreeWidget::doAddItem(NCore::Index theIndex, const NCore::String&, const 
     if (!theObject || !m_view)
         return false;
     const bool directory = theObject->getType()->is(MDirectory::Class());
-    QWidget* widget = createItemWidget(directory ? getDirectoryItemWidgetType() : getItemWidgetClass(), theObject);
+    QWidget* widget =
+        createItemWidget(directory ? getDirectoryItemWidgetType() : getItemWidgetClass(), theObject);
     if (!widget)
         return true;
     widget->setParent(this);

@@ -30,7 +30,8 @@ public:
     QTreeWidgetItem* findRow(const MObject::Shared& item) const;
 
 public slots:
-    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey, const MObject::Shared& theObject) override;
+    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
+                   const MObject::Shared& theObject) override;
     bool doRemoveItem(const NCore::String& theKey, const MObject::Shared& theObject) override;
     bool doUpdateItem(const NCore::String& theKey, const MObject::Shared& theObject) override;
     void contextMenuRequested(const QPoint& pos);

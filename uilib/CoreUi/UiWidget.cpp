@@ -197,7 +197,7 @@ UiContainerWidget* UiWidget::getParentContainer() const
 {
     QObject* parent = this->parent();
     return parent && parent->inherits("CoreUi::UiContainerWidget") ? qobject_cast<UiContainerWidget*>(parent)
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 bool UiWidget::update_slot(const MObject::Shared& theObject)

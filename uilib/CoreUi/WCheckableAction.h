@@ -4,7 +4,8 @@
 
 namespace CoreUi {
 
-// The action of the commands that switch something on and off: a checkable entry whose check state and icon follow the command's state.
+// The action of the commands that switch something on and off: a checkable entry whose check state and icon
+// follow the command's state.
 class WCheckableAction : public WAction
 {
     Q_OBJECT

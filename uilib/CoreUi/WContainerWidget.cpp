@@ -110,8 +110,8 @@ bool WContainerWidget::isContextItem(const MObject::Shared& source, const MObjec
     return container && container->hasValue(item);
 }
 
-bool WContainerWidget::handleChange(const MObject::Shared& source, const MObject::Shared&, const std::string& key,
-                                    const MObject::Shared& item)
+bool WContainerWidget::handleChange(const MObject::Shared& source, const MObject::Shared&,
+                                    const std::string& key, const MObject::Shared& item)
 {
     if (source && source == getDataObject() && passesItemTest(item))
         onItemChanged(key, item);
@@ -130,8 +130,8 @@ bool WContainerWidget::handleInsert(const MObject::Shared& source, const MObject
     return true;
 }
 
-bool WContainerWidget::handleRemove(const MObject::Shared& source, const MObject::Shared&, const std::string& key,
-                                    const MObject::Shared& item)
+bool WContainerWidget::handleRemove(const MObject::Shared& source, const MObject::Shared&,
+                                    const std::string& key, const MObject::Shared& item)
 {
     if (source && source == getDataObject()) {
         if (passesItemTest(item))

@@ -44,7 +44,8 @@ public:
                       const std::string& key, const MObject::Shared& item) override;
     bool handleRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;
-    void onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem) override;
+    void onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                   const MObject::Shared& newItem) override;
 
 signals:
     bool itemAdded(NCore::Index theIndex, const NCore::String& theKey, const MObject::Shared& theObject);

@@ -5,7 +5,8 @@
 
 namespace CoreUi {
 
-ZAVREK_DEFINE_CLASS(WDialog, "MCompound", WDialog_FIELDS, type->getFieldDef("DataObject")->setIsReferenceValue(true);)
+ZAVREK_DEFINE_CLASS(WDialog, "MCompound", WDialog_FIELDS,
+                    type->getFieldDef("DataObject")->setIsReferenceValue(true);)
 
 bool WDialog::initialize()
 {

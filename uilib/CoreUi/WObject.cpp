@@ -2,8 +2,8 @@
 
 #include "Reflection/MScalar.h"
 
-#include <QMetaType>
 #include <QMetaMethod>
+#include <QMetaType>
 #include <QTimer>
 
 Q_DECLARE_METATYPE(NReflection::MObject::Shared)

@@ -34,8 +34,8 @@ bool WObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& runtime)
     return true;
 }
 
-WObjectFactory::TypeShared WObjectFactory::findFor(const std::string& named, const TypeShared& associationStart,
-                                                   const TypeShared& base)
+WObjectFactory::TypeShared WObjectFactory::findFor(const std::string& named,
+                                                   const TypeShared& associationStart, const TypeShared& base)
 {
     TypeShared candidate = named.empty() ? nullptr : MObjectFactory::findClass(named);
     if (!candidate && associationStart)
@@ -45,8 +45,8 @@ WObjectFactory::TypeShared WObjectFactory::findFor(const std::string& named, con
     return candidate;
 }
 
-WObjectFactory::TypeShared WObjectFactory::findWidgetType(const MObject::Shared& object, const std::string& key,
-                                                          const TypeShared& base)
+WObjectFactory::TypeShared WObjectFactory::findWidgetType(const MObject::Shared& object,
+                                                          const std::string& key, const TypeShared& base)
 {
     if (!object)
         return nullptr;
@@ -54,15 +54,16 @@ WObjectFactory::TypeShared WObjectFactory::findWidgetType(const MObject::Shared&
 }
 
 WObjectFactory::TypeShared WObjectFactory::findWidgetTypeForType(const TypeShared& modelType,
-                                                                 const std::string& key, const TypeShared& base)
+                                                                 const std::string& key,
+                                                                 const TypeShared& base)
 {
     if (!modelType)
         return nullptr;
     return findFor(readStringDecoration(modelType, key), modelType, base);
 }
 
-WObjectFactory::TypeShared WObjectFactory::findWidgetClass(const MObject::Shared& object, const std::string& key,
-                                                           const TypeShared& base)
+WObjectFactory::TypeShared WObjectFactory::findWidgetClass(const MObject::Shared& object,
+                                                           const std::string& key, const TypeShared& base)
 {
     if (base && !base->is(WWidget::Class()))
         return nullptr;
@@ -70,15 +71,16 @@ WObjectFactory::TypeShared WObjectFactory::findWidgetClass(const MObject::Shared
 }
 
 WObjectFactory::TypeShared WObjectFactory::findWidgetClassForType(const TypeShared& modelType,
-                                                                  const std::string& key, const TypeShared& base)
+                                                                  const std::string& key,
+                                                                  const TypeShared& base)
 {
     if (base && !base->is(WWidget::Class()))
         return nullptr;
     return findWidgetTypeForType(modelType, key, base);
 }
 
-WObjectFactory::TypeShared WObjectFactory::findDialogClass(const MObject::Shared& object, const std::string& key,
-                                                           const TypeShared& base)
+WObjectFactory::TypeShared WObjectFactory::findDialogClass(const MObject::Shared& object,
+                                                           const std::string& key, const TypeShared& base)
 {
     if (base && !base->is(WDialog::Class()))
         return nullptr;

@@ -43,26 +43,32 @@ public:
     bool defineTypes(const std::shared_ptr<NReflection::MRuntime>& runtime);
 
     TypeShared findWidgetType(const MObject::Shared& object, const std::string& key, const TypeShared& base);
-    TypeShared findWidgetTypeForType(const TypeShared& modelType, const std::string& key, const TypeShared& base);
+    TypeShared findWidgetTypeForType(const TypeShared& modelType, const std::string& key,
+                                     const TypeShared& base);
     TypeShared findWidgetClass(const MObject::Shared& object, const std::string& key, const TypeShared& base);
     TypeShared findWidgetClassForType(const TypeShared& modelType, const std::string& key,
                                       const TypeShared& base);
     TypeShared findDialogClass(const MObject::Shared& object, const std::string& key, const TypeShared& base);
 
-    QWidget* instantiateWidget(const TypeShared& widgetType, QWidget* parent, const MObject::Shared& dataObject);
-    QWidget* instantiateDialog(const TypeShared& dialogType, QWidget* parent, const MObject::Shared& dataObject);
+    QWidget* instantiateWidget(const TypeShared& widgetType, QWidget* parent,
+                               const MObject::Shared& dataObject);
+    QWidget* instantiateDialog(const TypeShared& dialogType, QWidget* parent,
+                               const MObject::Shared& dataObject);
     QWidget* createWidget(const MObject::Shared& object, QWidget* parent, const std::string& key,
                           const TypeShared& base = nullptr);
-    QWidget* createWidgetForObject(const MObject::Shared& object, const std::string& key, const TypeShared& base);
+    QWidget* createWidgetForObject(const MObject::Shared& object, const std::string& key,
+                                   const TypeShared& base);
     QWidget* createMainWidget(const std::shared_ptr<NModel::MApplication>& application);
     QWidget* getMainWidget() const;
 
     QAction* createAction(const std::shared_ptr<NCommand::MCommand>& command, QObject* parent);
-    QList<QAction*> createActions(const MObject::Shared& object, QObject* parent, const MObject::Shared& owner);
+    QList<QAction*> createActions(const MObject::Shared& object, QObject* parent,
+                                  const MObject::Shared& owner);
 
 private:
     // The lookup shared by objects and types: the class the attribute text names, else the association.
-    static TypeShared findFor(const std::string& named, const TypeShared& associationStart, const TypeShared& base);
+    static TypeShared findFor(const std::string& named, const TypeShared& associationStart,
+                              const TypeShared& base);
 };
 
 } // namespace CoreUi

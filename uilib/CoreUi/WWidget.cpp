@@ -17,19 +17,20 @@ ZAVREK_DEFINE_CLASS(WWidget, "MCompound", WWidget_FIELDS,
 
 WWidget_MEMBERS(ZAVREK_FIELD_DEF, WWidget)
 
-namespace {
-
-std::string stringValue(const MObject::Shared& value)
+    namespace
 {
-    auto string = std::dynamic_pointer_cast<MString>(value);
-    return string ? string->getValue() : std::string();
-}
 
-bool booleanValue(const MObject::Shared& value)
-{
-    auto scalar = std::dynamic_pointer_cast<MScalar>(value);
-    return scalar && isTrueText(scalar->getString());
-}
+    std::string stringValue(const MObject::Shared& value)
+    {
+        auto string = std::dynamic_pointer_cast<MString>(value);
+        return string ? string->getValue() : std::string();
+    }
+
+    bool booleanValue(const MObject::Shared& value)
+    {
+        auto scalar = std::dynamic_pointer_cast<MScalar>(value);
+        return scalar && isTrueText(scalar->getString());
+    }
 
 } // namespace
 
@@ -143,7 +144,8 @@ bool WWidget::getIcon(QIcon& icon)
 bool WWidget::getOrder(uint64_t& order)
 {
     auto object = getDataObject();
-    auto index = object ? std::dynamic_pointer_cast<MIndex>(object->findDecoration(Attribute::UIOrder)) : nullptr;
+    auto index =
+        object ? std::dynamic_pointer_cast<MIndex>(object->findDecoration(Attribute::UIOrder)) : nullptr;
     if (!index)
         return false;
     order = index->getValue();
@@ -198,7 +200,8 @@ std::string WWidget::getItemDescription(const std::string& key)
 {
     MObject::Shared keep;
     MContainer* container = dataContainer(keep);
-    return container ? stringValue(container->findItemProperty(key, Attribute::InfoDescription)) : std::string();
+    return container ? stringValue(container->findItemProperty(key, Attribute::InfoDescription))
+                     : std::string();
 }
 
 std::string WWidget::getItemLabel(const std::string& key)
@@ -242,7 +245,8 @@ int32_t WWidget::getItemIndexProperty(const std::string& key, const std::string&
 {
     MObject::Shared keep;
     MContainer* container = dataContainer(keep);
-    auto index = container ? std::dynamic_pointer_cast<MIndex>(container->findItemProperty(key, property)) : nullptr;
+    auto index =
+        container ? std::dynamic_pointer_cast<MIndex>(container->findItemProperty(key, property)) : nullptr;
     return index ? static_cast<int32_t>(index->getValue()) : -1;
 }
 
@@ -279,7 +283,8 @@ void WWidget::moveObservation(const MObject::Shared& oldItem, const MObject::Sha
         newItem->addObserver(self);
 }
 
-void WWidget::onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem)
+void WWidget::onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                        const MObject::Shared& newItem)
 {
     if (key != "DataObject")
         return;

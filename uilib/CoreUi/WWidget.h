@@ -34,12 +34,13 @@ using NReflection::MContext;
 class WWidget : public WObject, public NReflection::MCompound
 {
     Q_OBJECT
-    ZAVREK_CLASS(WWidget, NReflection::MCompound, WWidget_FIELDS, WWidget_MEMBERS(ZAVREK_PRIVATE_MEMBER, WWidget))
+    ZAVREK_CLASS(WWidget, NReflection::MCompound, WWidget_FIELDS,
+                 WWidget_MEMBERS(ZAVREK_PRIVATE_MEMBER, WWidget))
 
 public:
     WWidget_MEMBERS(ZAVREK_FIELD_DECL, WWidget)
 
-    bool initialize() override;
+        bool initialize() override;
 
     // IQObjectWrapper: a plain UiWidget unless a subclass makes its own class.
     QObject* getQObject() override;
@@ -65,8 +66,8 @@ public:
     virtual bool isRequired();
 
     // Attributes of one item of the data object, when that is a container.
-    virtual std::shared_ptr<NReflection::MType> getItemWidgetType(const std::string& key,
-                                                                  const std::shared_ptr<NReflection::MType>& base);
+    virtual std::shared_ptr<NReflection::MType>
+    getItemWidgetType(const std::string& key, const std::shared_ptr<NReflection::MType>& base);
     virtual std::string getItemDescription(const std::string& key);
     virtual std::string getItemLabel(const std::string& key);
     virtual bool getItemIcon(const std::string& key, QIcon& icon);
@@ -82,7 +83,8 @@ public:
     bool isChangePending() const { return m_changePending; }
     bool isRemovalPending() const { return m_removalPending; }
 
-    void onItemSet(const std::string& key, const MObject::Shared& oldItem, const MObject::Shared& newItem) override;
+    void onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                   const MObject::Shared& newItem) override;
 
 signals:
     bool objectChanged(const MObject::Shared& theObject);

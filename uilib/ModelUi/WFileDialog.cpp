@@ -2,7 +2,8 @@
 
 namespace ModelUi {
 
-WFileDialog::WFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+WFileDialog::WFileDialog(QWidget* parent, const QString& caption, const QString& directory,
+                         const QString& filter)
     : QFileDialog(parent, caption, directory, filter)
 {
     setObjectName("WFileDialog");

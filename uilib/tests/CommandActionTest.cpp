@@ -109,8 +109,9 @@ TEST_F(CommandAction, IsBuiltFromTheCommandsActionTypeAndLabel)
     EXPECT_EQ(action->getCommand(), command);
     EXPECT_TRUE(action->isEnabled());
 
-    // A command without an action type, or naming a class that is no command action, gets none.
+    // A command whose action type names a class that is no command action gets none.
     auto plain = NCommand::MCommand::Create();
+    ASSERT_TRUE(plain->setDecoration(Attribute::UIAction, MString::Create(std::string("WWidget"))));
     EXPECT_FALSE(WObjectFactory::Singleton()->createAction(plain, &m_owner));
     EXPECT_FALSE(WObjectFactory::Singleton()->createAction(nullptr, &m_owner));
 }

@@ -25,7 +25,8 @@ class ProbePicture : public MObject
 };
 
 ZAVREK_DEFINE_CLASS(ProbePicture, "MObject", ZAVREK_NO_FIELDS,
-                    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("PNG picture")));
+                    type->setDecoration(Attribute::InfoDescription,
+                                        MString::Create(std::string("PNG picture")));
                     type->setDecoration(Attribute::CustomExtension, MString::Create(std::string(".png")));)
 
 // A save command that takes the chosen path, with a second filter offering another format.
@@ -80,7 +81,9 @@ protected:
 
 TEST_F(FileChooser, SaveStoresTheChosenFiltersExtensionAndCompletesThePath)
 {
-    auto command = ProbeSave::Create(ProbePicture::Create());
+    auto command = ProbeSave::Create();
+    auto picture = ProbePicture::Create();
+    command->setTarget(picture);
     UiAction* action = saveAction(command);
     ASSERT_TRUE(action);
     const QString target = QString::fromStdString(ZavrekTest::userFolder()) + "/holiday";
@@ -94,7 +97,7 @@ TEST_F(FileChooser, SaveStoresTheChosenFiltersExtensionAndCompletesThePath)
         ASSERT_EQ(offered.size(), 2);
         dialog->selectNameFilter(offered.at(1));
         dialog->selectFile(target);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     EXPECT_TRUE(action->execute());
     EXPECT_TRUE(nonNative);
@@ -104,7 +107,9 @@ TEST_F(FileChooser, SaveStoresTheChosenFiltersExtensionAndCompletesThePath)
 
 TEST_F(FileChooser, CancellingTheSaveDialogRunsNothing)
 {
-    auto command = ProbeSave::Create(ProbePicture::Create());
+    auto command = ProbeSave::Create();
+    auto picture = ProbePicture::Create();
+    command->setTarget(picture);
     UiAction* action = saveAction(command);
     ASSERT_TRUE(action);
     ZavrekTest::answerModal([](QWidget* modal) {

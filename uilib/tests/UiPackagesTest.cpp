@@ -22,11 +22,17 @@ TEST(UiPackages, IconResourcesResolveOnlyOnceTheCorePackageIsDefined)
 {
     EXPECT_FALSE(PCoreUi::iconBundleRegistered());
     EXPECT_FALSE(QFile::exists(":/icons/icons/lock.png"));
-    EXPECT_TRUE(WIconManager::Singleton()->createIcon("icons/icons/lock.png").isNull());
+    EXPECT_TRUE(WIconManager::Singleton()->createIcon("icons/icons/lock.png").pixmap(16, 16).isNull());
 
     ZavrekTest::defineUiTypes();
     EXPECT_TRUE(PCoreUi::iconBundleRegistered());
     EXPECT_TRUE(QFile::exists(":/icons/icons/lock.png"));
+    // Every spelling of an icon's name reaches the same picture.
+    for (const char* name :
+         {"icons/icons/lock.png", "/icons/icons/lock.png", ":/icons/icons/lock.png", ":icons/icons/lock.png"})
+        EXPECT_FALSE(WIconManager::Singleton()->createIcon(name).pixmap(16, 16).isNull()) << name;
+    EXPECT_TRUE(
+        WIconManager::Singleton()->createIcon("icons/icons/no-such-icon.png").pixmap(16, 16).isNull());
     // Defining the packages again registers nothing twice and loses nothing.
     EXPECT_TRUE(WObjectFactory::Singleton()->defineTypes(nullptr));
     EXPECT_TRUE(QFile::exists(":/icons/icons/lock.png"));
@@ -36,10 +42,11 @@ TEST(UiPackages, EveryWidgetTypeIsFoundByNameInItsPackageAndGroup)
 {
     ZavrekTest::defineUiTypes();
     const std::vector<std::string> core = {
-        "WWidget",     "WDialog",      "WEntityWidget", "WContainerWidget",  "WListWidget",
-        "WTreeWidget", "WDirectoryItemWidget", "WAction", "WCheckableAction", "WOpenFile",
-        "WOpenFiles",  "WOpenDir",     "WOpenDirs",     "WSaveFile",         "WPrintDialog",
-        "WProgressBar", "WTabWidget",  "MSelectedObject", "WSelectionManager", "WThumbnail"};
+        "WWidget",          "WDialog",         "WEntityWidget",        "WContainerWidget",
+        "WListWidget",      "WTreeWidget",     "WDirectoryItemWidget", "WAction",
+        "WCheckableAction", "WOpenFile",       "WOpenFiles",           "WOpenDir",
+        "WOpenDirs",        "WSaveFile",       "WPrintDialog",         "WProgressBar",
+        "WTabWidget",       "MSelectedObject", "WSelectionManager",    "WThumbnail"};
     for (const auto& name : core) {
         auto type = MObjectFactory::findClass(name);
         ASSERT_TRUE(type) << name;

@@ -25,7 +25,8 @@ const std::string& userFolder();
 // or an empty text if it could not be written.
 QString renderToPng(QWidget* widget, const QString& name);
 
-// Runs the step once the event loop is next idle: modal dialogs are answered from inside their loops this way.
+// Runs the step once the event loop is next idle: modal dialogs are answered from inside their loops this
+// way.
 void whenIdle(std::function<void()> step, int delayMs = 0);
 
 // Answers the active modal dialog: the step receives it, once it is shown, and closes it.

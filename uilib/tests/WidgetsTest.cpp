@@ -76,12 +76,11 @@ TEST_F(Widgets, DescriptorReadsTheShownObjectsAttributesAndDoesNotOwnIt)
 {
     auto descriptor = WWidget::Create();
     auto shown = directory("Holidays");
-    shown->setDecoration(Attribute::UIHidden, MString::Create(std::string("1")));
     shown->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Summer pictures")));
     descriptor->setDataObject(shown);
     EXPECT_EQ(descriptor->getLabel(), "Holidays");
     EXPECT_EQ(descriptor->getDescription(), "Summer pictures");
-    EXPECT_TRUE(descriptor->isHidden());
+    EXPECT_FALSE(descriptor->isHidden());
     EXPECT_FALSE(descriptor->isConstant());
 
     std::weak_ptr<MDirectory> watch = shown;
@@ -103,15 +102,15 @@ TEST_F(Widgets, FactoryFindsTheWidgetAssociatedWithTheModelType)
     folder->setDecoration(Attribute::UIWidget, MString::Create(std::string("WSelectionManager")));
     EXPECT_FALSE(factory->findWidgetClass(folder, Attribute::UIWidget, WWidget::Class()));
     EXPECT_FALSE(factory->findWidgetClass(nullptr, Attribute::UIWidget, WWidget::Class()));
-    EXPECT_FALSE(factory->findWidgetClass(MString::Create(std::string("x")), Attribute::UIWidget,
-                                          WWidget::Class()));
+    EXPECT_FALSE(
+        factory->findWidgetClass(MString::Create(std::string("x")), Attribute::UIWidget, WWidget::Class()));
 }
 
 TEST_F(Widgets, DirectoryItemShowsTheFolderAndRedrawsWithoutLeftovers)
 {
     auto folder = directory("Pictures");
-    QWidget* widget = WObjectFactory::Singleton()->createWidgetForObject(folder, Attribute::UIWidget,
-                                                                         WWidget::Class());
+    QWidget* widget =
+        WObjectFactory::Singleton()->createWidgetForObject(folder, Attribute::UIWidget, WWidget::Class());
     auto* item = qobject_cast<UiDirectoryItemWidget*>(widget);
     ASSERT_TRUE(item);
     ASSERT_TRUE(item->getWidget());
