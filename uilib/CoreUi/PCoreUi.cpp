@@ -22,6 +22,7 @@
 #include "CoreUi/WWidget.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <QCoreApplication>
 #include <QResource>
 
 #include <atomic>
@@ -40,6 +41,13 @@ ZAVREK_DEFINE_PACKAGE_CLASS(PCoreUi, "ZavrekCoreUi")
 namespace {
 
 std::atomic<bool> g_bundleRegistered{false};
+
+// Runs when the application object goes: Qt's record of the bundle goes with it.
+void unregisterIconBundle()
+{
+    if (g_bundleRegistered.exchange(false))
+        QResource::unregisterResource(iconBundleData);
+}
 
 } // namespace
 
@@ -76,9 +84,10 @@ bool PCoreUi::defineTypes(const std::shared_ptr<MRuntime>&)
     // A package may be loaded again after its types were let go; the bundle is registered only once.
     bool expected = false;
     if (g_bundleRegistered.compare_exchange_strong(expected, true)) {
-        if (!QResource::registerResource(iconBundleData)) {
+        if (QResource::registerResource(iconBundleData))
+            qAddPostRoutine(unregisterIconBundle);
+        else
             g_bundleRegistered = false;
-        }
     }
     return true;
 }

@@ -38,6 +38,10 @@ WListWidget::Shared UiListWidget::getListWidget() const
 
 bool UiListWidget::doUpdate(const MObject::Shared&)
 {
+    // A rebuild starts from an empty view: the rows of the last one would otherwise stay beside the new ones.
+    removeAllItemWidgets();
+    if (m_view)
+        m_view->clear();
     auto descriptor = getListWidget();
     return addContainerItems(descriptor ? descriptor->getContainer() : nullptr);
 }

@@ -62,6 +62,10 @@ std::shared_ptr<MType> UiTreeWidget::getDirectoryItemWidgetType()
 
 bool UiTreeWidget::doUpdate(const MObject::Shared&)
 {
+    // A rebuild starts from an empty view: the rows of the last one would otherwise stay beside the new ones.
+    removeAllItemWidgets();
+    if (m_view)
+        m_view->clear();
     auto descriptor = getTreeWidget();
     return addContainerItems(descriptor ? descriptor->getContainer() : nullptr);
 }
@@ -147,8 +151,9 @@ void UiTreeWidget::listSelectionChanged()
 {
     auto manager = getSelectionManager();
     auto descriptor = getWidget();
-    if (!manager || !descriptor)
+    if (!manager || !descriptor || m_mirroring)
         return;
+    m_mirroring = true;
     MObject::Shared container = descriptor->getDataObject();
     manager->deselectAll(container);
     auto selected = MObjectVector::Create();
@@ -158,7 +163,9 @@ void UiTreeWidget::listSelectionChanged()
         if (auto object = rowDescriptor ? rowDescriptor->getDataObject() : nullptr)
             selected->addItem(object);
     }
-    manager->selectItems(container, selected);
+    if (selected->getItemCount() > 0)
+        manager->selectItems(container, selected);
+    m_mirroring = false;
 }
 
 } // namespace CoreUi

@@ -38,6 +38,8 @@ public slots:
     void listSelectionChanged();
 
 private:
+    // Set while the view's selection is handed to the manager, whose signals may change the view again.
+    bool m_mirroring = false;
     QTreeWidget* m_view = nullptr;
 };
 

@@ -41,6 +41,9 @@ void BM_HeartbeatTick(benchmark::State& state)
         QMetaObject::invokeMethod(timer, "timeout");
     }
     state.counters["actions"] = static_cast<double>(state.range(0));
+    // A Qt action and its descriptor hold each other; deleting the action lets both go.
+    for (auto& descriptor : descriptors)
+        delete descriptor->getQAction();
 }
 BENCHMARK(BM_HeartbeatTick)->Arg(1000)->Unit(benchmark::kMillisecond);
 

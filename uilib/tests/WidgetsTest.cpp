@@ -3,13 +3,18 @@
 #include "CoreUi/UiDirectoryItemWidget.h"
 #include "CoreUi/UiProgressBar.h"
 #include "CoreUi/UiTabWidget.h"
+#include "CoreUi/UiTreeWidget.h"
 #include "CoreUi/WDirectoryItemWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WProgressBar.h"
+#include "CoreUi/WSelectionManager.h"
 #include "CoreUi/WTabWidget.h"
+#include "CoreUi/WTreeWidget.h"
 #include "CoreUi/WWidget.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContext.h"
 #include "Reflection/MDirectory.h"
 #include "Reflection/MString.h"
 
@@ -19,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,24 @@ MDirectory::Shared directory(const std::string& name)
 }
 
 } // namespace
+
+namespace UiWidgetsTestTypes {
+
+// A tree over a list of folders: its container is the list it shows.
+class FolderTree : public WTreeWidget
+{
+    ZAVREK_CLASS(FolderTree, WTreeWidget, ZAVREK_NO_FIELDS)
+
+public:
+    std::shared_ptr<IContainer> getContainer() override
+    {
+        return std::dynamic_pointer_cast<IContainer>(getDataObject());
+    }
+};
+
+ZAVREK_DEFINE_CLASS(FolderTree, "WTreeWidget", ZAVREK_NO_FIELDS)
+
+} // namespace UiWidgetsTestTypes
 
 TEST_F(Widgets, DescriptorHoldsBackNotificationsThatComeTooSoon)
 {
@@ -176,4 +200,42 @@ TEST_F(Widgets, ProgressBarFollowsAWorkerThroughQueuedSignals)
     finisher.join();
     EXPECT_TRUE(QTest::qWaitFor([bar] { return !bar->isVisible(); }, 2000)) << "a finished run hides the bar";
     delete bar;
+}
+
+TEST_F(Widgets, TreeMirrorsAMultipleSelectionInTheSelectionManager)
+{
+    auto folders = MObjectVector::Create();
+    auto pictures = directory("Pictures");
+    auto prints = directory("Prints");
+    folders->addItem(pictures);
+    folders->addItem(prints);
+    QWidget* widget = WObjectFactory::Singleton()->instantiateWidget(UiWidgetsTestTypes::FolderTree::Class(),
+                                                                     nullptr, folders);
+    auto* tree = qobject_cast<UiTreeWidget*>(widget);
+    ASSERT_TRUE(tree);
+    auto manager = WSelectionManager::Create();
+    manager->setContext(MContext::Create());
+    tree->setSelectionManager(manager);
+    ASSERT_TRUE(tree->doUpdate(folders));
+    auto* view = tree->findChild<QTreeWidget*>();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->topLevelItemCount(), 2);
+    // Folder rows can be renamed in place and show their contents.
+    EXPECT_TRUE(view->topLevelItem(0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(view->topLevelItem(0)->isExpanded());
+
+    view->selectAll();
+    auto record = manager->findSelectedObject(folders);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getItems()->getItemCount(), 2u);
+    view->topLevelItem(0)->setSelected(false);
+    record = manager->findSelectedObject(folders);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->getItems()->getItemCount(), 1u);
+    EXPECT_EQ(record->getItems()->getItem(0), prints);
+    view->clearSelection();
+    EXPECT_FALSE(manager->findSelectedObject(folders)) << "an emptied selection leaves no record";
+    tree->resize(240, 120);
+    EXPECT_FALSE(ZavrekTest::renderToPng(tree, "tree").isEmpty());
+    delete tree;
 }
