@@ -1,6 +1,7 @@
 #include "Command/CNewModel.h"
 
 #include "Core/File.h"
+#include "Core/FileLock.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Model/MModelFactory.h"
@@ -108,6 +109,9 @@ std::string CNewModel::findAutoSaveFile()
             continue;
         if (std::find(live.begin(), live.end(), path) != live.end())
             continue;
+        // The project of a file whose lock is held is open in another running copy.
+        if (NCore::FileLock::isHeld(MModel::autoSaveLockName(path)))
+            continue;
         return path;
     }
     return std::string();
@@ -173,9 +177,18 @@ bool CNewModel::doInitialize(const TaskShared& task)
 bool CNewModel::recover(const TaskShared& task, const std::shared_ptr<MApplication>& application,
                         const std::string& path)
 {
+    // Held from before the read until the recovered project owns the file: no other running copy
+    // recovers, deletes or writes it meanwhile.
+    auto lock = MModel::makeAutoSaveLock();
+    if (!lock->tryLock(MModel::autoSaveLockName(path))) {
+        if (task)
+            task->addError("The unsaved project is open in another running copy of the program");
+        return false;
+    }
     MObject::Shared object;
     auto progress = task ? task->getProgressIndicator() : nullptr;
-    const bool read = MSerializerFactory::Singleton()->read(path, object, progress);
+    NCore::MessageLog messages;
+    const bool read = MSerializerFactory::Singleton()->read(path, object, progress, &messages);
     auto type = object ? object->getType() : nullptr;
     auto model = std::dynamic_pointer_cast<MModel>(object);
     // A partly read project is no recovery: the file stays for another attempt.
@@ -184,7 +197,13 @@ bool CNewModel::recover(const TaskShared& task, const std::shared_ptr<MApplicati
             task->addError("Could not load project from file");
         return false;
     }
+    // The recovered project autosaves over the file it came from: what a missing package left in it is
+    // kept first.
+    if (messages.count(NCore::MessageLog::Severity::Warning) != 0 && task)
+        task->addWarning(MApplication::describeLeftOut(path, messages, MApplication::keepCopyOf(path)));
     model->setApplication(application);
+    if (model->getAutoSaveFileName() == path)
+        model->adoptAutoSaveLock(lock);
     placeModel(application, model);
     model->setIsEmptyValue(false);
     model->setModifiedValue(true);
@@ -222,7 +241,10 @@ bool CNewModel::doExecute(const TaskShared& task)
             if (recover(task, application, asked))
                 return true;
         } else {
-            (void)NCore::File::removeFile(asked);
+            // Only a file that no running copy owns is deleted.
+            auto lock = MModel::makeAutoSaveLock();
+            if (lock->tryLock(MModel::autoSaveLockName(asked)))
+                (void)NCore::File::removeFile(asked);
         }
     }
 

@@ -65,7 +65,8 @@ bool COpenModel::doExecute(const TaskShared& task)
     auto progress = task ? task->getProgressIndicator() : nullptr;
     // A file read only in part opens nothing: opened under its own path, the truncated project would
     // overwrite the original at the next save.
-    if (!MSerializerFactory::Singleton()->read(path, object, progress)) {
+    NCore::MessageLog read;
+    if (!MSerializerFactory::Singleton()->read(path, object, progress, &read)) {
         if (task)
             task->addError("Could not load project from file");
         return false;
@@ -77,6 +78,10 @@ bool COpenModel::doExecute(const TaskShared& task)
             task->addError("Project type not supported");
         return false;
     }
+    // What a missing package left in the project is not read; the file as it was is kept before a save
+    // can go over it.
+    if (read.count(NCore::MessageLog::Severity::Warning) != 0 && task)
+        task->addWarning(MApplication::describeLeftOut(path, read, MApplication::keepCopyOf(path)));
     model->setApplication(application);
     // An autosave file of the project that is there already was left by an earlier session that ended
     // unsaved: it stays for the new-project command to offer, and the project opened now autosaves, and

@@ -8,6 +8,7 @@
 #include "Model/MOperationPreset.h"
 #include "Model/MOperationPresetDirectory.h"
 #include "Model/MOperationPresetLibrary.h"
+#include "Process/MCurve.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MFileParameter.h"
 #include "Process/MOperationSequence.h"
@@ -18,11 +19,13 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MUUID.h"
+#include "Serialization/MReadDropListener.h"
 #include "Serialization/MReadTypeFilter.h"
 #include "Serialization/MSerializerDocument.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace NProcess {
@@ -530,13 +533,30 @@ bool isWhole(const MOperationSequence::Shared& sequence, std::set<const NReflect
     return true;
 }
 
-bool isImportable(const MOperationPreset& preset)
+// Joins class names for a message: "A", "B" and "C".
+std::string listOfClasses(const std::set<std::string>& names)
 {
+    std::string text;
+    std::size_t left = names.size();
+    for (const auto& name : names) {
+        text += "\"" + name + "\"";
+        --left;
+        text += left == 0 ? "" : left == 1 ? " and " : ", ";
+    }
+    return text;
+}
+
+// Why the preset cannot come in whole, or the empty text when it can.
+std::string whyNotImportable(const MOperationPreset& preset, const std::set<std::string>& leftOut)
+{
+    if (!leftOut.empty())
+        return "no loaded package defines the class" + std::string(leftOut.size() == 1 ? " " : "es ") +
+               listOfClasses(leftOut);
     auto declared = preset.getOperationType();
     if (declared && !declared->getValue().empty() && !declared->getTypeObject())
-        return false;
+        return "no loaded package defines its operation type \"" + declared->getValue() + "\"";
     std::set<const NReflection::MObject*> visited;
-    return isWhole(preset.getOperationSequence(), visited);
+    return isWhole(preset.getOperationSequence(), visited) ? std::string() : "its operations are not whole";
 }
 
 std::string identityOf(const MOperationPreset& preset)
@@ -554,9 +574,10 @@ std::string identityOf(const MOperationPreset& preset)
 bool CImportPresetLibrary::isImportableType(const MType& type)
 {
     using namespace NReflection;
-    for (const auto& allowed : {MOperationPresetLibrary::Class(), MOperationPresetDirectory::Class(),
-                                MOperationPreset::Class(), MOperationSequence::Class(), MOperation::Class(),
-                                MParameter::Class(), MScalar::Class(), MSerializerDocument::Class()})
+    for (const auto& allowed :
+         {MOperationPresetLibrary::Class(), MOperationPresetDirectory::Class(), MOperationPreset::Class(),
+          MOperationSequence::Class(), MOperation::Class(), MParameter::Class(), MCurve::Class(),
+          MScalar::Class(), MSerializerDocument::Class()})
         if (type.is(allowed))
             return true;
     // Containers that are no compounds: vectors, collections, maps, sets and trees of values. Command,
@@ -592,8 +613,18 @@ bool CImportPresetLibrary::doExecute(const TaskShared& task)
         return false;
     NReflection::MObject::Shared object;
     bool read = false;
+    // What a missing package left out, by the preset it belonged to (none for what lay outside presets).
+    std::map<const NReflection::MObject*, std::set<std::string>> leftOut;
     {
         NReflection::MReadTypeFilter allowList(&CImportPresetLibrary::isImportableType);
+        NReflection::MReadDropListener listener(
+            [&leftOut](const std::string& className, const NReflection::MReadDropListener::Holders& holders) {
+                const NReflection::MObject* preset = nullptr;
+                for (const auto& holder : holders)
+                    if (PresetEditing::isA(holder, MOperationPreset::Class()))
+                        preset = holder.get();
+                leftOut[preset].insert(className);
+            });
         read = NReflection::MSerializerFactory::Singleton()->read(
             getFilePathValue(), object, task ? task->getProgressIndicator() : nullptr);
     }
@@ -629,9 +660,21 @@ bool CImportPresetLibrary::doExecute(const TaskShared& task)
         if (auto preset = std::dynamic_pointer_cast<MOperationPreset>(child))
             candidates.push_back(preset);
     }
+    if (auto outside = leftOut.find(nullptr); outside != leftOut.end() && task)
+        task->addWarning("Objects of the class" + std::string(outside->second.size() == 1 ? " " : "es ") +
+                         PresetImport::listOfClasses(outside->second) +
+                         ", which no loaded package defines, were left out of the file");
+    static const std::set<std::string> none;
     for (const auto& preset : candidates) {
-        if (!PresetImport::isImportable(*preset))
+        auto lost = leftOut.find(preset.get());
+        const std::string why =
+            PresetImport::whyNotImportable(*preset, lost != leftOut.end() ? lost->second : none);
+        // A preset comes in whole or not at all.
+        if (!why.empty()) {
+            if (task)
+                task->addWarning("The preset \"" + preset->getNameValue() + "\" was not imported: " + why);
             continue;
+        }
         const std::string identity = PresetImport::identityOf(*preset);
         if (!identity.empty() && known.count(identity))
             continue;

@@ -2,6 +2,7 @@
 
 #include "Core/Configuration.h"
 #include "Core/File.h"
+#include "Core/FileLock.h"
 #include "Model/MClipboard.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Model/MModel.h"
@@ -247,6 +248,10 @@ bool MApplication::loadUserFile(const char* fileName, const std::shared_ptr<MTyp
     const bool expectedClass = type && type->is(expected);
     if (whole && expectedClass) {
         object = read;
+        // Objects of classes whose packages are not loaded were left out: the file as it was stays beside
+        // the one that the next save writes, so that they come back with their packages.
+        if (error.count(NCore::MessageLog::Severity::Warning) != 0)
+            m_messages.addWarning(describeLeftOut(path, error, keepCopyOf(path)));
         return true;
     }
     // Whatever the file holds stays as it is, under a name of its own, so that the save that follows
@@ -261,6 +266,37 @@ bool MApplication::loadUserFile(const char* fileName, const std::shared_ptr<MTyp
         kept ? "; it was kept as " + aside + " and empty settings are used." : "; empty settings are used.";
     m_messages.addError(text);
     return whole;
+}
+
+std::string MApplication::keepCopyOf(const std::string& path)
+{
+    std::string content;
+    if (!NCore::File::readFile(path, content))
+        return std::string();
+    const std::string base = path;
+    std::string candidate = base + ".kept";
+    for (int number = 1; NCore::File::exists(candidate); ++number) {
+        std::string earlier;
+        if (NCore::File::readFile(candidate, earlier) && earlier == content)
+            return candidate;
+        if (number > 1000)
+            return std::string();
+        candidate = base + "_" + std::to_string(number) + ".kept";
+    }
+    return NCore::File::copyFile(path, candidate) ? candidate : std::string();
+}
+
+std::string MApplication::describeLeftOut(const std::string& path, const NCore::MessageLog& read,
+                                          const std::string& kept)
+{
+    std::string text = "The file " + path + " was read without some of its objects:";
+    for (const auto& warning : read.texts(NCore::MessageLog::Severity::Warning))
+        text += " " + warning + ";";
+    text.pop_back();
+    text += kept.empty() ? ". No copy of the file could be kept."
+                         : ". The file as it was is kept as " + kept +
+                               "; it reads whole again once the missing packages are loaded.";
+    return text;
 }
 
 bool MApplication::saveUserFile(const char* fileName, const MObject::Shared& object, const char* options)
@@ -297,6 +333,7 @@ bool MApplication::loadPresetLibrary()
             library->setOperationPresets(NProcess::MOperationPresetDirectory::Create());
         library->setApplication(This());
         setOperationPresetsLibrary(library);
+        m_presetBase = MUserFileMerger::presetState(*library);
     }
     return read;
 }
@@ -308,6 +345,7 @@ bool MApplication::loadCommandHistoryManager()
     if (auto history = std::dynamic_pointer_cast<NProcess::MCommandHistoryManager>(object)) {
         history->setApplication(This());
         setCommandHistoryManager(history);
+        m_historyBase = MUserFileMerger::historyState(*history);
     }
     return read;
 }
@@ -317,14 +355,72 @@ bool MApplication::savePreferences()
     return saveUserFile(PreferencesFileName, getPreferences(), "");
 }
 
+MObject::Shared MApplication::rereadUserFile(const char* fileName, const std::shared_ptr<MType>& expected)
+{
+    const std::string path = userFilePath(fileName);
+    MObject::Shared object;
+    NCore::MessageLog log;
+    if (path.empty() || !NCore::File::isFile(path) ||
+        !MSerializerFactory::Singleton()->readAs(path, expected, object, nullptr, &log))
+        return nullptr;
+    // What this copy cannot read whole it does not merge from; the file itself is kept when it has
+    // objects this copy leaves out.
+    if (log.count(NCore::MessageLog::Severity::Warning) != 0)
+        m_messages.addWarning(describeLeftOut(path, log, keepCopyOf(path)));
+    return object;
+}
+
+namespace {
+
+// Holds the lock of a shared user file for one merge and write; the lock file stays for the next one.
+bool lockUserFile(NCore::FileLock& lock, const std::string& path, NCore::MessageLog& messages)
+{
+    if (path.empty())
+        return true;
+    (void)NCore::File::createParentDir(path);
+    if (lock.lock(path + ".lock", MApplication::UserFileLockTimeoutMs))
+        return true;
+    messages.addError("The file " + path + " could not be written: another running copy keeps it locked.");
+    return false;
+}
+
+} // namespace
+
+template <class Object, class Merge, class Remember>
+bool MApplication::saveSharedUserFile(const char* fileName, const std::shared_ptr<Object>& object,
+                                      Merge merge, Remember remember)
+{
+    if (!object)
+        return false;
+    NCore::FileLock lock;
+    if (!lockUserFile(lock, userFilePath(fileName), m_messages))
+        return false;
+    if (auto theirs = Object::Cast(rereadUserFile(fileName, Object::Class())))
+        merge(*object, *theirs);
+    if (!saveUserFile(fileName, object, "compact"))
+        return false;
+    remember(*object);
+    return true;
+}
+
 bool MApplication::savePresetLibrary()
 {
-    return saveUserFile(PresetsFileName, getOperationPresetsLibrary(), "compact");
+    using Library = NProcess::MOperationPresetLibrary;
+    return saveSharedUserFile(
+        PresetsFileName, getOperationPresetsLibrary(),
+        [this](Library& ours, Library& theirs) { MUserFileMerger::mergePresets(ours, theirs, m_presetBase); },
+        [this](Library& saved) { m_presetBase = MUserFileMerger::presetState(saved); });
 }
 
 bool MApplication::saveCommandHistoryManager()
 {
-    return saveUserFile(HistoryFileName, getCommandHistoryManager(), "compact");
+    using History = NProcess::MCommandHistoryManager;
+    return saveSharedUserFile(
+        HistoryFileName, getCommandHistoryManager(),
+        [this](History& ours, History& theirs) {
+            MUserFileMerger::mergeHistory(ours, theirs, m_historyBase, HistoryMergeLimit);
+        },
+        [this](History& saved) { m_historyBase = MUserFileMerger::historyState(saved); });
 }
 
 // Language.
@@ -442,14 +538,21 @@ bool MApplication::giveDistinctIdentity(const ModelShared& model) const
     auto uuid = model ? model->getUUID() : nullptr;
     if (!models || !uuid)
         return false;
+    bool changed = false;
     for (const auto& other : models->getItems()) {
         auto otherUuid = other && other != model ? other->getUUID() : nullptr;
         if (otherUuid && otherUuid->getValue() == uuid->getValue()) {
             model->setUUID(MUUID::Create(MUUID::random()));
-            return true;
+            changed = true;
+            break;
         }
     }
-    return false;
+    // An identity whose autosave file another running copy owns is in use there.
+    for (int attempt = 0; attempt < 8 && !model->claimAutoSaveFile(); ++attempt) {
+        model->setUUID(MUUID::Create(MUUID::random()));
+        changed = true;
+    }
+    return changed;
 }
 
 bool MApplication::removeModel(uint64_t index)
@@ -512,8 +615,13 @@ bool MApplication::handleChange(const MObject::Shared&, const MObject::Shared& c
 bool MApplication::handleInsert(const MObject::Shared&, const MObject::Shared& container, uint64_t position,
                                 const std::string& key, const MObject::Shared& item)
 {
-    if (container && container == getModels() && isModelObject(item))
+    if (container && container == getModels() && isModelObject(item)) {
+        // A project that comes back (an undone close) owns its autosave file again where it can; where it
+        // cannot, its next autosave takes an identity of its own.
+        if (auto model = std::dynamic_pointer_cast<MModel>(item))
+            (void)model->claimAutoSaveFile();
         notifyInsertObservers(shared_from_this(), container, position, key, item);
+    }
     return false;
 }
 
@@ -522,8 +630,10 @@ bool MApplication::handleRemove(const MObject::Shared&, const MObject::Shared& c
 {
     if (container && container == getModels() && isModelObject(item)) {
         notifyRemoveObservers(shared_from_this(), container, key, item);
-        // A closed project keeps no undo history.
+        // A closed project keeps no undo history, and owns no autosave file any more.
         MTransactionManager::Singleton()->clearTransactions(item.get());
+        if (auto model = std::dynamic_pointer_cast<MModel>(item))
+            model->releaseAutoSaveFile();
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/MessageLog.h"
+#include "Model/MUserFileMerger.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MString.h"
 
@@ -79,7 +80,9 @@ public:
     [[nodiscard]] bool loadPreferences();
     [[nodiscard]] bool loadPresetLibrary();
     [[nodiscard]] bool loadCommandHistoryManager();
-    // Atomic writes: a failed save leaves the old file and is reported in messages().
+    // Atomic writes: a failed save leaves the old file and is reported in messages(). The presets and the
+    // history are shared with other running copies: under the lock of their lock file (the file's name
+    // and ".lock") what another copy wrote since is read again and merged in first (MUserFileMerger).
     [[nodiscard]] bool savePreferences();
     [[nodiscard]] bool savePresetLibrary();
     [[nodiscard]] bool saveCommandHistoryManager();
@@ -122,9 +125,10 @@ public:
     // Whether an open model bears the name, exactly.
     bool hasModelName(const std::string& name) const;
     // Gives the model a new UUID when another open model has its UUID (a project opened twice, or a copy
-    // of a project file opened beside it), so that no two open projects share an autosave file. True when
-    // the UUID was changed. addModel and setModel do it themselves; code that puts a model into "Models"
-    // directly calls it first.
+    // of a project file opened beside it), or when another running copy owns the autosave file of its UUID,
+    // so that no two open projects share an autosave file; the model then owns its autosave file
+    // (MModel::claimAutoSaveFile). True when the UUID was changed. addModel and setModel do it themselves;
+    // code that puts a model into "Models" directly calls it first.
     bool giveDistinctIdentity(const ModelShared& model) const;
 
     // New models through the model factory, not yet added to "Models": of the type for the file's
@@ -153,6 +157,20 @@ public:
     const NCore::MessageLog& messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
 
+    // A file that was read with objects left out (their classes' packages are not loaded) is copied
+    // beside itself before anything can be saved over it, so that what it held is not lost: the copy is
+    // path + ".kept" (or path + "_N.kept"), or an earlier copy with the same bytes. The path of the copy,
+    // or the empty text when none could be made.
+    static std::string keepCopyOf(const std::string& path);
+    // The text that tells the user what a read left out and where the file was kept.
+    static std::string describeLeftOut(const std::string& path, const NCore::MessageLog& read,
+                                       const std::string& kept);
+    // How long a save waits for another running copy to finish with a shared user file.
+    static constexpr int UserFileLockTimeoutMs = 10000;
+    // The most entries a history list holds after a merge: the ten that the project commands keep, and
+    // the one that each recording adds before it trims.
+    static constexpr uint64_t HistoryMergeLimit = 11;
+
     void copyMembers(const MApplication&) {}
 
 private:
@@ -162,8 +180,19 @@ private:
     bool loadUserFile(const char* fileName, const std::shared_ptr<NReflection::MType>& expected,
                       NReflection::MObject::Shared& object);
     bool saveUserFile(const char* fileName, const NReflection::MObject::Shared& object, const char* options);
+    // Writes a user file that other running copies share: under its lock, what the file holds now is
+    // merged in first, and what was written is remembered as the base of the next merge.
+    template <class Object, class Merge, class Remember>
+    bool saveSharedUserFile(const char* fileName, const std::shared_ptr<Object>& object, Merge merge,
+                            Remember remember);
+    // Reads the shared user file again, as it stands, for a merge; none when it is missing or unreadable.
+    NReflection::MObject::Shared rereadUserFile(const char* fileName,
+                                                const std::shared_ptr<NReflection::MType>& expected);
 
     NCore::MessageLog m_messages;
+    // What the shared user files held when this copy last read or wrote them.
+    MUserFileMerger::PresetBase m_presetBase;
+    MUserFileMerger::HistoryBase m_historyBase;
 };
 
 } // namespace NModel

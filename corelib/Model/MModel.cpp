@@ -1,6 +1,7 @@
 #include "Model/MModel.h"
 
 #include "Core/File.h"
+#include "Core/FileLock.h"
 #include "Model/MApplication.h"
 #include "Model/MModelContext.h"
 #include "Process/ApplicationServices.h"
@@ -238,6 +239,41 @@ std::string MModel::getAutoSaveFileName() const
     return (folder.back() == '/' ? folder : folder + "/") + identity + "-autosave" + extension;
 }
 
+std::shared_ptr<NCore::FileLock> MModel::makeAutoSaveLock()
+{
+    return std::shared_ptr<NCore::FileLock>(new NCore::FileLock, [](NCore::FileLock* lock) {
+        lock->unlock(true);
+        delete lock;
+    });
+}
+
+bool MModel::claimAutoSaveFile()
+{
+    const std::string file = getAutoSaveFileName();
+    if (file.empty())
+        return true;
+    const std::string lockName = autoSaveLockName(file);
+    if (m_autoSaveLock && m_autoSaveLock->isLocked() && m_autoSaveLock->path() == lockName)
+        return true;
+    (void)NCore::File::createParentDir(file);
+    auto lock = makeAutoSaveLock();
+    if (!lock->tryLock(lockName))
+        return false;
+    m_autoSaveLock = lock;
+    return true;
+}
+
+void MModel::adoptAutoSaveLock(const std::shared_ptr<NCore::FileLock>& lock)
+{
+    if (lock && lock->isLocked())
+        m_autoSaveLock = lock;
+}
+
+void MModel::releaseAutoSaveFile()
+{
+    m_autoSaveLock.reset();
+}
+
 bool MModel::save(const ProgressShared& progress)
 {
     m_messages.clear();
@@ -269,9 +305,20 @@ bool MModel::autoSave()
         return false;
     }
     (void)NCore::File::createParentDir(path);
+    // Another running copy has a project of this identity open and autosaves it there: this one takes an
+    // identity of its own rather than write over that file.
+    std::string target = path;
+    for (int attempt = 0; !claimAutoSaveFile(); ++attempt) {
+        if (attempt == 8) {
+            m_messages.addError("The autosave file " + path + " is in use by another running copy.");
+            return false;
+        }
+        setUUID(MUUID::Create(MUUID::random()));
+        target = getAutoSaveFileName();
+    }
     NCore::MessageLog error;
-    if (!MSerializerFactory::Singleton()->write(path, shared_from_this(), nullptr, "compact", &error)) {
-        m_messages.addError("The project could not be autosaved to " + path +
+    if (!MSerializerFactory::Singleton()->write(target, shared_from_this(), nullptr, "compact", &error)) {
+        m_messages.addError("The project could not be autosaved to " + target +
                             (error.empty() ? "." : ": " + error.errorText()));
         return false;
     }

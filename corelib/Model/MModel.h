@@ -14,8 +14,9 @@ class MCommandVector;
 }
 
 namespace NCore {
+class FileLock;
 class IProgressSink;
-}
+} // namespace NCore
 
 namespace NReflection {
 class MPreferenceManager;
@@ -122,6 +123,19 @@ public:
     [[nodiscard]] bool autoSave();
     // The autosave folder, the UUID, "-autosave" and the first extension of the model type.
     std::string getAutoSaveFileName() const;
+    // The lock file beside an autosave file: its owner, the running copy whose open project autosaves
+    // there, holds its lock.
+    static std::string autoSaveLockName(const std::string& autoSaveFile) { return autoSaveFile + ".lock"; }
+    // Makes this project the owner of its autosave file, so that no other running copy recovers, deletes
+    // or writes it: false when another one owns it, that is, when the identity is in use there. True
+    // without an autosave folder. The lock goes with the project, or with its next claim under another
+    // identity.
+    [[nodiscard]] bool claimAutoSaveFile();
+    // Takes over a lock of the autosave file taken before the project was read (a recovery).
+    void adoptAutoSaveLock(const std::shared_ptr<NCore::FileLock>& lock);
+    void releaseAutoSaveFile();
+    // A lock that removes its lock file when it is given up.
+    static std::shared_ptr<NCore::FileLock> makeAutoSaveLock();
 
     virtual std::shared_ptr<MModelLibraries> getLibraries() { return nullptr; }
 
@@ -155,6 +169,8 @@ private:
     // Held outside the private record, so that a copy of the model never shares, and never ends, the
     // queue of the model it was made from.
     std::shared_ptr<NProcess::MTaskQueue> m_taskQueue;
+    // The same for the lock of the autosave file: a copy owns no autosave file.
+    std::shared_ptr<NCore::FileLock> m_autoSaveLock;
 };
 
 using MModelVectorBase = NReflection::MVector<MModel>;

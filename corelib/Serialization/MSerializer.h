@@ -49,6 +49,8 @@ public:
             m_log.addError(text);
     }
     void addErrorText(const std::string& text) { m_log.addError(text); }
+    // What a successful operation still has to tell: objects a read left out.
+    void addWarningText(const std::string& text) { m_log.addWarning(text); }
 
     // The progress range of a write: the objects that the writer enters.
     static uint64_t countWrittenObjects(const MObject::Shared& root);

@@ -9,10 +9,12 @@ namespace NReflection {
 
 #define MSerializerDocument_FIELDS(F, C)                                                                     \
     F(C, OBJECT, Index, MStringVector)                                                                       \
-    F(C, OBJECT, Data, MObject)
+    F(C, OBJECT, Data, MObject)                                                                              \
+    F(C, OBJECT, Names, MStringVector)
 
 // The wrapper of the compact form: the Index lists the ids of the types and fields, and the lines below
-// Data name them by their position in it.
+// Data name them by their position in it. Names, written after Data, lists the names of the classes that
+// Data holds, so that a reader that does not know a class can still tell which one it is.
 class MSerializerDocument : public MCompound
 {
     ZAVREK_CLASS(MSerializerDocument, MCompound, MSerializerDocument_FIELDS)

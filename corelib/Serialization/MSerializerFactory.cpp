@@ -45,6 +45,11 @@ bool runSerializer(Find find, const std::string& missing, const char* verb,
         serializer->setProgressIndicator(progress);
         const bool result = operation(*serializer);
         report(log, serializer->getErrorText());
+        // Objects a read left out are told even when it succeeded.
+        if (auto* own = dynamic_cast<MSerializer*>(serializer.get()); own && log)
+            for (const auto& message : own->messages().all())
+                if (message.severity == NCore::MessageLog::Severity::Warning)
+                    log->addWarning(message.text);
         return result;
     } catch (const std::exception& error) {
         report(log, std::string(verb) + " failed: " + error.what());

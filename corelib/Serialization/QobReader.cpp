@@ -1,17 +1,21 @@
 #include "Serialization/QobReader.h"
 
+#include "Core/Algorithms.h"
 #include "Core/ProgressSink.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MField.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
+#include "Serialization/MReadDropListener.h"
 #include "Serialization/MReadTypeFilter.h"
 #include "Serialization/MSerializer.h"
 #include "Serialization/MSerializerDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <istream>
 #include <limits>
+#include <map>
 #include <unordered_set>
 
 namespace NReflection {
@@ -380,6 +384,7 @@ bool QobReader::readObjects(MObject::Shared& out)
         m_log.clear();
         m_log.addError(first + " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)");
     }
+    finishLeftOut();
     return result;
 }
 
@@ -527,6 +532,101 @@ bool QobReader::lineClass(const std::shared_ptr<MType>& lineType, const std::sha
     return true;
 }
 
+bool QobReader::leaveOut(const MObject::Shared& parent, const std::string& classText)
+{
+    LeftOut entry;
+    entry.line = m_objectLine;
+    entry.classText = classText;
+    uint64_t position = 0;
+    if (m_compact && m_pastDataRead && m_document && m_document->getIndex() &&
+        parseDecimal(classText, position)) {
+        // The Index keeps the id of a class it cannot name.
+        const std::string indexText = m_document->getIndexName(position);
+        if (!indexText.empty())
+            entry.classText = indexText;
+    }
+    if (parent->isVector() && parseDecimal(token(0), position)) {
+        entry.vector = parent;
+        entry.position = position;
+    }
+    if (MReadDropListener::current())
+        for (const auto& holder : m_stack)
+            if (holder)
+                entry.holders.push_back(holder);
+    m_leftOut.push_back(std::move(entry));
+    return true;
+}
+
+std::unordered_map<std::string, std::string> QobReader::namesById() const
+{
+    // The compact form names classes by id; the writer lists the names of the classes it wrote after
+    // Data, so that what a missing package left behind can still be named.
+    std::unordered_map<std::string, std::string> names;
+    auto list = m_document ? m_document->getNames() : nullptr;
+    for (uint64_t i = 0; list && i < list->getItemCount(); ++i)
+        if (auto name = list->getItem(i))
+            names.emplace(Cryptography::Algorithms::md5(name->getValue()), name->getValue());
+    return names;
+}
+
+void QobReader::finishLeftOut()
+{
+    if (m_leftOut.empty())
+        return;
+    // Closes the gaps from the last position of each vector to the first, so that no position moves
+    // before it is closed. A position that holds an object by now is no gap.
+    std::vector<const LeftOut*> gaps;
+    for (const auto& entry : m_leftOut)
+        if (entry.vector)
+            gaps.push_back(&entry);
+    std::sort(gaps.begin(), gaps.end(), [](const LeftOut* a, const LeftOut* b) {
+        return a->vector != b->vector ? a->vector.get() < b->vector.get() : a->position > b->position;
+    });
+    for (const LeftOut* gap : gaps) {
+        auto* vector = dynamic_cast<IVector*>(gap->vector.get());
+        if (!vector || gap->position >= vector->count() || vector->get(gap->position))
+            continue;
+        BitsGuard guard(*gap->vector);
+        (void)vector->remove(gap->position);
+    }
+    struct Count
+    {
+        int firstLine = 0;
+        uint64_t objects = 0;
+    };
+    std::map<std::string, Count> byClass;
+    std::vector<std::string> order;
+    const auto names = namesById();
+    for (auto& entry : m_leftOut) {
+        if (auto found = names.find(entry.classText); found != names.end())
+            entry.classText = found->second;
+        auto& count = byClass[entry.classText];
+        if (count.objects++ == 0) {
+            count.firstLine = entry.line;
+            order.push_back(entry.classText);
+        }
+    }
+    // A damaged file may name a class on every line: the warnings stay few.
+    constexpr std::size_t MaxNamed = 16;
+    const std::size_t unnamed = order.size() > MaxNamed ? order.size() - MaxNamed : 0;
+    order.resize(order.size() - unnamed);
+    for (const auto& name : order) {
+        const Count& count = byClass[name];
+        m_log.addWarning(
+            "line " + decimal(static_cast<uint64_t>(count.firstLine)) +
+            ": no loaded package defines the class " + quoted(name) + "; " +
+            (count.objects == 1 ? std::string("an object") : decimal(count.objects) + " objects") +
+            " of it " + (count.objects == 1 ? "was" : "were") + " left out");
+    }
+    if (unnamed != 0)
+        m_log.addWarning("objects of " + decimal(unnamed) +
+                         " more classes that no loaded package defines were left out");
+    if (const MReadDropListener* listener = MReadDropListener::current())
+        for (const auto& entry : m_leftOut)
+            listener->tell(entry.classText, entry.holders);
+    m_leftOut.clear();
+}
+
 bool QobReader::readRoot(int depth, MObject::Shared& out)
 {
     if (depth != 0 || m_tokens.size() < 2 || m_tokens.size() > 3 || token(0) != "Object")
@@ -587,7 +687,13 @@ bool QobReader::readItem(int depth)
 
 bool QobReader::assignItem(const MObject::Shared& parent, MObject::Shared& out)
 {
-    auto lineType = resolveType(token(1));
+    const std::string& classText = token(1);
+    auto known = lookUpType(classText);
+    // A class that no loaded package defines is what a missing plug-in leaves behind: that object alone
+    // is left out, so that everything else the file holds still reads.
+    if (!known && !classText.empty())
+        return leaveOut(parent, classText);
+    auto lineType = MReadTypeFilter::filter(known);
     if (parent->isCompound())
         return assignToCompound(parent, lineType, out);
     if (parent->isCollection() || parent->isMap())

@@ -112,6 +112,12 @@ private:
 
     bool refuse(const std::string& why);
     void stop(const std::string& why);
+    // An item line whose class no loaded package defines: the object and its lines are left out, the read
+    // goes on and still succeeds. What was left out is told at the end (finishLeftOut).
+    bool leaveOut(const MObject::Shared& parent, const std::string& classText);
+    void finishLeftOut();
+    // The names of the classes the file lists, by their ids.
+    std::unordered_map<std::string, std::string> namesById() const;
 
     // Input.
     std::streambuf* m_buffer = nullptr;
@@ -144,6 +150,17 @@ private:
     MSerializerDocument* m_document = nullptr;
     bool m_stopped = false;
     int m_refused = 0;
+    struct LeftOut
+    {
+        int line = 0;
+        std::string classText;
+        // The vector and the position the object had; the gap closes at the end.
+        MObject::Shared vector;
+        uint64_t position = 0;
+        // The objects open above it, for a listener.
+        std::vector<MObject::Shared> holders;
+    };
+    std::vector<LeftOut> m_leftOut;
     NCore::MessageLog m_log;
 };
 

@@ -32,6 +32,11 @@ bool QobSerializer::write(std::ostream& out, const MObject::Shared& root)
             document->buildIndex();
             // Held without the field setter, so that writing never makes the document the root's owner.
             document->getPrivateMSerializerDocument()->Data = root;
+            // Filled by the writer with the names of the classes it writes below Data.
+            auto names = MStringVector::Create();
+            names->setNotifyAll(false);
+            names->setIsTransactionable(false);
+            document->getPrivateMSerializerDocument()->Names = names;
             result = writer->write(out, document);
         } else {
             result = writer->write(out, root);
@@ -118,6 +123,10 @@ bool QobSerializer::readWith(QobReader& reader, uint64_t size, MObject::Shared& 
     const bool result = reader.readObjects(tree);
     if (!result)
         setErrorText(reader.getErrorText());
+    // What the read left out is told, also when it succeeded.
+    for (const auto& message : reader.messages().all())
+        if (message.severity == NCore::MessageLog::Severity::Warning)
+            addWarningText(message.text);
     if (isCompact()) {
         // A compact file whose root is no document hands back nothing: its root is of no class a caller
         // expects.

@@ -43,6 +43,12 @@ const std::string& dataFieldName()
     return name;
 }
 
+const std::string& namesFieldName()
+{
+    static const std::string name("Names");
+    return name;
+}
+
 } // namespace
 
 QobWriterVisitor::QobWriterVisitor(std::ostream& out, QobWriter& writer) : m_out(out), m_writer(writer)
@@ -147,6 +153,8 @@ void QobWriterVisitor::appendId(const MObject* object)
 void QobWriterVisitor::appendTypeText(const std::shared_ptr<MType>& type)
 {
     if (m_pastData) {
+        if (!m_namesWritten && m_named.insert(type.get()).second)
+            m_names.insert(type->getNameValue());
         const std::string& id = type->getTypeId();
         const int32_t position = m_document ? m_document->getIndexPosition(id) : -1;
         if (position >= 0) {
@@ -211,6 +219,14 @@ bool QobWriterVisitor::visitCompoundField(const MObject::Shared& parent, const s
     // out they would only bring stray objects back.
     if (!compound || !field || !field->isSerializable() || field->isInternal() || !value->isSerializable())
         return false;
+    if (m_compact && parent.get() == m_document && name == namesFieldName()) {
+        m_namesWritten = true;
+        auto names = std::dynamic_pointer_cast<MStringVector>(value);
+        if (!names || m_names.empty())
+            return false;
+        for (const auto& name : m_names)
+            names->addItem(MString::Create(name));
+    }
     beginLine(traverser.getDepth());
     if (m_pastData) {
         const std::string& id = field->getFieldId();

@@ -5,6 +5,10 @@
 #include "Reflection/MFilter.h"
 
 #include <iosfwd>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace NReflection {
 
@@ -105,6 +109,11 @@ private:
     // Objects written only as references are held for the rest of the write, so that no other object
     // can take their address, and so their identifier, meanwhile.
     std::vector<MObject::Shared> m_referenced;
+    // The names of the classes written below Data, for the document's Names, and whether that list has
+    // been written. Sorted, so that one tree always gives one text.
+    std::unordered_set<const MType*> m_named;
+    std::set<std::string> m_names;
+    bool m_namesWritten = false;
 };
 
 } // namespace NReflection

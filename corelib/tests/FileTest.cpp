@@ -2,6 +2,7 @@
 
 #include "Core/Algorithms.h"
 #include "Core/AtomicFile.h"
+#include "Core/FileLock.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -703,3 +704,31 @@ TEST_F(FileTest, EnvironmentFolders)
 }
 
 } // namespace
+
+TEST(FileLockTest, OneHolderAtATimeAndALeftFileLocksNothing)
+{
+    ZavrekTest::ScratchFolder scratch;
+    const std::string path = scratch / "shared.lock";
+    EXPECT_FALSE(NCore::FileLock::isHeld(path));
+
+    NCore::FileLock first;
+    ASSERT_TRUE(first.tryLock(path));
+    EXPECT_TRUE(NCore::FileLock::isHeld(path));
+    NCore::FileLock second;
+    EXPECT_FALSE(second.tryLock(path));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(second.lock(path, 50));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+
+    // Given up, the lock file stays and locks nothing; given up with its file, the file goes.
+    first.unlock(false);
+    EXPECT_TRUE(NCore::File::exists(path));
+    EXPECT_FALSE(NCore::FileLock::isHeld(path));
+    ASSERT_TRUE(second.lock(path, 50));
+    second.unlock(true);
+    EXPECT_FALSE(NCore::File::exists(path));
+
+    // A folder that is not there makes no lock and is not waited for.
+    NCore::FileLock missing;
+    EXPECT_FALSE(missing.lock(scratch / "no/such/folder.lock", 10000));
+}

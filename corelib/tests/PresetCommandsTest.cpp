@@ -10,8 +10,12 @@
 #include "Model/MOperationPreset.h"
 #include "Model/MOperationPresetDirectory.h"
 #include "Model/MOperationPresetLibrary.h"
+#include "Process/MCubicSpline.h"
+#include "Process/MCurveParameter.h"
 #include "Process/MFileParameter.h"
+#include "Process/MLinearSpline.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MQuadraticSpline.h"
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -54,6 +58,28 @@ public:
     }
 };
 ZAVREK_DEFINE_CLASS(PresetCmdWriter, "MOperation", PresetCmdWriter_FIELDS)
+
+#define PresetCmdCurves_FIELDS(F, C)                                                                         \
+    F(C, OBJECT, Cubic, MCurveParameter)                                                                     \
+    F(C, OBJECT, Linear, MCurveParameter)                                                                    \
+    F(C, OBJECT, Quadratic, MCurveParameter)
+
+// An operation whose parameters hold curves of every kind, as tone curves do.
+class PresetCmdCurves : public MOperation
+{
+    ZAVREK_CLASS(PresetCmdCurves, MOperation, PresetCmdCurves_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        MOperation::initialize();
+        setCubic(MCurveParameter::Create("Cubic", MCubicSpline::Create()));
+        setLinear(MCurveParameter::Create("Linear", MLinearSpline::Create()));
+        setQuadratic(MCurveParameter::Create("Quadratic", MQuadraticSpline::Create()));
+        return true;
+    }
+};
+ZAVREK_DEFINE_CLASS(PresetCmdCurves, "MOperation", PresetCmdCurves_FIELDS)
 
 class PresetCommands : public ::testing::Test
 {
@@ -467,7 +493,11 @@ TEST_F(PresetCommands, ImportRefusesForeignFilesAndObjects)
          at = text.find("PresetEffect", at))
         text.replace(at, 12, "PresetAbsent");
     std::ofstream(plain, std::ios::trunc) << text;
-    (void)attempt(plain);
+    // The file reads, and the preset that would come in without its operations stays out, with a word.
+    auto task = taskFor(importer);
+    importer->setFilePathValue(plain);
+    EXPECT_TRUE(run(importer, task));
+    EXPECT_EQ(task->getWarningsValue().size(), 1u);
     EXPECT_TRUE(rootNames().empty());
 }
 
@@ -496,4 +526,44 @@ TEST_F(PresetCommands, ImportSkipsEmptyAndForeignChildrenAndClearsOutputPaths)
     EXPECT_EQ(output->getValue(), "");
     EXPECT_EQ(output->getDefaultValue(), "");
     EXPECT_TRUE(output->getRequestFileOpenValue());
+}
+
+TEST_F(PresetCommands, AnExportedLibraryImportsAgainWithTheCurvesItsOperationsHold)
+{
+    auto curves = PresetCmdCurves::Create();
+    const std::vector<std::shared_ptr<MCurveParameter>> parameters{curves->getCubic(), curves->getLinear(),
+                                                                   curves->getQuadratic()};
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        auto value = std::static_pointer_cast<MSpline>(parameters[i]->getDefault()->duplicate(true));
+        value->setKnots({{0.0f, 0.0f}, {0.5f, 0.25f * static_cast<float>(i + 1)}, {1.0f, 1.0f}});
+        parameters[i]->setValue(value);
+    }
+    auto sequence = MOperationSequence::Create();
+    sequence->addOperation(curves);
+    auto made = library->createPreset("Tones", sequence, nullptr, true);
+    const std::string identity = made->getUUID()->getString();
+
+    auto exporter = CExportPresetLibrary::Cast(command(library, "CExportPresetLibrary"));
+    exporter->setFilePathValue(folders.home() + "/tones.qop");
+    ASSERT_TRUE(run(exporter, taskFor(exporter)));
+    ASSERT_TRUE(library->removePreset(made));
+
+    auto importer = CImportPresetLibrary::Cast(command(library, "CImportPresetLibrary"));
+    auto task = taskFor(importer);
+    importer->setFilePathValue(folders.home() + "/tones.qop");
+    ASSERT_TRUE(run(importer, task)) << (task->getErrorsValue().empty() ? "" : task->getErrorsValue()[0]);
+    auto imported = library->getPresetByName("Tones");
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->getUUID()->getString(), identity);
+    auto back = PresetCmdCurves::Cast(imported->getOperationSequence()->getOperation(0));
+    ASSERT_TRUE(back);
+    const std::vector<std::shared_ptr<MCurveParameter>> read{back->getCubic(), back->getLinear(),
+                                                             back->getQuadratic()};
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        auto spline = std::dynamic_pointer_cast<MSpline>(read[i]->getValue());
+        ASSERT_TRUE(spline) << i;
+        EXPECT_EQ(spline->getType(), parameters[i]->getDefault()->getType());
+        ASSERT_EQ(spline->getKnotsVector().size(), 3u);
+        EXPECT_FLOAT_EQ(static_cast<float>(spline->getKnotsVector()[1].y), 0.25f * static_cast<float>(i + 1));
+    }
 }

@@ -120,6 +120,8 @@ TEST_F(ProjectScenarioTest, AProjectIsWorkedOnFromStartToEndThroughCommands)
     ASSERT_TRUE(current()->autoSave());
     const std::string autosave = current()->getAutoSaveFileName();
     ASSERT_TRUE(NCore::File::exists(autosave));
+    // The crash ends the lock by which the running copy owns its autosave file.
+    current()->releaseAutoSaveFile();
 
     auto restarted = ProjectApplication::Create();
     ASSERT_TRUE(restarted->setup());

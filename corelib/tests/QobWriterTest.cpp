@@ -118,7 +118,8 @@ TEST(QobWriter, CompactFormNamesBelowDataByPosition)
     auto document = MSerializerDocument::Create();
     document->buildIndex();
     const uint64_t indexCount = document->getIndex()->getItemCount();
-    ASSERT_EQ(text.size(), 3 + indexCount + 4);
+    // Data, its three lines, and the names of the classes that the lines below Data name by position.
+    ASSERT_EQ(text.size(), 3 + indexCount + 6);
     EXPECT_EQ(text[3], "2:0::=" + document->getIndex()->getItem(0)->getValue());
     const std::string dataLine = text[3 + indexCount];
     EXPECT_EQ(dataLine, "1:Data:SerSample:" + id(root));
@@ -133,6 +134,11 @@ TEST(QobWriter, CompactFormNamesBelowDataByPosition)
                                         ":" + position(SerLeaf::Class()->getTypeId()) + ":" + id(child));
     EXPECT_EQ(text[6 + indexCount],
               "3:" + position(SerLeaf::Class()->getFieldDef("Flag")->getFieldId()) + "::=3");
+    EXPECT_EQ(
+        text[7 + indexCount].rfind(
+            "1:" + position(MSerializerDocument::Class()->getFieldDef("Names")->getFieldId()) + "::0x", 0),
+        0u);
+    EXPECT_EQ(text[8 + indexCount], "2:0::=SerLeaf");
 }
 
 TEST(QobWriter, IndentsDeeperThanOneRunOfTabs)
