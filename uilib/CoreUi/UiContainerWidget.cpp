@@ -3,6 +3,7 @@
 #include "CoreUi/UiAction.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/MIndex.h"
 
 #include <QMenu>
@@ -60,6 +61,13 @@ MObject::Shared UiContainerWidget::objectOf(QWidget* widget)
     auto* uiWidget = qobject_cast<UiWidget*>(widget);
     auto descriptor = uiWidget ? uiWidget->getWidget() : nullptr;
     return descriptor ? descriptor->getDataObject() : nullptr;
+}
+
+std::shared_ptr<MType> UiContainerWidget::rowWidgetType(const MObject::Shared& item)
+{
+    if (auto type = getItemWidgetClass())
+        return type;
+    return WObjectFactory::Singleton()->findWidgetClass(item, Attribute::UIWidget, WWidget::Class());
 }
 
 bool UiContainerWidget::addContainerItems(const std::shared_ptr<IContainer>& container)

@@ -67,6 +67,9 @@ public slots:
 
 protected:
     static MObject::Shared objectOf(QWidget* widget);
+    // The widget type of an item's row: the item widget class when there is one, else the type the factory
+    // finds for the item itself.
+    std::shared_ptr<NReflection::MType> rowWidgetType(const MObject::Shared& item);
     // The content build of the row views: every item of the container, in position order, through doAddItem
     // with its position as key; false without a container.
     bool addContainerItems(const std::shared_ptr<NReflection::IContainer>& container);

@@ -50,7 +50,7 @@ bool UiListWidget::doAddItem(NCore::Index theIndex, const NCore::String&, const 
 {
     if (!theObject)
         return false;
-    QWidget* widget = createItemWidget(getItemWidgetClass(), theObject);
+    QWidget* widget = createItemWidget(rowWidgetType(theObject), theObject);
     if (!widget)
         return true;
     auto* row = new QListWidgetItem();
@@ -115,7 +115,8 @@ void UiListWidget::listSelectionChanged()
         if (auto object = objectOf(widget))
             selected->addItem(object);
     }
-    if (manager)
+    // An empty selection leaves no record behind.
+    if (manager && selected->getItemCount() > 0)
         manager->selectItems(container, selected);
 }
 

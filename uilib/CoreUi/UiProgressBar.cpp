@@ -50,17 +50,6 @@ void UiProgressBar::showValue(int value)
         repaint();
 }
 
-void UiProgressBar::updateEstimate(int value, int maximum)
-{
-    if (!m_start.isValid())
-        return;
-    const qint64 elapsed = m_start.elapsed() / 1000;
-    if (elapsed <= 0)
-        return;
-    m_secondsLeft =
-        static_cast<int>(elapsed * (static_cast<qint64>(maximum) - value) / (static_cast<qint64>(value) + 1));
-}
-
 void UiProgressBar::onProgressInitialized(const MProgressIndicator::Shared& theProgressIndicator)
 {
     if (!theProgressIndicator)
@@ -69,7 +58,6 @@ void UiProgressBar::onProgressInitialized(const MProgressIndicator::Shared& theP
     setMaximum(theProgressIndicator->getMax());
     setValue(theProgressIndicator->getValue());
     show();
-    m_start.restart();
 }
 
 void UiProgressBar::onProgressChanged(const MProgressIndicator::Shared& theProgressIndicator)
@@ -77,7 +65,6 @@ void UiProgressBar::onProgressChanged(const MProgressIndicator::Shared& theProgr
     if (!theProgressIndicator)
         return;
     showValue(theProgressIndicator->getValue());
-    updateEstimate(theProgressIndicator->getValue(), theProgressIndicator->getMax());
 }
 
 void UiProgressBar::onProgressCompleted(const MProgressIndicator::Shared& theProgressIndicator)
@@ -85,7 +72,6 @@ void UiProgressBar::onProgressCompleted(const MProgressIndicator::Shared& thePro
     if (!theProgressIndicator)
         return;
     setValue(theProgressIndicator->getValue());
-    updateEstimate(theProgressIndicator->getValue(), theProgressIndicator->getMax());
     hide();
 }
 

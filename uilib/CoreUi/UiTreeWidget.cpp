@@ -86,7 +86,7 @@ bool UiTreeWidget::doAddItem(NCore::Index theIndex, const NCore::String&, const 
         return false;
     const bool directory = theObject->getType()->is(MDirectory::Class());
     QWidget* widget =
-        createItemWidget(directory ? getDirectoryItemWidgetType() : getItemWidgetClass(), theObject);
+        createItemWidget(directory ? getDirectoryItemWidgetType() : rowWidgetType(theObject), theObject);
     if (!widget)
         return true;
     widget->setParent(this);

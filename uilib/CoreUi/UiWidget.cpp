@@ -389,6 +389,9 @@ void UiWidget::addActionToToolBar(QToolBar* toolBar, QAction* action,
     auto* uiAction = qobject_cast<UiAction*>(action);
     if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
         button && uiAction && uiAction->getCaption(caption)) {
+        // A tool button takes its text from the action's icon text again at every change of the action
+        // (the heartbeat's enabling, for one): a text set on the button alone would be lost then.
+        action->setIconText(caption);
         button->setText(caption);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
@@ -426,7 +429,9 @@ void UiWidget::populateActions(QMenu* menu, QToolBar* toolBar, const QList<QActi
                                const std::shared_ptr<NProcess::MProgressMonitor>& monitor, bool grouped)
 {
     if (grouped) {
-        for (const std::string& group : getActionGroups(actions)->getVector())
+        // The list is held here: a loop over a member of the temporary would outlive it.
+        const auto groups = getActionGroups(actions);
+        for (const std::string& group : groups->getVector())
             addActionsOfGroup(menu, toolBar, actions, group, monitor);
         return;
     }
@@ -455,14 +460,16 @@ bool UiWidget::fillPopupMenu(QMenu& menu)
 {
     if (UiWidget* ancestor = findParentOfClass(this, "CoreUi::UiWidget")) {
         const QList<QAction*> inherited = ancestor->getVisibleActions();
-        for (const std::string& group : getActionGroups(inherited)->getVector())
+        const auto groups = getActionGroups(inherited);
+        for (const std::string& group : groups->getVector())
             addActionGroup(&menu, nullptr, getActionsOfGroup(inherited, group), nullptr);
     }
     const QList<QAction*> own = getVisibleActions();
     if (!own.isEmpty()) {
         if (!menu.actions().isEmpty())
             menu.addSeparator();
-        for (const std::string& group : getActionGroups(own)->getVector())
+        const auto groups = getActionGroups(own);
+        for (const std::string& group : groups->getVector())
             addActionGroup(&menu, nullptr, getActionsOfGroup(own, group), nullptr);
     }
     return !menu.actions().isEmpty();

@@ -26,11 +26,7 @@ protected:
 
     std::vector<MObject::Shared> contextItems() const
     {
-        std::vector<MObject::Shared> items;
-        if (auto list = context->getContextItems())
-            for (uint64_t i = 0; i < list->getItemCount(); ++i)
-                items.push_back(list->getItem(i));
-        return items;
+        return ZavrekTest::itemsOf(context->getContextItems());
     }
 
     WSelectionManager::Shared manager;

@@ -3,6 +3,10 @@
 #include "CoreUi/WObjectFactory.h"
 #include "Model/MApplication.h"
 #include "Process/MProcess.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MDirectory.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MString.h"
 #include "ScratchFolder.h"
 
 #include <QApplication>
@@ -65,6 +69,23 @@ void defineUiTypes()
 const std::string& userFolder()
 {
     return g_home->path();
+}
+
+std::vector<NReflection::MObject::Shared> itemsOf(const std::shared_ptr<NReflection::MObjectVector>& vector)
+{
+    std::vector<NReflection::MObject::Shared> items;
+    if (vector)
+        for (uint64_t i = 0; i < vector->getItemCount(); ++i)
+            items.push_back(vector->getItem(i));
+    return items;
+}
+
+std::shared_ptr<NReflection::MDirectory> labelledFolder(const std::string& name)
+{
+    auto folder = NReflection::MDirectory::Create();
+    folder->setNameValue(name);
+    folder->setDecoration(NReflection::Attribute::InfoLabel, NReflection::MString::Create(name));
+    return folder;
 }
 
 QString renderToPng(QWidget* widget, const QString& name)

@@ -6,9 +6,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
+
+namespace NReflection {
+class MDirectory;
+class MObject;
+class MObjectVector;
+} // namespace NReflection
 
 namespace ZavrekTest {
 
@@ -20,6 +28,13 @@ void defineUiTypes();
 
 // The scratch folder the user's folders point into.
 const std::string& userFolder();
+
+// The items of a vector in order; none for a null vector.
+std::vector<std::shared_ptr<NReflection::MObject>>
+itemsOf(const std::shared_ptr<NReflection::MObjectVector>& vector);
+
+// A folder named, and labelled, with the name.
+std::shared_ptr<NReflection::MDirectory> labelledFolder(const std::string& name);
 
 // Writes a picture of the widget, as drawn offscreen, to the run's picture folder; returns the file's path,
 // or an empty text if it could not be written.
