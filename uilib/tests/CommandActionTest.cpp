@@ -251,27 +251,6 @@ void decorate(const MObject::Shared& object, const char* key, const std::string&
     ASSERT_TRUE(object->setDecoration(key, MString::Create(text))) << key;
 }
 
-// Closes a modal window that shows up while the guard lives, and remembers that one did.
-class StrayModalGuard
-{
-public:
-    StrayModalGuard()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                m_seen = true;
-                modal->close();
-            }
-        });
-        m_timer.start(20);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    bool m_seen = false;
-};
-
 QImage pictureOf(const QIcon& icon, QIcon::State state)
 {
     return icon.pixmap(16, 16, QIcon::Normal, state)
@@ -316,7 +295,7 @@ TEST_F(CommandAction, RunsTheCommandOnlyWhenItsInputDialogIsAccepted)
         Qt::WindowModality modality = Qt::NonModal;
         MObject::Shared boundCommand;
         NProcess::MTask::Shared boundTask;
-        std::unique_ptr<StrayModalGuard> guard;
+        std::unique_ptr<ZavrekTest::StrayModalGuard> guard;
         if (c.shown) {
             ZavrekTest::answerModal([&, accept = c.accept](QWidget* modal) {
                 auto* dialog = qobject_cast<ProcessUi::UiCommandDialog*>(modal);
@@ -334,7 +313,7 @@ TEST_F(CommandAction, RunsTheCommandOnlyWhenItsInputDialogIsAccepted)
                 accept ? dialog->accept() : dialog->reject();
             });
         } else {
-            guard = std::make_unique<StrayModalGuard>();
+            guard = std::make_unique<ZavrekTest::StrayModalGuard>();
         }
         EXPECT_EQ(action->execute(), c.result);
         EXPECT_EQ(command->runs, c.runs);
