@@ -7,6 +7,7 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WAction.h"
 #include "CoreUi/WObjectFactory.h"
+#include "Process/MFileParameter.h"
 #include "Process/MTask.h"
 #include "ProcessUi/UiCommandDialog.h"
 #include "Reflection/AttributeKeys.h"
@@ -16,7 +17,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -86,9 +91,36 @@ ZAVREK_DEFINE_CLASS(ProbeSwitch, "CCheckableCommand", ZAVREK_NO_FIELDS,
                                         MString::Create(std::string("WCheckableAction")));
                     type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Lock")));)
 
+#define ProbeImport_FIELDS(F, C) F(C, OBJECT, Picture, NProcess::MFileParameter)
+
+// A command whose file parameter asks for its path before the command's dialogs open.
+class ProbeImport : public NCommand::MCommand
+{
+    ZAVREK_CLASS(ProbeImport, NCommand::MCommand, ProbeImport_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        MCommand::initialize();
+        auto picture = NProcess::MFileParameter::Create();
+        picture->setRequestFileOpenValue(true);
+        setPicture(picture);
+        return true;
+    }
+
+protected:
+    bool doExecute(const TaskShared&) override { return true; }
+};
+
+ZAVREK_DEFINE_CLASS(ProbeImport, "MCommand", ProbeImport_FIELDS,
+                    type->setDecoration(Attribute::UIAction, MString::Create(std::string("WAction")));
+                    type->setDecoration(Attribute::UIInputDialog,
+                                        MString::Create(std::string("WCommandDialog")));)
+
 } // namespace UiActionTestTypes
 
 using UiActionTestTypes::ProbeCommand;
+using UiActionTestTypes::ProbeImport;
 using UiActionTestTypes::ProbeSwitch;
 
 namespace {
@@ -431,4 +463,48 @@ TEST_F(CommandAction, ToolBarsAndMenusLayActionsOutByGroupAndCaption)
     EXPECT_EQ(menu.actions()[1], actions[3]);
     EXPECT_FALSE(ZavrekTest::renderToPng(&menu, "menu").isEmpty());
     EXPECT_FALSE(ZavrekTest::renderToPng(exports[0], "submenu").isEmpty());
+}
+
+TEST_F(CommandAction, AsksForARequestedFileOnceAndBeforeTheInputDialog)
+{
+    const QString path = QString::fromStdString(ZavrekTest::userFolder()) + "/scan.png";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto command = ProbeImport::Create();
+    UiAction* action = makeAction(command);
+    ASSERT_TRUE(action);
+    std::vector<std::string> shown;
+    QString caption;
+    bool requestedDuringInput = true;
+    auto answerInput = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<ProcessUi::UiCommandDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        shown.push_back("input");
+        requestedDuringInput = command->getPicture()->getRequestFileOpenValue();
+        dialog->accept();
+    };
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        auto* prompt = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(prompt);
+        shown.push_back("prompt");
+        caption = prompt->windowTitle();
+        auto* name = prompt->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        name->setText(path);
+        ZavrekTest::answerModal(answerInput);
+        QMetaObject::invokeMethod(prompt, "accept");
+    });
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(shown, (std::vector<std::string>{"prompt", "input"}));
+    EXPECT_EQ(caption, "Choose a file");
+    EXPECT_EQ(command->getPicture()->getValue(), QDir::toNativeSeparators(path).toStdString());
+    EXPECT_FALSE(requestedDuringInput) << "the request is served before the dialog opens";
+
+    // Served once: the next run opens the input dialog straight away.
+    shown.clear();
+    ZavrekTest::answerModal(answerInput);
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(shown, (std::vector<std::string>{"input"}));
 }

@@ -3,8 +3,10 @@
 #include "Command/CFileCommands.h"
 #include "Command/MFileFilter.h"
 #include "CoreUi/UiAction.h"
+#include "CoreUi/UiParameterPrompt.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Process/ApplicationServices.h"
+#include "Process/MFileParameter.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
@@ -341,4 +343,42 @@ TEST_F(FileChooser, OpenDirsTakesSeveralFoldersPickedOneByOneInTheList)
     ASSERT_TRUE(remembered);
     EXPECT_EQ(std::filesystem::path(remembered->toString()), std::filesystem::path(scans.toStdString()));
     EXPECT_EQ(command->runs, 1);
+}
+
+TEST(FileFilterText, ListsEveryFilterWithExtensionsInTheVectorsOrder)
+{
+    using NCommand::MFileFilter;
+    auto filter = [](const char* description, const char* extensions) {
+        auto made = MFileFilter::Create();
+        made->setDescriptionValue(description);
+        made->setExtensions(extensions ? MStringList::CreateFromString(extensions) : nullptr);
+        return made;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<MFileFilter::Shared> filters;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a description and two extensions, then one without description",
+         {filter("Project", ".tarne,.qoz"), filter("", ".png")},
+         "Project(*.tarne *.qoz );;(*.png )"},
+        {"a filter without extensions between two",
+         {filter("A", ".x"), filter("Nothing", nullptr), filter("B", ".y")},
+         "A(*.x );;B(*.y )"},
+        {"the last filter without extensions", {filter("A", ".x"), filter("Nothing", nullptr)}, "A(*.x );;"},
+        {"no filters", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto filters = NCommand::MFileFilterVector::Create();
+        for (const auto& one : c.filters)
+            filters->addItem(one);
+        EXPECT_EQ(UiParameterPrompt::filterText(filters), c.text);
+        EXPECT_EQ(UiParameterPrompt::buildFilter(NProcess::MFileParameter::Create("Image", "", filters)),
+                  c.text);
+    }
+    EXPECT_EQ(UiParameterPrompt::buildFilter(NProcess::MFileParameter::Create("Image", "", nullptr)), "");
+    EXPECT_EQ(UiParameterPrompt::buildFilter(nullptr), "");
 }
