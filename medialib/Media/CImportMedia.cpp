@@ -1,6 +1,7 @@
 #include "Media/CImportMedia.h"
 
 #include "Command/MModelCommand.h"
+#include "Core/Configuration.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
@@ -147,6 +148,8 @@ bool CImportMedia::doValidate(const TaskShared&)
 
 bool CImportMedia::doExecute(const TaskShared& task)
 {
+    // The folders that paths are stored and resolved against are asked for once per file.
+    NCore::Configuration::ReadOnceScope folderSettings;
     setImportedMedia(MMediaVector::Create());
     const auto imported = getImportedMedia();
     const auto library = getTargetLibrary();
