@@ -1,7 +1,6 @@
 #include "Model/MModelSnapshot.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace NModel {
 

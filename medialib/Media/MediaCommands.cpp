@@ -116,12 +116,13 @@ CRemoveMedia::findUsingDocuments(const std::shared_ptr<MObjectVector>& objects) 
     if (removed.empty())
         return nullptr;
     auto using_ = MObjectVector::Create();
+    // The walk lists each document once.
     if (const auto documents = model->getItemsOfTypeRec(NModel::MDocument::Class(), false))
         for (const auto& item : documents->getItems()) {
             const auto media = MMediaDocument::Cast(item);
             if (referees.count(item.get()) || (media && (removed.count(media->getMedia().get()) ||
                                                          removed.count(media->getInputMedia().get()))))
-                using_->addUnique(item);
+                using_->addItem(item);
         }
     return using_->getItemCount() ? using_ : nullptr;
 }
