@@ -172,15 +172,10 @@ TEST(FrameProcessThreads, RequestsDuringAPassReplaceItWithoutARace)
             std::this_thread::yield();
         }
         scene.restore();
-        // Once the requests have stopped, the next one renders the model as it is.
-        ASSERT_TRUE(waitFor([&] { return renderer.composedValue() >= 0; }, 60000));
-        // Passes still in flight complete first: until none has for 300 ms.
-        auto& completed = renderer.controller->processCompletedCount;
-        for (int seen = completed; waitFor([&] { return completed != seen; }, 300); seen = completed)
-            ;
-        const int before = completed;
+        // Once the requests have stopped, the next one renders the model as it is. Every earlier request
+        // was made while the edited operations added at least 1 each, so no pass of theirs gives this value.
         renderer.request(frame, 1.0f);
-        ASSERT_TRUE(waitFor([&] { return renderer.controller->processCompletedCount > before; }, 60000));
-        EXPECT_EQ(renderer.composedValue(), EditedScene::Composed);
+        EXPECT_TRUE(waitFor([&] { return renderer.composedValue() == EditedScene::Composed; }, 60000))
+            << renderer.composedValue();
     }
 }
