@@ -2,6 +2,7 @@
 
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
+#include "Model/MModelSnapshot.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -42,6 +43,24 @@ MCompositionFrame::Shared MCompositionFrame::Create(const CompositionShared& com
             for (const auto& entry : frames->getItems())
                 frame->observeItemsOf(entry);
     return frame;
+}
+
+MCompositionFrame::Shared MCompositionFrame::createSnapshot() const
+{
+    MModelSnapshot snapshot;
+    auto copy = Create();
+    copy->setComposition(snapshot.copyComposition(getComposition()));
+    if (auto index = getGlobalIndex())
+        copy->setGlobalIndexValue(index->getValue());
+    if (auto frames = getDocumentFrames()) {
+        auto copies = MDocumentFrameVector::Create();
+        for (const auto& entry : frames->getItems())
+            copies->addItem(snapshot.copyFrame(entry));
+        copy->setDocumentFrames(copies);
+    }
+    snapshot.link();
+    copy->getPrivateMCompositionFrame()->SnapshotCopies = snapshot.getRoots();
+    return copy;
 }
 
 void MCompositionFrame::observeItemsOf(const FrameShared& frame)

@@ -22,7 +22,9 @@ class MDocumentComposition;
 class MCompositionFrame : public NReflection::MCompound
 {
     ZAVREK_CLASS(MCompositionFrame, NReflection::MCompound, MCompositionFrame_FIELDS,
-                 bool ObservesItems = false;)
+                 bool ObservesItems = false;
+                 // What a snapshot frame keeps alive of its copies besides its composition.
+                 std::vector<std::shared_ptr<NReflection::MContainer>> SnapshotCopies;)
 
 public:
     using CompositionShared = std::shared_ptr<MDocumentComposition>;
@@ -30,6 +32,12 @@ public:
 
     static Shared Create(const CompositionShared& composition, uint64_t globalIndex,
                          bool observeItems = true);
+
+    // A frame for composing on another thread, taken on the thread that edits the model: it shows copies
+    // of this frame's documents, with their operations, in copies of their assemblies and composition that
+    // hold nothing else (MModelSnapshot), and observes nothing. The work is that of this frame's documents,
+    // whatever the size of the project.
+    Shared createSnapshot() const;
 
     // The composition's document frames at this frame's global index; empty without a composition or
     // an index.
