@@ -2,6 +2,7 @@
 
 #include "Core/File.h"
 #include "Core/FileLock.h"
+#include "Core/MessageLog.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Model/MModelFactory.h"

@@ -2,6 +2,7 @@
 
 #include "Command/CNewModel.h"
 #include "Core/File.h"
+#include "Core/MessageLog.h"
 #include "Model/MApplication.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Model/MModel.h"

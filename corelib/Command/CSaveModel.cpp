@@ -59,6 +59,13 @@ std::shared_ptr<MModel> projectOf(const NCommand::MCommand& command)
     return type && type->is(MModel::Class()) ? model : nullptr;
 }
 
+// The user is told why the file could not be written, not only that it could not.
+std::string saveFailure(const std::string& message, const MModel& model)
+{
+    const std::string reason = model.messages().firstError();
+    return reason.empty() ? message : message + ": " + reason;
+}
+
 bool observeProject(NCommand::MCommand& command)
 {
     if (auto model = projectOf(command))
@@ -141,7 +148,7 @@ bool CSaveModel::doExecute(const TaskShared& task)
     auto progress = task ? task->getProgressIndicator() : nullptr;
     if (!model->save(progress)) {
         if (task)
-            task->addError("Could not save project file " + getFilePathValue());
+            task->addError(saveFailure("Could not save project file " + getFilePathValue(), *model));
         setSavePath(std::string());
         return false;
     }
@@ -199,7 +206,7 @@ bool CSaveModelAs::doExecute(const TaskShared& task)
     auto progress = task ? task->getProgressIndicator() : nullptr;
     if (!model->save(progress)) {
         if (task)
-            task->addError("Could not save project file");
+            task->addError(saveFailure("Could not save project file", *model));
         return false;
     }
     if (!hasAcceptedExtension(getSavePath(), getExtensions()))

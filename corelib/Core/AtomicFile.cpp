@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -21,7 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t SuffixLength = 16;
-constexpr time_t StaleSeconds = 10;
 
 std::string randomSuffix()
 {
@@ -76,15 +74,14 @@ bool isHexSuffix(const char* text, std::size_t length)
 }
 
 // A temporary file is named only for the moment between linking and renaming it (or, where the file
-// system makes no unnamed files, while it is written), and its writer holds a lock on it meanwhile. A
-// name that can be locked and was not touched for a while is what a save that was killed left behind.
+// system makes no unnamed files, while it is written), and its writer holds a lock on it whenever it has a
+// name. A name that can be locked is therefore what a save that was killed left behind.
 void removeStaleTemporaries(const fs::path& folder, const std::string& prefix)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir);
-    const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const std::size_t length = std::strlen(entry->d_name);
         if (length != prefix.size() + SuffixLength ||
@@ -97,8 +94,7 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& prefix)
         struct stat info
         {
         };
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime >= StaleSeconds &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, entry->d_name, 0);
         ::close(fd);
     }
@@ -115,18 +111,24 @@ std::string descriptorPath(int fd)
 
 AtomicFile::AtomicFile(const std::string& target)
 {
+    m_error = EINVAL;
     if (target.empty())
         return;
     fs::path real;
     // Writing through a link keeps the link and replaces (or creates) the file it names.
+    m_error = ELOOP;
     if (!resolveTarget(fs::path(target), real))
         return;
     struct stat existing
     {
     };
     const bool exists = ::stat(real.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    m_error = EISDIR;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        if (!S_ISDIR(existing.st_mode))
+            m_error = EINVAL;
         return;
+    }
     if (real.filename().empty())
         return;
 
@@ -136,27 +138,54 @@ AtomicFile::AtomicFile(const std::string& target)
     m_prefix = (folder / ("." + real.filename().string().substr(0, 200) + ".tmp-")).string();
     removeStaleTemporaries(folder, fs::path(m_prefix).filename().string());
 
-    // An unnamed file leaves nothing behind when the process is killed before commit.
+    // An unnamed file leaves nothing behind when the process is killed before commit. It is open for reading
+    // too: a writer that links parts of its file together (the directories of a TIFF file) reads back what it
+    // wrote.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        m_fd = ::open(folderText.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        m_fd = ::open(folderText.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            m_error = errno;
             return;
+        }
     }
     if (m_fd >= 0) {
         m_unnamed = true;
     } else {
+        m_error = EEXIST;
         for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
             const std::string temp = m_prefix + randomSuffix();
-            m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0)
+            const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno != EEXIST) {
+                    m_error = errno;
+                    return;
+                }
+                continue;
+            }
+            // Until it is locked, another save of the target may take the new name for a stale one and remove
+            // it; a name whose lock that save holds, or that is gone or no longer this file, is given up for
+            // another. Where the file system has no locks, nobody removes a name as stale.
+            const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            struct stat own
+            {
+            };
+            struct stat named
+            {
+            };
+            if (!taken && ::fstat(fd, &own) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+                own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
+                m_fd = fd;
                 m_temp = temp;
-            else if (errno != EEXIST)
-                return;
+            } else {
+                ::close(fd);
+            }
         }
         if (m_fd < 0)
             return;
     }
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    m_error = 0;
+    if (m_unnamed)
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (exists)
         ::fchmod(m_fd, existing.st_mode & 07777);
     m_target = real.string();
@@ -182,6 +211,7 @@ bool AtomicFile::write(const void* data, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            m_error = errno;
             m_failed = true;
             return false;
         }
@@ -198,20 +228,32 @@ bool AtomicFile::commit()
         return false;
     }
     bool done = ::fsync(m_fd) == 0;
+    if (!done)
+        m_error = errno;
     // The unnamed file gets a temporary name first: a link cannot replace an existing file, a rename can.
     for (int attempt = 0; done && m_unnamed && m_temp.empty() && attempt < 16; ++attempt) {
         const std::string temp = m_prefix + randomSuffix();
-        if (::linkat(AT_FDCWD, descriptorPath(m_fd).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, descriptorPath(m_fd).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
             m_temp = temp;
-        else if (errno != EEXIST)
+        } else if (errno != EEXIST) {
+            m_error = errno;
             done = false;
+        }
     }
-    done = done && !m_temp.empty() && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (done && m_temp.empty())
+        m_error = EEXIST;
+    if (done && !m_temp.empty() && std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        m_error = errno;
+    done = done && m_error == 0;
     if (!done && !m_temp.empty())
         ::unlink(m_temp.c_str());
     m_temp.clear();
     // Closed last: the lock keeps the temporary name from being taken for a stale one until it is gone.
-    done = ::close(m_fd) == 0 && done;
+    if (::close(m_fd) != 0 && done) {
+        m_error = errno;
+        done = false;
+    }
     m_fd = -1;
     if (done)
         syncFolder(fs::path(m_target).parent_path().string());
@@ -220,13 +262,14 @@ bool AtomicFile::commit()
 
 void AtomicFile::discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // The name goes while the lock still guards it.
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

@@ -27,6 +27,9 @@ public:
     // False when the temporary file could not be made: missing or unwritable folder, or a target that is
     // something other than a regular file.
     bool isOpen() const { return m_fd >= 0; }
+    // Why the temporary file could not be made, written or put in place: the system's error number of
+    // the step that failed, 0 while none did.
+    int error() const { return m_error; }
 
     // Permission bits of the new file; by default those of the file it replaces, else 0666 less the umask.
     bool setMode(unsigned mode);
@@ -53,6 +56,7 @@ private:
     int m_fd = -1;
     bool m_unnamed = false;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 } // namespace NCore

@@ -256,29 +256,33 @@ bool ValueText::splitEscapedList(const std::string& text, char separator, std::v
 namespace {
 
 template <class V, class Parse>
-bool parseList(const std::string& text, char separator, std::initializer_list<V*> components, Parse parse)
+bool parseList(const std::string& text, char separator, std::initializer_list<V*> components, bool* converted,
+               Parse parse)
 {
     std::vector<std::string> tokens;
     const bool wellFormed = ValueText::splitEscapedList(text, separator, tokens);
+    bool all = true;
     auto component = components.begin();
     for (std::size_t i = 0; i < tokens.size() && component != components.end(); ++i, ++component)
-        parse(tokens[i], **component);
+        all = parse(tokens[i], **component) && all;
+    if (converted)
+        *converted = all;
     return wellFormed;
 }
 
 } // namespace
 
 bool ValueText::parseDoubleList(const std::string& text, char separator,
-                                std::initializer_list<double*> components)
+                                std::initializer_list<double*> components, bool* converted)
 {
-    return parseList(text, separator, components,
+    return parseList(text, separator, components, converted,
                      [](const std::string& token, double& value) { return parseDouble(token, value); });
 }
 
 bool ValueText::parseInt32List(const std::string& text, char separator,
-                               std::initializer_list<int32_t*> components)
+                               std::initializer_list<int32_t*> components, bool* converted)
 {
-    return parseList(text, separator, components,
+    return parseList(text, separator, components, converted,
                      [](const std::string& token, int32_t& value) { return parseInt32(token, value); });
 }
 

@@ -51,11 +51,11 @@ public:
     // Gives the tokens of a list text, in order, to the components, in order: a token that does not
     // convert leaves its component as it was, tokens beyond the components are ignored and components
     // without a token keep their values. False only when the text is malformed; the tokens read before
-    // the fault are kept.
+    // the fault are kept. Whether every token given to a component converted goes to converted.
     static bool parseDoubleList(const std::string& text, char separator,
-                                std::initializer_list<double*> components);
+                                std::initializer_list<double*> components, bool* converted = nullptr);
     static bool parseInt32List(const std::string& text, char separator,
-                               std::initializer_list<int32_t*> components);
+                               std::initializer_list<int32_t*> components, bool* converted = nullptr);
 };
 
 } // namespace NCore

@@ -20,6 +20,7 @@
 #include "Runtime/MProduct.h"
 #include "Runtime/MTranslationManager.h"
 #include "Serialization/MSerializerFactory.h"
+#include "Serialization/QobReader.h"
 
 #include <cstdio>
 #include <mutex>
@@ -289,14 +290,18 @@ std::string MApplication::keepCopyOf(const std::string& path)
 std::string MApplication::describeLeftOut(const std::string& path, const NCore::MessageLog& read,
                                           const std::string& kept)
 {
-    std::string text = "The file " + path + " was read without some of its objects:";
-    for (const auto& warning : read.texts(NCore::MessageLog::Severity::Warning))
+    std::string text = "The file " + path + " was not read whole:";
+    bool packagesMissing = false;
+    for (const auto& warning : read.texts(NCore::MessageLog::Severity::Warning)) {
         text += " " + warning + ";";
+        packagesMissing = packagesMissing || warning.find(QobReader::LeftOutMark) != std::string::npos;
+    }
     text.pop_back();
-    text += kept.empty() ? ". No copy of the file could be kept."
-                         : ". The file as it was is kept as " + kept +
-                               "; it reads whole again once the missing packages are loaded.";
-    return text;
+    if (kept.empty())
+        return text + ". No copy of the file could be kept.";
+    text += ". The file as it was is kept as " + kept;
+    // Values that kept their defaults do not come back by themselves; objects of a missing package do.
+    return text + (packagesMissing ? "; it reads whole again once the missing packages are loaded." : ".");
 }
 
 bool MApplication::saveUserFile(const char* fileName, const MObject::Shared& object, const char* options)

@@ -284,8 +284,9 @@ bool MModel::save(const ProgressShared& progress)
     }
     NCore::MessageLog error;
     if (!MSerializerFactory::Singleton()->write(path, shared_from_this(), progress, "compact", &error)) {
-        m_messages.addError("The project could not be saved to " + path +
-                            (error.empty() ? "." : ": " + error.errorText()));
+        // The reason alone, which the save command adds to the file it names.
+        m_messages.addError(error.empty() ? std::string("the file could not be written")
+                                          : error.firstError());
         return false;
     }
     const std::string autosave = getAutoSaveFileName();

@@ -116,7 +116,8 @@ public:
 
     // Writes the project to Path in the compact form of the format its extension names, through a
     // temporary file renamed over the old one; then removes the autosave file. A failed save leaves the
-    // old file and the autosave file as they were and tells why in messages(). Modified is the caller's.
+    // old file and the autosave file as they were, and its first error in messages() is the reason (without
+    // the path, which the caller names). Modified is the caller's.
     [[nodiscard]] bool save(const ProgressShared& progress);
     // Writes the autosave file when the project is modified and not empty; false when there was nothing
     // to write or the write failed (why is in messages()).

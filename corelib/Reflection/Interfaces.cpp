@@ -4,6 +4,17 @@
 
 namespace NReflection {
 
+// A scalar whose text names its whole value reads back what it wrote, so the value it had before can be
+// given back through its own text.
+bool IScalar::setStringIfValid(const std::string& text)
+{
+    const std::string before = getString();
+    if (setString(text))
+        return true;
+    (void)setString(before);
+    return false;
+}
+
 std::shared_ptr<MObject> ICollection::get(const MObject& key)
 {
     return get(key.toString());

@@ -43,6 +43,11 @@ public:
     virtual ~IScalar() = default;
     virtual std::string getString() const = 0;
     virtual bool setString(const std::string& text) = 0;
+    // Reads the text as setString does, but only when all of it converts: otherwise the scalar stays as
+    // it was and the answer is false. Where setString takes what it can (a number that does not convert
+    // becomes 0, a composite or a list keeps the parts it could read), a file's reader keeps the value
+    // the place had and tells of the text instead.
+    virtual bool setStringIfValid(const std::string& text);
     virtual bool empty() const = 0;
     virtual std::string toString() const { return getString(); }
     virtual bool isScalar() const { return true; }

@@ -14,18 +14,20 @@ std::string MColor::formatColor(const NCore::RGBColor& value)
            NCore::ValueText::formatFixed(value.alpha, 1);
 }
 
-bool MColor::parseColor(const std::string& text, NCore::RGBColor& value)
+bool MColor::parseColor(const std::string& text, NCore::RGBColor& value, bool* converted)
 {
-    return NCore::ValueText::parseDoubleList(text, ',',
-                                             {&value.red, &value.green, &value.blue, &value.alpha});
+    return NCore::ValueText::parseDoubleList(text, ',', {&value.red, &value.green, &value.blue, &value.alpha},
+                                             converted);
 }
 
 bool MColor::setString(const std::string& text)
 {
-    NCore::RGBColor value;
-    const bool wellFormed = parseColor(text, value);
-    m_value = value;
-    return wellFormed;
+    return readComponents(m_value, text, &parseColor, false);
+}
+
+bool MColor::setStringIfValid(const std::string& text)
+{
+    return readComponents(m_value, text, &parseColor, true);
 }
 
 } // namespace NReflection

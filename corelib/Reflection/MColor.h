@@ -19,12 +19,13 @@ class MColor : public MScalar
     // component whose token is missing or is no number keeps its start value. Answers false only for a
     // malformed escape, keeping the components read before it.
     bool setString(const std::string& text) override;
+    bool setStringIfValid(const std::string& text) override;
     bool empty() const override { return false; }
     std::string toString() const override { return getString(); }
 
     static std::string formatColor(const NCore::RGBColor& value);
     // Overwrites the components the text gives and leaves the others as they were.
-    static bool parseColor(const std::string& text, NCore::RGBColor& value);
+    static bool parseColor(const std::string& text, NCore::RGBColor& value, bool* converted = nullptr);
 };
 
 } // namespace NReflection

@@ -5,6 +5,7 @@
 #include "Reflection/MStringList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace NReflection {
 
@@ -53,22 +54,52 @@ bool MDirectory::hasChild(const MObject::Shared& object) const
     return children && children->containsItem(object);
 }
 
+bool MDirectory::wouldHoldItself(const MObject::Shared& object) const
+{
+    if (!object || object->isScalar())
+        return false;
+    auto children = getChildren();
+    if (isWithin(object.get()) || (children && children->isWithin(object.get())))
+        return true;
+    // A directory below the object may be reached by no owner or holder link from here, as a child that
+    // already had an owner is listed without being owned, and a per-class copy shares the Children vector
+    // of its source without holding it.
+    if (!isDirectory(object))
+        return false;
+    std::vector<Shared> pending{std::static_pointer_cast<MDirectory>(object)};
+    std::unordered_set<const MDirectory*> seen;
+    while (!pending.empty()) {
+        auto directory = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(directory.get()).second)
+            continue;
+        auto inner = directory->getChildren();
+        if (directory.get() == this || (children && inner == children))
+            return true;
+        if (inner)
+            for (const auto& child : inner->getItems())
+                if (isDirectory(child))
+                    pending.push_back(std::static_pointer_cast<MDirectory>(child));
+    }
+    return false;
+}
+
 bool MDirectory::acceptsChild(const MObject::Shared& object) const
 {
     auto children = getChildren();
-    return children && children->accepts(object);
+    return children && children->accepts(object) && !wouldHoldItself(object);
 }
 
 bool MDirectory::addChild(const MObject::Shared& object)
 {
     auto children = getChildren();
-    return children && children->add(object);
+    return children && !wouldHoldItself(object) && children->add(object);
 }
 
 bool MDirectory::setChild(uint64_t index, const MObject::Shared& object)
 {
     auto children = getChildren();
-    return children && children->set(index, object);
+    return children && !wouldHoldItself(object) && children->set(index, object);
 }
 
 bool MDirectory::removeChild(uint64_t index)

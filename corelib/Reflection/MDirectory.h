@@ -24,6 +24,8 @@ public:
     MObject::Shared getChild(uint64_t index) const;
     bool hasChild(uint64_t index) const;
     bool hasChild(const MObject::Shared& object) const;
+    // A directory takes no child that would make it hold itself: the directory itself, a directory
+    // above it, or one that shares its Children vector (a per-class copy), at any depth below the child.
     bool acceptsChild(const MObject::Shared& object) const;
     bool addChild(const MObject::Shared& object);
     bool setChild(uint64_t index, const MObject::Shared& object);
@@ -51,6 +53,7 @@ protected:
     std::shared_ptr<MObjectVector> getAllChildItems(const std::shared_ptr<MObjectVector>& into) const;
 
 private:
+    bool wouldHoldItself(const MObject::Shared& object) const;
     // Directories can end up holding each other (a child that already had an owner is listed without
     // being owned), so the walk skips a directory that is already on its way down.
     void collect(const std::shared_ptr<MObjectVector>& into, bool directories, bool items,

@@ -20,4 +20,9 @@ bool MDouble::setString(const std::string& text)
     return false;
 }
 
+bool MDouble::setStringIfValid(const std::string& text)
+{
+    return NCore::ValueText::parseDouble(text, m_value);
+}
+
 } // namespace NReflection

@@ -20,4 +20,9 @@ bool MFloat::setString(const std::string& text)
     return false;
 }
 
+bool MFloat::setStringIfValid(const std::string& text)
+{
+    return NCore::ValueText::parseFloat(text, m_value);
+}
+
 } // namespace NReflection

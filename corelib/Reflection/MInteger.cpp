@@ -20,4 +20,9 @@ bool MInteger::setString(const std::string& text)
     return false;
 }
 
+bool MInteger::setStringIfValid(const std::string& text)
+{
+    return NCore::ValueText::parseInt32(text, m_value);
+}
+
 } // namespace NReflection

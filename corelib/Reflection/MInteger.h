@@ -13,6 +13,8 @@ class MInteger : public MScalar
     std::string getString() const override;
     // A text that is no signed 32-bit decimal number sets 0 and answers false.
     bool setString(const std::string& text) override;
+    // Leaves the number as it was for such a text.
+    bool setStringIfValid(const std::string& text) override;
     bool empty() const override { return false; }
     std::string toString() const override { return getString(); }
 };

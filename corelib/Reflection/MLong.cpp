@@ -20,4 +20,9 @@ bool MLong::setString(const std::string& text)
     return false;
 }
 
+bool MLong::setStringIfValid(const std::string& text)
+{
+    return NCore::ValueText::parseInt64(text, m_value);
+}
+
 } // namespace NReflection

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <unordered_set>
 
 namespace NReflection {
 
@@ -420,6 +421,34 @@ bool MObject::hasHolders() const
         return false;
     std::lock_guard<std::mutex> guard(holderLock());
     return !links->holders.links.empty();
+}
+
+bool MObject::isWithin(const MObject* other) const
+{
+    if (!other)
+        return false;
+    if (other == this)
+        return true;
+    // Every container above is looked at once, also where holders close a loop.
+    std::vector<Shared> pending;
+    std::unordered_set<const MObject*> seen{this};
+    auto climb = [&](const MObject& from) {
+        auto above = from.getHolders();
+        if (auto owner = from.getOwner())
+            above.push_back(std::move(owner));
+        for (auto& next : above)
+            if (seen.insert(next.get()).second)
+                pending.push_back(std::move(next));
+    };
+    climb(*this);
+    while (!pending.empty()) {
+        auto holder = std::move(pending.back());
+        pending.pop_back();
+        if (holder.get() == other)
+            return true;
+        climb(*holder);
+    }
+    return false;
 }
 
 std::shared_ptr<MNotificationDisabler> MObject::notificationDisabler()

@@ -249,6 +249,10 @@ public:
     void removeHolder(const MObject* holder);
     std::vector<Shared> getHolders() const;
     bool hasHolders() const;
+    // Whether the other object is this one or holds it at any height: whether it is met on the way up
+    // from here through owners and holders. Storing an object in something that lies within it would make
+    // a tree that holds itself, which no file can give back.
+    bool isWithin(const MObject* other) const;
 
     std::shared_ptr<MNotificationDisabler> notificationDisabler();
 

@@ -17,12 +17,13 @@ class MPoint2D : public MScalar
     // component whose token is missing or is no number keeps its start value. Answers false only for a
     // malformed escape, keeping the components read before it.
     bool setString(const std::string& text) override;
+    bool setStringIfValid(const std::string& text) override;
     bool empty() const override { return false; }
     std::string toString() const override { return getString(); }
 
     static std::string formatPoint2D(const NCore::Point2D& value);
     // Overwrites the components the text gives and leaves the others as they were.
-    static bool parsePoint2D(const std::string& text, NCore::Point2D& value);
+    static bool parsePoint2D(const std::string& text, NCore::Point2D& value, bool* converted = nullptr);
 };
 
 } // namespace NReflection

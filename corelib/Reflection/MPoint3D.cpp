@@ -13,17 +13,19 @@ std::string MPoint3D::formatPoint3D(const NCore::Point3D& value)
            NCore::ValueText::formatShortest(value.z);
 }
 
-bool MPoint3D::parsePoint3D(const std::string& text, NCore::Point3D& value)
+bool MPoint3D::parsePoint3D(const std::string& text, NCore::Point3D& value, bool* converted)
 {
-    return NCore::ValueText::parseDoubleList(text, ',', {&value.x, &value.y, &value.z});
+    return NCore::ValueText::parseDoubleList(text, ',', {&value.x, &value.y, &value.z}, converted);
 }
 
 bool MPoint3D::setString(const std::string& text)
 {
-    NCore::Point3D value;
-    const bool wellFormed = parsePoint3D(text, value);
-    m_value = value;
-    return wellFormed;
+    return readComponents(m_value, text, &parsePoint3D, false);
+}
+
+bool MPoint3D::setStringIfValid(const std::string& text)
+{
+    return readComponents(m_value, text, &parsePoint3D, true);
 }
 
 } // namespace NReflection

@@ -14,17 +14,20 @@ std::string MRectangle::formatRectangle(const NCore::Rectangle& value)
            NCore::ValueText::formatShortest(value.height);
 }
 
-bool MRectangle::parseRectangle(const std::string& text, NCore::Rectangle& value)
+bool MRectangle::parseRectangle(const std::string& text, NCore::Rectangle& value, bool* converted)
 {
-    return NCore::ValueText::parseDoubleList(text, ',', {&value.x, &value.y, &value.width, &value.height});
+    return NCore::ValueText::parseDoubleList(text, ',', {&value.x, &value.y, &value.width, &value.height},
+                                             converted);
 }
 
 bool MRectangle::setString(const std::string& text)
 {
-    NCore::Rectangle value;
-    const bool wellFormed = parseRectangle(text, value);
-    m_value = value;
-    return wellFormed;
+    return readComponents(m_value, text, &parseRectangle, false);
+}
+
+bool MRectangle::setStringIfValid(const std::string& text)
+{
+    return readComponents(m_value, text, &parseRectangle, true);
 }
 
 } // namespace NReflection

@@ -69,6 +69,22 @@ class MScalar : public MObject, public IScalar
     bool empty() const override { return true; }
     std::string toString() const override { return getString(); }
     MObject::Shared duplicate_private(bool deep, MDuplicateMap& copies) override;
+
+protected:
+    // The two readings of a composite's text, through its parser of components. Both start from the value
+    // of a new object. setString keeps whatever the text gives and answers false only for a malformed
+    // text; setStringIfValid stores nothing unless every component given converts.
+    template <class V, class Parse>
+    static bool readComponents(V& target, const std::string& text, Parse parse, bool whole)
+    {
+        V value;
+        bool converted = true;
+        const bool wellFormed = parse(text, value, &converted);
+        if (whole && !(wellFormed && converted))
+            return false;
+        target = value;
+        return wellFormed;
+    }
 };
 
 } // namespace NReflection

@@ -34,20 +34,17 @@ public:
     // cannot read becomes the element that scalar holds after a failed read, in its place.
     bool setString(const std::string& text) override
     {
-        std::vector<std::string> tokens;
-        MString::split(text, std::string(1, Separator), tokens, true);
         ValueType values;
-        values.reserve(tokens.size());
-        for (const auto& token : tokens) {
-            S element;
-            element.setString(token);
-            // An element whose text is empty would be written as nothing and dropped when read back
-            // (a run of spaces in a list of texts): it is dropped now, so that "a, " holds what the
-            // "a" it is written as holds.
-            if (element.getString().empty())
-                continue;
-            values.push_back(element.getValue());
-        }
+        readElements(text, values, false);
+        m_values.swap(values);
+        return true;
+    }
+    // Keeps the list as it was when a run is no element.
+    bool setStringIfValid(const std::string& text) override
+    {
+        ValueType values;
+        if (!readElements(text, values, true))
+            return false;
         m_values.swap(values);
         return true;
     }
@@ -67,6 +64,31 @@ public:
 
 protected:
     void copyMembers(const MScalarList& other) { m_values = other.m_values; }
+
+    // With whole set, a run that is no element ends the reading with false; otherwise such a run is the
+    // element that a failed reading leaves.
+    static bool readElements(const std::string& text, ValueType& values, bool whole)
+    {
+        std::vector<std::string> tokens;
+        MString::split(text, std::string(1, Separator), tokens, true);
+        values.reserve(tokens.size());
+        for (const auto& token : tokens) {
+            S element;
+            if (whole) {
+                if (!element.setStringIfValid(token))
+                    return false;
+            } else {
+                (void)element.setString(token);
+            }
+            // An element whose text is empty would be written as nothing and dropped when read back
+            // (a run of spaces in a list of texts): it is dropped now, so that "a, " holds what the
+            // "a" it is written as holds.
+            if (element.getString().empty())
+                continue;
+            values.push_back(element.getValue());
+        }
+        return true;
+    }
 
     ValueType m_values;
 };

@@ -22,6 +22,8 @@ class MString : public MScalar
         setValue(text);
         return true;
     }
+    // Every text is a text; nothing has to be kept aside.
+    bool setStringIfValid(const std::string& text) override { return setString(text); }
     bool empty() const override { return m_value.empty(); }
     std::string toString() const override { return m_value; }
     bool contains(const std::string& text) const { return m_value.find(text) != std::string::npos; }

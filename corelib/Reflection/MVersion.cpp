@@ -13,17 +13,19 @@ std::string MVersion::formatVersion(const NCore::Version& value)
            NCore::ValueText::formatInt(value.patch);
 }
 
-bool MVersion::parseVersion(const std::string& text, NCore::Version& value)
+bool MVersion::parseVersion(const std::string& text, NCore::Version& value, bool* converted)
 {
-    return NCore::ValueText::parseInt32List(text, '.', {&value.major, &value.minor, &value.patch});
+    return NCore::ValueText::parseInt32List(text, '.', {&value.major, &value.minor, &value.patch}, converted);
 }
 
 bool MVersion::setString(const std::string& text)
 {
-    NCore::Version value;
-    const bool wellFormed = parseVersion(text, value);
-    m_value = value;
-    return wellFormed;
+    return readComponents(m_value, text, &parseVersion, false);
+}
+
+bool MVersion::setStringIfValid(const std::string& text)
+{
+    return readComponents(m_value, text, &parseVersion, true);
 }
 
 } // namespace NReflection

@@ -23,12 +23,13 @@ class MVersion : public MScalar
     // component whose token is missing or is no number keeps its start value. Answers false only for a
     // malformed escape, keeping the components read before it.
     bool setString(const std::string& text) override;
+    bool setStringIfValid(const std::string& text) override;
     bool empty() const override { return false; }
     std::string toString() const override { return getString(); }
 
     static std::string formatVersion(const NCore::Version& value);
     // Overwrites the components the text gives and leaves the others as they were.
-    static bool parseVersion(const std::string& text, NCore::Version& value);
+    static bool parseVersion(const std::string& text, NCore::Version& value, bool* converted = nullptr);
 };
 
 } // namespace NReflection

@@ -176,8 +176,7 @@ bool MSerializer::read(const std::string& path, MObject::Shared& out)
     return false;
 }
 
-bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& path,
-                                   const MObject::Shared& root)
+bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string&, const MObject::Shared& root)
 {
     MAtomicFileBuf buffer(file);
     std::ostream stream(&buffer);
@@ -185,8 +184,8 @@ bool MSerializer::writeFileContent(NCore::AtomicFile& file, const std::string& p
     stream.flush();
     if (!stream || buffer.failed()) {
         if (result)
-            setErrorText(std::string("writing ") + path +
-                         " failed: " + std::strerror(buffer.failedErrno() ? buffer.failedErrno() : EIO));
+            setErrorText(std::string("writing the file failed: ") +
+                         std::strerror(buffer.failedErrno() ? buffer.failedErrno() : EIO));
         result = false;
     }
     return result;
@@ -199,14 +198,16 @@ bool MSerializer::write(const std::string& path, const MObject::Shared& root)
     try {
         startWriteProgress(root);
         // The old file stays as it is until the new content is complete on disk.
+        // The texts leave the path out: whoever asked for the write names the file.
         NCore::AtomicFile file(path);
         if (!file.isOpen()) {
-            setErrorText("cannot write a new file at " + path);
+            setErrorText(std::string("no new file can be made there: ") + std::strerror(file.error()));
             return false;
         }
         bool result = writeFileContent(file, path, root);
         if (result && !file.commit()) {
-            setErrorText("cannot replace " + path + " by its new content");
+            setErrorText(std::string("the new content could not take the old file's place: ") +
+                         std::strerror(file.error() ? file.error() : EIO));
             result = false;
         }
         if (result && m_progress)

@@ -49,7 +49,7 @@ public:
             m_log.addError(text);
     }
     void addErrorText(const std::string& text) { m_log.addError(text); }
-    // What a successful operation still has to tell: objects a read left out.
+    // What a read that succeeded tells all the same: objects it left out, values that kept their defaults.
     void addWarningText(const std::string& text) { m_log.addWarning(text); }
 
     // The progress range of a write: the objects that the writer enters.

@@ -45,11 +45,10 @@ bool runSerializer(Find find, const std::string& missing, const char* verb,
         serializer->setProgressIndicator(progress);
         const bool result = operation(*serializer);
         report(log, serializer->getErrorText());
-        // Objects a read left out are told even when it succeeded.
+        // What a read left out or defaulted is told even when it succeeded.
         if (auto* own = dynamic_cast<MSerializer*>(serializer.get()); own && log)
-            for (const auto& message : own->messages().all())
-                if (message.severity == NCore::MessageLog::Severity::Warning)
-                    log->addWarning(message.text);
+            for (const auto& warning : own->messages().texts(NCore::MessageLog::Severity::Warning))
+                log->addWarning(warning);
         return result;
     } catch (const std::exception& error) {
         report(log, std::string(verb) + " failed: " + error.what());

@@ -56,7 +56,8 @@ public:
     // A deep copy of the serializer filed under the path's extension (exact case), or empty.
     std::shared_ptr<ISerializer> findSerializer(const std::string& path) const;
 
-    // The log, when given, is told why an operation answered false.
+    // The log, when given, is told why an operation answered false, and what a read that succeeded warns
+    // of.
     [[nodiscard]] bool read(const std::string& path, MObject::Shared& out, const ProgressShared& progress,
                             NCore::MessageLog* log = nullptr);
     // As read, and the object read must be of the expected type or derive from it; out is left empty

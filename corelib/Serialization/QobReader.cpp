@@ -54,6 +54,11 @@ std::string className(const MObject::Shared& object)
     return type ? type->getNameValue() : std::string("(no class)");
 }
 
+std::string notKeptInFiles(const MType& type)
+{
+    return "objects of the class " + type.getNameValue() + " are not kept in files";
+}
+
 // A printable form of a text from the file for messages.
 std::string quoted(const std::string& text)
 {
@@ -378,13 +383,25 @@ bool QobReader::readObjects(MObject::Shared& out)
             result = false;
     if (m_stopped)
         result = false;
-    if (m_refused > 1) {
+    if (m_refused > 1 || m_unheardWarnings > 0) {
         // The first refusal stands for the others, which are mostly its consequences.
-        const std::string first = m_log.firstError();
-        m_log.clear();
-        m_log.addError(first + " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)");
+        NCore::MessageLog summary;
+        if (m_log.hasErrors())
+            summary.addError(
+                m_log.firstError() +
+                (m_refused > 1 ? " (" + decimal(static_cast<uint64_t>(m_refused - 1)) + " more lines refused)"
+                               : std::string()));
+        for (const auto& warning : m_log.texts(NCore::MessageLog::Severity::Warning))
+            summary.addWarning(warning);
+        if (m_unheardWarnings > 0)
+            summary.addWarning(decimal(m_unheardWarnings) +
+                               " more values that do not convert keep their defaults");
+        m_log = summary;
     }
     finishLeftOut();
+    // A tree read in part is no tree the caller may use: saved again, it would replace the whole file.
+    if (!result)
+        out.reset();
     return result;
 }
 
@@ -426,8 +443,16 @@ std::shared_ptr<MField> QobReader::resolveField(const std::shared_ptr<MType>& ty
     return type->getFieldDef(key);
 }
 
+void QobReader::warn(const std::string& why)
+{
+    if (m_log.count(NCore::MessageLog::Severity::Warning) < MaxWarnings)
+        m_log.addWarning("line " + decimal(static_cast<uint64_t>(m_objectLine)) + ": " + why);
+    else
+        ++m_unheardWarnings;
+}
+
 bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current,
-                                MObject::Shared& out, bool& fromMap)
+                                const std::string& where, MObject::Shared& out, bool& fromMap)
 {
     static const std::string none;
     const std::string& id = m_tokens.size() >= 3 ? token(2) : none;
@@ -445,6 +470,8 @@ bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObjec
         }
     }
     if (type && !(hasId && isNull)) {
+        if (m_unwritable.count(type.get()) != 0)
+            return refuse(notKeptInFiles(*type));
         if (current && current->getType() == type) {
             out = current;
         } else {
@@ -453,12 +480,24 @@ bool QobReader::createOrResolve(const std::shared_ptr<MType>& type, const MObjec
         }
         if (!out)
             return refuse("objects of the class " + type->getNameValue() + " cannot be made");
+        // The writer leaves out what is not serializable, so a tree holding it could not be saved as read.
+        if (!out->isSerializable()) {
+            if (out.get() == m_made)
+                m_unwritable.insert(type.get());
+            out.reset();
+            m_made = nullptr;
+            return refuse(notKeptInFiles(*type));
+        }
     }
     if (hasId)
         m_objects.emplace(id, out);
     if (out && out->isScalar())
         if (auto* scalar = dynamic_cast<IScalar*>(out.get()))
-            scalar->setString(m_value);
+            if (!scalar->setStringIfValid(m_value)) {
+                const std::string& text = m_value;
+                warn(quoted(text) + " is no value of the class " + className(out) + "; " + where +
+                     " keeps its default");
+            }
     return true;
 }
 
@@ -491,23 +530,7 @@ bool QobReader::fits(const MObject::Shared& object, const std::shared_ptr<MType>
 bool QobReader::makesCycle(const MObject::Shared& parent, const MObject::Shared& item)
 {
     // A scalar holds nothing, so it lies above nothing.
-    if (item->isScalar())
-        return false;
-    std::vector<MObject::Shared> pending{parent};
-    std::unordered_set<const MObject*> seen{parent.get()};
-    while (!pending.empty()) {
-        auto holder = std::move(pending.back());
-        pending.pop_back();
-        if (holder == item)
-            return true;
-        auto above = holder->getHolders();
-        if (auto owner = holder->getOwner())
-            above.push_back(std::move(owner));
-        for (auto& next : above)
-            if (seen.insert(next.get()).second)
-                pending.push_back(std::move(next));
-    }
-    return false;
+    return !item->isScalar() && parent->isWithin(item.get());
 }
 
 bool QobReader::lineClass(const std::shared_ptr<MType>& lineType, const std::shared_ptr<MType>& declared,
@@ -613,8 +636,8 @@ void QobReader::finishLeftOut()
     for (const auto& name : order) {
         const Count& count = byClass[name];
         m_log.addWarning(
-            "line " + decimal(static_cast<uint64_t>(count.firstLine)) +
-            ": no loaded package defines the class " + quoted(name) + "; " +
+            "line " + decimal(static_cast<uint64_t>(count.firstLine)) + ": " + std::string(LeftOutMark) +
+            " " + quoted(name) + "; " +
             (count.objects == 1 ? std::string("an object") : decimal(count.objects) + " objects") +
             " of it " + (count.objects == 1 ? "was" : "were") + " left out");
     }
@@ -641,7 +664,7 @@ bool QobReader::readRoot(int depth, MObject::Shared& out)
     if (!type)
         return refuse("no class is named " + quoted(token(1)));
     bool fromMap = false;
-    if (!createOrResolve(type, nullptr, out, fromMap))
+    if (!createOrResolve(type, nullptr, "the root", out, fromMap))
         return false;
     if (!out)
         return refuse("the root object could not be made");
@@ -663,7 +686,7 @@ bool QobReader::readItem(int depth)
         return refuse("a second root line, or a line without indentation below the root");
     if (depth > m_depth + 1)
         return refuse("the line is indented deeper than the line before allows");
-    if (depth > MaxDepth)
+    if (isTooDeep(depth, m_compact))
         return refuse("objects are nested deeper than " + decimal(MaxDepth) + " levels");
     m_stack.resize(static_cast<std::size_t>(depth));
     m_depth = depth;
@@ -725,7 +748,7 @@ bool QobReader::assignToCompound(const MObject::Shared& parent, const std::share
     if (!lineClass(lineType, declared, where, type))
         return false;
     bool fromMap = false;
-    if (!createOrResolve(type, compound->getField(name), out, fromMap))
+    if (!createOrResolve(type, compound->getField(name), where, out, fromMap))
         return false;
     if (!fits(out, declared, where))
         return false;
@@ -764,7 +787,7 @@ bool QobReader::assignToKeyed(const MObject::Shared& parent, const std::shared_p
         if (!scalarKey->setString(key))
             return refuse(quoted(key) + " is no key of the class " + keyType->getNameValue());
     bool fromMap = false;
-    if (!createOrResolve(type, nullptr, out, fromMap))
+    if (!createOrResolve(type, nullptr, where, out, fromMap))
         return false;
     if (!fits(out, valueType, where))
         return false;
@@ -804,7 +827,7 @@ bool QobReader::assignToVector(const MObject::Shared& parent, const std::shared_
         m_gapBudget -= gap;
     }
     bool fromMap = false;
-    if (!createOrResolve(type, nullptr, out, fromMap))
+    if (!createOrResolve(type, nullptr, where, out, fromMap))
         return false;
     if (!fits(out, valueType, where))
         return false;
@@ -832,7 +855,7 @@ bool QobReader::assignToSet(const MObject::Shared& parent, const std::shared_ptr
     if (!lineClass(lineType, valueType, where, type))
         return false;
     bool fromMap = false;
-    if (!createOrResolve(type, nullptr, out, fromMap))
+    if (!createOrResolve(type, nullptr, where, out, fromMap))
         return false;
     if (!fits(out, valueType, where))
         return false;

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <streambuf>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace NReflection {
@@ -43,17 +44,25 @@ private:
 // Reads the object lines of the native text format. Every object is made through the type registry
 // and checked against the class that its field or container declares before it is stored; a line that
 // cannot be taken is refused with its number, its sub-lines are dropped and the read answers false at
-// the end, handing back what it could read.
+// the end, handing back nothing (the tree it built stays the reader's root, for a look at what the other
+// lines gave).
 class QobReader : public MTextReader
 {
     // The input and the state of a read are the reader's own: a copy starts with nothing attached.
     ZAVREK_UNREGISTERED_CLASS(QobReader, MTextReader)
 
 public:
-    // Deepest nesting taken from a file; the writer walks object trees recursively.
+    // Deepest nesting below the root that a file holds, in either form; the writer walks object trees
+    // recursively. The document of the compact form adds a level of its own, which does not count, so
+    // that a tree read from a file of one form can be written in the other.
     static constexpr int MaxDepth = 4096;
+    static bool isTooDeep(int lineDepth, bool compact) { return lineDepth - (compact ? 1 : 0) > MaxDepth; }
     // Key, class and identifier.
     static constexpr std::size_t MaxLineParts = 3;
+    // Warnings told one by one; the others are counted.
+    static constexpr std::size_t MaxWarnings = 20;
+    // The words of every warning that tells of objects left out for a class no loaded package defines.
+    static constexpr const char* LeftOutMark = "no loaded package defines the class";
 
     void attach(std::istream& in);
     void attach(const char* data, std::size_t size);
@@ -92,8 +101,10 @@ private:
                      MObject::Shared& out);
     // The object of a line: the one met before under its identifier, else a new one (or the parent's
     // current one when it is exactly of the type). fromMap tells which.
+    // A scalar's text that does not convert leaves the value the object had (the place's default) and is
+    // told as a warning naming the place.
     bool createOrResolve(const std::shared_ptr<MType>& type, const MObject::Shared& current,
-                         MObject::Shared& out, bool& fromMap);
+                         const std::string& where, MObject::Shared& out, bool& fromMap);
     // Links an object this line made to the parent that is about to hold it, so that storing it walks
     // no owner chain: reading stays linear in the file's size at any depth. Undone when the store fails.
     void linkNewObject(const MObject::Shared& parent, const MObject::Shared& out, bool weak);
@@ -118,6 +129,7 @@ private:
     void finishLeftOut();
     // The names of the classes the file lists, by their ids.
     std::unordered_map<std::string, std::string> namesById() const;
+    void warn(const std::string& why);
 
     // Input.
     std::streambuf* m_buffer = nullptr;
@@ -161,6 +173,9 @@ private:
         std::vector<MObject::Shared> holders;
     };
     std::vector<LeftOut> m_leftOut;
+    // Classes whose new objects are not serializable: no second object of them is made.
+    std::unordered_set<const MType*> m_unwritable;
+    uint64_t m_unheardWarnings = 0;
     NCore::MessageLog m_log;
 };
 

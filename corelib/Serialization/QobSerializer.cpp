@@ -123,10 +123,9 @@ bool QobSerializer::readWith(QobReader& reader, uint64_t size, MObject::Shared& 
     const bool result = reader.readObjects(tree);
     if (!result)
         setErrorText(reader.getErrorText());
-    // What the read left out is told, also when it succeeded.
-    for (const auto& message : reader.messages().all())
-        if (message.severity == NCore::MessageLog::Severity::Warning)
-            addWarningText(message.text);
+    // What the read left out or defaulted is told, also when it succeeded.
+    for (const auto& warning : reader.messages().texts(NCore::MessageLog::Severity::Warning))
+        addWarningText(warning);
     if (isCompact()) {
         // A compact file whose root is no document hands back nothing: its root is of no class a caller
         // expects.

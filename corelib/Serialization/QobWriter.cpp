@@ -117,7 +117,7 @@ void QobWriterVisitor::appendEscapedValue(std::string& line, const std::string& 
 
 bool QobWriterVisitor::tooDeep(int depth)
 {
-    if (depth <= QobReader::MaxDepth)
+    if (!QobReader::isTooDeep(depth, m_compact))
         return false;
     if (m_errorText.empty())
         m_errorText = "objects are nested deeper than " + std::to_string(QobReader::MaxDepth) +

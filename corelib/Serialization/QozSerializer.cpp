@@ -70,10 +70,12 @@ bool QozSerializer::readCompressed(std::istream& file, MObject::Shared& out)
         setErrorText("the file inflates to more than " + mebibytes(limit) + " and is not read");
         return false;
     }
-    // Whatever inflated before damage is still read and handed back; the answer stays false.
+    // Whatever inflated before damage is still read, so that the error can name the line it breaks
+    // off at; the tree is not handed back.
     const bool result = readText(text.data(), text.size(), out);
     if (status == 0)
         return result;
+    out.reset();
     std::string why;
     if (status == NCore::ZlibHelper::FileError)
         why = "reading the file failed";

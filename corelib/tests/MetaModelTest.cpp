@@ -1,11 +1,13 @@
 #include "Core/MInstanceCounter.h"
 #include "Core/MLogDuration.h"
+#include "Core/MessageLog.h"
 #include "Reflection/MContext.h"
 #include "Reflection/MDirectory.h"
 #include "Reflection/MField.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MTypeGroup.h"
 #include "ScratchFolder.h"
+#include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +159,73 @@ TEST(DirectoryTest, DirectoriesHoldingEachOtherAreWalkedOnce)
     auto a = MDirectory::Create();
     auto b = MDirectory::Create();
     a->addChild(b);
-    // b cannot own a (a owns b), but holds it as a child all the same.
-    b->addChild(a);
+    // A directory takes no ancestor as its child, but its Children vector, a plain container, holds one
+    // all the same (b cannot own a, as a owns b).
+    ASSERT_FALSE(b->addChild(a));
+    ASSERT_TRUE(b->getChildren()->addItem(a));
     EXPECT_EQ(itemPointersOf(a->getAllChildren()), (std::vector<MObject*>{b.get(), a.get()}));
     EXPECT_EQ(itemPointersOf(a->getAllChildDirectories()), (std::vector<MObject*>{b.get(), a.get()}));
     EXPECT_EQ(itemPointersOf(a->getAllChildItems()).size(), 0u);
     // The two hold each other strongly; the cycle is broken by hand.
     b->removeChild(a);
+}
+
+// Such a tree holds itself: the writer can write it, but no reader takes it back, so the project that
+// holds it would save and never open again.
+TEST(DirectoryTest, NoDirectoryHoldsItselfOrADirectoryAboveIt)
+{
+    auto root = MDirectory::Create();
+    auto a = MDirectory::Create();
+    auto b = MDirectory::Create();
+    auto sibling = MDirectory::Create();
+    ASSERT_TRUE(root->addChild(a));
+    ASSERT_TRUE(a->addChild(b));
+    ASSERT_TRUE(root->addChild(sibling));
+    ASSERT_TRUE(b->addChild(MString::Create("leaf")));
+    // A per-class copy of a shares a's Children, which hold b.
+    auto copyOfA = MDirectory::Create(*a);
+    struct Case
+    {
+        const char* what;
+        MDirectory::Shared directory;
+        MObject::Shared child;
+        bool taken;
+    } cases[] = {
+        {"itself", b, b, false},
+        {"its parent", b, a, false},
+        {"the root above it", b, root, false},
+        {"a copy sharing the children above it", b, copyOfA, false},
+        {"a copy sharing its own children", a, copyOfA, false},
+        {"a sibling", b, sibling, true},
+        {"a copy elsewhere", sibling, copyOfA, true},
+        {"a new folder", b, MDirectory::Create(), true},
+    };
+    for (const auto& c : cases) {
+        const uint64_t count = c.directory->getChildCount();
+        EXPECT_EQ(c.directory->acceptsChild(c.child), c.taken) << c.what;
+        for (bool add : {false, true}) {
+            EXPECT_EQ(add ? c.directory->addChild(c.child) : c.directory->setChild(count, c.child), c.taken)
+                << c.what;
+            EXPECT_EQ(c.directory->getChildCount(), count + (c.taken ? 1 : 0)) << c.what;
+            if (c.taken)
+                EXPECT_TRUE(c.directory->removeChild(count)) << c.what;
+        }
+    }
+    // Once b holds its sibling, the copy of a that holds b cannot go into the sibling.
+    ASSERT_TRUE(b->addChild(sibling));
+    EXPECT_FALSE(sibling->addChild(copyOfA));
+    ASSERT_TRUE(root->addChild(copyOfA));
+
+    // What the folders hold now is written and read back whole.
+    std::ostringstream out;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, ""));
+    std::istringstream in(out.str());
+    MObject::Shared back;
+    NCore::MessageLog error;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->read(in, "qob", back, nullptr, &error)) << error;
+    auto reopened = MDirectory::Cast(back);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getAllChildren()->getItemCount(), root->getAllChildren()->getItemCount());
 }
 
 TEST(DirectoryTest, ChildOperations)

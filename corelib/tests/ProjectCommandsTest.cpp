@@ -11,9 +11,13 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MUUID.h"
 #include "Serialization/MSerializerFactory.h"
+#include "SerializerTestTypes.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 using namespace ProjectProbes;
 using namespace NReflection;
@@ -256,6 +260,32 @@ TEST_F(ProjectCommandsTest, OpeningAFileOpensTheProjectAndRecordsItOnceInTheHist
     EXPECT_NE(project(2)->getAutoSaveFileName(), model->getAutoSaveFileName());
 }
 
+// A value that does not convert costs neither the project nor silence: the project opens with the value
+// the place had, and the user is told of the line and the field.
+TEST_F(ProjectCommandsTest, OpeningTellsWhichValuesKeptTheirDefaults)
+{
+    auto model = openProject("Odd");
+    std::ostringstream out;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->write(out, "qoz", model, nullptr, ""));
+    application->getModels()->removeItemValue(model);
+    std::string text = out.str();
+    // The position of the project's first assembly.
+    const std::string field = "\n\t\t\t\tIndex::=";
+    const auto at = text.find(field);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at + field.size(), text.find('\n', at + 1) - at - field.size(), "many");
+    const std::string path = folders.home() + "/Odd.tarne";
+    std::ofstream(path, std::ios::binary) << SerializerTestTypes::deflateAt(text, 1);
+
+    auto run = playAction(openCommand(), nullptr, Answers{true, path});
+    EXPECT_TRUE(run.result) << (run.errors.empty() ? "" : run.errors[0]);
+    ASSERT_EQ(application->getModelCount(), 1u);
+    ASSERT_EQ(run.warnings.size(), 1u);
+    EXPECT_NE(run.warnings[0].find("\"many\" is no value of the class MIndex"), std::string::npos)
+        << run.warnings[0];
+    EXPECT_NE(run.warnings[0].find("field Index of MDocumentAssembly"), std::string::npos) << run.warnings[0];
+}
+
 TEST_F(ProjectCommandsTest, AFileOpenedTwiceGivesTwoProjectsWithAutosavesOfTheirOwn)
 {
     const std::string path = savedProject("Twice");
@@ -482,22 +512,24 @@ TEST_F(ProjectCommandsTest, TheFirstSaveAsksForAFileAndMendsItsExtension)
     }
 }
 
-TEST_F(ProjectCommandsTest, AFailedWriteIsReportedAndLeavesTheProjectModified)
+TEST_F(ProjectCommandsTest, AFailedWriteIsReportedWithItsReasonAndLeavesTheProjectModified)
 {
     const std::string blocked = folders.home() + "/missing/folder/Trip.tarne";
+    // The user is told why, in the system's words.
+    const std::string reason = std::string(": no new file can be made there: ") + std::strerror(ENOENT);
     auto model = openProject("Trip");
     model->setPathValue(blocked);
     model->setModifiedValue(true);
     auto run = playAction(commandFor<CSaveModel>(model, model), nullptr);
     EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not save project file " + blocked});
+    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not save project file " + blocked + reason});
     EXPECT_EQ(model->getPathValue(), "");
     EXPECT_TRUE(model->getModifiedValue());
 
     auto saveAs = commandFor<CSaveModelAs>(model, model);
     auto asRun = playAction(saveAs, nullptr, Answers{true, blocked});
     EXPECT_FALSE(asRun.result);
-    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file"});
+    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file" + reason});
     EXPECT_EQ(model->getPathValue(), blocked);
     EXPECT_EQ(model->getNameValue(), "Trip");
     EXPECT_TRUE(model->getModifiedValue());

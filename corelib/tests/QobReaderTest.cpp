@@ -1,5 +1,6 @@
 #include "Serialization/QobReader.h"
 #include "Core/MessageLog.h"
+#include "Model/MApplication.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/MField.h"
 #include "Reflection/MStringList.h"
@@ -150,8 +151,9 @@ TEST(QobReader, RefusesBadLinesAndGoesOn)
         auto result = readText(c.text);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_EQ(result.error.rfind(c.errorLine + ":", 0), 0u) << c.what << ": " << result.error;
+        EXPECT_FALSE(result.object) << c.what << ": a read that fails hands back nothing";
         // The lines after the refused one are still read.
-        auto sample = SerSample::Cast(result.object);
+        auto sample = SerSample::Cast(readTree(c.text));
         ASSERT_TRUE(sample) << c.what;
         EXPECT_EQ(sample->getNameValue(), "ok") << c.what;
     }
@@ -309,7 +311,8 @@ TEST(QobReader, RefusesCyclesThroughObjectsHeldInSeveralPlaces)
     auto result = readText(text);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.rfind("line 11:", 0), 0u) << result.error;
-    auto root = SerSample::Cast(result.object);
+    EXPECT_FALSE(result.object);
+    auto root = SerSample::Cast(readTree(text));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->getNameValue(), "ok");
     auto items = root->getItems();
@@ -355,10 +358,12 @@ TEST(QobReader, ReadsBackWhatTheWriterWritesForPlainObjects)
          {std::string("\tChild::0x2\n"), std::string("\tItems::0x2\n\t\t0::0x3\n"),
           std::string("\tBag::0x2\n\t\t::0x3\n"), std::string("\tNamed::0x2\n\t\tk::0x3\n"),
           std::string("\tKeyed::0x2\n\t\tk::0x3\n")}) {
-        auto result = readText(header + "Object:SerSample:0x1\n" + lines + "\tName::=ok\n");
+        const std::string text = header + "Object:SerSample:0x1\n" + lines + "\tName::=ok\n";
+        auto result = readText(text);
         EXPECT_FALSE(result.ok) << lines;
         EXPECT_NE(result.error.find("does not say which class"), std::string::npos) << result.error;
-        auto back = SerSample::Cast(result.object);
+        EXPECT_FALSE(result.object);
+        auto back = SerSample::Cast(readTree(text));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->getNameValue(), "ok");
     }
@@ -380,10 +385,17 @@ TEST(QobReader, TreesAreWrittenOnlyAsDeepAsTheyAreRead)
         return current;
     };
     {
+        // The compact form's document is a level of its own: the deepest tree goes into both forms, and
+        // what either gives back can be saved in the other.
         auto deepest = chain(QobReader::MaxDepth);
-        auto result = readText(writeText(deepest));
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(canonicalText(result.object), canonicalText(deepest));
+        for (const auto& forms : {std::make_pair("", "compact"), std::make_pair("compact", "")}) {
+            auto result = readText(writeText(deepest, forms.first));
+            ASSERT_TRUE(result.ok) << forms.first << ": " << result.error;
+            EXPECT_EQ(canonicalText(result.object), canonicalText(deepest));
+            auto again = readText(writeText(result.object, forms.second));
+            ASSERT_TRUE(again.ok) << forms.second << ": " << again.error;
+            EXPECT_EQ(canonicalText(again.object), canonicalText(deepest));
+        }
     }
     auto tooDeep = chain(QobReader::MaxDepth + 1);
     for (const std::string options : {"", "compact"}) {
@@ -391,6 +403,84 @@ TEST(QobReader, TreesAreWrittenOnlyAsDeepAsTheyAreRead)
         NCore::MessageLog error;
         EXPECT_FALSE(MSerializerFactory::Singleton()->write(out, "qob", tooDeep, nullptr, options, &error));
         EXPECT_NE(error.errorText().find("nested deeper"), std::string::npos) << error;
+    }
+}
+
+// A number or a point list that does not convert is no reason to lose the file, nor to turn a value into 0
+// unseen: the place keeps the value it had and the reader says which line and field.
+TEST(QobReader, ValuesThatDoNotConvertKeepTheirDefaultsAndAreTold)
+{
+    const std::string defaults = canonicalText(SerDefaults::Create());
+    struct Case
+    {
+        const char* line;
+        const char* field;
+    } cases[] = {
+        {"\tCount::=abc\n", "Count"},
+        {"\tCount::=1.5\n", "Count"},
+        {"\tBig::=99999999999999999999\n", "Big"},
+        {"\tScale::=\n", "Scale"},
+        {"\tRatio::=1,5\n", "Ratio"},
+        {"\tCorner::=3,y\n", "Corner"},
+        {"\tTint::=1,2,blue\n", "Tint"},
+        {"\tKnots::=0,0;0.5,x;1,1\n", "Knots"},
+        {"\tKnots::=0,0;1\\q,1\n", "Knots"},
+        {"\tSteps::=1;two;3\n", "Steps"},
+    };
+    for (const auto& c : cases) {
+        auto result = readText(header + "Object:SerDefaults:0x1\n" + c.line);
+        EXPECT_TRUE(result.ok) << c.line << result.error;
+        EXPECT_EQ(canonicalText(result.object), defaults) << c.line;
+        ASSERT_EQ(result.warnings.size(), 1u) << c.line;
+        EXPECT_EQ(result.warnings[0].rfind("line 3:", 0), 0u) << result.warnings[0];
+        EXPECT_NE(result.warnings[0].find(std::string("field ") + c.field), std::string::npos)
+            << result.warnings[0];
+    }
+
+    // Values that convert are taken, and say nothing.
+    auto good = readText(header + "Object:SerDefaults:0x1\n\tCount::=-3\n\tKnots::=0,0;0.5,0.25;1,1\n"
+                                  "\tCorner::=5\n");
+    ASSERT_TRUE(good.ok) << good.error;
+    EXPECT_TRUE(good.warnings.empty());
+    auto read = SerDefaults::Cast(good.object);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getCountValue(), -3);
+    EXPECT_EQ(read->getKnots()->getItemCount(), 3u);
+    EXPECT_EQ(read->getCornerValue(), (NCore::Point2D{5, 0}));
+
+    // A file full of them tells of the first ones and counts the rest.
+    std::string many = header + "Object:SerDefaults:0x1\n";
+    for (int i = 0; i < 25; ++i)
+        many += "\tRatio::=x\n";
+    auto counted = readText(many);
+    EXPECT_TRUE(counted.ok);
+    ASSERT_EQ(counted.warnings.size(), QobReader::MaxWarnings + 1);
+    EXPECT_EQ(counted.warnings.back().rfind("5 more values", 0), 0u) << counted.warnings.back();
+}
+
+// The writer leaves out every object that is not serializable, so a tree holding one could not be saved
+// as it was read: no such object is made from a file, and a class found so is not made a second time.
+TEST(QobReader, ClassesThatAreNotWrittenAreNotMadeFromFiles)
+{
+    (void)NModel::MApplication::Class();
+    for (const std::string& text :
+         {header + "Object:SerUnwritten:0x1\n",
+          header + "Object:SerSample:0x1\n\tChild:SerUnwritten:0x2\n\tItems::0x3\n\t\t0:SerUnwritten:0x4\n"
+                   "\tName::=ok\n",
+          header + "Object:SerSample:0x1\n\tChild:MApplication:0x2\n\tName::=ok\n"}) {
+        SerUnwritten::made = 0;
+        auto result = readText(text);
+        EXPECT_FALSE(result.ok) << text;
+        EXPECT_FALSE(result.object);
+        EXPECT_NE(result.error.find("are not kept in files"), std::string::npos) << result.error;
+        EXPECT_LE(SerUnwritten::made, 1) << text;
+        auto tree = SerSample::Cast(readTree(text));
+        if (tree) {
+            EXPECT_FALSE(tree->getChild()) << text;
+            auto items = tree->getItems();
+            EXPECT_TRUE(!items || items->getItemCount() == 0u) << text;
+            EXPECT_EQ(tree->getNameValue(), "ok");
+        }
     }
 }
 
@@ -422,8 +512,8 @@ TEST(QobReader, ALineOfSeparatorsCostsNoMoreThanItsLength)
         ::getrusage(RUSAGE_SELF, &before);
         auto result = readText(text);
         ::getrusage(RUSAGE_SELF, &after);
-        auto sample = SerSample::Cast(result.object);
-        if (result.ok || !sample || sample->getNameValue() != "ok")
+        auto sample = SerSample::Cast(readTree(text));
+        if (result.ok || result.object || !sample || sample->getNameValue() != "ok")
             ::_exit(2);
         // Kilobytes: the line and a few copies of it, not dozens of bytes for every byte of it.
         ::_exit(after.ru_maxrss - before.ru_maxrss < 160 * 1024 ? 0 : 1);

@@ -31,20 +31,6 @@ std::string inflateAll(const std::string& bytes)
     return text;
 }
 
-std::string deflateAt(const std::string& text, int level)
-{
-    std::string out;
-    EXPECT_EQ(NCore::ZlibHelper::compress(
-                  text.data(), text.size(),
-                  [&out](const char* data, std::size_t size) {
-                      out.append(data, size);
-                      return true;
-                  },
-                  level),
-              0);
-    return out;
-}
-
 } // namespace
 
 TEST(QozSerializer, WritesOneLevelOneZlibStreamOfTheNativeText)
@@ -81,7 +67,7 @@ TEST(QozSerializer, ReadsAnyLevelAndIgnoresBytesAfterTheStream)
     EXPECT_EQ(canonicalText(result.object), canonicalText(makeSample()));
 }
 
-TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackWhatInflated)
+TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackNothing)
 {
     ZavrekTest::ScratchFolder folder;
     auto vector = MObjectVector::Create();
@@ -94,10 +80,9 @@ TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackWhatInflated)
     auto result = readFile(cut);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("cut short"), std::string::npos) << result.error;
-    auto partial = MObjectVector::Cast(result.object);
-    ASSERT_TRUE(partial);
-    EXPECT_GT(partial->getItemCount(), 0u);
-    EXPECT_LT(partial->getItemCount(), 2000u);
+    // What inflated reads as a smaller tree, which must not pass for the file: saved again, it would
+    // replace the whole of it.
+    EXPECT_FALSE(result.object);
 
     struct Case
     {
@@ -116,6 +101,7 @@ TEST(QozSerializer, DamagedFilesAnswerFalseAndHandBackWhatInflated)
         auto damaged = readFile(path);
         EXPECT_FALSE(damaged.ok) << c.what;
         EXPECT_FALSE(damaged.error.empty()) << c.what;
+        EXPECT_FALSE(damaged.object) << c.what;
     }
 }
 

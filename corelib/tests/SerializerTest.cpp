@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -204,10 +206,15 @@ TEST(SerializerFactory, FailedWritesLeaveTheOldFileAsItWas)
     const std::string full = folder / "full.qoz";
     ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
     std::filesystem::create_directory(folder / "taken.qob");
-    for (const std::string& target : {full, folder / "taken.qob", folder / "missing/a.qob"}) {
+    const std::pair<std::string, int> targets[] = {
+        {full, EINVAL}, {folder / "taken.qob", EISDIR}, {folder / "missing/a.qob", ENOENT}};
+    for (const auto& [target, why] : targets) {
         const auto entries = folderEntries(folder.path());
-        EXPECT_FALSE(factory->write(target, MString::Create("x"), nullptr, "")) << target;
+        NCore::MessageLog error;
+        EXPECT_FALSE(factory->write(target, MString::Create("x"), nullptr, "", &error)) << target;
         EXPECT_EQ(folderEntries(folder.path()), entries) << target;
+        // The reason is the system's, so that the user can mend it.
+        EXPECT_NE(error.errorText().find(std::strerror(why)), std::string::npos) << error;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(full));
 }

@@ -1,9 +1,12 @@
 #include "SerializerTestTypes.h"
 
 #include "Core/MessageLog.h"
+#include "Core/ZlibHelper.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
 #include "Serialization/MSerializerFactory.h"
+#include "Serialization/QobReader.h"
+#include "Serialization/QobSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +23,39 @@ ZAVREK_DEFINE_CLASS(SerSample, "MCompound", SerSample_FIELDS,
 ZAVREK_DEFINE_CLASS(SerDefaulted, "MCompound", SerDefaulted_FIELDS)
 ZAVREK_DEFINE_CLASS(SerThrowing, "MScalar", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(SerLate, "MCompound", SerLate_FIELDS)
+ZAVREK_DEFINE_CLASS(SerDefaults, "MCompound", SerDefaults_FIELDS)
+ZAVREK_DEFINE_CLASS(SerUnwritten, "MCompound", ZAVREK_NO_FIELDS)
+
+int SerUnwritten::made = 0;
 
 namespace {
 
 // Start-up registers every class before any file is read; these tests read files that name classes which
 // nothing has asked for yet. SerLate stays out on purpose.
 const bool registered = [] {
-    for (auto type :
-         {MString::Class(), MIndex::Class(), MInteger::Class(), MDouble::Class(), MBoolean::Class(),
-          MLong::Class(), MObjectVector::Class(), MStringVector::Class(), MStringObjectMap::Class(),
-          MObjectSet::Class(), MStringObjectCollection::Class(), MContainer::Class(), SerLeaf::Class(),
-          SerSample::Class(), SerDefaulted::Class(), SerThrowing::Class()})
+    for (auto type : {MString::Class(),
+                      MIndex::Class(),
+                      MInteger::Class(),
+                      MDouble::Class(),
+                      MBoolean::Class(),
+                      MLong::Class(),
+                      MObjectVector::Class(),
+                      MStringVector::Class(),
+                      MStringObjectMap::Class(),
+                      MObjectSet::Class(),
+                      MStringObjectCollection::Class(),
+                      MContainer::Class(),
+                      SerLeaf::Class(),
+                      SerSample::Class(),
+                      SerDefaulted::Class(),
+                      SerThrowing::Class(),
+                      MFloat::Class(),
+                      MPoint2D::Class(),
+                      MColor::Class(),
+                      MPoint2DList::Class(),
+                      MIntegerList::Class(),
+                      SerDefaults::Class(),
+                      SerUnwritten::Class()})
         (void)type;
     return true;
 }();
@@ -41,6 +66,32 @@ bool SerDefaulted::initialize()
 {
     MCompound::initialize();
     setLeaf(SerLeaf::Create());
+    return true;
+}
+
+bool SerDefaults::initialize()
+{
+    MCompound::initialize();
+    setCountValue(7);
+    setBigValue(9);
+    setScaleValue(1.5f);
+    setRatioValue(0.25);
+    setCornerValue(NCore::Point2D{3, 4});
+    setTintValue(NCore::RGBColor{10, 20, 30, 255});
+    auto knots = MPoint2DList::Create();
+    knots->setValue({NCore::Point2D{0, 0}, NCore::Point2D{1, 1}});
+    setKnots(knots);
+    auto steps = MIntegerList::Create();
+    steps->setValue({1, 2, 3});
+    setSteps(steps);
+    return true;
+}
+
+bool SerUnwritten::initialize()
+{
+    MCompound::initialize();
+    setIsSerializable(false);
+    ++made;
     return true;
 }
 
@@ -134,7 +185,35 @@ ReadResult readText(const std::string& text, const std::string& format)
     NCore::MessageLog log;
     result.ok = MSerializerFactory::Singleton()->read(in, format, result.object, nullptr, &log);
     result.error = log.errorText();
+    result.warnings = log.texts(NCore::MessageLog::Severity::Warning);
     return result;
+}
+
+std::string deflateAt(const std::string& text, int level)
+{
+    std::string out;
+    EXPECT_EQ(NCore::ZlibHelper::compress(
+                  text.data(), text.size(),
+                  [&out](const char* data, std::size_t size) {
+                      out.append(data, size);
+                      return true;
+                  },
+                  level),
+              0);
+    return out;
+}
+
+MObject::Shared readTree(const std::string& text)
+{
+    auto serializer = QobSerializer::Create();
+    auto reader = QobReader::Create();
+    reader->attach(text.data(), text.size());
+    reader->setSerializer(serializer.get());
+    std::string header;
+    MObject::Shared out;
+    if (!reader->readLine(header) || reader->readObjects(out))
+        return out;
+    return reader->getRoot();
 }
 
 ReadResult readFile(const std::string& path)
@@ -143,6 +222,7 @@ ReadResult readFile(const std::string& path)
     NCore::MessageLog log;
     result.ok = MSerializerFactory::Singleton()->read(path, result.object, nullptr, &log);
     result.error = log.errorText();
+    result.warnings = log.texts(NCore::MessageLog::Severity::Warning);
     return result;
 }
 

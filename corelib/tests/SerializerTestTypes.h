@@ -5,6 +5,7 @@
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MDouble.h"
+#include "Reflection/MFloat.h"
 #include "Reflection/MInteger.h"
 #include "Reflection/MLong.h"
 #include "Reflection/MObjectMap.h"
@@ -12,8 +13,10 @@
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
 #include "Reflection/MTypeCollection.h"
+#include "Reflection/MValueList.h"
 
 #include <string>
+#include <vector>
 
 namespace SerializerTestTypes {
 
@@ -70,6 +73,35 @@ public:
     std::string getString() const override;
 };
 
+#define SerDefaults_FIELDS(F, C)                                                                             \
+    F(C, SCALAR, Count, MInteger)                                                                            \
+    F(C, SCALAR, Big, MLong)                                                                                 \
+    F(C, SCALAR, Scale, MFloat)                                                                              \
+    F(C, SCALAR, Ratio, MDouble)                                                                             \
+    F(C, SCALAR, Corner, MPoint2D)                                                                           \
+    F(C, SCALAR, Tint, MColor)                                                                               \
+    F(C, OBJECT, Knots, MPoint2DList)                                                                        \
+    F(C, OBJECT, Steps, MIntegerList)
+
+// Values that initialize sets to something other than what a new scalar holds, as parameters do.
+class SerDefaults : public MCompound
+{
+    ZAVREK_CLASS(SerDefaults, MCompound, SerDefaults_FIELDS)
+
+public:
+    bool initialize() override;
+};
+
+// Its objects are not serializable, as the application is not: the writer never writes one.
+class SerUnwritten : public MCompound
+{
+    ZAVREK_CLASS(SerUnwritten, MCompound, ZAVREK_NO_FIELDS)
+
+public:
+    bool initialize() override;
+    static int made;
+};
+
 #define SerLate_FIELDS(F, C) F(C, SCALAR, LateText, MString)
 
 // Registered only when a test first asks for it, after the compact index of the process is built.
@@ -91,10 +123,16 @@ struct ReadResult
     bool ok = false;
     MObject::Shared object;
     std::string error;
+    std::vector<std::string> warnings;
 };
 
 ReadResult readText(const std::string& text, const std::string& format = "qob");
 ReadResult readFile(const std::string& path);
+// The tree the reader builds from a plain text, also where the read answers false and hands back nothing:
+// what the lines after a refused one still give.
+MObject::Shared readTree(const std::string& text);
+// The text as one zlib stream compressed at the level, as a compressed file holds it.
+std::string deflateAt(const std::string& text, int level);
 // The written text; a failed write fails the test.
 std::string writeText(const MObject::Shared& root, const std::string& options = "",
                       const std::string& format = "qob");

@@ -10,6 +10,8 @@
 #include "Reflection/MContext.h"
 #include "Reflection/MTransactionManager.h"
 
+#include <sys/stat.h>
+
 namespace NMedia {
 
 using namespace NReflection;
@@ -24,6 +26,15 @@ ZAVREK_DEFINE_CLASS(CImportMedia, "MCommand", CImportMedia_FIELDS,
                     type->addBidirectionalAssociate(MMediaLibrary::Class());)
 
 namespace {
+
+// A FIFO, a device or a folder named like a picture is no media file: reading it could wait for ever.
+bool isOtherThanFile(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 // True when the folder lies in the library's tree (its chain of owners reaches the library).
 bool inLibrary(const MObject::Shared& object, const MMediaLibrary::Shared& library)
@@ -158,6 +169,11 @@ bool CImportMedia::doExecute(const TaskShared& task)
         const std::string path = files->getItem(index);
         MMedia::Shared media = library ? library->findMediaFile(path) : nullptr;
         if (!media) {
+            if (isOtherThanFile(path)) {
+                if (task)
+                    task->addWarning("\"" + path + "\" is not a regular file and is not imported");
+                continue;
+            }
             auto file = factory->createInputMediaFileObject(path, mediaType);
             if (!file)
                 continue;

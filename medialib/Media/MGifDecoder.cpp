@@ -16,7 +16,9 @@ namespace NMedia {
 
 namespace {
 
-// One open file and its canvas of palette indexes.
+// One open file and its canvas of palette indexes. The canvas is made with the first frame that is drawn,
+// and every frame after that resets only the rectangle of the one before: a file of many small frames on a
+// large screen costs what its frames hold, not its frame count times the screen.
 struct GifState
 {
     std::string path;
@@ -24,6 +26,13 @@ struct GifState
     int64_t currentFrame = -1;
     int transparent = NO_TRANSPARENT_COLOR;
     std::vector<GifByteType> canvas;
+    // The frame the canvas shows whole, -1 for none; and the rectangle that may hold other colours than the
+    // background, which is that frame's, or a frame's that failed half-way.
+    int64_t drawnFrame = -1;
+    bool dirty = false;
+    GifImageDesc drawn{};
+    // One row of a frame that is only passed over.
+    std::vector<GifByteType> skipped;
     uint64_t width = 0;
     uint64_t height = 0;
 
@@ -43,17 +52,7 @@ struct GifState
         }
         width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
         height = static_cast<uint64_t>(file->SHeight > 0 ? file->SHeight : 0);
-        if (!DecodedImage::withinLimit(width, height, 1, &log))
-            return false;
-        try {
-            canvas.assign(static_cast<std::size_t>(width * height),
-                          static_cast<GifByteType>(file->SBackGroundColor));
-        } catch (const std::bad_alloc&) {
-            canvas.clear();
-            log.addError("there is not enough memory for the GIF screen of \"" + name + "\"");
-            return false;
-        }
-        return true;
+        return DecodedImage::withinLimit(width, height, 1, &log);
     }
 
     bool close()
@@ -61,6 +60,9 @@ struct GifState
         currentFrame = -1;
         transparent = NO_TRANSPARENT_COLOR;
         std::vector<GifByteType>().swap(canvas);
+        std::vector<GifByteType>().swap(skipped);
+        drawnFrame = -1;
+        dirty = false;
         if (!file)
             return true;
         int error = 0;
@@ -75,10 +77,34 @@ struct GifState
         return false;
     }
 
-    // The next image record decoded onto the canvas.
-    bool readNext(NCore::MessageLog& log)
+    // The canvas of the background colour, ready for the given frame.
+    bool clearCanvas(const GifImageDesc& frame, NCore::MessageLog& log)
     {
-        if (!file || canvas.empty())
+        const auto background = static_cast<GifByteType>(file->SBackGroundColor);
+        if (canvas.empty()) {
+            try {
+                canvas.assign(static_cast<std::size_t>(width * height), background);
+            } catch (const std::bad_alloc&) {
+                log.addError("there is not enough memory for the GIF screen of \"" + path + "\"");
+                return false;
+            }
+        } else if (dirty) {
+            for (int row = 0; row < drawn.Height; ++row) {
+                GifByteType* line =
+                    canvas.data() + (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;
+                std::fill(line, line + drawn.Width, background);
+            }
+        }
+        drawnFrame = -1;
+        drawn = frame;
+        dirty = true;
+        return true;
+    }
+
+    // The next image record, drawn onto the canvas or, when it is not wanted, decoded and passed over.
+    bool readNext(NCore::MessageLog& log, bool draw)
+    {
+        if (!file)
             return fail(log, "it is not open");
         if (currentFrame + 1 >= static_cast<int64_t>(MGifDecoder::maxFrames))
             return fail(log, "too many frames");
@@ -109,16 +135,26 @@ struct GifState
         }
         if (DGifGetImageDesc(file) == GIF_ERROR)
             return fail(log, gifErrorText(file->Error));
-        // Frames are not drawn over the previous ones.
-        std::fill(canvas.begin(), canvas.end(), static_cast<GifByteType>(file->SBackGroundColor));
-        const GifImageDesc& frame = file->Image;
+        const GifImageDesc frame = file->Image;
         if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0 ||
             uint64_t(frame.Left) + uint64_t(frame.Width) > width ||
             uint64_t(frame.Top) + uint64_t(frame.Height) > height)
             return fail(log, "a frame lies outside the screen");
+        // Frames are not drawn over the previous ones.
+        if (draw && !clearCanvas(frame, log))
+            return false;
+        if (!draw) {
+            try {
+                skipped.resize(static_cast<std::size_t>(frame.Width));
+            } catch (const std::bad_alloc&) {
+                log.addError("there is not enough memory for a frame of \"" + path + "\"");
+                return false;
+            }
+        }
         auto readLine = [&](int row) {
             GifByteType* line =
-                canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left;
+                draw ? canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left
+                     : skipped.data();
             return DGifGetLine(file, line, frame.Width) != GIF_ERROR;
         };
         if (frame.Interlace) {
@@ -134,6 +170,8 @@ struct GifState
                     return fail(log, gifErrorText(file->Error));
         }
         ++currentFrame;
+        if (draw)
+            drawnFrame = currentFrame;
         return true;
     }
 
@@ -144,11 +182,15 @@ struct GifState
             return fail(log, "a frame has no colour map");
         if (!image)
             return true;
+        if (drawnFrame != currentFrame)
+            return fail(log, "the frame was not drawn");
         try {
+            // Every value is written below, so a new buffer need not be cleared first.
             if (image->getWidth() != width || image->getHeight() != height || image->getSpectrum() != 4 ||
                 !image->getPixels() || image->getDepth() != 1 ||
                 static_cast<ToolkitImage*>(image->getImage())->size() != width * height * 4)
-                image->initialize(static_cast<int>(width), static_cast<int>(height), 1, 4);
+                image->setImage(
+                    newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 4));
         } catch (const std::exception&) {
             log.addError("there is not enough memory for a frame of \"" + path + "\"");
             return false;
@@ -235,7 +277,7 @@ uint64_t MGifDecoder::frames()
     NCore::MessageLog ignored;
     if (!counter.open(d->state.path, ignored))
         return 0;
-    while (counter.readNext(ignored) && counter.writeInto(nullptr, ignored))
+    while (counter.readNext(ignored, false) && counter.writeInto(nullptr, ignored))
         ++d->frameCount;
     return static_cast<uint64_t>(d->frameCount);
 }
@@ -259,8 +301,9 @@ bool MGifDecoder::read_frame(uint64_t index, const MImage::Shared& image)
         if (!s.close() || !s.open(path, d->log))
             return false;
     }
+    // Only the frame asked for is drawn; those before it are decoded and passed over.
     while (s.currentFrame < static_cast<int64_t>(index))
-        if (!s.readNext(d->log))
+        if (!s.readNext(d->log, s.currentFrame + 1 == static_cast<int64_t>(index) && image))
             return false;
     return s.writeInto(image, d->log);
 }
@@ -268,7 +311,7 @@ bool MGifDecoder::read_frame(uint64_t index, const MImage::Shared& image)
 bool MGifDecoder::read_next_frame(const MImage::Shared& image)
 {
     d->log.clear();
-    return d->state.readNext(d->log) && d->state.writeInto(image, d->log);
+    return d->state.readNext(d->log, image != nullptr) && d->state.writeInto(image, d->log);
 }
 
 } // namespace NMedia

@@ -137,7 +137,12 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
     adopt(nullptr);
     if (width <= 0 || height <= 0 || depth == 0 || spectrum == 0)
         return;
-    adopt(newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum));
+    ToolkitImage* image =
+        newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum);
+    // Whoever asks for a buffer by its sizes starts from black: what the allocator hands out may hold the
+    // pixels of a picture released before.
+    std::memset(image->data(), 0, image->size() * sizeof(float));
+    adopt(image);
 }
 
 void MImage::setImage(void* image)

@@ -32,7 +32,7 @@ public:
 
     // Takes the toolkit image over; the pointer is cleared, since the caller no longer owns it.
     static Shared Create(void*& image);
-    // A buffer of these sizes whose values are not cleared; all sizes 0 when one of them is 0 or less.
+    // A buffer of these sizes with every value 0; all sizes 0 when one of them is 0 or less.
     static Shared Create(int width, int height, unsigned depth, unsigned spectrum);
     // Only the four size fields, no buffer.
     static Shared CreateEmpty(int width, int height, unsigned depth, unsigned spectrum);
@@ -41,8 +41,8 @@ public:
     static Shared CreateCopy(const Shared& source);
 
     bool initialize() override;
-    // Replaces the buffer; the toolkit's allocation failure reaches the caller, leaving no buffer and sizes
-    // 0.
+    // Replaces the buffer by one with every value 0; the toolkit's allocation failure reaches the caller,
+    // leaving no buffer and sizes 0.
     void initialize(int width, int height, unsigned depth, unsigned spectrum);
 
     // The owned toolkit image (a cimg_library::CImg<float>), null without buffer. The caller may change it in

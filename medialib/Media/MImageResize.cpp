@@ -71,6 +71,104 @@ ToolkitImage* nearest(const ToolkitImage& source, unsigned width, unsigned heigh
     return result;
 }
 
+// A size computed in single precision, kept where an int holds it; never below 1, so that a sliver of a
+// picture stays one pixel wide.
+int fittedSize(float size)
+{
+    if (!(size < 2147483647.0f))
+        return 2147483647;
+    return atLeastOne(static_cast<int>(size));
+}
+
+bool withinPixelLimit(uint64_t width, uint64_t height, uint64_t depth)
+{
+    const uint64_t limit = MImage::getPixelLimit();
+    return width <= limit / height && depth <= limit / (width * height);
+}
+
+// One pass of the toolkit's linear resize (interpolation 3, boundary 0) along one axis, from `from` samples
+// to `to`, computed for the outputs first to first + count - 1 only. The toolkit repeats a single sample,
+// averages the samples an output covers when it shrinks (its moving average) and interpolates between the
+// two nearest samples when it grows, the ends mapped onto the ends.
+class AxisPass
+{
+public:
+    AxisPass(unsigned from, unsigned to) : m_from(from), m_to(to) {}
+
+    // The samples the outputs first to first + count - 1 read.
+    std::pair<unsigned, unsigned> span(unsigned first, unsigned count) const
+    {
+        const uint64_t last = uint64_t(first) + count - 1;
+        if (m_from == 1)
+            return {0, 0};
+        if (m_from == m_to)
+            return {first, static_cast<unsigned>(last)};
+        if (m_from > m_to)
+            return {static_cast<unsigned>(uint64_t(first) * m_from / m_to),
+                    static_cast<unsigned>(((last + 1) * m_from - 1) / m_to)};
+        const auto low = static_cast<unsigned>(position(first));
+        const auto high = static_cast<unsigned>(position(static_cast<unsigned>(last)));
+        return {low, std::min(high + 1, m_from - 1)};
+    }
+
+    // Output t of a line whose samples lie `step` values apart, the first of them being sample `offset`.
+    float value(const float* line, std::size_t step, unsigned offset, unsigned t) const
+    {
+        auto at = [&](uint64_t s) { return line[(s - offset) * step]; };
+        if (m_from == 1)
+            return at(0);
+        if (m_from == m_to)
+            return at(t);
+        if (m_from > m_to) {
+            const uint64_t low = uint64_t(t) * m_from;
+            const uint64_t high = low + m_from;
+            float sum = 0.0f;
+            for (uint64_t s = low / m_to; s * m_to < high; ++s) {
+                const uint64_t part = std::min((s + 1) * m_to, high) - std::max(s * m_to, low);
+                sum += at(s) * static_cast<float>(part);
+            }
+            return sum / static_cast<float>(m_from);
+        }
+        const double where = position(t);
+        const auto s = static_cast<unsigned>(where);
+        const double alpha = where - s;
+        const float first = at(s);
+        const float second = s + 1 < m_from ? at(s + 1) : first;
+        return static_cast<float>((1 - alpha) * first + alpha * second);
+    }
+
+private:
+    double position(unsigned t) const
+    {
+        const double step = (m_from - 1.0) / (m_to - 1.0);
+        return std::min(m_from - 1.0, t * step);
+    }
+
+    unsigned m_from;
+    unsigned m_to;
+};
+
+// Rows (alongX false) or columns first to first + count - 1 of the source scaled along that axis to `to`,
+// from a part of the source that starts at sample `offset` of the axis.
+ToolkitImage* passAlong(const ToolkitImage& part, bool alongX, unsigned from, unsigned to, unsigned offset,
+                        unsigned first, unsigned count)
+{
+    const AxisPass pass(from, to);
+    const unsigned width = alongX ? count : static_cast<unsigned>(part.width());
+    const unsigned height = alongX ? static_cast<unsigned>(part.height()) : count;
+    ToolkitImage* result = newToolkitImage(width, height, part.depth(), part.spectrum());
+    float* out = result->data();
+    const std::size_t step = alongX ? 1 : static_cast<std::size_t>(part.width());
+    for (unsigned c = 0; c < static_cast<unsigned>(part.spectrum()); ++c)
+        for (unsigned z = 0; z < static_cast<unsigned>(part.depth()); ++z)
+            for (unsigned y = 0; y < height; ++y)
+                for (unsigned x = 0; x < width; ++x) {
+                    const float* line = alongX ? part.data(0, y, z, c) : part.data(x, 0, z, c);
+                    *out++ = pass.value(line, step, offset, (alongX ? x : y) + first);
+                }
+    return result;
+}
+
 } // namespace
 
 void MImage::resize(int width, int height, bool keepAspect, bool progressive)
@@ -122,25 +220,42 @@ MImage::Shared MImage::scaleCopy(float factor, bool keepAspect, bool progressive
                       static_cast<int>(static_cast<float>(m_height) * factor), keepAspect, progressive);
 }
 
+// Scaled whole and then cut, a thin picture would first become many times the size that is kept (a 1 x 20000
+// strip scaled to 100 columns has two million rows). So only the source lines that the kept part reads are
+// scaled, the axis that is cut in the toolkit's way for the kept lines alone; the values are those of the
+// toolkit's resize followed by the cut.
 void MImage::resizeWidthCutHeight(int width, int cropHeight, bool keepAspect, bool centred, bool progressive)
 {
     if (!m_image || m_image->is_empty() || width < 1)
         return;
     int h = static_cast<int>(std::min<uint64_t>(m_height, 0x7fffffff));
     if (keepAspect)
-        h = static_cast<int>(static_cast<float>(width) /
-                             (static_cast<float>(m_image->width()) / static_cast<float>(m_image->height())));
+        h = fittedSize(static_cast<float>(width) /
+                       (static_cast<float>(m_image->width()) / static_cast<float>(m_image->height())));
     h = atLeastOne(h);
+    const bool cut = cropHeight > 0 && cropHeight < h;
+    if (!withinPixelLimit(static_cast<uint64_t>(width), static_cast<uint64_t>(cut ? cropHeight : h),
+                          m_image->depth()))
+        return;
     if (progressive && m_image->width() > 2 * static_cast<unsigned>(width))
         while (m_image->height() > 2 * static_cast<unsigned>(h) &&
                m_image->width() > 2 * static_cast<unsigned>(width))
             adopt(halved(*m_image));
-    m_image->resize(width, h, -100, -100, linear, 0, 0);
-    if (cropHeight > 0 && cropHeight < h) {
-        const int top = centred ? (h - cropHeight) / 2 : 0;
-        m_image->crop(0, top, width - 1, top + cropHeight - 1, 0);
+    if (!cut) {
+        m_image->resize(width, h, -100, -100, linear, 0, 0);
+        adopt(m_image);
+        return;
     }
-    adopt(m_image);
+    const int top = centred ? (h - cropHeight) / 2 : 0;
+    const auto from = static_cast<unsigned>(m_image->height());
+    const auto [first, last] = AxisPass(from, static_cast<unsigned>(h))
+                                   .span(static_cast<unsigned>(top), static_cast<unsigned>(cropHeight));
+    ToolkitImage band =
+        m_image->get_crop(0, static_cast<int>(first), 0, 0, m_image->width() - 1, static_cast<int>(last),
+                          m_image->depth() - 1, m_image->spectrum() - 1);
+    band.resize(width, band.height(), -100, -100, linear, 0, 0);
+    adopt(passAlong(band, false, from, static_cast<unsigned>(h), first, static_cast<unsigned>(top),
+                    static_cast<unsigned>(cropHeight)));
 }
 
 void MImage::resizeHeightCutWidth(int height, int cropWidth, bool keepAspect, bool centred, bool progressive)
@@ -149,18 +264,33 @@ void MImage::resizeHeightCutWidth(int height, int cropWidth, bool keepAspect, bo
         return;
     int w = static_cast<int>(std::min<uint64_t>(m_width, 0x7fffffff));
     if (keepAspect)
-        w = static_cast<int>(static_cast<float>(height) *
-                             (static_cast<float>(m_image->width()) / static_cast<float>(m_image->height())));
+        w = fittedSize(static_cast<float>(height) *
+                       (static_cast<float>(m_image->width()) / static_cast<float>(m_image->height())));
     w = atLeastOne(w);
+    const bool cut = cropWidth > 0 && cropWidth < w;
+    if (!withinPixelLimit(static_cast<uint64_t>(cut ? cropWidth : w), static_cast<uint64_t>(height),
+                          m_image->depth()))
+        return;
     if (progressive && m_image->width() > 2 * static_cast<unsigned>(w))
         while (m_image->height() > 2 * static_cast<unsigned>(height) &&
                m_image->width() > 2 * static_cast<unsigned>(w))
             adopt(halved(*m_image));
-    m_image->resize(w, height, -100, -100, linear, 0, 0);
-    if (cropWidth > 0 && cropWidth < w) {
-        const int left = centred ? (w - cropWidth) / 2 : 0;
-        m_image->crop(left, 0, left + cropWidth - 1, height - 1, 0);
+    if (!cut) {
+        m_image->resize(w, height, -100, -100, linear, 0, 0);
+        adopt(m_image);
+        return;
     }
+    const int left = centred ? (w - cropWidth) / 2 : 0;
+    const auto from = static_cast<unsigned>(m_image->width());
+    const auto [first, last] = AxisPass(from, static_cast<unsigned>(w))
+                                   .span(static_cast<unsigned>(left), static_cast<unsigned>(cropWidth));
+    const ToolkitImage band =
+        m_image->get_crop(static_cast<int>(first), 0, 0, 0, static_cast<int>(last), m_image->height() - 1,
+                          m_image->depth() - 1, m_image->spectrum() - 1);
+    ToolkitImage* strip = passAlong(band, true, from, static_cast<unsigned>(w), first,
+                                    static_cast<unsigned>(left), static_cast<unsigned>(cropWidth));
+    adopt(strip);
+    m_image->resize(cropWidth, height, -100, -100, linear, 0, 0);
     adopt(m_image);
 }
 

@@ -1,6 +1,8 @@
 #include "Media/MGifDecoder.h"
 #include "Media/MGifEncoder.h"
 #include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -134,6 +136,75 @@ TEST(GifDecoder, PartialInterlacedAndTransparentFrames)
     ASSERT_TRUE(a->load(folder / "straight.gif", 0));
     ASSERT_TRUE(b->load(folder / "laced.gif", 0));
     EXPECT_EQ(0, std::memcmp(a->getPixels(), b->getPixels(), 7 * 11 * 4 * sizeof(float)));
+}
+
+// Each frame shows on the background alone, whichever frames were drawn or passed over before it.
+TEST(GifDecoder, FramesDrawnAfterOthersShowOnlyThemselves)
+{
+    ScratchFolder folder;
+    GifFrame left = fullFrame(2, 3, 2);
+    GifFrame right = fullFrame(2, 3, 3);
+    right.left = 2;
+    GifFrame middle = fullFrame(2, 1, 1);
+    middle.left = 1;
+    middle.top = 1;
+    ASSERT_TRUE(writeGif(folder / "moves.gif", 4, 3, 0, fourColours, {left, right, middle, left}));
+    const std::vector<float> background{0, 0, 0, 255};
+    const std::vector<float> green{0, 255, 0, 255};
+    const std::vector<float> blue{0, 0, 255, 255};
+    const std::vector<float> red{255, 0, 0, 255};
+    auto image = MImage::Create();
+    MGifDecoder decoder;
+    ASSERT_TRUE(decoder.open(folder / "moves.gif"));
+    ASSERT_TRUE(decoder.read_next_frame(image));
+    EXPECT_EQ(rgba(image, 0, 0), green);
+    ASSERT_TRUE(decoder.read_next_frame(image));
+    EXPECT_EQ(rgba(image, 0, 0), background);
+    EXPECT_EQ(rgba(image, 3, 2), blue);
+    // Frame 2 passed over, frame 3 drawn: nothing of frame 1 is left.
+    ASSERT_TRUE(decoder.read_frame(3, image));
+    EXPECT_EQ(rgba(image, 1, 1), green);
+    EXPECT_EQ(rgba(image, 2, 1), background);
+    EXPECT_EQ(rgba(image, 3, 2), background);
+    ASSERT_TRUE(decoder.read_frame(2, image));
+    EXPECT_EQ(rgba(image, 0, 1), background);
+    EXPECT_EQ(rgba(image, 1, 1), red);
+    EXPECT_EQ(rgba(image, 2, 1), red);
+    EXPECT_EQ(rgba(image, 3, 1), background);
+    EXPECT_EQ(rgba(image, 1, 0), background);
+    // A frame only moved to is not drawn, and the one after it is drawn whole.
+    ASSERT_TRUE(decoder.read_frame(0, nullptr));
+    ASSERT_TRUE(decoder.read_next_frame(image));
+    EXPECT_EQ(rgba(image, 0, 0), background);
+    EXPECT_EQ(rgba(image, 2, 0), blue);
+}
+
+// A small file may declare the largest screen and many frames on it. Its frame count and information record
+// cost what its frames hold: no canvas of the screen's size is made, let alone cleared for every frame.
+TEST(GifDecoder, CountingFramesCostsWhatTheFramesHold)
+{
+    ScratchFolder folder;
+    std::vector<GifFrame> dots;
+    for (int i = 0; i < 60; ++i) {
+        GifFrame dot = fullFrame(1, 1, static_cast<unsigned char>(1 + i % 3));
+        dot.left = i * 200;
+        dot.top = i * 100;
+        dots.push_back(dot);
+    }
+    ASSERT_TRUE(writeGif(folder / "dots.gif", 16384, 16384, 0, fourColours, dots));
+    ASSERT_LT(std::filesystem::file_size(folder / "dots.gif"), 4096u);
+    const PeakMemory peak;
+    NCore::MessageLog log;
+    auto info = MImageInfo::Create(folder / "dots.gif", &log);
+    ASSERT_TRUE(info) << log.errorText();
+    EXPECT_EQ(info->getFramesValue(), 60u);
+    EXPECT_EQ(info->getWidthValue(), 16384u);
+    MGifDecoder decoder;
+    ASSERT_TRUE(decoder.open(folder / "dots.gif"));
+    EXPECT_EQ(decoder.frames(), 60u);
+    ASSERT_TRUE(decoder.read_frame(59, nullptr));
+    if (peak.available())
+        EXPECT_LT(peak.growthMiB(), 32);
 }
 
 TEST(GifDecoder, IndexesBeyondTheMapAreTransparentBlack)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace NMedia;
@@ -75,6 +76,24 @@ TEST(ImageBuffer, InitializeWithSizesReplacesTheBuffer)
     EXPECT_EQ(empty->getImage(), nullptr);
     EXPECT_EQ(empty->getWidth(), 20u);
     EXPECT_EQ(empty->getSpectrum(), 4u);
+}
+
+// A buffer asked for by its sizes starts black, also where the memory it gets held a picture before.
+TEST(ImageBuffer, NewBuffersAreZero)
+{
+    for (int round = 0; round < 4; ++round) {
+        auto used = MImage::Create(16, 16, 1, 4);
+        std::fill(used->getPixels(), used->getPixels() + 16 * 16 * 4, 7.0f);
+        used.reset();
+        auto fresh = MImage::Create(16, 16, 1, 4);
+        auto again = MImage::Create();
+        again->initialize(16, 16, 1, 4);
+        for (const auto& image : {fresh, again}) {
+            const float* values = image->getPixels();
+            EXPECT_TRUE(std::all_of(values, values + 16 * 16 * 4, [](float v) { return v == 0.0f; }))
+                << "round " << round;
+        }
+    }
 }
 
 TEST(ImageBuffer, PixelAccessFollowsTheChannelsAndStaysInside)

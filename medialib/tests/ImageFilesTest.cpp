@@ -1,5 +1,7 @@
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -7,9 +9,15 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace NMedia;
 using namespace ZavrekTest;
@@ -252,6 +260,160 @@ TEST(ImageLoad, TiffLayouts)
     EXPECT_EQ(stack->getPixels()[2 * 21 * 18], static_cast<float>(gradient(200)(0, 0, 0) + 2));
 }
 
+// 32-bit integer samples come onto the 8-bit scale by their declared depth, whatever the layout.
+TEST(ImageLoad, TiffThirtyTwoBitSamples)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* name;
+        unsigned channels;
+        bool separate, tiled;
+    };
+    const Case cases[] = {{"grey.tif", 1, false, false},
+                          {"rgb.tif", 3, false, false},
+                          {"planes.tif", 3, true, false},
+                          {"tiles.tif", 4, false, true},
+                          {"tiled-planes.tif", 4, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffOptions wide;
+        wide.bits = 32;
+        wide.separatePlanes = c.separate;
+        wide.tiled = c.tiled;
+        // 0x01010101 times an 8-bit value spans the 32-bit range as the value spans 0..255.
+        ASSERT_TRUE(writeTiff(
+            folder / c.name, 21, 18, c.channels,
+            [](unsigned x, unsigned y, unsigned k) { return gradient(255)(x, y, k) * 0x01010101u; }, wide));
+        auto image = loaded(folder / c.name);
+        ASSERT_EQ(image->getSpectrum(), c.channels);
+        float worst = 0.0f;
+        for (unsigned k = 0; k < c.channels; ++k)
+            for (unsigned y = 0; y < 18; ++y)
+                for (unsigned x = 0; x < 21; ++x)
+                    worst = std::max(worst, std::fabs(image->getPixels()[(k * 18 + y) * 21 + x] -
+                                                      static_cast<float>(gradient(255)(x, y, k))));
+        EXPECT_LE(worst, 1e-4f);
+    }
+}
+
+// Colours of a file with unassociated alpha are kept as the file has them, never multiplied by alpha, in
+// every layout: strips and tiles, interleaved and separate planes, and the layouts only the library's RGBA
+// reading handles (where the colours come back within a step of rounding).
+TEST(ImageLoad, TiffUnassociatedAlphaIsNeverPremultiplied)
+{
+    ScratchFolder folder;
+    const SampleFunction sample = [](unsigned x, unsigned y, unsigned c) {
+        return c == 3 ? 128 + (x * 7 + y * 3) % 128 : gradient(127)(x, y, c);
+    };
+    struct Case
+    {
+        const char* name;
+        int bits;
+        bool separate, tiled, signedSamples;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"strips.tif", 8, false, false, false, 0.0f},        {"planes.tif", 8, true, false, false, 0.0f},
+        {"tiles.tif", 8, false, true, false, 0.0f},          {"tiled-planes.tif", 8, true, true, false, 0.0f},
+        {"tiled-planes16.tif", 16, true, true, false, 0.0f}, {"signed.tif", 8, false, false, true, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffOptions options;
+        options.bits = c.bits;
+        options.separatePlanes = c.separate;
+        options.tiled = c.tiled;
+        options.signedSamples = c.signedSamples;
+        const float scale = c.bits == 16 ? 257.0f : 1.0f;
+        ASSERT_TRUE(writeTiff(
+            folder / c.name, 21, 18, 4,
+            [&](unsigned x, unsigned y, unsigned k) {
+                return static_cast<unsigned>(sample(x, y, k) * scale);
+            },
+            options));
+        auto image = loaded(folder / c.name);
+        ASSERT_EQ(image->getSpectrum(), 4u);
+        float worst = 0.0f;
+        for (unsigned k = 0; k < 4; ++k)
+            for (unsigned y = 0; y < 18; ++y)
+                for (unsigned x = 0; x < 21; ++x)
+                    worst = std::max(worst, std::fabs(image->getPixels()[(k * 18 + y) * 21 + x] -
+                                                      static_cast<float>(sample(x, y, k))));
+        EXPECT_LE(worst, c.tolerance + 1e-3f);
+    }
+}
+
+// A tile is decoded whole, so a file that declares tiles far beyond its picture is refused before a buffer
+// of their size is made; tiles of the sizes writers use stay readable for small pictures.
+TEST(ImageLoad, TiffTilesAreBoundedByThePicture)
+{
+    ScratchFolder folder;
+    auto writeTiled = [](const std::string& path, uint32_t side, uint32_t tile, uint32_t rows) {
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        if (!tif)
+            return false;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+        std::vector<unsigned char> data(static_cast<std::size_t>(rows) * tile, 77);
+        const bool ok = TIFFWriteRawTile(tif, 0, data.data(), static_cast<tmsize_t>(data.size())) > 0;
+        TIFFClose(tif);
+        return ok;
+    };
+    // The file holds the first row of the tile only.
+    ASSERT_TRUE(writeTiled(folder / "vast.tif", 1, 16384, 1));
+    ASSERT_LT(std::filesystem::file_size(folder / "vast.tif"), 32768u);
+    const PeakMemory peak;
+    auto image = MImage::Create();
+    EXPECT_FALSE(image->load(folder / "vast.tif", 0));
+    EXPECT_NE(image->messages().errorText().find("damaged"), std::string::npos);
+    NCore::MessageLog log;
+    EXPECT_EQ(MImageInfo::Create(folder / "vast.tif", &log), nullptr);
+    EXPECT_TRUE(log.hasErrors());
+    if (peak.available())
+        EXPECT_LT(peak.growthMiB(), 32);
+
+    ASSERT_TRUE(writeTiled(folder / "small.tif", 10, 256, 256));
+    auto small = loaded(folder / "small.tif");
+    EXPECT_EQ(small->getWidth(), 10u);
+    EXPECT_EQ(pixel(small, 9, 0, 0), 77.0f);
+}
+
+// Only regular files are read: a FIFO, a device or a folder named like a picture is refused at once, by the
+// loader and by the information reader alike, and never waited on.
+TEST(ImageLoad, OnlyRegularFilesAreRead)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(::symlink("/dev/zero", (folder / "zero.png").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "folder.tif"));
+    std::vector<std::string> names = {"zero.png", "folder.tif"};
+    for (const char* extension : {".png", ".jpg", ".tif", ".gif", ".nef", ".exr", ".bmp", ".ppm"}) {
+        names.push_back(std::string("fifo") + extension);
+        ASSERT_EQ(::mkfifo((folder / names.back()).c_str(), 0600), 0);
+    }
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        auto image = MImage::Create();
+        bool loaded = true;
+        EXPECT_TRUE(runsWithoutWaitingOn(path, [&] { loaded = image->load(path, 0); }));
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(image->messages().errorText().find("not a regular file"), std::string::npos)
+            << image->messages().errorText();
+        NCore::MessageLog log;
+        bool described = true;
+        EXPECT_TRUE(
+            runsWithoutWaitingOn(path, [&] { described = MImageInfo::Create(path, &log) != nullptr; }));
+        EXPECT_FALSE(described);
+        EXPECT_NE(log.errorText().find("not a regular file"), std::string::npos) << log.errorText();
+    }
+}
+
 TEST(ImageLoad, ExrBmpAndPnm)
 {
     ScratchFolder folder;
@@ -453,6 +615,40 @@ TEST(ImageSave, SixteenBitsAndIntegerTiffs)
     EXPECT_FALSE(MImage::acceptsAlphaChannel(".jpg"));
 }
 
+// A picture of several slices is written as a TIFF file of as many pages, which reads back slice for slice.
+TEST(ImageSave, SlicesBecomeTiffPages)
+{
+    ScratchFolder folder;
+    auto stack = MImage::Create(9, 7, 3, 4);
+    float* values = stack->getPixels();
+    for (std::size_t i = 0; i < 9 * 7 * 3 * 4; ++i)
+        values[i] = static_cast<float>((i * 37) % 256);
+    for (auto [depth, name] : {std::pair{Bits8, "stack8.tif"}, {Bits16, "stack16.tif"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(stack->save(folder / name, depth)) << stack->messages().errorText();
+        TIFF* tif = TIFFOpen((folder / name).c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        EXPECT_EQ(TIFFNumberOfDirectories(tif), 3u);
+        for (tdir_t page = 0; page < 3; ++page) {
+            ASSERT_TRUE(TIFFSetDirectory(tif, page));
+            uint32_t kind = 0;
+            uint16_t number = 0, pages = 0;
+            EXPECT_TRUE(TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &kind) && kind == FILETYPE_PAGE);
+            EXPECT_TRUE(TIFFGetField(tif, TIFFTAG_PAGENUMBER, &number, &pages));
+            EXPECT_EQ(number, page);
+            EXPECT_EQ(pages, 3);
+        }
+        TIFFClose(tif);
+        auto back = loaded(folder / name);
+        ASSERT_EQ(back->getDepth(), 3u);
+        ASSERT_EQ(back->getSpectrum(), 4u);
+        EXPECT_LE(maxDifference(back, stack, 4), 0.002f);
+        // maxDifference reads the first slice's planes; the last slice of the last channel too.
+        const std::size_t last = 9 * 7 * 3 * 4 - 1;
+        EXPECT_NEAR(back->getPixels()[last], values[last], 0.002f);
+    }
+}
+
 TEST(ImageSave, GreyPicturesAreRealFiles)
 {
     ScratchFolder folder;
@@ -518,6 +714,36 @@ TEST(ImageSave, AFailedSaveKeepsTheOldFile)
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
+}
+
+// Whatever a save that was killed left under a temporary name of its target is removed by the next save of
+// that target, however recent it is; the temporary file of a save still running (which holds its lock)
+// stays.
+TEST(ImageSave, TheNextSaveRemovesWhatAKilledOneLeft)
+{
+    ScratchFolder folder;
+    auto image = pattern(6, 5, 3);
+    for (const char* name : {"left.png", "left.gif", "left.tif", "left.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string killed = folder / ("." + std::string(name) + ".tmp-0123456789abcdef");
+        const std::string running = folder / ("." + std::string(name) + ".tmp-fedcba9876543210");
+        ASSERT_TRUE(writeBytes(killed, "half a picture"));
+        ASSERT_TRUE(writeBytes(running, "a picture being written"));
+        const int holder = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        ASSERT_TRUE(image->save(folder / name, Bits8)) << image->messages().errorText();
+        EXPECT_FALSE(std::filesystem::exists(killed));
+        EXPECT_TRUE(std::filesystem::exists(running));
+        ::close(holder);
+        std::filesystem::remove(running);
+        EXPECT_TRUE(MImage::Create()->load(folder / name, 0));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"left.gif", "left.jpg", "left.png", "left.tif"}));
 }
 
 TEST(ImageRaw, DevelopsASensorPicture)

@@ -1,10 +1,12 @@
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -151,5 +153,108 @@ TEST(ImageResize, SameValuesAsTheToolkit)
         ASSERT_EQ(static_cast<ToolkitImage*>(image->getImage())->size(), expected.size());
         EXPECT_EQ(0, std::memcmp(image->getPixels(), expected.data(), expected.size() * sizeof(float)))
             << width << " x " << height;
+    }
+}
+
+namespace {
+
+MImage::Shared noise(int width, int height, unsigned spectrum, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(0.0f, 255.0f);
+    auto image = MImage::Create(width, height, 1, spectrum);
+    const std::size_t count = static_cast<std::size_t>(width) * height * spectrum;
+    for (std::size_t i = 0; i < count; ++i)
+        image->getPixels()[i] = value(random);
+    return image;
+}
+
+// The toolkit scaling the whole picture with linear interpolation and then cutting it, after the same
+// halving: what the cut members give.
+ToolkitImage scaledThenCut(const ToolkitImage& source, bool cutRows, int size, int crop, bool centred,
+                           bool progressive)
+{
+    ToolkitImage image(source, false);
+    const float ratio = static_cast<float>(image.width()) / static_cast<float>(image.height());
+    const int width = cutRows ? size : std::max(1, static_cast<int>(static_cast<float>(size) * ratio));
+    const int height = cutRows ? std::max(1, static_cast<int>(static_cast<float>(size) / ratio)) : size;
+    if (progressive && image.width() > 2 * width)
+        while (image.height() > 2 * height && image.width() > 2 * width)
+            image.resize_halfXY();
+    image.resize(width, height, -100, -100, 3, 0, 0);
+    const int length = cutRows ? height : width;
+    if (crop > 0 && crop < length) {
+        const int start = centred ? (length - crop) / 2 : 0;
+        if (cutRows)
+            image.crop(0, start, width - 1, start + crop - 1, 0);
+        else
+            image.crop(start, 0, start + crop - 1, height - 1, 0);
+    }
+    return image;
+}
+
+} // namespace
+
+// The cut members scale only what they keep, and give the values of scaling the whole picture and cutting
+// it: stretched and shrunk, from a single line, with and without halving, centred or from the start.
+TEST(ImageResize, CutsGiveTheValuesOfScalingWholeAndCutting)
+{
+    struct Case
+    {
+        int width, height;
+        bool cutRows;
+        int size, crop;
+        bool centred, progressive;
+    };
+    const Case cases[] = {
+        {1, 300, true, 20, 20, true, true},     {3, 400, true, 20, 20, true, true},
+        {400, 3, false, 20, 20, true, true},    {300, 1, false, 7, 5, true, true},
+        {2, 50, true, 40, 30, true, false},     {50, 2, false, 40, 30, false, false},
+        {300, 200, false, 50, 40, true, true},  {200, 300, true, 50, 40, true, true},
+        {300, 200, false, 50, 40, true, false}, {64, 64, true, 16, 10, true, true},
+        {97, 61, true, 130, 11, false, false},  {61, 97, false, 130, 11, true, false},
+    };
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " to " +
+                     std::to_string(c.size) + ", cut to " + std::to_string(c.crop));
+        auto image = noise(c.width, c.height, 2, seed++);
+        const ToolkitImage expected = scaledThenCut(*static_cast<ToolkitImage*>(image->getImage()), c.cutRows,
+                                                    c.size, c.crop, c.centred, c.progressive);
+        if (c.cutRows)
+            image->resizeWidthCutHeight(c.size, c.crop, true, c.centred, c.progressive);
+        else
+            image->resizeHeightCutWidth(c.size, c.crop, true, c.centred, c.progressive);
+        ASSERT_EQ(image->getWidth(), static_cast<uint64_t>(expected.width()));
+        ASSERT_EQ(image->getHeight(), static_cast<uint64_t>(expected.height()));
+        ASSERT_EQ(image->getSpectrum(), 2u);
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            worst = std::max(worst, std::fabs(image->getPixels()[i] - expected.data()[i]));
+        EXPECT_LE(worst, 1e-3f);
+    }
+}
+
+// A thumbnail of a thin strip keeps a square of its middle without making the strip's scaled length first,
+// which for a 1 x 4000 strip would be 100 x 400000 values.
+TEST(ImageResize, ThumbnailsOfThinPicturesCostWhatTheyKeep)
+{
+    for (const bool upright : {true, false}) {
+        SCOPED_TRACE(upright ? "1 x 4000" : "4000 x 1");
+        auto image = upright ? MImage::Create(1, 4000, 1, 1) : MImage::Create(4000, 1, 1, 1);
+        for (int i = 0; i < 4000; ++i)
+            image->getPixels()[i] = static_cast<float>(i) * 255.0f / 3999.0f;
+        const PeakMemory peak;
+        image->thumbnail(100, 100);
+        if (peak.available())
+            EXPECT_LT(peak.growthMiB(), 32);
+        ASSERT_EQ(image->getWidth(), 100u);
+        ASSERT_EQ(image->getHeight(), 100u);
+        // The middle of the strip, around its sample 2000.
+        const float* values = image->getPixels();
+        for (std::size_t i = 0; i < 100 * 100; ++i) {
+            EXPECT_GE(values[i], 1998.0f * 255.0f / 3999.0f) << i;
+            EXPECT_LE(values[i], 2002.0f * 255.0f / 3999.0f) << i;
+        }
     }
 }

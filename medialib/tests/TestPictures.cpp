@@ -9,9 +9,15 @@
 // libjpeg needs the standard definitions first.
 #include <jpeglib.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ZavrekTest {
 
@@ -20,6 +26,22 @@ SampleFunction gradient(unsigned maximum)
     return [maximum](unsigned x, unsigned y, unsigned c) {
         return static_cast<unsigned>((static_cast<uint64_t>(x * 37 + y * 11 + c * 53) * 977) % (maximum + 1));
     };
+}
+
+bool runsWithoutWaitingOn(const std::string& fifo, const std::function<void()>& call)
+{
+    auto running = std::async(std::launch::async, call);
+    bool waited = false;
+    for (auto wait = std::chrono::seconds(5); running.wait_for(wait) != std::future_status::ready;
+         wait = std::chrono::seconds(0)) {
+        waited = true;
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    running.get();
+    return !waited;
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes)
@@ -140,12 +162,15 @@ bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigne
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(options.bits));
-        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, options.floating ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT,
+                     options.floating        ? SAMPLEFORMAT_IEEEFP
+                     : options.signedSamples ? SAMPLEFORMAT_INT
+                                             : SAMPLEFORMAT_UINT);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG,
                      options.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, channels >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
         if (channels == 2 || channels == 4) {
-            const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+            const uint16_t extra[1] = {options.alpha};
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
         }
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
@@ -154,6 +179,9 @@ bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigne
             if (options.floating) {
                 const float f = static_cast<float>(v);
                 std::memcpy(to, &f, 4);
+            } else if (bytes == 4) {
+                const uint32_t s = v;
+                std::memcpy(to, &s, 4);
             } else if (bytes == 2) {
                 const uint16_t s = static_cast<uint16_t>(v);
                 std::memcpy(to, &s, 2);
@@ -164,16 +192,20 @@ bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigne
         if (options.tiled) {
             TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
             TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
-            std::vector<unsigned char> tile(16 * 16 * channels * bytes);
-            for (unsigned ty = 0; ty < height; ty += 16)
-                for (unsigned tx = 0; tx < width; tx += 16) {
-                    std::fill(tile.begin(), tile.end(), 0);
-                    for (unsigned y = ty; y < std::min(height, ty + 16); ++y)
-                        for (unsigned x = tx; x < std::min(width, tx + 16); ++x)
-                            for (unsigned c = 0; c < channels; ++c)
-                                value(x, y, c, &tile[(((y - ty) * 16 + (x - tx)) * channels + c) * bytes]);
-                    TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0);
-                }
+            // Separate planes have a tile per channel, of one sample a pixel.
+            const unsigned perTile = options.separatePlanes ? 1 : channels;
+            std::vector<unsigned char> tile(16 * 16 * perTile * bytes);
+            for (unsigned plane = 0; plane < channels / perTile; ++plane)
+                for (unsigned ty = 0; ty < height; ty += 16)
+                    for (unsigned tx = 0; tx < width; tx += 16) {
+                        std::fill(tile.begin(), tile.end(), 0);
+                        for (unsigned y = ty; y < std::min(height, ty + 16); ++y)
+                            for (unsigned x = tx; x < std::min(width, tx + 16); ++x)
+                                for (unsigned k = 0; k < perTile; ++k)
+                                    value(x, y, plane + k,
+                                          &tile[(((y - ty) * 16 + (x - tx)) * perTile + k) * bytes]);
+                        TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane));
+                    }
         } else if (options.separatePlanes) {
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
             std::vector<unsigned char> row(width * bytes);

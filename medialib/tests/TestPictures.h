@@ -33,9 +33,13 @@ struct TiffOptions
 {
     int bits = 8;
     bool floating = false;
+    // Signed integer samples (of 8 bits).
+    bool signedSamples = false;
     bool separatePlanes = false;
     bool tiled = false;
     unsigned slices = 1;
+    // What the extra sample of 2 and 4 channels is.
+    uint16_t alpha = 2; // EXTRASAMPLE_UNASSALPHA
 };
 bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigned channels,
                const SampleFunction& sample, const TiffOptions& options = TiffOptions());
@@ -76,6 +80,10 @@ struct DngOptions
     double focal = 35;
 };
 bool writeDng(const std::string& path, const DngOptions& options = DngOptions());
+
+// Runs a call that is handed a FIFO named like a picture, and answers whether it went by without waiting on
+// the FIFO. A call still running after a few seconds is let go by a writer that opens and closes the FIFO.
+bool runsWithoutWaitingOn(const std::string& fifo, const std::function<void()>& call);
 
 bool writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace NMedia {
 
 namespace {
@@ -115,41 +119,74 @@ bool ImageFormats::hasSignature(ImageFormat format, const unsigned char* b, std:
     return false;
 }
 
-bool ImageFormats::checkFile(const std::string& path, ImageFormat format, NCore::MessageLog* log)
+namespace {
+
+// Opens a file for reading only when it is a regular one: a FIFO or a device named like a picture would make
+// the open, or the first read, wait for a writer that never comes. The file is opened without waiting and
+// checked through its descriptor, so that nothing can be put in its place in between.
+int openRegular(const std::string& path, NCore::MessageLog* log)
 {
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        NCore::reportError(log, "\"" + path + "\" cannot be opened");
+        return -1;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        NCore::reportError(log, "\"" + path + "\" is not a regular file");
+        return -1;
+    }
+    // Reads of a regular file never wait for a writer; the flag is only dropped for the readers' sake.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The file opened with its leading bytes checked against the format, positioned at its start.
+ImageFormats::FileHandle openChecked(const std::string& path, ImageFormat format, NCore::MessageLog* log)
+{
+    ImageFormats::FileHandle file(nullptr, &std::fclose);
     if (format == ImageFormat::Unknown) {
         NCore::reportError(log, "\"" + path + "\" is of a format that cannot be read");
-        return false;
+        return file;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        path.empty() ? nullptr : std::fopen(path.c_str(), "rb"), &std::fclose);
+    const int fd = openRegular(path, log);
+    if (fd < 0)
+        return file;
+    file.reset(::fdopen(fd, "rb"));
     if (!file) {
+        ::close(fd);
         NCore::reportError(log, "\"" + path + "\" cannot be opened");
-        return false;
+        return file;
     }
     unsigned char bytes[16] = {};
     const std::size_t size = std::fread(bytes, 1, sizeof bytes, file.get());
-    if (!hasSignature(format, bytes, size)) {
-        NCore::reportError(log, "\"" + path + "\" is not a " + std::string(name(format)) + " file");
-        return false;
+    if (!ImageFormats::hasSignature(format, bytes, size)) {
+        NCore::reportError(log,
+                           "\"" + path + "\" is not a " + std::string(ImageFormats::name(format)) + " file");
+        file.reset();
+        return file;
     }
-    return true;
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        NCore::reportError(log, "\"" + path + "\" cannot be read");
+        file.reset();
+    }
+    return file;
 }
 
-} // namespace NMedia
+} // namespace
 
-namespace NMedia {
+bool ImageFormats::checkFile(const std::string& path, ImageFormat format, NCore::MessageLog* log)
+{
+    return openChecked(path, format, log) != nullptr;
+}
 
 ImageFormats::FileHandle ImageFormats::openFile(const std::string& path, ImageFormat format,
                                                 NCore::MessageLog* log)
 {
-    FileHandle file(nullptr, &std::fclose);
-    if (!checkFile(path, format, log))
-        return file;
-    file.reset(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        NCore::reportError(log, "\"" + path + "\" cannot be opened");
-    return file;
+    return openChecked(path, format, log);
 }
 
 } // namespace NMedia

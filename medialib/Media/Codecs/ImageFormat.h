@@ -22,11 +22,13 @@ public:
     static bool isRawExtension(const std::string& extension);
     static const char* name(ImageFormat format);
     static bool hasSignature(ImageFormat format, const unsigned char* bytes, std::size_t size);
-    // Reads the leading bytes of the file and checks them against the format; says why not.
+    // Reads the leading bytes of the file and checks them against the format; says why not. Only a regular
+    // file is read: a FIFO or a device is refused without waiting on it.
     static bool checkFile(const std::string& path, ImageFormat format, NCore::MessageLog* log);
 
     using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-    // The file opened for reading once its leading bytes name the format; empty, with the reason, otherwise.
+    // The regular file opened for reading, at its start, once its leading bytes name the format; empty, with
+    // the reason, otherwise.
     static FileHandle openFile(const std::string& path, ImageFormat format, NCore::MessageLog* log);
 
     ImageFormats() = delete;

@@ -134,13 +134,9 @@ bool readPixelsGuarded(JpegReader& r)
 
 bool openReader(JpegReader& r, const std::string& path, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Jpeg, log))
+    r.file = ImageFormats::openFile(path, ImageFormat::Jpeg, log).release();
+    if (!r.file)
         return false;
-    r.file = std::fopen(path.c_str(), "rb");
-    if (!r.file) {
-        NCore::reportError(log, "\"" + path + "\" cannot be opened");
-        return false;
-    }
     if (!readHeaderGuarded(r)) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
         return false;

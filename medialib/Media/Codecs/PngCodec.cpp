@@ -55,9 +55,9 @@ struct PngReader
 
     bool open(const std::string& path, NCore::MessageLog* log)
     {
-        if (!ImageFormats::checkFile(path, ImageFormat::Png, log))
+        file = ImageFormats::openFile(path, ImageFormat::Png, log).release();
+        if (!file)
             return false;
-        file = std::fopen(path.c_str(), "rb");
         png = file ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning) : nullptr;
         info = png ? png_create_info_struct(png) : nullptr;
         if (!info) {

@@ -1,11 +1,13 @@
 #include "Media/Codecs/TiffCodec.h"
 
 #include "Media/Codecs/RowStrips.h"
+#include "Media/MImage.h"
 
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +75,8 @@ struct Layout
     uint16_t planar = PLANARCONFIG_CONTIG;
     bool tiled = false;
     bool alpha = false;
+    // Alpha that the colours are not multiplied by, which is how the buffer keeps it too.
+    bool unassociated = false;
     // Read sample by sample; otherwise through the RGBA interface.
     bool direct = false;
     unsigned channels = 0;
@@ -86,6 +90,28 @@ struct Layout
 };
 
 constexpr uint16_t maxSamplesPerPixel = 16;
+
+// Tiles wider or higher than this much beyond the picture hold nothing of it; up to it, the tile sizes that
+// writers use for any picture (256, 512, 1024) are read.
+constexpr uint32_t tileMargin = 1024;
+
+// A tile is decoded whole into a buffer of its own, so its size is checked before anything is allocated for
+// it: at most the picture rounded up to the tile grid's steps of 16, or the margin, on each side, no more
+// pixels than a picture may have, and no more bytes than the largest picture buffer (four float channels).
+bool tilesFit(TIFF* tif, const Layout& layout)
+{
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) ||
+        !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight) || tileWidth == 0 || tileHeight == 0)
+        return false;
+    auto bound = [](uint32_t side) {
+        return std::max<uint64_t>((uint64_t(side) + 15) / 16 * 16, tileMargin);
+    };
+    const uint64_t limit = MImage::getPixelLimit();
+    return tileWidth <= bound(layout.width) && tileHeight <= bound(layout.height) &&
+           uint64_t(tileWidth) * tileHeight <= limit && TIFFTileSize64(tif) <= limit * 4 * sizeof(float);
+}
 
 bool describe(TIFF* tif, Layout& layout)
 {
@@ -101,9 +127,11 @@ bool describe(TIFF* tif, Layout& layout)
     layout.tiled = TIFFIsTiled(tif) != 0;
     uint16_t extraCount = 0;
     uint16_t* extra = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra)
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra) {
         layout.alpha = extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA ||
                        extra[0] == EXTRASAMPLE_UNSPECIFIED;
+        layout.unassociated = extra[0] == EXTRASAMPLE_UNASSALPHA;
+    }
     // A pixel keeps at most four channels, but a row is read with all of its samples: a file that declares
     // thousands of samples a pixel would need rows of gigabytes for a picture of a few pixels.
     if (layout.samples == 0 || layout.samples > maxSamplesPerPixel || layout.width == 0 || layout.height == 0)
@@ -111,10 +139,12 @@ bool describe(TIFF* tif, Layout& layout)
     const bool grey =
         layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
     const bool colour = layout.photometric == PHOTOMETRIC_RGB;
-    const bool integer = layout.format == SAMPLEFORMAT_UINT && (layout.bits == 8 || layout.bits == 16);
+    const bool integer =
+        layout.format == SAMPLEFORMAT_UINT && (layout.bits == 8 || layout.bits == 16 || layout.bits == 32);
     const bool real = layout.format == SAMPLEFORMAT_IEEEFP && layout.bits == 32;
-    if ((grey || (colour && layout.samples >= 3)) && (integer || real) &&
-        !(layout.tiled && layout.planar == PLANARCONFIG_SEPARATE)) {
+    if (layout.tiled && !tilesFit(tif, layout))
+        return false;
+    if ((grey || (colour && layout.samples >= 3)) && (integer || real)) {
         layout.direct = true;
         const unsigned base = grey ? 1 : 3;
         layout.channels = std::min<unsigned>(layout.samples, base + (layout.alpha ? 1 : 0));
@@ -158,6 +188,19 @@ void storeBuffer(DecodedImage& image, const Layout& layout, uint32_t y, uint32_t
 {
     if (layout.format == SAMPLEFORMAT_IEEEFP) {
         storeSamples(image, layout, y, z, reinterpret_cast<const float*>(data), stride, firstChannel, 1.0f);
+        return;
+    }
+    if (layout.bits == 32) {
+        // In double precision, so that the largest sample comes to 255 exactly.
+        const auto* samples = reinterpret_cast<const uint32_t*>(data);
+        const std::size_t offset = static_cast<std::size_t>(y) * layout.width;
+        const unsigned count = stride == 1 ? 1 : layout.channels;
+        for (unsigned c = 0; c < count; ++c) {
+            float* to = image.plane(firstChannel + c, z) + offset;
+            for (uint32_t x = 0; x < layout.width; ++x)
+                to[x] = static_cast<float>(samples[static_cast<std::size_t>(x) * stride + c] *
+                                           (255.0 / 4294967295.0));
+        }
         return;
     }
     // Integer samples take the vectorised spreading, which skips a factor of 1 (the same values).
@@ -206,7 +249,11 @@ bool readDirect(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
     if (tileWidth == 0 || tileHeight == 0)
         return false;
-    const std::size_t pixelBytes = static_cast<std::size_t>(bytes) * layout.samples;
+    // Separate planes hold one sample a pixel in each tile, a tile per plane.
+    const bool separate = layout.planar == PLANARCONFIG_SEPARATE;
+    const unsigned perPixel = separate ? 1 : layout.samples;
+    const unsigned planes = separate ? layout.channels : 1;
+    const std::size_t pixelBytes = static_cast<std::size_t>(bytes) * perPixel;
     std::vector<unsigned char> tile(static_cast<std::size_t>(TIFFTileSize64(tif)));
     if (tile.size() < pixelBytes * tileWidth * tileHeight)
         return false;
@@ -214,17 +261,19 @@ bool readDirect(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z
     for (uint32_t ty = 0; ty < layout.height; ty += tileHeight) {
         const uint32_t rows = std::min(tileHeight, layout.height - ty);
         std::vector<unsigned char> band(row.size() * rows);
-        for (uint32_t tx = 0; tx < layout.width; tx += tileWidth) {
-            if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
-                return false;
-            const uint32_t columns = std::min(tileWidth, layout.width - tx);
+        for (unsigned plane = 0; plane < planes; ++plane) {
+            for (uint32_t tx = 0; tx < layout.width; tx += tileWidth) {
+                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) < 0)
+                    return false;
+                const uint32_t columns = std::min(tileWidth, layout.width - tx);
+                for (uint32_t r = 0; r < rows; ++r)
+                    std::memcpy(band.data() + r * row.size() + tx * pixelBytes,
+                                tile.data() + static_cast<std::size_t>(r) * tileWidth * pixelBytes,
+                                columns * pixelBytes);
+            }
             for (uint32_t r = 0; r < rows; ++r)
-                std::memcpy(band.data() + r * row.size() + tx * pixelBytes,
-                            tile.data() + static_cast<std::size_t>(r) * tileWidth * pixelBytes,
-                            columns * pixelBytes);
+                storeBuffer(image, layout, ty + r, z, band.data() + r * row.size(), perPixel, plane);
         }
-        for (uint32_t r = 0; r < rows; ++r)
-            storeBuffer(image, layout, ty + r, z, band.data() + r * row.size(), layout.samples, 0);
     }
     return true;
 }
@@ -247,6 +296,18 @@ bool readRgba(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z)
             }
             if (layout.alpha)
                 image.plane(grey ? 1 : 3, z)[offset + x] = static_cast<float>(TIFFGetA(p));
+        }
+    }
+    // The library's RGBA reading multiplies red, green and blue by an unassociated alpha; the buffer keeps
+    // them as the file has them.
+    if (layout.unassociated && layout.photometric == PHOTOMETRIC_RGB && !grey) {
+        const std::size_t count = image.planeSize();
+        float* alpha = image.plane(3, z);
+        for (unsigned c = 0; c < 3; ++c) {
+            float* colour = image.plane(c, z);
+            for (std::size_t i = 0; i < count; ++i)
+                if (alpha[i] > 0.0f && alpha[i] < 255.0f)
+                    colour[i] = std::min(255.0f, std::round(colour[i] * 255.0f / alpha[i]));
         }
     }
     return true;

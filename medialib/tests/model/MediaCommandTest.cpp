@@ -18,6 +18,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 using namespace NMedia;
 using namespace NReflection;
 using namespace ZavrekTest;
@@ -131,6 +133,25 @@ TEST_F(ImportFixture, RefusedFileIsSkippedWithAWarning)
     EXPECT_EQ(command->getImportedMedia()->getItemCount(), 2u);
     EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
     EXPECT_EQ(task->getWarningsValue().size(), 2u);
+}
+
+// A FIFO or a folder named like a picture is no media file: the import passes over it with a warning and
+// never waits on it.
+TEST_F(ImportFixture, OnlyRegularFilesAreImported)
+{
+    const std::string fifo = folder.path() + "/fifo.png";
+    const std::string directory = folder.path() + "/folder.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    auto command = importer({paths[0], fifo, directory, paths[1]});
+    auto task = runTask(command);
+    bool ran = false;
+    EXPECT_TRUE(runsWithoutWaitingOn(fifo, [&] { ran = command->execute(task); }));
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(command->getImportedMedia()->getItemCount(), 2u);
+    EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
+    ASSERT_EQ(task->getWarningsValue().size(), 2u);
+    EXPECT_NE(task->getWarningsValue()[0].find("fifo.png"), std::string::npos);
 }
 
 TEST_F(ImportFixture, NewFilesGoWhereTheSelectionIs)

@@ -1,12 +1,17 @@
+#include "Core/MessageLog.h"
 #include "Media/MMediaLibrary.h"
 #include "MediaModelTypes.h"
+#include "MediaProject.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectVector.h"
+#include "ScratchFolder.h"
+#include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>
 
 using namespace NMedia;
 using namespace NReflection;
+using namespace ZavrekTest;
 
 namespace {
 
@@ -185,4 +190,41 @@ TEST(MediaLibrary, RelaysChangesOfMediaAndFoldersOnly)
     ASSERT_EQ(observer->events.size(), 3u);
     EXPECT_EQ(observer->events[2], "remove:MMediaFile");
     (void)folder;
+}
+
+// A folder put into itself or into a folder of its own makes a project that saves but never opens again.
+TEST(MediaLibrary, FoldersNeverHoldThemselvesSoEveryProjectThatSavesReopens)
+{
+    registerMediaTestTypes();
+    ScratchFolder folder;
+    MediaProject project = MediaProject::Create();
+    auto root = project.library->getMediaObjects();
+    auto trip = folderIn(root, "trip");
+    auto day = folderIn(trip, "day one");
+    ASSERT_TRUE(day->addChild(fileAt("/pics/a.png")));
+    for (const auto& [into, child] : {std::make_pair(day, day), std::make_pair(day, trip),
+                                      std::make_pair(day, root), std::make_pair(trip, trip)}) {
+        const uint64_t count = into->getChildCount();
+        EXPECT_FALSE(into->acceptsChild(child)) << into->getNameValue() << " <- " << child->getNameValue();
+        EXPECT_FALSE(into->addChild(child));
+        EXPECT_FALSE(into->setChild(0, child));
+        EXPECT_EQ(into->getChildCount(), count);
+    }
+    // A folder may be held by a second folder that does not lie below it.
+    auto other = folderIn(root, "other");
+    EXPECT_TRUE(other->addChild(day));
+
+    const std::string path = folder.path() + "/folders.qob";
+    project.model->setPathValue(path);
+    ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
+    NCore::MessageLog error;
+    MObject::Shared read;
+    ASSERT_TRUE(
+        MSerializerFactory::Singleton()->readAs(path, TestProjectModel::Class(), read, nullptr, &error))
+        << error;
+    MediaProject reopened = MediaProject::From(TestProjectModel::Cast(read));
+    ASSERT_TRUE(reopened.library);
+    auto folders = reopened.library->getMediaObjects()->getAllChildDirectories();
+    EXPECT_EQ(folders->getItemCount(), root->getAllChildDirectories()->getItemCount());
+    EXPECT_EQ(reopened.library->getMediaObjects()->getAllChildItems()->getItemCount(), 2u);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace ZavrekTest {
+
+// How far the process's resident memory rose at its highest over a stretch of a test: the kernel's
+// high-water mark is reset at the start and read at the end. Where the system does not let a process reset
+// it, nothing is measured.
+class PeakMemory
+{
+public:
+    PeakMemory()
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.flush();
+        m_available = static_cast<bool>(reset);
+        m_start = read("VmRSS:");
+        m_available = m_available && m_start >= 0 && read("VmHWM:") <= m_start + 1024;
+    }
+
+    bool available() const { return m_available; }
+
+    // Mebibytes above the resident size at the start.
+    long growthMiB() const { return (read("VmHWM:") - m_start) / 1024; }
+
+private:
+    // The figure of one line of the process's status, in kibibytes; -1 when there is none.
+    static long read(const std::string& key)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.compare(0, key.size(), key) == 0)
+                return std::stol(line.substr(key.size()));
+        return -1;
+    }
+
+    bool m_available = false;
+    long m_start = 0;
+};
+
+} // namespace ZavrekTest
