@@ -14,7 +14,10 @@ namespace ProcessUi {
 
 int UiRealParameter::sliderPosition(double value)
 {
-    const double hundredths = std::trunc(value * 100.0);
+    // Truncated after allowing for the binary error of the value: 0.29 is 28.999999999999996 hundredths,
+    // and a float step of 0.01 only 0.99999998, which would make a slider step of 0.
+    const double scaled = value * 100.0;
+    const double hundredths = std::trunc(scaled + std::copysign(std::abs(scaled) * 1e-6, scaled));
     if (std::isnan(hundredths))
         return 0;
     if (hundredths >= static_cast<double>(INT_MAX))

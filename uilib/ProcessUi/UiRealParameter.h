@@ -29,8 +29,9 @@ public:
     UiParameterDoubleSpinBox* valueBox() const { return m_valueBox; }
     double startValue() const { return m_startValue; }
 
-    // The slider position of a value: hundredths, truncated toward zero; a value beyond the slider's range
-    // ends at its end, and one that is not a number is 0.
+    // The slider position of a value: hundredths, truncated toward zero once the value's representation
+    // error is allowed for; a value beyond the slider's range ends at its end, and one that is not a
+    // number is 0.
     static int sliderPosition(double value);
 
 public slots:
