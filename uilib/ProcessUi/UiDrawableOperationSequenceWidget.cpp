@@ -91,8 +91,12 @@ QWidget* UiDrawableOperationSequenceWidget::addOperationWidget(NCore::Index, con
 bool UiDrawableOperationSequenceWidget::doAddItem(NCore::Index theIndex, const NCore::String& theKey,
                                                   const MObject::Shared& theObject)
 {
-    if (auto* editor = qobject_cast<CoreUi::UiWidget*>(addOperationWidget(theIndex, theKey, theObject)))
+    if (auto* editor = qobject_cast<CoreUi::UiWidget*>(addOperationWidget(theIndex, theKey, theObject))) {
         selectItemWidget(editor);
+        // The selection's news cannot reach this panel while it is handling the insertion's, so the
+        // surface is told here.
+        doSelectItem(theKey, theObject);
+    }
     return true;
 }
 
