@@ -28,6 +28,12 @@ bool UiModelWidget::initialize()
     return true;
 }
 
+std::shared_ptr<NModel::MModel> UiModelWidget::getModel()
+{
+    auto descriptor = getWidget();
+    return descriptor ? NModel::MModel::Cast(descriptor->getDataObject()) : nullptr;
+}
+
 QWidget* UiModelWidget::getMainWidget()
 {
     return CoreUi::WObjectFactory::Singleton()->getMainWidget();

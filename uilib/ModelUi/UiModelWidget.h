@@ -28,6 +28,8 @@ public:
     {
         return std::dynamic_pointer_cast<WModelWidget>(getWidget());
     }
+    // The project the window shows: its data object, when that is a project.
+    std::shared_ptr<NModel::MModel> getModel();
     virtual QWidget* getPanelWidget() { return nullptr; }
     virtual std::shared_ptr<NProcess::MProgressMonitor> getProgressMonitor() { return nullptr; }
     virtual QWidget* getMainWidget();
