@@ -9,7 +9,7 @@ namespace MediaUi {
 using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(WMediaLibrary, "WTreeWidget", ZAVREK_NO_FIELDS,
-                    type->addBidirectionalAssociate("MMediaLibrary");)
+                    type->addBidirectionalAssociate(NMedia::MMediaLibrary::Class());)
 
 CoreUi::UiContainerWidget* WMediaLibrary::newUiContainerWidget()
 {

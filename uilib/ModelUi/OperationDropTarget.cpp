@@ -56,7 +56,9 @@ bool OperationDropTarget::drop(QWidget* widget, QObject* source, const QMimeData
     CoreUi::UiAction* action = findSourceAction(source, data);
     if (!action || !action->validate())
         return false;
-    action->activate(QAction::Trigger);
+    // The action of the source may be shown disabled, its target having been set only by this drag: it
+    // runs directly rather than through a trigger that a disabled action ignores.
+    (void)action->execute();
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace ModelUi {
 using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(WDocumentComposition, "WContainerWidget", ZAVREK_NO_FIELDS,
-                    type->addBidirectionalAssociate("MDocumentComposition");)
+                    type->addBidirectionalAssociate(NModel::MDocumentComposition::Class());)
 
 CoreUi::UiContainerWidget* WDocumentComposition::newUiContainerWidget()
 {

@@ -1,5 +1,6 @@
 #include "ModelUi/WDrawableModelItemWidget.h"
 
+#include "Model/MModelItem.h"
 #include "ModelUi/UiDrawableModelItemWidget.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -9,7 +10,7 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(WDrawableModelItemWidget, "WContainerWidget", ZAVREK_NO_FIELDS,
                     type->getBitField()->setBit(TYPE_ISABSTRACT, true);
-                    type->addBidirectionalAssociate("MModelItem");)
+                    type->addBidirectionalAssociate(NModel::MModelItem::Class());)
 
 CoreUi::UiContainerWidget* WDrawableModelItemWidget::newUiContainerWidget()
 {

@@ -7,7 +7,7 @@
 namespace ProcessUi {
 
 ZAVREK_DEFINE_CLASS(WDoubleParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
-                    type->addBidirectionalAssociate("MDoubleParameter");)
+                    type->addBidirectionalAssociate(NProcess::MDoubleParameter::Class());)
 
 std::shared_ptr<NProcess::MDoubleParameter> WDoubleParameter::getDoubleParameter()
 {

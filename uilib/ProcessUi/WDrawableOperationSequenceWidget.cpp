@@ -10,7 +10,7 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(WDrawableOperationSequenceWidget, "WContainerWidget", ZAVREK_NO_FIELDS,
                     type->getBitField()->setBit(TYPE_ISABSTRACT, true);
-                    type->addBidirectionalAssociate("MOperationSequence");)
+                    type->addBidirectionalAssociate(NProcess::MOperationSequence::Class());)
 
 std::shared_ptr<NProcess::MOperationSequence> WDrawableOperationSequenceWidget::getOperationSequence()
 {

@@ -14,7 +14,7 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(WDrawableOperationWidget, "WAbstractRunnableWidget", ZAVREK_NO_FIELDS,
                     type->getBitField()->setBit(TYPE_ISABSTRACT, true);
-                    type->addBidirectionalAssociate("MOperation");)
+                    type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 CoreUi::UiWidget* WDrawableOperationWidget::newQWidget()
 {

@@ -7,7 +7,7 @@
 namespace ProcessUi {
 
 ZAVREK_DEFINE_CLASS(WFloatParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
-                    type->addBidirectionalAssociate("MFloatParameter");)
+                    type->addBidirectionalAssociate(NProcess::MFloatParameter::Class());)
 
 std::shared_ptr<NProcess::MFloatParameter> WFloatParameter::getFloatParameter()
 {
