@@ -1,6 +1,7 @@
 #include "Media/CImportMedia.h"
 
 #include "Command/MModelCommand.h"
+#include "Core/Configuration.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
@@ -27,13 +28,14 @@ ZAVREK_DEFINE_CLASS(CImportMedia, "MCommand", CImportMedia_FIELDS,
 
 namespace {
 
-// A FIFO, a device or a folder named like a picture is no media file: reading it could wait for ever.
-bool isOtherThanFile(const std::string& path)
+// A FIFO, device or socket named like a picture: reading it could wait for ever. Folders are media too
+// (a folder medium lists its pictures).
+bool isSpecialFile(const std::string& path)
 {
     struct stat status
     {
     };
-    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 // True when the folder lies in the library's tree (its chain of owners reaches the library).
@@ -146,6 +148,8 @@ bool CImportMedia::doValidate(const TaskShared&)
 
 bool CImportMedia::doExecute(const TaskShared& task)
 {
+    // The folders that paths are stored and resolved against are asked for once per file.
+    NCore::Configuration::ReadOnceScope folderSettings;
     setImportedMedia(MMediaVector::Create());
     const auto imported = getImportedMedia();
     const auto library = getTargetLibrary();
@@ -163,15 +167,28 @@ bool CImportMedia::doExecute(const TaskShared& task)
     bool inTransaction = false;
     bool changed = false;
     MMediaDirectory::Shared folder;
+    // What findMediaFile answers for each path, from one walk of the library rather than one per file, kept
+    // in step with the files this import adds. A path that two files of the tree match after the walk is
+    // left to findMediaFile, which knows their order.
+    MMediaLibrary::MediaFileIndex known;
+    if (library)
+        known = library->indexMediaFiles(folders);
+    auto findKnown = [&](const std::string& path) -> MMediaFile::Shared {
+        const auto found = known.find(StoredMediaPath::resolve(path, folders));
+        if (found == known.end())
+            return nullptr;
+        return found->second ? found->second : library->findMediaFile(path);
+    };
 
     const auto files = getFiles();
     for (std::size_t index = 0; files && index < files->getItemCount(); ++index) {
         const std::string path = files->getItem(index);
-        MMedia::Shared media = library ? library->findMediaFile(path) : nullptr;
+        MMedia::Shared media = library ? findKnown(path) : nullptr;
         if (!media) {
-            if (isOtherThanFile(path)) {
+            if (isSpecialFile(path)) {
                 if (task)
-                    task->addWarning("\"" + path + "\" is not a regular file and is not imported");
+                    task->addWarning("\"" + path +
+                                     "\" is neither a regular file nor a folder and is not imported");
                 continue;
             }
             auto file = factory->createInputMediaFileObject(path, mediaType);
@@ -193,8 +210,15 @@ bool CImportMedia::doExecute(const TaskShared& task)
                     folder = getImportDirectory(task);
                 }
                 file->setModelLibrary(library);
-                if (folder && folder->addChild(file))
+                if (folder && folder->addChild(file)) {
                     changed = true;
+                    std::string matched = library->matchedPath(*file, folders);
+                    if (!matched.empty()) {
+                        const auto filed = known.emplace(std::move(matched), file);
+                        if (!filed.second)
+                            filed.first->second = nullptr;
+                    }
+                }
             }
             media = file;
         }
