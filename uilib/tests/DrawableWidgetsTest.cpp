@@ -201,6 +201,42 @@ TEST(DrawableSurface, FindsTheNearestWidgetOfAClassBeforeAndAfterAReference)
     delete left.data();
 }
 
+// One widget of the surface is current, its proxy selected; asking for a widget that does not stand on
+// the surface changes nothing, and letting go of one that is not current keeps the current one.
+TEST(DrawableSurface, SelectsOnlyWidgetsThatStandOnItAndLetsGoOnlyOfTheCurrentOne)
+{
+    UiDrawableSurface surface;
+    auto* a = new QWidget();
+    auto* b = new QWidget();
+    surface.addWidget(a);
+    surface.addWidget(b);
+    QWidget stranger;
+
+    surface.selectWidget(a);
+    EXPECT_EQ(surface.getCurrentWidget(), a);
+    EXPECT_TRUE(surface.findProxy(a)->isSelected());
+    surface.selectWidget(&stranger);
+    EXPECT_EQ(surface.getCurrentWidget(), a) << "a widget without a proxy is not selected";
+    surface.deselectWidget(b);
+    EXPECT_EQ(surface.getCurrentWidget(), a) << "b was not current";
+
+    // Selecting another leaves letting go of the first to the caller, as the operations panel does.
+    surface.selectWidget(b);
+    EXPECT_EQ(surface.getCurrentWidget(), b);
+    EXPECT_TRUE(surface.findProxy(b)->isSelected());
+    surface.deselectWidget(a);
+    EXPECT_FALSE(surface.findProxy(a)->isSelected());
+    EXPECT_EQ(surface.getCurrentWidget(), b);
+
+    ASSERT_TRUE(surface.removeWidget(a));
+    surface.selectWidget(a);
+    EXPECT_EQ(surface.getCurrentWidget(), b) << "a widget taken off is not selected";
+    delete a;
+    surface.deselectWidget(b);
+    EXPECT_EQ(surface.getCurrentWidget(), nullptr);
+    EXPECT_FALSE(surface.findProxy(b)->isSelected());
+}
+
 // The base of the item editors on the canvas: abstract, made for model items, and its widget takes no drop
 // so that drags over the canvas reach the surface's own items.
 TEST(DrawableModelItemWidget, IsAnAbstractContainerForModelItemsWhoseWidgetTakesNoDrops)
