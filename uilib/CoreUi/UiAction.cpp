@@ -346,7 +346,14 @@ UiDialog* UiAction::createDialog(const std::string& key, QWidget* content)
             descriptor->setTask(m_task);
         dialog->getDialog()->setDataObject(command);
         dialog->setContentWidget(content);
-        commandDialog->setupDialog(command);
+        if (!commandDialog->setupDialog(command)) {
+            // A dialog that could not be laid out is never shown: a progress window without its bar and
+            // its "Cancel" would stay on screen with nothing to close it. The caller keeps the content.
+            if (content && content->parent() == dialog)
+                content->setParent(nullptr);
+            dialog->deleteLater();
+            return nullptr;
+        }
     } else {
         dialog->getDialog()->setDataObject(command);
         dialog->setContentWidget(content);

@@ -77,7 +77,8 @@ protected:
     QWidget* dialogParent() const;
     // The command widget that the command names under the key, bound to the command; null when none.
     QWidget* createCommandWidget(const std::string& key);
-    // The command dialog that the command names under the key, framed around the content; unshown.
+    // The command dialog that the command names under the key, framed around the content; unshown. Null
+    // also when the dialog's set-up failed.
     UiDialog* createDialog(const std::string& key, QWidget* content);
     // Serves the file and folder requests of the command's parameters.
     void serveParameterRequests();

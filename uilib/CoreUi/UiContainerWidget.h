@@ -67,6 +67,8 @@ public slots:
 
 protected:
     static MObject::Shared objectOf(QWidget* widget);
+    // For views that keep their item widgets selected by hand, outside the selection manager.
+    void setCurrentItemWidget(UiWidget* widget) { m_current = widget; }
     // The widget type of an item's row: the item widget class when there is one, else the type the factory
     // finds for the item itself.
     std::shared_ptr<NReflection::MType> rowWidgetType(const MObject::Shared& item);

@@ -50,6 +50,27 @@ void UiProgressBar::showValue(int value)
         repaint();
 }
 
+int64_t UiProgressBar::estimateSecondsLeft(int64_t elapsedSeconds, int64_t value, int64_t maximum)
+{
+    if (elapsedSeconds <= 0)
+        return 0;
+    // A value below -1 would turn the divisor round; the estimate then counts from nothing done.
+    const int64_t done = value < 0 ? 0 : value;
+    if (maximum <= done)
+        return 0;
+    return elapsedSeconds * (maximum - done) / (done + 1);
+}
+
+void UiProgressBar::updateEstimate(const MProgressIndicator::Shared& indicator)
+{
+    if (!m_started.isValid())
+        return;
+    const int64_t elapsed = m_started.elapsed() / 1000;
+    if (elapsed <= 0)
+        return;
+    m_secondsLeft = estimateSecondsLeft(elapsed, indicator->getValue(), indicator->getMax());
+}
+
 void UiProgressBar::onProgressInitialized(const MProgressIndicator::Shared& theProgressIndicator)
 {
     if (!theProgressIndicator)
@@ -58,6 +79,7 @@ void UiProgressBar::onProgressInitialized(const MProgressIndicator::Shared& theP
     setMaximum(theProgressIndicator->getMax());
     setValue(theProgressIndicator->getValue());
     show();
+    m_started.restart();
 }
 
 void UiProgressBar::onProgressChanged(const MProgressIndicator::Shared& theProgressIndicator)
@@ -65,6 +87,7 @@ void UiProgressBar::onProgressChanged(const MProgressIndicator::Shared& theProgr
     if (!theProgressIndicator)
         return;
     showValue(theProgressIndicator->getValue());
+    updateEstimate(theProgressIndicator);
 }
 
 void UiProgressBar::onProgressCompleted(const MProgressIndicator::Shared& theProgressIndicator)
@@ -72,6 +95,7 @@ void UiProgressBar::onProgressCompleted(const MProgressIndicator::Shared& thePro
     if (!theProgressIndicator)
         return;
     setValue(theProgressIndicator->getValue());
+    updateEstimate(theProgressIndicator);
     hide();
 }
 

@@ -110,7 +110,8 @@ signals:
     void rightClicked(QMouseEvent* e);
 
 public slots:
-    bool update_slot(const MObject::Shared& theObject);
+    // Virtual so that a window can bind its selection manager before it rebuilds.
+    virtual bool update_slot(const MObject::Shared& theObject);
     bool remove_slot(const MObject::Shared& theObject);
     bool showPopup_slot(const QPoint& globalPos);
 

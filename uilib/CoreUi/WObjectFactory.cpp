@@ -10,6 +10,7 @@
 #include "CoreUi/WAction.h"
 #include "CoreUi/WDialog.h"
 #include "CoreUi/WWidget.h"
+#include "MediaUi/PMediaUi.h"
 #include "Model/MApplication.h"
 #include "ModelUi/PModelUi.h"
 #include "Process/MTask.h"
@@ -31,6 +32,7 @@ bool WObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& runtime)
     PCoreUi::definePackage(runtime, true);
     ModelUi::PModelUi::definePackage(runtime, true);
     PProcessUi::definePackage(runtime, true);
+    MediaUi::PMediaUi::definePackage(runtime, true);
     return true;
 }
 

@@ -1,5 +1,10 @@
 #include "ModelUi/PModelUi.h"
 
+#include "ModelUi/WDocumentAssemblyHeader.h"
+#include "ModelUi/WDocumentAssemblyItem.h"
+#include "ModelUi/WDocumentComposition.h"
+#include "ModelUi/WDrawableModelItemWidget.h"
+#include "ModelUi/WModelWidget.h"
 #include "Reflection/ClassDefinition.h"
 
 namespace ModelUi {
@@ -8,12 +13,15 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_PACKAGE_CLASS(PModelUi, "ZavrekCoreUi")
 
-// The widget types of projects and documents join this list, in this order, as they are built: the model
-// window, the document composition, the document assembly item and the drawable model item.
+// The widget types of projects and documents, in the order in which the association searches meet them.
 bool PModelUi::defineTypes(const std::shared_ptr<MRuntime>&)
 {
     TypeFiler filer(packageObject());
-    (void)filer;
+    filer.file(WModelWidget::Class());
+    filer.file(WDocumentComposition::Class());
+    filer.file(WDocumentAssemblyItem::Class());
+    filer.file(WDocumentAssemblyHeader::Class());
+    filer.file(WDrawableModelItemWidget::Class());
     return true;
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "CoreUi/UiContainerWidget.h"
+#include "ModelUi/WDocumentComposition.h"
+
+#include <QRect>
+
+class QLabel;
+
+namespace NModel {
+class MCompositionFrame;
+class MDocument;
+class MDocumentAssembly;
+} // namespace NModel
+
+namespace ModelUi {
+
+class UiDocumentAssemblyItem;
+class UiTableWidget;
+
+using NReflection::MObject;
+
+// The composition as a grid: one row per assembly under its header, one column per document position
+// under a numbered label, the tile of document c of an assembly in cell (its row, c). The first
+// assembly's documents make and remove the columns. A click on a tile selects its document and the
+// composition frame it shows; dragging a column header moves that composition item. GUI thread only.
+class UiDocumentComposition : public CoreUi::UiContainerWidget
+{
+    Q_OBJECT
+
+public:
+    // The columns whose tiles may render as soon as a document is added.
+    static constexpr int InitialRenderColumns = 20;
+    static constexpr int HeaderHeight = 20;
+    static constexpr int RowHeaderWidth = 200;
+
+    explicit UiDocumentComposition(QWidget* parent = nullptr);
+    ~UiDocumentComposition() override;
+
+    bool initialize() override;
+    bool doUpdate(const MObject::Shared& object) override;
+    bool selectItemWidget(CoreUi::UiWidget* widget) override;
+    bool deselectItemWidget(CoreUi::UiWidget* widget) override;
+
+    virtual WDocumentComposition::Shared getDocumentComposition() const
+    {
+        return std::dynamic_pointer_cast<WDocumentComposition>(getWidget());
+    }
+
+    void selectFrame(uint64_t globalIndex);
+    void clearFrameSelection();
+    int renumberColumnHeaders(int firstColumn);
+
+    UiTableWidget* getTable() const { return m_table; }
+    std::shared_ptr<NModel::MCompositionFrame> getCurrentFrame() const { return m_currentFrame; }
+    QLabel* columnLabel(int column) const;
+    UiDocumentAssemblyItem* tileAt(int row, int column) const;
+    // The row of the assembly's header; -1 when the assembly has none.
+    int rowOfAssembly(const std::shared_ptr<NModel::MDocumentAssembly>& assembly) const;
+
+public slots:
+    bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
+                   const MObject::Shared& theObject) override;
+    bool doRemoveItem(const NCore::String& theKey, const MObject::Shared& theObject) override;
+    bool doUpdateItem(const NCore::String& theKey, const MObject::Shared& theObject) override;
+    void columnMoved(int theLogicalIndex, int theFromIndex, int theToIndex);
+    void documentSelectionChanged(const MObject::Shared& theDocument);
+    void viewRectChanged(const QRect& rect);
+
+private:
+    bool addAssemblyRow(int row, const std::shared_ptr<NModel::MDocumentAssembly>& assembly);
+    bool addDocumentCell(int column, const std::shared_ptr<NModel::MDocument>& document);
+    bool removeAssemblyRow(const std::shared_ptr<NModel::MDocumentAssembly>& assembly);
+    bool removeDocumentCell(int column, const std::shared_ptr<NModel::MDocument>& document);
+    // The column of the document's tile in its row; -1 when it has none there.
+    int columnOfTile(int row, const std::shared_ptr<NModel::MDocument>& document) const;
+    void selectFirstItemWidget();
+    void clearGrid();
+    void enableInitialColumns();
+    void markColumn(int column, bool selected);
+    // Shifts the current frame's global index without telling its observers, so that the selection
+    // stays on the same document.
+    void shiftCurrentFrame(int64_t by);
+    std::shared_ptr<NModel::MDocumentComposition> composition() const;
+
+    UiTableWidget* m_table = nullptr;
+    std::shared_ptr<NModel::MCompositionFrame> m_currentFrame;
+    // Set while a rebuild adds every row and cell: the first columns are enabled for rendering once at
+    // its end rather than after each cell, which would visit every tile again for every insertion.
+    bool m_rebuilding = false;
+    // Empty columns made ahead for the cells of the first row while it is being filled.
+    int m_reservedColumns = 0;
+};
+
+} // namespace ModelUi

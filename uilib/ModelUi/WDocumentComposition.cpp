@@ -1,0 +1,69 @@
+#include "ModelUi/WDocumentComposition.h"
+
+#include "Model/MDocumentComposition.h"
+#include "ModelUi/UiDocumentComposition.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace ModelUi {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(WDocumentComposition, "WContainerWidget", ZAVREK_NO_FIELDS,
+                    type->addBidirectionalAssociate(NModel::MDocumentComposition::Class());)
+
+CoreUi::UiContainerWidget* WDocumentComposition::newUiContainerWidget()
+{
+    return new UiDocumentComposition();
+}
+
+std::shared_ptr<NModel::MDocumentComposition> WDocumentComposition::getComposition()
+{
+    return NModel::MDocumentComposition::Cast(getDataObject());
+}
+
+std::shared_ptr<IContainer> WDocumentComposition::getContainer()
+{
+    auto composition = getComposition();
+    return composition ? std::dynamic_pointer_cast<IContainer>(composition->getAssemblies()) : nullptr;
+}
+
+bool WDocumentComposition::passes(const MObject::Shared& source, const MObject::Shared& item)
+{
+    if (!item || !source || source != getDataObject())
+        return false;
+    auto type = item->getType();
+    return type && (type->is(NModel::MDocument::Class()) || type->is(NModel::MDocumentAssembly::Class()));
+}
+
+bool WDocumentComposition::handleChange(const MObject::Shared& source, const MObject::Shared&,
+                                        const std::string& key, const MObject::Shared& item)
+{
+    if (!item)
+        return false;
+    if (passes(source, item))
+        onItemChanged(key, item);
+    return true;
+}
+
+bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MObject::Shared&,
+                                        uint64_t position, const std::string& key,
+                                        const MObject::Shared& item)
+{
+    if (!item)
+        return false;
+    if (passes(source, item))
+        onItemAdded(position, key, item);
+    return true;
+}
+
+bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MObject::Shared&,
+                                        const std::string& key, const MObject::Shared& item)
+{
+    if (!item)
+        return false;
+    if (passes(source, item))
+        onItemRemoved(key, item);
+    return true;
+}
+
+} // namespace ModelUi

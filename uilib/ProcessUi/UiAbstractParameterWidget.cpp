@@ -1,0 +1,94 @@
+#include "ProcessUi/UiAbstractParameterWidget.h"
+
+#include "Core/FloatingPoint.h"
+#include "Model/MModel.h"
+#include "Process/MParameter.h"
+#include "Reflection/MTransactionManager.h"
+
+#include <QSignalBlocker>
+
+namespace ProcessUi {
+
+using namespace NReflection;
+
+bool UiAbstractParameterWidget::initialize()
+{
+    CoreUi::UiEntityWidget::initialize();
+    auto descriptor = getAbstractParameterWidget();
+    setEnabled(!descriptor || !descriptor->isConstant());
+    if (descriptor)
+        connect(descriptor.get(), &WAbstractParameterWidget::parameterChanged, this,
+                &UiAbstractParameterWidget::parameterChanged_slot, Qt::UniqueConnection);
+    return true;
+}
+
+WAbstractParameterWidget::Shared UiAbstractParameterWidget::getAbstractParameterWidget() const
+{
+    return std::dynamic_pointer_cast<WAbstractParameterWidget>(getWidget());
+}
+
+std::shared_ptr<NProcess::MParameter> UiAbstractParameterWidget::getParameter() const
+{
+    auto descriptor = getAbstractParameterWidget();
+    return descriptor ? descriptor->getParameter() : nullptr;
+}
+
+std::shared_ptr<NProcess::MOperationContext> UiAbstractParameterWidget::getContext() const
+{
+    auto descriptor = getAbstractParameterWidget();
+    return descriptor ? descriptor->getContext() : nullptr;
+}
+
+bool UiAbstractParameterWidget::parameterChanged_slot()
+{
+    auto descriptor = getAbstractParameterWidget();
+    setEnabled(!descriptor || !descriptor->isConstant());
+    return updateWidgetValue();
+}
+
+bool UiAbstractParameterWidget::nearlyEqual(double a, double b)
+{
+    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
+}
+
+void UiAbstractParameterWidget::writeInTransaction(const std::function<void()>& write)
+{
+    auto descriptor = getAbstractParameterWidget();
+    MObject::Shared model = getModel();
+    const auto& manager = MTransactionManager::Singleton();
+    const int64_t id = descriptor ? descriptor->transactionId() : 0;
+    const bool open = model && manager->beginTransaction(model, id);
+    write();
+    if (open)
+        (void)manager->endTransaction(model, id);
+    emit parameterValueChanged();
+}
+
+bool UiAbstractParameterWidget::recordValueChange(const MObject::Shared& oldValue,
+                                                  const MObject::Shared& newValue)
+{
+    auto descriptor = getAbstractParameterWidget();
+    auto parameter = getParameter();
+    MObject::Shared model = getModel();
+    if (!descriptor || !parameter || !model)
+        return false;
+    const auto& manager = MTransactionManager::Singleton();
+    const int64_t id = descriptor->transactionId();
+    if (!manager->beginTransaction(model, id))
+        return false;
+    const bool recorded = manager->addSetItemAction(parameter, "DataObject", oldValue, newValue);
+    (void)manager->endTransaction(model, id);
+    return recorded;
+}
+
+void UiAbstractParameterWidget::writeLive(const std::function<void()>& write)
+{
+    auto descriptor = getAbstractParameterWidget();
+    {
+        const QSignalBlocker blocker(descriptor.get());
+        write();
+    }
+    emit parameterValueChanged();
+}
+
+} // namespace ProcessUi

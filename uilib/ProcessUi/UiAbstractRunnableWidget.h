@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CoreUi/UiWidget.h"
+#include "ProcessUi/WAbstractRunnableWidget.h"
+
+namespace ProcessUi {
+
+class UiAbstractRunnableWidget : public CoreUi::UiWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UiAbstractRunnableWidget(QWidget* parent = nullptr) : CoreUi::UiWidget(parent) {}
+
+    virtual WAbstractRunnableWidget::Shared getAbstractRunnableWidget() const
+    {
+        return std::dynamic_pointer_cast<WAbstractRunnableWidget>(getWidget());
+    }
+};
+
+} // namespace ProcessUi
