@@ -94,6 +94,42 @@ Buffer scaledTo(const ToolkitImage& source, int width, int height, bool halve)
         current->get_resize(width, height, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f));
 }
 
+// The size a picture of sourceWidth x sourceHeight is fitted to in the box.
+std::pair<int, int> boxSize(int sourceWidth, int sourceHeight, int width, int height, bool preserve)
+{
+    int w = width > 0 ? width : 1;
+    int h = height > 0 ? height : 1;
+    if (preserve && sourceHeight >= 1) {
+        const float sx = float(width) / float(sourceWidth);
+        const float sy = float(height) / float(sourceHeight);
+        const float m = std::min(sx, sy);
+        w = static_cast<int>(float(sourceWidth) * m);
+        h = static_cast<int>(float(sourceHeight) * m);
+    }
+    return {w, h};
+}
+
+// The side that follows the fixed one, before any crop.
+int variableHeight(int sourceWidth, int sourceHeight, int width, bool preserve)
+{
+    if (!preserve)
+        return sourceHeight;
+    return static_cast<int>(std::min(float(width) / (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+}
+
+int variableWidth(int sourceWidth, int sourceHeight, int height, bool preserve)
+{
+    if (!preserve)
+        return sourceWidth;
+    return static_cast<int>(std::min(float(height) * (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+}
+
+Buffer fittedBox(const ToolkitImage& source, int width, int height, bool preserve, bool halve)
+{
+    const auto [w, h] = boxSize(source.width(), source.height(), width, height, preserve);
+    return scaledTo(source, w, h, halve);
+}
+
 // Scaling a very long side only to cut most of it off would ask for far more memory than the result: then
 // the kept part of the source is cut out first and scaled to the result's size.
 bool cutsFirst(int64_t scaledArea, int64_t keptArea)
@@ -107,9 +143,7 @@ Buffer fixedWidth(const ToolkitImage& source, int width, int height, bool preser
     const int sourceWidth = source.width();
     const int sourceHeight = source.height();
     width = std::max(width, 0);
-    int g = sourceHeight;
-    if (preserve)
-        g = static_cast<int>(std::min(float(width) / (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+    const int g = variableHeight(sourceWidth, sourceHeight, width, preserve);
     if (!(crop && height > 0 && height < g))
         return scaledTo(source, width, g, halve);
     const int top = centered ? (g - height) / 2 : 0;
@@ -133,9 +167,7 @@ Buffer fixedHeight(const ToolkitImage& source, int width, int height, bool prese
     const int sourceWidth = source.width();
     const int sourceHeight = source.height();
     height = std::max(height, 0);
-    int g = sourceWidth;
-    if (preserve)
-        g = static_cast<int>(std::min(float(height) * (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+    const int g = variableWidth(sourceWidth, sourceHeight, height, preserve);
     if (!(crop && width > 0 && width < g))
         return scaledTo(source, g, height, halve);
     const int left = centered ? (g - width) / 2 : 0;
@@ -152,20 +184,6 @@ Buffer fixedHeight(const ToolkitImage& source, int width, int height, bool prese
         scaled->crop(left, 0, 0, 0, left + width - 1, height - 1, scaled->depth() - 1,
                      scaled->spectrum() - 1);
     return scaled;
-}
-
-Buffer fittedBox(const ToolkitImage& source, int width, int height, bool preserve, bool halve)
-{
-    int w = width > 0 ? width : 1;
-    int h = height > 0 ? height : 1;
-    if (preserve && source.height() >= 1) {
-        const float sx = float(width) / float(source.width());
-        const float sy = float(height) / float(source.height());
-        const float m = std::min(sx, sy);
-        w = static_cast<int>(float(source.width()) * m);
-        h = static_cast<int>(float(source.height()) * m);
-    }
-    return scaledTo(source, w, h, halve);
 }
 
 // Gives the image the new buffer, whose sizes it records; none leaves it as it was.
@@ -234,6 +252,33 @@ std::unique_ptr<ToolkitImage> MImageThumbnail::makeThumbnail(const ToolkitImage&
     default:
         return nullptr;
     }
+}
+
+unsigned MImageThumbnail::computeHalvings(uint64_t resizeType, int width, int height,
+                                          bool preserveAspectRatio, uint64_t sourceWidth,
+                                          uint64_t sourceHeight)
+{
+    if (sourceWidth == 0 || sourceHeight == 0 || sourceWidth > uint64_t(INT32_MAX) ||
+        sourceHeight > uint64_t(INT32_MAX))
+        return 0;
+    const int sw = static_cast<int>(sourceWidth);
+    const int sh = static_cast<int>(sourceHeight);
+    std::pair<int, int> target;
+    if (resizeType == 0)
+        target = boxSize(sw, sh, width, height, preserveAspectRatio);
+    else if (resizeType == 1 || resizeType == 3)
+        target = {std::max(width, 0), variableHeight(sw, sh, std::max(width, 0), preserveAspectRatio)};
+    else if (resizeType == 2 || resizeType == 4)
+        target = {variableWidth(sw, sh, std::max(height, 0), preserveAspectRatio), std::max(height, 0)};
+    else
+        return 0;
+    if (target.first <= 0 || target.second <= 0)
+        return 0;
+    unsigned halvings = 0;
+    for (int64_t w = sw, h = sh; w > 2 * int64_t(target.first) && h > 2 * int64_t(target.second);
+         w /= 2, h /= 2)
+        ++halvings;
+    return halvings;
 }
 
 bool MImageThumbnail::doExecute(const TaskShared& task)

@@ -54,6 +54,10 @@ public:
     static std::unique_ptr<NMedia::ToolkitImage> makeThumbnail(const NMedia::ToolkitImage& source,
                                                                uint64_t resizeType, int width, int height,
                                                                bool preserveAspectRatio, bool centeredCrop);
+    // How many times the thumbnail of a picture of sourceWidth x sourceHeight halves it before the final
+    // resize: a reader may leave out that much detail while decoding.
+    static unsigned computeHalvings(uint64_t resizeType, int width, int height, bool preserveAspectRatio,
+                                    uint64_t sourceWidth, uint64_t sourceHeight);
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -2,7 +2,9 @@
 
 #include "Core/Algorithms.h"
 #include "Core/File.h"
+#include "Media/Codecs/ImageFormat.h"
 #include "Media/MComposedMediaChannels.h"
+#include "Media/MImageInfo.h"
 #include "Media/MMediaFile.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
@@ -12,6 +14,7 @@
 #include "Runtime/MProduct.h"
 #include "Serialization/MSerializerFactory.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace NImage {
@@ -32,6 +35,38 @@ std::atomic<uint64_t> cacheWrites{0};
 std::string parameterText(const std::shared_ptr<NProcess::MParameter>& parameter)
 {
     return parameter ? parameter->toString() : std::string();
+}
+
+// A JPEG file that no one holds open is decoded at the size its thumbnail's first halvings would give: the
+// decoder averages the detail away in place of making it and halving it. Anything else is fetched as it is.
+MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
+                                const MMediaChannelThumbnail::TaskShared& task,
+                                const MMediaChannel::Shared& channel, uint64_t frame)
+{
+    const auto media = channel->getMedia();
+    const auto fileType = MObjectFactory::findClass("MImageFileMedia");
+    const auto file = NMedia::MMediaFile::Cast(media);
+    if (frame != 0 || !file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
+        return nullptr;
+    const std::string path = file->getAbsolutePath();
+    if (NMedia::ImageFormats::fromExtension(NCore::File::getExtension(path)) != NMedia::ImageFormat::Jpeg)
+        return nullptr;
+    const auto info = NMedia::MImageInfo::Create(path);
+    if (!info)
+        return nullptr;
+    const auto context = NProcess::MOperation::getOperationContext(task);
+    const auto width = thumbnail.getWidth();
+    const auto height = thumbnail.getHeight();
+    const auto resizeType = thumbnail.getResizeType();
+    const auto preserve = thumbnail.getPreserveAspectRatio();
+    const unsigned halvings = MImageThumbnail::computeHalvings(
+        resizeType ? resizeType->getCurrentIndex(context) : 0, width ? width->getValue(context) : 0,
+        height ? height->getValue(context) : 0, preserve && preserve->getValue(context),
+        info->getWidthValue(), info->getHeightValue());
+    if (halvings == 0)
+        return nullptr;
+    auto image = MImage::Create();
+    return image->loadReduced(path, 1u << std::min(halvings, 3u)) ? image : nullptr;
 }
 
 } // namespace
@@ -107,7 +142,12 @@ std::string MMediaChannelThumbnail::computeContentVersion(const MMediaChannel::S
 std::string MMediaChannelThumbnail::entryIdentity(const MMediaChannel::Shared& channel, uint64_t frame)
 {
     const std::string version = computeContentVersion(channel, frame);
-    return version.empty() ? std::string() : channel->getFrameUUID(frame) + "_" + version;
+    if (version.empty())
+        return std::string();
+    // A medium made outside a library has no UUID of its own: its file's path tells it apart then.
+    const auto file = NMedia::MMediaFile::Cast(channel->getMedia());
+    return channel->getFrameUUID(frame) + "_" + (file ? file->getAbsolutePath() : std::string()) + "_" +
+           version;
 }
 
 MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task)
@@ -122,7 +162,12 @@ MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task)
         scale = 1.0f;
     if (double(scale) < 0.3)
         scale = 0.3f;
-    task->setOutputObject(MImage::Cast(channel->getFrame(getFrameIndex(task), scale)));
+    const uint64_t frame = getFrameIndex(task);
+    if (auto reduced = reducedJpegFrame(*this, task, channel, frame)) {
+        task->setOutputObject(reduced);
+        return reduced;
+    }
+    task->setOutputObject(MImage::Cast(channel->getFrame(frame, scale)));
     return MImage::Cast(task->getOutputObject());
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 using namespace ImageProcessTest;
@@ -269,6 +270,59 @@ TEST_F(ThumbnailCache, EachFrameHasItsOwnEntry)
     EXPECT_EQ(cacheFiles().size(), 2u);
     EXPECT_NE(MMediaChannelThumbnail::computeContentVersion(channel, 0),
               MMediaChannelThumbnail::computeContentVersion(channel, 1));
+}
+
+TEST_F(ThumbnailCache, JpegFilesAreDecodedReducedWithinTheHalvingsTolerance)
+{
+    const std::string path = folder / "dunes.jpg";
+    ASSERT_TRUE(ZavrekTest::writeJpeg(
+        path, 1600, 1200, ZavrekTest::JpegColours::Rgb, [](unsigned x, unsigned y, unsigned c) {
+            return unsigned(128.0 + 90.0 * std::sin(x / 23.0 + c) * std::cos(y / 31.0));
+        }));
+    const auto media = project.library->addMediaFile(path, "MImageFileMedia");
+    ASSERT_TRUE(media);
+    auto full = MImage::Create();
+    ASSERT_TRUE(full->load(path, 0));
+    thumbnail->setUseCacheValue(false);
+    // Against the average of the source pixels that each thumbnail pixel covers, the picture decoded
+    // reduced is no further off than the halvings it stands for: each halving takes the smoothed odd
+    // sample, half a pixel off the centre. One halving, and the three the decoder can take over.
+    struct Case
+    {
+        uint64_t type;
+        int width, height;
+        int scaledWidth, scaledHeight, top;
+    };
+    const Case cases[] = {{0, 500, 500, 500, 375, 0},
+                          {0, 100, 100, 100, 75, 0},
+                          {1, 120, 40, 120, 90, 25},
+                          {4, 0, 70, 93, 70, 0}};
+    for (const auto& c : cases) {
+        thumbnail->getResizeType()->setCurrentIndex(c.type);
+        thumbnail->getWidth()->setValue(c.width);
+        thumbnail->getHeight()->setValue(c.height);
+        const auto reduced = run(media->getChannel(0));
+        ASSERT_TRUE(reduced);
+        const auto halved =
+            MImageThumbnail::makeThumbnail(pixelsOf(full), c.type, c.width, c.height, true, true);
+        ASSERT_TRUE(halved);
+        const auto& result = pixelsOf(reduced);
+        const auto average = pixelsOf(full)
+                                 .get_resize(c.scaledWidth, c.scaledHeight, -100, -100, 2)
+                                 .get_crop(0, c.top, result.width() - 1, c.top + result.height() - 1);
+        ASSERT_EQ(result.width(), halved->width()) << c.type << " " << c.width;
+        ASSERT_EQ(result.height(), halved->height()) << c.type << " " << c.width;
+        const double reducedError = (result - average).abs().mean();
+        const double halvedError = (*halved - average).abs().mean();
+        EXPECT_LE(reducedError, halvedError + 0.5) << c.type << " " << c.width << " " << halvedError;
+        EXPECT_EQ(reduced->getUnscaledWidth(), 1600u);
+        EXPECT_EQ(reduced->getUnscaledHeight(), 1200u);
+    }
+
+    // An open medium shows the picture it holds, which may not be the file's.
+    ASSERT_TRUE(media->open(NMedia::Media_OpenWrite));
+    ASSERT_TRUE(media->setFrame(0, 0, makeImage(1600, 1200, 3, 30.0f)));
+    EXPECT_NEAR(pixelsOf(run(media->getChannel(0))).max(), 30.0f, 0.5f);
 }
 
 TEST_F(ThumbnailCache, NothingIsCachedForAProjectNeverSaved)
