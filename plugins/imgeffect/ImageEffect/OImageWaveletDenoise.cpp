@@ -1,5 +1,7 @@
 #include "ImageEffect/OImageWaveletDenoise.h"
 
+#include <algorithm>
+
 namespace NImage {
 
 #define OImageWaveletDenoise_PARAMETERS(P)                                                                   \
@@ -10,5 +12,14 @@ namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageWaveletDenoise, "MImageWavelet", OImageWaveletDenoise_FIELDS,
                      OImageWaveletDenoise_PARAMETERS)
+
+int32_t OImageWaveletDenoise::levelsToDenoise(const NProcess::OperationContextShared& context) const
+{
+    const auto index = getWaveletIndex();
+    const auto count = getWaveletCount();
+    if (!index || !count)
+        return 0;
+    return std::max(0, std::min(index->getValue(context), count->getValue(context)));
+}
 
 } // namespace NImage
