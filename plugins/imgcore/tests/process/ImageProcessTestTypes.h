@@ -25,6 +25,8 @@ MImage::Shared makeImage(int width, int height, int channels, float value);
 // A picture with a copy of the pixels.
 MImage::Shared imageOf(const ToolkitImage& pixels);
 ToolkitImage& pixelsOf(const MImage::Shared& image);
+// The picture's width and height.
+NCore::Point2D sizeOf(const MImage::Shared& image);
 
 // A task that runs the operation on the image, the image being its input (none for an empty one), with
 // an operation context of the document frame (may be empty) at pass 0.

@@ -54,11 +54,6 @@ MImage::Shared rows(int width, int height)
     return image;
 }
 
-NCore::Point2D sizeOf(const MImage::Shared& image)
-{
-    return {static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight())};
-}
-
 } // namespace
 
 TEST(ImageThumbnail, EachResizeTypeGivesItsSize)
