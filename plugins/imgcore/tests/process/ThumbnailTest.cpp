@@ -88,6 +88,24 @@ TEST(ImageThumbnail, EachResizeTypeGivesItsSize)
     }
 }
 
+TEST(ImageThumbnail, APictureWithoutSamplesIsLeftAlone)
+{
+    // Keeping the aspect ratio divides by the sides: an empty buffer must not reach that.
+    const auto emptyBuffer = MImage::Create();
+    emptyBuffer->setImage(new ToolkitImage());
+    const MImage::Shared images[] = {MImage::Create(0, 40, 1, 3), MImage::CreateEmpty(40, 30, 1, 3),
+                                     emptyBuffer};
+    for (const auto& image : images) {
+        const void* buffer = image->getImage();
+        const NCore::Point2D before = sizeOf(image);
+        MImageThumbnail::resizeToBox(*image, 16, 16, true, true);
+        MImageThumbnail::resizeToWidth(*image, 16, 16, true, true, true, true);
+        MImageThumbnail::resizeToHeight(*image, 16, 16, true, true, true, true);
+        EXPECT_EQ(sizeOf(image), before);
+        EXPECT_EQ(image->getImage(), buffer);
+    }
+}
+
 TEST(ImageThumbnail, CropsRowsAboutTheCentreOrFromTheTop)
 {
     // 400 x 400 scaled to 100 x 100, then rows 20 to 79 kept, or rows 0 to 59.
