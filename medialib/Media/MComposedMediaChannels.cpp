@@ -41,8 +41,12 @@ MObject::Shared composeWithTask(std::shared_ptr<NProcess::MOperationTask>& task,
         if (!task)
             return nullptr;
         task->setFromToPass(0, 1);
-        if (const auto context = task->getOperationContext())
+        // A medium's frames are looked at (thumbnails, a composition that shows the medium), never
+        // exported: the run is a preview, so operations that write files leave them alone.
+        if (const auto context = task->getOperationContext()) {
             context->setFrameScaleValue(scale);
+            context->setIsPreviewValue(true);
+        }
     }
     // The compose keeps an output the task already holds, so the last frame goes first.
     task->setOutputObject(nullptr);
