@@ -35,7 +35,6 @@ struct PaintTypeEntry
     const char* effectsGroup;
 };
 
-constexpr const char* kEffectsPackage = "PImageEffectProcess";
 constexpr const char* kMasks = "Masks";
 constexpr const char* kBorders = "Borders";
 constexpr const char* kArtistic = "Artistic Effects";
@@ -97,21 +96,21 @@ const PaintTypeEntry kPaintTypes[] = {
     {"OImageParticleGenerator", nullptr, kArtistic},
 };
 
-// Files the type beside the effects in a group of the effects package, looked up afresh for every
-// entry; without that package or group the type stands in no package and no group.
-void fileWithEffects(const std::shared_ptr<MType>& type, const char* key, const char* group)
-{
-    const auto effects = MPackageManager::Singleton()->getPackage(kEffectsPackage);
-    const auto root = effects ? effects->getTypeGroup() : nullptr;
-    const auto members = root ? MTypeGroup::Cast(root->getTreeItem(std::string(group))) : nullptr;
-    if (!members)
-        return;
-    type->setPackage(effects);
-    (void)members->setLeafItem(std::string(key), type);
-    type->setTypeGroupValue(group);
-}
-
 } // namespace
+
+bool PImagePaintProcess::fileWithEffects(const std::shared_ptr<MType>& type, const std::string& key,
+                                         const std::string& group)
+{
+    const auto effects = MPackageManager::Singleton()->getPackage(EffectsPackageName);
+    const auto root = effects ? effects->getTypeGroup() : nullptr;
+    const auto members = root ? MTypeGroup::Cast(root->getTreeItem(group)) : nullptr;
+    if (!type || !members)
+        return false;
+    type->setPackage(effects);
+    (void)members->setLeafItem(key, type);
+    type->setTypeGroupValue(group);
+    return true;
+}
 
 // The effects package defines its groups first: start-up loads the effects component before this one.
 bool PImagePaintProcess::defineTypes(const std::shared_ptr<MRuntime>&)
@@ -122,7 +121,7 @@ bool PImagePaintProcess::defineTypes(const std::shared_ptr<MRuntime>&)
         if (!type)
             continue;
         if (entry.effectsGroup)
-            fileWithEffects(type, entry.key, entry.effectsGroup);
+            (void)fileWithEffects(type, entry.key, entry.effectsGroup);
         else
             own.file(type, entry.key);
     }

@@ -11,6 +11,15 @@ namespace NImage {
 class PImagePaintProcess : public NReflection::MPackage
 {
     ZAVREK_PACKAGE_CLASS(PImagePaintProcess)
+
+public:
+    static constexpr const char* EffectsPackageName = "PImageEffectProcess";
+
+    // Files the type under the key beside the effects in the group of the effects package, both looked up
+    // afresh; false, filing nothing, without that package or group. Such a type stands in the type
+    // collection of neither package.
+    static bool fileWithEffects(const std::shared_ptr<NReflection::MType>& type, const std::string& key,
+                                const std::string& group);
 };
 
 } // namespace NImage
