@@ -87,6 +87,11 @@ bool MImagePaintObject::initialize()
     return MImageObject::initialize();
 }
 
+bool MImagePaintObject::acceptsPass(uint64_t, const std::shared_ptr<MOperationTask>&)
+{
+    return true;
+}
+
 QSizeF MImagePaintObject::getCanvasSize(const ContextShared& context)
 {
     const auto operationContext = MOperationContext::Cast(context);

@@ -47,6 +47,9 @@ public:
     };
 
     bool initialize() override;
+    // Every pass: an ordinary object draws in pass 0, an overlay object in pass 1, and both let go of the
+    // pass's layer images.
+    bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
 
     virtual bool isOverlay(const TaskShared& task);
     virtual bool hasLayerFilters(const TaskShared& task);
