@@ -4,6 +4,7 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
+#include "ImageOperation/MImageObjectProperties.h"
 #include "ImagePaint/MPaintContextItem.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "Model/MDocumentFrame.h"
@@ -355,4 +356,18 @@ TEST(PaintObject, FitContextPainterScalesAboutTheSourceBoxCentre)
     box->fitContextPainter(task, QSizeF(800, 800), QSizeF(0, 200));
     EXPECT_TRUE(painter->transform().isIdentity());
     painter->end();
+}
+
+TEST(PaintObject, ThePropertiesReferenceIsHeldWeaklyAndNeverOwned)
+{
+    const auto box = OTestPaintBox::Create();
+    auto properties = NImage::MImageObjectProperties::Create();
+    box->setObjectProperties(properties);
+    EXPECT_EQ(box->getObjectProperties(), properties);
+    EXPECT_NE(properties->getOwner(), box);
+    box->setObjectProperties(nullptr);
+    EXPECT_FALSE(box->getObjectProperties());
+    box->setObjectProperties(properties);
+    properties.reset();
+    EXPECT_FALSE(box->getObjectProperties()) << "gone with the object that held it";
 }
