@@ -75,7 +75,10 @@ bool OTestInvert::doExecute(const TaskShared& task)
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;
-    sizes.emplace_back(image->getWidth(), image->getHeight());
+    {
+        std::lock_guard<std::mutex> lock(recording);
+        sizes.emplace_back(image->getWidth(), image->getHeight());
+    }
     auto& pixels = *static_cast<NMedia::ToolkitImage*>(image->getImage());
     for (int c = 0; c < std::min(3, pixels.spectrum()); ++c)
         pixels.get_shared_channel(c) *= -1.0f;

@@ -11,6 +11,9 @@
 
 #include <QColor>
 
+#include <atomic>
+#include <mutex>
+
 #include <vector>
 
 namespace PaintTest {
@@ -23,7 +26,8 @@ class OTestPaintBox : public NImage::MImagePaintObject
 public:
     QColor colour = QColor(255, 0, 0);
     QColor overlayColour = QColor(0, 0, 255);
-    int contentCalls = 0;
+    // Workers may draw one box at once.
+    std::atomic<int> contentCalls{0};
 
     // Centre and size in document pixels, kept as absolute values.
     void place(double x, double y, double w, double h);
@@ -42,6 +46,7 @@ class OTestInvert : public NImage::MImageFilter
 
 public:
     bool dropImage = false;
+    std::mutex recording;
     std::vector<std::pair<uint64_t, uint64_t>> sizes;
 
 protected:
