@@ -3,11 +3,12 @@
 namespace NImage {
 
 #define OImageDarkGlow_PARAMETERS(P)                                                                         \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), undecorated())                                                     \
-    P(Radius, real(1.0, 0.0, 10.0, 0.01), undecorated())                                                     \
-    P(Sharpness, real(0.0, 0.0, 100.0, 0.1), undecorated())                                                  \
-    P(Blending, real(1.0, 0.0, 1.0, 0.01), undecorated())
+    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of glow"))                                 \
+    P(Radius, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                                                   \
+    P(Sharpness, real(0.0, 0.0, 100.0, 0.1), label("Sharpness"))                                             \
+    P(Blending, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
 
-ZAVREK_DEFINE_EFFECT(OImageDarkGlow, "MImageFilter", OImageDarkGlow_FIELDS, OImageDarkGlow_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageDarkGlow, "MImageFilter", OImageDarkGlow_FIELDS, OImageDarkGlow_PARAMETERS,
+                     EffectDefinition::effect(type, "Darks Glow", "Darks Glow");)
 
 } // namespace NImage

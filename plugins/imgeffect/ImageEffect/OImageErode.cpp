@@ -2,8 +2,9 @@
 
 namespace NImage {
 
-#define OImageErode_PARAMETERS(P) P(Size, real(1.0, 0.0, 100.0, 0.01), undecorated())
+#define OImageErode_PARAMETERS(P) P(Size, real(1.0, 0.0, 100.0, 0.01), label("Size"))
 
-ZAVREK_DEFINE_EFFECT(OImageErode, "MImageFilter", OImageErode_FIELDS, OImageErode_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageErode, "MImageFilter", OImageErode_FIELDS, OImageErode_PARAMETERS,
+                     EffectDefinition::effect(type, "Erode", "Erode");)
 
 } // namespace NImage

@@ -3,10 +3,11 @@
 namespace NImage {
 
 #define OImageExposure_PARAMETERS(P)                                                                         \
-    P(Exposure, real(1.0, 0.0, 10.0, 0.01), undecorated())                                                   \
-    P(Offset, real(0.0, -255.0, 255.0, 0.1), undecorated())                                                  \
-    P(Gamma, real(1.0, 0.0, 10.0, 0.01), undecorated())
+    P(Exposure, real(1.0, 0.0, 10.0, 0.01), label("Exposure"))                                               \
+    P(Offset, real(0.0, -255.0, 255.0, 0.1), label("Offset"))                                                \
+    P(Gamma, real(1.0, 0.0, 10.0, 0.01), label("Gamma"))
 
-ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_FIELDS, OImageExposure_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_FIELDS, OImageExposure_PARAMETERS,
+                     EffectDefinition::effect(type, "Exposure", "Exposure");)
 
 } // namespace NImage

@@ -3,10 +3,11 @@
 namespace NImage {
 
 #define OImageRedEye_PARAMETERS(P)                                                                           \
-    P(Threshold, real(0.2, 0.0, 1.0, 0.01), undecorated())                                                   \
-    P(Smoothness, real(0.05, 0.0, 1.0, 0.01), undecorated())                                                 \
-    P(Attenuation, real(0.0, 0.0, 1.0, 0.01), undecorated())
+    P(Threshold, real(0.2, 0.0, 1.0, 0.01), label("Threshold"))                                              \
+    P(Smoothness, real(0.05, 0.0, 1.0, 0.01), label("Smoothness"))                                           \
+    P(Attenuation, real(0.0, 0.0, 1.0, 0.01), label("Attenuation").hidden())
 
-ZAVREK_DEFINE_EFFECT(OImageRedEye, "MImageFilter", OImageRedEye_FIELDS, OImageRedEye_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageRedEye, "MImageFilter", OImageRedEye_FIELDS, OImageRedEye_PARAMETERS,
+                     EffectDefinition::unversionedEffect(type, "Red Eye", "Red Eye");)
 
 } // namespace NImage

@@ -3,10 +3,11 @@
 namespace NImage {
 
 #define OImageSketch_PARAMETERS(P)                                                                           \
-    P(Radius, real(1.0, 0.0, 10.0, 0.01), undecorated())                                                     \
-    P(Threshold, real(90.0, 0.0, 100.0, 0.01), undecorated())                                                \
-    P(Smoothness, real(1.0, 0.0, 10.0, 0.01), undecorated())
+    P(Radius, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                                                   \
+    P(Threshold, real(90.0, 0.0, 100.0, 0.01), label("Threshold"))                                           \
+    P(Smoothness, real(1.0, 0.0, 10.0, 0.01), label("Smoothness"))
 
-ZAVREK_DEFINE_EFFECT(OImageSketch, "MImageFilter", OImageSketch_FIELDS, OImageSketch_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageSketch, "MImageFilter", OImageSketch_FIELDS, OImageSketch_PARAMETERS,
+                     EffectDefinition::effect(type, "Sketch", "Sketch");)
 
 } // namespace NImage

@@ -2,8 +2,9 @@
 
 namespace NImage {
 
-#define OImageVibrance_PARAMETERS(P) P(Amount, real(0.0, -1.0, 1.0, 0.01), undecorated())
+#define OImageVibrance_PARAMETERS(P) P(Amount, real(0.0, -1.0, 1.0, 0.01), label("Amount"))
 
-ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_FIELDS, OImageVibrance_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_FIELDS, OImageVibrance_PARAMETERS,
+                     EffectDefinition::effect(type, "Vibrance", "Vibrance");)
 
 } // namespace NImage
