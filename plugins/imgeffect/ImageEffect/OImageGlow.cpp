@@ -1,5 +1,8 @@
 #include "ImageEffect/OImageGlow.h"
 
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PixelRoutines.h"
+
 namespace NImage {
 
 #define OImageGlow_PARAMETERS(P)                                                                             \
@@ -10,5 +13,24 @@ namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageGlow, "MImageFilter", OImageGlow_FIELDS, OImageGlow_PARAMETERS,
                      EffectDefinition::effect(type, "Glow", "Glow");)
+
+bool OImageGlow::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Glow", [&](NMedia::MImage&, ToolkitImage& pixels) {
+        return onColourChannels(pixels, [&](ToolkitImage& view) {
+            if (isInterrupted(task))
+                return false;
+            const auto amount = static_cast<float>(valueOf(getAmount(), task, 1.0));
+            const auto radius =
+                static_cast<float>(scaleToImageWidth(*this, task, valueOf(getRadius(), task)));
+            const auto sharpness = static_cast<float>(valueOf(getSharpness(), task));
+            const auto blending = static_cast<float>(valueOf(getBlending(), task, 1.0));
+            if (!screenGlowLayer(view, amount, radius, sharpness, blending,
+                                 [&] { return isInterrupted(task); }))
+                return false;
+            return true;
+        });
+    });
+}
 
 } // namespace NImage

@@ -1,5 +1,8 @@
 #include "ImageEffect/OImageHSL.h"
 
+#include "ImageEffect/ColourRoutines.h"
+#include "ImageEffect/EffectFrame.h"
+
 namespace NImage {
 
 #define OImageHSL_PARAMETERS(P)                                                                              \
@@ -10,5 +13,18 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageHSL, "MImageFilter", OImageHSL_FIELDS, OImageHSL_PARAMETERS,
                      EffectDefinition::effect(type, "Hue, Saturation, Lightness",
                                               "Hue, Saturation, Lightness");)
+
+bool OImageHSL::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Hue, Saturation, Lightness", [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const double lightness = valueOf(getLightness(), task);
+        const double saturation = valueOf(getSaturation(), task);
+        const double hue = valueOf(getHue(), task);
+        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
+            adjustHSL(rgb, hue, saturation, lightness);
+            return true;
+        });
+    });
+}
 
 } // namespace NImage

@@ -1,5 +1,9 @@
 #include "ImageEffect/OImageWaveletDenoise.h"
 
+#include "ImageEffect/EffectFrame.h"
+#include <algorithm>
+#include <cmath>
+
 namespace NImage {
 
 #define OImageWaveletDenoise_PARAMETERS(P)                                                                   \
@@ -11,5 +15,61 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageWaveletDenoise, "MImageWavelet", OImageWaveletDenoise_FIELDS,
                      OImageWaveletDenoise_PARAMETERS,
                      EffectDefinition::waveletEffect(type, "Denoise", "Denoise");)
+
+namespace {
+
+// The expected share of noise in each layer of the decomposition, finest first.
+constexpr float kNoiseLevels[] = {0.8002f, 0.2735f, 0.1202f, 0.0585f, 0.0291f, 0.0152f, 0.0080f, 0.0044f};
+constexpr unsigned kNoiseLevelCount = sizeof(kNoiseLevels) / sizeof(kNoiseLevels[0]);
+
+void softThreshold(ToolkitImage& channel, float threshold)
+{
+    cimg_for(channel, value, float)
+    {
+        const float v = *value;
+        *value = v >= threshold ? v - threshold : v <= -threshold ? v + threshold : 0.0f;
+    }
+}
+
+} // namespace
+
+bool OImageWaveletDenoise::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Denoise", [&](NMedia::MImage&, ToolkitImage& pixels) {
+        int levels = valueOf(getWaveletCount(), task, 5);
+        // A step of 2^n needs a frame of at least 2^n samples each way: previews are small.
+        const int smallest = std::min(pixels.width(), pixels.height());
+        const int fitting = smallest > 1 ? static_cast<int>(std::floor(std::log2(double(smallest)))) : 0;
+        levels = std::min(levels, fitting);
+        if (levels < 1)
+            return true;
+        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
+            rgb.RGBtoYCbCr();
+            // The decomposition works on images of its own: a copy of a view would share its samples.
+            ToolkitImage luminanceChroma(rgb, false);
+            applyWavelet(task, luminanceChroma, levels);
+            cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = luminanceChroma(x, y, z, c);
+            rgb.YCbCrtoRGB();
+            return true;
+        });
+    });
+}
+
+void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band,
+                                               unsigned level)
+{
+    const int scales = valueOf(getWaveletIndex(), task, 5);
+    if (scales < 1 || level > unsigned(scales - 1) || level >= kNoiseLevelCount || band.spectrum() < 3)
+        return;
+    band -= 128.0f;
+    const double share = 255.0 * double(kNoiseLevels[level]);
+    const double strengths[3] = {valueOf(getLuminance(), task), valueOf(getBlueChroma(), task),
+                                 valueOf(getRedChroma(), task)};
+    for (int c = 0; c < 3; ++c) {
+        auto channel = band.get_shared_channel(c);
+        softThreshold(channel, static_cast<float>(strengths[c] / 100.0 * share));
+    }
+    band += 128.0f;
+}
 
 } // namespace NImage

@@ -21,6 +21,12 @@ using NProcess::MIntegerParameter;
 class OImageWaveletDenoise : public MImageWavelet
 {
     ZAVREK_EFFECT_CLASS(OImageWaveletDenoise, MImageWavelet, OImageWaveletDenoise_FIELDS)
+
+public:
+    void processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band, unsigned level) override;
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage
