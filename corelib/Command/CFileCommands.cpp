@@ -170,7 +170,8 @@ bool CSaveFile::doValidate(const TaskShared& task)
     }
     const std::string extension = NCore::File::getExtension(path);
     auto extensions = getExtensions();
-    const std::string completion = getDefaultExtensionValue();
+    const std::string chosen = getExtensionValue();
+    const std::string completion = chosen.empty() ? getDefaultExtensionValue() : chosen;
     if ((extension.empty() || !extensions || !extensions->contains(extension)) && !completion.empty())
         setFilePathValue(path + completion);
     return true;

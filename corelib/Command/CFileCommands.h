@@ -76,10 +76,12 @@ public:
 // Kept and recorded like fields, but not registered: never listed, written or shown.
 #define CSaveFile_MEMBERS(F, C)                                                                              \
     F(C, OBJECT, Extensions, MStringList)                                                                    \
+    F(C, SCALAR, Extension, MString)                                                                         \
     F(C, SCALAR, DefaultExtension, MString)
 
 // Writes a file: the filter list and the extensions come from the target's type ("Info.Description",
-// "Custom.Extension"), and a chosen path without one of those extensions gets the default one appended.
+// "Custom.Extension"), and a chosen path without one of those extensions gets an extension appended: the
+// one of the filter the user chose ("Extension"), else the default one.
 class CSaveFile : public MCommand
 {
     ZAVREK_CLASS(CSaveFile, MCommand, CSaveFile_FIELDS, CSaveFile_MEMBERS(ZAVREK_PRIVATE_MEMBER, CSaveFile))

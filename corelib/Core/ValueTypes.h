@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 
 namespace NCore {
+
+// The library's text and item index types, as container notifications and the signals that carry them
+// name them.
+using String = std::string;
+using Index = uint64_t;
 
 // Plain value structures held by the value scalars and passed by value through the parameter, curve and
 // product interfaces. Comparisons exist so that these values can serve as ordered keys.

@@ -154,14 +154,37 @@ void MProcess::setContext(const std::shared_ptr<MContext>& value)
     MFieldStore::reference(*this, "Context", getPrivateMProcess()->Context, value);
 }
 
+// The input and the output are handed from one thread to another: the process neither owns them nor
+// tells of them, since taking or letting go of an object walks its holders, which a worker may be changing.
 void MProcess::setInputObject(const MObject::Shared& value)
 {
-    storeField("InputObject", getPrivateMProcess()->InputObject, value);
+    getPrivateMProcess()->InputObject.store(value);
 }
 
 void MProcess::setOutputObject(const MObject::Shared& value)
 {
-    storeField("OutputObject", getPrivateMProcess()->OutputObject, value);
+    getPrivateMProcess()->OutputObject.store(value);
+}
+
+void MProcess::notifyChange(const MObject::Shared& source, const MObject::Shared& container,
+                            const std::string& key, const MObject::Shared& item)
+{
+    if (passesChanges())
+        MCompound::notifyChange(source, container, key, item);
+}
+
+void MProcess::notifyInsert(const MObject::Shared& source, const MObject::Shared& container,
+                            uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    if (passesChanges())
+        MCompound::notifyInsert(source, container, position, key, item);
+}
+
+void MProcess::notifyRemove(const MObject::Shared& source, const MObject::Shared& container,
+                            const std::string& key, const MObject::Shared& item)
+{
+    if (passesChanges())
+        MCompound::notifyRemove(source, container, key, item);
 }
 
 uint64_t MProcess::getProcessIdValue() const

@@ -33,9 +33,10 @@ class MProcessThread;
 // on a thread of its own. Subclasses decide which task comes next; they guard their task bookkeeping with
 // the process's mutex, which is taken after a processor's lock and never held while a hook runs.
 //
-// The process thread clears ProcessThread while another thread reads it, and the workers read Controller:
-// both are atomic slots. Besides, the process keeps the threads started for it, so that ending it still
-// waits for a worker that is busy after its process thread has gone.
+// The process thread clears ProcessThread while another thread reads it, the workers read Controller, and
+// the input and output objects pass between the thread that asks for a run, the process thread and the
+// workers: all are atomic slots. Besides, the process keeps the threads started for it, so that ending it
+// still waits for a worker that is busy after its process thread has gone.
 class MProcess : public NReflection::MCompound
 {
     ZAVREK_CLASS(MProcess, NReflection::MCompound, ZAVREK_NO_FIELDS,
@@ -44,9 +45,8 @@ class MProcess : public NReflection::MCompound
                  std::shared_ptr<NReflection::MBoolean> IsManaged; MAtomicSlot<MProcessController> Controller;
                  MAtomicSlot<MProcessThread> ProcessThread;
                  std::shared_ptr<MProgressIndicator> ProgressIndicator;
-                 std::weak_ptr<NReflection::MContext> Context;
-                 std::shared_ptr<NReflection::MObject> InputObject;
-                 std::shared_ptr<NReflection::MObject> OutputObject;)
+                 std::weak_ptr<NReflection::MContext> Context; MAtomicSlot<NReflection::MObject> InputObject;
+                 MAtomicSlot<NReflection::MObject> OutputObject;)
     ZAVREK_ATOMIC_FIELD_STORE
 
 public:
@@ -102,8 +102,8 @@ public:
         return getPrivateMProcess()->ProgressIndicator;
     }
     std::shared_ptr<NReflection::MContext> getContext() const { return getPrivateMProcess()->Context.lock(); }
-    NReflection::MObject::Shared getInputObject() const { return getPrivateMProcess()->InputObject; }
-    NReflection::MObject::Shared getOutputObject() const { return getPrivateMProcess()->OutputObject; }
+    NReflection::MObject::Shared getInputObject() const { return getPrivateMProcess()->InputObject.load(); }
+    NReflection::MObject::Shared getOutputObject() const { return getPrivateMProcess()->OutputObject.load(); }
 
     void setProcessId(const std::shared_ptr<NReflection::MIndex>& value);
     void setProcessPriority(const std::shared_ptr<MProcessPriority>& value);
@@ -112,7 +112,8 @@ public:
     void setProcessThread(const std::shared_ptr<MProcessThread>& value);
     void setProgressIndicator(const std::shared_ptr<MProgressIndicator>& value);
     void setContext(const std::shared_ptr<NReflection::MContext>& value);
-    void setInputObject(const NReflection::MObject::Shared& value);
+    // A process whose workers must not read what the caller goes on changing stores a snapshot instead.
+    virtual void setInputObject(const NReflection::MObject::Shared& value);
     void setOutputObject(const NReflection::MObject::Shared& value);
 
     uint64_t getProcessIdValue() const;
@@ -144,9 +145,20 @@ public:
     virtual void warning();
     virtual void confirmation();
 
+    // A change of the process, or one that reaches it from what it owns, goes on to its observers and owner
+    // only while passesChanges: passing one on writes the process's own state, which a process that several
+    // threads change at once must not do.
+    void notifyChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+    void notifyInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                      const std::string& key, const MObject::Shared& item) override;
+    void notifyRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+
 protected:
     static Shared Create(const std::string& typeName, uint64_t processId, ProcessPriority::Enum priority,
                          const ControllerShared& controller, bool managed, uint64_t threadCount);
+    virtual bool passesChanges() const { return true; }
 
 private:
     mutable std::mutex m_mutex;

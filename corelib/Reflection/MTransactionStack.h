@@ -23,9 +23,10 @@ class MTransactionVector : public MTransactionVectorBase
 //
 // The stack lock guards the history inside one call only; it is never held from one call to the next.
 // An open transaction is told by its flag instead: while one is open, another begin, undo and redo all
-// answer false at once rather than wait for an edit that may never end. The lock is recursive because
-// undo and redo run the containers' own operations, whose change notifications may ask this stack what
-// it can do while it replays.
+// answer false at once rather than wait for an edit that may never end. An open transaction joins the
+// history only when its first action is recorded; one that records nothing is dropped when it closes. The
+// lock is recursive because undo and redo run the containers' own operations, whose change notifications may
+// ask this stack what it can do while it replays.
 class MTransactionStack : public MCompound
 {
     ZAVREK_CLASS(MTransactionStack, MCompound, MTransactionStack_FIELDS)
@@ -49,6 +50,7 @@ public:
     bool rollbackTransaction();
     bool canCommitTransaction();
     bool canRollbackTransaction();
+    // The open transaction while an edit is under way, recorded into or not; else the newest applied one.
     MTransaction::Shared getCurrentTransaction();
     MTransaction::Shared getNextTransaction();
     bool canRecord(const MObject::Shared& container);
@@ -61,8 +63,8 @@ public:
     bool removeLastTransaction();
 
     // Recording: only while a current transaction exists, is not replaying and the changed object is
-    // transactionable. The new value then becomes transactionable too, so that its own changes are
-    // recorded later; the current transaction decides whether it is open to take the action.
+    // transactionable; the current transaction decides whether it is open to take the action. A new value
+    // whose action it takes becomes transactionable too, so that its own changes are recorded later.
     bool addSetItemAction(const MObject::Shared& container, const std::string& key,
                           const MObject::Shared& newValue);
     bool addSetItemAction(const MObject::Shared& container, const std::string& key,
@@ -81,9 +83,16 @@ private:
     MTransaction::Shared current() const;
     MTransaction::Shared next() const;
     MTransaction::Shared recordingTransaction(const MObject::Shared& container);
+    static bool markRecorded(bool recorded, const MObject::Shared& value);
+    bool isEditOpen() const;
+    // Files the open transaction that has just got its first action: the redo tail goes, then the
+    // transaction becomes the current one.
+    void enterPending();
 
     std::recursive_mutex m_lock;
     std::atomic<bool> m_replaying{false};
+    // Opened, with nothing recorded yet: not in the history.
+    MTransaction::Shared m_pending;
 };
 
 } // namespace NReflection

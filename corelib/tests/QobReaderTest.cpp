@@ -9,6 +9,7 @@
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"
 #include "SerializerTestTypes.h"
+#include "ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,20 @@
 #include <chrono>
 #include <cmath>
 #include <locale>
+#include <regex>
 #include <sstream>
 
 using namespace NReflection;
 using namespace SerializerTestTypes;
 
 namespace {
+
+// The writer names objects by their addresses, whose length depends on where the allocator put them.
+std::string withoutIds(const std::string& text)
+{
+    static const std::regex id("0x[0-9a-f]+");
+    return std::regex_replace(text, id, "0x");
+}
 
 std::string stringOf(const MObject::Shared& object)
 {
@@ -345,7 +354,7 @@ TEST(QobReader, ReadsBackWhatTheWriterWritesForPlainObjects)
         auto back = SerSample::Cast(result.object);
         ASSERT_TRUE(back);
         EXPECT_EQ(canonicalText(back), canonicalText(sample)) << options;
-        EXPECT_EQ(writeText(back, options).size(), text.size()) << options;
+        EXPECT_EQ(withoutIds(writeText(back, options)), withoutIds(text)) << options;
         ASSERT_TRUE(back->getChild());
         EXPECT_EQ(back->getChild()->getType(), MObject::Class());
         EXPECT_EQ(back->getItems()->getItemCount(), 1u);
@@ -539,9 +548,9 @@ TEST(QobReader, DeepLinesCostWhatShallowOnesCost)
         const std::string line = std::to_string(std::max(depth, 2)) + "::" + stringId + ":=x\n";
         for (int i = 0; i < 60000; ++i)
             text += line;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ZavrekTest::ThreadCpuClock::now();
         auto result = readText(text);
-        const auto taken = std::chrono::steady_clock::now() - start;
+        const auto taken = ZavrekTest::ThreadCpuClock::now() - start;
         EXPECT_TRUE(result.ok) << result.error;
         return taken;
     };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include <sys/stat.h>
@@ -40,6 +41,21 @@ public:
     }
 };
 bool TestFolderValidator::limit = false;
+
+// An item of the project that counts how often a walk of the project looks into it.
+class WalkCounter : public NModel::MModelItem
+{
+    ZAVREK_CLASS(WalkCounter, NModel::MModelItem, ZAVREK_NO_FIELDS)
+
+public:
+    static int visits;
+    uint64_t count() override
+    {
+        ++visits;
+        return MModelItem::count();
+    }
+};
+int WalkCounter::visits = 0;
 
 // A project with a media library and a folder of small pictures.
 struct ImportFixture : ::testing::Test
@@ -80,6 +96,7 @@ NProcess::MTask::Shared runTask(const NCommand::MCommand::Shared& command,
 } // namespace
 
 ZAVREK_DEFINE_CLASS(TestFolderValidator, "MContainerValidator", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(WalkCounter, "MModelItem", ZAVREK_NO_FIELDS)
 
 TEST_F(ImportFixture, ImportsIntoTheRootAndFindsWhatIsThere)
 {
@@ -101,6 +118,53 @@ TEST_F(ImportFixture, ImportsIntoTheRootAndFindsWhatIsThere)
     auto again = importer({paths[1]});
     ASSERT_TRUE(again->execute(runTask(again)));
     EXPECT_EQ(again->getImportedMedia()->getItem(0), imported->getItem(1));
+}
+
+// The import looks its paths up in one walk of the library; it must find what the library's look-up finds
+// at each step: the first file depth first, a macro path by what it stands for, another library's file by
+// its own resolved path, and a file the import itself filed ahead of an older one of the same path.
+TEST_F(ImportFixture, FindsForEveryPathWhatTheLibraryLookUpFinds)
+{
+    const auto folders = project.library->getResolveFolders();
+    ASSERT_FALSE(folders.documents.empty());
+    std::filesystem::create_directories(folders.documents + "p");
+    ASSERT_TRUE(
+        writePng(folders.documents + "p/c.png", 2, 2, 3, [](unsigned, unsigned, unsigned) { return 9; }));
+    auto fileAt = [](const std::string& path) {
+        auto file = MMediaFile::Create();
+        file->setPath(MString::Create(path));
+        return file;
+    };
+    auto root = project.library->getMediaObjects();
+    auto early = MMediaDirectory::Create();
+    auto deep = MMediaDirectory::Create();
+    ASSERT_TRUE(root->addChild(early));
+    ASSERT_TRUE(root->addChild(deep));
+    auto first = fileAt(paths[0]);
+    first->setModelLibrary(project.library);
+    ASSERT_TRUE(deep->addChild(first));
+    auto second = fileAt(paths[0]);
+    auto older = fileAt("$MYDOCUMENTS/p/c.png");
+    auto foreign = fileAt(paths[1]);
+    ASSERT_TRUE(project.library->addMedia(second) && project.library->addMedia(older));
+    ASSERT_TRUE(root->addChild(foreign));
+    MediaProject other = MediaProject::Create();
+    foreign->setModelLibrary(other.library);
+
+    auto command = importer({paths[0], paths[1], folders.documents + "p/./c.png",
+                             folders.documents + "p/c.png", paths[2], paths[2]});
+    ASSERT_TRUE(command->execute(runTask(command, {early})));
+    const auto imported = command->getImportedMedia();
+    ASSERT_EQ(imported->getItemCount(), 6u);
+    EXPECT_EQ(imported->getItem(0), first);
+    EXPECT_EQ(imported->getItem(1), foreign);
+    ASSERT_EQ(early->getChildCount(), 2u);
+    const auto dotted = early->getChild(0);
+    EXPECT_EQ(imported->getItem(2), dotted);
+    EXPECT_EQ(project.library->findMediaFile(folders.documents + "p/c.png"), dotted);
+    EXPECT_EQ(imported->getItem(3), dotted) << "filed ahead of the older file of the same path";
+    EXPECT_EQ(imported->getItem(4), early->getChild(1));
+    EXPECT_EQ(imported->getItem(5), imported->getItem(4));
 }
 
 TEST_F(ImportFixture, EmptyImportChangesNothing)
@@ -253,6 +317,45 @@ TEST_F(ImportFixture, CreateFolderAndRemoveWithDocuments)
     auto nothing = runTask(remove);
     EXPECT_FALSE(remove->execute(nothing));
     EXPECT_EQ(nothing->getWarningsValue(), std::vector<std::string>{"Select the media file to delete"});
+}
+
+// Removing many media objects at once looks for the documents that use them in one walk of the project,
+// not in one walk per object.
+TEST_F(ImportFixture, RemovalFindsTheUsingDocumentsInOneWalkOfTheProject)
+{
+    for (int i = 4; i < 16; ++i) {
+        paths.push_back(folder.path() + "/picture" + std::to_string(i) + ".png");
+        ASSERT_TRUE(writePng(paths.back(), 2, 2, 3, [](unsigned, unsigned, unsigned c) { return c; }));
+    }
+    auto import = importer(paths);
+    ASSERT_TRUE(import->execute(runTask(import)));
+    auto root = project.library->getMediaObjects();
+    ASSERT_EQ(root->getChildCount(), 16u);
+    std::vector<MObject::Shared> selection;
+    for (uint64_t i = 0; i < root->getChildCount(); ++i)
+        selection.push_back(root->getChild(i));
+    // The last picture is in use.
+    auto document = TestImageDocument::Create();
+    document->setChannel(MMedia::Cast(selection.back())->getChannel(0));
+    ASSERT_TRUE(project.assembly->addDocument(document));
+
+    project.model->getModelItems()->addItem(WalkCounter::Create());
+    WalkCounter::visits = 0;
+    (void)project.model->getItemsOfTypeRec(NModel::MDocument::Class(), false);
+    const int walk = WalkCounter::visits;
+    ASSERT_GT(walk, 0);
+
+    WalkCounter::visits = 0;
+    auto remove = CRemoveMedia::Create();
+    remove->setTarget(project.library);
+    auto task = runTask(remove, selection);
+    EXPECT_FALSE(remove->validate(task));
+    EXPECT_EQ(task->getConfirmationsValue().size(), 1u);
+    ASSERT_TRUE(remove->execute(task));
+    EXPECT_EQ(root->getChildCount(), 0u);
+    EXPECT_EQ(project.assembly->getDocumentCount(), 0u);
+    // One walk to ask, one to find before removing and one to remove the document.
+    EXPECT_LE(WalkCounter::visits, 3 * walk);
 }
 
 TEST_F(ImportFixture, VariantsFollowWhatAssembliesAccept)

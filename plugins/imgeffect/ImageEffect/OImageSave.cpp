@@ -22,8 +22,14 @@ bool OImageSave::initialize()
     const auto media = NReflection::MObjectFactory::getClass("MImageMedia");
     if (!media)
         return false;
-    setOutputFile(MFileParameter::Create("OutputFile", std::string(),
-                                         NMedia::MMediaFactory::Singleton()->getOutputFileFilters(media)));
+    // The image core keeps the writable formats on its file media, below the image media: the file
+    // dialog would otherwise offer none.
+    const auto factory = NMedia::MMediaFactory::Singleton();
+    auto filters = factory->getOutputFileFilters(media);
+    if (filters->getItemCount() == 0)
+        if (const auto files = NReflection::MObjectFactory::getClass("MImageFileMedia"))
+            filters = factory->getOutputFileFilters(files);
+    setOutputFile(MFileParameter::Create("OutputFile", std::string(), filters));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ImageEffect/OImageWaveletDenoise.h"
 
 #include "ImageEffect/EffectFrame.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,16 +32,22 @@ void softThreshold(ToolkitImage& channel, float threshold)
     }
 }
 
+// The levels a picture of these sides can be split into: a step of 2^n needs 2^n samples each way, and
+// previews are small.
+int fittingLevels(int width, int height, int asked)
+{
+    const int smallest = std::min(width, height);
+    const int fitting = smallest > 1 ? static_cast<int>(std::floor(std::log2(double(smallest)))) : 0;
+    return std::min(asked, fitting);
+}
+
 } // namespace
 
 bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 {
     return runEffect(task, "Denoise", [&](NMedia::MImage&, ToolkitImage& pixels) {
-        int levels = valueOf(getWaveletCount(), task, 5);
-        // A step of 2^n needs a frame of at least 2^n samples each way: previews are small.
-        const int smallest = std::min(pixels.width(), pixels.height());
-        const int fitting = smallest > 1 ? static_cast<int>(std::floor(std::log2(double(smallest)))) : 0;
-        levels = std::min(levels, fitting);
+        const int levels =
+            fittingLevels(pixels.width(), pixels.height(), valueOf(getWaveletCount(), task, 5));
         if (levels < 1)
             return true;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
@@ -58,8 +65,10 @@ bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band,
                                                unsigned level)
 {
-    const int scales = valueOf(getWaveletIndex(), task, 5);
-    if (scales < 1 || level > unsigned(scales - 1) || level >= kNoiseLevelCount || band.spectrum() < 3)
+    // Only detail levels are denoised, never the residual that follows the last level that ran.
+    const int ran = fittingLevels(band.width(), band.height(), valueOf(getWaveletCount(), task, 5));
+    const int scales = std::min(levelsToDenoise(getOperationContext(task)), ran);
+    if (scales < 1 || level >= unsigned(scales) || level >= kNoiseLevelCount || band.spectrum() < 3)
         return;
     band -= 128.0f;
     const double share = 255.0 * double(kNoiseLevels[level]);
@@ -70,6 +79,15 @@ void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::T
         softThreshold(channel, static_cast<float>(strengths[c] / 100.0 * share));
     }
     band += 128.0f;
+}
+
+int32_t OImageWaveletDenoise::levelsToDenoise(const NProcess::OperationContextShared& context) const
+{
+    const auto index = getWaveletIndex();
+    const auto count = getWaveletCount();
+    if (!index || !count)
+        return 0;
+    return std::max(0, std::min(index->getValue(context), count->getValue(context)));
 }
 
 } // namespace NImage

@@ -4,6 +4,9 @@
 #include "ImageOperation/MImageWavelet.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MIntegerParameter.h"
+#include "Process/MOperationContext.h"
+
+#include <cstdint>
 
 namespace NImage {
 
@@ -23,6 +26,11 @@ class OImageWaveletDenoise : public MImageWavelet
     ZAVREK_EFFECT_CLASS(OImageWaveletDenoise, MImageWavelet, OImageWaveletDenoise_FIELDS)
 
 public:
+    // How many of the finest levels are denoised: WaveletIndex, but never more than the decomposition has.
+    // The two ranges do not ensure it (WaveletCount may go below 5), and a level past the count does not
+    // exist.
+    int32_t levelsToDenoise(const NProcess::OperationContextShared& context) const;
+
     void processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band, unsigned level) override;
 
 protected:

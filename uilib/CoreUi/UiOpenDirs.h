@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CoreUi/UiAction.h"
+#include "ModelUi/WFileDialog.h"
+
+#include <QPointer>
+
+namespace CoreUi {
+
+// Asks for one or more folders, sets the command's "Dirs" and remembers the folder above the first for the
+// command type.
+class UiOpenDirs : public UiAction
+{
+    Q_OBJECT
+
+public:
+    explicit UiOpenDirs(QObject* parent = nullptr);
+
+    bool requestInput() override;
+    // The dialog of the first run, shown again at every later one; null before.
+    ModelUi::WFileDialog* dialog() const { return m_dialog.data(); }
+
+protected:
+    QPointer<ModelUi::WFileDialog> m_dialog;
+};
+
+} // namespace CoreUi

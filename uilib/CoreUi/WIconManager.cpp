@@ -1,0 +1,36 @@
+#include "CoreUi/WIconManager.h"
+
+#include "Reflection/MString.h"
+
+#include <vector>
+
+namespace CoreUi {
+
+WIconManager::Shared& WIconManager::Singleton()
+{
+    static Shared manager = Create();
+    return manager;
+}
+
+QString WIconManager::resourcePath(const std::string& entry)
+{
+    std::string path = entry;
+    const auto start = path.find_first_not_of(':');
+    path.erase(0, start == std::string::npos ? path.size() : start);
+    if (path.empty() || path.front() != '/')
+        path.insert(path.begin(), '/');
+    return QString::fromStdString(":" + path);
+}
+
+QIcon WIconManager::createIcon(const std::string& value) const
+{
+    std::vector<std::string> entries;
+    NReflection::MString::split(value, ",", entries, true);
+    QIcon icon;
+    for (const auto& entry : entries)
+        if (!entry.empty())
+            icon.addFile(resourcePath(entry), QSize(), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+} // namespace CoreUi

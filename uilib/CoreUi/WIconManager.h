@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Reflection/ClassMacros.h"
+#include "Reflection/MObject.h"
+
+#include <QIcon>
+
+#include <string>
+
+namespace CoreUi {
+
+// Turns a "UI.Icon" value, a comma list of resource paths (sizes of one picture), into a Qt icon. A path
+// is named with or without the resource colon ("/icons/icons/cross.png" and ":/icons/icons/cross.png" are
+// the same picture). Every call builds a new icon.
+class WIconManager : public NReflection::MObject
+{
+    ZAVREK_UNREGISTERED_CLASS(WIconManager, NReflection::MObject)
+
+public:
+    static Shared& Singleton();
+
+    QIcon createIcon(const std::string& value) const;
+    // The resource path of one entry of a "UI.Icon" value: ":" followed by the path from its first "/".
+    static QString resourcePath(const std::string& entry);
+};
+
+} // namespace CoreUi
