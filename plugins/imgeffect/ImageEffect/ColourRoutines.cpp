@@ -3,6 +3,7 @@
 #include "Core/FloatingPoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace NImage {
 
@@ -49,6 +50,14 @@ void toHSL(ToolkitImage& image)
         return;
     image.cut(0.0f, 255.0f);
     image.RGBtoHSL();
+    // Where the lightness lies within a float step of 0 or 1 but is neither, the toolkit divides by 0: such
+    // a pixel is black or white, without saturation.
+    cimg_forXYZ(image, x, y, z)
+    {
+        float& saturation = image(x, y, z, 1);
+        if (!std::isfinite(saturation))
+            saturation = 0.0f;
+    }
 }
 
 void fromHSL(ToolkitImage& image)

@@ -430,6 +430,23 @@ TEST(EffectAlgorithms, OneWorkerAndSeveralGiveTheSamePictures)
     }
 }
 
+TEST(EffectAlgorithms, TheWholeSequenceRunsOnWorkersOnEveryKindOfPicture)
+{
+    const std::vector<ToolkitImage> pictures = {scene(1, 1, 4), scene(3000, 10, 3), scene(31, 7, 2),
+                                                scene(9, 40, 1)};
+    std::vector<MOperation::Shared> effects;
+    for (const auto& effect : kEffects)
+        effects.push_back(createEffect(effect.type));
+    const auto alone = runOnWorkers(effects, pictures, 1);
+    const auto together = runOnWorkers(effects, pictures, 3);
+    ASSERT_EQ(together.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        ASSERT_TRUE(together[i].is_sameXYZC(pictures[i])) << i;
+        EXPECT_FALSE(hasNonFinite(together[i])) << i;
+        EXPECT_EQ(largestDifference(alone[i], together[i]), 0.0) << i;
+    }
+}
+
 TEST(EffectFrame, WhatABodyThrowsBecomesTheTasksError)
 {
     const auto effect = createEffect("OImageBlur");

@@ -229,6 +229,12 @@ TEST(PixelRoutines, HslAndWhiteBalanceKeepLightnessAndStayFinite)
     EXPECT_GE(wild.min(), 0.0f);
     EXPECT_LE(wild.max(), 255.0f);
 
+    // Near black, the lightness rounds the toolkit's divisor to 0.
+    auto nearBlack = pixel({1.77e-6f, 2.77e-6f, 2.0e-6f});
+    adjustHSL(nearBlack, 10.0, 0.5, 0.0);
+    EXPECT_FALSE(hasNonFinite(nearBlack));
+    EXPECT_NEAR(nearBlack(0, 0, 0, 1), 0.0f, 1e-3);
+
     const auto frame = ramp(16, 16, 3);
     for (const auto& colour : {NCore::RGBColor{255, 200, 150, 255}, NCore::RGBColor{0, 128, 255, 255},
                                NCore::RGBColor{0, 0, 0, 255}}) {
