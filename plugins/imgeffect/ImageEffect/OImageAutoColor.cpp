@@ -2,6 +2,8 @@
 
 #include "ImageEffect/EffectFrame.h"
 
+#include <cmath>
+
 namespace NImage {
 
 #define OImageAutoColor_PARAMETERS(P)                                                                        \

@@ -140,6 +140,29 @@ TEST(EffectAlgorithms, InterruptionStopsTheRunWithoutAnError)
     }
 }
 
+TEST(EffectAlgorithms, EveryNumberAtTheEndsOfItsRangeGivesFiniteValues)
+{
+    const auto before = scene(40, 30, 4);
+    for (const auto& effect : kEffects) {
+        const auto probe = createEffect(effect.type);
+        for (const auto& field : probe->getType()->getFieldDefs()->getValues()) {
+            const std::string name = field->getNameValue();
+            const auto parameter = NProcess::MDoubleParameter::Cast(probe->getField(name));
+            if (!parameter)
+                continue;
+            for (double value : {parameter->getMinimumValue(), parameter->getMaximumValue()}) {
+                SCOPED_TRACE(std::string(effect.type) + " " + name + " = " + std::to_string(value));
+                const auto run = runWith(effect.type, before, [&](const MOperation::Shared& e) {
+                    setReal(e, name.c_str(), value);
+                });
+                EXPECT_TRUE(run.result);
+                EXPECT_TRUE(run.errors.empty());
+                EXPECT_FALSE(hasNonFinite(run.pixels));
+            }
+        }
+    }
+}
+
 TEST(EffectAlgorithms, AnAmountOfAboutZeroLeavesThePictureAsItIs)
 {
     const auto before = scene(20, 20, 4);
