@@ -108,6 +108,10 @@ TEST(ParameterReaction, EveryRandomizeButtonDrawsANewSeedWithoutTellingAnyone)
         // A second press in the same millisecond still gives another seed.
         EXPECT_TRUE(item.operation->parameterChanged(item.button, context));
         EXPECT_NE(item.seed->getValue(context), drawn);
+        // An editor that shows the effect outside a run passes no context: the press counts all the same.
+        const int32_t shown = item.seed->getValue(nullptr);
+        EXPECT_TRUE(item.operation->parameterChanged(item.button, nullptr));
+        EXPECT_NE(item.seed->getValue(nullptr), shown);
         // A context that is no operation context is declined and changes nothing.
         const int32_t kept = item.seed->getValue(context);
         EXPECT_FALSE(item.operation->parameterChanged(item.button, NReflection::MContext::Create()));
