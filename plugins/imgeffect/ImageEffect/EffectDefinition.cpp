@@ -78,6 +78,13 @@ void effect(const TypeShared& type, const char* label, const char* description)
     unversionedEffect(type, label, description);
 }
 
+void waveletEffect(const TypeShared& type, const char* label, const char* description)
+{
+    type->setDecoration(Attribute::InfoVersion, MVersion::Create(std::string("1.0.0")));
+    setText(type, Attribute::InfoLabel, label);
+    setText(type, Attribute::InfoDescription, description);
+}
+
 void subOperationBase(const TypeShared& type)
 {
     setText(type, Attribute::InfoLabel, "");

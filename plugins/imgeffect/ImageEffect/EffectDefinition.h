@@ -256,6 +256,8 @@ inline Decoration undecorated()
 // sub-operation of one colour space, named by its word.
 void effect(const TypeShared& type, const char* label, const char* description);
 void unversionedEffect(const TypeShared& type, const char* label, const char* description);
+// A wavelet filter: versioned, and offered for image documents through the associate of its base.
+void waveletEffect(const TypeShared& type, const char* label, const char* description);
 void subOperationBase(const TypeShared& type);
 void subOperation(const TypeShared& type, const char* word);
 

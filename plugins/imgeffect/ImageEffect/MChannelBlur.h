@@ -2,6 +2,7 @@
 
 #include "ImageEffect/EffectDefinition.h"
 #include "Media/ToolkitImageFwd.h"
+#include "Process/MFloatParameter.h"
 #include "Process/MObjectChoiceParameter.h"
 #include "Process/MOperation.h"
 
@@ -22,6 +23,20 @@ public:
     // Blurs the image in place with the amounts the task's operation context gives; false, changing nothing,
     // when the class knows no colour space.
     virtual bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task);
+
+    // Blurs one channel in place by sigma pixels (minus a percentage of the largest side when negative);
+    // below 0.1 nothing changes. True.
+    static bool blurChannel(NMedia::ToolkitImage& image, int channel, float sigma);
+
+protected:
+    enum class ColourSpace { RGB, HSV, Lab, YCbCr };
+
+    // Takes channels 0 to 2 into the colour space, blurs its channels by the three amounts read for the
+    // task's operation context, in the space's own units, and takes them back; alpha is not blurred. An
+    // image of fewer than three channels is left as it is (false).
+    bool blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space,
+                           const std::shared_ptr<NProcess::MFloatParameter> (&amounts)[3],
+                           const TaskShared& task);
 };
 
 } // namespace NImage

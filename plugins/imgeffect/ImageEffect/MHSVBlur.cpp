@@ -10,4 +10,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(MHSVBlur, "MChannelBlur", MHSVBlur_FIELDS, MHSVBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "HSV");)
 
+bool MHSVBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    const std::shared_ptr<MFloatParameter> amounts[3] = {getHue(), getSaturation(), getValue()};
+    (void)blurInColourSpace(image, ColourSpace::HSV, amounts, task);
+    return true;
+}
+
 } // namespace NImage

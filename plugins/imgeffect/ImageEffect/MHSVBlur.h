@@ -17,6 +17,8 @@ using NProcess::MFloatParameter;
 class MHSVBlur : public MChannelBlur
 {
     ZAVREK_EFFECT_CLASS(MHSVBlur, MChannelBlur, MHSVBlur_FIELDS)
+
+    bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task) override;
 };
 
 } // namespace NImage

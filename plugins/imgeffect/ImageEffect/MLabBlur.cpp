@@ -10,4 +10,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(MLabBlur, "MChannelBlur", MLabBlur_FIELDS, MLabBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "Lab");)
 
+bool MLabBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    const std::shared_ptr<MFloatParameter> amounts[3] = {getLightness(), geta(), getb()};
+    (void)blurInColourSpace(image, ColourSpace::Lab, amounts, task);
+    return true;
+}
+
 } // namespace NImage

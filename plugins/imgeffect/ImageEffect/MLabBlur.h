@@ -17,6 +17,8 @@ using NProcess::MFloatParameter;
 class MLabBlur : public MChannelBlur
 {
     ZAVREK_EFFECT_CLASS(MLabBlur, MChannelBlur, MLabBlur_FIELDS)
+
+    bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task) override;
 };
 
 } // namespace NImage

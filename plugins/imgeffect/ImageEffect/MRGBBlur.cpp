@@ -10,4 +10,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(MRGBBlur, "MChannelBlur", MRGBBlur_FIELDS, MRGBBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "RGB");)
 
+bool MRGBBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    const std::shared_ptr<MFloatParameter> amounts[3] = {getRed(), getGreen(), getBlue()};
+    (void)blurInColourSpace(image, ColourSpace::RGB, amounts, task);
+    return true;
+}
+
 } // namespace NImage

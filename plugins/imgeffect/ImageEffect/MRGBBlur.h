@@ -17,6 +17,8 @@ using NProcess::MFloatParameter;
 class MRGBBlur : public MChannelBlur
 {
     ZAVREK_EFFECT_CLASS(MRGBBlur, MChannelBlur, MRGBBlur_FIELDS)
+
+    bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -10,4 +10,12 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(MYCbCrBlur, "MChannelBlur", MYCbCrBlur_FIELDS, MYCbCrBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "YCbCr");)
 
+bool MYCbCrBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    const std::shared_ptr<MFloatParameter> amounts[3] = {getLuminance(), getBlueChromiance(),
+                                                         getRedChromiance()};
+    (void)blurInColourSpace(image, ColourSpace::YCbCr, amounts, task);
+    return true;
+}
+
 } // namespace NImage

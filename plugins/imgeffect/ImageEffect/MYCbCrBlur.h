@@ -17,6 +17,8 @@ using NProcess::MFloatParameter;
 class MYCbCrBlur : public MChannelBlur
 {
     ZAVREK_EFFECT_CLASS(MYCbCrBlur, MChannelBlur, MYCbCrBlur_FIELDS)
+
+    bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -22,6 +22,9 @@ using NProcess::MDoubleParameter;
 class OImageAutoColor : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageAutoColor, MImageFilter, OImageAutoColor_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

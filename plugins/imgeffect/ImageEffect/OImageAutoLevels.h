@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageAutoLevels : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageAutoLevels, MImageFilter, OImageAutoLevels_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

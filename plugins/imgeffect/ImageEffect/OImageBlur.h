@@ -18,6 +18,9 @@ using NProcess::MDoubleParameter;
 class OImageBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

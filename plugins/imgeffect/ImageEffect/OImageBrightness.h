@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageBrightness : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBrightness, MImageFilter, OImageBrightness_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

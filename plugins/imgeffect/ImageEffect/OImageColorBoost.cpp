@@ -1,10 +1,43 @@
 #include "ImageEffect/OImageColorBoost.h"
 
+#include "ImageEffect/EffectFrame.h"
+#include <algorithm>
+#include <cmath>
+
 namespace NImage {
 
 #define OImageColorBoost_PARAMETERS(P) P(Amount, real(0.5, 0.0, 1.0, 0.01), label("Amount"))
 
 ZAVREK_DEFINE_EFFECT(OImageColorBoost, "MImageFilter", OImageColorBoost_FIELDS, OImageColorBoost_PARAMETERS,
                      EffectDefinition::effect(type, "Color Boost", "Color Boost");)
+
+bool OImageColorBoost::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Color Boost", [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const double amount = valueOf(getAmount(), task);
+        if (aboutZero(amount))
+            return true;
+        return onColourChannels(pixels, [amount](ToolkitImage& rgb) {
+            cimg_forXYZ(rgb, x, y, z)
+            {
+                float& red = rgb(x, y, z, 0);
+                float& green = rgb(x, y, z, 1);
+                float& blue = rgb(x, y, z, 2);
+                const float sum = green + red + blue;
+                const auto mean = static_cast<float>(double(sum) / 3.0 + 0.000001);
+                for (float* value : {&red, &green, &blue}) {
+                    const float v = *value;
+                    // Values below 0, left by an earlier effect, are not boosted: no logarithm of a ratio
+                    // below 1.
+                    const double ratio = std::max(1.0, double(v / mean) + 1.0);
+                    const double boosted = std::log(ratio);
+                    *value = static_cast<float>(boosted * (double(v) * amount) + double(v) * (1.0 - amount));
+                }
+            }
+            rgb.normalize(0.0f, 255.0f);
+            return true;
+        });
+    });
+}
 
 } // namespace NImage

@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageColorBoost : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageColorBoost, MImageFilter, OImageColorBoost_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -19,6 +19,9 @@ using NProcess::MDoubleParameter;
 class OImageDOG : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageDOG, MImageFilter, OImageDOG_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -18,6 +18,9 @@ using NProcess::MDoubleParameter;
 class OImageDarkGlow : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageDarkGlow, MImageFilter, OImageDarkGlow_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -5,12 +5,14 @@
 namespace NImage {
 
 #define OImageDeform_PARAMETERS(P)                                                                           \
-    P(Amplitude, real(0.1, 0.0, 10.0, 0.01), undecorated())                                                  \
-    P(Size, real(0.5, 0.0, 1.0, 0.01), undecorated())                                                        \
+    P(Amplitude, real(0.1, 0.0, 10.0, 0.01), label("Amplitude"))                                             \
+    P(Size, real(0.5, 0.0, 1.0, 0.01), label("Size"))                                                        \
+    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))                                              \
     P(Randomize, toggle(false, "Randomize"), undecorated())                                                  \
-    P(Seed, integer(0, 0, 2147483647, 1), undecorated())
+    P(Seed, integer(0, 0, 2147483647, 1), label("Seed").hidden())
 
-ZAVREK_DEFINE_EFFECT(OImageDeform, "MImageFilter", OImageDeform_FIELDS, OImageDeform_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageDeform, "MImageFilter", OImageDeform_FIELDS, OImageDeform_PARAMETERS,
+                     EffectDefinition::effect(type, "Deform", "Deform");)
 
 bool OImageDeform::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
 {

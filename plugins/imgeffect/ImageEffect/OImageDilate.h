@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageDilate : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageDilate, MImageFilter, OImageDilate_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

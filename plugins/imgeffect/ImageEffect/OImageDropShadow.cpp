@@ -6,15 +6,17 @@
 namespace NImage {
 
 #define OImageDropShadow_PARAMETERS(P)                                                                       \
-    P(ShadowSize, real(5.0, 0.0, 100.0, 0.01), undecorated())                                                \
-    P(ShadowFeather, real(1.0, 0.0, 100.0, 0.01), undecorated())                                             \
-    P(ShadowX, real(0.0, -100.0, 100.0, 0.01), undecorated())                                                \
-    P(ShadowY, real(0.0, -100.0, 100.0, 0.01), undecorated())                                                \
-    P(ShadowOpacity, real(100.0, 0.0, 100.0, 0.01), undecorated())                                           \
-    P(ShadowColor, colour(0, 0, 0, 255), undecorated())
+    P(ShadowSize, real(5.0, 0.0, 100.0, 0.01), label("Size"))                                                \
+    P(ShadowFeather, real(1.0, 0.0, 100.0, 0.01), label("Feather"))                                          \
+    P(ShadowX, real(0.0, -100.0, 100.0, 0.01), label("Horiz. Offset"))                                       \
+    P(ShadowY, real(0.0, -100.0, 100.0, 0.01), label("Vert. Offset"))                                        \
+    P(ShadowOpacity, real(100.0, 0.0, 100.0, 0.01), label("Opacity"))                                        \
+    P(ApplyToObjectLayer, inherited(), label("Apply to layer").hidden())                                     \
+    P(ShadowColor, colour(0, 0, 0, 255), label("Color"))
 
 ZAVREK_DEFINE_EFFECT_TYPE(OImageDropShadow, "MImageFilter", OImageDropShadow_FIELDS,
-                          OImageDropShadow_PARAMETERS)
+                          OImageDropShadow_PARAMETERS,
+                          EffectDefinition::effect(type, "Drop Shadow", "Drop Shadow");)
 
 bool OImageDropShadow::initialize()
 {

@@ -14,6 +14,9 @@ using NProcess::MIntegerParameter;
 class OImageEqualize : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageEqualize, MImageFilter, OImageEqualize_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageErode : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageErode, MImageFilter, OImageErode_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageExposure : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageExposure, MImageFilter, OImageExposure_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

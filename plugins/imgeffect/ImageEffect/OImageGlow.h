@@ -19,6 +19,9 @@ using NProcess::MDoubleParameter;
 class OImageGlow : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageGlow, MImageFilter, OImageGlow_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

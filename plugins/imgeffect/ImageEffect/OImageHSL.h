@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageHSL : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageHSL, MImageFilter, OImageHSL_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -9,6 +9,9 @@ namespace NImage {
 class OImageInvert : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageInvert, MImageFilter, ZAVREK_NO_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -3,10 +3,11 @@
 namespace NImage {
 
 #define OImageLensDistorsion_PARAMETERS(P)                                                                   \
-    P(Distorsion, real(0.0, -2.0, 2.0, 0.01), undecorated())                                                 \
-    P(Zoom, real(0.0, -10.0, 10.0, 0.1), undecorated())
+    P(Distorsion, real(0.0, -2.0, 2.0, 0.01), label("Distorsion"))                                           \
+    P(Zoom, real(0.0, -10.0, 10.0, 0.1), label("Zoom"))                                                      \
+    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
 
 ZAVREK_DEFINE_EFFECT(OImageLensDistorsion, "MImageFilter", OImageLensDistorsion_FIELDS,
-                     OImageLensDistorsion_PARAMETERS)
+                     OImageLensDistorsion_PARAMETERS, EffectDefinition::effect(type, "Lens", "Lens");)
 
 } // namespace NImage

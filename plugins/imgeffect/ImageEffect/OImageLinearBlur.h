@@ -18,6 +18,9 @@ using NProcess::MStringChoiceParameter;
 class OImageLinearBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageLinearBlur, MImageFilter, OImageLinearBlur_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageRedEye : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageRedEye, MImageFilter, OImageRedEye_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageSketch : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSketch, MImageFilter, OImageSketch_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -2,8 +2,9 @@
 
 namespace NImage {
 
-#define OImageSolarize_PARAMETERS(P) P(Threshold, real(0.5, 0.0, 1.0, 0.01), undecorated())
+#define OImageSolarize_PARAMETERS(P) P(Threshold, real(0.5, 0.0, 1.0, 0.01), label("Threshold"))
 
-ZAVREK_DEFINE_EFFECT(OImageSolarize, "MImageFilter", OImageSolarize_FIELDS, OImageSolarize_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageSolarize, "MImageFilter", OImageSolarize_FIELDS, OImageSolarize_PARAMETERS,
+                     EffectDefinition::effect(type, "Solarize", "Solarize");)
 
 } // namespace NImage

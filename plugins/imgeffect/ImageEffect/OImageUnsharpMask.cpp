@@ -1,5 +1,8 @@
 #include "ImageEffect/OImageUnsharpMask.h"
 
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PixelRoutines.h"
+
 namespace NImage {
 
 #define OImageUnsharpMask_PARAMETERS(P)                                                                      \
@@ -9,5 +12,19 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageUnsharpMask, "MImageFilter", OImageUnsharpMask_FIELDS,
                      OImageUnsharpMask_PARAMETERS,
                      EffectDefinition::effect(type, "Unsharp Mask", "Unsharp Mask");)
+
+bool OImageUnsharpMask::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Unsharp Mask", [&](NMedia::MImage&, ToolkitImage& pixels) {
+        // Pixels of the processed frame, not a share of its width.
+        const auto sigma = static_cast<float>(valueOf(getRadius(), task) * 100.0);
+        const auto amount = static_cast<float>(valueOf(getSharpness(), task) * 10.0);
+        if (isInterrupted(task))
+            return false;
+        if (amount > 0.0f)
+            unsharpMaskImage(pixels, sigma, amount);
+        return !isInterrupted(task);
+    });
+}
 
 } // namespace NImage

@@ -16,6 +16,9 @@ using NProcess::MDoubleParameter;
 class OImageUnsharpMask : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageUnsharpMask, MImageFilter, OImageUnsharpMask_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

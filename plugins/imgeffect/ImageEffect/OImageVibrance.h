@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageVibrance : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageVibrance, MImageFilter, OImageVibrance_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -5,12 +5,14 @@
 namespace NImage {
 
 #define OImageWater_PARAMETERS(P)                                                                            \
-    P(Amplitude, real(50.0, 0.0, 100.0, 0.01), undecorated())                                                \
-    P(Smoothness, real(1.0, 0.0, 5.0, 0.01), undecorated())                                                  \
+    P(Amplitude, real(50.0, 0.0, 100.0, 0.01), label("Amplitude"))                                           \
+    P(Smoothness, real(1.0, 0.0, 5.0, 0.01), label("Smoothness"))                                            \
+    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))                                              \
     P(Randomize, toggle(false, "Randomize"), undecorated())                                                  \
-    P(Seed, integer(0, 0, 2147483647, 1), undecorated())
+    P(Seed, integer(0, 0, 2147483647, 1), label("Seed").hidden())
 
-ZAVREK_DEFINE_EFFECT(OImageWater, "MImageFilter", OImageWater_FIELDS, OImageWater_PARAMETERS)
+ZAVREK_DEFINE_EFFECT(OImageWater, "MImageFilter", OImageWater_FIELDS, OImageWater_PARAMETERS,
+                     EffectDefinition::effect(type, "Water", "Water");)
 
 bool OImageWater::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
 {

@@ -30,6 +30,11 @@ public:
     // The two ranges do not ensure it (WaveletCount may go below 5), and a level past the count does not
     // exist.
     int32_t levelsToDenoise(const NProcess::OperationContextShared& context) const;
+
+    void processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band, unsigned level) override;
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -14,6 +14,9 @@ using NProcess::MColorParameter;
 class OImageWhiteBalance : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageWhiteBalance, MImageFilter, OImageWhiteBalance_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -1,0 +1,81 @@
+#pragma once
+
+// The blend modes with which an effect lays a layer over the frame, addressed by their place in the list of
+// the string-choice parameter that offers them: "None", "Normal", "Add", "Difference", "Multiply", "Screen",
+// "Overlay", "Lighten", "Darken", "Soft Light", "Hard Light"; and the plain mix, which no list offers.
+//
+// Every routine lays the layer's top-left sample at (x0, y0) of the destination and changes only the
+// overlap, in slice 0, channel c of the layer onto channel c of the destination for the channels both have.
+// The weight of a destination pixel is the opacity, times the mask's first channel there when a mask is
+// given (a factor, used as it is; a pixel outside a smaller mask has weight 0). Values are on the 0 ... 255
+// scale. "Normal" is the image core's (ImageOperation/ImageBlend.h).
+
+#include "ImageOperation/ImageBlend.h"
+#include "Media/ImageToolkit.h"
+#include "Process/MStringChoiceParameter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace NImage {
+
+using NMedia::ToolkitImage;
+
+enum class BlendMode : uint64_t {
+    None,
+    Normal,
+    Add,
+    Difference,
+    Multiply,
+    Screen,
+    Overlay,
+    Lighten,
+    Darken,
+    SoftLight,
+    HardLight
+};
+
+// Runs the mode of the index; an index past "Hard Light" changes nothing.
+void blendImages(uint64_t mode, const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0,
+                 int y0, const ToolkitImage* mask);
+
+// a·S: the destination's value is not used.
+void blendNone(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+               const ToolkitImage* mask);
+// D + a·S, clamped to 0 ... 255.
+void blendAdd(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+              const ToolkitImage* mask);
+// D − a·S, clamped to 0 ... 255: a clamped subtraction, not the absolute difference.
+void blendDifference(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                     const ToolkitImage* mask);
+// D · a·S / 255.
+void blendMultiply(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                   const ToolkitImage* mask);
+// (1 − a)·D + a·(255 − (255 − S)(255 − D)/255).
+void blendScreen(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                 const ToolkitImage* mask);
+// (1 − a)·D + a·f, f = 2SD/255 below a destination of 128, else 255 − 2(255 − S)(255 − D)/255.
+void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                  const ToolkitImage* mask);
+// a·max(D, S): with a weight below 1 it darkens.
+void blendLighten(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                  const ToolkitImage* mask);
+// a·min(D, S).
+void blendDarken(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                 const ToolkitImage* mask);
+// 255·((1 − a)·d + a·((1 − 2s)·d² + 2s·d)) with s = S/255 and d = D/255.
+void blendSoftLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                    const ToolkitImage* mask);
+// As "Overlay", decided by the layer's value instead of the destination's.
+void blendHardLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+                    const ToolkitImage* mask);
+// (1 − a)·D + a·S.
+void blendMix(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
+              const ToolkitImage* mask);
+
+// A choice of the eleven modes, in the order of their indices, with the default index chosen.
+std::shared_ptr<NProcess::MStringChoiceParameter> createBlendModeParameter(const std::string& name,
+                                                                           uint64_t defaultIndex);
+
+} // namespace NImage

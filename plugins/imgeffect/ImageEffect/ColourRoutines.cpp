@@ -1,0 +1,112 @@
+#include "ImageEffect/ColourRoutines.h"
+
+#include "Core/FloatingPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NImage {
+
+namespace {
+
+bool aboutEqualTo(double value, double target)
+{
+    return NCore::FloatingPoint::DoubleAlmostEqual(value, target, 0.001, 0.001);
+}
+
+void scaleChannel(ToolkitImage& image, int channel, double factor)
+{
+    cimg_forXYZ(image, x, y, z)
+    {
+        float& value = image(x, y, z, channel);
+        value = static_cast<float>(double(value) * factor);
+    }
+}
+
+// Scales each channel by its factor, then gives every pixel back the lightness it had.
+void scaleKeepingLightness(ToolkitImage& image, const double factors[3], bool stretch)
+{
+    ToolkitImage lightness(image, false);
+    toHSL(lightness);
+    for (int c = 0; c < 3; ++c)
+        scaleChannel(image, c, factors[c]);
+    if (stretch)
+        image.normalize(0.0f, 255.0f);
+    toHSL(image);
+    cimg_forXYZ(image, x, y, z) image(x, y, z, 2) = lightness(x, y, z, 2);
+    fromHSL(image);
+}
+
+} // namespace
+
+bool isColourImage(const ToolkitImage& image)
+{
+    return !image.is_empty() && image.spectrum() == 3;
+}
+
+void toHSL(ToolkitImage& image)
+{
+    if (!isColourImage(image))
+        return;
+    image.cut(0.0f, 255.0f);
+    image.RGBtoHSL();
+    // Where the lightness lies within a float step of 0 or 1 but is neither, the toolkit divides by 0: such
+    // a pixel is black or white, without saturation.
+    cimg_forXYZ(image, x, y, z)
+    {
+        float& saturation = image(x, y, z, 1);
+        if (!std::isfinite(saturation))
+            saturation = 0.0f;
+    }
+}
+
+void fromHSL(ToolkitImage& image)
+{
+    if (!isColourImage(image))
+        return;
+    image.HSLtoRGB();
+    image.cut(0.0f, 255.0f);
+}
+
+void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange)
+{
+    if (!isColourImage(image))
+        return;
+    toHSL(image);
+    const auto change = [&image](int channel, double factor) {
+        scaleChannel(image, channel, factor);
+        auto values = image.get_shared_channel(channel);
+        values.cut(0.0f, 1.0f);
+    };
+    if (!aboutEqualTo(hueShift, 0.0))
+        cimg_forXYZ(image, x, y, z)
+        {
+            float& hue = image(x, y, z, 0);
+            hue = static_cast<float>(double(hue) + hueShift);
+        }
+    if (!aboutEqualTo(1.0 + saturationChange, 1.0))
+        change(1, 1.0 + saturationChange);
+    if (!aboutEqualTo(1.0 + lightnessChange, 1.0))
+        change(2, 1.0 + lightnessChange);
+    fromHSL(image);
+}
+
+void whiteBalance(ToolkitImage& image, double red, double green, double blue)
+{
+    if (!isColourImage(image))
+        return;
+    const double factors[3] = {255.0 / std::max(1.0, red), 255.0 / std::max(1.0, green),
+                               255.0 / std::max(1.0, blue)};
+    scaleKeepingLightness(image, factors, true);
+}
+
+ToolkitImage& colorFilter(ToolkitImage& image, double red, double green, double blue)
+{
+    if (!isColourImage(image))
+        return image;
+    const double factors[3] = {red / 255.0, green / 255.0, blue / 255.0};
+    scaleKeepingLightness(image, factors, false);
+    return image;
+}
+
+} // namespace NImage

@@ -1,0 +1,34 @@
+#pragma once
+
+// Colour-space round trips and the colour routines built on them. Each works in place on a three-channel
+// image (a view of channels 0 to 2 of a frame, or a copy); an image of another channel count is left as it
+// is. Values are on the 0 ... 255 scale.
+//
+// HSL: hue in degrees, 0 up to 360; saturation and lightness 0 ... 1. The way in clamps the colour values
+// to 0 ... 255 first, the way back clamps the colour channels to 0 ... 255 and takes any hue modulo a turn.
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+using NMedia::ToolkitImage;
+
+bool isColourImage(const ToolkitImage& image);
+
+void toHSL(ToolkitImage& image);
+void fromHSL(ToolkitImage& image);
+
+// Hue shifted by degrees, saturation and lightness each scaled by 1 + change and held within 0 ... 1;
+// changes of about 0 are left out, so that only the round trip through HSL remains.
+void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange);
+
+// Makes the colour white: channel c scaled by 255 / component c, the result stretched to 0 ... 255, and
+// every pixel given back the HSL lightness it had. A component below 1 counts as 1, so that no factor is
+// infinite.
+void whiteBalance(ToolkitImage& image, double red, double green, double blue);
+
+// Filters by the colour: channel c scaled by component c / 255, and every pixel given back the HSL
+// lightness it had.
+ToolkitImage& colorFilter(ToolkitImage& image, double red, double green, double blue);
+
+} // namespace NImage

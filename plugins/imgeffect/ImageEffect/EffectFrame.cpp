@@ -1,0 +1,132 @@
+#include "ImageEffect/EffectFrame.h"
+
+#include "Core/FloatingPoint.h"
+#include "ImageOperation/MImageObject.h"
+#include "Process/MOperationContext.h"
+#include "Process/MPositionParameter.h"
+#include "Process/MSizeParameter.h"
+#include "Reflection/MType.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace NImage {
+
+using NProcess::MOperation;
+
+namespace {
+
+// The object layer that holds the filter when its switch asks for the layer's box; checked by type name,
+// since the layer's class may come from another plug-in.
+NReflection::MCompound::Shared objectLayerOf(const MImageFilter& filter, const EffectTaskShared& task)
+{
+    if (!valueOf(filter.getApplyToObjectLayer(), task, false))
+        return nullptr;
+    const auto parent = filter.getParentOperation();
+    const auto type = parent ? parent->getType() : nullptr;
+    if (!type || !type->is(MImageObject::Class()))
+        return nullptr;
+    return parent;
+}
+
+template <class P>
+NCore::Point2D absoluteOf(const NReflection::MCompound::Shared& layer, const char* field,
+                          const EffectTaskShared& task)
+{
+    const auto parameter = P::Cast(layer->getField(std::string(field)));
+    return parameter ? parameter->getAbsoluteValue(MOperation::getOperationContext(task)) : NCore::Point2D();
+}
+
+double frameScaleOf(const EffectTaskShared& task)
+{
+    const auto context = MOperation::getOperationContext(task);
+    if (!context || !context->getFrameScale())
+        return 1.0;
+    return double(context->getFrameScaleValue());
+}
+
+} // namespace
+
+bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBody& body)
+{
+    std::string reason;
+    try {
+        const auto image = MImageOperation::getOutputImage(task);
+        auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+        if (!pixels || pixels->is_empty())
+            return true;
+        return body(*image, *pixels);
+    } catch (const std::bad_alloc&) {
+        reason = "there is not enough memory for the picture";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+        reason = "an unknown error occurred";
+    }
+    return failTask(task, std::string("The effect \"") + effect + "\" could not be applied: " + reason + ".");
+}
+
+uint64_t indexOf(const std::shared_ptr<NProcess::MStringChoiceParameter>& parameter,
+                 const EffectTaskShared& task)
+{
+    return parameter ? parameter->getCurrentIndex(MOperation::getOperationContext(task)) : 0;
+}
+
+bool aboutZero(double value)
+{
+    return NCore::FloatingPoint::DoubleAlmostEqual(value, 0.0, 0.001, 0.001);
+}
+
+bool aboutEqual(double a, double b)
+{
+    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
+}
+
+double scaleToImageWidth(const MImageFilter& filter, const EffectTaskShared& task, double percent)
+{
+    const auto image = MImageOperation::getOutputImage(task);
+    if (!image)
+        return percent;
+    double width = double(image->getWidth());
+    if (const auto layer = objectLayerOf(filter, task))
+        width = frameScaleOf(task) * absoluteOf<NProcess::MSizeParameter>(layer, "Size", task).x;
+    return percent / 100.0 * width;
+}
+
+NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShared& task,
+                               const NCore::Point2D& percent)
+{
+    const auto layer = objectLayerOf(filter, task);
+    const auto image = layer ? MImageOperation::getOutputImage(task) : nullptr;
+    if (!image || image->getWidth() == 0 || image->getHeight() == 0)
+        return percent;
+    const double s = double(static_cast<float>(frameScaleOf(task)));
+    const auto position = absoluteOf<NProcess::MPositionParameter>(layer, "Position", task);
+    const auto size = absoluteOf<NProcess::MSizeParameter>(layer, "Size", task);
+    NCore::Point2D result;
+    result.x = (s * position.x - s * size.x * 0.5 + percent.x / 100.0 * s * size.x) /
+               double(image->getWidth()) * 100.0;
+    result.y = (s * position.y - s * size.y * 0.5 + percent.y / 100.0 * s * size.y) /
+               double(image->getHeight()) * 100.0;
+    return result;
+}
+
+bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgb)>& routine)
+{
+    if (pixels.is_empty())
+        return true;
+    if (pixels.spectrum() >= 3) {
+        auto view = pixels.get_shared_channels(0, 2);
+        return routine(view);
+    }
+    auto grey = pixels.get_shared_channel(0);
+    ToolkitImage rgb(grey.width(), grey.height(), grey.depth(), 3);
+    cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = grey(x, y, z);
+    if (!routine(rgb))
+        return false;
+    cimg_forXYZ(grey, x, y, z) grey(x, y, z) = (rgb(x, y, z, 0) + rgb(x, y, z, 1) + rgb(x, y, z, 2)) / 3.0f;
+    return true;
+}
+
+} // namespace NImage

@@ -1,0 +1,344 @@
+#include "ImageEffect/PixelRoutines.h"
+
+#include "Core/FloatingPoint.h"
+#include "ImageEffect/BlendModes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace NImage {
+
+namespace {
+
+float clamped(double value)
+{
+    return static_cast<float>(std::min(255.0, std::max(0.0, value)));
+}
+
+// The two ends of the logistic curve of gain k through the midpoint b, as floats.
+void curveEnds(float k, float b, float& s0, float& s1)
+{
+    s0 = static_cast<float>(1.0 / (1.0 + std::exp(double(k) * double(b))));
+    s1 = static_cast<float>(1.0 / (1.0 + std::exp(double(k) * (double(b) - 1.0))));
+}
+
+void smooth(ToolkitImage& image, float sigma)
+{
+    if (image.is_empty())
+        return;
+    if (sigma < 0.0f)
+        sigma =
+            sigma * static_cast<float>(std::max({image.width(), image.height(), image.depth()})) / -100.0f;
+    if (image.width() > 1)
+        image.deriche(sigma, 0, 'x', 1);
+    if (image.height() > 1)
+        image.deriche(sigma, 0, 'y', 1);
+    if (image.depth() > 1)
+        image.deriche(sigma, 0, 'z', 1);
+}
+
+} // namespace
+
+void fillColor(ToolkitImage& image, const NCore::RGBColor& colour, const ToolkitImage* alphaSource)
+{
+    const int channels = image.spectrum();
+    const float values[4] = {static_cast<float>(colour.red), static_cast<float>(colour.green),
+                             static_cast<float>(colour.blue), static_cast<float>(colour.alpha)};
+    if (alphaSource) {
+        if (channels != 3 && channels != 4)
+            return;
+        const bool withAlpha = channels == 4;
+        if (withAlpha && (alphaSource->width() < image.width() || alphaSource->height() < image.height() ||
+                          alphaSource->depth() < image.depth() || alphaSource->is_empty()))
+            return;
+        cimg_forXYZ(image, x, y, z)
+        {
+            for (int c = 0; c < 3; ++c)
+                image(x, y, z, c) = values[c];
+            if (withAlpha)
+                image(x, y, z, 3) = static_cast<float>(double((*alphaSource)(x, y, z, 0)) * colour.alpha);
+        }
+        return;
+    }
+    if (channels < 1 || channels > 4)
+        return;
+    for (int c = 0; c < channels; ++c)
+        image.get_shared_channel(c).fill(values[c]);
+}
+
+void adjustContrast(ToolkitImage& image, float contrast, float midpoint)
+{
+    if (NCore::FloatingPoint::DoubleAlmostEqual(double(contrast), 0.0, 0.001, 0.001))
+        return;
+    if (contrast < 0.0f)
+        decreaseContrast(image, -contrast, midpoint);
+    else
+        increaseContrast(image, contrast, midpoint);
+}
+
+void increaseContrast(ToolkitImage& image, float contrast, float midpoint)
+{
+    float k = contrast;
+    if (k >= 0.0f && k < std::numeric_limits<float>::min())
+        k = 0.1f;
+    float s0 = 0.0f;
+    float s1 = 0.0f;
+    curveEnds(k, midpoint, s0, s1);
+    float d = s1 - s0;
+    // A gain so small that both ends round to one float would divide by zero.
+    if (!(d > 0.0f) || !std::isfinite(d)) {
+        k = 0.1f;
+        curveEnds(k, midpoint, s0, s1);
+        d = s1 - s0;
+        if (!(d > 0.0f))
+            return;
+    }
+    cimg_for(image, value, float)
+    {
+        const double u = double(*value) / 255.0;
+        const double curve = 1.0 / (1.0 + std::exp(double(k) * (double(midpoint) - u)));
+        *value = clamped(static_cast<float>((curve - double(s0)) * 255.0 / double(d)));
+    }
+}
+
+void decreaseContrast(ToolkitImage& image, float strength, float midpoint)
+{
+    if (!std::isfinite(strength))
+        return;
+    float s0 = 0.0f;
+    float s1 = 0.0f;
+    curveEnds(strength, midpoint, s0, s1);
+    if (!std::isfinite(s0) || !std::isfinite(s1))
+        return;
+    const float range = s1 - s0;
+    cimg_for(image, value, float)* value = clamped((double(range * *value) / 255.0 + double(s0)) * 255.0);
+}
+
+void averageChannels(ToolkitImage& image, int skip)
+{
+    if (skip != 0 || image.is_empty())
+        return;
+    const float count = static_cast<float>(image.spectrum());
+    cimg_forXYZ(image, x, y, z)
+    {
+        float sum = 0.0f;
+        cimg_forC(image, c) sum += image(x, y, z, c);
+        const float mean = sum / count;
+        cimg_forC(image, c) image(x, y, z, c) = mean;
+    }
+}
+
+void averageRGB(ToolkitImage& image)
+{
+    if (image.spectrum() < 3)
+        return;
+    cimg_forXYZ(image, x, y, z)
+    {
+        const float sum = image(x, y, z, 0) + image(x, y, z, 1) + image(x, y, z, 2);
+        const float mean = static_cast<float>(double(sum) / 3.0);
+        for (int c = 0; c < 3; ++c)
+            image(x, y, z, c) = mean;
+    }
+}
+
+void subtractColor(ToolkitImage& image, const ToolkitImage& reference)
+{
+    if (reference.is_empty())
+        return;
+    const int channels = std::min(image.spectrum(), reference.spectrum());
+    for (int c = 0; c < channels; ++c) {
+        const float r = reference(0, 0, 0, c);
+        auto channel = image.get_shared_channel(c);
+        channel -= r;
+    }
+}
+
+ToolkitImage& makeColorPixel(ToolkitImage& image, const NCore::RGBColor& colour)
+{
+    image.assign(1, 1, 1, 4);
+    image(0, 0, 0, 0) = static_cast<float>(colour.red);
+    image(0, 0, 0, 1) = static_cast<float>(colour.green);
+    image(0, 0, 0, 2) = static_cast<float>(colour.blue);
+    image(0, 0, 0, 3) = static_cast<float>(colour.alpha);
+    return image;
+}
+
+void invertValues(ToolkitImage& image, float reference)
+{
+    if (image.is_empty())
+        return;
+    if (reference == 0.0f) {
+        float smallest = 0.0f;
+        reference = image.max_min(smallest);
+    }
+    cimg_for(image, value, float)* value = reference - *value;
+}
+
+void removeColorSpill(ToolkitImage& image, const NCore::RGBColor& key, bool preserveBrightness,
+                      ToolkitImage& spill)
+{
+    if (image.spectrum() < 3)
+        return;
+    int dominant = 0;
+    if (key.green > key.red && key.green > key.blue)
+        dominant = 1;
+    else if (key.blue > key.red && key.blue > key.green)
+        dominant = 2;
+    const int first = dominant == 0 ? 1 : 0;
+    const int second = dominant == 2 ? 1 : 2;
+    const bool recordSpill = dominant == 1 && !spill.is_empty() && spill.width() >= image.width() &&
+                             spill.height() >= image.height() && spill.depth() >= image.depth();
+    cimg_forXYZ(image, x, y, z)
+    {
+        float values[3] = {image(x, y, z, 0), image(x, y, z, 1), image(x, y, z, 2)};
+        const float k = values[dominant];
+        const float m = (values[first] + values[second]) * 0.5f;
+        if (k <= m)
+            continue;
+        if (recordSpill)
+            spill(x, y, z, 0) = static_cast<float>(double(values[1] - m) / 255.0);
+        float scale = 1.0f;
+        if (preserveBrightness) {
+            const float oldSum = values[0] + values[1] + values[2];
+            const float newSum = values[first] + values[second] + m;
+            // Only a key channel over two black ones gives a new sum of 0: keep its brightness as it is.
+            if (newSum > 0.0f)
+                scale = oldSum / newSum;
+        }
+        values[dominant] = m;
+        for (int c = 0; c < 3; ++c)
+            image(x, y, z, c) = clamped(double(scale * values[c]));
+    }
+}
+
+void blurImage(ToolkitImage& image, float sigma, bool keepRange)
+{
+    if (image.is_empty())
+        return;
+    float lo = 0.0f;
+    float hi = 0.0f;
+    if (keepRange)
+        hi = image.max_min(lo);
+    smooth(image, sigma);
+    if (keepRange)
+        image.normalize(lo, hi);
+}
+
+void unsharpMaskImage(ToolkitImage& image, float sigma, float amount)
+{
+    if (!(amount > 0.0f) || image.is_empty())
+        return;
+    ToolkitImage blurred(image, false);
+    float lo = 0.0f;
+    const float hi = blurred.max_min(lo);
+    smooth(blurred, sigma);
+    const float* b = blurred.data();
+    cimg_for(image, value, float)
+    {
+        float v = *value - (*b++ - *value) * amount;
+        if (v < lo)
+            v = lo;
+        if (v > hi)
+            v = hi;
+        *value = v;
+    }
+}
+
+ToolkitImage& addSeededNoise(ToolkitImage& image, float sigma, int noiseType, int seed)
+{
+    if (image.is_empty())
+        return image;
+    cimg_uint64 rng = static_cast<cimg_uint64>(static_cast<uint32_t>(seed));
+    const double vmin = -double(std::numeric_limits<float>::max());
+    const double vmax = double(std::numeric_limits<float>::max());
+    double amplitude = double(sigma);
+    if (amplitude == 0.0 && noiseType != 3)
+        return image;
+    float smallest = 0.0f;
+    float largest = 0.0f;
+    if (amplitude < 0.0 || noiseType == 2)
+        largest = image.max_min(smallest);
+    if (amplitude < 0.0)
+        amplitude = -amplitude * (double(largest) - double(smallest)) / 100.0;
+    const auto store = [&](float* value, double v) {
+        *value = static_cast<float>(std::min(vmax, std::max(vmin, v)));
+    };
+    switch (noiseType) {
+    case 0:
+        cimg_for(image, value, float)
+            store(value, double(*value) + amplitude * cimg_library::cimg::grand(&rng));
+        break;
+    case 1:
+        cimg_for(image, value, float)
+            store(value, double(*value) + amplitude * cimg_library::cimg::rand(-1.0, 1.0, &rng));
+        break;
+    case 2: {
+        if (smallest == largest) {
+            --smallest;
+            ++largest;
+        }
+        const double share = std::abs(amplitude);
+        cimg_for(image, value, float) if (cimg_library::cimg::rand(100.0, &rng) < share)* value =
+            cimg_library::cimg::rand(1.0, &rng) < 0.5 ? largest : smallest;
+        break;
+    }
+    case 3:
+        cimg_for(image, value, float)* value =
+            static_cast<float>(cimg_library::cimg::prand(double(*value), &rng));
+        break;
+    case 4: {
+        const double root2 = std::sqrt(2.0);
+        cimg_for(image, value, float)
+        {
+            const double base = double(*value) / root2;
+            const double re = base + amplitude * cimg_library::cimg::grand(&rng);
+            const double im = base + amplitude * cimg_library::cimg::grand(&rng);
+            store(value, std::hypot(re, im));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return image;
+}
+
+void boxMorphology(ToolkitImage& image, float side, bool erode)
+{
+    if (!(side >= 2.0f) || image.is_empty())
+        return;
+    // A box wider than twice the frame gains nothing more.
+    const float widest = float(std::max({image.width(), image.height(), image.depth()})) * 2.0f + 1.0f;
+    const auto box = static_cast<unsigned>(std::trunc(std::min(side, widest)));
+    if (erode)
+        image.erode(box, box, box);
+    else
+        image.dilate(box, box, box);
+}
+
+bool screenGlowLayer(ToolkitImage& image, float amount, float radius, float sharpness, float blending,
+                     const std::function<bool()>& interrupted)
+{
+    ToolkitImage glow(image, false);
+    if (interrupted())
+        return false;
+    averageChannels(glow, 0);
+    if (interrupted())
+        return false;
+    adjustContrast(glow, sharpness, 0.5f);
+    if (interrupted())
+        return false;
+    blurImage(glow, radius, false);
+    if (interrupted())
+        return false;
+    glow *= amount;
+    glow.cut(0.0f, 255.0f);
+    if (interrupted())
+        return false;
+    blendScreen(glow, image, blending, 0, 0, nullptr);
+    return !interrupted();
+}
+
+} // namespace NImage

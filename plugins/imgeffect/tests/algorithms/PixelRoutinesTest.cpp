@@ -1,0 +1,287 @@
+// The shared pixel passes: colour fill, the contrast curves, grey, inversion, spill removal, the blur and
+// sharpening, the colour routines and the seeded noise.
+
+#include "EffectTestSupport.h"
+
+#include "ImageEffect/ColourRoutines.h"
+#include "ImageEffect/PixelRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <thread>
+
+using namespace EffectTest;
+using namespace NImage;
+
+namespace {
+
+ToolkitImage pixel(std::initializer_list<float> values)
+{
+    ToolkitImage image(1, 1, 1, static_cast<unsigned>(values.size()));
+    int c = 0;
+    for (float value : values)
+        image(0, 0, 0, c++) = value;
+    return image;
+}
+
+// A frame with every value from 0 to 255 in steps, across its channels.
+ToolkitImage ramp(int width, int height, int channels)
+{
+    return picture(width, height, channels,
+                   [=](int x, int y, int c) { return float((x * 7 + y * 13 + c * 29) % 256); });
+}
+
+} // namespace
+
+TEST(PixelRoutines, FillColorFillsTheChannelsPresent)
+{
+    const NCore::RGBColor colour{10, 20, 30, 255};
+    auto two = flat(2, 2, 2, 0.0f);
+    fillColor(two, colour, nullptr);
+    EXPECT_EQ(two(1, 1, 0, 0), 10.0f);
+    EXPECT_EQ(two(1, 1, 0, 1), 20.0f);
+
+    auto untouched = flat(2, 2, 2, 5.0f);
+    const auto alpha = flat(2, 2, 1, 0.5f);
+    fillColor(untouched, colour, &alpha);
+    EXPECT_EQ(untouched(0, 0, 0, 0), 5.0f) << "two channels with an alpha source stay";
+
+    auto four = flat(2, 2, 4, 0.0f);
+    fillColor(four, colour, &alpha);
+    EXPECT_EQ(four(1, 0, 0, 2), 30.0f);
+    EXPECT_FLOAT_EQ(four(1, 0, 0, 3), 127.5f);
+
+    auto five = flat(1, 1, 5, 1.0f);
+    fillColor(five, colour, nullptr);
+    EXPECT_EQ(five(0, 0, 0, 0), 1.0f);
+}
+
+TEST(PixelRoutines, ContrastCurvesKeepTheirEndsAndStayFinite)
+{
+    auto values = pixel({0.0f, 127.5f, 255.0f, 64.0f, 192.0f});
+    increaseContrast(values, 10.0f, 0.5f);
+    EXPECT_NEAR(values(0, 0, 0, 0), 0.0f, 1e-3);
+    EXPECT_NEAR(values(0, 0, 0, 1), 127.5f, 1e-2);
+    EXPECT_NEAR(values(0, 0, 0, 2), 255.0f, 1e-3);
+    EXPECT_LT(values(0, 0, 0, 3), 64.0f);
+    EXPECT_GT(values(0, 0, 0, 4), 192.0f);
+
+    // A gain of 0 counts as 0.1, and so do gains too small to tell the curve's ends apart.
+    auto zero = pixel({64.0f});
+    auto tenth = pixel({64.0f});
+    increaseContrast(zero, 0.0f, 0.5f);
+    increaseContrast(tenth, 0.1f, 0.5f);
+    EXPECT_FLOAT_EQ(zero(0, 0, 0, 0), tenth(0, 0, 0, 0));
+    for (float tiny : {1.2e-38f, 1e-20f, 1e-9f}) {
+        auto small = pixel({64.0f, 0.0f, 255.0f});
+        increaseContrast(small, tiny, 0.5f);
+        EXPECT_FALSE(hasNonFinite(small)) << tiny;
+    }
+
+    auto squeezed = pixel({0.0f, 255.0f});
+    decreaseContrast(squeezed, 10.0f, 0.5f);
+    EXPECT_NEAR(squeezed(0, 0, 0, 0), 1.71f, 0.01);
+    EXPECT_NEAR(squeezed(0, 0, 0, 1), 253.29f, 0.01);
+    auto infinite = pixel({30.0f, 255.0f});
+    decreaseContrast(infinite, std::numeric_limits<float>::infinity(), 1.0f);
+    EXPECT_FALSE(hasNonFinite(infinite));
+
+    auto same = pixel({64.0f});
+    adjustContrast(same, 0.0005f, 0.5f);
+    EXPECT_EQ(same(0, 0, 0, 0), 64.0f);
+    auto down = pixel({0.0f});
+    auto byFour = pixel({0.0f});
+    adjustContrast(down, -4.0f, 0.5f);
+    decreaseContrast(byFour, 4.0f, 0.5f);
+    EXPECT_EQ(down(0, 0, 0, 0), byFour(0, 0, 0, 0));
+}
+
+TEST(PixelRoutines, GreyInversionAndReferenceColour)
+{
+    auto grey = pixel({30, 60, 90, 255});
+    averageChannels(grey, 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FLOAT_EQ(grey(0, 0, 0, c), 108.75f);
+    auto skipped = pixel({30, 60});
+    averageChannels(skipped, 1);
+    EXPECT_EQ(skipped(0, 0, 0, 1), 60.0f);
+
+    auto rgb = pixel({30, 60, 90, 7});
+    averageRGB(rgb);
+    EXPECT_FLOAT_EQ(rgb(0, 0, 0, 2), 60.0f);
+    EXPECT_EQ(rgb(0, 0, 0, 3), 7.0f);
+
+    auto own = pixel({200, 50});
+    invertValues(own, 0.0f);
+    EXPECT_EQ(own(0, 0, 0, 0), 0.0f);
+    EXPECT_EQ(own(0, 0, 0, 1), 150.0f);
+    auto full = pixel({50});
+    invertValues(full, 255.0f);
+    EXPECT_EQ(full(0, 0, 0, 0), 205.0f);
+
+    ToolkitImage reference;
+    makeColorPixel(reference, NCore::RGBColor{1, 2, 3, 4});
+    ASSERT_EQ(reference.width() * reference.height() * reference.spectrum(), 4);
+    auto shifted = flat(2, 2, 3, 10.0f);
+    subtractColor(shifted, reference);
+    EXPECT_EQ(shifted(1, 1, 0, 2), 7.0f);
+}
+
+TEST(PixelRoutines, SpillOfTheKeyColourIsRemoved)
+{
+    struct Case
+    {
+        NCore::RGBColor key;
+        bool preserve;
+        float in[3];
+        float out[3];
+        float spill;
+    };
+    const Case cases[] = {
+        {{0, 255, 0, 255}, false, {100, 200, 50}, {100, 75, 50}, 125.0f / 255.0f},
+        {{0, 255, 0, 255}, true, {100, 200, 50}, {155.56f, 116.67f, 77.78f}, 125.0f / 255.0f},
+        {{0, 0, 255, 255}, true, {100, 50, 200}, {155.56f, 77.78f, 116.67f}, 0.0f},
+        // A grey key counts as red.
+        {{90, 90, 90, 255}, false, {200, 100, 50}, {75, 100, 50}, 0.0f},
+        // A key channel over two black ones keeps its brightness rather than dividing by 0.
+        {{0, 255, 0, 255}, true, {0, 200, 0}, {0, 0, 0}, 200.0f / 255.0f},
+    };
+    for (const auto& c : cases) {
+        auto image = pixel({c.in[0], c.in[1], c.in[2]});
+        auto spill = flat(1, 1, 1, 0.0f);
+        removeColorSpill(image, c.key, c.preserve, spill);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(image(0, 0, 0, i), c.out[i], 0.01) << c.in[0] << " " << c.in[1] << " " << c.in[2];
+        EXPECT_NEAR(spill(0, 0, 0, 0), c.spill, 1e-6);
+        EXPECT_FALSE(hasNonFinite(image));
+    }
+}
+
+TEST(PixelRoutines, BlurKeepsAFlatFrameFlatAndTheMeanOfAnyFrame)
+{
+    auto uniform = flat(40, 30, 4, 99.0f);
+    blurImage(uniform, 5.0f, true);
+    EXPECT_LT(largestDifference(uniform, flat(40, 30, 4, 99.0f)), 1e-3);
+
+    const auto frame = ramp(64, 48, 3);
+    auto blurred = frame;
+    blurImage(blurred, 3.0f, false);
+    EXPECT_NEAR(blurred.mean(), frame.mean(), 0.5);
+    EXPECT_GT(largestDifference(blurred, frame), 1.0);
+
+    auto kept = frame;
+    blurImage(kept, 3.0f, true);
+    float lo = 0.0f;
+    const float hi = kept.max_min(lo);
+    EXPECT_FLOAT_EQ(lo, frame.min());
+    EXPECT_FLOAT_EQ(hi, frame.max());
+
+    // Below 0.1 pixel nothing moves; a negative sigma is a share of the largest side.
+    auto tiny = frame;
+    blurImage(tiny, 0.05f, false);
+    EXPECT_EQ(largestDifference(tiny, frame), 0.0);
+    auto byShare = frame;
+    auto byPixels = frame;
+    blurImage(byShare, -5.0f, false);
+    blurImage(byPixels, 3.2f, false);
+    EXPECT_LT(largestDifference(byShare, byPixels), 1e-3);
+
+    // One pixel high: smoothed along x only, no reading outside.
+    auto row = picture(9, 1, 1, [](int x, int, int) { return x == 4 ? 255.0f : 0.0f; });
+    blurImage(row, 1.0f, false);
+    EXPECT_GT(row(3, 0), 0.0f);
+    EXPECT_LT(row(4, 0), 255.0f);
+}
+
+TEST(PixelRoutines, UnsharpMaskStaysWithinTheFramesRange)
+{
+    const auto frame = ramp(32, 32, 4);
+    auto sharpened = frame;
+    unsharpMaskImage(sharpened, 2.0f, 5.0f);
+    EXPECT_GE(sharpened.min(), frame.min());
+    EXPECT_LE(sharpened.max(), frame.max());
+    EXPECT_GT(largestDifference(sharpened, frame), 1.0);
+    auto none = frame;
+    unsharpMaskImage(none, 2.0f, 0.0f);
+    EXPECT_EQ(largestDifference(none, frame), 0.0);
+}
+
+TEST(PixelRoutines, HslAndWhiteBalanceKeepLightnessAndStayFinite)
+{
+    auto red = pixel({255, 0, 0});
+    adjustHSL(red, 180.0, 0.0, 0.0);
+    EXPECT_NEAR(red(0, 0, 0, 0), 0.0f, 1e-3);
+    EXPECT_NEAR(red(0, 0, 0, 1), 255.0f, 1e-3);
+    EXPECT_NEAR(red(0, 0, 0, 2), 255.0f, 1e-3);
+    auto back = pixel({255, 0, 0});
+    adjustHSL(back, -180.0, 0.0, 0.0);
+    EXPECT_LT(largestDifference(back, red), 1e-3);
+
+    auto desaturated = pixel({200, 100, 50});
+    adjustHSL(desaturated, 0.0, -1.0, 0.0);
+    EXPECT_NEAR(desaturated(0, 0, 0, 0), desaturated(0, 0, 0, 2), 1e-3);
+    EXPECT_NEAR(desaturated(0, 0, 0, 0), 125.0f, 1e-3) << "lightness (200 + 50) / 2";
+
+    // Out-of-range values are clamped on the way in, and the colour channels on the way back.
+    auto wild = pixel({300, -20, 100});
+    adjustHSL(wild, 0.0, 0.0, 1.0);
+    EXPECT_GE(wild.min(), 0.0f);
+    EXPECT_LE(wild.max(), 255.0f);
+
+    // Near black, the lightness rounds the toolkit's divisor to 0.
+    auto nearBlack = pixel({1.77e-6f, 2.77e-6f, 2.0e-6f});
+    adjustHSL(nearBlack, 10.0, 0.5, 0.0);
+    EXPECT_FALSE(hasNonFinite(nearBlack));
+    EXPECT_NEAR(nearBlack(0, 0, 0, 1), 0.0f, 1e-3);
+
+    const auto frame = ramp(16, 16, 3);
+    for (const auto& colour : {NCore::RGBColor{255, 200, 150, 255}, NCore::RGBColor{0, 128, 255, 255},
+                               NCore::RGBColor{0, 0, 0, 255}}) {
+        auto balanced = frame;
+        whiteBalance(balanced, colour.red, colour.green, colour.blue);
+        EXPECT_FALSE(hasNonFinite(balanced)) << colour.red << " " << colour.green << " " << colour.blue;
+        auto lightnessBefore = frame;
+        auto lightnessAfter = balanced;
+        toHSL(lightnessBefore);
+        toHSL(lightnessAfter);
+        EXPECT_LT(
+            largestDifference(lightnessBefore.get_shared_channel(2), lightnessAfter.get_shared_channel(2)),
+            0.01);
+    }
+    auto neutral = frame;
+    auto white = frame;
+    whiteBalance(neutral, 90, 90, 90);
+    whiteBalance(white, 255, 255, 255);
+    EXPECT_LT(largestDifference(neutral, white), 1e-2);
+
+    auto filtered = frame;
+    colorFilter(filtered, 255, 255, 255);
+    EXPECT_LT(largestDifference(filtered, frame), 0.05);
+}
+
+TEST(PixelRoutines, SeededNoiseIsTheSameOnEveryRunAndThread)
+{
+    const auto frame = flat(64, 32, 3, 128.0f);
+    for (int type : {0, 1, 2, 3, 4}) {
+        auto first = frame;
+        auto second = frame;
+        addSeededNoise(first, 20.0f, type, 1234);
+        ToolkitImage onThread;
+        std::thread([&] {
+            onThread = frame;
+            addSeededNoise(onThread, 20.0f, type, 1234);
+        }).join();
+        addSeededNoise(second, 20.0f, type, 1234);
+        EXPECT_EQ(largestDifference(first, second), 0.0) << type;
+        EXPECT_EQ(largestDifference(first, onThread), 0.0) << type;
+        auto other = frame;
+        addSeededNoise(other, 20.0f, type, 1235);
+        EXPECT_GT(largestDifference(first, other), 0.0) << type;
+    }
+    for (int type : {0, 1}) {
+        auto quiet = frame;
+        addSeededNoise(quiet, 0.0f, type, 99);
+        EXPECT_EQ(largestDifference(quiet, frame), 0.0);
+    }
+}
