@@ -225,6 +225,9 @@ bool exportComposition(const ImageProject& project, const std::string& out, cons
         return false;
     while (exporter->isExporting())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Its workers end with the command here, not at the program's exit, after the types they use are gone.
+    if (const auto process = exporter->getProcess())
+        (void)process->terminateProcess();
     return task->getErrorCount() == 0;
 }
 

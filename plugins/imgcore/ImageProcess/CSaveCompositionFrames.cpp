@@ -323,7 +323,7 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     const std::string folder = getResolvedOutputDir();
     if (folder.empty()) {
         if (task)
-            task->addError("Please specify a output directory");
+            task->addError("Please specify an output directory");
         abortProgress(task);
         return false;
     }

@@ -195,11 +195,10 @@ QImage MTextureBrush::renderTexture(const QSizeF& size, const TaskShared& task)
 QBrush MTextureBrush::getBrush(const QSizeF& size, const TaskShared& task)
 {
     const QImage texture = renderTexture(size, task);
-    if (texture.isNull()) {
-        QBrush fallback;
-        fallback.setStyle(Qt::TexturePattern);
-        return fallback;
-    }
+    // Qt 6 refuses the texture style without a texture (with a warning) and keeps no brush at all, which
+    // is the fill the fallback stands for.
+    if (texture.isNull())
+        return QBrush();
     return QBrush(texture);
 }
 

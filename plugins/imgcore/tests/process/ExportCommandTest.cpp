@@ -200,6 +200,9 @@ TEST_F(ExportCommand, NeedsAnOutputFolder)
     EXPECT_EQ(exporter->getOutputDir()->getValue(), "");
     EXPECT_FALSE(exporter->validate(run));
     EXPECT_EQ(errorsOf(run), "Please specify a output directory\n");
+    run = task(exporter);
+    EXPECT_FALSE(exporter->execute(run));
+    EXPECT_EQ(errorsOf(run), "Please specify an output directory\n");
 
     // A saved project offers its folder, and a relative choice lies below it.
     project.model->setPathValue(folder / "trip.qpr");

@@ -182,7 +182,7 @@ TEST(TextureBrush, MissingAndEmptyFilesFillNothing)
     for (const std::string& path : {std::string(), scratchPath("nothing.png"), scratchPath("nothing.svg")}) {
         brush->getImageFile()->setValue(path);
         const QBrush result = brush->getBrush(QSizeF(40, 40), nullptr);
-        // Qt 6 refuses the texture style without a texture: the brush is no brush at all.
+        // A texture brush without a texture: no brush at all.
         EXPECT_EQ(result.style(), Qt::NoBrush) << path;
         EXPECT_TRUE(result.textureImage().isNull()) << path;
         const QImage painted = paintShape(40, 40, result, QPen(Qt::NoPen));
