@@ -43,7 +43,11 @@ cmake -S "$root" -B "$tsan" -G Ninja "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -
 tsan_targets=$(ninja -C "$tsan" -t targets all)
 if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
     echo "== build (TSan)"
-    time cmake --build "$tsan" --target zavrek-thread-tests --parallel "$cores" -- -l "$load_limit"
+    thread_targets=(zavrek-thread-tests)
+    if grep -q '^zavrek-imgpaint-thread-tests:' <<<"$tsan_targets"; then
+        thread_targets+=(zavrek-imgpaint-thread-tests)
+    fi
+    time cmake --build "$tsan" --target "${thread_targets[@]}" --parallel "$cores" -- -l "$load_limit"
     echo "== tests (TSan)"
     time (cd "$tsan" && ctest --output-on-failure --parallel "$cores" --timeout 600 -L threads)
 fi

@@ -1,5 +1,6 @@
 #include "ImagePaint/MSvgPath.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -242,11 +243,19 @@ QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumFileSize)
         return path;
+    // Entities are never resolved from outside the file, and Qt limits how far internal ones expand.
     QXmlStreamReader reader(file.readAll());
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("path"))
             addPathData(path, reader.attributes().value(QLatin1String("d")).toString());
     }
+    // What was read before the fault is kept.
+    if (reader.hasError())
+        qWarning().noquote() << QStringLiteral("%1:%2:%3: %4")
+                                    .arg(fileName)
+                                    .arg(reader.lineNumber())
+                                    .arg(reader.columnNumber())
+                                    .arg(reader.errorString());
     return path;
 }
 

@@ -1,19 +1,40 @@
 #include "ImagePaint/PImagePaintProcess.h"
 
+#include "ImagePaint/CImageObjectAddFilter.h"
+#include "ImagePaint/CImageObjectAddPreset.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MAbstractPen.h"
 #include "ImagePaint/MAbstractTextureBrush.h"
 #include "ImagePaint/MGradientBrush.h"
+#include "ImagePaint/MHalftoneBrush.h"
 #include "ImagePaint/MImagePaintContext.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/MImagePaintObject.h"
 #include "ImagePaint/MNoBrush.h"
 #include "ImagePaint/MNoPen.h"
+#include "ImagePaint/MParticleShapeBrush.h"
 #include "ImagePaint/MPatternBrush.h"
 #include "ImagePaint/MShapeBrush.h"
 #include "ImagePaint/MSolidBrush.h"
 #include "ImagePaint/MSolidPen.h"
 #include "ImagePaint/MTextureBrush.h"
+#include "ImagePaint/OImageAreaSelector.h"
+#include "ImagePaint/OImageCanvasFill.h"
+#include "ImagePaint/OImageDirObject.h"
+#include "ImagePaint/OImageEllipse.h"
+#include "ImagePaint/OImageFileObject.h"
+#include "ImagePaint/OImageHalftone.h"
+#include "ImagePaint/OImageLight.h"
+#include "ImagePaint/OImageObject.h"
+#include "ImagePaint/OImageParticleGenerator.h"
+#include "ImagePaint/OImagePolygon.h"
+#include "ImagePaint/OImageRectangle.h"
+#include "ImagePaint/OImageShape.h"
+#include "ImagePaint/OImageShapeFile.h"
+#include "ImagePaint/OImageStar.h"
+#include "ImagePaint/OImageText.h"
+#include "ImagePaint/OImageVector.h"
+#include "ImagePaint/OImageWarpObject.h"
 #include "Reflection/ClassDefinition.h"
 #include "Runtime/MPackageManager.h"
 
@@ -46,20 +67,20 @@ const PaintTypeEntry kPaintTypes[] = {
     {"MImagePaintObject", &MImagePaintObject::Class, nullptr},
     {"MImagePaintContext", &NProcess::MImagePaintContext::Class, nullptr},
     {"MImagePaintFilter", &MImagePaintFilter::Class, nullptr},
-    {"OImageShape", nullptr, nullptr},
-    {"OImageObject", nullptr, nullptr},
-    {"OImageFileObject", nullptr, nullptr},
-    {"OImageDirObject", nullptr, nullptr},
-    {"OImageVector", nullptr, nullptr},
-    {"OImageText", nullptr, nullptr},
-    {"OImageRectangle", nullptr, nullptr},
-    {"OImageEllipse", nullptr, nullptr},
-    {"OImageStar", nullptr, nullptr},
-    {"OImagePolygon", nullptr, nullptr},
-    {"OImageShapeFile", nullptr, nullptr},
-    {"OImageAreaSelector", nullptr, nullptr},
-    {"OImageLight", nullptr, nullptr},
-    {"OImageWarpObject", nullptr, nullptr},
+    {"OImageShape", &OImageShape::Class, nullptr},
+    {"OImageObject", &OImageObject::Class, nullptr},
+    {"OImageFileObject", &OImageFileObject::Class, nullptr},
+    {"OImageDirObject", &OImageDirObject::Class, nullptr},
+    {"OImageVector", &OImageVector::Class, nullptr},
+    {"OImageText", &OImageText::Class, nullptr},
+    {"OImageRectangle", &OImageRectangle::Class, nullptr},
+    {"OImageEllipse", &OImageEllipse::Class, nullptr},
+    {"OImageStar", &OImageStar::Class, nullptr},
+    {"OImagePolygon", &OImagePolygon::Class, nullptr},
+    {"OImageShapeFile", &OImageShapeFile::Class, nullptr},
+    {"OImageAreaSelector", &OImageAreaSelector::Class, nullptr},
+    {"OImageLight", &OImageLight::Class, nullptr},
+    {"OImageWarpObject", &OImageWarpObject::Class, nullptr},
     {"MAbstractPen", &MAbstractPen::Class, nullptr},
     {"MNoPen", &MNoPen::Class, nullptr},
     {"MSolidPen", &MSolidPen::Class, nullptr},
@@ -87,13 +108,13 @@ const PaintTypeEntry kPaintTypes[] = {
     {"CAbstractPrintImageComposition", nullptr, nullptr},
     {"CPrintImageComposition", nullptr, nullptr},
     {"CPrintFileImageComposition", nullptr, nullptr},
-    {"CImageObjectAddFilter", nullptr, nullptr},
-    {"CImageObjectAddPreset", nullptr, nullptr},
-    {"OImageCanvasFill", nullptr, nullptr},
-    {"MHalftoneBrush", nullptr, nullptr},
-    {"MParticleShapeBrush", nullptr, nullptr},
-    {"OImageHalftone", nullptr, kArtistic},
-    {"OImageParticleGenerator", nullptr, kArtistic},
+    {"CImageObjectAddFilter", &NProcess::CImageObjectAddFilter::Class, nullptr},
+    {"CImageObjectAddPreset", &NProcess::CImageObjectAddPreset::Class, nullptr},
+    {"OImageCanvasFill", &OImageCanvasFill::Class, nullptr},
+    {"MHalftoneBrush", &MHalftoneBrush::Class, nullptr},
+    {"MParticleShapeBrush", &MParticleShapeBrush::Class, nullptr},
+    {"OImageHalftone", &OImageHalftone::Class, kArtistic},
+    {"OImageParticleGenerator", &OImageParticleGenerator::Class, kArtistic},
 };
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(PaintPackage, IsNamedOnceAndFilesItsTypesWhenLoaded)
     const auto keys = loaded->getTypeGroup()->getLeafItemKeys();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.front()->getValue(), "MImagePaintObject");
-    EXPECT_EQ(keys.back()->getValue(), "MShapeBrush");
+    EXPECT_EQ(keys.back()->getValue(), "MParticleShapeBrush");
     const auto brush = loaded->getTypeItem("MSolidBrush");
     ASSERT_TRUE(brush);
     EXPECT_EQ(brush->getTypeGroupValue(), "PImagePaintProcess");

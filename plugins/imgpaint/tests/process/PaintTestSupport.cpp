@@ -4,6 +4,7 @@
 #include "Process/MTaskController.h"
 #include "ScratchFolder.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cstdlib>
@@ -11,6 +12,33 @@
 #include <memory>
 
 namespace PaintTest {
+
+namespace {
+
+// Text is laid out with the fonts of a Qt application, as in the program; the tests have no screen.
+class QtApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { application.reset(); }
+
+private:
+    int argc = 1;
+    char name[16] = "paint-tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> application;
+};
+
+const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+} // namespace
 
 MImage::Shared makeImage(int width, int height, int channels, float value)
 {

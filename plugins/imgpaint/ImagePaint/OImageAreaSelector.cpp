@@ -1,0 +1,116 @@
+#include "ImagePaint/OImageAreaSelector.h"
+
+#include "ImagePaint/OImageShape.h"
+#include "ImagePaint/ObjectFields.h"
+#include "ImagePaint/PaintContextItems.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MVersion.h"
+
+#include <cmath>
+
+namespace NImage {
+
+using namespace NReflection;
+
+namespace {
+
+void defineAreaFields(const std::shared_ptr<MType>& type)
+{
+    type->setDecoration(Attribute::InfoVersion, MVersion::Create(std::string("1.0.0")));
+    ObjectFields::describe(type, "Area", "icons/icons/puzzle-area.png");
+    type->addBidirectionalAssociate(std::string("MImageDocument"));
+    (void)ObjectFields::addField(type, "ApplyToImage", "MBooleanParameter",
+                                 &OImageAreaSelector::private_getApplyToImage,
+                                 &OImageAreaSelector::private_setApplyToImage, std::string(), nullptr);
+    for (const char* hidden : {"Overlay", "FlipX", "FlipY", "SourceParameters", "SourceScale", "SourceRotate",
+                               "ScaleToFit", "PreserveAspect", "Blend", "ApplyToImage"})
+        ObjectFields::setHidden(type, hidden, true);
+}
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(OImageAreaSelector, "MImagePaintObject", ZAVREK_NO_FIELDS, defineAreaFields(type);)
+
+ZAVREK_DEFINE_MEMBERS(OImageAreaSelector_MEMBERS, OImageAreaSelector)
+
+bool OImageAreaSelector::initialize()
+{
+    MImagePaintObject::initialize();
+    setApplyToImage(
+        MBooleanParameter::Create("ApplyToImage", false, std::string("Apply effects to entire image")));
+    if (getRotate())
+        getRotate()->setIsEnabledValue(true);
+    OImageShape::installFilterSequence(*this);
+    return true;
+}
+
+bool OImageAreaSelector::doExecute(const TaskShared& task)
+{
+    if (!getOutputImage(task))
+        return false;
+    const auto context = getOperationContext(task);
+    if (context && NProcess::MOperationTask::Cast(task) && context->getPassValue() != 1) {
+        const bool applyToImage = getApplyToImage() ? getApplyToImage()->getValue(context) : false;
+        if (!applyToImage) {
+            try {
+                (void)paintObject(task);
+            } catch (...) {
+                task->addThrownError(std::current_exception());
+            }
+        }
+    }
+    (void)PaintContextItems::setContextLayerImage(task, nullptr, nullptr);
+    (void)PaintContextItems::setContextMaskImage(task, nullptr, nullptr);
+    return true;
+}
+
+bool OImageAreaSelector::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
+{
+    return paintContent(task, painter, rotate);
+}
+
+bool OImageAreaSelector::paintContent(const TaskShared& task, QPainter& painter, bool rotate)
+{
+    const auto context = getOperationContext(task);
+    const Placement placement = getPlacement(task);
+    const double angle = getRotate() ? getRotate()->getValue(context) : 0.0;
+    const auto image = getOutputImage(task);
+    if (!image || !image->getImage())
+        return false;
+    if (getApplyToImage() && getApplyToImage()->getValue(context))
+        return true;
+    QImage source(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
+                  QImage::Format_ARGB32);
+    if (source.isNull() || !imageToQImage(image, source))
+        return false;
+    const QSizeF box = placement.scaledSize();
+    const int width = static_cast<int>(std::trunc(box.width()));
+    const int height = static_cast<int>(std::trunc(box.height()));
+    if (width <= 0 || height <= 0)
+        return true;
+    QImage cutOut(width, height, QImage::Format_ARGB32);
+    if (cutOut.isNull())
+        return false;
+    cutOut.fill(Qt::transparent);
+    {
+        QPainter cutter(&cutOut);
+        cutter.setRenderHint(QPainter::Antialiasing, true);
+        cutter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        cutter.translate(box.width() / 2, box.height() / 2);
+        cutter.rotate(-angle);
+        cutter.translate(-box.width() / 2, -box.height() / 2);
+        const QPointF topLeft = placement.topLeft();
+        cutter.drawImage(
+            QPoint(static_cast<int>(std::trunc(-topLeft.x())), static_cast<int>(std::trunc(-topLeft.y()))),
+            source);
+    }
+    painter.save();
+    drawRotatedImage(painter, cutOut, rotate ? angle : 0.0);
+    painter.restore();
+    return true;
+}
+
+} // namespace NImage

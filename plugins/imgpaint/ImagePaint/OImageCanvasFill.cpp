@@ -1,0 +1,79 @@
+#include "ImagePaint/OImageCanvasFill.h"
+
+#include "ImagePaint/MAbstractBrush.h"
+#include "ImagePaint/MImagePaintObject.h"
+#include "ImagePaint/MNoBrush.h"
+#include "ImagePaint/OImageShape.h"
+#include "ImagePaint/ObjectFields.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Media/ImageToolkit.h"
+#include "Process/MTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MVersion.h"
+
+#include <QPainter>
+
+namespace NImage {
+
+using namespace NReflection;
+using NProcess::MObjectChoiceParameter;
+
+ZAVREK_DEFINE_CLASS(OImageCanvasFill, "MImageTransform", ZAVREK_NO_FIELDS, MObjectChoiceParameter::Class();
+                    type->setDecoration(Attribute::InfoVersion, MVersion::Create(std::string("1.0.0")));
+                    ObjectFields::describe(type, "Background", std::string());
+                    type->addBidirectionalAssociate(std::string("MImageDocument"));
+                    (void)ObjectFields::addField(type, "Background", "MObjectChoiceParameter",
+                                                 &private_getBackground, &private_setBackground,
+                                                 std::string(), nullptr);)
+
+ZAVREK_DEFINE_MEMBERS(OImageCanvasFill_MEMBERS, OImageCanvasFill)
+
+bool OImageCanvasFill::initialize()
+{
+    MImageTransform::initialize();
+    setIsExpandedValue(true);
+    setBackground(OImageShape::createBrushChoice("Background"));
+    return true;
+}
+
+namespace {
+
+bool interrupted(const NProcess::MTask::Shared& task)
+{
+    return task && task->getController() && task->getController()->interrupt();
+}
+
+} // namespace
+
+bool OImageCanvasFill::doExecute(const TaskShared& task)
+{
+    const auto image = getOutputImage(task);
+    if (!image || !image->getImage() || interrupted(task))
+        return false;
+    const auto choice = getBackground();
+    const auto brush = std::dynamic_pointer_cast<MAbstractBrush>(
+        choice ? choice->getValue(getOperationContext(task)) : nullptr);
+    if (!brush || brush->getType()->is(MNoBrush::Class())) {
+        static_cast<NMedia::ToolkitImage*>(image->getImage())->fill(0.0f);
+    } else {
+        const int width = static_cast<int>(image->getWidth());
+        const int height = static_cast<int>(image->getHeight());
+        QImage picture(width, height, QImage::Format_ARGB32);
+        if (picture.isNull())
+            return false;
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        MImagePaintObject::setRenderHints(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush->getBrush(QSizeF(width, height), task));
+        painter.drawRect(QRectF(0, 0, width, height));
+        painter.end();
+        if (!qImageToImage(picture, image))
+            return false;
+    }
+    return !interrupted(task);
+}
+
+} // namespace NImage

@@ -1,0 +1,77 @@
+#include "ImagePaint/OImageDirObject.h"
+
+#include "ImagePaint/ObjectFields.h"
+#include "ImagePaint/PaintContextItems.h"
+#include "Process/MOperationContext.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NImage {
+
+using namespace NReflection;
+using NProcess::MDirectoryParameter;
+using NProcess::MOperationContext;
+
+ZAVREK_DEFINE_CLASS(
+    OImageDirObject, "OImageObject", ZAVREK_NO_FIELDS, MDirectoryParameter::Class();
+    ObjectFields::describe(type, "Directory", "icons/icons/blue-folder-open-image.png");
+    const auto source = ObjectFields::groupOf(type, "SourceParameters",
+                                              &MImageObject::private_getSourceParameters,
+                                              &MImageObject::private_setSourceParameters, std::string());
+    (void)ObjectFields::addField(type, "ImageDir", "MDirectoryParameter", &private_getImageDir,
+                                 &private_setImageDir, "Image Directory", source);
+    ObjectFields::setHidden(type, "Overlay", false); type->getBitField()->setBit(TYPE_ISABSTRACT, false);)
+
+ZAVREK_DEFINE_MEMBERS(OImageDirObject_MEMBERS, OImageDirObject)
+
+bool OImageDirObject::initialize()
+{
+    OImageObject::initialize();
+    setImageDir(MDirectoryParameter::Create("ImageDir", std::string()));
+    return true;
+}
+
+std::string OImageDirObject::getSourcePath(const TaskShared& task)
+{
+    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia()))
+        return media->getAbsolutePath();
+    return getImageDir() ? getImageDir()->getValue(getOperationContext(task)) : std::string();
+}
+
+bool OImageDirObject::doInitialize(const TaskShared& task)
+{
+    (void)OImageObject::doInitialize(task);
+    if (const auto folder = getImageDir())
+        prepareMedia(folder->getValue(getOperationContext(task)), MediaTypeName);
+    return true;
+}
+
+bool OImageDirObject::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
+{
+    if (!OImageObject::doParameterChanged(parameter, context))
+        return false;
+    const auto operationContext = MOperationContext::Cast(context);
+    const auto folder = getImageDir();
+    if (!folder || parameter != folder)
+        return true;
+    const auto media = updateMedia(folder->getValue(operationContext), context, MediaTypeName);
+    if (!media)
+        return false;
+    folder->setValue(media->getPathValue(), operationContext);
+    adoptMedia(media, operationContext);
+    return true;
+}
+
+// The frames past the folder's last file show nothing of it.
+bool OImageDirObject::doExecute(const TaskShared& task)
+{
+    const auto media = getDrawingMedia();
+    if (!media || getFrameIndex(task) >= media->getFrameCount(0)) {
+        (void)PaintContextItems::setContextLayerImage(task, nullptr, nullptr);
+        (void)PaintContextItems::setContextMaskImage(task, nullptr, nullptr);
+        return true;
+    }
+    (void)OImageObject::doExecute(task);
+    return true;
+}
+
+} // namespace NImage

@@ -1,0 +1,438 @@
+#include "ImagePaint/OImageObject.h"
+
+#include "Core/File.h"
+#include "Core/FloatingPoint.h"
+#include "ImagePaint/OImageShape.h"
+#include "ImagePaint/ObjectFields.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "Media/MMediaFactory.h"
+#include "Media/MMediaLibrary.h"
+#include "Model/MApplication.h"
+#include "Model/MDocumentFrame.h"
+#include "Model/MModel.h"
+#include "Process/MOperationContext.h"
+#include "Reflection/ClassDefinition.h"
+
+#include <cmath>
+
+namespace NImage {
+
+using namespace NReflection;
+using NProcess::MOperationContext;
+
+namespace {
+
+bool nearly(double a, double b)
+{
+    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
+}
+
+void defineImageObjectFields(const std::shared_ptr<MType>& type)
+{
+    NMedia::MMedia::Class();
+    ObjectFields::describe(type, "Image", "icons/image/image.png");
+    const std::pair<const char*, bool> hidden[] = {{"Overlay", true},        {"SourceParameters", false},
+                                                   {"SourceScale", false},   {"SourceRotate", false},
+                                                   {"SourceOffset", false},  {"ScaleToFit", true},
+                                                   {"PreserveAspect", true}, {"Resize", false}};
+    for (const auto& field : hidden)
+        ObjectFields::setHidden(type, field.first, field.second);
+    if (const auto media = MObjectFactory::createField(
+            type, "Media", "MMedia", &OImageObject::private_getMedia, &OImageObject::private_setMedia))
+        media->setIsReferenceValue(true);
+    type->getBitField()->setBit(TYPE_ISABSTRACT, true);
+}
+
+// Whole degrees of the source angle: truncated, lifted once above 0 and lowered once below 360.
+double sourceDegrees(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    double angle = std::trunc(value);
+    if (angle < 0)
+        angle += 360.0;
+    if (angle > 360.0)
+        angle -= 360.0;
+    return angle;
+}
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(OImageObject, "MImagePaintObject", ZAVREK_NO_FIELDS, defineImageObjectFields(type);)
+
+ZAVREK_DEFINE_MEMBERS(OImageObject_MEMBERS, OImageObject)
+
+bool OImageObject::SourceImageCache::find(const Key& key, SourceImage& record) const
+{
+    for (const auto& entry : entries)
+        if (entry.first == key) {
+            record = entry.second;
+            return true;
+        }
+    return false;
+}
+
+void OImageObject::SourceImageCache::store(const Key& key, const SourceImage& record)
+{
+    erase(key);
+    entries.emplace_front(key, record);
+    while (entries.size() > Capacity)
+        entries.pop_back();
+}
+
+void OImageObject::SourceImageCache::erase(const Key& key)
+{
+    entries.remove_if([&key](const std::pair<Key, SourceImage>& entry) { return entry.first == key; });
+}
+
+OImageObject::SourceImageCache& OImageObject::getSourceImageCache()
+{
+    static SourceImageCache cache;
+    return cache;
+}
+
+std::mutex& OImageObject::getSourceImageLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+bool OImageObject::initialize()
+{
+    setObjectProperties(MObjectVector::Create());
+    MImagePaintObject::initialize();
+    auto resize =
+        MStringChoiceParameter::Create("Resize", 0, std::string("Manual,Fit,Stretch,Fill"), std::string());
+    resize->setCurrentIndex(0);
+    setResize(resize);
+    auto scale = MDoubleParameter::Create("SourceScale", 1.0, 0.0, 10.0, 0.1, false);
+    scale->setIsEnabledValue(true);
+    setSourceScale(scale);
+    auto rotate = MDoubleParameter::Create("SourceRotate", 0.0, -360.0, 360.0, 0.1, false);
+    rotate->setIsEnabledValue(true);
+    setSourceRotate(rotate);
+    auto offset = MPositionParameter::Create("SourceOffset", NCore::Point2D{50, 50});
+    offset->setUsePercentileValue(true);
+    offset->setIsPercentileValue(true);
+    offset->setUseRatioValue(false);
+    offset->setIsRatioValue(false);
+    offset->setAbsoluteIncrementValue(1.0);
+    offset->setPercentileIncrementValue(0.1);
+    if (const auto useRatio = offset->getUseRatio())
+        useRatio->setIsSerializable(false);
+    if (const auto usePercentile = offset->getUsePercentile())
+        usePercentile->setIsSerializable(false);
+    offset->setPercentileValue(NCore::Point2D{50, 50});
+    offset->setPercentileDefaultValue(NCore::Point2D{50, 50});
+    offset->setIsEnabledValue(true);
+    setSourceOffset(offset);
+    OImageShape::installFilterSequence(*this);
+    return true;
+}
+
+std::string OImageObject::getSourcePath(const TaskShared&)
+{
+    return std::string();
+}
+
+NMedia::MMedia::Shared OImageObject::getDrawingMedia() const
+{
+    if (auto linked = getMedia())
+        return linked;
+    std::lock_guard<std::mutex> lock(mediaLock);
+    return keptMedia;
+}
+
+void OImageObject::keepMedia(const NMedia::MMedia::Shared& media)
+{
+    std::lock_guard<std::mutex> lock(mediaLock);
+    keptMedia = media;
+}
+
+std::shared_ptr<NMedia::MMediaLibrary> OImageObject::getMediaLibrary() const
+{
+    const auto model = getModel();
+    return model ? NMedia::MMediaLibrary::Cast(model->getFirstItemOfType(NMedia::MMediaLibrary::Class()))
+                 : nullptr;
+}
+
+NMedia::MMediaFile::Shared OImageObject::resolveMedia(const NMedia::MMediaFile::Shared& media)
+{
+    if (!media)
+        return media;
+    if (!media->getModel() && getModel()) {
+        setNotifyAll(false);
+        media->setModel(getModel());
+        setNotifyAll(true);
+    }
+    const auto current = NMedia::MMediaFile::Cast(getMedia());
+    if (current && current->getAbsolutePath() == media->getAbsolutePath())
+        return current;
+    return media;
+}
+
+NMedia::MMediaFile::Shared OImageObject::makeDrawingMedia(const std::string& path,
+                                                          const std::string& typeName) const
+{
+    if (path.empty())
+        return nullptr;
+    const auto& factory = NMedia::MMediaFactory::Singleton();
+    return factory ? factory->createInputMediaFileObject(path, typeName) : nullptr;
+}
+
+NMedia::MMediaFile::Shared OImageObject::updateMedia(const std::string& path, const ContextShared& context,
+                                                     const std::string& typeName)
+{
+    if (!MOperationContext::Cast(context) || path.empty())
+        return nullptr;
+    const auto& application = NModel::MApplication::Singleton(std::string());
+    const std::string relative = application ? application->makeApplicationRelativePath(path) : path;
+    NMedia::MMediaFile::Shared media;
+    const auto library = getMediaLibrary();
+    if (library)
+        media = library->addMediaFile(relative, typeName);
+    else
+        media = makeDrawingMedia(relative, typeName);
+    if (media)
+        media = resolveMedia(media);
+    setNotifyAll(false);
+    setMedia(media);
+    setNotifyAll(true);
+    // Nobody else holds a media made without a library.
+    keepMedia(library ? nullptr : media);
+    return media;
+}
+
+void OImageObject::adoptMedia(const NMedia::MMediaFile::Shared& media,
+                              const std::shared_ptr<MOperationContext>& context)
+{
+    if (!media)
+        return;
+    const auto info = NMedia::MImageInfo::Cast(media->getField("ImageInfo"));
+    const auto size = getSize();
+    if (info && size && size->hasDefaultValue(context)) {
+        const QSizeF box = boxForPicture(static_cast<double>(info->getWidthValue()),
+                                         static_cast<double>(info->getHeightValue()), getCanvasSize(context));
+        if (!box.isEmpty()) {
+            const NCore::Point2D value{box.width(), box.height()};
+            size->setAbsoluteDefaultValue(value);
+            size->setAbsoluteValue(value, context);
+        }
+    }
+    setNameValue(NCore::File::getFileStem(media->getFileName()));
+}
+
+void OImageObject::prepareMedia(const std::string& path, const std::string& typeName)
+{
+    if (getDrawingMedia())
+        return;
+    const auto& application = NModel::MApplication::Singleton(std::string());
+    const std::string relative = application ? application->makeApplicationRelativePath(path) : path;
+    if (const auto media = makeDrawingMedia(relative, typeName))
+        keepMedia(media);
+}
+
+QSizeF OImageObject::boxForPicture(double width, double height, const QSizeF& canvas)
+{
+    if (!(width > 0.0) || !(height > 0.0))
+        return QSizeF();
+    double w = width;
+    double h = height;
+    const double q = static_cast<float>(h / w);
+    // Without a known canvas the picture keeps its own size.
+    if (canvas.width() > 0.0 && w > h && w > canvas.width()) {
+        w = canvas.width();
+        h = q * canvas.width();
+    }
+    if (canvas.height() > 0.0 && h > canvas.height()) {
+        h = canvas.height();
+        w = canvas.height() / q;
+    }
+    return QSizeF(w, h);
+}
+
+uint64_t OImageObject::getFrameIndex(const std::shared_ptr<MOperationContext>& context)
+{
+    const auto frame = context ? context->getDocumentFrame() : nullptr;
+    return frame ? frame->getIndexValue() : 0;
+}
+
+uint64_t OImageObject::getFrameIndex(const TaskShared& task)
+{
+    return getFrameIndex(getOperationContext(task));
+}
+
+bool OImageObject::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
+{
+    (void)MImagePaintObject::doParameterChanged(parameter, context);
+    const auto operationContext = MOperationContext::Cast(context);
+    if (!operationContext || !parameter || !parameter->getRunnable())
+        return false;
+    const auto resize = getResize();
+    if (resize && parameter == resize) {
+        const bool manual = resize->getValue(operationContext) == "Manual";
+        for (const ParameterShared& source :
+             {ParameterShared(getSourceScale()), ParameterShared(getSourceRotate()),
+              ParameterShared(getSourceOffset())})
+            if (source)
+                source->setIsEnabledValue(manual);
+    }
+    return true;
+}
+
+bool OImageObject::paintContent(const TaskShared& task, QPainter& painter, bool rotate)
+{
+    return paintImage(task, painter, rotate);
+}
+
+bool OImageObject::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
+{
+    return paintImage(task, painter, rotate);
+}
+
+bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, bool preview)
+{
+    const auto context = getOperationContext(task);
+    const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
+    const std::string path = getSourcePath(task);
+    const SourceImageCache::Key key(path, getFrameIndex(task));
+    record = SourceImage();
+    if (preview) {
+        std::lock_guard<std::mutex> lock(getSourceImageLock());
+        if (getSourceImageCache().find(key, record) &&
+            (record.modificationTime != NCore::File::modificationTime(path) ||
+             !nearly(record.scale, scale))) {
+            getSourceImageCache().erase(key);
+            record = SourceImage();
+        }
+    }
+    if (!record.picture.isNull())
+        return true;
+    const auto media = getDrawingMedia();
+    if (!media)
+        return false;
+    const auto frame = NMedia::MImage::Cast(media->getFrame(0, key.second, 1.0f));
+    if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
+        return false;
+    QImage picture(static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()),
+                   QImage::Format_ARGB32);
+    if (picture.isNull() || !imageToQImage(frame, picture))
+        return false;
+    const int width = static_cast<int>(std::trunc(picture.width() * scale));
+    const int height = static_cast<int>(std::trunc(picture.height() * scale));
+    if (width <= 0 || height <= 0)
+        return false;
+    if (width != picture.width() || height != picture.height())
+        picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    record.picture = picture;
+    record.modificationTime = NCore::File::modificationTime(path);
+    record.scale = scale;
+    if (preview) {
+        std::lock_guard<std::mutex> lock(getSourceImageLock());
+        getSourceImageCache().store(key, record);
+    }
+    return true;
+}
+
+bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool rotate)
+{
+    const auto context = getOperationContext(task);
+    const Placement placement = getPlacement(task);
+    const double s = placement.scale;
+    const QSizeF box = placement.scaledSize();
+    const double r = std::trunc(getRotate() ? getRotate()->getValue(context) : 0.0);
+    const double k = getSourceScale() ? getSourceScale()->getValue(context) : 1.0;
+    // Offset and source size are percentages of the box.
+    QPointF sourceSize = absoluteValueOf(getSourceSize(), context, placement.size);
+    // A source size never chosen (0 by 0) stands for the whole box, as its default says.
+    if (!(sourceSize.x() > 0.0) || !(sourceSize.y() > 0.0))
+        sourceSize = QPointF(placement.size.width(), placement.size.height());
+    const double a = sourceDegrees(getSourceRotate() ? getSourceRotate()->getValue(context) : 0.0);
+    const QPointF offset = absoluteValueOf(getSourceOffset(), context, placement.size);
+    const bool mirrorX = getFlipX() ? getFlipX()->getValue(context) : false;
+    const bool mirrorY = getFlipY() ? getFlipY()->getValue(context) : false;
+    const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
+    if (!getDrawingMedia())
+        return false;
+    const bool preview = context && context->getIsPreviewValue();
+    SourceImage record;
+    if (!loadSourceImage(task, record, preview))
+        return false;
+    QImage picture = record.picture;
+    const double w = picture.width();
+    const double h = picture.height();
+    const double W = box.width();
+    const double H = box.height();
+    if (!(W >= 1.0) || !(H >= 1.0))
+        return true;
+    double fx = 1.0;
+    double fy = 1.0;
+    QPointF anchor = offset * s;
+    double angle = a;
+    const QPointF centre(W / 2, H / 2);
+    if (mode == "Manual") {
+        double z = std::max(W / w, H / h);
+        if (!nearly(k, 1.0))
+            z *= k;
+        fx = fy = z;
+    } else if (mode == "Fit") {
+        fx = fy = std::min(s * sourceSize.x() / w, s * sourceSize.y() / h);
+        anchor = centre;
+        angle = 0.0;
+    } else if (mode == "Stretch") {
+        fx = W / w;
+        fy = H / h;
+        anchor = centre;
+        angle = 0.0;
+    } else if (mode == "Fill") {
+        fx = fy = std::max(W / w, H / h);
+        anchor = centre;
+        angle = 0.0;
+    }
+    if (!preview && (!nearly(fx, 1.0) || !nearly(fy, 1.0))) {
+        const int scaledWidth = static_cast<int>(std::trunc(w * fx));
+        const int scaledHeight = static_cast<int>(std::trunc(h * fy));
+        // A picture scaled to nothing has nothing to draw.
+        if (scaledWidth <= 0 || scaledHeight <= 0)
+            return true;
+        picture = picture.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fx = fy = 1.0;
+    }
+    QImage boxPicture;
+    (void)drawSourceImage(picture, boxPicture, box, fx, fy, anchor, angle, mirrorX, mirrorY, !preview);
+    painter.save();
+    drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
+    painter.restore();
+    return true;
+}
+
+bool OImageObject::drawSourceImage(const QImage& source, QImage& destination, const QSizeF& box, double fx,
+                                   double fy, const QPointF& anchor, double angle, bool mirrorX, bool mirrorY,
+                                   bool smooth)
+{
+    if (destination.isNull())
+        destination = QImage(static_cast<int>(std::trunc(box.width())),
+                             static_cast<int>(std::trunc(box.height())), QImage::Format_ARGB32);
+    if (destination.isNull())
+        return true;
+    destination.fill(Qt::transparent);
+    QPainter painter(&destination);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    painter.translate(anchor);
+    if (mirrorX || mirrorY)
+        painter.scale(mirrorX ? -1.0 : 1.0, mirrorY ? -1.0 : 1.0);
+    if (!nearly(fx, 1.0) || !nearly(fy, 1.0))
+        painter.scale(fx, fy);
+    if (!nearly(angle, 0.0))
+        painter.rotate(angle);
+    painter.translate(-source.width() / 2.0, -source.height() / 2.0);
+    painter.drawImage(QPointF(0, 0), source);
+    painter.end();
+    return true;
+}
+
+} // namespace NImage

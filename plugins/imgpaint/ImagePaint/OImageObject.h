@@ -1,0 +1,114 @@
+#pragma once
+
+#include "ImagePaint/MImagePaintObject.h"
+#include "Media/MMedia.h"
+#include "Media/MMediaFile.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace NMedia {
+class MMediaLibrary;
+}
+
+namespace NImage {
+
+#define OImageObject_MEMBERS(F, C) F(C, WEAK, Media, NMedia::MMedia)
+
+// The base of the image layers: draws a picture of a media object into its box, fitted by "Resize"
+// ("Manual" with the source scale, rotation and offset, "Fit", "Stretch", "Fill") and mirrored by
+// "FlipX" and "FlipY". The subclasses say where the picture comes from (a file, a folder).
+//
+// The link to the media is weak: the project's media library owns it. Where no library holds the media
+// (a project without one, or a media made for drawing alone) the object keeps it itself, so that it
+// still draws. Workers never change the link, the size or the name: a worker that finds no media makes
+// one for its drawing, held by the object beside the model.
+class OImageObject : public MImagePaintObject
+{
+    ZAVREK_CLASS(OImageObject, MImagePaintObject, ZAVREK_NO_FIELDS,
+                 OImageObject_MEMBERS(ZAVREK_PRIVATE_MEMBER, OImageObject))
+
+public:
+    OImageObject_MEMBERS(ZAVREK_FIELD_DECL, OImageObject)
+
+        // What a drawing loads for one picture, and what the preview cache keeps.
+        struct SourceImage
+    {
+        double scale = 0.0;
+        int64_t modificationTime = 0;
+        QImage picture;
+    };
+
+    // The preview cache: the newest records first, at most one.
+    class SourceImageCache
+    {
+    public:
+        using Key = std::pair<std::string, uint64_t>;
+        static constexpr size_t Capacity = 1;
+        bool find(const Key& key, SourceImage& record) const;
+        void store(const Key& key, const SourceImage& record);
+        void erase(const Key& key);
+        size_t size() const { return entries.size(); }
+
+    private:
+        std::list<std::pair<Key, SourceImage>> entries;
+    };
+
+    bool initialize() override;
+    bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+
+    // The path that names the picture for the task; the base has none.
+    virtual std::string getSourcePath(const TaskShared& task);
+
+    // The media to draw: the linked one, else the one the object keeps.
+    NMedia::MMedia::Shared getDrawingMedia() const;
+    // Keeps the media beside the link (null lets it go).
+    void keepMedia(const NMedia::MMedia::Shared& media);
+    std::shared_ptr<NMedia::MMediaLibrary> getMediaLibrary() const;
+    NMedia::MMediaFile::Shared resolveMedia(const NMedia::MMediaFile::Shared& media);
+    // Finds or makes the media for the path, links it and keeps it where no library holds it; on the
+    // thread that edits the object.
+    NMedia::MMediaFile::Shared updateMedia(const std::string& path, const ContextShared& context,
+                                           const std::string& typeName);
+    // A media of the type for the path, made for drawing alone: neither linked nor added to a library.
+    NMedia::MMediaFile::Shared makeDrawingMedia(const std::string& path, const std::string& typeName) const;
+    static uint64_t getFrameIndex(const TaskShared& task);
+    static uint64_t getFrameIndex(const std::shared_ptr<NProcess::MOperationContext>& context);
+
+    bool paintImage(const TaskShared& task, QPainter& painter, bool rotate);
+    bool loadSourceImage(const TaskShared& task, SourceImage& record, bool preview);
+    static bool drawSourceImage(const QImage& source, QImage& destination, const QSizeF& box, double fx,
+                                double fy, const QPointF& anchor, double angle, bool mirrorX, bool mirrorY,
+                                bool smooth);
+    // The size a picture gives the box on a canvas: narrowed to the canvas width when wider than tall and
+    // than the canvas, then lowered to the canvas height when taller than it; empty for a picture without
+    // width or height.
+    static QSizeF boxForPicture(double width, double height, const QSizeF& canvas);
+
+    static SourceImageCache& getSourceImageCache();
+    static std::mutex& getSourceImageLock();
+
+protected:
+    // "Manual" offers the source scale, rotation and offset; the other modes do not use them.
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+    // The link to the media (made on the thread that edits the object): the object's name and, for a box
+    // still at its default size, the size the picture gives it on the canvas.
+    void adoptMedia(const NMedia::MMediaFile::Shared& media,
+                    const std::shared_ptr<NProcess::MOperationContext>& context);
+
+    // A task's preparation: without media, a media made for the path for drawing alone.
+    void prepareMedia(const std::string& path, const std::string& typeName);
+
+private:
+    mutable std::mutex mediaLock;
+    NMedia::MMedia::Shared keptMedia;
+};
+
+} // namespace NImage

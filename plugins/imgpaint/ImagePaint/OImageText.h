@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ImagePaint/MImagePaintObject.h"
+#include "Process/MObjectChoiceParameter.h"
+#include "Process/MTextParameter.h"
+
+#include <QString>
+#include <QTextDocument>
+
+#include <string>
+
+namespace NImage {
+
+#define OImageText_MEMBERS(F, C)                                                                             \
+    F(C, OBJECT, Text, NProcess::MTextParameter)                                                             \
+    F(C, OBJECT, Margin, MDoubleParameter)                                                                   \
+    F(C, OBJECT, BackgroundGroup, MGroupParameter)                                                           \
+    F(C, OBJECT, Background, NProcess::MObjectChoiceParameter)
+
+// "Text": rich text (HTML) written into the box over an optional background, its placeholders replaced by
+// the names, index and capture values of the image document and its media. Fitted text ("ScaleToFit") is
+// stretched to the box; wrapped text keeps point sizes written for a 1920-pixel-wide canvas at full scale.
+//
+// Every drawing builds its own text document from the parameters read in the task's context; nothing is
+// kept between drawings, so several workers may draw one text at once.
+class OImageText : public MImagePaintObject
+{
+    ZAVREK_CLASS(OImageText, MImagePaintObject, ZAVREK_NO_FIELDS,
+                 OImageText_MEMBERS(ZAVREK_PRIVATE_MEMBER, OImageText))
+
+public:
+    OImageText_MEMBERS(ZAVREK_FIELD_DECL, OImageText)
+
+        // The canvas width point sizes are written for.
+        static constexpr double ReferenceCanvasWidth = 1920.0;
+
+    bool initialize() override;
+    // The background, and in the normal pass the text.
+    bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // The background when there is one, else the text.
+    bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // The text; false when the task was told to stop.
+    bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+
+    // Replaces the placeholders of the text; false when the document or its image media is missing (what
+    // could be replaced before is).
+    virtual bool expandPlaceholders(std::string& text, const TaskShared& task);
+    virtual bool paintBackground(QPainter& painter, const TaskShared& task, const QSizeF& box, double angle);
+    virtual bool paintDocument(QPainter& painter, const TaskShared& task, QTextDocument& document,
+                               const QSizeF& box, double margin, double angle, bool scaleToFit,
+                               bool preserveAspect, bool flipX, bool flipY);
+    bool hasBackground(const TaskShared& task);
+
+    // Multiplies the point sizes written as "font-size:<number>pt" in the HTML.
+    static void scaleFontSizes(QString& text, double factor);
+    // The value as the text of a placeholder: HTML-escaped, so that it always shows as plain text.
+    static std::string escapeHtml(const std::string& value);
+    // A value with one decimal ("2.8", "50.0").
+    static std::string oneDecimal(float value);
+    static std::string shutterText(float seconds);
+    // The C library's text of a calendar time, ending with a line feed; empty for one it cannot write.
+    static std::string timeText(int64_t seconds);
+
+protected:
+    // "PreserveAspect" is offered only while "ScaleToFit" is on.
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+
+private:
+    QSizeF boxOf(const TaskShared& task);
+    // Whether the painter turns by the angle: not for a turn of none, nor in a preview drawn without a
+    // canvas buffer.
+    bool turns(const TaskShared& task, double angle);
+};
+
+} // namespace NImage

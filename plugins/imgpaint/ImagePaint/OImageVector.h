@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ImagePaint/MImagePaintObject.h"
+#include "Process/MFileParameter.h"
+
+#include <QSvgRenderer>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace NImage {
+
+#define OImageVector_MEMBERS(F, C) F(C, OBJECT, VectorFile, NProcess::MFileParameter)
+
+// "Vector": a whole SVG file drawn into the box by Qt's SVG renderer, stretched to the box, fitted with its
+// aspect kept, or at its natural size, mirrored and turned as the object says. The file is parsed once per
+// path; a damaged file draws what the renderer could read of it.
+//
+// One renderer serves every worker: it is used under the object's lock, one drawing at a time, and
+// replaced whole when another file is loaded. The object's name and size are changed only by the
+// parameter reaction on the thread that edits the object.
+class OImageVector : public MImagePaintObject
+{
+    ZAVREK_CLASS(OImageVector, MImagePaintObject, ZAVREK_NO_FIELDS,
+                 OImageVector_MEMBERS(ZAVREK_PRIVATE_MEMBER, OImageVector))
+
+public:
+    OImageVector_MEMBERS(ZAVREK_FIELD_DECL, OImageVector)
+
+        bool initialize() override;
+    // Only in the normal pass; false, drawing nothing, in another.
+    bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+
+    bool paintVector(const TaskShared& task, QPainter& painter, bool rotate);
+    // The view box of the drawing loaded last; empty without one.
+    QSizeF getViewBoxSize() const;
+    std::string getLoadedPath() const;
+    // Loads the file (the path made absolute against the object's model or the application); false, keeping
+    // the drawing held, for an empty path; false, holding no drawing, for a file that cannot be read.
+    bool loadVectorFile(const std::string& path);
+
+protected:
+    bool doInitialize(const TaskShared& task) override;
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+
+private:
+    void renderVector(QPainter& painter, const TaskShared& task, const QSizeF& box, double angle,
+                      bool scaleToFit, bool preserveAspect, bool flipX, bool flipY);
+
+    // Guards loadedPath and is held while a file is read; the renderer has its own lock.
+    mutable std::mutex loadLock;
+    mutable std::mutex rendererLock;
+    std::unique_ptr<QSvgRenderer> renderer;
+    std::string loadedPath;
+};
+
+} // namespace NImage

@@ -1,0 +1,82 @@
+#include "ImagePaint/ShapePaths.h"
+
+#include "ImagePaint/OImageShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NImage {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A count past the editor's range would only cost time; below three there is no outline.
+constexpr int kMaximumPoints = 100000;
+
+int pointsWithin(int count)
+{
+    return std::clamp(count, 3, kMaximumPoints);
+}
+
+QPainterPath closedPath(const QPolygonF& corners, const QSizeF& size)
+{
+    QPainterPath path;
+    path.addPolygon(corners);
+    path.closeSubpath();
+    OImageShape::fitPathToSize(path, size);
+    return path;
+}
+
+} // namespace
+
+QPainterPath makeStarPath(const QSizeF& size, int pointCount, double radiusPercent)
+{
+    const int points = pointsWithin(pointCount);
+    const double outer = std::min(size.width(), size.height()) / 2.0;
+    const double inner = radiusPercent / 100.0 * outer;
+    const double step = kPi / points;
+    QPolygonF corners;
+    corners.reserve(2 * points);
+    for (int k = 0; k < 2 * points; ++k) {
+        const double angle = k * step;
+        const double radius = (k % 2 == 0) ? inner : outer;
+        corners.append(QPointF(std::cos(angle) * radius, std::sin(angle) * radius));
+    }
+    return closedPath(corners, size);
+}
+
+QPolygonF makeRegularPolygon(int pointCount, double diameter)
+{
+    const double h = diameter / 2.0;
+    const int n = pointsWithin(pointCount);
+    if (n == 3)
+        return QPolygonF({QPointF(-h, h), QPointF(h, h), QPointF(0, -h)});
+    if (n == 4)
+        return QPolygonF({QPointF(-h, h), QPointF(h, h), QPointF(h, -h), QPointF(-h, -h)});
+    double start = 0.0;
+    if (n % 2 == 1)
+        start = 3.0 * kPi / 2.0;
+    else if (n % 16 == 0)
+        start = kPi + kPi / 16.0;
+    else if (n % 8 == 0)
+        start = kPi + kPi / 8.0;
+    else if (n % 4 != 0)
+        start = 0.0;
+    else
+        start = kPi + kPi / 4.0;
+    const double step = (kPi / n) * 2.0;
+    QPolygonF corners;
+    corners.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        const double angle = start + k * step;
+        corners.append(QPointF(std::cos(angle) * h, std::sin(angle) * h));
+    }
+    return corners;
+}
+
+QPainterPath makePolygonPath(const QSizeF& size, int pointCount)
+{
+    return closedPath(makeRegularPolygon(pointCount, std::min(size.width(), size.height())), size);
+}
+
+} // namespace NImage

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QSizeF>
+
+namespace NImage {
+
+// The outlines of the star and the polygon, shared by the shapes and by the masks and borders drawn with
+// them. Each fills the box (0, 0) to size exactly, stretched independently along x and y; an empty size
+// leaves the outline unstretched.
+
+// Corners alternate between the inner radius (radiusPercent of the outer one), the first on the positive x
+// axis, and the outer tips.
+QPainterPath makeStarPath(const QSizeF& size, int pointCount, double radiusPercent);
+QPainterPath makePolygonPath(const QSizeF& size, int pointCount);
+// The corners of a polygon centred on the origin, inside a square of side diameter.
+QPolygonF makeRegularPolygon(int pointCount, double diameter);
+
+} // namespace NImage

@@ -1,0 +1,219 @@
+// The image layers: pictures of image files and folders drawn into their boxes with the fit modes, the
+// source transform and mirroring, their media found for their paths, and the folder played as frames.
+
+#include "PaintTestSupport.h"
+
+#include "ImageModel/MImageDirMedia.h"
+#include "ImageModel/MImageFileMedia.h"
+#include "ImagePaint/OImageDirObject.h"
+#include "ImagePaint/OImageFileObject.h"
+#include "Model/MDocumentFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MTaskController.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace NImage;
+using namespace PaintTest;
+
+namespace {
+
+// A picture 40 by 20: red on the left half, blue on the right.
+std::string writePicture(const std::string& name, const QColor& left = Qt::red,
+                         const QColor& right = Qt::blue)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(right);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 20, 20, left);
+    painter.end();
+    const std::string path = scratchPath(name);
+    EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    return path;
+}
+
+void registerMedia()
+{
+    (void)NImage::MImageFileMedia::Class();
+    (void)NImage::MImageDirMedia::Class();
+}
+
+template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
+{
+    registerMedia();
+    auto object = T::Create();
+    object->getPosition()->setUsePercentileValue(false);
+    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
+    object->getSize()->setUsePercentileValue(false);
+    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
+    return object;
+}
+
+enum Colour { White, Red, Blue, Other };
+
+Colour colourAt(const MImage::Shared& frame, int x, int y)
+{
+    const auto& pixels = pixelsOf(frame);
+    const float r = pixels(x, y, 0, 0), g = pixels(x, y, 0, 1), b = pixels(x, y, 0, 2);
+    if (r > 240 && g > 240 && b > 240)
+        return White;
+    if (r > 240 && g < 15 && b < 15)
+        return Red;
+    if (r < 15 && g < 15 && b > 240)
+        return Blue;
+    return Other;
+}
+
+MImage::Shared render(const NProcess::MOperation::Shared& object,
+                      const NProcess::MOperationContext::Shared& context, int w = 100, int h = 100)
+{
+    const auto frame = makeImage(w, h, 4, 255.0f);
+    auto task = NProcess::MOperationTask::Create(object, NProcess::MTaskController::Create(), context,
+                                                 nullptr, std::string());
+    task->setInputObject(frame);
+    task->setFromToPass(0, 0);
+    EXPECT_TRUE(task->execute());
+    return frame;
+}
+
+MImage::Shared render(const NProcess::MOperation::Shared& object, int w = 100, int h = 100)
+{
+    return render(object, NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr), w, h);
+}
+
+} // namespace
+
+TEST(ImageObject, FitModesPlaceThePictureInTheBox)
+{
+    const std::string path = writePicture("halves.png");
+    struct Case
+    {
+        const char* mode;
+        bool flipX;
+        // Along the middle row at x = 10 and 90, and near the top at (40, 10).
+        Colour left, right, top;
+    };
+    const Case cases[] = {
+        {"Stretch", false, Red, Blue, Red},
+        {"Stretch", true, Blue, Red, Blue},
+        // 40 x 20 scaled by 5 to cover 100 x 100: the middle of the picture, red then blue.
+        {"Fill", false, Red, Blue, Red},
+        {"Manual", false, Red, Blue, Red},
+        // Scaled by 2.5 to fit: 100 x 50, centred, white above and below.
+        {"Fit", false, Red, Blue, White},
+        {"Fit", true, Blue, Red, White},
+    };
+    for (const auto& c : cases) {
+        const auto object = placed<OImageFileObject>(50, 50, 100, 100);
+        object->getImageFile()->setValue(path);
+        object->getResize()->setValue(c.mode);
+        object->getFlipX()->setValue(c.flipX);
+        const auto frame = render(object);
+        EXPECT_EQ(colourAt(frame, 10, 50), c.left) << c.mode << " " << c.flipX;
+        EXPECT_EQ(colourAt(frame, 90, 50), c.right) << c.mode << " " << c.flipX;
+        EXPECT_EQ(colourAt(frame, 40, 10), c.top) << c.mode << " " << c.flipX;
+    }
+}
+
+TEST(ImageObject, AWorkerDrawsWithoutAMediaLibraryAndChangesNothingOfTheObject)
+{
+    const std::string path = writePicture("kept.png");
+    const auto object = placed<OImageFileObject>(50, 50, 100, 100);
+    object->setNameValue("Layer");
+    object->getImageFile()->setValue(path);
+    object->getResize()->setValue("Stretch");
+    EXPECT_FALSE(object->getMedia());
+    const auto frame = render(object);
+    EXPECT_EQ(colourAt(frame, 10, 50), Red) << "the media made for drawing is held by the object";
+    EXPECT_EQ(object->getNameValue(), "Layer");
+    EXPECT_EQ(object->getSize()->getAbsoluteValue().x, 100.0);
+    EXPECT_FALSE(object->getMedia()) << "the worker links nothing";
+    EXPECT_EQ(object->getSourcePath(nullptr), path);
+
+    // A missing file draws nothing and fails no frame.
+    const auto missing = placed<OImageFileObject>(50, 50, 100, 100);
+    missing->getImageFile()->setValue(scratchPath("no-such-picture.png"));
+    EXPECT_EQ(colourAt(render(missing), 50, 50), White);
+}
+
+TEST(ImageObject, ChoosingAFileLinksItNamesTheObjectAndSizesABoxAtItsDefault)
+{
+    const std::string path = writePicture("beach.png");
+    registerMedia();
+    const auto object = OImageFileObject::Create();
+    object->getSize()->setUsePercentileValue(false);
+    const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(object->getSize()->hasDefaultValue(context));
+    object->getImageFile()->setValue(path, context);
+    EXPECT_TRUE(object->parameterChanged(object->getImageFile(), context));
+    EXPECT_EQ(object->getNameValue(), "beach");
+    ASSERT_TRUE(object->getDrawingMedia());
+    EXPECT_EQ(object->getSize()->getAbsoluteValue(context).x, 40.0);
+    EXPECT_EQ(object->getSize()->getAbsoluteValue(context).y, 20.0);
+
+    // A size the user set stays when another file is chosen; a missing file answers false.
+    object->getSize()->setAbsoluteValue(NCore::Point2D{70, 70}, context);
+    object->getImageFile()->setValue(writePicture("other.png"), context);
+    EXPECT_TRUE(object->parameterChanged(object->getImageFile(), context));
+    EXPECT_EQ(object->getNameValue(), "other");
+    EXPECT_EQ(object->getSize()->getAbsoluteValue(context).x, 70.0);
+    object->getImageFile()->setValue(scratchPath("gone.png"), context);
+    EXPECT_FALSE(object->parameterChanged(object->getImageFile(), context));
+    EXPECT_EQ(object->getNameValue(), "other");
+
+    // "Manual" offers the source transform; the other modes do not.
+    object->getResize()->setValue("Fit", context);
+    EXPECT_TRUE(object->parameterChanged(object->getResize(), context));
+    EXPECT_FALSE(object->getSourceScale()->getIsEnabledValue());
+    EXPECT_FALSE(object->getSourceOffset()->getIsEnabledValue());
+    object->getResize()->setValue("Manual", context);
+    EXPECT_TRUE(object->parameterChanged(object->getResize(), context));
+    EXPECT_TRUE(object->getSourceRotate()->getIsEnabledValue());
+}
+
+TEST(ImageObject, ABoxForAPictureKeepsToTheCanvas)
+{
+    struct Case
+    {
+        QSizeF picture, canvas, box;
+    };
+    const Case cases[] = {
+        {{4000, 3000}, {1920, 1080}, {1440, 1080}},
+        {{3000, 4000}, {1920, 1080}, {1080 / static_cast<double>(4000.0f / 3000.0f), 1080}},
+        {{1500, 1600}, {1000, 2000}, {1500, 1600}},
+        {{400, 300}, {1920, 1080}, {400, 300}},
+        // Without a known canvas the picture keeps its size.
+        {{400, 300}, {0, 0}, {400, 300}},
+    };
+    for (const auto& c : cases) {
+        const QSizeF box = OImageObject::boxForPicture(c.picture.width(), c.picture.height(), c.canvas);
+        EXPECT_NEAR(box.width(), c.box.width(), 1e-3) << c.picture.width();
+        EXPECT_NEAR(box.height(), c.box.height(), 1e-3) << c.picture.width();
+    }
+    EXPECT_TRUE(OImageObject::boxForPicture(0, 100, QSizeF(10, 10)).isEmpty());
+}
+
+TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
+{
+    const std::string folder = scratchPath("holiday.set");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    writePicture("holiday.set/a.png", Qt::red, Qt::red);
+    writePicture("holiday.set/b.png", Qt::blue, Qt::blue);
+    const auto object = placed<OImageDirObject>(50, 50, 100, 100);
+    object->getImageDir()->setValue(folder);
+    object->getResize()->setValue("Stretch");
+    const Colour expected[] = {Red, Blue, White, White};
+    for (uint64_t index = 0; index < 4; ++index) {
+        const auto documentFrame = NModel::MDocumentFrame::Create(nullptr);
+        documentFrame->setIndexValue(index);
+        const auto context = NProcess::MOperationContext::Create(object, documentFrame, nullptr, nullptr);
+        EXPECT_EQ(colourAt(render(object, context), 50, 50), expected[index]) << index;
+    }
+    EXPECT_EQ(object->getSourcePath(nullptr),
+              NMedia::MMediaFile::Cast(object->getDrawingMedia())->getAbsolutePath());
+}

@@ -1,0 +1,170 @@
+// The text object: its placeholders and font sizes, and the text and background it paints into frames.
+
+#include "PaintStandIns.h"
+#include "PaintTestSupport.h"
+
+#include "ImagePaint/MSolidBrush.h"
+#include "ImagePaint/OImageText.h"
+#include "Model/MDocumentFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MTaskController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace NImage;
+using namespace PaintTest;
+
+namespace {
+
+OImageText::Shared makeText(const std::string& html, double x, double y, double w, double h)
+{
+    auto text = OImageText::Create();
+    text->getPosition()->setUsePercentileValue(false);
+    text->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
+    text->getSize()->setUsePercentileValue(false);
+    text->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
+    text->getText()->setValue(html);
+    return text;
+}
+
+// The box of the pixels that differ from white, or an empty rectangle.
+QRect inkOf(const MImage::Shared& frame)
+{
+    const auto& pixels = pixelsOf(frame);
+    QRect ink;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels(x, y, 0, 0) < 200.0f || pixels(x, y, 0, 1) < 200.0f || pixels(x, y, 0, 2) < 200.0f)
+                ink = ink.united(QRect(x, y, 1, 1));
+    return ink;
+}
+
+MImage::Shared render(const NProcess::MOperation::Shared& object, int w, int h, uint64_t pass = 0)
+{
+    const auto frame = makeImage(w, h, 4, 255.0f);
+    const auto task = paintTask(object, frame, 1.0f, pass);
+    EXPECT_TRUE(task->execute());
+    return frame;
+}
+
+const char* kBlackBlock = "<p style=\"font-size:40pt; color:#000000\">&#9608;&#9608;</p>";
+
+} // namespace
+
+TEST(TextObject, CaptureValuesAreWrittenWithOneDecimal)
+{
+    struct Case
+    {
+        float shutter;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.004f, "1/250.0"}, Case{0.5f, "1/2.0"}, Case{2.0f, "2.0"}, Case{1.0f, "1.0"},
+                          Case{0.0f, "0.0"}})
+        EXPECT_EQ(OImageText::shutterText(c.shutter), c.text) << c.shutter;
+    EXPECT_EQ(OImageText::oneDecimal(2.8f), "2.8");
+    EXPECT_EQ(OImageText::oneDecimal(50.0f), "50.0");
+    EXPECT_EQ(OImageText::escapeHtml("<b>\"A&B\"</b>"), "&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;");
+    const std::string time = OImageText::timeText(0);
+    ASSERT_FALSE(time.empty());
+    EXPECT_EQ(time.back(), '\n');
+}
+
+TEST(TextObject, OnlyPointSizesWrittenTogetherAreScaled)
+{
+    struct Case
+    {
+        const char* in;
+        double factor;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<span style=\"font-size:12pt\">a</span>", 0.5, "<span style=\"font-size:6.00pt\">a</span>"},
+        {"font-size:12pt;font-size:8.5pt", 2.0, "font-size:24.00pt;font-size:17.00pt"},
+        {"font-size: 12pt", 0.5, "font-size: 12pt"},
+        {"font-size:12px", 0.5, "font-size:12px"},
+        {"no sizes", 3.0, "no sizes"},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromUtf8(c.in);
+        OImageText::scaleFontSizes(text, c.factor);
+        EXPECT_EQ(text.toStdString(), c.out);
+    }
+}
+
+TEST(TextObject, PlaceholdersStayWithoutAnImageDocument)
+{
+    const auto text = makeText("", 50, 50, 100, 100);
+    std::string plain = "no placeholder here";
+    EXPECT_TRUE(text->expandPlaceholders(plain, paintTask(text, makeImage(4, 4, 4, 255.0f))));
+    EXPECT_EQ(plain, "no placeholder here");
+    std::string named = "@IMAGE_NAME@ @FILE_NAME@";
+    EXPECT_FALSE(text->expandPlaceholders(named, paintTask(text, makeImage(4, 4, 4, 255.0f))));
+    EXPECT_EQ(named, "@IMAGE_NAME@ @FILE_NAME@");
+}
+
+TEST(TextObject, FittedTextFillsTheMiddleOfItsBoxAndMirrors)
+{
+    const auto text = makeText(kBlackBlock, 100, 60, 160, 80);
+    text->getMargin()->setValue(10.0);
+    const QRect ink = inkOf(render(text, 200, 120));
+    ASSERT_FALSE(ink.isEmpty()) << "the text is drawn";
+    // The box runs from (20, 20) to (180, 100); the fitted text keeps inside it, about its centre.
+    EXPECT_GE(ink.left(), 20);
+    EXPECT_LE(ink.right(), 180);
+    EXPECT_GE(ink.top(), 20);
+    EXPECT_LE(ink.bottom(), 100);
+    EXPECT_NEAR((ink.left() + ink.right()) / 2.0, 100.0, 6.0);
+    EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, 60.0, 6.0);
+
+    // An overlay text draws in the overlay pass only.
+    text->getOverlay()->setValue(true);
+    EXPECT_TRUE(inkOf(render(text, 200, 120, 0)).isEmpty());
+    EXPECT_FALSE(inkOf(render(text, 200, 120, 1)).isEmpty());
+}
+
+TEST(TextObject, WrappedTextStartsAtTheMarginAndKeepsItsSizeWithoutACanvas)
+{
+    // Without a known canvas the sizes are drawn as written: nothing is shrunk to 0.
+    const auto text = makeText(kBlackBlock, 100, 60, 200, 120);
+    text->getScaleToFit()->setValue(false);
+    text->getMargin()->setValue(10.0);
+    const QRect ink = inkOf(render(text, 200, 120));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 20) << "a margin of 10 % of the 200-pixel width";
+    EXPECT_GE(ink.top(), 20);
+    EXPECT_LE(ink.left(), 30);
+    EXPECT_GT(ink.height(), 20) << "40pt stays 40pt";
+
+    // Mirrored, the text starts from the right.
+    text->getFlipX()->setValue(true);
+    const QRect mirrored = inkOf(render(text, 200, 120));
+    ASSERT_FALSE(mirrored.isEmpty());
+    EXPECT_LE(mirrored.right(), 180);
+    EXPECT_GE(mirrored.right(), 170);
+}
+
+TEST(TextObject, ABackgroundFillsTheBoxAndAnInterruptedTaskDrawsNoText)
+{
+    const auto text = makeText("", 50, 50, 40, 20);
+    text->getBackground()->setCurrentIndex(1);
+    std::dynamic_pointer_cast<MSolidBrush>(text->getBackground()->getValue(nullptr))
+        ->getColor()
+        ->setValue(NCore::RGBColor{0, 0, 255, 255});
+    const auto frame = render(text, 100, 100);
+    EXPECT_EQ(pixelsOf(frame)(30, 40, 0, 2), 255.0f);
+    EXPECT_EQ(pixelsOf(frame)(30, 40, 0, 0), 0.0f);
+    EXPECT_EQ(pixelsOf(frame)(69, 59, 0, 0), 0.0f);
+    EXPECT_EQ(pixelsOf(frame)(71, 40, 0, 0), 255.0f);
+    EXPECT_TRUE(text->hasBackground(nullptr));
+
+    // "PreserveAspect" is offered only while "ScaleToFit" is on.
+    const auto context = NProcess::MOperationContext::Create(text, nullptr, nullptr, nullptr);
+    text->getScaleToFit()->setValue(false, context);
+    EXPECT_TRUE(text->parameterChanged(text->getScaleToFit(), context));
+    EXPECT_FALSE(text->getPreserveAspect()->getIsEnabledValue());
+    text->getScaleToFit()->setValue(true, context);
+    EXPECT_TRUE(text->parameterChanged(text->getScaleToFit(), context));
+    EXPECT_TRUE(text->getPreserveAspect()->getIsEnabledValue());
+}

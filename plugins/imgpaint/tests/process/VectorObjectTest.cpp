@@ -1,0 +1,120 @@
+// The vector object: whole SVG files drawn into the box, stretched or fitted, mirrored, and damaged files.
+
+#include "PaintTestSupport.h"
+
+#include "ImagePaint/OImageVector.h"
+#include "Process/MOperationContext.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace NImage;
+using namespace PaintTest;
+
+namespace {
+
+// A drawing of 100 by 100 units: red on the left half, blue on the right.
+const char* kHalves =
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100' width='100' height='100'>"
+    "<rect x='0' y='0' width='50' height='100' fill='#ff0000'/>"
+    "<rect x='50' y='0' width='50' height='100' fill='#0000ff'/></svg>";
+
+OImageVector::Shared vectorOf(const std::string& file, double w, double h)
+{
+    auto vector = OImageVector::Create();
+    vector->getPosition()->setUsePercentileValue(false);
+    vector->getPosition()->setAbsoluteValue(NCore::Point2D{w / 2, h / 2});
+    vector->getSize()->setUsePercentileValue(false);
+    vector->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
+    vector->getVectorFile()->setValue(file);
+    return vector;
+}
+
+std::vector<int> rgb(const MImage::Shared& frame, int x, int y)
+{
+    const auto& p = pixelsOf(frame);
+    return {static_cast<int>(p(x, y, 0, 0)), static_cast<int>(p(x, y, 0, 1)),
+            static_cast<int>(p(x, y, 0, 2))};
+}
+
+MImage::Shared render(const NProcess::MOperation::Shared& object, int w, int h)
+{
+    const auto frame = makeImage(w, h, 4, 255.0f);
+    EXPECT_TRUE(paintTask(object, frame)->execute());
+    return frame;
+}
+
+const std::vector<int> kRed{255, 0, 0};
+const std::vector<int> kBlue{0, 0, 255};
+const std::vector<int> kWhite{255, 255, 255};
+
+} // namespace
+
+TEST(VectorObject, StretchesOrFitsTheDrawingAndMirrorsIt)
+{
+    // The extension in any letter case names an SVG file.
+    const std::string file = scratchPath("halves.SVG");
+    ASSERT_TRUE(writeText(file, kHalves));
+    const auto vector = vectorOf(file, 200, 100);
+    auto frame = render(vector, 200, 100);
+    EXPECT_EQ(rgb(frame, 5, 50), kRed) << "stretched to the whole box";
+    EXPECT_EQ(rgb(frame, 195, 50), kBlue);
+    EXPECT_EQ(rgb(frame, 95, 50), kRed);
+
+    vector->getPreserveAspect()->setValue(true);
+    frame = render(vector, 200, 100);
+    EXPECT_EQ(rgb(frame, 25, 50), kWhite) << "fitted: 50 pixels free on either side";
+    EXPECT_EQ(rgb(frame, 55, 50), kRed);
+    EXPECT_EQ(rgb(frame, 145, 50), kBlue);
+    EXPECT_EQ(rgb(frame, 175, 50), kWhite);
+
+    vector->getFlipX()->setValue(true);
+    frame = render(vector, 200, 100);
+    EXPECT_EQ(rgb(frame, 55, 50), kBlue);
+    EXPECT_EQ(rgb(frame, 145, 50), kRed);
+}
+
+TEST(VectorObject, DamagedOrMissingFilesDrawNothing)
+{
+    for (const char* text : {"<svg><rect width='10'", "not svg at all", ""}) {
+        const std::string file = scratchPath("damaged.svg");
+        ASSERT_TRUE(writeText(file, text));
+        const auto vector = vectorOf(file, 40, 40);
+        EXPECT_EQ(rgb(render(vector, 40, 40), 20, 20), kWhite) << text;
+    }
+    EXPECT_EQ(rgb(render(vectorOf(scratchPath("none.svg"), 40, 40), 40, 40), 20, 20), kWhite);
+}
+
+TEST(VectorObject, ChoosingAFileNamesTheObjectAndGivesADefaultBoxItsAspect)
+{
+    const std::string file = scratchPath("logo.svg");
+    ASSERT_TRUE(writeText(file,
+                          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 100'><rect width='400' "
+                          "height='100' fill='#00ff00'/></svg>"));
+    const auto vector = OImageVector::Create();
+    vector->getSize()->setUsePercentileValue(false);
+    const auto context = NProcess::MOperationContext::Create(vector, nullptr, nullptr, nullptr);
+    const double width = vector->getSize()->getAbsoluteValue(context).x;
+    vector->getVectorFile()->setValue(file, context);
+    EXPECT_TRUE(vector->parameterChanged(vector->getVectorFile(), context));
+    EXPECT_EQ(vector->getNameValue(), "logo");
+    EXPECT_NEAR(vector->getSize()->getAbsoluteValue(context).y, width / 4, 1e-3);
+    EXPECT_TRUE(vector->getSize()->hasDefaultValue(context));
+}
+
+TEST(VectorObject, WorkersDrawOneDrawingAtOnceAlike)
+{
+    const std::string file = scratchPath("shared.svg");
+    ASSERT_TRUE(writeText(file, kHalves));
+    const auto vector = vectorOf(file, 60, 60);
+    vector->getRotate()->setValue(30.0);
+    std::vector<MImage::Shared> frames(4);
+    std::vector<std::thread> workers;
+    for (auto& frame : frames)
+        workers.emplace_back([&vector, &frame] { frame = render(vector, 60, 60); });
+    for (auto& worker : workers)
+        worker.join();
+    for (const auto& frame : frames)
+        EXPECT_EQ(pixelsOf(frame), pixelsOf(frames[0]));
+}

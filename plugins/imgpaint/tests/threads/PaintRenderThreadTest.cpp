@@ -1,0 +1,126 @@
+// Workers rendering frames of one project at once: every painted object of the project is shared by them,
+// and each frame comes out as it does when rendered alone.
+
+#include "PaintTestSupport.h"
+
+#include "ImageModel/MImageFileMedia.h"
+#include "ImagePaint/MSolidBrush.h"
+#include "ImagePaint/OImageEllipse.h"
+#include "ImagePaint/OImageFileObject.h"
+#include "ImagePaint/OImageHalftone.h"
+#include "ImagePaint/OImageParticleGenerator.h"
+#include "ImagePaint/OImageRectangle.h"
+#include "ImagePaint/OImageShapeFile.h"
+#include "ImagePaint/OImageStar.h"
+#include "ImagePaint/OImageText.h"
+#include "ImagePaint/OImageVector.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <thread>
+
+using namespace NImage;
+using namespace PaintTest;
+
+namespace {
+
+template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
+{
+    auto object = T::Create();
+    object->getPosition()->setUsePercentileValue(false);
+    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
+    object->getSize()->setUsePercentileValue(false);
+    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
+    return object;
+}
+
+void solidFill(const std::shared_ptr<OImageShape>& shape, const NCore::RGBColor& colour)
+{
+    shape->getFill()->setCurrentIndex(1);
+    std::dynamic_pointer_cast<MSolidBrush>(shape->getFill()->getValue(nullptr))->getColor()->setValue(colour);
+}
+
+std::vector<NProcess::MOperation::Shared> makeProject()
+{
+    (void)NImage::MImageFileMedia::Class();
+    std::vector<NProcess::MOperation::Shared> project;
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const std::string picturePath = scratchPath("thread-picture.png");
+    EXPECT_TRUE(picture.save(QString::fromStdString(picturePath), "PNG"));
+    auto image = placed<OImageFileObject>(60, 40, 80, 50);
+    image->getImageFile()->setValue(picturePath);
+    image->getResize()->setValue("Fill");
+    project.push_back(image);
+
+    auto rectangle = placed<OImageRectangle>(30, 30, 40, 30);
+    solidFill(rectangle, NCore::RGBColor{200, 0, 0, 255});
+    rectangle->getRotate()->setValue(20.0);
+    project.push_back(rectangle);
+    auto ellipse = placed<OImageEllipse>(90, 60, 50, 30);
+    solidFill(ellipse, NCore::RGBColor{0, 0, 200, 255});
+    project.push_back(ellipse);
+    auto star = placed<OImageStar>(60, 60, 40, 40);
+    solidFill(star, NCore::RGBColor{250, 250, 0, 255});
+    project.push_back(star);
+
+    const std::string shapePath = scratchPath("thread-shape.svg");
+    EXPECT_TRUE(writeText(shapePath, "<svg><path d='M0 0 L10 5 L0 10 Z'/></svg>"));
+    auto shapeFile = placed<OImageShapeFile>(100, 20, 30, 30);
+    shapeFile->getShapeFile()->setValue(shapePath);
+    project.push_back(shapeFile);
+
+    const std::string vectorPath = scratchPath("thread-vector.svg");
+    EXPECT_TRUE(writeText(vectorPath, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                      "<circle cx='5' cy='5' r='4' fill='#ff00ff'/></svg>"));
+    auto vector = placed<OImageVector>(20, 70, 30, 30);
+    vector->getVectorFile()->setValue(vectorPath);
+    project.push_back(vector);
+
+    auto text = placed<OImageText>(60, 20, 100, 30);
+    text->getText()->setValue("<p style=\"font-size:20pt\">Frame</p>");
+    project.push_back(text);
+
+    auto particles = OImageParticleGenerator::Create();
+    particles->getDensity()->setValue(15);
+    particles->getSeed()->setValue(77);
+    project.push_back(particles);
+    project.push_back(OImageHalftone::Create());
+    return project;
+}
+
+MImage::Shared renderFrame(const std::vector<NProcess::MOperation::Shared>& project)
+{
+    const auto frame = makeImage(120, 90, 4, 255.0f);
+    for (const auto& operation : project)
+        for (uint64_t pass = 0; pass <= 1; ++pass)
+            EXPECT_TRUE(paintTask(operation, frame, 1.0f, pass)->execute());
+    return frame;
+}
+
+} // namespace
+
+TEST(PaintRendering, TwoWorkersRenderTheFramesOfOneProjectAtOnceAsAlone)
+{
+    const auto project = makeProject();
+    const auto alone = renderFrame(project);
+    constexpr int kFrames = 3;
+    std::vector<MImage::Shared> first(kFrames);
+    std::vector<MImage::Shared> second(kFrames);
+    std::thread a([&] {
+        for (auto& frame : first)
+            frame = renderFrame(project);
+    });
+    std::thread b([&] {
+        for (auto& frame : second)
+            frame = renderFrame(project);
+    });
+    a.join();
+    b.join();
+    for (int i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(pixelsOf(first[i]), pixelsOf(alone)) << i;
+        EXPECT_EQ(pixelsOf(second[i]), pixelsOf(alone)) << i;
+    }
+}
