@@ -1,4 +1,5 @@
 #include "ImagePaint/OImageCanvasFill.h"
+#include "ImagePaint/PreviewOutline.h"
 
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MImagePaintObject.h"
@@ -37,19 +38,10 @@ bool OImageCanvasFill::initialize()
     return true;
 }
 
-namespace {
-
-bool interrupted(const NProcess::MTask::Shared& task)
-{
-    return task && task->getController() && task->getController()->interrupt();
-}
-
-} // namespace
-
 bool OImageCanvasFill::doExecute(const TaskShared& task)
 {
     const auto image = getOutputImage(task);
-    if (!image || !image->getImage() || interrupted(task))
+    if (!image || !image->getImage() || PreviewOutline::interrupted(task))
         return false;
     const auto choice = getBackground();
     const auto brush = std::dynamic_pointer_cast<MAbstractBrush>(
@@ -73,7 +65,7 @@ bool OImageCanvasFill::doExecute(const TaskShared& task)
         if (!qImageToImage(picture, image))
             return false;
     }
-    return !interrupted(task);
+    return !PreviewOutline::interrupted(task);
 }
 
 } // namespace NImage

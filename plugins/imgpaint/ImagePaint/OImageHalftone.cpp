@@ -1,4 +1,5 @@
 #include "ImagePaint/OImageHalftone.h"
+#include "ImagePaint/PreviewOutline.h"
 
 #include "ImagePaint/MHalftoneBrush.h"
 #include "ImagePaint/ObjectFields.h"
@@ -47,11 +48,6 @@ void defineHalftoneFields(const std::shared_ptr<MType>& type)
     (void)ObjectFields::addField(type, "DotShape", "MObjectChoiceParameter",
                                  &OImageHalftone::private_getDotShape, &OImageHalftone::private_setDotShape,
                                  std::string(), group);
-}
-
-bool interrupted(const NProcess::MTask::Shared& task)
-{
-    return task && task->getController() && task->getController()->interrupt();
 }
 
 float lumaOf(float red, float green, float blue)
@@ -129,7 +125,7 @@ bool OImageHalftone::doExecute(const TaskShared& task)
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;
-    if (interrupted(task))
+    if (PreviewOutline::interrupted(task))
         return false;
     auto& pixels = *static_cast<ToolkitImage*>(image->getImage());
     const int width = pixels.width();

@@ -1,6 +1,6 @@
 #include "ImagePaint/OImageLight.h"
+#include "ImagePaint/PaintNumbers.h"
 
-#include "Core/FloatingPoint.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PreviewOutline.h"
 #include "Media/ImageToolkit.h"
@@ -34,11 +34,6 @@ void defineLightFields(const std::shared_ptr<MType>& type)
     (void)ObjectFields::addField(type, "LightColor", "MColorParameter", &OImageLight::private_getLightColor,
                                  &OImageLight::private_setLightColor, "Color", nullptr);
     ObjectFields::setHidden(type, "Blend", true);
-}
-
-bool nearly(double a, double b)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
 }
 
 } // namespace
@@ -94,9 +89,9 @@ bool OImageLight::doExecute(const TaskShared& task)
     const double amount = getColorAmount() ? getColorAmount()->getValue(context) : 0.0;
     const NCore::RGBColor colour =
         getLightColor() ? getLightColor()->getValue(context) : NCore::RGBColor{255, 255, 255, 255};
-    const bool white = nearly(colour.red, 255) && nearly(colour.green, 255) && nearly(colour.blue, 255) &&
-                       nearly(colour.alpha, 255);
-    const bool tinted = !nearly(amount, 0.0) && !white;
+    const bool white = nearlyEqual(colour.red, 255) && nearlyEqual(colour.green, 255) &&
+                       nearlyEqual(colour.blue, 255) && nearlyEqual(colour.alpha, 255);
+    const bool tinted = !nearlyEqual(amount, 0.0) && !white;
     double light[3] = {255.0, 255.0, 255.0};
     if (tinted) {
         const double mix = std::clamp(amount, 0.0, 1.0);

@@ -1,7 +1,7 @@
 #include "ImagePaint/OImageObject.h"
+#include "ImagePaint/PaintNumbers.h"
 
 #include "Core/File.h"
-#include "Core/FloatingPoint.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/QImageConversion.h"
@@ -23,11 +23,6 @@ using namespace NReflection;
 using NProcess::MOperationContext;
 
 namespace {
-
-bool nearly(double a, double b)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
-}
 
 void defineImageObjectFields(const std::shared_ptr<MType>& type)
 {
@@ -303,7 +298,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
         std::lock_guard<std::mutex> lock(getSourceImageLock());
         if (getSourceImageCache().find(key, record) &&
             (record.modificationTime != NCore::File::modificationTime(path) ||
-             !nearly(record.scale, scale))) {
+             !nearlyEqual(record.scale, scale))) {
             getSourceImageCache().erase(key);
             record = SourceImage();
         }
@@ -374,7 +369,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     const QPointF centre(W / 2, H / 2);
     if (mode == "Manual") {
         double z = std::max(W / w, H / h);
-        if (!nearly(k, 1.0))
+        if (!nearlyEqual(k, 1.0))
             z *= k;
         fx = fy = z;
     } else if (mode == "Fit") {
@@ -391,7 +386,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
         anchor = centre;
         angle = 0.0;
     }
-    if (!preview && (!nearly(fx, 1.0) || !nearly(fy, 1.0))) {
+    if (!preview && (!nearlyEqual(fx, 1.0) || !nearlyEqual(fy, 1.0))) {
         const int scaledWidth = static_cast<int>(std::trunc(w * fx));
         const int scaledHeight = static_cast<int>(std::trunc(h * fy));
         // A picture scaled to nothing has nothing to draw.
@@ -425,9 +420,9 @@ bool OImageObject::drawSourceImage(const QImage& source, QImage& destination, co
     painter.translate(anchor);
     if (mirrorX || mirrorY)
         painter.scale(mirrorX ? -1.0 : 1.0, mirrorY ? -1.0 : 1.0);
-    if (!nearly(fx, 1.0) || !nearly(fy, 1.0))
+    if (!nearlyEqual(fx, 1.0) || !nearlyEqual(fy, 1.0))
         painter.scale(fx, fy);
-    if (!nearly(angle, 0.0))
+    if (!nearlyEqual(angle, 0.0))
         painter.rotate(angle);
     painter.translate(-source.width() / 2.0, -source.height() / 2.0);
     painter.drawImage(QPointF(0, 0), source);

@@ -1,6 +1,6 @@
 #include "ImagePaint/OImageText.h"
+#include "ImagePaint/PaintNumbers.h"
 
-#include "Core/FloatingPoint.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MNoBrush.h"
 #include "ImagePaint/OImageShape.h"
@@ -63,11 +63,6 @@ void defineTextFields(const std::shared_ptr<MType>& type)
                                  std::string(), background);
     for (const char* shown : {"SourceParameters", "Resize", "ScaleToFit", "PreserveAspect"})
         ObjectFields::setHidden(type, shown, false);
-}
-
-bool nearlyEqual(double a, double b)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
 }
 
 template <class T> std::shared_ptr<T> fieldOf(const std::shared_ptr<MCompound>& compound, const char* name)

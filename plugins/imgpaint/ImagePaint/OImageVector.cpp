@@ -1,8 +1,8 @@
 #include "ImagePaint/OImageVector.h"
+#include "ImagePaint/PaintNumbers.h"
 
 #include "Command/MFileFilter.h"
 #include "Core/File.h"
-#include "Core/FloatingPoint.h"
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/ObjectFields.h"
@@ -35,11 +35,6 @@ void defineVectorFields(const std::shared_ptr<MType>& type)
                                  &OImageVector::private_setVectorFile, "Vector File", source);
     ObjectFields::setHidden(type, "ScaleToFit", true);
     ObjectFields::setHidden(type, "PreserveAspect", false);
-}
-
-bool nearly(double a, double b)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
 }
 
 } // namespace
@@ -206,10 +201,10 @@ void OImageVector::renderVector(QPainter& painter, const TaskShared& task, const
     const auto context = getOperationContext(task);
     painter.save();
     painter.translate(box.width() / 2, box.height() / 2);
-    if (!nearly(angle, 0.0) &&
+    if (!nearlyEqual(angle, 0.0) &&
         (PaintContextItems::getContextImage(task) || !context || !context->getIsPreviewValue()))
         painter.rotate(angle);
-    if (!nearly(kx, 1.0) || !nearly(ky, 1.0))
+    if (!nearlyEqual(kx, 1.0) || !nearlyEqual(ky, 1.0))
         painter.scale(kx, ky);
     painter.translate(-vw / 2, -vh / 2);
     renderer->render(&painter, QRectF(0, 0, vw, vh));

@@ -1,6 +1,6 @@
 #include "ImagePaint/OImageWarpObject.h"
+#include "ImagePaint/PaintNumbers.h"
 
-#include "Core/FloatingPoint.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PreviewOutline.h"
 #include "Media/ImageToolkit.h"
@@ -29,11 +29,6 @@ void defineWarpFields(const std::shared_ptr<MType>& type)
     for (const char* hidden : {"Overlay", "FlipX", "FlipY", "Opacity", "SourceParameters", "ScaleToFit",
                                "PreserveAspect", "SourceScale", "SourceRotate", "Blend"})
         ObjectFields::setHidden(type, hidden, true);
-}
-
-bool nearlyZero(double value)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(value, 0.0, 0.001, 0.001);
 }
 
 } // namespace
@@ -88,7 +83,7 @@ bool OImageWarpObject::doExecute(const TaskShared& task)
     const double rx = box.width() / 2.0;
     const double ry = box.height() / 2.0;
     // Nothing to bend, or no area to bend it in.
-    if ((nearlyZero(distorsion) && nearlyZero(zoom)) || !(rx > 0.0) || !(ry > 0.0))
+    if ((nearlyEqual(distorsion, 0.0) && nearlyEqual(zoom, 0.0)) || !(rx > 0.0) || !(ry > 0.0))
         return true;
     auto& pixels = *static_cast<NMedia::ToolkitImage*>(image->getImage());
     const NMedia::ToolkitImage source(pixels);
