@@ -11,6 +11,14 @@ namespace ProcessUi {
 
 using namespace NReflection;
 
+// A control that has the focus when its editor goes reports the end of its edit while the editor's own
+// parts are already destroyed; the editor's slots must not run then, so the controls are cut off first.
+UiAbstractParameterWidget::~UiAbstractParameterWidget()
+{
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
+}
+
 bool UiAbstractParameterWidget::initialize()
 {
     CoreUi::UiEntityWidget::initialize();

@@ -19,6 +19,7 @@ class UiAbstractParameterWidget : public CoreUi::UiEntityWidget
 
 public:
     explicit UiAbstractParameterWidget(QWidget* parent = nullptr) : CoreUi::UiEntityWidget(parent) {}
+    ~UiAbstractParameterWidget() override;
 
     bool initialize() override;
 
