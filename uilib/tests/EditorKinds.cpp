@@ -1,5 +1,6 @@
 #include "EditorKinds.h"
 
+#include "Process/MCubicSpline.h"
 #include "Process/MDoubleParameter.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -42,7 +43,7 @@ ZAVREK_DEFINE_CLASS(EditorKindsEffect, "MOperation", EditorKindsEffect_FIELDS,
 
 std::shared_ptr<MSpline> threeKnotCurve(const std::string& name)
 {
-    auto curve = MSpline::Create();
+    std::shared_ptr<MSpline> curve = MCubicSpline::Create();
     curve->setNameValue(name);
     curve->setKnots({{0.f, 0.f}, {128.f, 100.f}, {255.f, 255.f}});
     curve->setLimit(0, 255, 255, 0);

@@ -297,8 +297,9 @@ TEST(PointProportion, TheOtherComponentKeepsTheStoredShapeUnlessThereIsNone)
         double other = -1;
         EXPECT_EQ(UiPointParameter::proportional(c.stored, c.fromFirst, c.value, other), c.gives)
             << c.stored.x << "," << c.stored.y << " from " << (c.fromFirst ? "first" : "second");
-        if (c.gives)
+        if (c.gives) {
             EXPECT_DOUBLE_EQ(other, c.other);
+        }
     }
 }
 
@@ -542,13 +543,14 @@ TEST_F(EditorFixture, FileAndFolderPathsAreTypedOrChosen)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-        dialog->selectFile(folder.path());
+        // The folder is chosen by entering it: a selection of its name in the parent would wait for the
+        // dialog's file model to have read the parent.
+        dialog->setDirectory(folder.path());
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const int steps = undoSteps();
     chooser->browseButton()->click();
-    EXPECT_EQ(QDir(QString::fromStdString(target->getValue())), QDir(folder.path()))
-        << target->getValue() << " " << folder.path().toStdString();
+    EXPECT_EQ(QDir(QString::fromStdString(target->getValue())), QDir(folder.path()));
     EXPECT_EQ(undoSteps(), steps) << "a chosen folder is written live";
 }
 
