@@ -187,7 +187,15 @@ void HSRadialColorPicker::renderWheel()
         painter.setBrush(fade);
         painter.drawEllipse(disc);
     }
-    ring.setAlphaChannel(mask);
+    // The mask's grey becomes the ring's alpha pixel by pixel: QImage::setAlphaChannel leaves colour
+    // above alpha in a premultiplied result, which source-over then blends into petals at bright values.
+    for (int y = 0; y < ring.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(ring.scanLine(y));
+        const auto* alpha = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < ring.width(); ++x)
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+                            qAlpha(line[x]) * qGray(alpha[x]) / 255);
+    }
 
     QImage wheel(size, QImage::Format_ARGB32);
     wheel.fill(Qt::transparent);
