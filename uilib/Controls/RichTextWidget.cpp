@@ -335,7 +335,12 @@ void RichTextWidget::clipboardDataChanged()
 void RichTextWidget::fontChanged(const QFont& font)
 {
     m_comboFont->setCurrentIndex(m_comboFont->findText(QFontInfo(font).family()));
-    m_comboSize->setCurrentIndex(m_comboSize->findText(QString::number(static_cast<int>(font.pointSizeF()))));
+    // A fractional size shows its own entry (a typed size is added to the list): its whole number would
+    // be taken up again by the combo's second activation of the same Enter and undo the typed size.
+    const qreal size = font.pointSizeF();
+    const int whole = static_cast<int>(size);
+    m_comboSize->setCurrentIndex(
+        m_comboSize->findText(size == whole ? QString::number(whole) : QString::number(size)));
     m_actionTextBold->setChecked(font.weight() > QFont::Normal);
     m_actionTextItalic->setChecked(font.style() != QFont::StyleNormal);
     m_actionTextUnderline->setChecked(font.underline());
