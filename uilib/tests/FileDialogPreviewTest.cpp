@@ -56,7 +56,8 @@ TEST(FileDialogTexts, SizesRatiosAndDrawingSizes)
     EXPECT_EQ(WFileDialog::ratioText({100, 0}), "") << "a view box without height has no ratio";
 
     EXPECT_EQ(WIconProvider::svgDrawingSize({300, 100}, 32, 32), QSize(96, 32));
-    EXPECT_EQ(WIconProvider::svgDrawingSize({100, 300}, 32, 32), QSize(32, 96)) << "a square target fits the width";
+    EXPECT_EQ(WIconProvider::svgDrawingSize({100, 300}, 32, 32), QSize(32, 96))
+        << "a square target fits the width";
     EXPECT_TRUE(WIconProvider::svgDrawingSize({300, 0}, 32, 32).isEmpty());
     EXPECT_LE(WIconProvider::svgDrawingSize({1000000, 1}, 128, 64).width(), WIconProvider::MaxDrawingSide);
     EXPECT_EQ(WIconProvider::fitSize({400, 200}, 128, 64), QSize(128, 64));
