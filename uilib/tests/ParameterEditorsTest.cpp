@@ -136,6 +136,18 @@ TEST_F(EditorFixture, TheListGivesEveryKindItsEditorAndPutsMembersIntoTheirGroup
     list->show();
     QApplication::processEvents();
     EXPECT_FALSE(ZavrekTest::renderToPng(list, "parameter-editors").isEmpty());
+
+    // The colour sections open in place, below their rows.
+    auto* tint = qobject_cast<UiColorParameter*>(list->findParameterWidget("Tint"));
+    auto* shade = qobject_cast<UiRGBColorParameter*>(list->findParameterWidget("Shade"));
+    ASSERT_TRUE(tint && shade);
+    QTest::mousePress(tint->panel()->getExpandButton(), Qt::LeftButton);
+    QTest::mousePress(shade->colorPanel()->getExpandButton(), Qt::LeftButton);
+    EXPECT_TRUE(effect->getTint()->getIsExpandedValue());
+    list->resize(460, list->sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_TRUE(tint->picker()->isVisibleTo(list));
+    EXPECT_FALSE(ZavrekTest::renderToPng(list, "parameter-editors-open").isEmpty());
     delete runnable;
 }
 
