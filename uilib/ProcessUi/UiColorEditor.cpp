@@ -4,6 +4,7 @@
 #include "Controls/ExpandButton.h"
 #include "Process/MColorParameter.h"
 #include "ProcessUi/ColorText.h"
+#include "Reflection/MColor.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -76,6 +77,18 @@ void UiColorEditor::writeColorValue(const NCore::RGBColor& color)
     if (auto parameter = colorParameter())
         parameter->setValue(color, getContext());
     emit parameterValueChanged();
+}
+
+void UiColorEditor::recordColorEdit(NCore::RGBColor& start)
+{
+    if (!colorParameter())
+        return;
+    const NCore::RGBColor current = parameterColor();
+    if (ColorText::equal(current, start))
+        return;
+    // The step holds the colour the user set, alpha and fractions included, as written live.
+    (void)recordValueChange(NReflection::MColor::Create(start), NReflection::MColor::Create(current));
+    start = current;
 }
 
 } // namespace ProcessUi

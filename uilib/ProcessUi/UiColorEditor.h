@@ -39,6 +39,10 @@ protected:
     static void updateSwatch(AccordionPanel* panel, const NCore::RGBColor& color);
     // Written live, without an undo step.
     void writeColorValue(const NCore::RGBColor& color);
+    // Records the edit from the start colour to the parameter's colour as one undo step, when they differ,
+    // and makes the parameter's colour the new start, so that a second end of the same edit records
+    // nothing.
+    void recordColorEdit(NCore::RGBColor& start);
 };
 
 } // namespace ProcessUi

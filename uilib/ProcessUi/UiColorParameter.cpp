@@ -164,15 +164,7 @@ void UiColorParameter::colorEditStarted()
 
 void UiColorParameter::colorEditFinished()
 {
-    if (!colorParameter())
-        return;
-    const NCore::RGBColor current = parameterColor();
-    if (ColorText::equal(current, m_editStartColor))
-        return;
-    // The step holds the colour the user set, alpha and fractions included, as written live.
-    (void)recordValueChange(MColor::Create(m_editStartColor), MColor::Create(current));
-    // Recorded: a second end of the same edit (a second Enter, the focus leaving) records nothing.
-    m_editStartColor = current;
+    recordColorEdit(m_editStartColor);
 }
 
 void UiColorParameter::isExpandedChanged(bool expanded)

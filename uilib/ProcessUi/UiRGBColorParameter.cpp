@@ -27,7 +27,7 @@ bool UiRGBColorParameter::doUpdate(const MObject::Shared&)
         m_colorPanel->getContent()->deleteLater();
         m_colorPanel->deleteLater();
     }
-    m_colorEdit = new QLineEdit(this);
+    m_colorEdit = new UiColorLineEdit(this);
     m_colorPanel = new AccordionPanel(this, false);
     ExpandButton* swatch = m_colorPanel->getExpandButton();
     swatch->setToggleIcon(":/icons/control/control-000-small.png", ":/icons/control/control-270-small.png");
@@ -52,10 +52,15 @@ bool UiRGBColorParameter::doUpdate(const MObject::Shared&)
         slider->setMainColor(mains[i]);
         m_colorPanel->addContentWidget(slider);
         connect(slider, &ColorSlider::colorChanged, this, &UiRGBColorParameter::colorSliderChanged);
+        connect(slider, &QSlider::sliderPressed, this, &UiRGBColorParameter::colorEditStarted);
+        connect(slider, &QSlider::sliderReleased, this, &UiRGBColorParameter::colorEditFinished);
         *sliders[i] = slider;
     }
     column->addWidget(m_colorPanel);
     connect(m_colorEdit, &QLineEdit::textChanged, this, &UiRGBColorParameter::colorEditChanged);
+    connect(m_colorEdit, &UiColorLineEdit::editingStarted, this, &UiRGBColorParameter::colorEditStarted);
+    connect(m_colorEdit, &QLineEdit::editingFinished, this, &UiRGBColorParameter::colorEditFinished);
+    m_editStartColor = value;
     updateWidgetValue();
     return true;
 }
@@ -118,7 +123,25 @@ void UiRGBColorParameter::colorEditChanged(const QString& text)
 
 void UiRGBColorParameter::colorSliderChanged(const QColor&)
 {
+    // A step by key or by a click beside the handle is an edit of its own; a drag ends at the release.
+    const bool dragging = (m_redSlider && m_redSlider->isSliderDown()) ||
+                          (m_greenSlider && m_greenSlider->isSliderDown()) ||
+                          (m_blueSlider && m_blueSlider->isSliderDown());
+    if (!dragging)
+        colorEditStarted();
     writeColorValue(sliderColor());
+    if (!dragging)
+        colorEditFinished();
+}
+
+void UiRGBColorParameter::colorEditStarted()
+{
+    m_editStartColor = parameterColor();
+}
+
+void UiRGBColorParameter::colorEditFinished()
+{
+    recordColorEdit(m_editStartColor);
 }
 
 void UiRGBColorParameter::colorEyeDroppperChanged(bool checked)

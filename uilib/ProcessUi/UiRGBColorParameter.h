@@ -3,6 +3,7 @@
 #include "Controls/AccordionPanel.h"
 #include "Controls/ColorSlider.h"
 #include "ProcessUi/UiColorEditor.h"
+#include "ProcessUi/UiColorLineEdit.h"
 #include "ProcessUi/WRGBColorParameter.h"
 
 #include <QLineEdit>
@@ -13,8 +14,9 @@ namespace ProcessUi {
 
 // A colour parameter's row with a swatch that folds it open and shut (always shut when built), the colour
 // as text and an eye-dropper toggle that sets the parameter's sampling flag; folded open, a red, a green
-// and a blue slider. Changes from the text and the sliders are written live, without an undo step; a
-// slider writes alpha 255. A text that cannot be read writes nothing.
+// and a blue slider. Changes from the text and the sliders are written live; each edit (the text from
+// focus-in to its end, a slider drag from press to release, a slider step by key or click) is one undo
+// step. A slider writes alpha 255. A text that cannot be read writes nothing.
 class UiRGBColorParameter : public UiColorEditor
 {
     Q_OBJECT
@@ -42,17 +44,20 @@ public slots:
     void colorSliderChanged(const QColor& color);
     void colorEyeDroppperChanged(bool checked);
     bool updateWidgetValue() override;
+    void colorEditStarted();
+    void colorEditFinished();
 
 private:
     NCore::RGBColor sliderColor() const;
     void updateSliders(const NCore::RGBColor& color);
 
-    QPointer<QLineEdit> m_colorEdit;
+    QPointer<UiColorLineEdit> m_colorEdit;
     QPointer<AccordionPanel> m_colorPanel;
     QPointer<ColorSlider> m_redSlider;
     QPointer<ColorSlider> m_greenSlider;
     QPointer<ColorSlider> m_blueSlider;
     QPointer<QPushButton> m_eyeDropperButton;
+    NCore::RGBColor m_editStartColor;
 };
 
 } // namespace ProcessUi

@@ -464,19 +464,45 @@ TEST_F(EditorFixture, ColourTextWheelAndDropperEditsAreOneStepEachHoldingWhatWas
     EXPECT_FALSE(ZavrekTest::renderToPng(widget, "colour-editor").isEmpty());
 }
 
-TEST_F(EditorFixture, RgbSlidersWriteTheirChannel)
+TEST_F(EditorFixture, RgbSlidersAndTextWriteTheirChannelsOneStepPerEdit)
 {
     auto shade = effect->getShade();
     auto* widget = editorFor<UiRGBColorParameter>(shade, WRGBColorParameter::Class());
     ASSERT_TRUE(widget && widget->redSlider() && widget->colorEdit());
     EXPECT_EQ(widget->blueSlider()->value(), 255);
     EXPECT_EQ(widget->greenSlider()->value(), 128);
+    // A step of a slider (by key or click) is one undo step; a drag from press to release is one.
     widget->redSlider()->setValue(200);
     EXPECT_TRUE(ColorText::equal(shade->getValue(), {200, 128, 255, 255}));
     EXPECT_TRUE(widget->colorEdit()->text().startsWith("200")) << widget->colorEdit()->text().toStdString();
+    EXPECT_EQ(undoSteps(), 1);
+    ColorSlider* green = widget->greenSlider();
+    green->setSliderDown(true);
+    emit green->sliderPressed();
+    green->setValue(10);
+    green->setValue(20);
+    green->setSliderDown(false);
+    emit green->sliderReleased();
+    EXPECT_TRUE(ColorText::equal(shade->getValue(), {200, 20, 255, 255}));
+    EXPECT_EQ(undoSteps(), 2);
+
+    // The text, from focus-in to its end, is one step; a second Return records nothing.
+    focusIn(widget->colorEdit());
+    widget->colorEdit()->setText("1,2");
     widget->colorEdit()->setText("1,2,3");
     EXPECT_EQ(widget->redSlider()->value(), 1);
     EXPECT_EQ(widget->blueSlider()->value(), 3);
+    pressReturn(widget->colorEdit());
+    pressReturn(widget->colorEdit());
+    EXPECT_EQ(undoSteps(), 3);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(ColorText::equal(shade->getValue(), {200, 20, 255, 255}));
+    EXPECT_EQ(widget->blueSlider()->value(), 255);
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(ColorText::equal(shade->getValue(), {0, 128, 255, 255}));
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(widget->redSlider()->value(), 200);
     widget->colorPanel()->getExpandButton()->click();
     QApplication::processEvents();
     EXPECT_FALSE(ZavrekTest::renderToPng(widget, "rgb-colour-editor").isEmpty());
