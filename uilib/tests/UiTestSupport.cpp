@@ -107,17 +107,21 @@ void whenIdle(std::function<void()> step, int delayMs)
 
 void answerModal(std::function<void(QWidget*)> step)
 {
-    // The dialog is shown a few turns into its own loop; look for it until it is there.
+    // The dialog is shown a few turns into its own loop; look for it until it is there. A loaded machine with
+    // a sanitizer build can take seconds to get there, and a dialog that shows after the search ended waits
+    // for ever: search for a minute, and say so when it never came.
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step), tries = 0]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++tries < 500)
+        if (!modal && ++tries < 6000)
             return;
         timer->stop();
         timer->deleteLater();
-        if (!modal)
+        if (!modal) {
+            ADD_FAILURE() << "no modal window showed within a minute";
             return;
+        }
         QPointer<QWidget> answered = modal;
         step(modal);
         // An answer that did not take leaves the run waiting in the window's loop for ever: close it.

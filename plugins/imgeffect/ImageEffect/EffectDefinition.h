@@ -1,0 +1,326 @@
+#pragma once
+
+// The one pattern every class of the effects plug-in follows: the effects, the save operation and the curve
+// and channel-blur sub-operations.
+//
+// In the class body, with the record's fields in the class's header (the member family of ClassMacros.h):
+//
+//   #define OImageBlur_FIELDS(F, C) F(C, OBJECT, Amount, MDoubleParameter) F(C, OBJECT, BlurAlpha, ...)
+//   class OImageBlur : public MImageFilter
+//   {
+//       ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_FIELDS)
+//   };
+//
+// In the source, each field described once: the values its parameter is made with and what the user
+// interface shows of it, in the order of the type's fields, which is the order of the parameters and of
+// their editors:
+//
+//   #define OImageBlur_PARAMETERS(P) <one row a line, each line continued>
+//       P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "The amount of blur"))
+//       P(BlurAlpha, toggle(true, ""), label("Blur Alpha", "Blur alpha channel").hidden())
+//       P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
+//   ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_FIELDS, OImageBlur_PARAMETERS,
+//                        NImage::EffectDefinition::effect(type, "Blur", "Blur");)
+//
+// A row names its field as a token: a name that neither the class nor its bases hold (the filter holds
+// "ApplyToObjectLayer") does not compile, and the parameter class comes from the field itself, so values
+// of the wrong kind for it do not compile either. The trailing statements set up the type before its fields.
+//
+// ZAVREK_DEFINE_EFFECT also writes initialize: the base's first, whatever it answers, then every row's
+// parameter, each stored with the field's undoable setter; true. A class that does more writes its own
+// initialize and defines itself with ZAVREK_DEFINE_EFFECT_TYPE, calling createParameters() there.
+//
+// Rows are made in type order; their parameters too, which no one can tell from another order: nothing
+// observes a new object before its creator hands it out.
+
+#include "Core/ValueTypes.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/Forward.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NImage {
+namespace EffectDefinition {
+
+using TypeShared = std::shared_ptr<NReflection::MType>;
+
+// The values of a parameter: each kind makes the parameter classes whose Create takes them, named as the
+// field.
+
+// Default, minimum, maximum and step of a double or float parameter; never a percentage.
+struct Real
+{
+    double defaultValue;
+    double minimum;
+    double maximum;
+    double increment;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const
+    {
+        return P::Create(name, defaultValue, minimum, maximum, increment, false);
+    }
+};
+
+struct Integer
+{
+    int32_t defaultValue;
+    int32_t minimum;
+    int32_t maximum;
+    int32_t increment;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const
+    {
+        return P::Create(name, defaultValue, minimum, maximum, increment);
+    }
+};
+
+// A boolean or button parameter with the text beside its control.
+struct Toggle
+{
+    bool defaultValue;
+    const char* text;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const
+    {
+        return P::Create(name, defaultValue, std::string(text));
+    }
+};
+
+struct Colour
+{
+    NCore::RGBColor colour;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const { return P::Create(name, colour); }
+};
+
+// A choice among the comma-separated items, without icons; blanks around an item are not kept.
+struct Choice
+{
+    uint64_t defaultIndex;
+    const char* items;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const
+    {
+        return P::Create(name, defaultIndex, std::string(items), std::string());
+    }
+};
+
+std::shared_ptr<NReflection::MStringVector> itemVector(const std::vector<std::string>& items);
+
+// A choice among items kept exactly as written, without an icon list.
+struct ChoiceList
+{
+    uint64_t defaultIndex;
+    std::vector<std::string> items;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const
+    {
+        return P::Create(name, defaultIndex, itemVector(items), nullptr);
+    }
+};
+
+struct Group
+{
+    bool expanded;
+
+    template <class P> std::shared_ptr<P> make(const char* name) const { return P::Create(name, expanded); }
+};
+
+// A parameter the class makes by a function of its own, given the name.
+template <class R> struct Made
+{
+    std::shared_ptr<R> (*function)(const std::string& name);
+
+    template <class P> std::shared_ptr<P> make(const char* name) const { return function(name); }
+};
+
+// A field whose parameter a base class makes, or that no code gives a parameter: nothing is made.
+struct Nothing
+{
+    template <class P> std::shared_ptr<P> make(const char*) const { return nullptr; }
+};
+
+inline Real real(double defaultValue, double minimum, double maximum, double increment)
+{
+    return Real{defaultValue, minimum, maximum, increment};
+}
+inline Integer integer(int32_t defaultValue, int32_t minimum, int32_t maximum, int32_t increment)
+{
+    return Integer{defaultValue, minimum, maximum, increment};
+}
+inline Toggle toggle(bool defaultValue, const char* text)
+{
+    return Toggle{defaultValue, text};
+}
+inline Colour colour(double red, double green, double blue, double alpha)
+{
+    return Colour{NCore::RGBColor{red, green, blue, alpha}};
+}
+inline Choice choice(uint64_t defaultIndex, const char* items)
+{
+    return Choice{defaultIndex, items};
+}
+inline ChoiceList choiceList(uint64_t defaultIndex, std::initializer_list<const char*> items)
+{
+    return ChoiceList{defaultIndex, std::vector<std::string>(items.begin(), items.end())};
+}
+// The blend modes with which an effect's layer is laid over the image, "None" first.
+Choice blendModes(uint64_t defaultIndex);
+inline Group group(bool expanded)
+{
+    return Group{expanded};
+}
+template <class R> Made<R> made(std::shared_ptr<R> (*function)(const std::string& name))
+{
+    return Made<R>{function};
+}
+inline Nothing inherited()
+{
+    return Nothing{};
+}
+inline Nothing unset()
+{
+    return Nothing{};
+}
+
+// What the type keeps under a field's name for the user interface, set in this order: label, description,
+// hidden flag, widget. A text left null is not set; an empty text is set as one. A group row describes a
+// field group, whose label and description are the group's own.
+class Decoration
+{
+public:
+    Decoration() = default;
+    Decoration(const char* label, const char* description) : m_label(label), m_description(description) {}
+
+    Decoration& hidden()
+    {
+        m_hidden = true;
+        return *this;
+    }
+    Decoration& widget(const char* name)
+    {
+        m_widget = name;
+        return *this;
+    }
+    // The field is a child of the group field of that name, defined in an earlier row.
+    Decoration& inGroup(const char* name)
+    {
+        m_group = name;
+        return *this;
+    }
+    Decoration& asGroup()
+    {
+        m_isGroup = true;
+        return *this;
+    }
+
+    const char* labelText() const { return m_label; }
+    const char* descriptionText() const { return m_description; }
+    bool isHidden() const { return m_hidden; }
+    const char* widgetName() const { return m_widget; }
+    const char* groupName() const { return m_group; }
+    bool isGroup() const { return m_isGroup; }
+
+private:
+    const char* m_label = nullptr;
+    const char* m_description = nullptr;
+    bool m_hidden = false;
+    const char* m_widget = nullptr;
+    const char* m_group = nullptr;
+    bool m_isGroup = false;
+};
+
+inline Decoration label(const char* text)
+{
+    return Decoration(text, text);
+}
+inline Decoration label(const char* text, const char* description)
+{
+    return Decoration(text, description);
+}
+inline Decoration groupLabel(const char* text)
+{
+    return Decoration(text, text).asGroup();
+}
+inline Decoration undecorated()
+{
+    return Decoration();
+}
+
+// The shapes of the types: an effect offered for image documents, with the version 1.0.0 or without one;
+// the abstract base of a family of sub-operations, shown by the operation widget and never offered; a
+// sub-operation of one colour space, named by its word.
+void effect(const TypeShared& type, const char* label, const char* description);
+void unversionedEffect(const TypeShared& type, const char* label, const char* description);
+void subOperationBase(const TypeShared& type);
+void subOperation(const TypeShared& type, const char* word);
+
+// Adds the field to the type with its accessors and decorations; a group row adds a field group, or takes
+// over the group of that name that a base type has.
+void defineField(const TypeShared& type, const char* name, const TypeShared& parameterType,
+                 NReflection::MFieldGetter getter, NReflection::MFieldSetter setter,
+                 const Decoration& decoration);
+
+// The parameter class is the class the field holds; it is registered before the field names it.
+template <class C, class P>
+void defineField(const TypeShared& type, const char* name, std::shared_ptr<P> (C::*)() const,
+                 NReflection::MFieldGetter getter, NReflection::MFieldSetter setter,
+                 const Decoration& decoration)
+{
+    defineField(type, name, P::Class(), getter, setter, decoration);
+}
+
+template <class Object, class C, class P, class Values>
+void store(Object& object, bool (C::*setter)(const std::shared_ptr<P>&), const char* name,
+           const Values& values)
+{
+    if (auto parameter = values.template make<P>(name))
+        (void)(static_cast<C&>(object).*setter)(parameter);
+}
+
+} // namespace EffectDefinition
+} // namespace NImage
+
+#define ZAVREK_NO_PARAMETERS(P)
+
+#define ZAVREK_EFFECT_CLASS(Cls, Base, FIELDS, ...)                                                          \
+    ZAVREK_CLASS(Cls, Base, FIELDS, __VA_ARGS__)                                                             \
+public:                                                                                                      \
+    bool initialize() override;                                                                              \
+                                                                                                             \
+protected:                                                                                                   \
+    void createParameters();                                                                                 \
+                                                                                                             \
+public:
+
+#define ZAVREK_EFFECT_DEFINE_FIELD(Name, values, decoration)                                                 \
+    NImage::EffectDefinition::defineField(type, #Name, &Self::get##Name, &Self::private_get##Name,           \
+                                          &Self::private_set##Name, NImage::EffectDefinition::decoration);
+
+#define ZAVREK_EFFECT_CREATE_PARAMETER(Name, values, decoration)                                             \
+    NImage::EffectDefinition::store(*this, &Self::set##Name, #Name, NImage::EffectDefinition::values);
+
+// The type's fields are registered by the rows, in row order, after the type statements.
+#define ZAVREK_DEFINE_EFFECT_TYPE(Cls, ParentName, FIELDS, PARAMETERS, ...)                                  \
+    ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, &Cls::ParentClass::Class, &Cls::private_create,                \
+                             ZAVREK_NO_FIELDS, using Self [[maybe_unused]] = Cls;                            \
+                             __VA_ARGS__ PARAMETERS(ZAVREK_EFFECT_DEFINE_FIELD))                             \
+    void Cls::createParameters()                                                                             \
+    {                                                                                                        \
+        using Self [[maybe_unused]] = Cls;                                                                   \
+        PARAMETERS(ZAVREK_EFFECT_CREATE_PARAMETER)                                                           \
+    }                                                                                                        \
+    FIELDS(ZAVREK_FIELD_DEF, Cls)
+
+#define ZAVREK_DEFINE_EFFECT(Cls, ParentName, FIELDS, PARAMETERS, ...)                                       \
+    ZAVREK_DEFINE_EFFECT_TYPE(Cls, ParentName, FIELDS, PARAMETERS, __VA_ARGS__)                              \
+    bool Cls::initialize()                                                                                   \
+    {                                                                                                        \
+        Cls::ParentClass::initialize();                                                                      \
+        createParameters();                                                                                  \
+        return true;                                                                                         \
+    }

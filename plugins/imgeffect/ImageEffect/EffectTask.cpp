@@ -1,0 +1,27 @@
+#include "ImageEffect/EffectTask.h"
+
+#include "Media/ImageToolkit.h"
+#include "Process/MTaskController.h"
+
+namespace NImage {
+
+bool isInterrupted(const NProcess::MTask::Shared& task)
+{
+    const auto controller = task ? task->getController() : nullptr;
+    return controller && controller->interrupt();
+}
+
+bool hasPixels(const NMedia::MImage::Shared& image)
+{
+    const auto* pixels = image ? static_cast<const NMedia::ToolkitImage*>(image->getImage()) : nullptr;
+    return pixels && !pixels->is_empty();
+}
+
+bool failTask(const NProcess::MTask::Shared& task, const std::string& text)
+{
+    if (task)
+        task->addError(text);
+    return false;
+}
+
+} // namespace NImage

@@ -1,0 +1,117 @@
+#include "ImageEffect/MColorCurve.h"
+
+#include "Media/ImageToolkit.h"
+#include "Reflection/MValueList.h"
+
+namespace NImage {
+
+using NProcess::MCubicSpline;
+using NProcess::MCurve;
+using NReflection::MObjectVector;
+
+#define MColorCurve_PARAMETERS(P)                                                                            \
+    P(Curves, made(&MColorCurve::createCurves), label("", "").widget("WCurveChoiceParameter"))
+
+ZAVREK_DEFINE_EFFECT(MColorCurve, "MOperation", MColorCurve_FIELDS, MColorCurve_PARAMETERS,
+                     EffectDefinition::subOperationBase(type);)
+
+namespace {
+
+// The items a set holds before its channels: only "Default".
+constexpr uint64_t kFirstChannel = 1;
+
+} // namespace
+
+std::shared_ptr<MCubicSpline> MColorCurve::createChannelCurve(const std::string& name, float minimum,
+                                                              float maximum, const NCore::RGBColor& colour)
+{
+    auto curve = MCubicSpline::Create();
+    curve->setColorValue(colour);
+    curve->setNameValue(name);
+    curve->setLimit(minimum, maximum, maximum, minimum);
+    curve->addKnot(MCubicSpline::Point{minimum, minimum});
+    curve->addKnot(MCubicSpline::Point{maximum * 0.5, maximum * 0.5});
+    curve->addKnot(MCubicSpline::Point{maximum, maximum});
+    if (const auto knots = curve->getKnots())
+        curve->setDefaultKnots(NReflection::MPoint2DList::Cast(knots->duplicate(true)));
+    return curve;
+}
+
+std::shared_ptr<MCubicSpline> MColorCurve::addChannelCurve(const std::shared_ptr<MObjectVector>& items,
+                                                           const std::string& name, float minimum,
+                                                           float maximum, const NCore::RGBColor& colour)
+{
+    if (!items)
+        return nullptr;
+    auto curve = createChannelCurve(name, minimum, maximum, colour);
+    items->addItem(curve);
+    return curve;
+}
+
+std::shared_ptr<MObjectChoiceParameter> MColorCurve::createCurves(const std::string& name)
+{
+    auto curves = MObjectChoiceParameter::Create(name, 0, MObjectVector::Create(), MObjectVector::Create());
+    if (auto defaultCurve = addChannelCurve(curves->getItems(), "Default", SampleMinimum, SampleMaximum,
+                                            NCore::RGBColor{81, 81, 81, 255}))
+        defaultCurve->setIsEnabledValue(false);
+    return curves;
+}
+
+void MColorCurve::addChannelCurves(std::initializer_list<ChannelCurve> curves)
+{
+    const auto parameter = getCurves();
+    const auto items = parameter ? parameter->getItems() : nullptr;
+    for (const auto& curve : curves)
+        (void)addChannelCurve(items, curve.name, SampleMinimum, SampleMaximum, curve.colour);
+}
+
+std::shared_ptr<MCurve> MColorCurve::getChannelCurve(int32_t position) const
+{
+    const auto curves = getCurves();
+    if (!curves || position < 0 || static_cast<uint64_t>(position) >= curves->getItemCount())
+        return nullptr;
+    return MCurve::Cast(curves->getItem(static_cast<uint64_t>(position)));
+}
+
+void MColorCurve::applyChannelCurve(NMedia::ToolkitImage& image, const std::shared_ptr<MCurve>& curve,
+                                    int32_t channel, float lower, float upper)
+{
+    if (channel < 0 || channel >= image.spectrum())
+        return;
+    const auto spline = MCubicSpline::Cast(curve);
+    if (!spline || !spline->getIsEnabledValue() || spline->equalsDefault())
+        return;
+    const auto bounds = spline->getBoundaries();
+    const double first = bounds.x;
+    const double last = bounds.width;
+    cimg_forXYZ(image, x, y, z)
+    {
+        float& sample = image(x, y, z, channel);
+        const double value = sample;
+        if (!(value >= first && value <= last))
+            continue;
+        double mapped = 0;
+        if (!spline->getValue(value, mapped))
+            continue;
+        sample = static_cast<float>(mapped < lower ? lower : mapped > upper ? upper : mapped);
+    }
+}
+
+bool MColorCurve::applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first)
+{
+    const auto curves = getCurves();
+    const auto items = curves ? curves->getItems() : nullptr;
+    if (!items || items->getItemCount() == 0)
+        return false;
+    for (uint64_t position = first; position < items->getItemCount(); ++position)
+        applyChannelCurve(image, MCurve::Cast(items->getItem(position)),
+                          static_cast<int32_t>(position - first), SampleMinimum, SampleMaximum);
+    return true;
+}
+
+bool MColorCurve::applyCurves(NMedia::ToolkitImage& image, const TaskShared&)
+{
+    return applyChannelCurves(image, kFirstChannel);
+}
+
+} // namespace NImage

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Core/ValueTypes.h"
+#include "ImageEffect/EffectDefinition.h"
+#include "Media/ToolkitImageFwd.h"
+#include "Process/MCubicSpline.h"
+#include "Process/MObjectChoiceParameter.h"
+#include "Process/MOperation.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace NImage {
+
+using NProcess::MObjectChoiceParameter;
+
+#define MColorCurve_FIELDS(F, C) F(C, OBJECT, Curves, MObjectChoiceParameter)
+
+// The base of the curve sets of one colour space each: the items of "Curves" are tone curves, the first a
+// disabled "Default" that is never applied, then one per channel of the space. A set acts only through
+// applyCurves; running it as an operation does nothing.
+//
+// A channel's curve is found by its position among the items, so a disabled channel curve leaves every
+// other curve on its own channel.
+class MColorCurve : public NProcess::MOperation
+{
+    ZAVREK_EFFECT_CLASS(MColorCurve, NProcess::MOperation, MColorCurve_FIELDS)
+
+public:
+    // The range of the samples the curves see, and to which their results are limited.
+    static constexpr float SampleMinimum = 0.0f;
+    static constexpr float SampleMaximum = 255.0f;
+
+    struct ChannelCurve
+    {
+        const char* name;
+        NCore::RGBColor colour;
+    };
+
+    // The identity on minimum ... maximum with its knots as its default, so that it equals its default
+    // until a knot moves; the middle knot lies at half the maximum.
+    static std::shared_ptr<NProcess::MCubicSpline>
+    createChannelCurve(const std::string& name, float minimum, float maximum, const NCore::RGBColor& colour);
+    // The new curve appended to the items; nothing without items.
+    static std::shared_ptr<NProcess::MCubicSpline>
+    addChannelCurve(const std::shared_ptr<NReflection::MObjectVector>& items, const std::string& name,
+                    float minimum, float maximum, const NCore::RGBColor& colour);
+
+    // The item at that position as a curve; empty past the items or for an item that is no curve.
+    std::shared_ptr<NProcess::MCurve> getChannelCurve(int32_t position) const;
+
+    // Maps the samples of one channel that lie between the x of the curve's first and last knots through
+    // the curve, limited to lower ... upper. Nothing changes for a channel the image lacks, a curve that is
+    // no cubic spline, is disabled or equals its default; a sample the curve gives no value for keeps its
+    // value.
+    static void applyChannelCurve(NMedia::ToolkitImage& image, const std::shared_ptr<NProcess::MCurve>& curve,
+                                  int32_t channel, float lower, float upper);
+
+    // Maps channel c of the image, whose samples lie on 0 ... 255, through the item at position c + 1; false,
+    // changing nothing, without items. The colour spaces convert into their space around this.
+    virtual bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task);
+
+    // "Curves" with the disabled "Default" curve as its only item, on position 0.
+    static std::shared_ptr<MObjectChoiceParameter> createCurves(const std::string& name);
+
+protected:
+    // Appends the curves of a colour space, on 0 ... 255 and enabled.
+    void addChannelCurves(std::initializer_list<ChannelCurve> curves);
+    // Maps channel (position - first) through the curve at each position from first on; false without items.
+    bool applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first);
+};
+
+} // namespace NImage

@@ -1,0 +1,35 @@
+#include "ImageEffect/MHSVCurves.h"
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+ZAVREK_DEFINE_EFFECT_TYPE(MHSVCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+                          EffectDefinition::subOperation(type, "HSV");)
+
+bool MHSVCurves::initialize()
+{
+    MColorCurve::initialize();
+    addChannelCurves({{"Hue", NCore::RGBColor{255, 0, 0, 255}},
+                      {"Saturation", NCore::RGBColor{128, 128, 128, 255}},
+                      {"Value", NCore::RGBColor{255, 255, 255, 255}}});
+    return true;
+}
+
+// Hue in degrees and saturation and value on 0 ... 1 are brought to 0 ... 255 for the curves; the whole
+// image is scaled, so alpha goes there and back unchanged but for rounding.
+bool MHSVCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    if (image.spectrum() < 3)
+        return false;
+    auto colours = image.get_shared_channels(0, 2);
+    colours.RGBtoHSV();
+    image.get_shared_channel(0) /= 360.0f;
+    image *= SampleMaximum;
+    (void)MColorCurve::applyCurves(image, task);
+    image /= SampleMaximum;
+    image.get_shared_channel(0) *= 360.0f;
+    colours.HSVtoRGB();
+    return true;
+}
+} // namespace NImage

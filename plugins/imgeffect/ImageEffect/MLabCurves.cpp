@@ -1,0 +1,33 @@
+#include "ImageEffect/MLabCurves.h"
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+ZAVREK_DEFINE_EFFECT_TYPE(MLabCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+                          EffectDefinition::subOperation(type, "Lab");)
+
+bool MLabCurves::initialize()
+{
+    MColorCurve::initialize();
+    addChannelCurves({{"Lightness", NCore::RGBColor{255, 255, 255, 255}},
+                      {"a", NCore::RGBColor{255, 255, 255, 255}},
+                      {"b", NCore::RGBColor{255, 255, 255, 255}}});
+    return true;
+}
+
+// The three channels are shifted up by 128, the lightness too, so that a and b, which run below 0, meet
+// the curves on 0 ... 255.
+bool MLabCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    if (image.spectrum() < 3)
+        return false;
+    auto colours = image.get_shared_channels(0, 2);
+    colours.RGBtoXYZ().XYZtoLab();
+    colours += 128.0f;
+    (void)MColorCurve::applyCurves(image, task);
+    colours -= 128.0f;
+    colours.LabtoXYZ().XYZtoRGB();
+    return true;
+}
+} // namespace NImage

@@ -1,0 +1,48 @@
+#include "ImageEffect/MRGBCurves.h"
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+ZAVREK_DEFINE_EFFECT_TYPE(MRGBCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+                          EffectDefinition::subOperation(type, "RGB");)
+
+bool MRGBCurves::initialize()
+{
+    MColorCurve::initialize();
+    addChannelCurves({{"RGB", NCore::RGBColor{255, 255, 255, 255}},
+                      {"Red", NCore::RGBColor{255, 0, 0, 255}},
+                      {"Green", NCore::RGBColor{0, 255, 0, 255}},
+                      {"Blue", NCore::RGBColor{0, 0, 255, 255}},
+                      {"Alpha", NCore::RGBColor{128, 128, 128, 255}}});
+    return true;
+}
+
+namespace {
+
+// The items after "Default": the common curve, then one per channel.
+constexpr int32_t kCommonCurve = 1;
+constexpr uint64_t kFirstChannelCurve = 2;
+constexpr int32_t kAlphaCurve = 5;
+
+} // namespace
+
+// A grey picture has its grey channel first and its alpha, when it has one, second: there the common curve
+// maps the grey channel and the alpha curve the alpha, and the colour curves have no channel of theirs.
+bool MRGBCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared&)
+{
+    const auto curves = getCurves();
+    const auto items = curves ? curves->getItems() : nullptr;
+    if (!items || items->getItemCount() == 0)
+        return false;
+    const auto common = getChannelCurve(kCommonCurve);
+    if (image.spectrum() < 3) {
+        applyChannelCurve(image, common, 0, SampleMinimum, SampleMaximum);
+        applyChannelCurve(image, getChannelCurve(kAlphaCurve), 1, SampleMinimum, SampleMaximum);
+        return true;
+    }
+    for (int32_t channel = 0; channel < 3; ++channel)
+        applyChannelCurve(image, common, channel, SampleMinimum, SampleMaximum);
+    return applyChannelCurves(image, kFirstChannelCurve);
+}
+} // namespace NImage

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ImageEffect/MColorCurve.h"
+
+namespace NImage {
+
+// The curves of the RGB colour space: one over all colour channels, then one per channel and one for alpha;
+// the channel curves act on the result of the common one.
+class MRGBCurves : public MColorCurve
+{
+    ZAVREK_EFFECT_CLASS(MRGBCurves, MColorCurve, ZAVREK_NO_FIELDS)
+
+public:
+    bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;
+};
+
+} // namespace NImage

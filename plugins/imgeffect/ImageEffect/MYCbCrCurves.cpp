@@ -1,0 +1,29 @@
+#include "ImageEffect/MYCbCrCurves.h"
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+ZAVREK_DEFINE_EFFECT_TYPE(MYCbCrCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+                          EffectDefinition::subOperation(type, "YCbCr");)
+
+bool MYCbCrCurves::initialize()
+{
+    MColorCurve::initialize();
+    addChannelCurves({{"Luminance", NCore::RGBColor{255, 255, 255, 255}},
+                      {"Blue Chromiance", NCore::RGBColor{0, 0, 255, 255}},
+                      {"Red Chromiance", NCore::RGBColor{255, 0, 0, 255}}});
+    return true;
+}
+
+bool MYCbCrCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+{
+    if (image.spectrum() < 3)
+        return false;
+    auto colours = image.get_shared_channels(0, 2);
+    colours.RGBtoYCbCr();
+    (void)MColorCurve::applyCurves(image, task);
+    colours.YCbCrtoRGB();
+    return true;
+}
+} // namespace NImage

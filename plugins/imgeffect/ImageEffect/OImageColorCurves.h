@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ImageEffect/EffectDefinition.h"
+#include "ImageOperation/MImageFilter.h"
+#include "Process/MObjectChoiceParameter.h"
+
+namespace NImage {
+
+using NProcess::MObjectChoiceParameter;
+
+#define OImageColorCurves_FIELDS(F, C) F(C, OBJECT, Curves, MObjectChoiceParameter)
+
+// Bends the tone of the image with the curves of one colour space: the items of "Curves" are one curve set
+// of each space, RGB, HSV, Lab, YCbCr and CMYK, and the chosen one is applied. The sets keep their curves
+// while another is chosen.
+class OImageColorCurves : public MImageFilter
+{
+    ZAVREK_EFFECT_CLASS(OImageColorCurves, MImageFilter, OImageColorCurves_FIELDS)
+
+public:
+    static std::shared_ptr<MObjectChoiceParameter> createCurves(const std::string& name);
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
+} // namespace NImage

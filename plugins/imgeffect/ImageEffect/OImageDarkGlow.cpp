@@ -1,0 +1,13 @@
+#include "ImageEffect/OImageDarkGlow.h"
+
+namespace NImage {
+
+#define OImageDarkGlow_PARAMETERS(P)                                                                         \
+    P(Amount, real(1.0, 0.0, 10.0, 0.01), undecorated())                                                     \
+    P(Radius, real(1.0, 0.0, 10.0, 0.01), undecorated())                                                     \
+    P(Sharpness, real(0.0, 0.0, 100.0, 0.1), undecorated())                                                  \
+    P(Blending, real(1.0, 0.0, 1.0, 0.01), undecorated())
+
+ZAVREK_DEFINE_EFFECT(OImageDarkGlow, "MImageFilter", OImageDarkGlow_FIELDS, OImageDarkGlow_PARAMETERS)
+
+} // namespace NImage

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ImageEffect/EffectDefinition.h"
+#include "ImageOperation/MImageFilter.h"
+
+namespace NImage {
+
+// The negative of the image; it has no parameter of its own.
+class OImageInvert : public MImageFilter
+{
+    ZAVREK_EFFECT_CLASS(OImageInvert, MImageFilter, ZAVREK_NO_FIELDS)
+};
+
+} // namespace NImage

@@ -1,0 +1,15 @@
+#include "ImageEffect/OImageRadialBlur.h"
+
+namespace NImage {
+
+#define OImageRadialBlur_PARAMETERS(P)                                                                       \
+    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of radial blur"))                          \
+    P(CenterX, real(50.0, 0.0, 100.0, 0.1), label("X Center"))                                               \
+    P(CenterY, real(50.0, 0.0, 100.0, 0.1), label("Y Center"))                                               \
+    P(Level, integer(4, 1, 50, 1), label("Level"))                                                           \
+    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
+
+ZAVREK_DEFINE_EFFECT(OImageRadialBlur, "MImageFilter", OImageRadialBlur_FIELDS, OImageRadialBlur_PARAMETERS,
+                     EffectDefinition::effect(type, "Radial Blur", "Radial Blur");)
+
+} // namespace NImage

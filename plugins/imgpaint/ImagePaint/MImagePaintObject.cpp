@@ -1,0 +1,594 @@
+#include "ImagePaint/MImagePaintObject.h"
+
+#include "Core/FloatingPoint.h"
+#include "ImagePaint/MImagePaintFilter.h"
+#include "ImagePaint/PaintContextItems.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Model/MDocumentFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MSize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace NImage {
+
+using namespace NReflection;
+using NProcess::MOperation;
+using NProcess::MOperationContext;
+using NProcess::MOperationTask;
+using Items = PaintContextItems;
+
+namespace {
+
+struct BlendMode
+{
+    QPainter::CompositionMode mode;
+};
+
+// In the order of the "Blend" choices.
+constexpr QPainter::CompositionMode kBlendModes[] = {
+    QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Plus,
+    QPainter::CompositionMode_Difference, QPainter::CompositionMode_Multiply,
+    QPainter::CompositionMode_Screen,     QPainter::CompositionMode_Overlay,
+    QPainter::CompositionMode_Lighten,    QPainter::CompositionMode_Darken,
+    QPainter::CompositionMode_SoftLight,  QPainter::CompositionMode_HardLight,
+    QPainter::CompositionMode_ColorBurn,  QPainter::CompositionMode_ColorDodge,
+};
+
+double canvasSide(const std::shared_ptr<MCompound>& canvas, const char* field)
+{
+    const auto side = canvas ? MSize::Cast(canvas->getField(field)) : nullptr;
+    return side ? static_cast<double>(side->getValue()) : 0.0;
+}
+
+// A layer side in whole frame pixels; what is no number or negative gives 0.
+int layerSide(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    return static_cast<int>(std::trunc(std::min(value, 1.0e9)));
+}
+
+bool switchOf(const MOperation::Shared& operation, const char* name)
+{
+    const auto parameter = NProcess::MBooleanParameter::Cast(operation ? operation->getField(name) : nullptr);
+    return parameter && parameter->getValue(nullptr);
+}
+
+double wholeDegrees(double angle)
+{
+    return std::isfinite(angle) ? std::trunc(angle) : 0.0;
+}
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(MImagePaintObject, "MImageObject", ZAVREK_NO_FIELDS,
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);)
+
+QPointF MImagePaintObject::Placement::topLeft() const
+{
+    return QPointF(scale * centre.x() - scale * size.width() * 0.5,
+                   scale * centre.y() - scale * size.height() * 0.5);
+}
+
+QSizeF MImagePaintObject::Placement::scaledSize() const
+{
+    return QSizeF(scale * size.width(), scale * size.height());
+}
+
+bool MImagePaintObject::initialize()
+{
+    return MImageObject::initialize();
+}
+
+bool MImagePaintObject::acceptsPass(uint64_t, const std::shared_ptr<MOperationTask>&)
+{
+    return true;
+}
+
+QSizeF MImagePaintObject::getCanvasSize(const ContextShared& context)
+{
+    const auto operationContext = MOperationContext::Cast(context);
+    const auto frame = operationContext ? operationContext->getDocumentFrame() : nullptr;
+    const auto document = frame ? frame->getDocument() : nullptr;
+    const auto canvas = document ? MCompound::Cast(document->getField("Canvas")) : nullptr;
+    return QSizeF(canvasSide(canvas, "Width"), canvasSide(canvas, "Height"));
+}
+
+QPointF MImagePaintObject::absoluteValueOf(const std::shared_ptr<NProcess::MPointParameter>& parameter,
+                                           const std::shared_ptr<MOperationContext>& context,
+                                           const QSizeF& reference)
+{
+    if (!parameter)
+        return QPointF(0.0, 0.0);
+    if (parameter->getUsePercentileValue()) {
+        const auto percent = parameter->getPercentileValue(context);
+        return QPointF(percent.x / 100.0 * reference.width(), percent.y / 100.0 * reference.height());
+    }
+    const auto value = parameter->getAbsoluteValue(context);
+    return QPointF(value.x, value.y);
+}
+
+MImagePaintObject::Placement MImagePaintObject::getPlacement(const TaskShared& task)
+{
+    Placement placement;
+    const auto context = getOperationContext(task);
+    if (!context)
+        return placement;
+    if (context->getFrameScale())
+        placement.scale = context->getFrameScaleValue();
+    placement.preview = context->getIsPreviewWidgetValue();
+    const QSizeF canvas = getCanvasSize(context);
+    placement.centre = absoluteValueOf(getPosition(), context, canvas);
+    const QPointF size = absoluteValueOf(getSize(), context, canvas);
+    placement.size = QSizeF(size.x(), size.y());
+    return placement;
+}
+
+void MImagePaintObject::updateBoundaries(const QSizeF& canvas)
+{
+    const double w = canvas.width();
+    const double h = canvas.height();
+    if (const auto size = getSize())
+        (void)size->updateBoundaries(NCore::Rectangle{0, 0, 10 * w, 10 * h},
+                                     NCore::Rectangle{0, 0, 1000, 1000});
+    if (const auto position = getPosition())
+        (void)position->updateBoundaries(NCore::Rectangle{-10 * w, -10 * h, 10 * w, 10 * h},
+                                         NCore::Rectangle{-1000, -1000, 1000, 1000});
+    const QPointF objectSize = absoluteValueOf(getSize(), nullptr, canvas);
+    const double ow = objectSize.x();
+    const double oh = objectSize.y();
+    if (const auto offset = getSourceOffset())
+        (void)offset->updateBoundaries(NCore::Rectangle{-10 * ow, -10 * oh, 10 * ow, 10 * oh},
+                                       NCore::Rectangle{-1000, -1000, 1000, 1000});
+    if (const auto sourceSize = getSourceSize())
+        (void)sourceSize->updateBoundaries(NCore::Rectangle{0, 0, 10 * ow, 10 * oh},
+                                           NCore::Rectangle{0, 0, 1000, 1000});
+}
+
+bool MImagePaintObject::doInitialize(const TaskShared& task)
+{
+    // The placement is computed from the canvas where it is read (getPlacement): the parameters stay as
+    // the user's thread keeps them.
+    return task != nullptr;
+}
+
+bool MImagePaintObject::isOverlay(const TaskShared& task)
+{
+    const auto overlay = getOverlay();
+    return overlay && overlay->getValue(getOperationContext(task));
+}
+
+QPainter::CompositionMode MImagePaintObject::getCompositionMode(const TaskShared& task)
+{
+    const auto blend = getBlend();
+    if (!blend)
+        return QPainter::CompositionMode_SourceOver;
+    const uint64_t index = blend->getCurrentIndex(getOperationContext(task));
+    return index < std::size(kBlendModes) ? kBlendModes[index] : QPainter::CompositionMode_SourceOver;
+}
+
+void MImagePaintObject::setRenderHints(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+}
+
+void MImagePaintObject::drawRotatedImage(QPainter& painter, const QImage& image, double angle)
+{
+    if (!NCore::FloatingPoint::DoubleAlmostEqual(angle, 0.0, 0.001, 0.001)) {
+        const double cx = image.width() / 2.0;
+        const double cy = image.height() / 2.0;
+        painter.translate(cx, cy);
+        painter.rotate(angle);
+        painter.translate(-cx, -cy);
+    }
+    painter.drawImage(QPointF(0.0, 0.0), image);
+}
+
+QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image)
+{
+    if (QImage* drawing = Items::getContextDrawingImage(task))
+        return drawing;
+    const ImageShared source = image ? image : getOutputImage(task);
+    if (!source || !source->getImage() || source->getWidth() == 0 || source->getHeight() == 0)
+        return nullptr;
+    auto drawing = std::make_unique<QImage>(static_cast<int>(source->getWidth()),
+                                            static_cast<int>(source->getHeight()), QImage::Format_ARGB32);
+    if (drawing->isNull() || !imageToQImage(source, *drawing))
+        return nullptr;
+    if (!Items::setContextImage(task, source))
+        return nullptr;
+    return Items::setContextDrawingImage(task, std::move(drawing));
+}
+
+bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& image)
+{
+    QImage* drawing = getDrawingImage(task, image);
+    if (!drawing)
+        return false;
+    const Placement placement = getPlacement(task);
+    const auto opacityParameter = getOpacity();
+    const double opacity =
+        std::clamp(opacityParameter ? opacityParameter->getValue(getOperationContext(task)) : 1.0, 0.0, 1.0);
+    QPainter* painter = Items::getContextPainter(task);
+    if (!painter) {
+        painter = Items::setContextPainter(task, std::make_unique<QPainter>());
+        if (!painter)
+            return false;
+        (void)painter->begin(drawing);
+        setRenderHints(*painter);
+        painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
+                                                    : getCompositionMode(task));
+    }
+    painter->save();
+    painter->translate(placement.topLeft());
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::NoBrush);
+    // NaN fails both bounds of the clamp and stays NaN.
+    painter->setOpacity(std::isnan(opacity) ? 1.0 : opacity);
+    return true;
+}
+
+bool MImagePaintObject::endPaint(const TaskShared& task)
+{
+    QPainter* painter = Items::getContextPainter(task);
+    if (!painter || !Items::getContextDrawingImage(task))
+        return false;
+    painter->restore();
+    if (Items::getContextImage(task)) {
+        // The drawing is complete once the painter has ended.
+        painter->end();
+        (void)Items::storeDrawingImage(task);
+        dropDrawing(task);
+    }
+    return true;
+}
+
+void MImagePaintObject::dropDrawing(const TaskShared& task)
+{
+    (void)Items::setContextImage(task, nullptr);
+    (void)Items::setContextPainter(task, nullptr);
+    (void)Items::setContextDrawingImage(task, nullptr);
+}
+
+bool MImagePaintObject::paintContent(const TaskShared&, QPainter&, bool)
+{
+    return false;
+}
+
+bool MImagePaintObject::paintLayerContent(const TaskShared&, QPainter&, bool)
+{
+    return false;
+}
+
+bool MImagePaintObject::paintOverlayContent(const TaskShared&, QPainter&, bool)
+{
+    return false;
+}
+
+bool MImagePaintObject::createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt,
+                                         bool useLayerHook)
+{
+    if (!task || !task->getContext())
+        return false;
+    const QSizeF scaled = getPlacement(task).scaledSize();
+    const int width = layerSide(scaled.width());
+    const int height = layerSide(scaled.height());
+    // A layer larger than any picture the system holds cannot be had; the steps that need it are skipped.
+    if (static_cast<double>(width) * height > static_cast<double>(NMedia::MImage::getPixelLimit()))
+        return false;
+    layer = NMedia::MImage::Create(width, height, 1, 4);
+    auto qimage = std::make_unique<QImage>(width, height, QImage::Format_ARGB32);
+    if (!qimage->isNull())
+        qimage->fill(QColor(0, 0, 0, 0));
+    layerQt = qimage.get();
+    if (!Items::setContextLayerImage(task, layer, std::move(qimage)))
+        return false;
+    if (!layerQt->isNull()) {
+        QPainter painter(layerQt);
+        setRenderHints(painter);
+        if (useLayerHook)
+            paintLayerContent(task, painter, false);
+        else
+            paintContent(task, painter, false);
+        painter.end();
+        (void)qImageToImage(*layerQt, layer);
+    }
+    return true;
+}
+
+bool MImagePaintObject::getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt,
+                                      bool create, bool useLayerHook)
+{
+    if (!task || !task->getContext())
+        return false;
+    layer = Items::getContextLayerImage(task);
+    layerQt = Items::getContextLayerQtImage(task);
+    if (!layer || !layerQt)
+        return create && createLayerImage(task, layer, layerQt, useLayerHook);
+    return true;
+}
+
+void MImagePaintObject::forEachSubOperation(const std::function<void(const MOperation::Shared&)>& visit)
+{
+    const auto sequence = getSubOperations();
+    if (!sequence)
+        return;
+    const uint64_t count = sequence->getOperationCount();
+    for (uint64_t index = 0; index < count; ++index)
+        if (const auto operation = sequence->getOperation(index))
+            visit(operation);
+}
+
+bool MImagePaintObject::isSubOperationOf(SubKind kind, const MOperation::Shared& subOperation,
+                                         const TaskShared& task)
+{
+    if (!subOperation->isEnabled(task))
+        return false;
+    const auto type = subOperation->getType();
+    const bool paintFilter = type && type->is(MImagePaintFilter::Class());
+    const auto* painted = paintFilter ? dynamic_cast<MImagePaintFilter*>(subOperation.get()) : nullptr;
+    const bool overlayPaint = painted && const_cast<MImagePaintFilter*>(painted)->isParentOverlay();
+    switch (kind) {
+    case SubKind::Layer:
+        return switchOf(subOperation, "ApplyToObjectLayer");
+    case SubKind::OverlayPaint:
+        return overlayPaint;
+    case SubKind::Image:
+        break;
+    }
+    if (switchOf(subOperation, "ApplyToObjectLayer") || overlayPaint)
+        return false;
+    const auto operationTask = MOperationTask::Cast(task);
+    const auto types = operationTask ? operationTask->getOperationTypes() : nullptr;
+    return !types || (type && type->is(types));
+}
+
+bool MImagePaintObject::anySubOperationOf(SubKind kind, const TaskShared& task)
+{
+    bool any = false;
+    forEachSubOperation([&](const MOperation::Shared& operation) {
+        if (!any && isSubOperationOf(kind, operation, task))
+            any = true;
+    });
+    return any;
+}
+
+bool MImagePaintObject::hasLayerFilters(const TaskShared& task)
+{
+    return anySubOperationOf(SubKind::Layer, task);
+}
+
+bool MImagePaintObject::hasImageFilters(const TaskShared& task)
+{
+    // Every enabled filter on the object's own pixels counts here, whatever the type filter says.
+    bool any = false;
+    forEachSubOperation([&](const MOperation::Shared& operation) {
+        if (!any && operation->isEnabled(task) && !switchOf(operation, "ApplyToObjectLayer"))
+            any = true;
+    });
+    return any;
+}
+
+bool MImagePaintObject::hasOverlayPaintFilters(const TaskShared& task)
+{
+    return anySubOperationOf(SubKind::OverlayPaint, task);
+}
+
+bool MImagePaintObject::applyImageFilters(ImageShared& layer, const TaskShared& task)
+{
+    forEachSubOperation([&](const MOperation::Shared& operation) {
+        if (layer && isSubOperationOf(SubKind::Image, operation, task))
+            (void)applySubOperation(layer, operation, task);
+    });
+    return layer != nullptr;
+}
+
+bool MImagePaintObject::applySubOperation(ImageShared& image, const MOperation::Shared& subOperation,
+                                          const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    if (!subOperation || !context)
+        return image != nullptr;
+    const auto subTask = MOperationTask::Create(subOperation, NProcess::MTaskController::Create(), context,
+                                                nullptr, std::string());
+    if (!subOperation->isEnabled(task))
+        return image != nullptr;
+    const auto operationTask = MOperationTask::Cast(task);
+    const auto types = operationTask ? operationTask->getOperationTypes() : nullptr;
+    if (types && !(subOperation->getType() && subOperation->getType()->is(types)))
+        return image != nullptr;
+    const uint64_t pass = context->getPassValue();
+    subTask->setInputObject(image);
+    (void)subTask->execute(pass, pass);
+    task->addMessages(*subTask);
+    image = NMedia::MImage::Cast(subTask->getOutputObject());
+    return image != nullptr;
+}
+
+bool MImagePaintObject::runPaintFilters(QPainter* painter, const QSizeF& size, float angle,
+                                        ImageShared& image, const TaskShared& task, bool overlay)
+{
+    const auto context = getOperationContext(task);
+    if (!hasSubOperations() || !context)
+        return false;
+    if (painter && !NCore::FloatingPoint::DoubleAlmostEqual(angle, 0.0, 0.001, 0.001)) {
+        painter->translate(size.width() * 0.5, size.height() * 0.5);
+        painter->rotate(angle);
+        painter->translate(-size.width() * 0.5, -size.height() * 0.5);
+    }
+    const auto operationTask = MOperationTask::Cast(task);
+    const auto types = operationTask ? operationTask->getOperationTypes() : nullptr;
+    forEachSubOperation([&](const MOperation::Shared& operation) {
+        const auto type = operation->getType();
+        auto* filter = type && type->is(MImagePaintFilter::Class())
+                           ? dynamic_cast<MImagePaintFilter*>(operation.get())
+                           : nullptr;
+        if (!filter || !filter->isParentOverlay())
+            return;
+        if (!operation->isEnabled(task) || (types && !type->is(types)))
+            return;
+        const auto subTask = MOperationTask::Create(operation, NProcess::MTaskController::Create(), context,
+                                                    nullptr, std::string());
+        subTask->setInputObject(image);
+        if (overlay)
+            (void)filter->paintFilterOverlay(subTask);
+        else
+            (void)filter->paintFilter(subTask);
+        task->addMessages(*subTask);
+        image = NMedia::MImage::Cast(subTask->getOutputObject());
+    });
+    return true;
+}
+
+bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared&,
+                                          QImage* layerQt, const TaskShared&)
+{
+    if (!layerQt || layerQt->isNull())
+        return false;
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(topLeft, *layerQt);
+    painter.restore();
+    return true;
+}
+
+bool MImagePaintObject::paintObject(const TaskShared& task)
+{
+    (void)beginPaint(task, nullptr);
+    const Placement placement = getPlacement(task);
+    const auto rotate = getRotate();
+    const double angle =
+        placement.preview ? 0.0 : wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
+    QPainter* painter = Items::getContextPainter(task);
+    if (!painter) {
+        (void)endPaint(task);
+        return false;
+    }
+    const bool layered = hasLayerFilters(task) && !placement.preview;
+    const bool filtered = hasImageFilters(task);
+    if (!layered && !filtered) {
+        paintContent(task, *painter, !placement.preview);
+        (void)endPaint(task);
+        return true;
+    }
+    ImageShared layer;
+    QImage* layerQt = nullptr;
+    if (filtered && getLayerImage(task, layer, layerQt, true, false)) {
+        // A filter that leaves no picture, or one of another size, leaves nothing to draw of the object.
+        const bool drawable = applyImageFilters(layer, task) && imageToQImage(layer, *layerQt);
+        if (!layered && drawable)
+            drawRotatedImage(*painter, *layerQt, angle);
+    }
+    if (layered && getLayerImage(task, layer, layerQt, true, false))
+        (void)paintLayerFilters(*painter, placement.topLeft(), layer, layerQt, task);
+    (void)endPaint(task);
+    return true;
+}
+
+bool MImagePaintObject::paintOverlay(const TaskShared& task)
+{
+    if (!isOverlay(task) && !hasOverlayPaintFilters(task))
+        return true;
+    const Placement placement = getPlacement(task);
+    const QPointF centre(placement.scale * placement.centre.x(), placement.scale * placement.centre.y());
+    const QSizeF size = placement.scaledSize();
+    const auto rotate = getRotate();
+    const double angle = wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
+    const bool layered = hasLayerFilters(task) && !placement.preview;
+    (void)beginPaint(task, nullptr);
+    QPainter* painter = Items::getContextPainter(task);
+    if (!painter) {
+        (void)endPaint(task);
+        return false;
+    }
+    ImageShared layer;
+    QImage* layerQt = nullptr;
+    if (layered && createLayerImage(task, layer, layerQt, true)) {
+        painter->save();
+        (void)applyImageFilters(layer, task);
+        (void)runPaintFilters(painter, size, 0.0f, layer, task, false);
+        const uint64_t halfWidth = layer ? layer->getWidth() / 2 : 0;
+        const uint64_t halfHeight = layer ? layer->getHeight() / 2 : 0;
+        const QPointF position(centre.x() - static_cast<double>(halfWidth),
+                               centre.y() - static_cast<double>(halfHeight));
+        (void)paintLayerFilters(*painter, position, layer, layerQt, task);
+        painter->restore();
+    }
+    if (createLayerImage(task, layer, layerQt, false)) {
+        painter->save();
+        (void)applyImageFilters(layer, task);
+        (void)runPaintFilters(painter, size, 0.0f, layer, task, false);
+        if (layer && imageToQImage(layer, *layerQt))
+            drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
+        painter->restore();
+    }
+    painter->save();
+    paintOverlayContent(task, *painter, !placement.preview);
+    painter->restore();
+    if (hasOverlayPaintFilters(task)) {
+        painter->save();
+        (void)runPaintFilters(painter, size, placement.preview ? 0.0f : static_cast<float>(angle), layer,
+                              task, true);
+        painter->restore();
+    }
+    (void)endPaint(task);
+    return true;
+}
+
+bool MImagePaintObject::doExecute(const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    if (!MOperationTask::Cast(task) || !context)
+        return true;
+    try {
+        if (context->getPassValue() == 1) {
+            if (isOverlay(task))
+                (void)paintOverlay(task);
+        } else if (!isOverlay(task)) {
+            (void)paintObject(task);
+        }
+    } catch (...) {
+        // The drawing of this object is left out; what earlier objects drew is in the frame already.
+        task->addThrownError(std::current_exception());
+        dropDrawing(task);
+    }
+    (void)Items::setContextLayerImage(task, nullptr, nullptr);
+    (void)Items::setContextMaskImage(task, nullptr, nullptr);
+    return true;
+}
+
+bool MImagePaintObject::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
+{
+    if (!parameter || !parameter->getRunnable())
+        return false;
+    const auto blend = getBlend();
+    const auto overlay = getOverlay();
+    if (blend && overlay && parameter == overlay)
+        blend->setIsEnabledValue(!overlay->getValue(MOperationContext::Cast(context)));
+    return true;
+}
+
+void MImagePaintObject::fitContextPainter(const TaskShared& task, const QSizeF& targetSize,
+                                          const QSizeF& sourceSize)
+{
+    QPainter* painter = Items::getContextPainter(task);
+    if (!painter || !(sourceSize.width() > 0.0) || !(sourceSize.height() > 0.0))
+        return;
+    const double s =
+        std::min(targetSize.width() / sourceSize.width(), targetSize.height() / sourceSize.height());
+    if (!std::isfinite(s))
+        return;
+    painter->translate(QPointF((1.0 - s) * sourceSize.width() / 2.0, (1.0 - s) * sourceSize.height() / 2.0));
+    painter->scale(s, s);
+}
+
+} // namespace NImage

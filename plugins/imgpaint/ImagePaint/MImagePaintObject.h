@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ImageOperation/MImageObject.h"
+#include "Media/MImage.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QSizeF>
+
+#include <functional>
+
+namespace NImage {
+
+// The base of every painted object (shapes, text, vector drawings, image objects, lights, warps, area
+// selectors): an object layer that draws its content with a QPainter onto the image of the frame being
+// composed, on the worker thread of its task. An ordinary object draws in pass 0, in sequence order, with
+// its blend mode; an object whose "Overlay" is on draws in pass 1 over everything pass 0 made, always
+// with the plain source-over mode.
+//
+// The user may place filters inside the object: image filters ("ApplyToObjectLayer" off) act on the
+// object's own pixels, drawn first into a layer image of the object's size; layer filters
+// ("ApplyToObjectLayer" on) act on that layer as a whole; paint filters of an overlay object draw around
+// it with the object's painter. The painter, the drawing image and the layer and mask images are shared
+// with the sub-operations through the items of the task's context (PaintContextItems), which own them.
+//
+// The placement (Position, the object's centre, and Size) is read in document pixels computed from the
+// document's canvas in the task itself; a running task never writes a parameter the user edits.
+class MImagePaintObject : public MImageObject
+{
+    ZAVREK_CLASS(MImagePaintObject, MImageObject, ZAVREK_NO_FIELDS)
+
+public:
+    using ImageShared = NMedia::MImage::Shared;
+
+    // Where the object lies in the frame of a task: the frame scale, the centre and size in document
+    // pixels, and whether the frame is drawn for a small preview widget.
+    struct Placement
+    {
+        double scale = 1.0;
+        QPointF centre;
+        QSizeF size;
+        bool preview = false;
+        // In frame pixels.
+        QPointF topLeft() const;
+        QSizeF scaledSize() const;
+    };
+
+    bool initialize() override;
+    // Every pass: an ordinary object draws in pass 0, an overlay object in pass 1, and both let go of the
+    // pass's layer images.
+    bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
+
+    virtual bool isOverlay(const TaskShared& task);
+    virtual bool hasLayerFilters(const TaskShared& task);
+    // Draws the object's layer as its layer filters make it; the base draws the layer as it is, at the
+    // object's top-left corner.
+    virtual bool paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
+                                   QImage* layerQt, const TaskShared& task);
+    // Makes the context's painter (on first use in the pass) and places it at the object's top-left corner
+    // with the object's opacity; false when there is no frame image to draw on.
+    virtual bool beginPaint(const TaskShared& task, const ImageShared& image);
+    // Undoes beginPaint; with a frame image it writes the drawing back into it and frees the painter and
+    // the drawing image.
+    virtual bool endPaint(const TaskShared& task);
+    // The content hooks of the subclasses. The painter's origin is the object's top-left corner and its
+    // unit the frame pixel (document pixel times the frame scale); with rotate set the hook turns its
+    // content by the object's "Rotate" about its centre itself. The base draws nothing.
+    virtual bool paintContent(const TaskShared& task, QPainter& painter, bool rotate);
+    virtual bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate);
+    virtual bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate);
+    // The overlay pass.
+    virtual bool paintOverlay(const TaskShared& task);
+
+    // The normal pass.
+    bool paintObject(const TaskShared& task);
+
+    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image);
+    bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
+    bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
+                       bool useLayerHook);
+    bool hasImageFilters(const TaskShared& task);
+    bool hasOverlayPaintFilters(const TaskShared& task);
+    bool applyImageFilters(ImageShared& layer, const TaskShared& task);
+    bool applySubOperation(ImageShared& image, const NProcess::MOperation::Shared& subOperation,
+                           const TaskShared& task);
+    bool runPaintFilters(QPainter* painter, const QSizeF& size, float angle, ImageShared& image,
+                         const TaskShared& task, bool overlay);
+    QPainter::CompositionMode getCompositionMode(const TaskShared& task);
+    // Scales the context's painter so that what is drawn in the box (0, 0) to source appears scaled by
+    // min(target / source) about the box's centre; nothing without a painter or with an empty source.
+    void fitContextPainter(const TaskShared& task, const QSizeF& targetSize, const QSizeF& sourceSize);
+
+    Placement getPlacement(const TaskShared& task);
+    // The canvas size of the document of the context's frame; (0, 0) without one.
+    static QSizeF getCanvasSize(const ContextShared& context);
+    // A point parameter in absolute units, its percent taken of the reference size (ten times the
+    // reference is the percentile range's 1000).
+    static QPointF absoluteValueOf(const std::shared_ptr<NProcess::MPointParameter>& parameter,
+                                   const std::shared_ptr<NProcess::MOperationContext>& context,
+                                   const QSizeF& reference);
+    // The editors' ranges of the placement parameters for a canvas of that size, set on the thread that
+    // edits the object (never by a running task).
+    void updateBoundaries(const QSizeF& canvas);
+    // Turns the painter by the angle (degrees) about the image's centre and draws the image at (0, 0).
+    static void drawRotatedImage(QPainter& painter, const QImage& image, double angle);
+    // The render hints every painter of the framework draws with.
+    static void setRenderHints(QPainter& painter);
+
+protected:
+    bool doInitialize(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+    // An overlay object is drawn with the plain mode whatever "Blend" says, so "Blend" is offered only
+    // while "Overlay" is off.
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+
+private:
+    enum class SubKind { Layer, OverlayPaint, Image };
+    // Whether the sub-operation is of the kind in the task, the type filter of the task applied to the
+    // image filters.
+    bool isSubOperationOf(SubKind kind, const NProcess::MOperation::Shared& subOperation,
+                          const TaskShared& task);
+    bool anySubOperationOf(SubKind kind, const TaskShared& task);
+    void forEachSubOperation(const std::function<void(const NProcess::MOperation::Shared&)>& visit);
+    // Takes the drawing of the pass away without writing it back, after a fault midway.
+    static void dropDrawing(const TaskShared& task);
+};
+
+} // namespace NImage

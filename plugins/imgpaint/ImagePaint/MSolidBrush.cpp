@@ -1,0 +1,36 @@
+#include "ImagePaint/MSolidBrush.h"
+
+#include "ImagePaint/PaintColor.h"
+#include "ImagePaint/PaintParameters.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NImage {
+
+using NProcess::MColorParameter;
+using NProcess::MDoubleParameter;
+
+ZAVREK_DEFINE_CLASS(MSolidBrush, "MAbstractBrush", MSolidBrush_FIELDS,
+                    PaintParameters::describeKind(type, "Solid Color", "/icons/image/brush-solid.png");
+                    PaintParameters::labelField(type, "Color", "Color");
+                    PaintParameters::labelField(type, "Opacity", "Opacity");)
+
+bool MSolidBrush::initialize()
+{
+    MAbstractBrush::initialize();
+    setColor(MColorParameter::Create("Color", NCore::RGBColor{255, 255, 255, 255}));
+    setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
+    return true;
+}
+
+QBrush MSolidBrush::getBrush(const QSizeF&, const TaskShared& task)
+{
+    QBrush brush;
+    const double opacity = PaintParameters::valueOf(getOpacity(), task, 1.0);
+    const NCore::RGBColor colour =
+        PaintParameters::valueOf(getColor(), task, NCore::RGBColor{255, 255, 255, 255});
+    brush.setStyle(Qt::SolidPattern);
+    brush.setColor(PaintColor::of(colour, opacity));
+    return brush;
+}
+
+} // namespace NImage

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ImagePaint/MAbstractBrush.h"
+#include "Process/MColorParameter.h"
+#include "Process/MDoubleParameter.h"
+
+namespace NImage {
+
+#define MSolidBrush_FIELDS(F, C)                                                                             \
+    F(C, OBJECT, Color, NProcess::MColorParameter)                                                           \
+    F(C, OBJECT, Opacity, NProcess::MDoubleParameter)
+
+// "Solid Color": fills with one colour, whose alpha is the Opacity (the colour's own alpha is not used).
+class MSolidBrush : public MAbstractBrush
+{
+    ZAVREK_CLASS(MSolidBrush, MAbstractBrush, MSolidBrush_FIELDS)
+
+public:
+    bool initialize() override;
+    QBrush getBrush(const QSizeF& size, const TaskShared& task) override;
+};
+
+} // namespace NImage

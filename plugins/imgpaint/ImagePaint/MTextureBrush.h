@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ImagePaint/MAbstractTextureBrush.h"
+#include "Process/MFileParameter.h"
+#include "Process/MStringChoiceParameter.h"
+
+#include <QImage>
+
+namespace NImage {
+
+#define MTextureBrush_MEMBERS(F, C)                                                                          \
+    F(C, OBJECT, ImageFile, NProcess::MFileParameter)                                                        \
+    F(C, OBJECT, ResizeMethod, NProcess::MStringChoiceParameter)
+
+// "Texture": fills with a picture from a raster or SVG file, as tiles TextureSize percent of the box's
+// width wide ("Tiles"), or resized once to the box: stretched ("Stretch"), filling it with the rest cut
+// off around the centre ("Fill"), or at the box's height centred across it ("Fit"). The picture is read
+// afresh at every call; a file that is missing or cannot be read gives a brush without a texture, which
+// fills nothing.
+class MTextureBrush : public MAbstractTextureBrush
+{
+    ZAVREK_CLASS(MTextureBrush, MAbstractTextureBrush, ZAVREK_NO_FIELDS,
+                 MTextureBrush_MEMBERS(ZAVREK_PRIVATE_MEMBER, MTextureBrush))
+
+public:
+    MTextureBrush_MEMBERS(ZAVREK_FIELD_DECL, MTextureBrush)
+
+        // The largest side of a texture made for a box.
+        static constexpr int MaximumSide = 16384;
+
+    bool initialize() override;
+    QBrush getBrush(const QSizeF& size, const TaskShared& task) override;
+    // The texture for a box of that size; a null image where getBrush gives its fallback.
+    QImage renderTexture(const QSizeF& size, const TaskShared& task);
+
+protected:
+    // "Tile Size" is offered only while the picture is tiled.
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+};
+
+} // namespace NImage

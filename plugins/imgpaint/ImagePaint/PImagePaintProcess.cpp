@@ -1,0 +1,131 @@
+#include "ImagePaint/PImagePaintProcess.h"
+
+#include "ImagePaint/MAbstractBrush.h"
+#include "ImagePaint/MAbstractPen.h"
+#include "ImagePaint/MAbstractTextureBrush.h"
+#include "ImagePaint/MGradientBrush.h"
+#include "ImagePaint/MImagePaintContext.h"
+#include "ImagePaint/MImagePaintFilter.h"
+#include "ImagePaint/MImagePaintObject.h"
+#include "ImagePaint/MNoBrush.h"
+#include "ImagePaint/MNoPen.h"
+#include "ImagePaint/MPatternBrush.h"
+#include "ImagePaint/MShapeBrush.h"
+#include "ImagePaint/MSolidBrush.h"
+#include "ImagePaint/MSolidPen.h"
+#include "ImagePaint/MTextureBrush.h"
+#include "Reflection/ClassDefinition.h"
+#include "Runtime/MPackageManager.h"
+
+namespace NImage {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_PACKAGE_CLASS(PImagePaintProcess, "ZavrekImagePaint")
+
+namespace {
+
+using ClassFunction = std::shared_ptr<MType> (*)();
+
+// Where an entry is filed: the paint package itself (no group), or a group of the effects package.
+struct PaintTypeEntry
+{
+    const char* key;
+    ClassFunction type;
+    const char* effectsGroup;
+};
+
+constexpr const char* kMasks = "Masks";
+constexpr const char* kBorders = "Borders";
+constexpr const char* kArtistic = "Artistic Effects";
+
+// Every type the library adds, in the order they are filed. The classes of the painted objects, masks,
+// borders and print commands are built on this framework in their own sources; an entry whose class is
+// not in the library yet has no type function and is passed over.
+const PaintTypeEntry kPaintTypes[] = {
+    {"MImagePaintObject", &MImagePaintObject::Class, nullptr},
+    {"MImagePaintContext", &NProcess::MImagePaintContext::Class, nullptr},
+    {"MImagePaintFilter", &MImagePaintFilter::Class, nullptr},
+    {"OImageShape", nullptr, nullptr},
+    {"OImageObject", nullptr, nullptr},
+    {"OImageFileObject", nullptr, nullptr},
+    {"OImageDirObject", nullptr, nullptr},
+    {"OImageVector", nullptr, nullptr},
+    {"OImageText", nullptr, nullptr},
+    {"OImageRectangle", nullptr, nullptr},
+    {"OImageEllipse", nullptr, nullptr},
+    {"OImageStar", nullptr, nullptr},
+    {"OImagePolygon", nullptr, nullptr},
+    {"OImageShapeFile", nullptr, nullptr},
+    {"OImageAreaSelector", nullptr, nullptr},
+    {"OImageLight", nullptr, nullptr},
+    {"OImageWarpObject", nullptr, nullptr},
+    {"MAbstractPen", &MAbstractPen::Class, nullptr},
+    {"MNoPen", &MNoPen::Class, nullptr},
+    {"MSolidPen", &MSolidPen::Class, nullptr},
+    {"MAbstractBrush", &MAbstractBrush::Class, nullptr},
+    {"MNoBrush", &MNoBrush::Class, nullptr},
+    {"MSolidBrush", &MSolidBrush::Class, nullptr},
+    {"MGradientBrush", &MGradientBrush::Class, nullptr},
+    {"MAbstractTextureBrush", &MAbstractTextureBrush::Class, nullptr},
+    {"MPatternBrush", &MPatternBrush::Class, nullptr},
+    {"MTextureBrush", &MTextureBrush::Class, nullptr},
+    {"MShapeBrush", &MShapeBrush::Class, nullptr},
+    {"MImageMask", nullptr, kMasks},
+    {"OImageRectMask", nullptr, kMasks},
+    {"OImageEllipseMask", nullptr, kMasks},
+    {"OImageStarMask", nullptr, kMasks},
+    {"OImagePolygonMask", nullptr, kMasks},
+    {"OImageShapeFileMask", nullptr, kMasks},
+    {"MImageBorder", nullptr, kBorders},
+    {"MImageShapeBorder", nullptr, kBorders},
+    {"OImageRectBorder", nullptr, kBorders},
+    {"OImageEllipseBorder", nullptr, kBorders},
+    {"OImageStarBorder", nullptr, kBorders},
+    {"OImagePolygonBorder", nullptr, kBorders},
+    {"OImageShapeFileBorder", nullptr, kBorders},
+    {"CAbstractPrintImageComposition", nullptr, nullptr},
+    {"CPrintImageComposition", nullptr, nullptr},
+    {"CPrintFileImageComposition", nullptr, nullptr},
+    {"CImageObjectAddFilter", nullptr, nullptr},
+    {"CImageObjectAddPreset", nullptr, nullptr},
+    {"OImageCanvasFill", nullptr, nullptr},
+    {"MHalftoneBrush", nullptr, nullptr},
+    {"MParticleShapeBrush", nullptr, nullptr},
+    {"OImageHalftone", nullptr, kArtistic},
+    {"OImageParticleGenerator", nullptr, kArtistic},
+};
+
+} // namespace
+
+bool PImagePaintProcess::fileWithEffects(const std::shared_ptr<MType>& type, const std::string& key,
+                                         const std::string& group)
+{
+    const auto effects = MPackageManager::Singleton()->getPackage(EffectsPackageName);
+    const auto root = effects ? effects->getTypeGroup() : nullptr;
+    const auto members = root ? MTypeGroup::Cast(root->getTreeItem(group)) : nullptr;
+    if (!type || !members)
+        return false;
+    type->setPackage(effects);
+    (void)members->setLeafItem(key, type);
+    type->setTypeGroupValue(group);
+    return true;
+}
+
+// The effects package defines its groups first: start-up loads the effects component before this one.
+bool PImagePaintProcess::defineTypes(const std::shared_ptr<MRuntime>&)
+{
+    TypeFiler own(packageObject());
+    for (const auto& entry : kPaintTypes) {
+        const auto type = entry.type ? entry.type() : nullptr;
+        if (!type)
+            continue;
+        if (entry.effectsGroup)
+            (void)fileWithEffects(type, entry.key, entry.effectsGroup);
+        else
+            own.file(type, entry.key);
+    }
+    return true;
+}
+
+} // namespace NImage

@@ -1,0 +1,131 @@
+#include "ImagePaint/PaintContextItems.h"
+
+#include "ImagePaint/MPaintContextItem.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Reflection/MContext.h"
+#include "Reflection/MNotificationDisabler.h"
+
+namespace NImage {
+
+using NReflection::MContext;
+using NReflection::MPointer;
+
+namespace {
+
+PaintContextItems::ContextShared contextOf(const PaintContextItems::TaskShared& task)
+{
+    return task ? task->getContext() : nullptr;
+}
+
+NReflection::MObject::Shared itemOf(const PaintContextItems::TaskShared& task, uint64_t index)
+{
+    const auto context = contextOf(task);
+    return context ? context->getContextItem(index) : nullptr;
+}
+
+} // namespace
+
+void* PaintContextItems::addressOf(const ContextShared& context, uint64_t index)
+{
+    const auto pointer = context ? MPointer::Cast(context->getContextItem(index)) : nullptr;
+    return pointer ? reinterpret_cast<void*>(pointer->getValue()) : nullptr;
+}
+
+bool PaintContextItems::setItem(const TaskShared& task, uint64_t index,
+                                const NReflection::MObject::Shared& item)
+{
+    const auto context = contextOf(task);
+    if (!context)
+        return false;
+    NReflection::MNotificationDisabler quiet(context);
+    return context->setContextItem(index, item);
+}
+
+QImage* PaintContextItems::getContextDrawingImage(const TaskShared& task)
+{
+    return getContextDrawingImage(contextOf(task));
+}
+
+QImage* PaintContextItems::getContextDrawingImage(const ContextShared& context)
+{
+    return static_cast<QImage*>(addressOf(context, DrawingImage));
+}
+
+QImage* PaintContextItems::setContextDrawingImage(const TaskShared& task, std::unique_ptr<QImage> image)
+{
+    QImage* raw = image.get();
+    if (!setItem(task, DrawingImage, image ? MPaintContextItem::Holding(std::move(image)) : nullptr))
+        return nullptr;
+    return raw;
+}
+
+QPainter* PaintContextItems::getContextPainter(const TaskShared& task)
+{
+    return static_cast<QPainter*>(addressOf(contextOf(task), Painter));
+}
+
+QPainter* PaintContextItems::setContextPainter(const TaskShared& task, std::unique_ptr<QPainter> painter)
+{
+    QPainter* raw = painter.get();
+    NReflection::MObject::Shared item;
+    if (painter) {
+        const auto drawing = std::dynamic_pointer_cast<MPaintContextItem>(itemOf(task, DrawingImage));
+        item = MPaintContextItem::Holding(std::move(painter), drawing ? drawing->owned() : nullptr);
+    }
+    if (!setItem(task, Painter, item))
+        return nullptr;
+    return raw;
+}
+
+PaintContextItems::ImageShared PaintContextItems::getContextImage(const TaskShared& task)
+{
+    return NMedia::MImage::Cast(itemOf(task, FrameImage));
+}
+
+bool PaintContextItems::setContextImage(const TaskShared& task, const ImageShared& image)
+{
+    return setItem(task, FrameImage, image);
+}
+
+PaintContextItems::ImageShared PaintContextItems::getContextLayerImage(const TaskShared& task)
+{
+    return NMedia::MImage::Cast(itemOf(task, LayerImage));
+}
+
+QImage* PaintContextItems::getContextLayerQtImage(const TaskShared& task)
+{
+    return static_cast<QImage*>(addressOf(contextOf(task), LayerQtImage));
+}
+
+bool PaintContextItems::setContextLayerImage(const TaskShared& task, const ImageShared& image,
+                                             std::unique_ptr<QImage> qimage)
+{
+    return setItem(task, LayerImage, image) &&
+           setItem(task, LayerQtImage, qimage ? MPaintContextItem::Holding(std::move(qimage)) : nullptr);
+}
+
+PaintContextItems::ImageShared PaintContextItems::getContextMaskImage(const TaskShared& task)
+{
+    return NMedia::MImage::Cast(itemOf(task, MaskImage));
+}
+
+QImage* PaintContextItems::getContextMaskQtImage(const TaskShared& task)
+{
+    return static_cast<QImage*>(addressOf(contextOf(task), MaskQtImage));
+}
+
+bool PaintContextItems::setContextMaskImage(const TaskShared& task, const ImageShared& image,
+                                            std::unique_ptr<QImage> qimage)
+{
+    return setItem(task, MaskImage, image) &&
+           setItem(task, MaskQtImage, qimage ? MPaintContextItem::Holding(std::move(qimage)) : nullptr);
+}
+
+bool PaintContextItems::storeDrawingImage(const TaskShared& task)
+{
+    const QImage* drawing = getContextDrawingImage(task);
+    const auto frame = getContextImage(task);
+    return drawing && frame && qImageToImage(*drawing, frame);
+}
+
+} // namespace NImage

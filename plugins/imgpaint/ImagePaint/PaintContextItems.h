@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Media/MImage.h"
+#include "Process/MTask.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace NImage {
+
+// The items of a paint task's operation context through which the drawing passes of the painted objects,
+// their sub-operations and the filters painted with them share the painter and the images of one task.
+// Sub-tasks made for sub-operations share the context and so the items; a filter of another plug-in reads
+// the layer image (an image buffer) by its index.
+//
+// The Qt objects are owned by their items: replacing an item, or the end of the context with its task,
+// frees what it held. The setters take the new object over and free the one replaced.
+class PaintContextItems
+{
+public:
+    using TaskShared = std::shared_ptr<NProcess::MTask>;
+    using ContextShared = std::shared_ptr<NReflection::MContext>;
+    using ImageShared = NMedia::MImage::Shared;
+
+    // The Qt image the painter draws on.
+    static constexpr uint64_t DrawingImage = 100;
+    static constexpr uint64_t Painter = 101;
+    // The image buffer the drawing image was made from and is written back into.
+    static constexpr uint64_t FrameImage = 102;
+    static constexpr uint64_t MaskImage = 103;
+    static constexpr uint64_t MaskQtImage = 104;
+    // The object's own content alone, as an image buffer, and as a Qt image.
+    static constexpr uint64_t LayerImage = 105;
+    static constexpr uint64_t LayerQtImage = 106;
+
+    // Null without a context or item.
+    static QImage* getContextDrawingImage(const TaskShared& task);
+    static QImage* getContextDrawingImage(const ContextShared& context);
+    static QImage* setContextDrawingImage(const TaskShared& task, std::unique_ptr<QImage> image);
+    static QPainter* getContextPainter(const TaskShared& task);
+    // The painter keeps the drawing image of the context alive while it lives.
+    static QPainter* setContextPainter(const TaskShared& task, std::unique_ptr<QPainter> painter);
+    static ImageShared getContextImage(const TaskShared& task);
+    static bool setContextImage(const TaskShared& task, const ImageShared& image);
+    static ImageShared getContextLayerImage(const TaskShared& task);
+    static QImage* getContextLayerQtImage(const TaskShared& task);
+    static bool setContextLayerImage(const TaskShared& task, const ImageShared& image,
+                                     std::unique_ptr<QImage> qimage);
+    static ImageShared getContextMaskImage(const TaskShared& task);
+    static QImage* getContextMaskQtImage(const TaskShared& task);
+    static bool setContextMaskImage(const TaskShared& task, const ImageShared& image,
+                                    std::unique_ptr<QImage> qimage);
+    // Copies the drawing image into the frame image; false when either is missing.
+    static bool storeDrawingImage(const TaskShared& task);
+
+    // The address an item holds, or null.
+    static void* addressOf(const ContextShared& context, uint64_t index);
+    // Stores the item with the context's notifications off; false without a context.
+    static bool setItem(const TaskShared& task, uint64_t index, const NReflection::MObject::Shared& item);
+};
+
+} // namespace NImage

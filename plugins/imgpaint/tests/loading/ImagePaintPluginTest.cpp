@@ -1,0 +1,162 @@
+// The paint plug-in as the program loads it: the built library, copied into the plug-ins folder of an
+// installation that the product's settings file names, found by the package manager and defined by its
+// component after the effects component, whose groups it joins.
+
+#include "Media/PMedia.h"
+#include "Reflection/MCompound.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MType.h"
+#include "Runtime/MComponent.h"
+#include "Runtime/MPackageManager.h"
+#include "Runtime/MPlugin.h"
+#include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace NReflection;
+using ZavrekTest::ScopedEnv;
+using ZavrekTest::ScratchFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProduct = "IMAGEPAINTHOST";
+
+// The types the library has so far, in the order its package files them under its own group.
+const char* const kOwnTypes[] = {
+    "MImagePaintObject",
+    "MImagePaintContext",
+    "MImagePaintFilter",
+    "MAbstractPen",
+    "MNoPen",
+    "MSolidPen",
+    "MAbstractBrush",
+    "MNoBrush",
+    "MSolidBrush",
+    "MGradientBrush",
+    "MAbstractTextureBrush",
+    "MPatternBrush",
+    "MTextureBrush",
+    "MShapeBrush",
+};
+
+void makeFolder(const std::string& path)
+{
+    fs::create_directories(path);
+    fs::permissions(path, fs::perms(0755));
+}
+
+std::string allMessages()
+{
+    std::string text;
+    for (const auto& message : MPackageManager::Singleton()->getMessages())
+        text += message + "\n";
+    return text;
+}
+
+// The effects package as far as the paint package needs it: its name, its component and its three groups
+// with a member each (the effects plug-in is another library, not loaded here).
+class PImageEffectProcess : public MPackage
+{
+    ZAVREK_PACKAGE_CLASS(PImageEffectProcess)
+};
+
+class OEffectStandIn : public MCompound
+{
+    ZAVREK_CLASS(OEffectStandIn, MCompound, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_PACKAGE_CLASS(PImageEffectProcess, "ZavrekImageEffects")
+ZAVREK_DEFINE_CLASS(OEffectStandIn, "MCompound", ZAVREK_NO_FIELDS)
+
+bool PImageEffectProcess::defineTypes(const std::shared_ptr<MRuntime>&)
+{
+    TypeFiler filer(packageObject());
+    filer.openGroup("Artistic Effects");
+    filer.file(OEffectStandIn::Class(), "OImageThreshold");
+    filer.closeGroup();
+    filer.openGroup("Borders");
+    filer.closeGroup();
+    filer.openGroup("Masks");
+    filer.file(OEffectStandIn::Class(), "OImageChromaKey");
+    filer.closeGroup();
+    return true;
+}
+
+} // namespace
+
+TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponent)
+{
+    ScratchFolder root;
+    ScopedEnv home("HOME", root.path());
+    ScopedEnv config("XDG_CONFIG_HOME", root / "config");
+    ScopedEnv dirs("XDG_CONFIG_DIRS", root / "etc");
+    const std::string install = root / "install/";
+    makeFolder(install + "plugins/imgpaint");
+    const std::string library = install + "plugins/imgpaint/imgpaint-process.so";
+    fs::copy_file(ZAVREK_IMGPAINT_PROCESS_LIBRARY, library);
+    fs::permissions(library, fs::perms(0755));
+    const std::string ini = root / (std::string("config/Zavrek/") + kProduct + "/" + kProduct + ".ini");
+    fs::create_directories(fs::path(ini).parent_path());
+    std::ofstream(ini) << "[General]\nInstallDir=" << install << "\n";
+
+    ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
+    for (const char* name : kOwnTypes)
+        ASSERT_FALSE(MObjectFactory::findClass(name)) << name;
+
+    auto product = MProductManager::Singleton()->createProduct(
+        kProduct, "Image paint host", NCore::Version(), "ZavrekCore,ZavrekImageEffects,ZavrekImagePaint");
+    ASSERT_TRUE(PImageEffectProcess::definePackage(nullptr, false));
+    auto manager = MPackageManager::Singleton();
+    manager->setPluginDirs(MStringStringCollection::Create());
+    manager->setPlugins(MPluginCollection::Create());
+    manager->clearMessages();
+    ASSERT_EQ(product->getProductInstallDir(), install);
+
+    ASSERT_TRUE(manager->loadPlugins(product, false)) << allMessages();
+    const auto record = manager->getPlugins()->getItem("imgpaint");
+    ASSERT_TRUE(record) << allMessages();
+    const auto package = record->getPackages()->getItem("PImagePaintProcess");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(manager->getPackage("PImagePaintProcess"), package);
+    EXPECT_EQ(package->getComponent(), MProductManager::Singleton()->findComponent("ZavrekImagePaint"));
+    EXPECT_EQ(package->getTypeItemCount(), 0u) << "loaded with the flag off, nothing is defined yet";
+
+    // Start-up's order: the effects component first, so its groups exist when the paint package files.
+    ASSERT_TRUE(manager->loadComponents("ZavrekImageEffects,ZavrekImagePaint"));
+    const auto group = package->getTypeGroup();
+    ASSERT_TRUE(group);
+    const auto keys = group->getLeafItemKeys();
+    ASSERT_EQ(keys.size(), std::size(kOwnTypes));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i]->getValue(), kOwnTypes[i]) << i;
+        const auto type = MObjectFactory::findClass(kOwnTypes[i]);
+        ASSERT_TRUE(type) << kOwnTypes[i];
+        EXPECT_EQ(type->getTypeGroupValue(), "PImagePaintProcess") << kOwnTypes[i];
+        EXPECT_EQ(type->getPackage(), package) << kOwnTypes[i];
+        EXPECT_EQ(package->getTypeItem(kOwnTypes[i]), type) << kOwnTypes[i];
+    }
+    EXPECT_EQ(package->getTypeItemCount(), std::size(kOwnTypes));
+
+    // The types work across the library boundary: made by name, with their parameters as fields.
+    EXPECT_TRUE(
+        MObjectFactory::findClass("MImagePaintObject")->is(MObjectFactory::findClass("MImageObject")));
+    EXPECT_TRUE(MObjectFactory::findClass("MImagePaintObject")->isAbstract());
+    const auto brush = MCompound::Cast(MObjectFactory::Singleton()->createObject("MGradientBrush"));
+    ASSERT_TRUE(brush);
+    EXPECT_TRUE(brush->getField("Color2"));
+    const auto pen = MCompound::Cast(MObjectFactory::Singleton()->createObject("MSolidPen"));
+    ASSERT_TRUE(pen);
+    EXPECT_TRUE(pen->getField("PenSize"));
+
+    // The effects' groups keep their own members; the paint types of those groups come with their classes.
+    const auto effects = manager->getPackage("PImageEffectProcess");
+    ASSERT_TRUE(effects);
+    EXPECT_EQ(effects->getTypeGroup()->getTreeItem(std::string("Masks"))->getLeafItemCount(), 1u);
+    EXPECT_EQ(effects->getTypeGroup()->getTreeItem(std::string("Borders"))->getLeafItemCount(), 0u);
+}

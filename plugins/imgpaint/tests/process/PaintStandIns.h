@@ -1,0 +1,91 @@
+#pragma once
+
+// Small painted objects and filters for the framework's tests: a box of one colour, a filter that inverts
+// its image, a paint filter that records what its hooks are given, and a document with a canvas.
+
+#include "ImageOperation/MImageFilter.h"
+#include "ImagePaint/MImagePaintFilter.h"
+#include "ImagePaint/MImagePaintObject.h"
+#include "Model/MDocument.h"
+#include "Reflection/MSize.h"
+
+#include <QColor>
+
+#include <atomic>
+#include <mutex>
+
+#include <vector>
+
+namespace PaintTest {
+
+// Fills its box (the object's size in frame pixels) with one colour; in the overlay pass with another.
+class OTestPaintBox : public NImage::MImagePaintObject
+{
+    ZAVREK_CLASS(OTestPaintBox, NImage::MImagePaintObject, ZAVREK_NO_FIELDS)
+
+public:
+    QColor colour = QColor(255, 0, 0);
+    QColor overlayColour = QColor(0, 0, 255);
+    // Workers may draw one box at once.
+    std::atomic<int> contentCalls{0};
+
+    // Centre and size in document pixels, kept as absolute values.
+    void place(double x, double y, double w, double h);
+    bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+
+private:
+    void fillBox(const TaskShared& task, QPainter& painter, bool rotate, const QColor& fill);
+};
+
+// Inverts red, green and blue of its image; or, when told, leaves no image behind.
+class OTestInvert : public NImage::MImageFilter
+{
+    ZAVREK_CLASS(OTestInvert, NImage::MImageFilter, ZAVREK_NO_FIELDS)
+
+public:
+    bool dropImage = false;
+    std::mutex recording;
+    std::vector<std::pair<uint64_t, uint64_t>> sizes;
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
+class OTestPaintFilter : public NImage::MImagePaintFilter
+{
+    ZAVREK_CLASS(OTestPaintFilter, NImage::MImagePaintFilter, ZAVREK_NO_FIELDS)
+
+public:
+    int executed = 0;
+    int painted = 0;
+    int paintedOverlay = 0;
+    QPainter* painter = nullptr;
+
+    bool paintFilter(const TaskShared& subTask) override;
+    bool paintFilterOverlay(const TaskShared& subTask) override;
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
+#define TestCanvas_FIELDS(F, C)                                                                              \
+    F(C, SCALAR, Width, NReflection::MSize) F(C, SCALAR, Height, NReflection::MSize)
+
+class TestCanvas : public NReflection::MCompound
+{
+    ZAVREK_CLASS(TestCanvas, NReflection::MCompound, TestCanvas_FIELDS)
+};
+
+#define TestPaintDocument_FIELDS(F, C) F(C, OBJECT, Canvas, TestCanvas)
+
+class TestPaintDocument : public NModel::MDocument
+{
+    ZAVREK_CLASS(TestPaintDocument, NModel::MDocument, TestPaintDocument_FIELDS)
+};
+
+// Places the filter among the object's sub-operations.
+void placeIn(const NProcess::MOperation::Shared& object, const NProcess::MOperation::Shared& filter);
+
+} // namespace PaintTest

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the paint tests share: pictures made in code, tasks that run an operation on one picture, and Qt
+// images painted with a brush and a pen.
+
+#include "Media/ImageToolkit.h"
+#include "Media/MImage.h"
+#include "Process/MOperation.h"
+#include "Process/MOperationTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QImage>
+#include <QPen>
+
+#include <string>
+
+namespace PaintTest {
+
+using NMedia::MImage;
+using NMedia::ToolkitImage;
+
+MImage::Shared makeImage(int width, int height, int channels, float value);
+ToolkitImage& pixelsOf(const MImage::Shared& image);
+
+// A task that runs the operation with the picture as its input, at that frame scale and pass (no scale
+// at all when scale is 0).
+NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
+                                           const MImage::Shared& image, float scale = 1.0f,
+                                           uint64_t pass = 0);
+
+// A white picture of that size with a shape drawn on it: the rectangle or ellipse (inset by the margin)
+// filled with the brush and outlined with the pen, the painter's origin at the shape's corner.
+enum class Shape { Rectangle, Ellipse };
+QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, Shape shape = Shape::Rectangle,
+                  int margin = 0, const QColor& background = Qt::white);
+
+// Tolerant comparisons of a pixel, each channel within the tolerance.
+::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const QColor& expected,
+                                   int tolerance = 0);
+
+// A file of the scratch folder of the run.
+std::string scratchPath(const std::string& name);
+bool writeText(const std::string& path, const std::string& text);
+
+} // namespace PaintTest
