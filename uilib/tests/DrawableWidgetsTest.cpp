@@ -199,6 +199,11 @@ TEST(DrawableSurface, FindsTheNearestWidgetOfAClassBeforeAndAfterAReference)
     ASSERT_TRUE(left);
     EXPECT_EQ(left->parent(), nullptr);
     delete left.data();
+    // The makers delete what they put on a surface.
+    for (QWidget* widget : {static_cast<QWidget*>(a), static_cast<QWidget*>(c)}) {
+        surface.removeWidget(widget);
+        delete widget;
+    }
 }
 
 // One widget of the surface is current, its proxy selected; asking for a widget that does not stand on

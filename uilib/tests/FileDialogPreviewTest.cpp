@@ -1,0 +1,254 @@
+#include "ModelUi/MyProxyModel.h"
+#include "ModelUi/WFileDialog.h"
+#include "ModelUi/WIconProvider.h"
+#include "ModelUi/WThumbnailCache.h"
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace ModelUi;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray svgOfViewBox(int width, int height)
+{
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
+               "height=\"%2\"><rect x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" fill=\"#0000ff\"/></svg>")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
+void showCurrent(WFileDialog& dialog, const QString& path)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, path)));
+}
+
+TEST(FileDialogTexts, SizesRatiosAndDrawingSizes)
+{
+    const std::pair<qint64, const char*> sizes[] = {
+        {1048576, "1.0 MB"}, {1048575, "1024.0 KB"}, {1023, "1023 Bytes"},
+        {1024, "1.0 KB"},    {0, "0 Bytes"},         {1572864, "1.5 MB"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(WFileDialog::sizeText(bytes), text) << bytes;
+    EXPECT_EQ(WFileDialog::ratioText({300, 100}), "300%");
+    EXPECT_EQ(WFileDialog::ratioText({100, 300}), "33%");
+    EXPECT_EQ(WFileDialog::ratioText({100, 0}), "") << "a view box without height has no ratio";
+
+    EXPECT_EQ(WIconProvider::svgDrawingSize({300, 100}, 32, 32), QSize(96, 32));
+    EXPECT_EQ(WIconProvider::svgDrawingSize({100, 300}, 32, 32), QSize(32, 96))
+        << "a square target fits the width";
+    EXPECT_TRUE(WIconProvider::svgDrawingSize({300, 0}, 32, 32).isEmpty());
+    EXPECT_LE(WIconProvider::svgDrawingSize({1000000, 1}, 128, 64).width(), WIconProvider::MaxDrawingSide);
+    EXPECT_EQ(WIconProvider::fitSize({400, 200}, 128, 64), QSize(128, 64));
+    EXPECT_EQ(WIconProvider::fitSize({100, 400}, 32, 32), QSize(32, 128));
+    EXPECT_TRUE(WIconProvider::fitSize({0, 0}, 32, 32).isEmpty());
+}
+
+TEST(FileDialog, PreviewsAnImageAFolderAndAnSvgAndClearsForNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(QColor(220, 20, 20));
+    const QString png = folder.filePath("red.png");
+    ASSERT_TRUE(picture.save(png));
+    const QString svg = folder.filePath("Drawing.SVG");
+    writeText(svg, svgOfViewBox(300, 100));
+    const QString flat = folder.filePath("flat.svg");
+    writeText(flat, svgOfViewBox(300, 0));
+
+    WFileDialog dialog(nullptr, "Open", folder.path(), QString());
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    ASSERT_TRUE(dialog.previewLabel());
+    EXPECT_EQ(dialog.previewLabel()->objectName(), "labelPreview");
+    EXPECT_EQ(dialog.previewLabel()->size(), QSize(128, 64));
+
+    showCurrent(dialog, png);
+    EXPECT_EQ(dialog.sizeCaption()->text(), "File size:");
+    EXPECT_EQ(dialog.dimensionCaption()->text(), "Dimension:");
+    EXPECT_EQ(dialog.sizeValue()->text(), WFileDialog::sizeText(QFileInfo(png).size()));
+    EXPECT_FALSE(dialog.dateValue()->text().isEmpty()) << "a creation time, or the last change without one";
+    const QPixmap preview = dialog.previewLabel()->pixmap();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.size(), QSize(128, 64)) << "the 2:1 picture fills the label";
+    const QColor shown = preview.toImage().pixelColor(64, 32);
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.green(), 60);
+
+    showCurrent(dialog, svg);
+    EXPECT_EQ(dialog.dimensionCaption()->text(), "Ratio:");
+    EXPECT_EQ(dialog.dimensionValue()->text(), "300%");
+    EXPECT_FALSE(dialog.previewLabel()->pixmap().isNull());
+
+    showCurrent(dialog, flat);
+    EXPECT_EQ(dialog.dimensionCaption()->text(), "Dimension:");
+    EXPECT_EQ(dialog.dimensionValue()->text(), "");
+
+    showCurrent(dialog, folder.path());
+    EXPECT_EQ(dialog.sizeCaption()->text(), "Size:");
+    EXPECT_EQ(dialog.sizeValue()->text(), "3 files");
+    EXPECT_EQ(dialog.dimensionCaption()->text(), "");
+    EXPECT_EQ(dialog.dimensionValue()->text(), "");
+
+    showCurrent(dialog, QString());
+    for (QLabel* label : {dialog.sizeCaption(), dialog.dateCaption(), dialog.dimensionCaption(),
+                          dialog.sizeValue(), dialog.dateValue(), dialog.dimensionValue()})
+        EXPECT_EQ(label->text(), "");
+
+    showCurrent(dialog, png);
+    dialog.resize(700, 500);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(ZavrekTest::renderToPng(&dialog, "file-dialog-preview").isEmpty());
+    dialog.hide();
+}
+
+TEST(FileThumbnails, ImagesAndSvgsGiveThumbnailsAndBrokenFilesNone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString png = folder.filePath("wide.png");
+    ASSERT_TRUE(picture.save(png));
+    QImage image;
+    ASSERT_TRUE(WIconProvider::thumbnailImage(QFileInfo(png), image, 32, 32));
+    EXPECT_EQ(image.size(), QSize(32, 16));
+
+    const QString svg = folder.filePath("tall.svg");
+    writeText(svg, svgOfViewBox(100, 300));
+    ASSERT_TRUE(WIconProvider::thumbnailImage(QFileInfo(svg), image, 32, 32));
+    EXPECT_EQ(image.size(), QSize(32, 96));
+
+    // A picture file whose header claims a huge size, a text under a picture's name, and an SVG without
+    // height give no thumbnail, and throw nothing.
+    QByteArray header;
+    {
+        QImage tiny(1, 1, QImage::Format_RGB32);
+        tiny.fill(Qt::red);
+        ASSERT_TRUE(tiny.save(folder.filePath("tiny.png")));
+        QFile file(folder.filePath("tiny.png"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        header = file.readAll();
+    }
+    // The width and height of the header chunk, at bytes 16 to 23.
+    header.replace(16, 8, QByteArray::fromHex("0000ffff0000ffff"));
+    writeText(folder.filePath("huge.png"), header);
+    writeText(folder.filePath("text.jpg"), "not a picture");
+    writeText(folder.filePath("flat.svg"), svgOfViewBox(300, 0));
+    for (const char* name : {"huge.png", "text.jpg", "flat.svg", "missing.png"})
+        EXPECT_FALSE(WIconProvider::thumbnailImage(QFileInfo(folder.filePath(name)), image, 32, 32)) << name;
+    EXPECT_FALSE(
+        WIconProvider::instance().thumbnailIcon(QFileInfo(folder.filePath("text.jpg")), 32, 32, 1).isNull())
+        << "the normal icon then";
+}
+
+// A cache that counts what it makes, can fail or throw on request, and remembers the order.
+class CountingCache : public WThumbnailCache
+{
+public:
+    std::atomic<int> made{0};
+    QStringList order;
+
+protected:
+    bool makeThumbnail(const QFileInfo& info, QImage& image) override
+    {
+        ++made;
+        order.append(info.fileName());
+        if (info.fileName().startsWith("throw"))
+            throw std::runtime_error("decoder failure");
+        if (info.fileName().startsWith("fail"))
+            return false;
+        image = QImage(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return true;
+    }
+};
+
+TEST(FileThumbnails, CacheMakesEachFileOnceNewestFirstAndStops)
+{
+    CountingCache cache;
+    const QFileInfo a("/nowhere/a.png"), b("/nowhere/b.png"), fail("/nowhere/fail.png"),
+        thrown("/nowhere/throw.png");
+    // Requests made before the thread runs: the newest is made first, repeats are dropped.
+    for (const QFileInfo& info : {a, b, a, b, fail, thrown})
+        EXPECT_TRUE(cache.requestThumbnail(info));
+    QSignalSpy available(&cache, &WThumbnailCache::ThumbnailAvailable);
+    cache.start();
+    for (int i = 0; i < 200 && available.count() < 2; ++i)
+        available.wait(20);
+    ASSERT_EQ(available.count(), 2);
+    // The failures are made too; wait until all four are done.
+    for (int i = 0; i < 200 && !(cache.hasFailed(fail) && cache.hasFailed(thrown)); ++i)
+        QThread::msleep(5);
+    EXPECT_EQ(cache.made.load(), 4);
+    EXPECT_EQ(cache.order.first(), "throw.png") << "newest first";
+    EXPECT_EQ(cache.order.last(), "a.png");
+
+    QImage image;
+    EXPECT_TRUE(cache.findThumbnail(a, image));
+    EXPECT_EQ(image.size(), QSize(8, 8));
+    EXPECT_FALSE(cache.findThumbnail(fail, image));
+    // Done and failed files are not made again.
+    for (const QFileInfo& info : {a, fail, thrown})
+        cache.requestThumbnail(info);
+    QThread::msleep(50);
+    EXPECT_EQ(cache.made.load(), 4);
+
+    cache.stop();
+    EXPECT_TRUE(cache.isFinished());
+}
+
+TEST(FileThumbnails, TheListShowsAThumbnailOnceTheCacheHasIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const QString png = folder.filePath("yellow.png");
+    ASSERT_TRUE(picture.save(png));
+
+    CountingCache cache;
+    cache.start();
+    QFileSystemModel files;
+    files.setRootPath(folder.path());
+    MyProxyModel proxy(nullptr, &cache);
+    proxy.setSourceModel(&files);
+    QModelIndex source = files.index(png);
+    ASSERT_TRUE(source.isValid());
+    const QModelIndex index = proxy.mapFromSource(source);
+    QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
+    (void)proxy.data(index, Qt::DecorationRole);
+    for (int i = 0; i < 200 && changed.isEmpty(); ++i)
+        changed.wait(20);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), index);
+    const QIcon icon = proxy.data(index, Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::blue));
+    EXPECT_EQ(cache.made.load(), 1);
+    cache.stop();
+}
+
+} // namespace
