@@ -10,12 +10,14 @@
 
 namespace {
 std::atomic<long> allocations{0};
-}
+std::atomic<long long> allocatedBytes{0};
+} // namespace
 
 // Counts every allocation of the benchmark binary.
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -74,6 +76,11 @@ void addRatio(const std::string& measured, const std::string& baseline)
 long allocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
+}
+
+long long allocatedByteCount()
+{
+    return allocatedBytes.load(std::memory_order_relaxed);
 }
 
 void record(const std::string& name, long n, double nanosecondsPerItem)

@@ -18,6 +18,9 @@ void printRatios();
 
 // The allocations the benchmark binary has made so far, so that a hot path can show it makes none.
 long allocationCount();
+// The bytes those allocations asked for (operator new only: what the C libraries take with malloc is not
+// counted).
+long long allocatedByteCount();
 
 // Sizes 10^3 to 10^6.
 inline void sizes(benchmark::internal::Benchmark* b)

@@ -7,6 +7,7 @@
 // figures.
 
 #include "BenchCommon.h"
+#include "BenchPictures.h"
 
 #include "Media/CImportMedia.h"
 #include "Media/MImage.h"
@@ -20,7 +21,6 @@
 
 #include <png.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <cstdio>
 // libjpeg needs the standard definitions first.
@@ -65,65 +65,18 @@ ZAVREK_DEFINE_CLASS(BenchImageMedia, "MMediaFile", ZAVREK_NO_FIELDS,
 
 namespace {
 
-struct LibraryBenchFolder
-{
-    std::string path;
-    LibraryBenchFolder()
-    {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        const auto made = base / ("zavrek-library-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        path = made.string();
-    }
-    ~LibraryBenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 const std::string& libraryBenchFolder()
 {
-    static const LibraryBenchFolder root;
-    return root.path;
+    return ZavrekBench::benchFolder();
 }
 
-// Files of 640 x 480 pictures, a third of each format, each a hard link of one source per format.
 const std::vector<std::string>& libraryFiles(long count)
 {
-    static std::map<long, std::vector<std::string>> made;
-    auto found = made.find(count);
-    if (found != made.end())
-        return found->second;
     BenchImageMedia::Class();
-    auto image = MImage::Create(640, 480, 1, 3);
-    float* values = image->getPixels();
-    const std::size_t size = 640u * 480u * 3u;
-    for (std::size_t i = 0; i < size; ++i)
-        values[i] = static_cast<float>((i * 7) % 256);
-    const char* extensions[3] = {".png", ".jpg", ".tif"};
-    std::string sources[3];
-    for (int f = 0; f < 3; ++f) {
-        sources[f] = libraryBenchFolder() + "/source" + extensions[f];
-        if (!std::filesystem::exists(sources[f]) && !image->save(sources[f], Bits8))
-            return made[count];
-    }
-    std::vector<std::string> files;
-    for (long i = 0; i < count; ++i) {
-        const std::string link = libraryBenchFolder() + "/picture-" + std::to_string(i) + extensions[i % 3];
-        std::error_code ec;
-        if (!std::filesystem::exists(link))
-            std::filesystem::create_hard_link(sources[i % 3], link, ec);
-        files.push_back(link);
-    }
-    return made[count] = files;
+    return ZavrekBench::pictureFiles(count);
 }
 
-long fileCount(const benchmark::State& state)
-{
-    return ZavrekBench::smoke ? 10 : state.range(0);
-}
+using ZavrekBench::fileCount;
 
 struct LibraryProject
 {

@@ -13,27 +13,28 @@ namespace NModel {
 
 using namespace NReflection;
 
-#define ZAVREK_DOCUMENT_CLIPBOARD_TYPE(Label, Shortcut)                                                      \
+// No keys of their own: the project's generic Cut, Copy, Paste and Duplicate hold them and hand the work
+// to these.
+#define ZAVREK_DOCUMENT_CLIPBOARD_TYPE(Label)                                                                \
     type->setDecoration(Attribute::InfoLabel, MString::Create(Label));                                       \
     type->setDecoration(Attribute::InfoDescription, MString::Create(Label));                                 \
-    type->setDecoration(Attribute::UIShortcut, MString::Create(Shortcut));                                   \
     MDocument::Class();                                                                                      \
     type->addBidirectionalAssociate("MDocument");
 
 ZAVREK_DEFINE_CLASS(CCutDocument, "CCutCommand", ZAVREK_NO_FIELDS,
-                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Cut", "Ctrl+X")
+                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Cut")
                         type->setDecoration(Attribute::UIIcon,
                                             MString::Create("/icons/icons/scissors-blue.png"));)
 ZAVREK_DEFINE_CLASS(CCopyDocument, "CCopyCommand", ZAVREK_NO_FIELDS,
-                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Copy", "Ctrl+C")
+                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Copy")
                         type->setDecoration(Attribute::UIIcon,
                                             MString::Create("/icons/icons/blue-document-copy.png"));)
 ZAVREK_DEFINE_CLASS(CPasteDocument, "CPasteCommand", ZAVREK_NO_FIELDS,
-                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Paste", "Ctrl+V") type->setDecoration(
+                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Paste") type->setDecoration(
                         Attribute::UIIcon,
                         MString::Create("/icons/icons/clipboard-paste-document-text.png"));)
 ZAVREK_DEFINE_CLASS(CDuplicateDocument, "CDuplicateCommand", ZAVREK_NO_FIELDS,
-                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Duplicate", "Ctrl+D"))
+                    ZAVREK_DOCUMENT_CLIPBOARD_TYPE("Duplicate"))
 
 namespace {
 

@@ -14,14 +14,10 @@ using NReflection::TYPE_ISABSTRACT;
 
 ZAVREK_DEFINE_CLASS(CEditCommand, "MModelCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
 
-ZAVREK_DEFINE_CLASS(
-    CRenameCommand, "CEditCommand", CRenameCommand_FIELDS,
-    ZAVREK_ABSTRACT_KIND type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));
-    type->setDecoration(NReflection::Attribute::UIInputDialog, MString::Create("WCommandDialog"));
-    type->setDecoration(NReflection::Attribute::UIInputWidget, MString::Create("WCommandWidget"));
-    type->setDecoration(NReflection::Attribute::UIShortcut, MString::Create("F2"));
-    type->setFieldProperty("NewName", NReflection::Attribute::InfoLabel, MString::Create("New Name"));
-    type->setFieldProperty("NewName", NReflection::Attribute::InfoDescription, MString::Create("New Name"));)
+// The rename key belongs to the project's generic Rename, which hands the name to these commands: a
+// second action on the same key would make the key do nothing.
+ZAVREK_DEFINE_CLASS(CRenameCommand, "CEditCommand", CRenameCommand_FIELDS,
+                    ZAVREK_ABSTRACT_KIND CRenameCommand::askForNewName(type);)
 
 ZAVREK_DEFINE_CLASS(CClipboardCommand, "MModelCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
 ZAVREK_DEFINE_CLASS(CRemoveCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK_ABSTRACT_KIND)
@@ -32,11 +28,26 @@ ZAVREK_DEFINE_CLASS(CPasteCommand, "CClipboardCommand", ZAVREK_NO_FIELDS, ZAVREK
 
 #undef ZAVREK_ABSTRACT_KIND
 
+void CRenameCommand::askForNewName(const std::shared_ptr<NReflection::MType>& type)
+{
+    type->setDecoration(NReflection::Attribute::UIAction, MString::Create("WAction"));
+    type->setDecoration(NReflection::Attribute::UIInputDialog, MString::Create("WCommandDialog"));
+    type->setDecoration(NReflection::Attribute::UIInputWidget, MString::Create("WCommandWidget"));
+    type->setFieldProperty("NewName", NReflection::Attribute::InfoLabel, MString::Create("New Name"));
+    type->setFieldProperty("NewName", NReflection::Attribute::InfoDescription, MString::Create("New Name"));
+}
+
 bool CRenameCommand::initialize()
 {
     MModelCommand::initialize();
     setNewName(NProcess::MStringParameter::Create("NewName", ""));
     return true;
+}
+
+void CRenameCommand::rename(NReflection::MEntity& entity, const std::string& name)
+{
+    if (entity.getNameValue() != name)
+        entity.setNameValue(name);
 }
 
 bool CClipboardCommand::initialize()

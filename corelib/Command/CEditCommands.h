@@ -25,6 +25,12 @@ class CRenameCommand : public CEditCommand
 public:
     using CEditCommand::initialize;
     bool initialize() override;
+
+    // The attributes by which the command action asks for "NewName" before the command runs.
+    static void askForNewName(const std::shared_ptr<NReflection::MType>& type);
+
+    // Gives the entity the name unless it has it already: a rename to the same name records nothing.
+    static void rename(NReflection::MEntity& entity, const std::string& name);
 };
 
 class MCompositionItem;

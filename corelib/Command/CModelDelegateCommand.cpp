@@ -1,7 +1,5 @@
 #include "Command/CModelDelegateCommand.h"
 
-#include "Command/CEditCommands.h"
-
 #include "Model/MClipboard.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
@@ -33,8 +31,9 @@ ZAVREK_DEFINE_CLASS(CModelRemove, "CModelEditCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_MODEL_DELEGATE_TARGET)
 ZAVREK_DEFINE_CLASS(CModelDuplicate, "CModelEditCommand", ZAVREK_NO_FIELDS,
                     ZAVREK_MODEL_DELEGATE_ATTRIBUTES("Duplicate", "Ctrl+D") ZAVREK_MODEL_DELEGATE_TARGET)
-ZAVREK_DEFINE_CLASS(CModelRename, "CModelEditCommand", ZAVREK_NO_FIELDS,
-                    ZAVREK_MODEL_DELEGATE_ATTRIBUTES("Rename", "F2") ZAVREK_MODEL_DELEGATE_TARGET)
+ZAVREK_DEFINE_CLASS(CModelRename, "CModelEditCommand", CRenameCommand_FIELDS,
+                    ZAVREK_MODEL_DELEGATE_ATTRIBUTES("Rename", "F2") CRenameCommand::askForNewName(type);
+                    ZAVREK_MODEL_DELEGATE_TARGET)
 ZAVREK_DEFINE_CLASS(CModelClipboardCommand, "CModelDelegateCommand", ZAVREK_NO_FIELDS,
                     type->getBitField()->setBit(TYPE_ISABSTRACT, true);)
 ZAVREK_DEFINE_CLASS(CModelCut, "CModelClipboardCommand", ZAVREK_NO_FIELDS,
@@ -164,6 +163,52 @@ std::shared_ptr<MType> CModelDuplicate::getDelegateType()
 std::shared_ptr<MType> CModelRename::getDelegateType()
 {
     return CRenameCommand::Class();
+}
+
+bool CModelRename::initialize()
+{
+    CModelEditCommand::initialize();
+    setNewName(NProcess::MStringParameter::Create("NewName", ""));
+    return true;
+}
+
+void CModelRename::handNewName(const CommandShared& delegate) const
+{
+    auto rename = std::dynamic_pointer_cast<CRenameCommand>(delegate);
+    auto name = rename ? rename->getNewName() : nullptr;
+    if (name && getNewName())
+        name->setValue(getNewName()->getValue());
+}
+
+CModelDelegateCommand::CommandShared CModelRename::createDelegateCommand(const TaskShared& task)
+{
+    auto delegate = CModelEditCommand::createDelegateCommand(task);
+    handNewName(delegate);
+    return delegate;
+}
+
+bool CModelRename::doExecute(const TaskShared& task)
+{
+    auto delegate = createDelegateCommand(task);
+    if (!delegate)
+        return false;
+    // The delegate's own task offers it its item's current name again as it is made.
+    return delegate->executeOnBehalfOf(task, getPrivateCModelDelegateCommand()->DelegateTask,
+                                       [&] { handNewName(delegate); });
+}
+
+bool CModelRename::doInitialize(const TaskShared& task)
+{
+    auto delegate = createDelegateCommand(task);
+    if (!delegate)
+        return true;
+    // The delegate offers its item's name as it initialises; the question shows that name.
+    (void)delegate->initialize(task);
+    auto rename = std::dynamic_pointer_cast<CRenameCommand>(delegate);
+    auto offered = rename ? rename->getNewName() : nullptr;
+    if (offered && getNewName())
+        getNewName()->setValue(offered->getValue());
+    return true;
 }
 
 std::shared_ptr<MType> CModelCut::getDelegateType()

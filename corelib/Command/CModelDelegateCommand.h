@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Command/MModelCommand.h"
+#include "Command/CEditCommands.h"
 
 namespace NModel {
 
@@ -67,12 +67,25 @@ public:
     std::shared_ptr<NReflection::MType> getDelegateType() override;
 };
 
+// Rename asks for the new name itself, offering the selected item's, and hands what the user typed to the
+// item's rename command: that command is made afresh for every step and knows no name of its own.
 class CModelRename : public CModelEditCommand
 {
-    ZAVREK_CLASS(CModelRename, CModelEditCommand, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(CModelRename, CModelEditCommand, CRenameCommand_FIELDS)
 
 public:
+    using CModelEditCommand::initialize;
+    bool initialize() override;
     std::shared_ptr<NReflection::MType> getDelegateType() override;
+    CommandShared createDelegateCommand(const TaskShared& task) override;
+
+protected:
+    bool doInitialize(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+
+private:
+    // Gives the delegate the name the user typed here.
+    void handNewName(const CommandShared& delegate) const;
 };
 
 class CModelClipboardCommand : public CModelDelegateCommand

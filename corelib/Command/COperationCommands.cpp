@@ -63,8 +63,9 @@ ZAVREK_DEFINE_CLASS(CMoveOperation, "MModelCommand", CMoveOperation_FIELDS,
                     flagType(type, CommandAttribute::UIHidden);
                     type->addBidirectionalAssociate(NProcess::MOperationSequence::Class());)
 
+// Cut, copy, paste, duplicate and rename of an operation take no keys: the project's generic commands hold
+// them and hand the work here.
 ZAVREK_DEFINE_CLASS(CCutOperation, "CCutCommand", ZAVREK_NO_FIELDS, labelType(type, "Cut", "Cut");
-                    decorateType(type, CommandAttribute::UIShortcut, "Ctrl+X");
                     decorateType(type, CommandAttribute::UIIcon, "/icons/icons/scissors-blue.png");
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
@@ -74,15 +75,11 @@ ZAVREK_DEFINE_CLASS(CRemoveOperation, "CRemoveCommand", ZAVREK_NO_FIELDS, labelT
 
 ZAVREK_DEFINE_CLASS(CDuplicateOperation, "CDuplicateCommand", ZAVREK_NO_FIELDS,
                     labelType(type, "Duplicate", "Duplicate");
-                    decorateType(type, CommandAttribute::UIShortcut, "Ctrl+D");
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 ZAVREK_DEFINE_CLASS(CRenameOperation, "CRenameCommand", ZAVREK_NO_FIELDS,
-                    decorateType(type, CommandAttribute::UIAction, "WAction");
-                    decorateType(type, CommandAttribute::UIInputDialog, "WCommandDialog");
-                    decorateType(type, CommandAttribute::UIInputWidget, "WCommandWidget");
+                    NModel::CRenameCommand::askForNewName(type);
                     labelType(type, "Rename", "Rename");
-                    decorateType(type, CommandAttribute::UIShortcut, "F2");
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
 
 namespace OperationEditing {
@@ -372,7 +369,7 @@ bool CRenameOperation::doExecute(const TaskShared&)
     auto name = getNewName();
     auto model = getModel();
     beginTransactionOn(model);
-    target->setNameValue(name ? name->getValue() : std::string());
+    rename(*target, name ? name->getValue() : std::string());
     endTransactionOn(model);
     return true;
 }
@@ -504,7 +501,6 @@ namespace CommandAttribute = NReflection::Attribute;
 ZAVREK_DEFINE_CLASS(CCopyOperation, "CCopyCommand", ZAVREK_NO_FIELDS,
                     type->setDecoration(CommandAttribute::InfoLabel, MString::Create("Copy"));
                     type->setDecoration(CommandAttribute::InfoDescription, MString::Create("Copy"));
-                    type->setDecoration(CommandAttribute::UIShortcut, MString::Create("Ctrl+C"));
                     type->setDecoration(CommandAttribute::UIIcon,
                                         MString::Create("/icons/icons/blue-document-copy.png"));
                     type->addBidirectionalAssociate(NProcess::MOperation::Class());)
@@ -512,7 +508,6 @@ ZAVREK_DEFINE_CLASS(CCopyOperation, "CCopyCommand", ZAVREK_NO_FIELDS,
 ZAVREK_DEFINE_CLASS(CPasteOperation, "CPasteCommand", ZAVREK_NO_FIELDS,
                     type->setDecoration(CommandAttribute::InfoLabel, MString::Create("Paste"));
                     type->setDecoration(CommandAttribute::InfoDescription, MString::Create("Paste"));
-                    type->setDecoration(CommandAttribute::UIShortcut, MString::Create("Ctrl+V"));
                     type->setDecoration(CommandAttribute::UIIcon,
                                         MString::Create("/icons/icons/clipboard-paste-document-text.png"));
                     type->addBidirectionalAssociate(NModel::MDocument::Class());

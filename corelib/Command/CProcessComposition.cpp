@@ -53,14 +53,18 @@ MProcessCompositionController::Create(const std::shared_ptr<CProcessComposition>
     return controller;
 }
 
-void MProcessCompositionController::tellCommand()
+void MProcessCompositionController::endRun()
 {
     auto command = getCommand();
-    if (!command)
+    if (!command) {
+        m_running.store(false);
         return;
+    }
     const CProcessComposition* outer = commandInHook;
     commandInHook = command.get();
     command->processEnded();
+    m_running.store(false);
+    (void)command->doCompleted();
     command.reset();
     commandInHook = outer;
 }
@@ -110,6 +114,8 @@ void CProcessComposition::initializeProcess()
 {
     auto& process = getPrivateCProcessComposition()->Process;
     const uint64_t workers = getWorkerCount();
+    if (process && isProcessing())
+        return;
     if (process) {
         if (auto thread = process->getProcessThread()) {
             if (thread->getMaxProcessorsValue() == workers)
@@ -132,6 +138,12 @@ void CProcessComposition::initializeProcess()
 bool CProcessComposition::doExecuteRange(const TaskShared& task, int first, int last)
 {
     auto process = getProcess();
+    if (isProcessing()) {
+        // The running workers report to the task of the run under way, which keeps its progress.
+        if (task)
+            task->addError("The composition is already being processed.");
+        return false;
+    }
     if (process && task)
         process->setProgressIndicator(task->getProgressIndicator());
     auto composition = getSelectedComposition();
@@ -161,8 +173,11 @@ bool CProcessComposition::doExecuteRange(const TaskShared& task, int first, int 
     }
     // The workers compose a snapshot: the user may go on editing the composition meanwhile.
     process->setComposition(composition);
-    if (auto controller = process->getController())
+    if (auto controller = process->getController()) {
+        if (auto own = checkedAs<MProcessCompositionController>(controller))
+            own->beginRun();
         controller->start();
+    }
     return true;
 }
 
@@ -176,7 +191,13 @@ void CProcessComposition::processEnded()
     }
     if (task && process)
         process->reportFrameErrors(*task);
-    (void)doCompleted();
+}
+
+bool CProcessComposition::isProcessing() const
+{
+    const auto& process = getPrivateCProcessComposition()->Process;
+    auto controller = process ? checkedAs<MProcessCompositionController>(process->getController()) : nullptr;
+    return controller && controller->isRunning();
 }
 
 void CProcessComposition::endProcess()

@@ -4,6 +4,7 @@
 #include "Process/MProcessController.h"
 #include "Reflection/MInteger.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace NModel {
@@ -32,13 +33,20 @@ public:
 
         static Shared Create(const std::shared_ptr<CProcessComposition>& command);
 
+    // A run is under way from the moment the command posts its start until the process thread tells of its
+    // end. The start is posted, not carried out at once, so the process's own status cannot tell this.
+    void beginRun() { m_running.store(true); }
+    bool isRunning() const { return m_running.load(); }
+
 protected:
-    void onProcessCompleted() override { tellCommand(); }
-    void onProcessAborted() override { tellCommand(); }
-    void onProcessTerminated() override { tellCommand(); }
+    void onProcessCompleted() override { endRun(); }
+    void onProcessAborted() override { endRun(); }
+    void onProcessTerminated() override { endRun(); }
 
 private:
-    void tellCommand();
+    void endRun();
+
+    std::atomic<bool> m_running{false};
 };
 
 // The command that composes a range of frames of the composition it targets in the background: it owns a
@@ -75,16 +83,23 @@ public:
     // The process, made on first use; none when it could not be made.
     std::shared_ptr<MProcessComposition> getProcess();
 
-    // Makes the process for the current "Threads", keeping one made for the same number.
+    // Makes the process for the current "Threads", keeping one made for the same number, and one whose run
+    // is under way: that run is not cut short for the next.
     virtual void initializeProcess();
     // Starts frames first to last (1-based, inclusive; clamped to the composition); with first or last
-    // below 1, every frame of the composition. False, with a message, when there is no process or the
-    // composition has no frame; false without one when there is no target composition.
+    // below 1, every frame of the composition. False, with a message, when there is no process, when a
+    // run of the process is under way or when the composition has no frame; false without one when there
+    // is no target composition.
     virtual bool doExecuteRange(const TaskShared& task, int first, int last);
-    // Told on the process thread when a run has completed, aborted or terminated.
+    // True from the start of a run until its end has been told, for every command that shares the
+    // process. A subclass asks it before it changes the operations of the process.
+    bool isProcessing() const;
+    // Told on the process thread when a run has completed, aborted or terminated; the run is no longer
+    // under way, so the next may start.
     virtual bool doCompleted() { return true; }
 
-    // The controller's step at the end of a run: the failed frames reach the run's task, then doCompleted.
+    // The controller's first step at the end of a run, while the run still counts as under way: the failed
+    // frames reach the run's task, which a next run would replace.
     void processEnded();
 
 protected:

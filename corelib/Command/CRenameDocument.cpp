@@ -14,13 +14,11 @@ namespace NModel {
 
 using namespace NReflection;
 
+// No keys of their own: the project's generic Delete and Rename hold them and hand the work to these.
 #define ZAVREK_DOCUMENT_RENAME_TYPE(Target)                                                                  \
     type->setDecoration(Attribute::InfoLabel, MString::Create("Rename"));                                    \
     type->setDecoration(Attribute::InfoDescription, MString::Create("Rename"));                              \
-    type->setDecoration(Attribute::UIShortcut, MString::Create("F2"));                                       \
-    type->setDecoration(Attribute::UIAction, MString::Create("WAction"));                                    \
-    type->setDecoration(Attribute::UIInputDialog, MString::Create("WCommandDialog"));                        \
-    type->setDecoration(Attribute::UIInputWidget, MString::Create("WCommandWidget"));                        \
+    CRenameCommand::askForNewName(type);                                                                     \
     Target::Class();                                                                                         \
     type->addBidirectionalAssociate(#Target);
 
@@ -31,7 +29,6 @@ ZAVREK_DEFINE_CLASS(CRenameAssembly, "CRenameCommand", ZAVREK_NO_FIELDS,
 ZAVREK_DEFINE_CLASS(CRemoveDocument, "CRemoveCommand", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::InfoLabel, MString::Create("Delete"));
                     type->setDecoration(Attribute::InfoDescription, MString::Create("Delete"));
-                    type->setDecoration(Attribute::UIShortcut, MString::Create("Del"));
                     type->setDecoration(Attribute::UIIcon, MString::Create("/icons/icons/cross.png"));
                     MDocument::Class(); type->addBidirectionalAssociate("MDocument");)
 ZAVREK_DEFINE_CLASS(CMoveCompositionItem, "MModelCommand", CMoveCompositionItem_FIELDS,
@@ -112,14 +109,14 @@ bool CRenameDocument::doExecute(const TaskShared&)
     const int32_t position = assembly ? assembly->findDocumentIndex(document) : -1;
     auto composition = assembly ? assembly->getComposition() : nullptr;
     if (position < 0 || !composition) {
-        document->setNameValue(name);
+        rename(*document, name);
         return true;
     }
     // The whole column takes the name: the target among them, as the member of its own assembly.
     for (const auto& member : composition->getAssemblyValues()) {
         auto same = member ? member->getDocument(static_cast<uint64_t>(position)) : nullptr;
         if (same)
-            same->setNameValue(name);
+            rename(*same, name);
     }
     return true;
 }
@@ -148,7 +145,7 @@ bool CRenameAssembly::doExecute(const TaskShared&)
     if (!assembly)
         return false;
     NCommand::MModelTransaction transaction(getModel(), this);
-    assembly->setNameValue(newNameOf(*this));
+    rename(*assembly, newNameOf(*this));
     return true;
 }
 

@@ -36,7 +36,8 @@ bool MCommand::initialize(const TaskShared& task)
     return MRunnable::initialize(task);
 }
 
-bool MCommand::executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask)
+bool MCommand::executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask,
+                                 const std::function<void()>& prepare)
 {
     auto made = createTask();
     if (!made)
@@ -46,6 +47,8 @@ bool MCommand::executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask)
         ownTask->setContext(task->getContext());
         ownTask->setProgressIndicator(task->getProgressIndicator());
     }
+    if (prepare)
+        prepare();
     const bool result = ownTask->execute();
     if (task)
         task->addMessages(*ownTask);

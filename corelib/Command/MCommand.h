@@ -2,6 +2,8 @@
 
 #include "Process/MRunnable.h"
 
+#include <functional>
+
 namespace NCommand {
 
 class MCommandVector;
@@ -29,8 +31,10 @@ public:
     }
 
     // Runs the command for another command's task: in a task of its own (kept in `ownTask`) that shares
-    // that task's context and progress indicator, whose messages then reach that task.
-    bool executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask);
+    // that task's context and progress indicator, whose messages then reach that task. Making that task
+    // initialises the command; `prepare`, when given, runs after that and before the command executes.
+    bool executeOnBehalfOf(const TaskShared& task, TaskShared& ownTask,
+                           const std::function<void()>& prepare = nullptr);
 
     // Ready-made variants of the command; none here.
     virtual std::shared_ptr<MCommandVector> getCommandVariants() { return nullptr; }

@@ -336,14 +336,31 @@ std::string File::getFileName(const std::string& path)
     return fs::path(path).filename().string();
 }
 
+namespace {
+
+// The position of the dot that starts the file name's extension; npos when there is none. A name that
+// starts with its only dot (".abc") is all extension: the file is known by that extension alone.
+std::size_t extensionDot(const std::string& name)
+{
+    if (name == "." || name == "..")
+        return std::string::npos;
+    return name.rfind('.');
+}
+
+} // namespace
+
 std::string File::getFileStem(const std::string& path)
 {
-    return fs::path(path).stem().string();
+    const std::string name = getFileName(path);
+    const std::size_t dot = extensionDot(name);
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 std::string File::getExtension(const std::string& path)
 {
-    return fs::path(path).extension().string();
+    const std::string name = getFileName(path);
+    const std::size_t dot = extensionDot(name);
+    return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
 std::string File::parentPath(const std::string& path)
@@ -470,13 +487,13 @@ std::string File::uniqueFileName(const std::string& base, const std::string& ext
 
 std::string File::uniqueFileName(const std::string& path, int firstNumber, bool create)
 {
-    const std::string stem = getFileStem(path);
-    if (stem.empty())
+    const std::string name = getFileName(path);
+    if (name.empty() || name == "." || name == "..")
         return std::string();
     std::string parent = parentPath(path);
     if (!parent.empty() && parent.back() != '/')
         parent.push_back('/');
-    return uniqueFileName(parent + stem, getExtension(path), firstNumber, create);
+    return uniqueFileName(parent + getFileStem(path), getExtension(path), firstNumber, create);
 }
 
 bool File::getFilesByTime(const std::string& folder, FilesByTime& files, bool fullPaths,

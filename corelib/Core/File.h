@@ -43,7 +43,10 @@ public:
     static bool copyFileToFolder(const std::string& source, const std::string& folder);
 
     static std::string getFileName(const std::string& path);
+    // The file name up to its last dot; the whole name when it has none or is "." or "..".
     static std::string getFileStem(const std::string& path);
+    // The file name from its last dot on, dot included, so ".abc" is all extension and its stem is empty;
+    // empty when the name has no dot or is "." or "..".
     static std::string getExtension(const std::string& path);
     static std::string parentPath(const std::string& path);
     static std::string getPath(const std::string& path);

@@ -223,7 +223,8 @@ bool MApplication::shutdown()
     (void)saveCommandHistoryManager();
     // Task queues, renderers and exports run on threads of their own that reach model objects and the
     // singletons; they all end here, before anything they use is destroyed.
-    (void)NProcess::MProcess::terminateAllProcesses();
+    // A thread still running at the bound is reported here.
+    (void)NProcess::MProcess::terminateAllProcesses(&m_messages);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
+#include "Model/MModelSnapshot.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -42,6 +43,24 @@ MCompositionFrame::Shared MCompositionFrame::Create(const CompositionShared& com
             for (const auto& entry : frames->getItems())
                 frame->observeItemsOf(entry);
     return frame;
+}
+
+MCompositionFrame::Shared MCompositionFrame::createSnapshot() const
+{
+    MModelSnapshot snapshot;
+    auto copy = Create();
+    copy->setComposition(snapshot.copyComposition(getComposition()));
+    if (auto index = getGlobalIndex())
+        copy->setGlobalIndexValue(index->getValue());
+    if (auto frames = getDocumentFrames()) {
+        auto copies = MDocumentFrameVector::Create();
+        for (const auto& entry : frames->getItems())
+            copies->addItem(snapshot.copyFrame(entry));
+        copy->setDocumentFrames(copies);
+    }
+    snapshot.link();
+    copy->getPrivateMCompositionFrame()->SnapshotCopies = snapshot.getRoots();
+    return copy;
 }
 
 void MCompositionFrame::observeItemsOf(const FrameShared& frame)
@@ -168,30 +187,41 @@ uint64_t MCompositionFrame::computeOperationCount() const
 bool MCompositionFrame::updateGlobalIndex(uint64_t globalIndex)
 {
     bool result = true;
-    if (auto frames = getDocumentFrames()) {
-        const auto entries = frames->getItems();
-        for (uint64_t i = 0; i < entries.size(); ++i) {
-            const auto& entry = entries[i];
-            if (!entry)
-                continue;
-            auto document = entry->getDocument();
+    auto frames = getDocumentFrames();
+    auto composition = getComposition();
+    if (frames && composition) {
+        std::vector<std::pair<MDocumentAssembly*, FrameShared>> kept;
+        for (const auto& entry : frames->getItems()) {
+            auto document = entry ? entry->getDocument() : nullptr;
             auto assembly = document ? document->getDocumentAssembly() : nullptr;
-            const int32_t local = assembly ? assembly->getDocumentFrameIndex(globalIndex) : -1;
-            if (local < 0) {
+            if (!assembly || assembly->getDocumentFrameIndex(globalIndex) < 0)
                 result = false;
-                continue;
-            }
-            // When another document of the assembly covers the index, the entry is that document's frame.
-            auto covering = assembly->getDocumentFrame(globalIndex);
-            auto coveringDocument = covering ? covering->getDocument() : nullptr;
-            if (coveringDocument && coveringDocument != document) {
-                frames->setItem(i, covering);
-                if (getObservesItems())
-                    observeItemsOf(covering);
-            } else {
-                entry->setIndexValue(static_cast<uint64_t>(local));
-            }
+            else
+                kept.emplace_back(assembly.get(), entry);
         }
+        auto fresh = composition->getDocumentFrames(globalIndex, std::string());
+        const auto entries = fresh ? fresh->getItems() : std::vector<FrameShared>();
+        uint64_t position = 0;
+        for (const auto& made : entries) {
+            auto document = made ? made->getDocument() : nullptr;
+            auto assembly = document ? document->getDocumentAssembly() : nullptr;
+            if (!assembly)
+                continue;
+            // The entry the viewers hold stays when its document still shows at the index.
+            FrameShared entry = made;
+            for (const auto& [owner, old] : kept)
+                if (owner == assembly.get() && old->getDocument() == document) {
+                    old->setIndexValue(made->getIndexValue());
+                    entry = old;
+                }
+            if (entry == made && getObservesItems())
+                observeItemsOf(entry);
+            if (frames->getItem(position) != entry)
+                frames->setItem(position, entry);
+            ++position;
+        }
+        while (frames->getItemCount() > position)
+            frames->removeItem(frames->getItemCount() - 1);
     }
     setGlobalIndexValue(globalIndex);
     return result;

@@ -22,7 +22,9 @@ class MDocumentComposition;
 class MCompositionFrame : public NReflection::MCompound
 {
     ZAVREK_CLASS(MCompositionFrame, NReflection::MCompound, MCompositionFrame_FIELDS,
-                 bool ObservesItems = false;)
+                 bool ObservesItems = false;
+                 // What a snapshot frame keeps alive of its copies besides its composition.
+                 std::vector<std::shared_ptr<NReflection::MContainer>> SnapshotCopies;)
 
 public:
     using CompositionShared = std::shared_ptr<MDocumentComposition>;
@@ -30,6 +32,12 @@ public:
 
     static Shared Create(const CompositionShared& composition, uint64_t globalIndex,
                          bool observeItems = true);
+
+    // A frame for composing on another thread, taken on the thread that edits the model: it shows copies
+    // of this frame's documents, with their operations, in copies of their assemblies and composition that
+    // hold nothing else (MModelSnapshot), and observes nothing. The work is that of this frame's documents,
+    // whatever the size of the project.
+    Shared createSnapshot() const;
 
     // The composition's document frames at this frame's global index; empty without a composition or
     // an index.
@@ -46,9 +54,11 @@ public:
     std::shared_ptr<MOperationSequence> getOperationSequence() const;
     std::shared_ptr<MOperationSequence> getOperationSequence(const std::shared_ptr<MType>& type) const;
     uint64_t computeOperationCount() const;
-    // Moves the frame to another global index. An entry whose assembly covers the index with another
-    // document is rebuilt from that assembly; an entry whose assembly does not reach the index keeps its
-    // frame, and the result is false. The index moves in any case.
+    // Moves the frame to another global index: the entries become those of the assemblies that reach it,
+    // in the order of their keys, as a frame made at that index has them. An entry whose assembly shows
+    // the same document there is kept and moved; an assembly that reaches the index anew, or with another
+    // document, gives a new entry. The result is false when an assembly that had an entry does not reach
+    // the index (its entry goes). The index moves in any case.
     bool updateGlobalIndex(uint64_t globalIndex);
     // Moves the frame so that the document shows its local frame.
     bool updateLocalIndex(uint64_t localIndex, const MDocument::Shared& document);

@@ -24,6 +24,13 @@ int32_t progressRangeOf(uint64_t count)
     return count > uint64_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(count);
 }
 
+// What a frame process keeps of the object it is given: a composition frame as its snapshot.
+NReflection::MObject::Shared frameProcessInput(const NReflection::MObject::Shared& value)
+{
+    auto frame = MCompositionFrame::Cast(value);
+    return frame ? frame->createSnapshot() : value;
+}
+
 } // namespace
 
 // The process's own fields are working state of the renderer: they take no part in undo and redo, so
@@ -36,6 +43,11 @@ bool MCompositionFrameProcess::initialize()
     setFrameScaleValue(1.0f);
     setTransformOnlyValue(false);
     return true;
+}
+
+void MCompositionFrameProcess::setInputObject(const NReflection::MObject::Shared& value)
+{
+    MProcess::setInputObject(frameProcessInput(value));
 }
 
 bool MCompositionFrameProcess::preprocess()
@@ -119,6 +131,11 @@ bool MCompositionFrameProcessParallel::initialize()
     return true;
 }
 
+void MCompositionFrameProcessParallel::setInputObject(const NReflection::MObject::Shared& value)
+{
+    MProcess::setInputObject(frameProcessInput(value));
+}
+
 bool MCompositionFrameProcessParallel::setTasks(const std::shared_ptr<MOperationTaskVector>& tasks)
 {
     return storeField("Tasks", getPrivateMCompositionFrameProcessParallel()->Tasks, tasks);
@@ -169,6 +186,9 @@ MCompositionFrameProcessParallel::createDocumentFrameTask(uint64_t position,
     auto context = MOperationContext::Create();
     context->setDocumentFrame(frame);
     auto task = MOperationTask::Create(frame->getOperationSequence(), controller, context, This(), "");
+    // The tasks of one pass run side by side: what each reports must stay with it, not meet the others'
+    // in the task list they share.
+    task->setNotifyOwner(false);
     auto tasks = getTasks();
     if (!tasks) {
         tasks = MOperationTaskVector::Create();

@@ -15,20 +15,26 @@ using NReflection::MIndex;
 #define MCompositionFrameProcess_FIELDS(F, C)                                                                \
     F(C, OBJECT, Tasks, MTaskVector)                                                                         \
     F(C, SCALAR, CurrentTaskIndex, MIndex)                                                                   \
-    F(C, SCALAR, FrameScale, MFloat)                                                                         \
-    F(C, SCALAR, IsPreview, MBoolean)                                                                        \
-    F(C, SCALAR, TransformOnly, MBoolean)
+    F(C, ATOMIC, FrameScale, MFloat)                                                                         \
+    F(C, ATOMIC, IsPreview, MBoolean)                                                                        \
+    F(C, ATOMIC, TransformOnly, MBoolean)
 
 // Composes one composition frame, the process's input, as one task; the composed frame becomes the
 // process's output when the task completes. The canvas renderer keeps one live and restarts it per pass,
 // with the scale, the preview flag and whether only the canvas transforms run ("MImageTransform" and the
 // types derived from it) written by field name before the start.
+//
+// The frame given as input is never composed itself: the process keeps a snapshot of it, taken by
+// setInputObject on the calling thread, so the passes read nothing the user edits meanwhile. The three
+// fields are atomic, as the renderer writes them while a pass may be starting.
 class MCompositionFrameProcess : public MProcess
 {
     ZAVREK_CLASS(MCompositionFrameProcess, MProcess, MCompositionFrameProcess_FIELDS)
 
 public:
     bool initialize() override;
+    // A composition frame is stored as its snapshot; call on the thread that edits the model.
+    void setInputObject(const NReflection::MObject::Shared& value) override;
 
     // Builds the composition task of the input frame; false, and no start, without an input frame.
     bool preprocess() override;
@@ -40,11 +46,16 @@ public:
 
     // The task at the position; empty at or past the end.
     TaskShared getTask(uint64_t position) const;
+
+protected:
+    // The renderer's thread, the process thread and the worker all change the process.
+    bool passesChanges() const override { return false; }
 };
 
 // Composes one composition frame as one task per document frame, so that several workers compose the
 // documents side by side, then layers their results on the process thread. The per-frame data is handed
-// to the document frames only while the results are layered.
+// to the document frames only while the results are layered. As the single variant, it composes a
+// snapshot of the frame it is given, so the frame data goes to copies of the documents, never to the model.
 class MCompositionFrameProcessParallel : public MProcess
 {
     ZAVREK_CLASS(MCompositionFrameProcessParallel, MProcess, ZAVREK_NO_FIELDS,
@@ -53,6 +64,8 @@ class MCompositionFrameProcessParallel : public MProcess
 
 public:
     bool initialize() override;
+    // A composition frame is stored as its snapshot; call on the thread that edits the model.
+    void setInputObject(const NReflection::MObject::Shared& value) override;
 
     virtual std::shared_ptr<MOperationTask>
     createDocumentFrameTask(uint64_t position, const NModel::MDocumentFrame::Shared& frame);
@@ -79,6 +92,10 @@ public:
     bool setCurrentTaskIndex(const std::shared_ptr<MIndex>& index);
     uint64_t getCurrentTaskIndexValue() const;
     bool setCurrentTaskIndexValue(uint64_t value);
+
+protected:
+    // The workers change the process side by side.
+    bool passesChanges() const override { return false; }
 
 private:
     NModel::MCompositionFrame::Shared inputFrame() const;

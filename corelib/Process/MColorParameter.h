@@ -15,7 +15,8 @@ using NReflection::MColor;
 
 // A colour parameter (a tint, a key colour) with the flags of its editor: the folding of its panel and the
 // picker that takes a colour from the screen. Whether the picker is on ("IsSampling") belongs to the
-// running editor only: it is copied with the parameter but is no field, so it is never stored or listed.
+// running editor only: it is copied with the parameter but is no field, so it is never stored or listed,
+// and switching it is neither an edit to undo nor a change to announce.
 class MColorParameter : public MParameter
 {
     ZAVREK_CLASS(MColorParameter, MParameter, MColorParameter_FIELDS,

@@ -214,30 +214,30 @@ bool MOperationLibrary::acceptsOperationGroup(const GroupShared& group) const
     return groups && groups->accepts(group);
 }
 
-bool MOperationLibrary::handleChange(const MObject::Shared&, const MObject::Shared& container,
+bool MOperationLibrary::handleChange(const MObject::Shared& source, const MObject::Shared& container,
                                      const std::string& key, const MObject::Shared& item)
 {
-    if (isA<MPackage>(item))
+    if (isA<MPackage>(item) || isA<MPackage>(source))
         (void)updateOperationDescriptorList();
     else if (isA<MOperationDescriptor>(item))
         notifyChangeObservers(shared_from_this(), container, key, item);
     return false;
 }
 
-bool MOperationLibrary::handleInsert(const MObject::Shared&, const MObject::Shared& container,
+bool MOperationLibrary::handleInsert(const MObject::Shared& source, const MObject::Shared& container,
                                      uint64_t position, const std::string& key, const MObject::Shared& item)
 {
-    if (isA<MPackage>(item))
+    if (isA<MPackage>(item) || isA<MPackage>(source))
         (void)updateOperationDescriptorList();
     else if (isA<MOperationDescriptor>(item))
         notifyInsertObservers(shared_from_this(), container, position, key, item);
     return false;
 }
 
-bool MOperationLibrary::handleRemove(const MObject::Shared&, const MObject::Shared& container,
+bool MOperationLibrary::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
                                      const std::string& key, const MObject::Shared& item)
 {
-    if (isA<MPackage>(item))
+    if (isA<MPackage>(item) || isA<MPackage>(source))
         (void)updateOperationDescriptorList();
     else if (isA<MOperationDescriptor>(item))
         notifyRemoveObservers(shared_from_this(), container, key, item);

@@ -65,7 +65,8 @@ public:
     std::vector<GroupShared> getOperationGroupValues() const;
     bool acceptsOperationGroup(const GroupShared& group) const;
 
-    // A package's change rebuilds the list; a descriptor's change goes on to the library's observers.
+    // A change a package sends, or one about a package, rebuilds the list; a descriptor's change goes on
+    // to the library's observers.
     bool handleChange(const NReflection::MObject::Shared& source,
                       const NReflection::MObject::Shared& container, const std::string& key,
                       const NReflection::MObject::Shared& item) override;

@@ -193,7 +193,10 @@ bool MOperationSequence::acceptsOperation(const OperationShared& operation) cons
     if (!operation)
         return true;
     auto type = operation->getType();
-    return type && type->is(MOperation::Class());
+    // A sequence kind may name the operations it takes; the answer must not depend on whether the caller
+    // asks with the operation or with its type.
+    return type && type->is(MOperation::Class()) &&
+           const_cast<MOperationSequence*>(this)->acceptsOperationType(type);
 }
 
 std::shared_ptr<MOperationVector>

@@ -1,15 +1,13 @@
 #include "Process/MProcess.h"
 
 #include "Process/MProcessController.h"
+#include "Process/MProcessManager.h"
 #include "Process/MProcessThread.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
 
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 namespace NProcess {
 
@@ -70,29 +68,55 @@ MProcess::TaskShared MProcess::createTask(const std::shared_ptr<MRunnable>& runn
     return MTask::Create(runnable, controller, context, This(), name);
 }
 
-bool MProcess::terminateProcess()
+bool MProcess::terminateProcess(int boundMilliseconds, NCore::MessageLog* log)
 {
-    auto thread = getProcessThread();
-    if (!thread)
-        return true;
-    // No thread ever ran (it could not be made): nobody else would clear the member.
-    if (!thread->isRunning()) {
-        setProcessThread(nullptr);
-        return thread->joinThreads(TerminateBoundMilliseconds);
+    const auto deadline = MWorkerThread::deadlineAfter(boundMilliseconds);
+    if (auto thread = getProcessThread()) {
+        if (thread->isRunning()) {
+            if (auto controller = getController())
+                controller->terminate();
+        } else {
+            // Its own thread could not be made: nobody else tells the workers to end or clears the member.
+            (void)thread->terminateProcessors();
+            setProcessThread(nullptr);
+        }
     }
-    if (auto controller = getController())
-        controller->terminate();
-    for (int waited = 0; getProcessThread(); waited += 5) {
-        if (waited >= TerminateBoundMilliseconds)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return thread->joinThreads(TerminateBoundMilliseconds);
+    const auto threads = getThreads();
+    for (const auto& thread : threads)
+        if (thread->isCallingThread())
+            return true;
+    return MWorkerThread::joinAll(threads, deadline, boundMilliseconds, log);
 }
 
-bool MProcess::terminateAllProcesses()
+bool MProcess::terminateAllProcesses(NCore::MessageLog* log)
 {
-    return MProcessThread::terminateAll(TerminateBoundMilliseconds);
+    return terminateAllProcesses(TerminateBoundMilliseconds, log);
+}
+
+bool MProcess::terminateAllProcesses(int boundMilliseconds, NCore::MessageLog* log)
+{
+    const auto deadline = MWorkerThread::deadlineAfter(boundMilliseconds);
+    // Every end is posted and waited for within the one bound; the threads that outlive it are reported
+    // once, by the last wait, which also finds the threads of processes that are gone.
+    for (const auto& thread : MProcessThread::takeAll())
+        if (auto process = thread->getProcess())
+            (void)process->terminateProcess(MWorkerThread::millisecondsUntil(deadline), nullptr);
+    (void)MProcessManager::terminatePool(MWorkerThread::millisecondsUntil(deadline));
+    return MWorkerThread::joinEvery(deadline, boundMilliseconds, log);
+}
+
+void MProcess::addThread(const MWorkerThread::HandleShared& thread)
+{
+    if (!thread)
+        return;
+    std::lock_guard<std::mutex> lock(m_threadsLock);
+    m_threads.push_back(thread);
+}
+
+std::vector<MWorkerThread::HandleShared> MProcess::getThreads() const
+{
+    std::lock_guard<std::mutex> lock(m_threadsLock);
+    return m_threads;
 }
 
 void MProcess::setProcessId(const std::shared_ptr<MIndex>& value)
@@ -130,14 +154,37 @@ void MProcess::setContext(const std::shared_ptr<MContext>& value)
     MFieldStore::reference(*this, "Context", getPrivateMProcess()->Context, value);
 }
 
+// The input and the output are handed from one thread to another: the process neither owns them nor
+// tells of them, since taking or letting go of an object walks its holders, which a worker may be changing.
 void MProcess::setInputObject(const MObject::Shared& value)
 {
-    storeField("InputObject", getPrivateMProcess()->InputObject, value);
+    getPrivateMProcess()->InputObject.store(value);
 }
 
 void MProcess::setOutputObject(const MObject::Shared& value)
 {
-    storeField("OutputObject", getPrivateMProcess()->OutputObject, value);
+    getPrivateMProcess()->OutputObject.store(value);
+}
+
+void MProcess::notifyChange(const MObject::Shared& source, const MObject::Shared& container,
+                            const std::string& key, const MObject::Shared& item)
+{
+    if (passesChanges())
+        MCompound::notifyChange(source, container, key, item);
+}
+
+void MProcess::notifyInsert(const MObject::Shared& source, const MObject::Shared& container,
+                            uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    if (passesChanges())
+        MCompound::notifyInsert(source, container, position, key, item);
+}
+
+void MProcess::notifyRemove(const MObject::Shared& source, const MObject::Shared& container,
+                            const std::string& key, const MObject::Shared& item)
+{
+    if (passesChanges())
+        MCompound::notifyRemove(source, container, key, item);
 }
 
 uint64_t MProcess::getProcessIdValue() const

@@ -3,12 +3,18 @@
 #include "Process/MAtomicSlot.h"
 #include "Process/MProcessPriority.h"
 #include "Process/MProgressIndicator.h"
+#include "Process/MWorkerThread.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MIndex.h"
 
 #include <mutex>
 #include <string>
+#include <vector>
+
+namespace NCore {
+class MessageLog;
+}
 
 namespace NReflection {
 class MContext;
@@ -27,8 +33,10 @@ class MProcessThread;
 // on a thread of its own. Subclasses decide which task comes next; they guard their task bookkeeping with
 // the process's mutex, which is taken after a processor's lock and never held while a hook runs.
 //
-// The process thread clears ProcessThread while terminateProcess polls it from another thread, and the
-// workers read Controller: both are atomic slots.
+// The process thread clears ProcessThread while another thread reads it, the workers read Controller, and
+// the input and output objects pass between the thread that asks for a run, the process thread and the
+// workers: all are atomic slots. Besides, the process keeps the threads started for it, so that ending it
+// still waits for a worker that is busy after its process thread has gone.
 class MProcess : public NReflection::MCompound
 {
     ZAVREK_CLASS(MProcess, NReflection::MCompound, ZAVREK_NO_FIELDS,
@@ -37,9 +45,8 @@ class MProcess : public NReflection::MCompound
                  std::shared_ptr<NReflection::MBoolean> IsManaged; MAtomicSlot<MProcessController> Controller;
                  MAtomicSlot<MProcessThread> ProcessThread;
                  std::shared_ptr<MProgressIndicator> ProgressIndicator;
-                 std::weak_ptr<NReflection::MContext> Context;
-                 std::shared_ptr<NReflection::MObject> InputObject;
-                 std::shared_ptr<NReflection::MObject> OutputObject;)
+                 std::weak_ptr<NReflection::MContext> Context; MAtomicSlot<NReflection::MObject> InputObject;
+                 MAtomicSlot<NReflection::MObject> OutputObject;)
     ZAVREK_ATOMIC_FIELD_STORE
 
 public:
@@ -63,12 +70,21 @@ public:
     TaskShared createTask(const std::shared_ptr<MRunnable>& runnable,
                           const std::shared_ptr<MTaskController>& controller,
                           const std::shared_ptr<NReflection::MContext>& context, std::string name);
-    // Ends the process: posts terminate and waits until the process thread has finished and every thread
-    // of the process is joined. Returns at once when no thread runs. False only when a thread did not end
-    // within TerminateBoundMilliseconds (a task that never polls its controller keeps its worker).
-    bool terminateProcess();
-    // Ends every live process and joins its threads, for the application's shutdown before singletons go.
-    static bool terminateAllProcesses();
+    // Ends the process: posts terminate and returns once every thread started for it (its process thread
+    // and its own workers, also one still busy after the process thread has gone) has ended and is joined.
+    // False when a thread still runs at the bound (a task that never polls its controller keeps its
+    // worker); each such thread is reported to the log. Called on a thread of the process (from a hook), it
+    // posts the end and returns, since those threads cannot wait for one another.
+    bool terminateProcess(int boundMilliseconds = TerminateBoundMilliseconds,
+                          NCore::MessageLog* log = nullptr);
+    // Ends every live process and waits, within one bound, for every thread any process ever started, for
+    // the application's shutdown before singletons go. Threads still running at the bound are reported.
+    static bool terminateAllProcesses(NCore::MessageLog* log = nullptr);
+    static bool terminateAllProcesses(int boundMilliseconds, NCore::MessageLog* log);
+
+    // The threads started for the process; the process thread files them as it starts them.
+    void addThread(const MWorkerThread::HandleShared& thread);
+    std::vector<MWorkerThread::HandleShared> getThreads() const;
 
     std::shared_ptr<NReflection::MIndex> getProcessId() const { return getPrivateMProcess()->ProcessId; }
     std::shared_ptr<MProcessPriority> getProcessPriority() const
@@ -86,8 +102,8 @@ public:
         return getPrivateMProcess()->ProgressIndicator;
     }
     std::shared_ptr<NReflection::MContext> getContext() const { return getPrivateMProcess()->Context.lock(); }
-    NReflection::MObject::Shared getInputObject() const { return getPrivateMProcess()->InputObject; }
-    NReflection::MObject::Shared getOutputObject() const { return getPrivateMProcess()->OutputObject; }
+    NReflection::MObject::Shared getInputObject() const { return getPrivateMProcess()->InputObject.load(); }
+    NReflection::MObject::Shared getOutputObject() const { return getPrivateMProcess()->OutputObject.load(); }
 
     void setProcessId(const std::shared_ptr<NReflection::MIndex>& value);
     void setProcessPriority(const std::shared_ptr<MProcessPriority>& value);
@@ -96,7 +112,8 @@ public:
     void setProcessThread(const std::shared_ptr<MProcessThread>& value);
     void setProgressIndicator(const std::shared_ptr<MProgressIndicator>& value);
     void setContext(const std::shared_ptr<NReflection::MContext>& value);
-    void setInputObject(const NReflection::MObject::Shared& value);
+    // A process whose workers must not read what the caller goes on changing stores a snapshot instead.
+    virtual void setInputObject(const NReflection::MObject::Shared& value);
     void setOutputObject(const NReflection::MObject::Shared& value);
 
     uint64_t getProcessIdValue() const;
@@ -128,12 +145,26 @@ public:
     virtual void warning();
     virtual void confirmation();
 
+    // A change of the process, or one that reaches it from what it owns, goes on to its observers and owner
+    // only while passesChanges: passing one on writes the process's own state, which a process that several
+    // threads change at once must not do.
+    void notifyChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+    void notifyInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                      const std::string& key, const MObject::Shared& item) override;
+    void notifyRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+
 protected:
     static Shared Create(const std::string& typeName, uint64_t processId, ProcessPriority::Enum priority,
                          const ControllerShared& controller, bool managed, uint64_t threadCount);
+    virtual bool passesChanges() const { return true; }
 
 private:
     mutable std::mutex m_mutex;
+    // Guards m_threads alone, so that it is taken under no other lock.
+    mutable std::mutex m_threadsLock;
+    std::vector<MWorkerThread::HandleShared> m_threads;
 };
 
 } // namespace NProcess

@@ -33,12 +33,13 @@ bool MProcessManager::terminatePool(int boundMilliseconds)
     auto pool = Singleton()->getPool();
     if (!pool)
         return true;
+    const auto deadline = MWorkerThread::deadlineAfter(boundMilliseconds);
     bool ended = true;
     for (const auto& processor : pool->getItems())
         if (processor && processor->isThreadRunning())
             processor->postTerminate();
     for (const auto& processor : pool->getItems())
-        if (processor && !processor->joinThread(boundMilliseconds))
+        if (processor && !processor->joinThread(MWorkerThread::millisecondsUntil(deadline)))
             ended = false;
     return ended;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,13 @@ MProcessThread::Shared MProcessThread::Create(const std::shared_ptr<MProcess>& p
     thread->startProcessorThreads();
     if (thread->startThread())
         enroll(thread);
+    if (process && thread->m_ownsProcessors)
+        if (auto processors = thread->getProcessors())
+            for (const auto& processor : processors->getItems())
+                if (processor)
+                    process->addThread(processor->getThreadHandle());
+    if (process)
+        process->addThread(thread->getThreadHandle());
     return thread;
 }
 
@@ -84,7 +92,11 @@ uint64_t MProcessThread::getMaxProcessorsValue() const
 bool MProcessThread::startThread()
 {
     auto self = This();
-    return m_thread.start([self]() { run(self); });
+    auto process = getProcess();
+    const std::string name =
+        process ? "The process thread of process " + std::to_string(process->getProcessIdValue())
+                : std::string("A process thread");
+    return m_thread.start([self]() { run(self); }, name);
 }
 
 void MProcessThread::destroy()
@@ -92,42 +104,16 @@ void MProcessThread::destroy()
     m_thread.release();
 }
 
-bool MProcessThread::joinThreads(int boundMilliseconds)
-{
-    bool joined = m_thread.join(boundMilliseconds);
-    if (!m_ownsProcessors)
-        return joined;
-    if (auto processors = getProcessors())
-        for (const auto& processor : processors->getItems())
-            if (processor && !processor->joinThread(boundMilliseconds))
-                joined = false;
-    return joined;
-}
-
-bool MProcessThread::terminateAll(int boundMilliseconds)
+std::vector<MProcessThread::Shared> MProcessThread::takeAll()
 {
     std::vector<Shared> threads;
-    {
-        auto& r = registry();
-        std::lock_guard<std::mutex> lock(r.lock);
-        for (const auto& entry : r.threads)
-            if (auto thread = entry.lock())
-                threads.push_back(thread);
-        r.threads.clear();
-    }
-    bool ended = true;
-    for (const auto& thread : threads) {
-        if (auto process = thread->getProcess()) {
-            if (!process->terminateProcess())
-                ended = false;
-        } else if (!thread->joinThreads(boundMilliseconds)) {
-            // Without its process the thread ends by itself after one poll.
-            ended = false;
-        }
-    }
-    if (!MProcessManager::terminatePool(boundMilliseconds))
-        ended = false;
-    return ended;
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    for (const auto& entry : r.threads)
+        if (auto thread = entry.lock())
+            threads.push_back(thread);
+    r.threads.clear();
+    return threads;
 }
 
 std::shared_ptr<MProcessController> MProcessThread::getProcessController() const
@@ -148,13 +134,38 @@ void MProcessThread::run(const Shared& self)
         auto controller = self->getProcessController();
         const auto code = controller ? controller->fetchControl() : TaskControl::Terminate;
         controller.reset();
-        self->dispatchControl(code);
+        self->dispatchGuarded(code);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (code == TaskControl::Terminate)
             break;
     }
-    if (auto process = self->getProcess())
+    auto process = self->getProcess();
+    if (!process)
+        return;
+    try {
         process->terminated();
+    } catch (...) {
+        // A hook that threw must not keep the process looking alive.
+        try {
+            if (process->getProcessThread() == self)
+                process->setProcessThread(nullptr);
+        } catch (...) {
+        }
+    }
+}
+
+void MProcessThread::dispatchGuarded(TaskControl::Enum code)
+{
+    // Nothing a hook or a process's step throws may end the thread: the step counts as failed.
+    try {
+        (void)dispatchControl(code);
+    } catch (...) {
+        try {
+            if (auto process = getProcess())
+                process->error();
+        } catch (...) {
+        }
+    }
 }
 
 bool MProcessThread::dispatchControl(TaskControl::Enum code)

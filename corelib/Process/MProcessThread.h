@@ -5,6 +5,8 @@
 #include "Reflection/MCompound.h"
 #include "Reflection/MSize.h"
 
+#include <vector>
+
 namespace NProcess {
 
 class MProcess;
@@ -17,7 +19,8 @@ class MProcessController;
 //
 // A poll that finds work still running is no error, and a process without processors completes once per
 // start. A processor that did not acknowledge a pause, abort or terminate is not reset: its mailbox keeps
-// the code, which it carries out once its task has ended.
+// the code, which it carries out once its task has ended. A step that throws counts as a failed one: the
+// thread goes on polling.
 class MProcessThread : public NReflection::MCompound
 {
     ZAVREK_CLASS(MProcessThread, NReflection::MCompound, ZAVREK_NO_FIELDS, std::weak_ptr<MProcess> Process;
@@ -48,10 +51,9 @@ public:
 
     bool startThread();
     bool isRunning() const { return m_thread.isRunning(); }
-    // Joins this thread and the threads of its processors, each within the bound.
-    bool joinThreads(int boundMilliseconds);
-    // Ends every process thread alive and joins its threads.
-    static bool terminateAll(int boundMilliseconds);
+    MWorkerThread::HandleShared getThreadHandle() const { return m_thread.handle(); }
+    // Every process thread started and still alive, once: shutdown ends their processes.
+    static std::vector<Shared> takeAll();
 
     bool dispatchControl(TaskControl::Enum code);
     bool startProcessors();
@@ -72,6 +74,7 @@ protected:
 
 private:
     static void run(const Shared& self);
+    void dispatchGuarded(TaskControl::Enum code);
     bool stopProcessors(TaskControl::Enum code);
     // Resets the processors that carried out the code (all of them when the code is None) and gives a
     // managed process's reset processors back to the pool.

@@ -31,7 +31,8 @@ public:
                          const std::shared_ptr<MStringVector>& icons);
     static Shared Create(const std::string& name, uint64_t defaultPosition,
                          const std::vector<std::string>& items, const std::vector<std::string>& icons);
-    // Each text split at ",", pieces trimmed of blanks and empty ones dropped: "Normal, Add,Screen".
+    // Each text split at ",", pieces trimmed of blanks, an empty piece kept as an empty entry so that the
+    // icons stay with their entries ("a.png,,c.png"); an empty text gives none: "Normal, Add,Screen".
     static Shared Create(const std::string& name, uint64_t defaultPosition, const std::string& items,
                          const std::string& icons);
 

@@ -10,6 +10,7 @@
 #include "Reflection/MContext.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace NProcess {
@@ -186,6 +187,25 @@ void MTask::addMessages(const NCore::MessageLog& log)
             addConfirmation(message.text);
             break;
         }
+    }
+}
+
+void MTask::addThrownError(const std::exception_ptr& thrown) noexcept
+{
+    if (!thrown)
+        return;
+    try {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            addError("There was not enough memory to run the task.");
+        } catch (const std::exception& exception) {
+            addError(std::string("The task failed: ") + exception.what());
+        } catch (...) {
+            addError("The task failed with an unknown error.");
+        }
+    } catch (...) {
+        // Not even the message could be stored: the run has failed all the same.
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Reflection/MStringList.h"
 #include "Reflection/MVector.h"
 
+#include <exception>
 #include <string>
 
 namespace NCore {
@@ -89,6 +90,9 @@ public:
     void addMessages(const NCore::MessageLog& log);
     // Takes over the messages of a task that ran part of this one's work.
     void addMessages(const MTask& other);
+    // Adds what a run threw as an error of the task, naming the reason; never throws itself, also when
+    // memory ran out.
+    void addThrownError(const std::exception_ptr& thrown) noexcept;
     std::string getError(uint64_t index) const;
     std::string getWarning(uint64_t index) const;
     std::string getConfirmation(uint64_t index) const;

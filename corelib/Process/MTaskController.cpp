@@ -5,6 +5,8 @@
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <exception>
+
 namespace NProcess {
 
 using namespace NReflection;
@@ -127,24 +129,50 @@ bool MTaskController::interrupt()
     }
 }
 
+namespace {
+// Clears IsExecuting on every way out of a run, also when a hook throws, so that the worker's loop never
+// takes a run that has ended for one still going.
+class ExecutingScope
+{
+public:
+    explicit ExecutingScope(MTaskController& controller) : m_controller(controller)
+    {
+        m_controller.setIsExecuting(true);
+    }
+    ~ExecutingScope() { m_controller.setIsExecuting(false); }
+    ExecutingScope(const ExecutingScope&) = delete;
+    ExecutingScope& operator=(const ExecutingScope&) = delete;
+
+private:
+    MTaskController& m_controller;
+};
+
+// What the task throws ends the run as a failed one, with the reason as the task's error: on a worker
+// nothing else would catch it, and the thread would take the whole program down.
+bool executeCatching(MTask& task)
+{
+    try {
+        return task.execute();
+    } catch (...) {
+        task.addThrownError(std::current_exception());
+        return false;
+    }
+}
+} // namespace
+
 bool MTaskController::execute()
 {
-    setIsExecuting(true);
-    if (interrupt()) {
-        setIsExecuting(false);
+    ExecutingScope executing(*this);
+    if (interrupt())
         return false;
-    }
     auto task = getTask();
-    if (!task) {
-        setIsExecuting(false);
+    if (!task)
         return false;
-    }
-    const bool result = task->execute();
+    const bool result = executeCatching(*task);
     const bool stopped = interrupt();
     if (task->hasErrors())
         error();
     completed();
-    setIsExecuting(false);
     return stopped ? false : result;
 }
 

@@ -7,8 +7,8 @@
 #include "Reflection/MCollection.h"
 #include "Reflection/MTransactionManager.h"
 
-#include <chrono>
-#include <thread>
+#include <exception>
+#include <string>
 
 namespace NProcess {
 
@@ -29,11 +29,6 @@ int rankOf(TaskControl::Enum code)
     default:
         return 0;
     }
-}
-
-void sleepOnePoll()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 } // namespace
 
@@ -94,7 +89,11 @@ void MTaskProcessor::setProcess(const std::shared_ptr<MProcess>& process)
 bool MTaskProcessor::startThread()
 {
     auto self = This();
-    return m_thread.start([self]() { run(self); });
+    auto process = getProcess();
+    const std::string name =
+        process ? "A worker thread of process " + std::to_string(process->getProcessIdValue())
+                : std::string("A worker thread");
+    return m_thread.start([self]() { run(self); }, name);
 }
 
 void MTaskProcessor::destroy()
@@ -171,7 +170,7 @@ bool MTaskProcessor::waitControlAck(TaskControl::Enum code, int timeout)
         if (timeout > 0 && elapsed > timeout)
             return false;
         elapsed += 5;
-        sleepOnePoll();
+        MWorkerThread::sleepOnePoll();
         if (getControlAck() == code)
             return true;
     }
@@ -230,9 +229,14 @@ void MTaskProcessor::run(const Shared& self)
             std::lock_guard<std::mutex> lock(self->m_lock);
             self->postToMailbox(code);
         } else {
-            self->dispatch(code);
+            try {
+                self->dispatch(code);
+            } catch (...) {
+                // A process whose hand-out threw has no task for this pass; the worker asks again at the
+                // next one.
+            }
         }
-        sleepOnePoll();
+        MWorkerThread::sleepOnePoll();
         if (!busyElsewhere && code == TaskControl::Terminate)
             return;
     }
@@ -305,8 +309,22 @@ void MTaskProcessor::runStep()
     }
     if (!controller)
         return;
+    runTask(task, controller);
+}
+
+void MTaskProcessor::runTask(const std::shared_ptr<MTask>& task,
+                             const std::shared_ptr<MTaskController>& controller)
+{
     controller->start();
-    (void)controller->execute();
+    try {
+        (void)controller->execute();
+    } catch (...) {
+        // The controller turns what the task throws into its error; what comes here was thrown by a hook
+        // after the run. The run has ended all the same, and those who wait for it must see that.
+        task->addThrownError(std::current_exception());
+        if (controller->getStatus().code != TaskStatus::Completed)
+            controller->setStatus(TaskStatus(TaskStatus::Completed));
+    }
 }
 
 } // namespace NProcess

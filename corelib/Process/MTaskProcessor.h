@@ -12,6 +12,7 @@ namespace NProcess {
 
 class MProcess;
 class MTask;
+class MTaskController;
 
 // One worker thread of a process. It asks its process for the next task, runs it to its end on its own
 // thread through the task's controller, and asks again until the process has none left. The process
@@ -20,7 +21,8 @@ class MTask;
 // The processor lock guards the record; it is never held while a task runs nor while the process hands
 // out a task, so no hook and no progress monitor ever runs under it. An abort or terminate in the mailbox
 // is never replaced by a start or a pause, and a terminate survives a reset, so a worker busy with a long
-// task still ends once the task has.
+// task still ends once the task has. Nothing a task or a hook throws ends the worker: the task's
+// controller makes it the task's error, and what escapes after the run still ends the task as run.
 class MTaskProcessor : public NReflection::MCompound
 {
     ZAVREK_CLASS(MTaskProcessor, NReflection::MCompound, ZAVREK_NO_FIELDS, std::weak_ptr<MProcess> Process;
@@ -46,6 +48,7 @@ public:
     bool startThread();
     bool isThreadRunning() const { return m_thread.isRunning(); }
     bool joinThread(int boundMilliseconds) { return m_thread.join(boundMilliseconds); }
+    MWorkerThread::HandleShared getThreadHandle() const { return m_thread.handle(); }
 
     bool postStart();
     bool postPause();
@@ -67,6 +70,7 @@ private:
     TaskControl::Enum fetchControl();
     void dispatch(TaskControl::Enum code);
     void runStep();
+    void runTask(const std::shared_ptr<MTask>& task, const std::shared_ptr<MTaskController>& controller);
     std::shared_ptr<MTask> nextTask();
     void postToMailbox(TaskControl::Enum code);
 

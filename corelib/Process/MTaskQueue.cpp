@@ -21,8 +21,15 @@ const MTaskQueue::Shared& MTaskQueue::Singleton()
 bool MTaskQueue::initialize()
 {
     MProcess::initialize();
-    setTasks(MTaskVector::Create());
-    setTaskMap(MTaskMap::Create());
+    // Plain lists: they hold their tasks without becoming their owner, record nothing and tell nobody. A
+    // task's notifications travel to its owner on the worker that runs it; through an owning list they
+    // would write the list and the queue while another thread adds tasks under the mutex.
+    auto tasks = MTaskVector::Create();
+    tasks->setIsShared(false);
+    setTasks(tasks);
+    auto map = MTaskMap::Create();
+    map->setIsShared(false);
+    setTaskMap(map);
     setRandomOrderValue(false);
     return true;
 }

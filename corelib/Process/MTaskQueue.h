@@ -22,7 +22,8 @@ class MTaskMap : public MTaskMapBase
 // starts again when tasks arrived meanwhile.
 //
 // The process mutex guards the lists; it is let go before the progress indicator is told and before the
-// process's own completion runs, so a hook or monitor may add tasks.
+// process's own completion runs, so a hook or monitor may add tasks. The lists are the queue's own
+// bookkeeping: they do not own the tasks, so a task reports to nobody through them.
 class MTaskQueue : public MProcess
 {
     ZAVREK_CLASS(MTaskQueue, MProcess, ZAVREK_NO_FIELDS, std::shared_ptr<MTaskVector> Tasks;

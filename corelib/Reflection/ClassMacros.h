@@ -128,7 +128,9 @@ public:                                                                         
     };                                                                                                       \
     Cls() = default;                                                                                         \
     explicit Cls(NReflection::MFreshBase fresh) : Base(fresh) {}                                             \
-    Cls(const Cls& other) : Base(NReflection::MFreshBase())                                                  \
+    /* Delegates, so that a further base (the Qt object of a widget descriptor, which is never copied) */    \
+    /* is made fresh as well, rather than left out of the copy constructor's initialisers. */                \
+    Cls(const Cls& other) : Cls(NReflection::MFreshBase())                                                   \
     {                                                                                                        \
         copyStruct(other);                                                                                   \
         copyPrivate(other);                                                                                  \

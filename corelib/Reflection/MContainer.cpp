@@ -138,6 +138,18 @@ bool MContainer::replaceItems(const MDuplicateMap& copies, bool followWeak)
     return replaceItemsRec(walk);
 }
 
+bool MContainer::replaceItemsIn(const std::vector<std::shared_ptr<MContainer>>& roots,
+                                const MDuplicateMap& copies, bool followWeak)
+{
+    ReplaceWalk walk{copies, followWeak, {}, {}};
+    for (const auto& entry : copies)
+        walk.copyObjects.insert(entry.second.get());
+    for (const auto& root : roots)
+        if (root)
+            root->replaceItemsRec(walk);
+    return true;
+}
+
 bool MContainer::replaceItemsRec(ReplaceWalk& walk)
 {
     if (!walk.walked.insert(this).second)

@@ -70,6 +70,9 @@ public:
     // the copies themselves are searched: objects the copy shares with its source (the items of a
     // shallow copy, weak references out of the tree) are never changed, and each copy is walked once.
     virtual bool replaceItems(const MDuplicateMap& copies, bool followWeak);
+    // The same for copies that no one of them holds, in one walk.
+    static bool replaceItemsIn(const std::vector<std::shared_ptr<MContainer>>& roots,
+                               const MDuplicateMap& copies, bool followWeak);
 
     // Gives every item without owner this container as owner, recursively through items that are
     // containers; items that already have an owner are neither re-owned nor walked.

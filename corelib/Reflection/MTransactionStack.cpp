@@ -85,7 +85,7 @@ MTransaction::Shared MTransactionStack::next() const
 MTransaction::Shared MTransactionStack::getCurrentTransaction()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return current();
+    return m_pending ? m_pending : current();
 }
 
 MTransaction::Shared MTransactionStack::getNextTransaction()
@@ -94,14 +94,33 @@ MTransaction::Shared MTransactionStack::getNextTransaction()
     return next();
 }
 
+bool MTransactionStack::isEditOpen() const
+{
+    if (m_pending)
+        return true;
+    auto open = current();
+    return open && open->isOpen();
+}
+
 bool MTransactionStack::beginTransaction(int64_t identifier)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     // A nested bracket: its changes join the open transaction.
-    auto open = current();
-    if (open && open->isOpen())
+    if (isEditOpen())
         return false;
+    // The transaction enters the history with its first action: an edit that changes nothing (a copy to
+    // the clipboard, a rename to the same name) leaves neither an undo step nor a cut-off redo.
+    auto transaction = MTransaction::Create();
+    transaction->setIdentifier(identifier);
+    transaction->open();
+    m_pending = transaction;
+    return true;
+}
 
+void MTransactionStack::enterPending()
+{
+    auto transaction = std::move(m_pending);
+    m_pending.reset();
     // A new edit makes the undone transactions unreachable for redo.
     if (hasCurrent()) {
         for (uint64_t n = transactionCount() - getCurrentValue() - 1; n > 0; --n)
@@ -110,17 +129,19 @@ bool MTransactionStack::beginTransaction(int64_t identifier)
         while (transactionCount() > 0)
             removeLastTransaction();
     }
-
-    auto transaction = MTransaction::Create();
-    transaction->setIdentifier(identifier);
     addTransaction(transaction);
-    transaction->open();
-    return true;
 }
 
 bool MTransactionStack::endTransaction(int64_t identifier)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_pending) {
+        if (m_pending->getIdentifier() == identifier) {
+            m_pending->close();
+            m_pending.reset();
+        }
+        return true;
+    }
     auto open = current();
     if (open && open->isOpen() && open->getIdentifier() == identifier)
         open->close();
@@ -173,7 +194,8 @@ bool MTransactionStack::rollbackTransaction()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     auto transaction = current();
-    if (!transaction || transaction->isOpen() || transaction->getState() != MTransaction::Applied)
+    if (m_pending || !transaction || transaction->isOpen() ||
+        transaction->getState() != MTransaction::Applied)
         return false;
     const bool result = transaction->rollback();
     const uint64_t position = getCurrentValue();
@@ -184,8 +206,7 @@ bool MTransactionStack::rollbackTransaction()
 bool MTransactionStack::commitTransaction()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    auto open = current();
-    if (open && open->isOpen())
+    if (isEditOpen())
         return false;
     auto transaction = next();
     if (!transaction || transaction->getState() != MTransaction::Undone)
@@ -200,14 +221,14 @@ bool MTransactionStack::canRollbackTransaction()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     auto transaction = current();
-    return transaction && !transaction->isOpen() && transaction->getState() == MTransaction::Applied;
+    return !m_pending && transaction && !transaction->isOpen() &&
+           transaction->getState() == MTransaction::Applied;
 }
 
 bool MTransactionStack::canCommitTransaction()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    auto open = current();
-    if (open && open->isOpen())
+    if (isEditOpen())
         return false;
     auto transaction = next();
     return transaction && transaction->getState() == MTransaction::Undone;
@@ -217,14 +238,24 @@ bool MTransactionStack::canCommitTransaction()
 
 bool MTransactionStack::canRecord(const MObject::Shared& container)
 {
-    return recordingTransaction(container) != nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!container || !container->isTransactionable())
+        return false;
+    if (m_pending)
+        return true;
+    auto transaction = current();
+    return transaction && !transaction->isBusy();
 }
 
 MTransaction::Shared MTransactionStack::recordingTransaction(const MObject::Shared& container)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!container || !container->isTransactionable())
+        return nullptr;
+    if (m_pending)
+        enterPending();
     auto transaction = current();
-    if (!transaction || transaction->isBusy() || !container || !container->isTransactionable())
+    if (!transaction || transaction->isBusy())
         return nullptr;
     return transaction;
 }

@@ -23,9 +23,10 @@ class MTransactionVector : public MTransactionVectorBase
 //
 // The stack lock guards the history inside one call only; it is never held from one call to the next.
 // An open transaction is told by its flag instead: while one is open, another begin, undo and redo all
-// answer false at once rather than wait for an edit that may never end. The lock is recursive because
-// undo and redo run the containers' own operations, whose change notifications may ask this stack what
-// it can do while it replays.
+// answer false at once rather than wait for an edit that may never end. An open transaction joins the
+// history only when its first action is recorded; one that records nothing is dropped when it closes. The
+// lock is recursive because undo and redo run the containers' own operations, whose change notifications may
+// ask this stack what it can do while it replays.
 class MTransactionStack : public MCompound
 {
     ZAVREK_CLASS(MTransactionStack, MCompound, MTransactionStack_FIELDS)
@@ -49,6 +50,7 @@ public:
     bool rollbackTransaction();
     bool canCommitTransaction();
     bool canRollbackTransaction();
+    // The open transaction while an edit is under way, recorded into or not; else the newest applied one.
     MTransaction::Shared getCurrentTransaction();
     MTransaction::Shared getNextTransaction();
     bool canRecord(const MObject::Shared& container);
@@ -81,9 +83,15 @@ private:
     MTransaction::Shared current() const;
     MTransaction::Shared next() const;
     MTransaction::Shared recordingTransaction(const MObject::Shared& container);
+    bool isEditOpen() const;
+    // Files the open transaction that has just got its first action: the redo tail goes, then the
+    // transaction becomes the current one.
+    void enterPending();
 
     std::recursive_mutex m_lock;
     std::atomic<bool> m_replaying{false};
+    // Opened, with nothing recorded yet: not in the history.
+    MTransaction::Shared m_pending;
 };
 
 } // namespace NReflection

@@ -32,9 +32,52 @@ void MPackage::destroy()
     record->Types.reset();
 }
 
+// The meta-objects' silence does not hold for packages: these are the containers' own announcements.
+void MPackage::onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                         const MObject::Shared& newItem)
+{
+    MEntity::onItemSet(key, oldItem, newItem);
+}
+
+void MPackage::onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    MEntity::onItemInserted(position, key, item);
+}
+
+void MPackage::onItemRemoved(const std::string& key, const MObject::Shared& item)
+{
+    MEntity::onItemRemoved(key, item);
+}
+
+bool MPackage::handleChange(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
+                            const MObject::Shared& item)
+{
+    notifyChangeObservers(shared_from_this(), container, key, item);
+    return false;
+}
+
+bool MPackage::handleInsert(const MObject::Shared&, const MObject::Shared& container, uint64_t position,
+                            const std::string& key, const MObject::Shared& item)
+{
+    notifyInsertObservers(shared_from_this(), container, position, key, item);
+    return false;
+}
+
+bool MPackage::handleRemove(const MObject::Shared&, const MObject::Shared& container, const std::string& key,
+                            const MObject::Shared& item)
+{
+    notifyRemoveObservers(shared_from_this(), container, key, item);
+    return false;
+}
+
 bool MPackage::initialize()
 {
     MReflector::initialize();
+    // Unlike the other meta-objects a package tells its observers of its changes: the operation
+    // libraries list its types only while it is active, and follow the types it defines. It still tells
+    // no owner and is never recorded for undo.
+    setAcceptNotifications(true);
+    setNotifyObservers(true);
     setTypes(MTypeCollection::Create());
     setTypeGroup(MTypeGroup::Create());
     setDecorator(MPackageDecorator::Create());

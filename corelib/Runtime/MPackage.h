@@ -84,6 +84,19 @@ public:
 
     // Lets go of the package's types and type group; the package stays filed and keeps its component.
     void destroy() override;
+
+    // Every change of the package, its own fields and its types alike, reaches its observers (the
+    // operation libraries that list its types) with the package as the sender.
+    void onItemSet(const std::string& key, const MObject::Shared& oldItem,
+                   const MObject::Shared& newItem) override;
+    void onItemInserted(uint64_t position, const std::string& key, const MObject::Shared& item) override;
+    void onItemRemoved(const std::string& key, const MObject::Shared& item) override;
+    bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+    bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                      const std::string& key, const MObject::Shared& item) override;
+    bool handleRemove(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
 };
 
 using MPackageVectorBase = MVector<MPackage>;

@@ -30,6 +30,21 @@ using namespace NProcess;
 using namespace NReflection;
 using namespace ApplicationProbes;
 
+namespace ApplicationTestTypes {
+
+// An application of no package, so of no product, whatever products other tests of the process have made
+// for the core's component: it keeps its files in the folders of an application without product.
+class PlainApplication : public MApplication
+{
+    ZAVREK_CLASS(PlainApplication, MApplication, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(PlainApplication, "MApplication", ZAVREK_NO_FIELDS)
+
+} // namespace ApplicationTestTypes
+
+using ApplicationTestTypes::PlainApplication;
+
 namespace {
 
 // The text of a compressed user file, or the empty text.
@@ -55,7 +70,7 @@ void writeBytes(const std::string& path, const std::string& bytes)
 
 std::shared_ptr<MApplication> setUpApplication()
 {
-    auto application = MApplication::Create();
+    auto application = PlainApplication::Create();
     EXPECT_TRUE(application->setup());
     return application;
 }
@@ -261,12 +276,12 @@ TEST(ApplicationSingletonTest, IsMadeOnceByTypeNameAndSetUp)
 {
     ScratchUserFolders folders;
     // The program makes the application once every type is defined.
-    MApplication::Class();
+    PlainApplication::Class();
     EXPECT_FALSE(MApplication::Singleton(""));
     EXPECT_FALSE(MApplication::Singleton("NoSuchApplicationType"));
     EXPECT_FALSE(MApplication::Singleton("MCompound"));
     EXPECT_FALSE(NCore::File::exists(folders.userDataDir()));
-    auto application = MApplication::Singleton("MApplication");
+    auto application = MApplication::Singleton("PlainApplication");
     ASSERT_TRUE(application);
     EXPECT_TRUE(NCore::File::isDirectory(folders.userDataDir()));
     EXPECT_TRUE(application->getOperationPresetsLibrary());

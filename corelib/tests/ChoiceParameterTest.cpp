@@ -143,6 +143,44 @@ TEST(ChoiceParameter, ItemsAndIconsAreListsOfTheirOwn)
     EXPECT_EQ(bare->getValue(), "");
 }
 
+// The texts of a choice keep a place for every piece between the commas: an entry without an icon leaves
+// its icon empty instead of handing its neighbour's icon to it.
+TEST(ChoiceParameter, TextsKeepEveryPieceSoIconsStayWithTheirEntries)
+{
+    struct Case
+    {
+        const char *items, *icons;
+        std::vector<std::string> itemTexts, iconTexts;
+    };
+    const Case cases[] = {
+        {"Normal, Add ,Screen", "normal.png,add.png", {"Normal", "Add", "Screen"}, {"normal.png", "add.png"}},
+        {"Normal,Add,Screen",
+         "normal.png,,screen.png",
+         {"Normal", "Add", "Screen"},
+         {"normal.png", "", "screen.png"}},
+        {"Normal,Add,Screen", ",add.png", {"Normal", "Add", "Screen"}, {"", "add.png"}},
+        {"Normal,Add", "", {"Normal", "Add"}, {}},
+        {"", "", {}, {}},
+        {"One,,Three", " , x.png ,", {"One", "", "Three"}, {"", "x.png", ""}},
+    };
+    auto texts = [](const std::shared_ptr<MStringVector>& vector) {
+        std::vector<std::string> out;
+        for (const auto& text : vector->getItems())
+            out.push_back(text ? text->getValue() : std::string("<none>"));
+        return out;
+    };
+    for (const auto& c : cases) {
+        auto choice = MStringChoiceParameter::Create("Blend", 0, std::string(c.items), std::string(c.icons));
+        EXPECT_EQ(texts(choice->getItems()), c.itemTexts) << c.items;
+        EXPECT_EQ(texts(choice->getItemIcons()), c.iconTexts) << c.icons;
+    }
+    auto screen = MStringChoiceParameter::Create("Blend", 2, std::string("Normal,Add,Screen"),
+                                                 std::string("normal.png,,screen.png"));
+    auto icon = screen->getItemIcon(screen->getCurrentIndex());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->getValue(), "screen.png");
+}
+
 TEST(ChoiceParameter, AnObjectChoiceResetsItsEntriesThenItsPosition)
 {
     Entries entries(3);

@@ -480,7 +480,8 @@ TEST(SaveFileCommand, CompletesAPathWithoutAnAcceptedExtension)
     };
     for (const auto& c : {Case{"photo", "photo.abc"}, Case{"photo.abc", "photo.abc"},
                           Case{"photo.xyz", "photo.xyz"}, Case{"photo.jpg", "photo.jpg.abc"},
-                          Case{"photo.ABC", "photo.ABC.abc"}, Case{"/tmp/a.b/photo", "/tmp/a.b/photo.abc"}}) {
+                          Case{"photo.ABC", "photo.ABC.abc"}, Case{"/tmp/a.b/photo", "/tmp/a.b/photo.abc"},
+                          Case{"/tmp/.abc", "/tmp/.abc"}, Case{"/tmp/.jpg", "/tmp/.jpg.abc"}}) {
         SCOPED_TRACE(c.path);
         auto document = FileCmdDocument::Create();
         auto command = boundSaveCommand<CSaveFile>(document, c.path);

@@ -5,7 +5,12 @@
 #include "Model/MClipboard.h"
 #include "Reflection/ClassDefinition.h"
 
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MObjectFactory.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace ProjectProbes;
 using namespace NReflection;
@@ -221,4 +226,25 @@ TEST_F(DelegatingCommandsTest, PasteChoosesByTheFirstClipboardObject)
     clipboard()->clear();
     clipboard()->addItem(nullptr);
     EXPECT_FALSE(isOffered(paste, derived));
+}
+
+// A key reaches one action: every key that a generic edit or clipboard command holds belongs to no command
+// it hands its work to, so that both never stand in one window under the same key.
+TEST_F(DelegatingCommandsTest, EveryKeyBelongsToOneCommand)
+{
+    MObjectFactory::Singleton()->defineTypes();
+    std::map<std::string, std::vector<std::string>> holders;
+    auto factory = MObjectFactory::Singleton();
+    for (uint64_t i = 0; i < factory->getClassCount(); ++i) {
+        auto type = factory->getClass(i);
+        if (!type || !type->is(NCommand::MCommand::Class()) || type->isAbstract())
+            continue;
+        auto key = type->findDecoration(Attribute::UIShortcut);
+        if (key && key->isScalar() && !key->toString().empty())
+            holders[key->toString()].push_back(type->getNameValue());
+    }
+    for (const char* key : {"Del", "Ctrl+D", "F2", "Ctrl+X", "Ctrl+C", "Ctrl+V"})
+        EXPECT_EQ(holders[key].size(), 1u) << key;
+    for (const auto& [key, names] : holders)
+        EXPECT_EQ(names.size(), 1u) << key << ": " << ::testing::PrintToString(names);
 }

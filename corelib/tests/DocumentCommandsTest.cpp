@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ProjectProbes;
 using namespace NReflection;
 using CommandProbes::isOffered;
@@ -171,6 +173,39 @@ TEST_F(DocumentCommandsTest, CopyPutsTheColumnsOnTheClipboardAndPasteInsertsFres
     EXPECT_EQ(model->documentNames(2), (Names{"c0", "c1", "c0"}));
 }
 
+// Copying columns and renaming to the names they have change nothing: no undo step, and the redo the user
+// had waiting survives.
+TEST_F(DocumentCommandsTest, CopyAndRenamesToTheSameNameLeaveUndoAndRedoAsTheyWere)
+{
+    auto manager = MTransactionManager::Singleton();
+    auto rename = on<NModel::CRenameDocument>(document(0, 1));
+    auto task = NProcess::MTask::Create(rename);
+    rename->getNewName()->setValue("Sunset");
+    ASSERT_TRUE(rename->execute(task));
+    undo();
+    ASSERT_TRUE(manager->canCommitTransaction(model));
+
+    auto copy = on<NModel::CCopyDocument>(document(0, 0));
+    EXPECT_TRUE(playAction(copy, selectionOf({document(0, 0)})).result);
+    EXPECT_EQ(clipboard()->getItemCount(), 1u);
+
+    // The column "c1" of the shorter assembly spells the same as its neighbours after these renames.
+    for (uint64_t key = 0; key < 3; ++key)
+        document(key, 1)->setNameValue("one");
+    auto same = on<NModel::CRenameDocument>(document(2, 1));
+    auto sameTask = NProcess::MTask::Create(same);
+    EXPECT_EQ(same->getNewName()->getValue(), "one");
+    EXPECT_TRUE(same->execute(sameTask));
+    auto assembly = on<NModel::CRenameAssembly>(model->assembly(1));
+    auto assemblyTask = NProcess::MTask::Create(assembly);
+    EXPECT_TRUE(assembly->execute(assemblyTask));
+
+    EXPECT_FALSE(canUndo());
+    ASSERT_TRUE(manager->canCommitTransaction(model));
+    ASSERT_TRUE(manager->commitTransaction(model));
+    EXPECT_EQ(model->documentNames(0), (Names{"a0", "Sunset", "a2", "a3", "a4"}));
+}
+
 TEST_F(DocumentCommandsTest, CutRemovesTheColumnsAndPasteRestoresCopiesAsOftenAsAsked)
 {
     auto cut = on<NModel::CCutDocument>(document(0, 1));
@@ -237,4 +272,44 @@ TEST_F(DocumentCommandsTest, TheGenericCommandsHandTheirWorkToTheDocumentCommand
     auto duplicate = commandFor<NModel::CModelDuplicate>(model, model);
     EXPECT_TRUE(playAction(duplicate, selectionOf({document(0, 3)})).result);
     EXPECT_EQ(model->documentNames(0), (Names{"a0", "a2", "a3", "a4", "a4"}));
+}
+
+// The generic Rename asks for the name (the command action shows its input dialog), offering the selected
+// item's, and the item's own rename gets what the user typed: a document's whole column, an operation.
+TEST_F(DocumentCommandsTest, TheGenericRenameRenamesTheSelectionToWhatTheUserTyped)
+{
+    auto rename = commandFor<NModel::CModelRename>(model, model);
+    ASSERT_TRUE(rename);
+    auto type = rename->getType();
+    for (const char* key : {Attribute::UIInputDialog, Attribute::UIInputWidget})
+        EXPECT_TRUE(type->findDecoration(key)) << key;
+    EXPECT_TRUE(type->getFieldDef("NewName"));
+
+    auto operation = ProjectBlur::Create();
+    operation->setNameValue("Blur");
+    ASSERT_TRUE(document(0, 2)->addOperation(operation));
+    struct Case
+    {
+        MObject::Shared selected;
+        std::string offered, typed;
+        std::function<std::string()> result;
+    };
+    const Case cases[] = {
+        {document(1, 1), "b1", "Dusk", [&] { return model->documentNames(1)[1]; }},
+        {operation, "Blur", "Soft", [&] { return operation->getNameValue(); }},
+    };
+    for (const auto& c : cases) {
+        auto task = NProcess::MTask::Create(rename);
+        task->setContext(selectionOf({c.selected}));
+        ASSERT_TRUE(rename->initialize(task));
+        ASSERT_TRUE(rename->getNewName());
+        EXPECT_EQ(rename->getNewName()->getValue(), c.offered);
+        rename->getNewName()->setValue(c.typed);
+        ASSERT_TRUE(rename->isActive(task));
+        ASSERT_TRUE(rename->validate(task));
+        EXPECT_TRUE(rename->execute(task));
+        EXPECT_EQ(c.result(), c.typed);
+        undo();
+        EXPECT_EQ(c.result(), c.offered);
+    }
 }

@@ -300,6 +300,87 @@ TEST(DocumentComposition, ASnapshotComposesLikeTheOriginalAndIsApart)
     EXPECT_EQ(amount, 5.0);
 }
 
+// What one composed value of a frame is: every document's data after its operations, summed.
+double composedValue(const MCompositionFrame::Shared& frame)
+{
+    auto task = OComposeCompositionFrame::createTask(frame, true, nullptr);
+    (void)task->execute();
+    auto results = std::dynamic_pointer_cast<MObjectVector>(task->getOutputObject());
+    auto data = results && results->getItemCount() ? dataOf(results->getItem(0)) : nullptr;
+    return data ? data->getValueValue() : -1;
+}
+
+TEST(CompositionFrame, ASnapshotCopiesTheFramesDocumentsAloneAndComposesAsTheFrameDid)
+{
+    auto composition = makeComposition({{2, 3}, {4}, {1}});
+    auto shown = composition->getAssembly(0)->getDocument(1);
+    auto operation = ProbeAdd::Create("add", 5);
+    shown->addOperation(operation);
+    composition->getAssembly(1)->addOperation(ProbeAdd::Create("track", 7));
+    auto frame = composition->getCompositionFrame(3);
+    const uint64_t observers = shown->getOperationSequence()->getObserverCount();
+    // a0d1 at 1 with its 5, a1d0 at 3 with its assembly's 7; the third assembly ends before frame 3.
+    ASSERT_EQ(composedValue(frame), 101 + 5 + 1003 + 7);
+
+    auto snapshot = frame->createSnapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_FALSE(snapshot->getObservesItems());
+    EXPECT_EQ(shown->getOperationSequence()->getObserverCount(), observers);
+    EXPECT_EQ(snapshot->getGlobalIndexValue(), 3u);
+    EXPECT_EQ(frameTrail(snapshot->getDocumentFrames()), (std::vector<std::string>{"a0d1:1", "a1d0:3"}));
+    auto copy = snapshot->getComposition();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, composition);
+    // Every assembly under its key, each holding only the documents the frame shows.
+    EXPECT_EQ(copy->getAssemblyCount(), 3u);
+    EXPECT_EQ(rowNames(copy->getAssembly(0)), (std::vector<std::string>{"a0d1"}));
+    EXPECT_EQ(rowNames(copy->getAssembly(1)), (std::vector<std::string>{"a1d0"}));
+    EXPECT_EQ(rowNames(copy->getAssembly(2)), (std::vector<std::string>{}));
+    EXPECT_EQ(copy->getCompositionCommands()->getItemCount(), 0u);
+    for (uint64_t key = 0; key < 2; ++key) {
+        auto document = copy->getAssembly(key)->getDocument(0);
+        EXPECT_NE(document, composition->getAssembly(key)->getDocument(key == 0 ? 1 : 0));
+        EXPECT_EQ(snapshot->getDocumentFrame(key)->getDocument(), document);
+        EXPECT_EQ(document->getDocumentAssembly(), copy->getAssembly(key));
+        EXPECT_EQ(document->getOperationSequence()->getModelItem(), document);
+        EXPECT_EQ(copy->getAssembly(key)->getComposition(), copy);
+        EXPECT_EQ(copy->getAssembly(key)->getOperationSequence()->getModelItem(), copy->getAssembly(key));
+    }
+    EXPECT_NE(copy->getAssembly(1)->getOperationSequence()->getOperation(0),
+              composition->getAssembly(1)->getOperationSequence()->getOperation(0));
+    EXPECT_EQ(composedValue(snapshot), composedValue(frame));
+
+    // The user goes on editing: the snapshot composes what the frame showed when it was taken.
+    operation->getAmount()->setValue(50);
+    composition->getAssembly(1)->getOperationSequence()->removeOperation(uint64_t(0));
+    shown->setNameValue("renamed");
+    EXPECT_EQ(composedValue(frame), 101 + 50 + 1003);
+    EXPECT_EQ(composedValue(snapshot), 101 + 5 + 1003 + 7);
+    EXPECT_EQ(snapshot->getDocumentFrame(uint64_t(0))->getDocument()->getNameValue(), "a0d1");
+
+    // A frame of no composition, and entries whose document is gone, are copied as they are.
+    auto loose = MCompositionFrame::Create();
+    auto entries = MDocumentFrameVector::Create();
+    {
+        auto gone = ProbeSpecialDocument::Create("gone", 1);
+        entries->addItem(gone->getFrame(0));
+    }
+    entries->addItem(shown->getFrame(2));
+    loose->setDocumentFrames(entries);
+    auto looseCopy = loose->createSnapshot();
+    EXPECT_FALSE(looseCopy->getComposition());
+    ASSERT_EQ(looseCopy->getDocumentFrames()->getItemCount(), 2u);
+    EXPECT_EQ(looseCopy->getDocumentFrame(uint64_t(0))->getType(), ProbeSpecialFrame::Class());
+    EXPECT_FALSE(looseCopy->getDocumentFrame(uint64_t(0))->getDocument());
+    auto alone = looseCopy->getDocumentFrame(uint64_t(1))->getDocument();
+    ASSERT_TRUE(alone);
+    EXPECT_NE(alone, shown);
+    EXPECT_EQ(looseCopy->getDocumentFrame(uint64_t(1))->getIndexValue(), 2u);
+    // Its assembly comes along without the other documents, and without the composition.
+    ASSERT_TRUE(alone->getDocumentAssembly());
+    EXPECT_EQ(rowNames(alone->getDocumentAssembly()), (std::vector<std::string>{"renamed"}));
+}
+
 TEST(CompositionFrame, HoldsTheFramesOfItsIndexAndFindsThemByAssembly)
 {
     auto composition = makeComposition({{2}, {5}, {1, 4}});
@@ -340,17 +421,49 @@ TEST(CompositionFrame, MovesAndRebuildsEntriesThatChangeDocument)
     EXPECT_TRUE(frame->updateGlobalIndex(3));
     EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:1", "a1d0:3"}));
     EXPECT_EQ(frame->getDocumentFrame(uint64_t(1)), kept);
-    // Frame 4 lies past the second assembly: it keeps its entry, the result is false, the index moves.
+    // Frame 4 lies past the second assembly: its entry goes, the result is false, the index moves.
     EXPECT_FALSE(frame->updateGlobalIndex(4));
-    EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:2", "a1d0:3"}));
+    EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:2"}));
     EXPECT_EQ(frame->getGlobalIndexValue(), 4u);
 
+    // Back within the second assembly, it has its entry again.
     auto first = composition->getAssembly(0)->getDocument(1);
     EXPECT_TRUE(frame->updateLocalIndex(0, first));
     EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:0", "a1d0:2"}));
     EXPECT_TRUE(frame->updateLocalIndex(0, ProbeDocument::Create("other", 1)));
     frame->setGlobalIndexValue(0);
     EXPECT_EQ(frameTrail(frame->getDocumentFrames()), (std::vector<std::string>{"a0d1:0", "a1d0:2"}));
+}
+
+// A moved frame holds what a frame made at its new index holds: the entries of every assembly that reaches
+// that index, in key order, whether or not the assembly reached the old one.
+TEST(CompositionFrame, AMovedFrameHoldsTheAssembliesThatReachItsNewIndex)
+{
+    auto composition = makeComposition({{2}, {5}, {1, 4}});
+    auto frame = composition->getCompositionFrame(3);
+    auto middle = frame->getDocumentFrame(uint64_t(0));
+    struct Case
+    {
+        uint64_t index;
+        bool result;
+        std::vector<std::string> trail;
+        // The entry of the assembly that shows the same document all along is the one viewers hold.
+        bool keepsMiddle;
+    };
+    const Case cases[] = {
+        {0, true, {"a0d0:0", "a1d0:0", "a2d0:0"}, true}, {1, true, {"a0d0:1", "a1d0:1", "a2d1:0"}, true},
+        {4, false, {"a1d0:4", "a2d1:3"}, true},          {7, false, {}, false},
+        {2, true, {"a1d0:2", "a2d1:1"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame->updateGlobalIndex(c.index), c.result) << c.index;
+        EXPECT_EQ(frameTrail(frame->getDocumentFrames()), c.trail) << c.index;
+        EXPECT_EQ(frameTrail(frame->getDocumentFrames()),
+                  frameTrail(composition->getCompositionFrame(c.index)->getDocumentFrames()));
+        if (c.keepsMiddle)
+            EXPECT_EQ(frame->getDocumentFrame(composition->getAssembly(1)->getDocument(0)), middle)
+                << c.index;
+    }
 }
 
 TEST(CompositionFrame, ObservesTheStacksOfAViewedFrameOnly)

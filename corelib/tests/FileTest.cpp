@@ -394,7 +394,12 @@ TEST(FilePaths, SplittingAPath)
         {"/tmp/a.b/file", "file", "file", "", "/tmp/a.b", "/tmp/a"},
         {"archive.tar.gz", "archive.tar.gz", "archive.tar", ".gz", "", "archive.tar"},
         {"noext", "noext", "noext", "", "", "noext"},
-        {"/home/u/.bashrc", ".bashrc", ".bashrc", "", "/home/u", "/home/u/"},
+        {"/home/u/.bashrc", ".bashrc", "", ".bashrc", "/home/u", "/home/u/"},
+        {".abc", ".abc", "", ".abc", "", ""},
+        {"a/.b.c", ".b.c", ".b", ".c", "a", "a/.b"},
+        {"a/x.", "x.", "x", ".", "a", "a/x"},
+        {"a/..", "..", "..", "", "a", "a/."},
+        {"a.b/.", ".", ".", "", "a.b", "a.b/"},
         {"/", "", "", "", "/", "/"},
         {"", "", "", "", "", ""},
     };
@@ -515,6 +520,10 @@ TEST_F(FileTest, UniqueFileNameOfAPathStaysInThePathsFolder)
     EXPECT_EQ(File::uniqueFileName("out/frame.png", 1, false), "out/frame_2.png");
     EXPECT_EQ(File::uniqueFileName("frame.png", 1, false), "frame.png");
     EXPECT_EQ(File::uniqueFileName(scratch / "out/", 1, false), "");
+    // A name that is all extension still names a file.
+    putBytes(scratch / "out/.abc", "");
+    EXPECT_EQ(File::uniqueFileName(scratch / "out/.abc", 1, false), scratch / "out/_1.abc");
+    EXPECT_EQ(File::uniqueFileName(scratch / "out/..", 1, false), "");
 }
 
 TEST_F(FileTest, UniqueFileNameNeverGivesTwoThreadsTheSameName)

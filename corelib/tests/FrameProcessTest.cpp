@@ -1,3 +1,5 @@
+#include "ModelProbes.h"
+
 #include "Model/MCompositionFrameProcess.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/OComposeCompositionFrame.h"
@@ -6,6 +8,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +142,7 @@ TEST(FrameProcess, HandsOutItsOneTaskOnceAndTakesItsResult)
     EXPECT_EQ(task->getToPassValue(), 1);
     auto context = task->getOperationContext();
     ASSERT_TRUE(context);
-    EXPECT_EQ(context->getCompositionFrame(), scene.frame);
+    EXPECT_EQ(context->getCompositionFrame(), process->getInputObject());
     EXPECT_FLOAT_EQ(context->getFrameScaleValue(), 0.5f);
     EXPECT_TRUE(context->getIsPreviewValue());
     auto sequence = MOperationSequence::Cast(task->getRunnable());
@@ -185,17 +188,26 @@ TEST(ParallelFrameProcess, HandsOutOneTaskPerDocumentFrameAndLayersTheirResults)
         handed.push_back(process->nextTask());
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_FALSE(process->nextTask());
+    std::vector<std::shared_ptr<FrameProcTestDocument>> composed;
     for (size_t i = 0; i < handed.size(); ++i) {
         ASSERT_TRUE(handed[i]);
         EXPECT_EQ(handed[i], process->getTask(i));
         auto context = process->getTask(i)->getOperationContext();
-        EXPECT_EQ(context->getDocumentFrame()->getDocument(), scene.documents[i]);
+        // The copy of the document in the process's snapshot.
+        auto document =
+            std::dynamic_pointer_cast<FrameProcTestDocument>(context->getDocumentFrame()->getDocument());
+        ASSERT_TRUE(document);
+        EXPECT_NE(document, scene.documents[i]);
+        EXPECT_EQ(document->getNameValue(), scene.documents[i]->getNameValue());
+        composed.push_back(document);
         handed[i]->setOutputObject(MString::Create("part " + std::to_string(i)));
     }
     EXPECT_TRUE(process->postprocess());
-    for (size_t i = 0; i < scene.documents.size(); ++i)
-        EXPECT_EQ(scene.documents[i]->received,
-                  (std::vector<std::string>{"part " + std::to_string(i), "<none>"}));
+    for (size_t i = 0; i < scene.documents.size(); ++i) {
+        EXPECT_EQ(composed[i]->received, (std::vector<std::string>{"part " + std::to_string(i), "<none>"}));
+        // The documents the user edits are handed no frame data.
+        EXPECT_TRUE(scene.documents[i]->received.empty());
+    }
     EXPECT_TRUE(process->getOutputObject());
 }
 
@@ -224,4 +236,43 @@ TEST(ParallelFrameProcess, ComposesAFrameWithoutDocumentsAndSkipsGoneDocuments)
     ASSERT_TRUE(second);
     EXPECT_EQ(process->getTask(1), second);
     EXPECT_FALSE(process->hasTask());
+}
+
+// The renderer gives the frame it shows and the user goes on editing before the pass runs: both variants
+// compose the frame as it was given, and neither hands frame data to the model's documents.
+TEST(FrameProcess, ComposesTheFrameAsItWasWhenItWasGiven)
+{
+    using ModelProbes::ProbeAdd;
+    using ModelProbes::ProbeDocument;
+    auto composition = ModelProbes::makeComposition({{1}, {1}});
+    auto operation = ProbeAdd::Create("add", 1);
+    auto document = std::dynamic_pointer_cast<ProbeDocument>(composition->getAssembly(0)->getDocument(0));
+    document->addOperation(operation);
+    auto frame = composition->getCompositionFrame(0);
+    auto composed = [](const MProcess::Shared& process) {
+        auto results = MObjectVector::Cast(process->getOutputObject());
+        auto data = results ? ModelProbes::dataOf(results->getItem(0)) : nullptr;
+        return data ? data->getValueValue() : -1;
+    };
+
+    auto single = processFor<MCompositionFrameProcess>(frame);
+    auto parallel = processFor<MCompositionFrameProcessParallel>(frame);
+    EXPECT_NE(single->getInputObject(), frame);
+    operation->getAmount()->setValue(50);
+    composition->getAssembly(1)->getDocument(0)->addOperation(ProbeAdd::Create("late", 100));
+    composition->getAssembly(0)->removeDocument(uint64_t(0));
+
+    ASSERT_TRUE(single->preprocess());
+    auto task = single->nextTask();
+    ASSERT_TRUE(task);
+    (void)task->execute();
+    single->taskCompleted(task);
+    EXPECT_EQ(composed(single), 0 + 1 + 1000);
+
+    ASSERT_TRUE(parallel->preprocess());
+    EXPECT_EQ(parallel->getTaskCount(), 2u);
+    EXPECT_TRUE(parallel->postprocess());
+    EXPECT_EQ(composed(parallel), 0 + 1 + 1000);
+    EXPECT_EQ(document->releases, 0);
+    EXPECT_EQ(document->fetches, 0);
 }

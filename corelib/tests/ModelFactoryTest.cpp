@@ -4,6 +4,7 @@
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Model/MModelFactory.h"
+#include "ProjectTypeRegistration.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
@@ -30,16 +31,16 @@ class ListModel : public MModel
     ZAVREK_CLASS(ListModel, MModel, ZAVREK_NO_FIELDS)
 };
 
-// Inherits TripModel's extension and comes later in the walk, so it takes ".tarne" over.
-class DerivedTripModel : public TripModel
+// Inherits ListModel's extensions and comes later in the walk, a level further down, so it takes them over.
+class DerivedListModel : public ListModel
 {
-    ZAVREK_CLASS(DerivedTripModel, TripModel, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(DerivedListModel, ListModel, ZAVREK_NO_FIELDS)
 };
 
 ZAVREK_DEFINE_CLASS(PlainModel, "MModel", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ListModel, "MModel", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::CustomExtension, MString::Create(".trip,.walk"));)
-ZAVREK_DEFINE_CLASS(DerivedTripModel, "TripModel", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(DerivedListModel, "ListModel", ZAVREK_NO_FIELDS)
 
 class AboutCommand : public NCommand::MCommand
 {
@@ -71,20 +72,17 @@ using namespace ModelFactoryTestTypes;
 
 namespace {
 
-// Every project type of these tests is registered before the factory first fills its tables.
-void registerModelTypes()
-{
-    for (auto type : {TripModel::Class(), PlainModel::Class(), ListModel::Class(), DerivedTripModel::Class(),
+const bool modelFactoryTypesRegistered = ZavrekTest::ProjectTypeRegistration::add([] {
+    for (auto type : {TripModel::Class(), PlainModel::Class(), ListModel::Class(), DerivedListModel::Class(),
                       TripApplication::Class()})
         (void)type;
-}
+});
 
 class ModelFactoryTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        registerModelTypes();
         application = TripApplication::Create();
         ASSERT_TRUE(application->setup());
     }
@@ -108,16 +106,17 @@ TEST_F(ModelFactoryTest, FindsProjectTypesByNameAndWholeExtension)
         const char* path;
         std::shared_ptr<MType> type;
     } cases[] = {
-        {"/work/Trip.tarne", DerivedTripModel::Class()},
-        {"/work/Trip.TARNE", nullptr},
-        {"/work/Trip.trip", nullptr},
-        {"/work/Trip.walk", nullptr},
-        {"/work/Trip", PlainModel::Class()},
-        {"/work/Trip.png", nullptr},
+        {"/work/Trip.TARNE", nullptr},       {"/work/Trip.trip", nullptr}, {"/work/Trip.walk", nullptr},
+        {"/work/Trip", PlainModel::Class()}, {"/work/Trip.png", nullptr},
     };
     for (const auto& c : cases)
         EXPECT_EQ(factory->findModelFileType(c.path), c.type) << c.path;
-    EXPECT_EQ(factory->getModelFileTypes()->getItem(".trip,.walk"), ListModel::Class());
+    EXPECT_EQ(factory->getModelFileTypes()->getItem(".trip,.walk"), DerivedListModel::Class());
+    // Other suites' project types share ".tarne" with TripModel: one of them has it.
+    auto tarne = factory->findModelFileType("/work/Trip.tarne");
+    ASSERT_TRUE(tarne);
+    EXPECT_TRUE(tarne->inherits(MModel::Class()));
+    EXPECT_EQ(tarne->findDecoration(Attribute::CustomExtension)->toString(), ".tarne");
 
     std::vector<std::string> extensions;
     for (const auto& key : factory->getModelFileExtensions())

@@ -5,6 +5,7 @@
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Process/MTaskQueue.h"
+#include "ProjectTypeRegistration.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MInteger.h"
@@ -37,6 +38,9 @@ ZAVREK_DEFINE_CLASS(TwoExtensionModel, "MModel", ZAVREK_NO_FIELDS,
 using namespace ModelTestTypes;
 
 namespace {
+
+const bool modelTestTypesRegistered =
+    ZavrekTest::ProjectTypeRegistration::add([] { TwoExtensionModel::Class(); });
 
 class ModelTest : public ::testing::Test
 {

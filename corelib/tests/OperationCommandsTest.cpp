@@ -304,6 +304,38 @@ TEST(OperationCommands, RenameSetsTheNameInOneUndoStep)
     EXPECT_EQ(a->getNameValue(), "A");
 }
 
+// Neither a copy nor a rename to the name the operation has changes the project: neither is an undo step,
+// and the redo the user had waiting survives both.
+TEST(OperationCommands, CopyAndARenameToTheSameNameLeaveUndoAndRedoAsTheyWere)
+{
+    Project project;
+    auto a = project.add("A");
+    auto manager = MTransactionManager::Singleton();
+    auto rename = CRenameOperation::Cast(project.command(a, "CRenameOperation"));
+    auto renameTask = project.taskFor(rename);
+    rename->getNewName()->setValue("Warm");
+    ASSERT_TRUE(rename->execute(renameTask));
+    ASSERT_TRUE(project.undo());
+    ASSERT_TRUE(manager->canCommitTransaction(project.model));
+
+    project.model->getContext()->addContextItem(a);
+    auto copy = project.command(a, "CCopyOperation");
+    auto copyTask = project.taskFor(copy, {a});
+    ASSERT_TRUE(copy->execute(copyTask));
+    ASSERT_EQ(project.clipboard->entries.size(), 1u);
+
+    auto same = CRenameOperation::Cast(project.command(a, "CRenameOperation"));
+    auto sameTask = project.taskFor(same);
+    EXPECT_EQ(same->getNewName()->getValue(), "A");
+    EXPECT_TRUE(same->execute(sameTask));
+    EXPECT_EQ(a->getNameValue(), "A");
+
+    EXPECT_FALSE(manager->canRollbackTransaction(project.model));
+    ASSERT_TRUE(manager->canCommitTransaction(project.model));
+    ASSERT_TRUE(manager->commitTransaction(project.model));
+    EXPECT_EQ(a->getNameValue(), "Warm");
+}
+
 TEST(OperationClipboard, CopyAndPasteAppendNewCopiesEachTime)
 {
     Project project;

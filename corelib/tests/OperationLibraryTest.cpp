@@ -50,6 +50,16 @@ class Homeless : public LibraryFilter
 {
     ZAVREK_CLASS(Homeless, LibraryFilter, ZAVREK_NO_FIELDS)
 };
+// A package whose types come one by one: an abstract base the libraries meet from the start, and a filter
+// it defines after the library was made, as a plug-in's package defines its types.
+class LateBase : public LibraryFilter
+{
+    ZAVREK_CLASS(LateBase, LibraryFilter, ZAVREK_NO_FIELDS)
+};
+class LateBlur : public LateBase
+{
+    ZAVREK_CLASS(LateBlur, LateBase, ZAVREK_NO_FIELDS)
+};
 // Works on no kind of document.
 class Detached : public MOperation
 {
@@ -57,6 +67,12 @@ class Detached : public MOperation
 };
 
 std::shared_ptr<MPackage> activePackage()
+{
+    static const auto package = MPackage::Create();
+    return package;
+}
+
+std::shared_ptr<MPackage> latePackage()
 {
     static const auto package = MPackage::Create();
     return package;
@@ -94,6 +110,10 @@ ZAVREK_DEFINE_CLASS(AbstractBlur, "LibraryFilter", ZAVREK_NO_FIELDS, file(type, 
 ZAVREK_DEFINE_CLASS(Inactive, "LibraryFilter", ZAVREK_NO_FIELDS, type->setPackage(inactivePackage());
                     type->setTypeGroupValue("Blur");)
 ZAVREK_DEFINE_CLASS(Homeless, "LibraryFilter", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(LateBase, "LibraryFilter", ZAVREK_NO_FIELDS, type->setPackage(latePackage());
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);)
+ZAVREK_DEFINE_CLASS(LateBlur, "LateBase", ZAVREK_NO_FIELDS, file(type, "Blur", "Late blur");
+                    type->setPackage(latePackage());)
 ZAVREK_DEFINE_CLASS(Detached, "MOperation", ZAVREK_NO_FIELDS, file(type, "Blur", "Detached");)
 
 // Registers the types in a fixed order, the order the libraries list them in.
@@ -109,6 +129,7 @@ void registerTypes()
     Inactive::Class();
     Homeless::Class();
     Detached::Class();
+    LateBase::Class();
 }
 
 std::vector<std::string> typeNames(const std::shared_ptr<MOperationDescriptorVector>& descriptors)
@@ -240,6 +261,32 @@ TEST(OperationLibrary, SkipsInactivePackagesUntilTheyAreActive)
     EXPECT_EQ(std::count(without.begin(), without.end(), "Inactive"), 0);
     // A type no package defines is never listed.
     EXPECT_EQ(std::count(without.begin(), without.end(), "Homeless"), 0);
+}
+
+// The library hears of its packages' changes itself: one switched on or off, or one that defines another
+// type, is reflected at once, without a rebuild by hand.
+TEST(OperationLibrary, FollowsTheChangesOfItsPackages)
+{
+    registerTypes();
+    auto library = MOperationLibrary::Create("LibraryFilter");
+    library->updateOperationDescriptorList();
+    auto listed = [&](const char* name) {
+        const auto names = typeNames(library->getOperationDescriptors());
+        return std::count(names.begin(), names.end(), name);
+    };
+    EXPECT_EQ(listed("Inactive"), 0);
+    inactivePackage()->setIsActiveValue(true);
+    EXPECT_EQ(listed("Inactive"), 1);
+    inactivePackage()->setIsActiveValue(false);
+    EXPECT_EQ(listed("Inactive"), 0);
+
+    ASSERT_TRUE(latePackage()->setTypeItem("LateBlur", LateBlur::Class()));
+    EXPECT_EQ(listed("LateBlur"), 1);
+    EXPECT_EQ(typeNames(library->getOperationGroup(MString("Blur"))->getOperationDescriptors()).back(),
+              "LateBlur");
+    // Switched off for good, so that the other cases list what they always did.
+    latePackage()->setIsActiveValue(false);
+    EXPECT_EQ(listed("LateBlur"), 0);
 }
 
 TEST(OperationLibrary, GivesTheDescriptorsOfStrictSubtypes)

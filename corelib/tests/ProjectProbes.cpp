@@ -1,5 +1,7 @@
 #include "ProjectProbes.h"
 
+#include "ProjectTypeRegistration.h"
+
 #include "Command/CCloseModel.h"
 #include "Command/CModelItemAddOperation.h"
 #include "Command/CNewModel.h"
@@ -37,6 +39,13 @@ void offer(const std::shared_ptr<MType>& type, const char* group, const char* la
     type->setDecoration(Attribute::InfoDescription, MString::Create(std::string(label) + " the picture"));
     type->setDecoration(Attribute::UIIcon, MString::Create(std::string("/icons/") + label + ".png"));
 }
+
+// Both probe project types file themselves under ".tarne": the projects these probes open from such files are
+// ProjectModels, so ProjectModel comes later and takes the extension over.
+const bool projectProbeTypesRegistered = ZavrekTest::ProjectTypeRegistration::add([] {
+    ApplicationProbes::TripModel::Class();
+    ProjectModel::Class();
+});
 
 } // namespace
 

@@ -508,12 +508,24 @@ private:
         ASSERT_EQ(snapshot(), m_states[m_current]) << "redo of \"" << m_whats[m_current] << "\" differs";
     }
 
+    MTransaction::Shared currentTransaction()
+    {
+        auto stack = MTransactionStack::Cast(MTransactionManager::Singleton()->getTransactionStack(m_root));
+        return stack ? stack->getCurrentTransaction() : nullptr;
+    }
+
     void edit()
     {
         auto* manager = MTransactionManager::Singleton().get();
+        const auto before = currentTransaction();
         ASSERT_TRUE(manager->beginTransaction(m_root, 1));
         const std::string what = change();
         ASSERT_TRUE(manager->endTransaction(m_root, 1));
+        // An edit that recorded nothing (a clear of an empty container) is no undo step and keeps the redo.
+        if (currentTransaction() == before) {
+            ASSERT_EQ(snapshot(), m_states[m_current]) << "\"" << what << "\" changed the tree unrecorded";
+            return;
+        }
         m_states.resize(m_current + 1);
         m_whats.resize(m_current + 1);
         m_states.push_back(snapshot());
@@ -674,7 +686,9 @@ private:
         if (target->isSet() && !from.item->isScalar())
             target = m_root;
         auto* source = dynamic_cast<IContainer*>(from.container.get());
-        if (m_random.chance(50) || target == from.container) {
+        // Put in first into a container above its own, the object may replace the branch that holds it:
+        // that branch then leaves the tree, and taking the object out of it after changes no tree.
+        if (m_random.chance(50) || isInside(target, from.container)) {
             source->remove(from.key);
             putInto(target, from.item, m_random);
             return "move, taken out first";

@@ -20,12 +20,20 @@
 #include <chrono>
 #include <cmath>
 #include <locale>
+#include <regex>
 #include <sstream>
 
 using namespace NReflection;
 using namespace SerializerTestTypes;
 
 namespace {
+
+// The writer names objects by their addresses, whose length depends on where the allocator put them.
+std::string withoutIds(const std::string& text)
+{
+    static const std::regex id("0x[0-9a-f]+");
+    return std::regex_replace(text, id, "0x");
+}
 
 std::string stringOf(const MObject::Shared& object)
 {
@@ -345,7 +353,7 @@ TEST(QobReader, ReadsBackWhatTheWriterWritesForPlainObjects)
         auto back = SerSample::Cast(result.object);
         ASSERT_TRUE(back);
         EXPECT_EQ(canonicalText(back), canonicalText(sample)) << options;
-        EXPECT_EQ(writeText(back, options).size(), text.size()) << options;
+        EXPECT_EQ(withoutIds(writeText(back, options)), withoutIds(text)) << options;
         ASSERT_TRUE(back->getChild());
         EXPECT_EQ(back->getChild()->getType(), MObject::Class());
         EXPECT_EQ(back->getItems()->getItemCount(), 1u);

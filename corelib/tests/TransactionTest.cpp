@@ -808,11 +808,65 @@ TEST_F(TransactionTest, ActionsReplayWhatWasRecorded)
     EXPECT_EQ(scalar->getValue(), "old text");
     ASSERT_TRUE(manager()->commitTransaction(model));
     EXPECT_EQ(scalar->getValue(), "new text");
+}
 
-    // An empty transaction goes both ways.
+// A bracket that records nothing (a copy to the clipboard, a rename to the same name) is no undo step:
+// the history, its position and the redo tail stay as they were, also at the history's bound.
+TEST_F(TransactionTest, AnEditThatRecordsNothingLeavesTheHistoryAlone)
+{
+    auto model = root(MObjectVector::Create());
+    auto entity = entityNamed("0");
+    model->addItem(entity);
+    auto stack = [&] { return stackOf(model); };
+    auto count = [&] { return stack()->getTransactions()->getItemCount(); };
+
     ASSERT_TRUE(edit(model, [] {}));
-    EXPECT_TRUE(manager()->rollbackTransaction(model));
-    EXPECT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(count(), 0u);
+    EXPECT_FALSE(manager()->canRollbackTransaction(model));
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(edit(model, [&] { entity->setNameValue(std::to_string(i)); }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    ASSERT_TRUE(edit(model, [] {}));
+    EXPECT_EQ(count(), 3u);
+    EXPECT_EQ(stack()->getCurrentValue(), 1u);
+    EXPECT_TRUE(manager()->canCommitTransaction(model)) << "the redo survives an edit of nothing";
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "3");
+
+    // Everything undone: an edit of nothing keeps every transaction for redo.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+    ASSERT_TRUE(edit(model, [] {}));
+    EXPECT_EQ(count(), 3u);
+    EXPECT_EQ(stack()->getCurrentValue(), MTransactionStack::NoCurrent);
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(entity->getNameValue(), "1");
+
+    // While the empty edit is open it is the one edits would go into, and undo and redo wait for it.
+    ASSERT_TRUE(manager()->beginTransaction(model, 5));
+    EXPECT_TRUE(stack()->getCurrentTransaction()->isOpen());
+    EXPECT_FALSE(manager()->beginTransaction(model, 6));
+    EXPECT_FALSE(manager()->canRollbackTransaction(model));
+    EXPECT_FALSE(manager()->canCommitTransaction(model));
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+    EXPECT_TRUE(manager()->endTransaction(model, 6)) << "another opener's end leaves it open";
+    EXPECT_FALSE(manager()->rollbackTransaction(model));
+    EXPECT_TRUE(manager()->endTransaction(model, 5));
+    EXPECT_TRUE(manager()->canRollbackTransaction(model));
+    EXPECT_EQ(count(), 3u);
+
+    // At the bound the oldest transaction goes only when a new one holds something.
+    for (int i = 10; i < 50; ++i)
+        ASSERT_TRUE(edit(model, [&] { entity->setNameValue(std::to_string(i)); }));
+    auto oldest = stack()->getTransactions()->getItem(0);
+    ASSERT_TRUE(edit(model, [] {}));
+    EXPECT_EQ(count(), MTransactionStack::MaxTransactions);
+    EXPECT_EQ(stack()->getTransactions()->getItem(0), oldest);
+    ASSERT_TRUE(edit(model, [&] { entity->setNameValue("last"); }));
+    EXPECT_NE(stack()->getTransactions()->getItem(0), oldest);
+    EXPECT_EQ(stack()->getCurrentValue(), 29u);
 }
 
 // A refused action makes the answer false, but the others run and the position moves all the same.

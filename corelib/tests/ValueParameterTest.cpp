@@ -2,7 +2,9 @@
 
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
 #include "Reflection/MPoint3D.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +387,37 @@ TEST(ParameterKinds, AColourOffersThePickerAndCopiesItsState)
     auto copy = MColorParameter::Create(*colour);
     EXPECT_TRUE(copy->getIsSamplingValue());
     EXPECT_EQ(copy->getIsSampling(), colour->getIsSampling());
+}
+
+// The editor switches the picker on and off while the user edits the colour: undo and redo of that edit
+// work, and the switch alone leaves no undo step.
+TEST(ParameterKinds, SwitchingThePickerIsNoEditToUndo)
+{
+    MObjectFactory::Singleton()->defineTypes();
+    auto manager = MTransactionManager::Singleton();
+    auto root = MObjectVector::Create();
+    auto colour = MColorParameter::Create("Color", NCore::RGBColor{255, 255, 255, 255});
+    root->addItem(colour);
+
+    ASSERT_TRUE(manager->beginTransaction(root, 1));
+    colour->setIsSamplingValue(true);
+    colour->setValue(NCore::RGBColor{10, 20, 30, 255}, nullptr);
+    colour->setIsSamplingValue(false);
+    ASSERT_TRUE(manager->endTransaction(root, 1));
+    EXPECT_TRUE(manager->rollbackTransaction(root));
+    EXPECT_EQ(colour->getValue(nullptr), (NCore::RGBColor{255, 255, 255, 255}));
+    EXPECT_TRUE(manager->commitTransaction(root));
+    EXPECT_EQ(colour->getValue(nullptr), (NCore::RGBColor{10, 20, 30, 255}));
+    EXPECT_FALSE(colour->getIsSamplingValue());
+
+    ASSERT_TRUE(manager->beginTransaction(root, 2));
+    colour->setIsSamplingValue(true);
+    ASSERT_TRUE(manager->endTransaction(root, 2));
+    EXPECT_TRUE(colour->getIsSamplingValue());
+    EXPECT_TRUE(manager->rollbackTransaction(root)) << "undo takes back the colour edit, not the switch";
+    EXPECT_EQ(colour->getValue(nullptr), (NCore::RGBColor{255, 255, 255, 255}));
+    EXPECT_FALSE(manager->canRollbackTransaction(root));
+    manager->clearTransactions(root.get());
 }
 
 TEST(ParameterKinds, AGroupCarriesOnlyItsFolding)

@@ -27,13 +27,14 @@ ZAVREK_DEFINE_CLASS(CImportMedia, "MCommand", CImportMedia_FIELDS,
 
 namespace {
 
-// A FIFO, a device or a folder named like a picture is no media file: reading it could wait for ever.
-bool isOtherThanFile(const std::string& path)
+// A FIFO, device or socket named like a picture: reading it could wait for ever. Folders are media too
+// (a folder medium lists its pictures).
+bool isSpecialFile(const std::string& path)
 {
     struct stat status
     {
     };
-    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 // True when the folder lies in the library's tree (its chain of owners reaches the library).
@@ -169,9 +170,10 @@ bool CImportMedia::doExecute(const TaskShared& task)
         const std::string path = files->getItem(index);
         MMedia::Shared media = library ? library->findMediaFile(path) : nullptr;
         if (!media) {
-            if (isOtherThanFile(path)) {
+            if (isSpecialFile(path)) {
                 if (task)
-                    task->addWarning("\"" + path + "\" is not a regular file and is not imported");
+                    task->addWarning("\"" + path +
+                                     "\" is neither a regular file nor a folder and is not imported");
                 continue;
             }
             auto file = factory->createInputMediaFileObject(path, mediaType);

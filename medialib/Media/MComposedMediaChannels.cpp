@@ -3,6 +3,7 @@
 #include "Core/Algorithms.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
+#include "Model/MModelSnapshot.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
@@ -112,21 +113,13 @@ void MDocumentMediaChannel::takeSnapshot()
     const auto document = getDocument();
     if (!document)
         return;
-    const auto assembly = document->getDocumentAssembly();
-    const int32_t position = assembly ? assembly->findDocumentIndex(document) : -1;
-    if (position >= 0) {
-        const auto copy = NModel::MDocumentAssembly::Cast(assembly->duplicate(true));
-        if (copy) {
-            m_snapshotAssembly = copy;
-            m_snapshot = MMediaDocument::Cast(copy->getDocument(static_cast<uint64_t>(position)));
-        }
-    }
-    if (!m_snapshot) {
-        m_snapshotAssembly.reset();
-        m_snapshot = MMediaDocument::Cast(document->duplicate(true));
-    }
-    if (m_snapshot)
-        m_identityKey = identityKey();
+    NModel::MModelSnapshot snapshot;
+    m_snapshot = MMediaDocument::Cast(snapshot.copyDocument(document));
+    snapshot.link();
+    if (!m_snapshot)
+        return;
+    m_snapshotAssembly = m_snapshot->getDocumentAssembly();
+    m_identityKey = identityKey();
 }
 
 void MDocumentMediaChannel::dropSnapshot()

@@ -57,10 +57,10 @@ private:
 
 // A media document seen as a channel, as the thumbnails read it: frame i is frame i of the document,
 // composed on request in the calling thread. As the assembly channel, it composes from a snapshot that
-// Create takes: a deep copy of the document's assembly (which brings the assembly's operations along), or
-// of the document alone when it is in none. Its frame identity follows the project path and the document's
-// UUID as they were when the snapshot was taken (as they are now without one), so that a worker asking for
-// it reads nothing the user may change meanwhile.
+// Create takes: a deep copy of the document, in a copy of its assembly that brings the assembly's own
+// fields and operations along but none of its other documents (NModel::MModelSnapshot). Its frame identity
+// follows the project path and the document's UUID as they were when the snapshot was taken (as they are
+// now without one), so that a worker asking for it reads nothing the user may change meanwhile.
 class MDocumentMediaChannel : public MMediaChannel
 {
     ZAVREK_CLASS(MDocumentMediaChannel, MMediaChannel, MDocumentMediaChannel_FIELDS)
@@ -101,7 +101,7 @@ private:
     MMediaDocument::Shared m_snapshot;
     // identityKey as it was when the snapshot was taken; empty without a snapshot.
     std::string m_identityKey;
-    // Keeps the copy of the assembly that the snapshot lies in alive.
+    // Keeps the copy of the assembly that the snapshot lies in alive: the document holds it weakly.
     NReflection::MObject::Shared m_snapshotAssembly;
 };
 

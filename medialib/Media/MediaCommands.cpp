@@ -11,6 +11,8 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
 
+#include <unordered_set>
+
 namespace NMedia {
 
 using namespace NReflection;
@@ -86,21 +88,41 @@ std::shared_ptr<MObjectVector> CRemoveMedia::getRemovalSet(const TaskShared& tas
 
 std::shared_ptr<MObjectVector> CRemoveMedia::findUsingDocuments(const MObject::Shared& object) const
 {
-    const auto model = getLibraryModel();
-    if (!object || !model)
+    if (!object)
         return nullptr;
-    auto using_ = MObjectVector::Create();
+    auto objects = MObjectVector::Create();
+    objects->addItem(object);
+    return findUsingDocuments(objects);
+}
+
+std::shared_ptr<MObjectVector>
+CRemoveMedia::findUsingDocuments(const std::shared_ptr<MObjectVector>& objects) const
+{
+    const auto model = getLibraryModel();
+    if (!objects || !model)
+        return nullptr;
+    std::unordered_set<const MObject*> removed;
     // The documents made from the media refer back to it; documents that lost that link (it is not kept
     // in the project file) are found by the media their channel shows.
-    if (const auto referees = object->findReferees(NModel::MDocument::Class()))
-        if (const auto held = model->findValuesRec(referees, false))
-            for (const auto& document : held->getItems())
-                using_->addUnique(document);
-    if (const auto documents = model->getItemsOfTypeRec(MMediaDocument::Class(), false))
+    std::unordered_set<const MObject*> referees;
+    for (const auto& object : objects->getItems()) {
+        if (!object)
+            continue;
+        removed.insert(object.get());
+        if (const auto found = object->findReferees(NModel::MDocument::Class()))
+            for (const auto& referee : found->getItems())
+                referees.insert(referee.get());
+    }
+    if (removed.empty())
+        return nullptr;
+    auto using_ = MObjectVector::Create();
+    // The walk lists each document once.
+    if (const auto documents = model->getItemsOfTypeRec(NModel::MDocument::Class(), false))
         for (const auto& item : documents->getItems()) {
-            const auto document = MMediaDocument::Cast(item);
-            if (document && (document->getMedia() == object || document->getInputMedia() == object))
-                using_->addUnique(document);
+            const auto media = MMediaDocument::Cast(item);
+            if (referees.count(item.get()) || (media && (removed.count(media->getMedia().get()) ||
+                                                         removed.count(media->getInputMedia().get()))))
+                using_->addItem(item);
         }
     return using_->getItemCount() ? using_ : nullptr;
 }
@@ -117,12 +139,10 @@ bool CRemoveMedia::doValidate(const TaskShared& task)
     const auto set = getRemovalSet(task);
     if (!set)
         return false;
-    for (const auto& object : set->getItems()) {
-        if (object && findUsingDocuments(object)) {
-            task->addConfirmation("The selected media objects are already used in the project. Are you sure "
-                                  "you want to delete it?");
-            return false;
-        }
+    if (findUsingDocuments(set)) {
+        task->addConfirmation("The selected media objects are already used in the project. Are you sure "
+                              "you want to delete it?");
+        return false;
     }
     return true;
 }
@@ -145,17 +165,18 @@ bool CRemoveMedia::doExecute(const TaskShared& task)
         return false;
     }
     const NCommand::MModelTransaction transaction(model, this);
+    // Taken before anything is removed.
+    const auto documents = findUsingDocuments(set);
     for (const auto& object : set->getItems()) {
         if (!object)
             continue;
-        const auto documents = findUsingDocuments(object);
         if (const auto media = MMedia::Cast(object))
             library->removeMedia(media);
         else if (const auto root = library->getMediaObjects())
             root->removeValueRec(object, false);
-        if (documents)
-            model->removeValuesRec(documents, false);
     }
+    if (documents)
+        model->removeValuesRec(documents, false);
     return true;
 }
 

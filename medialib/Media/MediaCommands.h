@@ -28,6 +28,10 @@ public:
     // The documents of the project that use the media object; none when no document does.
     std::shared_ptr<NReflection::MObjectVector>
     findUsingDocuments(const NReflection::MObject::Shared& object) const;
+    // The documents of the project that use any of the objects, found in one walk of the project however
+    // many objects there are (a folder brings everything below it); none when no document does.
+    std::shared_ptr<NReflection::MObjectVector>
+    findUsingDocuments(const std::shared_ptr<NReflection::MObjectVector>& objects) const;
 
 protected:
     bool doIsActive(const TaskShared& task) override;

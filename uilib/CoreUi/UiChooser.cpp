@@ -29,10 +29,13 @@ QString UiChooser::filterText(const NCommand::MCommand::Shared& command)
     return UiParameterPrompt::filterText(filters);
 }
 
-ModelUi::WFileDialog* UiChooser::makeDialog(QWidget* parent, const QString& caption, const std::string& start,
-                                            const QString& filter)
+ModelUi::WFileDialog* UiChooser::makeDialog(QObject* action, QWidget* parent, const QString& caption,
+                                            const std::string& start, const QString& filter)
 {
-    return new ModelUi::WFileDialog(parent, caption, QString::fromStdString(start), filter);
+    auto* dialog = new ModelUi::WFileDialog(parent, caption, QString::fromStdString(start), filter);
+    if (!parent && action)
+        QObject::connect(action, &QObject::destroyed, dialog, [dialog] { delete dialog; });
+    return dialog;
 }
 
 QStringList UiChooser::run(QFileDialog& dialog)

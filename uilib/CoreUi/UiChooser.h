@@ -28,8 +28,10 @@ public:
     static QString caption(const UiAction& action, const char* fallback);
     // The filter text of the command's "FileFilters".
     static QString filterText(const NCommand::MCommand::Shared& command);
-    static ModelUi::WFileDialog* makeDialog(QWidget* parent, const QString& caption, const std::string& start,
-                                            const QString& filter);
+    // The dialog of the action, a child of its parent widget; without one a top-level dialog that goes
+    // with the action.
+    static ModelUi::WFileDialog* makeDialog(QObject* action, QWidget* parent, const QString& caption,
+                                            const std::string& start, const QString& filter);
     // Runs the dialog; the selected paths, none when it was cancelled.
     static QStringList run(QFileDialog& dialog);
     static std::string nativePath(const QString& path);

@@ -21,8 +21,8 @@ bool UiOpenDir::requestInput()
         std::string start = NCore::File::parentPath(command->getDirPathValue());
         if (start.empty())
             start = UiChooser::rememberedFolder(command);
-        m_dialog = UiChooser::makeDialog(dialogParent(), UiChooser::caption(*this, "Choose a directory"),
-                                         start, QString());
+        m_dialog = UiChooser::makeDialog(this, dialogParent(),
+                                         UiChooser::caption(*this, "Choose a directory"), start, QString());
         m_dialog->setFileMode(QFileDialog::Directory);
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_dialog->setOption(QFileDialog::DontConfirmOverwrite, true);

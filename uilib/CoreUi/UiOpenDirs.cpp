@@ -28,8 +28,8 @@ bool UiOpenDirs::requestInput()
         std::string start = NCore::File::parentPath(dirs && dirs->getItemCount() > 0 ? dirs->getItem(0) : "");
         if (start.empty())
             start = UiChooser::rememberedFolder(command);
-        m_dialog = UiChooser::makeDialog(dialogParent(), UiChooser::caption(*this, "Choose a directory"),
-                                         start, QString());
+        m_dialog = UiChooser::makeDialog(this, dialogParent(),
+                                         UiChooser::caption(*this, "Choose a directory"), start, QString());
         m_dialog->setFileMode(QFileDialog::Directory);
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_dialog->setOption(QFileDialog::DontConfirmOverwrite, true);

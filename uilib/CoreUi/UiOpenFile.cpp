@@ -18,8 +18,9 @@ bool UiOpenFile::requestInput()
     if (!command)
         return false;
     if (!m_dialog) {
-        m_dialog = UiChooser::makeDialog(dialogParent(), UiChooser::caption(*this, "Choose a file to open"),
-                                         command->getDefaultDir(), UiChooser::filterText(command));
+        m_dialog =
+            UiChooser::makeDialog(this, dialogParent(), UiChooser::caption(*this, "Choose a file to open"),
+                                  command->getDefaultDir(), UiChooser::filterText(command));
         m_dialog->setFileMode(QFileDialog::ExistingFile);
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_dialog->setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -14,8 +14,9 @@ bool UiOpenFiles::requestInput()
     if (!command)
         return false;
     if (!m_dialog) {
-        m_dialog = UiChooser::makeDialog(dialogParent(), UiChooser::caption(*this, "Choose a file to open"),
-                                         command->getDefaultDir(), UiChooser::filterText(command));
+        m_dialog =
+            UiChooser::makeDialog(this, dialogParent(), UiChooser::caption(*this, "Choose a file to open"),
+                                  command->getDefaultDir(), UiChooser::filterText(command));
         m_dialog->setFileMode(QFileDialog::ExistingFiles);
     }
     const QStringList chosen = UiChooser::run(*m_dialog);

@@ -29,7 +29,7 @@ bool UiSaveFile::requestInput()
         // The root folder is no place to save a user's file in; the home folder is.
         if (start.empty())
             start = QDir::homePath().toStdString();
-        m_dialog = UiChooser::makeDialog(dialogParent(), UiChooser::caption(*this, "Save File"), start,
+        m_dialog = UiChooser::makeDialog(this, dialogParent(), UiChooser::caption(*this, "Save File"), start,
                                          UiChooser::filterText(command));
         m_dialog->setFileMode(QFileDialog::AnyFile);
         m_dialog->setAcceptMode(QFileDialog::AcceptSave);

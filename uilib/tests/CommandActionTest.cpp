@@ -7,6 +7,7 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WAction.h"
 #include "CoreUi/WObjectFactory.h"
+#include "Process/MFileParameter.h"
 #include "Process/MTask.h"
 #include "ProcessUi/UiCommandDialog.h"
 #include "Reflection/AttributeKeys.h"
@@ -16,7 +17,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -86,9 +91,36 @@ ZAVREK_DEFINE_CLASS(ProbeSwitch, "CCheckableCommand", ZAVREK_NO_FIELDS,
                                         MString::Create(std::string("WCheckableAction")));
                     type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Lock")));)
 
+#define ProbeImport_FIELDS(F, C) F(C, OBJECT, Picture, NProcess::MFileParameter)
+
+// A command whose file parameter asks for its path before the command's dialogs open.
+class ProbeImport : public NCommand::MCommand
+{
+    ZAVREK_CLASS(ProbeImport, NCommand::MCommand, ProbeImport_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        MCommand::initialize();
+        auto picture = NProcess::MFileParameter::Create();
+        picture->setRequestFileOpenValue(true);
+        setPicture(picture);
+        return true;
+    }
+
+protected:
+    bool doExecute(const TaskShared&) override { return true; }
+};
+
+ZAVREK_DEFINE_CLASS(ProbeImport, "MCommand", ProbeImport_FIELDS,
+                    type->setDecoration(Attribute::UIAction, MString::Create(std::string("WAction")));
+                    type->setDecoration(Attribute::UIInputDialog,
+                                        MString::Create(std::string("WCommandDialog")));)
+
 } // namespace UiActionTestTypes
 
 using UiActionTestTypes::ProbeCommand;
+using UiActionTestTypes::ProbeImport;
 using UiActionTestTypes::ProbeSwitch;
 
 namespace {
@@ -251,27 +283,6 @@ void decorate(const MObject::Shared& object, const char* key, const std::string&
     ASSERT_TRUE(object->setDecoration(key, MString::Create(text))) << key;
 }
 
-// Closes a modal window that shows up while the guard lives, and remembers that one did.
-class StrayModalGuard
-{
-public:
-    StrayModalGuard()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                m_seen = true;
-                modal->close();
-            }
-        });
-        m_timer.start(20);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    bool m_seen = false;
-};
-
 QImage pictureOf(const QIcon& icon, QIcon::State state)
 {
     return icon.pixmap(16, 16, QIcon::Normal, state)
@@ -316,7 +327,7 @@ TEST_F(CommandAction, RunsTheCommandOnlyWhenItsInputDialogIsAccepted)
         Qt::WindowModality modality = Qt::NonModal;
         MObject::Shared boundCommand;
         NProcess::MTask::Shared boundTask;
-        std::unique_ptr<StrayModalGuard> guard;
+        std::unique_ptr<ZavrekTest::StrayModalGuard> guard;
         if (c.shown) {
             ZavrekTest::answerModal([&, accept = c.accept](QWidget* modal) {
                 auto* dialog = qobject_cast<ProcessUi::UiCommandDialog*>(modal);
@@ -334,7 +345,7 @@ TEST_F(CommandAction, RunsTheCommandOnlyWhenItsInputDialogIsAccepted)
                 accept ? dialog->accept() : dialog->reject();
             });
         } else {
-            guard = std::make_unique<StrayModalGuard>();
+            guard = std::make_unique<ZavrekTest::StrayModalGuard>();
         }
         EXPECT_EQ(action->execute(), c.result);
         EXPECT_EQ(command->runs, c.runs);
@@ -452,4 +463,48 @@ TEST_F(CommandAction, ToolBarsAndMenusLayActionsOutByGroupAndCaption)
     EXPECT_EQ(menu.actions()[1], actions[3]);
     EXPECT_FALSE(ZavrekTest::renderToPng(&menu, "menu").isEmpty());
     EXPECT_FALSE(ZavrekTest::renderToPng(exports[0], "submenu").isEmpty());
+}
+
+TEST_F(CommandAction, AsksForARequestedFileOnceAndBeforeTheInputDialog)
+{
+    const QString path = QString::fromStdString(ZavrekTest::userFolder()) + "/scan.png";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto command = ProbeImport::Create();
+    UiAction* action = makeAction(command);
+    ASSERT_TRUE(action);
+    std::vector<std::string> shown;
+    QString caption;
+    bool requestedDuringInput = true;
+    auto answerInput = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<ProcessUi::UiCommandDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        shown.push_back("input");
+        requestedDuringInput = command->getPicture()->getRequestFileOpenValue();
+        dialog->accept();
+    };
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        auto* prompt = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(prompt);
+        shown.push_back("prompt");
+        caption = prompt->windowTitle();
+        auto* name = prompt->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        name->setText(path);
+        ZavrekTest::answerModal(answerInput);
+        QMetaObject::invokeMethod(prompt, "accept");
+    });
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(shown, (std::vector<std::string>{"prompt", "input"}));
+    EXPECT_EQ(caption, "Choose a file");
+    EXPECT_EQ(command->getPicture()->getValue(), QDir::toNativeSeparators(path).toStdString());
+    EXPECT_FALSE(requestedDuringInput) << "the request is served before the dialog opens";
+
+    // Served once: the next run opens the input dialog straight away.
+    shown.clear();
+    ZavrekTest::answerModal(answerInput);
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(shown, (std::vector<std::string>{"input"}));
 }

@@ -3,13 +3,26 @@
 #include "Command/CFileCommands.h"
 #include "Command/MFileFilter.h"
 #include "CoreUi/UiAction.h"
+#include "CoreUi/UiParameterPrompt.h"
 #include "CoreUi/WObjectFactory.h"
+#include "Process/ApplicationServices.h"
+#include "Process/MFileParameter.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
 #include "Reflection/MStringList.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+#include <QTreeView>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +71,45 @@ protected:
 ZAVREK_DEFINE_CLASS(ProbeSave, "CSaveFile", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::UIAction, MString::Create(std::string("WSaveFile")));)
 
+// The open commands as the program has them, counting their runs.
+template <class Command> class Counted : public Command
+{
+public:
+    using Command::Command;
+    int runs = 0;
+
+protected:
+    bool doExecute(const typename Command::TaskShared&) override
+    {
+        ++runs;
+        return true;
+    }
+};
+
+class ProbeOpenFile : public Counted<NCommand::COpenFile>
+{
+    ZAVREK_CLASS(ProbeOpenFile, Counted<NCommand::COpenFile>, ZAVREK_NO_FIELDS)
+};
+class ProbeOpenFiles : public Counted<NCommand::COpenFiles>
+{
+    ZAVREK_CLASS(ProbeOpenFiles, Counted<NCommand::COpenFiles>, ZAVREK_NO_FIELDS)
+};
+class ProbeOpenDir : public Counted<NCommand::COpenDir>
+{
+    ZAVREK_CLASS(ProbeOpenDir, Counted<NCommand::COpenDir>, ZAVREK_NO_FIELDS)
+};
+class ProbeOpenDirs : public Counted<NCommand::COpenDirs>
+{
+    ZAVREK_CLASS(ProbeOpenDirs, Counted<NCommand::COpenDirs>, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(ProbeOpenFile, "COpenFile", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::InfoDescription,
+                                        MString::Create(std::string("Open a picture")));)
+ZAVREK_DEFINE_CLASS(ProbeOpenFiles, "COpenFiles", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(ProbeOpenDir, "COpenDir", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(ProbeOpenDirs, "COpenDirs", ZAVREK_NO_FIELDS)
+
 } // namespace UiChooserTestTypes
 
 using namespace UiChooserTestTypes;
@@ -69,9 +121,39 @@ class FileChooser : public ::testing::Test
 protected:
     void SetUp() override { ZavrekTest::defineUiTypes(); }
 
-    UiAction* saveAction(const std::shared_ptr<ProbeSave>& command)
+    UiAction* saveAction(const std::shared_ptr<ProbeSave>& command) { return chooser(command); }
+    UiAction* chooser(const std::shared_ptr<NCommand::MCommand>& command)
     {
         return qobject_cast<UiAction*>(WObjectFactory::Singleton()->createAction(command, &m_owner));
+    }
+    // Types the name into the dialog's name field, as the user does: choosing a file in the view would
+    // wait for the folder to be read.
+    static void typeName(QFileDialog* dialog, const QString& name)
+    {
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(field);
+        field->setText(name);
+    }
+    static std::string native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+    // The folder remembered for the command's type, as a path; empty when there is none.
+    static std::filesystem::path rememberedFolder(const NCommand::MCommand& command)
+    {
+        auto stored =
+            NProcess::ApplicationServices::current()->getPreference(NCommand::defaultDirKey(command));
+        return stored ? std::filesystem::path(stored->toString()) : std::filesystem::path();
+    }
+    // A folder of the run's scratch area, made with the given files and sub-folders in it.
+    static QString makeFolder(const QString& name, const QStringList& files, const QStringList& folders = {})
+    {
+        const QString path = QString::fromStdString(ZavrekTest::userFolder()) + "/" + name;
+        QDir().mkpath(path);
+        for (const QString& file : files) {
+            QFile out(path + "/" + file);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        }
+        for (const QString& folder : folders)
+            QDir().mkpath(path + "/" + folder);
+        return path;
     }
 
     QObject m_owner;
@@ -96,7 +178,7 @@ TEST_F(FileChooser, SaveStoresTheChosenFiltersExtensionAndCompletesThePath)
         nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
         ASSERT_EQ(offered.size(), 2);
         dialog->selectNameFilter(offered.at(1));
-        dialog->selectFile(target);
+        typeName(dialog, target);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     EXPECT_TRUE(action->execute());
@@ -120,4 +202,183 @@ TEST_F(FileChooser, CancellingTheSaveDialogRunsNothing)
     EXPECT_FALSE(action->execute());
     EXPECT_EQ(command->getFilePathValue(), "");
     EXPECT_EQ(command->getExtensionValue(), "");
+}
+
+TEST_F(FileChooser, OpenFileFillsThePathAndShowsTheSameDialogAgain)
+{
+    const QString folder = makeFolder("pictures", {"beach.png", "dunes.png"});
+    auto command = ProbeOpenFile::Create();
+    command->setFilePathValue((folder + "/beach.png").toStdString());
+    UiAction* action = chooser(command);
+    ASSERT_TRUE(action);
+
+    QFileDialog* first = nullptr;
+    QString caption, start;
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        first = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(first);
+        caption = first->windowTitle();
+        start = first->directory().absolutePath();
+        EXPECT_EQ(first->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(first->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_TRUE(first->testOption(QFileDialog::DontUseNativeDialog));
+        typeName(first, folder + "/dunes.png");
+        EXPECT_FALSE(ZavrekTest::renderToPng(first, "open-file-dialog").isEmpty());
+        QMetaObject::invokeMethod(first, "accept");
+    });
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(caption, "Open a picture");
+    EXPECT_EQ(start, folder) << "the dialog opens at the folder of the file the command knows";
+    EXPECT_EQ(command->getFilePathValue(), native(folder + "/dunes.png"));
+    EXPECT_EQ(command->runs, 1);
+
+    // The next run shows the same dialog; cancelling it changes nothing and runs nothing.
+    QFileDialog* second = nullptr;
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        second = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(second);
+        second->reject();
+    });
+    EXPECT_FALSE(action->execute());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(command->getFilePathValue(), native(folder + "/dunes.png"));
+    EXPECT_EQ(command->runs, 1);
+    // An action without a widget for a parent takes its top-level dialog with it.
+    QPointer<QFileDialog> kept = first;
+    delete action;
+    EXPECT_TRUE(kept.isNull());
+}
+
+TEST_F(FileChooser, OpenFilesListsEveryChosenFileInTheDialogsOrder)
+{
+    const QString folder = makeFolder("prints", {"one.png", "two.png", "three.png"});
+    auto command = ProbeOpenFiles::Create();
+    UiAction* action = chooser(command);
+    ASSERT_TRUE(action);
+    QString caption;
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        caption = dialog->windowTitle();
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->setDirectory(folder);
+        typeName(dialog, "\"two.png\" \"one.png\"");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(caption, "ProbeOpenFiles") << "without a description the caption is the command's type name";
+    ASSERT_TRUE(command->getFiles());
+    EXPECT_EQ(command->getFiles()->getVector(),
+              (std::vector<std::string>{native(folder + "/two.png"), native(folder + "/one.png")}));
+    EXPECT_EQ(command->runs, 1);
+}
+
+TEST_F(FileChooser, OpenDirStartsAtTheRememberedFolderAndRemembersTheParentOfTheChoice)
+{
+    const QString albums = makeFolder("albums", {}, {"summer", "winter"});
+    auto command = ProbeOpenDir::Create();
+    (void)NProcess::ApplicationServices::current()->addPreference(NCommand::defaultDirKey(*command),
+                                                                  MString::Create(albums.toStdString()));
+    ASSERT_EQ(rememberedFolder(*command), std::filesystem::path(albums.toStdString()));
+    UiAction* action = chooser(command);
+    ASSERT_TRUE(action);
+    QString start;
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        start = dialog->directory().absolutePath();
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+        typeName(dialog, albums + "/winter");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(start, albums);
+    EXPECT_EQ(command->getDirPathValue(), native(albums + "/winter"));
+    EXPECT_EQ(rememberedFolder(*command), std::filesystem::path(albums.toStdString()));
+    EXPECT_EQ(command->runs, 1);
+}
+
+TEST_F(FileChooser, OpenDirsTakesSeveralFoldersPickedOneByOneInTheList)
+{
+    const QString scans = makeFolder("scans", {}, {"alpha", "beta", "gamma"});
+    auto command = ProbeOpenDirs::Create();
+    command->getDirs()->getVector().push_back((scans + "/alpha").toStdString());
+    UiAction* action = chooser(command);
+    ASSERT_TRUE(action);
+    QString start;
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        start = dialog->directory().absolutePath();
+        auto* list = dialog->findChild<QListView*>("listView");
+        ASSERT_TRUE(list);
+        auto* tree = dialog->findChild<QTreeView*>();
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::MultiSelection);
+        EXPECT_EQ(tree->selectionMode(), QAbstractItemView::MultiSelection);
+        // Each click adds a folder to the selection instead of replacing it.
+        QAbstractItemModel* model = list->model();
+        const QModelIndex root = list->rootIndex();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 3; }, 5000));
+        for (const char* name : {"gamma", "alpha", "beta"})
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex index = model->index(row, 0, root);
+                if (index.data().toString() == name) {
+                    list->scrollTo(index);
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                }
+            }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(start, scans) << "the dialog opens at the parent of the first folder the command knows";
+    ASSERT_TRUE(command->getDirs());
+    std::vector<std::string> chosen = command->getDirs()->getVector();
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<std::string>{native(scans + "/alpha"), native(scans + "/beta"),
+                                                native(scans + "/gamma")}));
+    auto remembered =
+        NProcess::ApplicationServices::current()->getPreference(NCommand::defaultDirKey(*command));
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(std::filesystem::path(remembered->toString()), std::filesystem::path(scans.toStdString()));
+    EXPECT_EQ(command->runs, 1);
+}
+
+TEST(FileFilterText, ListsEveryFilterWithExtensionsInTheVectorsOrder)
+{
+    using NCommand::MFileFilter;
+    auto filter = [](const char* description, const char* extensions) {
+        auto made = MFileFilter::Create();
+        made->setDescriptionValue(description);
+        made->setExtensions(extensions ? MStringList::CreateFromString(extensions) : nullptr);
+        return made;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<MFileFilter::Shared> filters;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a description and two extensions, then one without description",
+         {filter("Project", ".tarne,.qoz"), filter("", ".png")},
+         "Project(*.tarne *.qoz );;(*.png )"},
+        {"a filter without extensions between two",
+         {filter("A", ".x"), filter("Nothing", nullptr), filter("B", ".y")},
+         "A(*.x );;B(*.y )"},
+        {"the last filter without extensions", {filter("A", ".x"), filter("Nothing", nullptr)}, "A(*.x );;"},
+        {"no filters", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto filters = NCommand::MFileFilterVector::Create();
+        for (const auto& one : c.filters)
+            filters->addItem(one);
+        EXPECT_EQ(UiParameterPrompt::filterText(filters), c.text);
+        EXPECT_EQ(UiParameterPrompt::buildFilter(NProcess::MFileParameter::Create("Image", "", filters)),
+                  c.text);
+    }
+    EXPECT_EQ(UiParameterPrompt::buildFilter(NProcess::MFileParameter::Create("Image", "", nullptr)), "");
+    EXPECT_EQ(UiParameterPrompt::buildFilter(nullptr), "");
 }

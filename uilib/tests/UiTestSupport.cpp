@@ -10,8 +10,10 @@
 #include "ScratchFolder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -114,10 +116,31 @@ void answerModal(std::function<void(QWidget*)> step)
             return;
         timer->stop();
         timer->deleteLater();
-        if (modal)
-            step(modal);
+        if (!modal)
+            return;
+        QPointer<QWidget> answered = modal;
+        step(modal);
+        // An answer that did not take leaves the run waiting in the window's loop for ever: close it.
+        if (answered && answered->isVisible()) {
+            ADD_FAILURE() << "the window " << answered->metaObject()->className() << " is still open";
+            if (auto* dialog = qobject_cast<QDialog*>(answered.data()))
+                dialog->reject();
+            else
+                answered->close();
+        }
     });
     timer->start();
+}
+
+StrayModalGuard::StrayModalGuard()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            m_seen = true;
+            modal->close();
+        }
+    });
+    m_timer.start(20);
 }
 
 } // namespace ZavrekTest

@@ -4,6 +4,7 @@
 // object), the widget packages defined on demand, and offscreen pictures of widgets for a look by eye.
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,5 +47,18 @@ void whenIdle(std::function<void()> step, int delayMs = 0);
 
 // Answers the active modal dialog: the step receives it, once it is shown, and closes it.
 void answerModal(std::function<void(QWidget*)> step);
+
+// Closes any modal window that shows up while the guard lives, and remembers that one did: for runs that
+// must show none.
+class StrayModalGuard
+{
+public:
+    StrayModalGuard();
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
 
 } // namespace ZavrekTest

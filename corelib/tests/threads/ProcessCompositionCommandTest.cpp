@@ -58,6 +58,23 @@ public:
 
 ZAVREK_DEFINE_CLASS(ProbeExport, "CProcessComposition", ZAVREK_NO_FIELDS)
 
+// Holds every frame back until the test opens it, so that a run stays under way as long as the test needs.
+class ProbeGate : public MCompositionOperation
+{
+    ZAVREK_CLASS(ProbeGate, MCompositionOperation, ZAVREK_NO_FIELDS)
+
+public:
+    std::atomic<bool> open{false};
+
+protected:
+    bool doExecute(const TaskShared&) override
+    {
+        return waitFor([&] { return open.load(); }, 60000);
+    }
+};
+
+ZAVREK_DEFINE_CLASS(ProbeGate, "MCompositionOperation", ZAVREK_NO_FIELDS)
+
 } // namespace CompositionCommandTestTypes
 
 using namespace CompositionCommandTestTypes;
@@ -197,6 +214,45 @@ TEST(ProcessCompositionCommand, ThreadCountsAreHeldToTheMachine)
     // A copy shares the process of the command it was made from.
     auto copy = ProbeExport::Create(*command);
     EXPECT_EQ(copy->getProcess(), command->getProcess());
+}
+
+TEST(ProcessCompositionCommand, RefusesASecondRunWhileOneIsUnderWay)
+{
+    Project project(FrameCounts{{4}});
+    auto command = exportOf(project.composition);
+    command->setThreadsValue(1);
+    command->initializeProcess();
+    auto process = command->getProcess();
+    ASSERT_TRUE(process);
+    auto gate = ProbeGate::Create();
+    process->addCompositionOperation(gate);
+    EXPECT_FALSE(command->isProcessing());
+
+    auto first = commandTask();
+    ASSERT_TRUE(command->doExecuteRange(first, -1, -1));
+    // Under way at once, before the process thread has taken up the start.
+    EXPECT_TRUE(command->isProcessing());
+    auto second = commandTask();
+    EXPECT_FALSE(command->doExecuteRange(second, -1, -1));
+    EXPECT_EQ(errorsOf(second), (std::vector<std::string>{"The composition is already being processed."}));
+    EXPECT_EQ(process->getProgressIndicator(), first->getProgressIndicator());
+    EXPECT_FALSE(second->getProcess());
+    // A copy shares the run, and a new thread count does not cut the run short.
+    auto copy = ProbeExport::Create(*command);
+    EXPECT_TRUE(copy->isProcessing());
+    command->setThreadsValue(2);
+    command->initializeProcess();
+    EXPECT_EQ(command->getProcess(), process);
+    command->setThreadsValue(1);
+
+    gate->open = true;
+    ASSERT_TRUE(waitFor([&] { return command->completions > 0; }, 60000));
+    EXPECT_FALSE(command->isProcessing());
+    EXPECT_EQ(command->completions, 1);
+    EXPECT_EQ(framesOf(command->collect).size(), 4u);
+    EXPECT_TRUE(errorsOf(first).empty());
+    ASSERT_TRUE(command->runAndWait(commandTask(), 1, 2));
+    EXPECT_EQ(command->getProcess(), process);
 }
 
 TEST(ProcessCompositionCommand, FailedFramesReachTheCommandsTask)

@@ -1,5 +1,9 @@
 #include "ThreadTestHelpers.h"
 
+#include "Core/MessageLog.h"
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -191,4 +195,100 @@ TEST(ProcessLife, ShutdownEndsEveryLiveProcess)
     EXPECT_FALSE(first->getProcessThread());
     EXPECT_FALSE(second->getProcessThread());
     EXPECT_FALSE(thread->isRunning());
+}
+
+namespace {
+
+// A queue whose one worker runs a task that does not poll its controller: it runs until go is set.
+struct BusyQueue
+{
+    std::atomic<bool> go{false};
+    LiveQueue live{1};
+    ProbeOperation::Shared operation = ProbeOperation::Create();
+    std::vector<MTaskProcessor::Shared> processors;
+
+    BusyQueue()
+    {
+        operation->body = [this](const MTask::Shared&) {
+            while (!go)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        live.queue->addTask(live.makeTask(operation), false);
+        EXPECT_TRUE(waitFor([&] { return operation->runs == 1; }));
+        processors = live.processors();
+        EXPECT_EQ(processors.size(), 1u);
+    }
+    // The worker reads go until it has ended, also when a test stopped early.
+    ~BusyQueue()
+    {
+        go = true;
+        if (live.queue)
+            EXPECT_TRUE(live.queue->terminateProcess());
+        for (const auto& processor : processors)
+            EXPECT_TRUE(processor->joinThread(20000));
+    }
+
+    // Sets go a little after it starts, while the caller waits.
+    std::thread releaseLater()
+    {
+        return std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            go = true;
+        });
+    }
+};
+
+} // namespace
+
+// The end of the process was posted without waiting (as a hook of the process posts it), and its process
+// thread gave up on the busy worker and ended: ending the process still waits for that worker.
+TEST(ProcessLife, EndingAProcessWhoseThreadHasGoneWaitsForItsBusyWorker)
+{
+    BusyQueue busy;
+    ASSERT_EQ(busy.processors.size(), 1u);
+    busy.live.controller->terminate();
+    ASSERT_TRUE(waitFor([&] { return !busy.live.queue->getProcessThread(); }));
+    ASSERT_TRUE(busy.processors[0]->isThreadRunning());
+
+    auto releaser = busy.releaseLater();
+    EXPECT_TRUE(busy.live.queue->terminateProcess());
+    EXPECT_FALSE(busy.processors[0]->isThreadRunning());
+    releaser.join();
+}
+
+// The owner dropped the process without ending it; its supervising thread has gone since, while a worker
+// still runs its task. Shutdown waits for that worker too.
+TEST(ProcessLife, ShutdownWaitsForAWorkerWhoseProcessIsGone)
+{
+    BusyQueue busy;
+    ASSERT_EQ(busy.processors.size(), 1u);
+    std::weak_ptr<MProcessThread> supervisor = busy.live.queue->getProcessThread();
+    busy.live.queue.reset();
+    ASSERT_TRUE(waitFor([&] { return supervisor.expired(); }));
+    ASSERT_TRUE(busy.processors[0]->isThreadRunning());
+
+    auto releaser = busy.releaseLater();
+    EXPECT_TRUE(MProcess::terminateAllProcesses());
+    EXPECT_FALSE(busy.processors[0]->isThreadRunning());
+    releaser.join();
+}
+
+// A thread still running when the bound has passed is named in the report; a later end waits for it.
+TEST(ProcessLife, AThreadStillRunningAtTheBoundIsReported)
+{
+    BusyQueue busy;
+    ASSERT_EQ(busy.processors.size(), 1u);
+    NCore::MessageLog log;
+    EXPECT_FALSE(busy.live.queue->terminateProcess(200, &log));
+    const auto errors = log.texts(NCore::MessageLog::Severity::Error);
+    EXPECT_NE(
+        std::find(errors.begin(), errors.end(), "A worker thread of process 1000 did not end within 200 ms."),
+        errors.end())
+        << log;
+    EXPECT_TRUE(busy.processors[0]->isThreadRunning());
+
+    busy.go = true;
+    EXPECT_TRUE(busy.live.queue->terminateProcess());
+    EXPECT_FALSE(busy.live.queue->getProcessThread());
+    EXPECT_FALSE(busy.processors[0]->isThreadRunning());
 }

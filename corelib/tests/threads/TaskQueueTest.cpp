@@ -1,6 +1,13 @@
 #include "ThreadTestHelpers.h"
 
+#include "Reflection/MString.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
 using namespace ThreadTests;
+using NReflection::MString;
 
 namespace {
 
@@ -99,4 +106,53 @@ TEST(TaskQueue, RunsAStreamOfUniqueTasksOnceEach)
     EXPECT_GE(totalRuns(operations), 20);
     for (const auto& operation : operations)
         EXPECT_LE(operation->runs, 1);
+}
+
+// Tasks report errors, warnings, progress and their output on several workers while another thread keeps
+// adding tasks of the same identities, which replace the entries of the running ones. Under
+// ThreadSanitizer nothing races: what a running task reports stays with the task.
+TEST(TaskQueue, WorkersReportingWhileTasksOfTheirIdentityAreAddedDoNotRace)
+{
+    LiveQueue live(3);
+    std::vector<ProbeOperation::Shared> operations;
+    std::vector<MTask::Shared> tasks;
+    for (int round = 0; round < 60; ++round) {
+        auto operation = ProbeOperation::Create();
+        operation->steps = 3;
+        operation->body = [](const MTask::Shared& task) {
+            auto progress = task->getProgressIndicator();
+            progress->initializeProgress(0, 12, 0);
+            for (int step = 0; step < 12; ++step) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                progress->incrementValue(1);
+                task->setOutputObject(MString::Create(std::to_string(step)));
+            }
+            task->addWarning("the probe warns");
+            task->addError("the probe failed");
+        };
+        operations.push_back(operation);
+        tasks.push_back(live.makeTask(operation, std::to_string(round % 4)));
+        live.queue->addUniqueTask(tasks.back(), round % 3 == 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Done once nothing waits and no worker holds a task.
+    ASSERT_TRUE(waitFor([&] {
+        if (live.queue->getTaskCount() != 0)
+            return false;
+        for (const auto& processor : live.processors())
+            if (processor->getIsProcessing())
+                return false;
+        return live.controller->taskCompletedCount == totalRuns(operations);
+    }));
+    EXPECT_GE(totalRuns(operations), 4);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (operations[i]->runs == 0)
+            continue;
+        EXPECT_EQ(tasks[i]->getErrorsValue(), std::vector<std::string>{"the probe failed"});
+        EXPECT_EQ(tasks[i]->getWarningCount(), 1u);
+        EXPECT_TRUE(tasks[i]->getOutputObject());
+    }
+    // The map keeps the last task of every identity.
+    for (int id = 0; id < 4; ++id)
+        EXPECT_EQ(live.queue->getTaskMap()->getItem(std::to_string(id)), tasks[56 + id]);
 }

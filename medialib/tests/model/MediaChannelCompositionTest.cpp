@@ -2,7 +2,9 @@
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
 #include "MediaModelTypes.h"
+#include "Process/MOperation.h"
 #include "Process/MOperationTask.h"
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
 #include "Reflection/MUUID.h"
 #include "ScratchFolder.h"
@@ -48,7 +50,24 @@ struct ComposedChannelFixture : ::testing::Test
     std::vector<MMediaDocument::Shared> documents;
 };
 
+// An assembly's operation that marks the first pixel of the frames it runs on.
+class MarkFirstPixel : public NProcess::MOperation
+{
+    ZAVREK_CLASS(MarkFirstPixel, NProcess::MOperation, ZAVREK_NO_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override
+    {
+        auto image = MImage::Cast(task->getOutputObject());
+        if (image)
+            image->setPixel(0, 0, 99, 99, 99, 255);
+        return image != nullptr;
+    }
+};
+
 } // namespace
+
+ZAVREK_DEFINE_CLASS(MarkFirstPixel, "MOperation", ZAVREK_NO_FIELDS)
 
 TEST(ComposedChannels, EmptyChannelsAnswerNothing)
 {
@@ -138,4 +157,32 @@ TEST_F(ComposedChannelFixture, WorkerComposesFromTheSnapshotWhileTheModelChanges
     }
     worker.join();
     EXPECT_FALSE(failed);
+}
+
+// A thumbnail copies the document it shows and what composing it reads of its assembly, the assembly's
+// operations, but none of the assembly's other documents.
+TEST_F(ComposedChannelFixture, ADocumentSnapshotHoldsItsDocumentAloneWithItsAssemblysOperations)
+{
+    assembly->addOperation(MarkFirstPixel::Create());
+    auto channel = MDocumentMediaChannel::Create(documents[1]);
+    auto snapshot = channel->getSnapshot();
+    ASSERT_TRUE(snapshot);
+    auto copied = snapshot->getDocumentAssembly();
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied, assembly);
+    EXPECT_EQ(copied->getType(), assembly->getType());
+    ASSERT_EQ(copied->getDocumentCount(), 1u);
+    EXPECT_EQ(copied->getDocument(0), snapshot);
+    ASSERT_EQ(copied->getOperationSequence()->getOperationCount(), 1u);
+    EXPECT_NE(copied->getOperationSequence()->getOperation(0),
+              assembly->getOperationSequence()->getOperation(0));
+
+    // The assembly's operation runs on the thumbnail, also after the user has taken it off the original.
+    assembly->getOperationSequence()->removeOperation(uint64_t(0));
+    auto image = MImage::Cast(channel->getFrame(0, 1.0f));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getWidth(), 16u);
+    float r = 0, g = 0, b = 0, a = 0;
+    image->getPixel(0, 0, r, g, b, a);
+    EXPECT_EQ(r, 99.0f);
 }

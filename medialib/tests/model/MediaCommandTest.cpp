@@ -41,6 +41,21 @@ public:
 };
 bool TestFolderValidator::limit = false;
 
+// An item of the project that counts how often a walk of the project looks into it.
+class WalkCounter : public NModel::MModelItem
+{
+    ZAVREK_CLASS(WalkCounter, NModel::MModelItem, ZAVREK_NO_FIELDS)
+
+public:
+    static int visits;
+    uint64_t count() override
+    {
+        ++visits;
+        return MModelItem::count();
+    }
+};
+int WalkCounter::visits = 0;
+
 // A project with a media library and a folder of small pictures.
 struct ImportFixture : ::testing::Test
 {
@@ -80,6 +95,7 @@ NProcess::MTask::Shared runTask(const NCommand::MCommand::Shared& command,
 } // namespace
 
 ZAVREK_DEFINE_CLASS(TestFolderValidator, "MContainerValidator", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(WalkCounter, "MModelItem", ZAVREK_NO_FIELDS)
 
 TEST_F(ImportFixture, ImportsIntoTheRootAndFindsWhatIsThere)
 {
@@ -135,8 +151,8 @@ TEST_F(ImportFixture, RefusedFileIsSkippedWithAWarning)
     EXPECT_EQ(task->getWarningsValue().size(), 2u);
 }
 
-// A FIFO or a folder named like a picture is no media file: the import passes over it with a warning and
-// never waits on it.
+// A FIFO named like a picture is no media file: the import passes over it with a warning and never waits
+// on it. A folder named like a picture is no picture either; folders are media only of types that take them.
 TEST_F(ImportFixture, OnlyRegularFilesAreImported)
 {
     const std::string fifo = folder.path() + "/fifo.png";
@@ -150,7 +166,7 @@ TEST_F(ImportFixture, OnlyRegularFilesAreImported)
     ASSERT_TRUE(ran);
     ASSERT_EQ(command->getImportedMedia()->getItemCount(), 2u);
     EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
-    ASSERT_EQ(task->getWarningsValue().size(), 2u);
+    ASSERT_EQ(task->getWarningsValue().size(), 1u);
     EXPECT_NE(task->getWarningsValue()[0].find("fifo.png"), std::string::npos);
 }
 
@@ -253,6 +269,45 @@ TEST_F(ImportFixture, CreateFolderAndRemoveWithDocuments)
     auto nothing = runTask(remove);
     EXPECT_FALSE(remove->execute(nothing));
     EXPECT_EQ(nothing->getWarningsValue(), std::vector<std::string>{"Select the media file to delete"});
+}
+
+// Removing many media objects at once looks for the documents that use them in one walk of the project,
+// not in one walk per object.
+TEST_F(ImportFixture, RemovalFindsTheUsingDocumentsInOneWalkOfTheProject)
+{
+    for (int i = 4; i < 16; ++i) {
+        paths.push_back(folder.path() + "/picture" + std::to_string(i) + ".png");
+        ASSERT_TRUE(writePng(paths.back(), 2, 2, 3, [](unsigned, unsigned, unsigned c) { return c; }));
+    }
+    auto import = importer(paths);
+    ASSERT_TRUE(import->execute(runTask(import)));
+    auto root = project.library->getMediaObjects();
+    ASSERT_EQ(root->getChildCount(), 16u);
+    std::vector<MObject::Shared> selection;
+    for (uint64_t i = 0; i < root->getChildCount(); ++i)
+        selection.push_back(root->getChild(i));
+    // The last picture is in use.
+    auto document = TestImageDocument::Create();
+    document->setChannel(MMedia::Cast(selection.back())->getChannel(0));
+    ASSERT_TRUE(project.assembly->addDocument(document));
+
+    project.model->getModelItems()->addItem(WalkCounter::Create());
+    WalkCounter::visits = 0;
+    (void)project.model->getItemsOfTypeRec(NModel::MDocument::Class(), false);
+    const int walk = WalkCounter::visits;
+    ASSERT_GT(walk, 0);
+
+    WalkCounter::visits = 0;
+    auto remove = CRemoveMedia::Create();
+    remove->setTarget(project.library);
+    auto task = runTask(remove, selection);
+    EXPECT_FALSE(remove->validate(task));
+    EXPECT_EQ(task->getConfirmationsValue().size(), 1u);
+    ASSERT_TRUE(remove->execute(task));
+    EXPECT_EQ(root->getChildCount(), 0u);
+    EXPECT_EQ(project.assembly->getDocumentCount(), 0u);
+    // One walk to ask, one to find before removing and one to remove the document.
+    EXPECT_LE(WalkCounter::visits, 3 * walk);
 }
 
 TEST_F(ImportFixture, VariantsFollowWhatAssembliesAccept)

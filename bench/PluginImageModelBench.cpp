@@ -1,0 +1,288 @@
+// The image document model of the image plug-in, linked from the plug-in's objects: importing image files
+// as image documents against the media library's import alone (the document layer must add little), and
+// the frames that renders ask for, a blank canvas and a large JPEG medium, with the bytes each call asks
+// the allocator for.
+//
+// The import's argument is the number of files (ten for the smoke run). The frames' argument is the scale
+// in thousandths; the smoke run uses a canvas and a picture a hundredth of the size.
+
+#include "BenchCommon.h"
+#include "BenchPictures.h"
+
+#include "Command/MCommand.h"
+#include "ImageModel/CNewImageDocumentFromFile.h"
+#include "ImageModel/MImageCanvas.h"
+#include "ImageModel/MImageDocumentAssembly.h"
+#include "ImageModel/MImageFileMedia.h"
+#include "ImageModel/PImageModel.h"
+#include "Media/CImportMedia.h"
+#include "Media/MImage.h"
+#include "Media/MMediaDocumentAssembly.h"
+#include "Media/MMediaFactory.h"
+#include "Media/MMediaLibrary.h"
+#include "Media/PMedia.h"
+#include "Model/MModel.h"
+#include "Process/MFileParameter.h"
+#include "Process/MPositionParameter.h"
+#include "Process/MSizeParameter.h"
+#include "Process/MTask.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MTypeCollection.h"
+
+#include <chrono>
+
+using namespace NImage;
+using namespace NMedia;
+using namespace NReflection;
+
+namespace {
+
+// The object layer of an image file, under the name the processing plug-in registers it by: what the
+// document layer sets on it is all it has.
+#define OImageFileObject_FIELDS(F, C)                                                                        \
+    F(C, OBJECT, Media, MMedia)                                                                              \
+    F(C, OBJECT, ImageFile, NProcess::MFileParameter)                                                        \
+    F(C, OBJECT, Position, NProcess::MPositionParameter)                                                     \
+    F(C, OBJECT, Size, NProcess::MSizeParameter)
+
+class OImageFileObject : public NProcess::MOperation
+{
+    ZAVREK_CLASS(OImageFileObject, NProcess::MOperation, OImageFileObject_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        MOperation::initialize();
+        setImageFile(NProcess::MFileParameter::Create("ImageFile", std::string(), nullptr));
+        setPosition(NProcess::MPositionParameter::Create("Position", NCore::Point2D{0, 0}));
+        setSize(NProcess::MSizeParameter::Create("Size", NCore::Point2D{100, 100}));
+        return true;
+    }
+};
+
+#define BenchImageProject_FIELDS(F, C)                                                                       \
+    F(C, OBJECT, MediaLibrary, MMediaLibrary)                                                                \
+    F(C, OBJECT, Composition, NModel::MMediaComposition)
+
+class BenchImageProject : public NModel::MModel
+{
+    ZAVREK_CLASS(BenchImageProject, NModel::MModel, BenchImageProject_FIELDS)
+};
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(BenchImageProject, "MModel", BenchImageProject_FIELDS)
+ZAVREK_DEFINE_CLASS(OImageFileObject, "MOperation", OImageFileObject_FIELDS)
+
+namespace {
+
+void defineImageTypes()
+{
+    static const bool defined = [] {
+        MObjectFactory::Singleton()->defineTypes();
+        (void)PMedia::definePackage(nullptr, true);
+        (void)PImageModel::definePackage(nullptr, true);
+        BenchImageProject::Class();
+        OImageFileObject::Class();
+        return true;
+    }();
+    (void)defined;
+}
+
+// While a benchmark of the plug-in runs, the image extensions name its image file media, whatever other
+// benchmarks of the run registered for them; afterwards the factory has its own table back.
+class ImageFileTypes
+{
+public:
+    ImageFileTypes()
+        : m_factory(MMediaFactory::Singleton()), m_saved(m_factory->getInputMediaFileTypesByExtension())
+    {
+        auto table = MTypeCollection::Create();
+        for (const auto& extension :
+             m_factory->getInputMediaFileExtensions(MImageFileMedia::Class())->getItems())
+            table->setItem(MString::lower(extension->getValue()), MImageFileMedia::Class());
+        m_factory->setInputMediaFileTypesByExtension(table);
+    }
+    ~ImageFileTypes() { m_factory->setInputMediaFileTypesByExtension(m_saved); }
+
+private:
+    MMediaFactory::Shared m_factory;
+    MMediaFactory::TypeTable m_saved;
+};
+
+struct ImageProject
+{
+    BenchImageProject::Shared model;
+    MMediaLibrary::Shared library;
+    NModel::MMediaComposition::Shared composition;
+    NModel::MDocumentAssembly::Shared assembly;
+};
+
+ImageProject newImageProject()
+{
+    ImageProject project;
+    project.model = BenchImageProject::Create();
+    project.library = MMediaLibrary::Create();
+    project.model->setMediaLibrary(project.library);
+    project.library->setModel(project.model);
+    project.composition = NModel::MMediaComposition::Create();
+    project.composition->setModel(project.model);
+    project.model->setComposition(project.composition);
+    project.assembly = project.composition->addAssembly("MImageDocumentAssembly");
+    return project;
+}
+
+std::shared_ptr<MStringList> listOf(const std::vector<std::string>& files)
+{
+    auto list = MStringList::Create();
+    list->getVector() = files;
+    return list;
+}
+
+template <class Run> void importPerFile(benchmark::State& state, const char* name, Run run)
+{
+    defineImageTypes();
+    ImageFileTypes types;
+    const auto& files = ZavrekBench::pictureFiles(ZavrekBench::fileCount(state));
+    if (files.empty()) {
+        state.SkipWithError("the pictures could not be written");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageProject project = newImageProject();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!run(project, files)) {
+            state.SkipWithError("the import missed files");
+            return;
+        }
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        project = ImageProject();
+        state.ResumeTiming();
+    }
+    ZavrekBench::record(name, static_cast<long>(files.size()),
+                        total / static_cast<double>(state.iterations()) / static_cast<double>(files.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * files.size()));
+}
+
+// The files become media of the library and image documents of the composition, in two undo steps.
+void BM_ImageDocumentImportPerFile(benchmark::State& state)
+{
+    importPerFile(state, "ImageDocumentImportPerFile", [](const ImageProject& project, const auto& files) {
+        auto command = CNewImageDocumentFromFile::Cast(MObjectFactory::Singleton()->createCommand(
+            project.composition, CNewImageDocumentFromFile::Class(), project.model));
+        if (!command)
+            return false;
+        command->setFiles(listOf(files));
+        const bool done = command->execute(NProcess::MTask::Create(command));
+        return done && project.assembly->getDocumentCount() == files.size();
+    });
+}
+
+// The media library's import of the same files alone.
+void BM_ImageMediaImportPerFile(benchmark::State& state)
+{
+    importPerFile(state, "ImageMediaImportPerFile", [](const ImageProject& project, const auto& files) {
+        auto command = CImportMedia::Create();
+        command->setTarget(project.library);
+        command->setFiles(listOf(files));
+        return command->execute(NProcess::MTask::Create(command)) &&
+               command->getImportedMedia()->getItemCount() == files.size();
+    });
+}
+
+// Time and allocated bytes per frame.
+template <class Make> void framePerCall(benchmark::State& state, Make make)
+{
+    const float scale = static_cast<float>(state.range(0)) / 1000.0f;
+    const long long before = ZavrekBench::allocatedByteCount();
+    const long countBefore = ZavrekBench::allocationCount();
+    for (auto _ : state) {
+        auto frame = MImage::Cast(make(scale));
+        if (!frame || frame->getWidth() == 0) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        benchmark::DoNotOptimize(frame->getPixels());
+    }
+    const double calls = static_cast<double>(state.iterations());
+    state.counters["bytes/call"] = static_cast<double>(ZavrekBench::allocatedByteCount() - before) / calls;
+    state.counters["allocs/call"] = static_cast<double>(ZavrekBench::allocationCount() - countBefore) / calls;
+}
+
+uint32_t side(uint32_t full)
+{
+    return ZavrekBench::smoke ? full / 10 : full;
+}
+
+// A blank 6000 x 4000 canvas: a zero-filled buffer of four floats a pixel on every call.
+void BM_ImageCanvasFrame(benchmark::State& state)
+{
+    defineImageTypes();
+    auto canvas = MImageCanvas::Create(side(6000), side(4000), 1, 4);
+    canvas->setCanvasFrameCountValue(1);
+    framePerCall(state, [&](float scale) { return canvas->getFrame(0, 0, scale); });
+}
+
+const std::string& largeJpeg()
+{
+    static const std::string path = [] {
+        const std::string file = ZavrekBench::benchFolder() + "/large-" + std::to_string(side(6000)) + ".jpg";
+        auto image = MImage::Create(side(6000), side(4000), 1, 3);
+        float* values = image->getPixels();
+        const std::size_t size = static_cast<std::size_t>(side(6000)) * side(4000) * 3;
+        for (std::size_t i = 0; i < size; ++i)
+            values[i] = static_cast<float>((i / 3 * 13 + i % 3 * 61) % 256);
+        return image->save(file, Bits8) ? file : std::string();
+    }();
+    return path;
+}
+
+MImageFileMedia::Shared largeJpegMedia()
+{
+    defineImageTypes();
+    if (largeJpeg().empty())
+        return nullptr;
+    return MImageFileMedia::Cast(
+        MMediaFactory::Singleton()->createInputMediaFileObject(largeJpeg(), MImageFileMedia::Class()));
+}
+
+// A 24-megapixel JPEG medium that is not open: the file is decoded on every call.
+void BM_ImageJpegMediaFrame(benchmark::State& state)
+{
+    const auto media = largeJpegMedia();
+    if (!media) {
+        state.SkipWithError("the picture could not be written");
+        return;
+    }
+    framePerCall(state, [&](float scale) { return media->getFrame(0, 0, scale); });
+}
+
+// The same medium opened: every call gets its own copy of the decoded picture.
+void BM_ImageOpenJpegMediaFrame(benchmark::State& state)
+{
+    const auto media = largeJpegMedia();
+    if (!media || !media->open(Media_OpenRead)) {
+        state.SkipWithError("the picture could not be opened");
+        return;
+    }
+    framePerCall(state, [&](float scale) { return media->getFrame(0, 0, scale); });
+    (void)media->close();
+}
+
+const bool imageModelRatios = [] {
+    ZavrekBench::addRatio("ImageDocumentImportPerFile", "ImageMediaImportPerFile");
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK(BM_ImageDocumentImportPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageMediaImportPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageCanvasFrame)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageJpegMediaFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageOpenJpegMediaFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,35 @@
+# Every plug-in library of the system is built the same way:
+#
+#   zavrek_add_plugin(<name> FOLDER <plug-in folder> SOURCES <sources...> LIBRARIES <libraries...>)
+#
+# makes the MODULE library <name>.so (no "lib" prefix) in the build tree's plugins/<folder>/ and installs it
+# in plugins/<folder>/ below the installation folder, where the package manager looks for it. Only the entry
+# define_package is exported; the rest of the plug-in is built with hidden visibility. The sources are
+# compiled once, into the object library <name>-objects, which the plug-in's own tests link directly (the
+# tests of a plug-in cannot link the module itself).
+set(ZAVREK_PLUGIN_OUTPUT_DIR ${CMAKE_BINARY_DIR}/plugins)
+
+function(zavrek_add_plugin name)
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    message(FATAL_ERROR "zavrek_add_plugin(${name}) needs a FOLDER")
+  endif()
+  add_library(${name}-objects OBJECT ${ARG_SOURCES})
+  set_target_properties(${name}-objects PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name}-objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}-objects PUBLIC ${ARG_LIBRARIES})
+  zavrek_precompile_headers(${name}-objects)
+
+  add_library(${name} MODULE $<TARGET_OBJECTS:${name}-objects>)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${ZAVREK_PLUGIN_OUTPUT_DIR}/${ARG_FOLDER}
+    # Installed two folders below the installation folder, beside which the libraries lie.
+    INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS ${name} LIBRARY DESTINATION plugins/${ARG_FOLDER})
+endfunction()

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the image commands that work on a document composition share: the look-ups from their target,
+// their place in the target's command list, and the import of chosen paths as media.
+
+#include "Command/MCommand.h"
+#include "Media/MMediaContainers.h"
+#include "Media/MMediaLibrary.h"
+#include "Model/MDocumentComposition.h"
+#include "Model/MModel.h"
+#include "Reflection/MStringList.h"
+
+namespace NImage {
+
+// The runnable's target as a composition; none when it is unset or of another kind.
+NModel::MDocumentComposition::Shared targetComposition(const NProcess::MRunnable& runnable);
+// The project of the target composition; none without one.
+NModel::MModel::Shared targetModel(const NProcess::MRunnable& runnable);
+// The project's media library: the first item of the project itself that is one (a project keeps it in a
+// field of its own), else the first one among the project's libraries; none when it has neither.
+NMedia::MMediaLibrary::Shared mediaLibraryOf(const NModel::MModel::Shared& model);
+
+// Lists the command once among the commands of its target, so that the target hands out the same one
+// again.
+void listOnTarget(NCommand::MCommand& command);
+
+// Imports the paths into the media library of the caller's project (each path as a medium of the type, or
+// of the type registered for its extension when none is given) and gives the media, one per path that
+// gave one; none when the import did not run.
+std::shared_ptr<NMedia::MMediaVector> importMedia(const NProcess::MRunnable& caller,
+                                                  const std::shared_ptr<NReflection::MStringList>& paths,
+                                                  const std::shared_ptr<NReflection::MType>& mediaType,
+                                                  const NCommand::MCommand::TaskShared& task);
+
+} // namespace NImage

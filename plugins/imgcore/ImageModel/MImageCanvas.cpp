@@ -1,0 +1,155 @@
+#include "ImageModel/MImageCanvas.h"
+
+#include "ImageModel/MImageMedia.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace NImage {
+
+using namespace NReflection;
+using NMedia::MImage;
+
+ZAVREK_DEFINE_CLASS(MImageCanvas, "MMedia", MImageCanvas_FIELDS,
+                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Canvas")));
+                    // The fixed image lives only while the program runs.
+                    type->getFieldDef("Image")->setIsSerializable(false);)
+
+namespace {
+
+// The working size of one side: the side times the scale in single precision, truncated toward zero; 0
+// for a scale that is no positive number, and past what a buffer side can be.
+bool scaledSide(uint64_t side, float scale, int& out)
+{
+    const float scaled = static_cast<float>(static_cast<uint32_t>(side)) * scale;
+    if (!(scaled >= 1.0f)) {
+        out = 0;
+        return true;
+    }
+    if (!(scaled < static_cast<float>(std::numeric_limits<int>::max())))
+        return false;
+    out = static_cast<int>(scaled);
+    return true;
+}
+
+} // namespace
+
+MImageCanvas::Shared MImageCanvas::Create(uint32_t width, uint32_t height, uint32_t depth, uint32_t spectrum)
+{
+    auto canvas = Create();
+    canvas->setWidthValue(width);
+    canvas->setHeightValue(height);
+    canvas->setDepthValue(depth);
+    canvas->setSpectrumValue(spectrum);
+    return canvas;
+}
+
+MImageCanvas::ChannelShared MImageCanvas::getChannel(uint64_t) const
+{
+    return MImageMedia::keptImageChannel(*this, getPrivateMImageCanvas()->ImageChannel, m_channelLock);
+}
+
+uint64_t MImageCanvas::getFrameCount(uint64_t) const
+{
+    return getCanvasFrameCountValue();
+}
+
+bool MImageCanvas::hasFrame(uint64_t channel, uint64_t frame) const
+{
+    return frame < getFrameCount(channel);
+}
+
+MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
+{
+    if (const auto fixed = getImage()) {
+        NCore::MessageLog log;
+        auto copy = MImageMedia::copyOf(fixed, &log);
+        if (copy)
+            return copy;
+        report(log.firstError());
+        return MImage::Create();
+    }
+    auto image = MImage::Create();
+    const uint64_t width = static_cast<uint32_t>(getWidthValue());
+    const uint64_t height = static_cast<uint32_t>(getHeightValue());
+    image->setUnscaledWidth(width);
+    image->setUnscaledHeight(height);
+    int w = 0;
+    int h = 0;
+    const uint64_t depth = getDepthValue();
+    const uint64_t spectrum = getSpectrumValue();
+    if (!scaledSide(width, scale, w) || !scaledSide(height, scale, h) ||
+        depth > std::numeric_limits<uint32_t>::max() || spectrum > std::numeric_limits<uint32_t>::max()) {
+        report("a canvas frame of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels at that scale is too large");
+        return image;
+    }
+    if (w == 0 || h == 0 || depth == 0 || spectrum == 0)
+        return image;
+    // A canvas read from a file may state any size: what is allocated is bounded as every reader bounds
+    // it, by the pixel limit, with the usual four channels a pixel.
+    uint64_t pixels = 0;
+    uint64_t values = 0;
+    if (__builtin_mul_overflow(static_cast<uint64_t>(w), static_cast<uint64_t>(h), &pixels) ||
+        __builtin_mul_overflow(pixels, depth, &pixels) || __builtin_mul_overflow(pixels, spectrum, &values) ||
+        pixels > MImage::getPixelLimit() || values > MImage::getPixelLimit() * 4) {
+        report("a canvas frame of " + std::to_string(w) + " x " + std::to_string(h) + " x " +
+               std::to_string(depth) + " pixels of " + std::to_string(spectrum) +
+               " channels is larger than the image size limit");
+        return image;
+    }
+    try {
+        image->initialize(w, h, static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
+        if (float* data = image->getPixels())
+            std::fill(data, data + values, 0.0f);
+    } catch (const std::exception& e) {
+        image->initialize(0, 0, 0, 0);
+        report("no memory for a canvas frame of " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels: " + e.what());
+    }
+    return image;
+}
+
+bool MImageCanvas::setFrame(uint64_t, uint64_t, const MObject::Shared& object)
+{
+    if (getOpenType() != NMedia::Media_OpenWrite)
+        return false;
+    const auto type = object ? object->getType() : nullptr;
+    if (type && type->is(MImage::Class())) {
+        NCore::MessageLog log;
+        if (auto copy = MImageMedia::copyOf(MImage::Cast(object), &log)) {
+            setImage(copy);
+            return true;
+        }
+        report(log.firstError());
+    }
+    setImage(nullptr);
+    return false;
+}
+
+std::shared_ptr<MType> MImageCanvas::getImageType() const
+{
+    return MImage::Class();
+}
+
+NCore::MessageLog MImageCanvas::messages() const
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return m_log;
+}
+
+void MImageCanvas::report(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    // A renderer asks for frames all the time: one account of each failure is enough.
+    for (const auto& message : m_log.all())
+        if (message.text == text)
+            return;
+    m_log.addError(text);
+}
+
+} // namespace NImage

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Core/MessageLog.h"
+#include "Media/MImage.h"
+#include "Media/MMedia.h"
+#include "Media/MMediaChannel.h"
+#include "Process/MAtomicSlot.h"
+#include "Reflection/MSize.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace NImage {
+
+using NReflection::MSize;
+
+#define MImageCanvas_FIELDS(F, C)                                                                            \
+    F(C, ATOMIC_OBJECT, ImageChannel, NMedia::MMediaChannel)                                                 \
+    F(C, ATOMIC_OBJECT, Image, NMedia::MImage)                                                               \
+    F(C, ATOMIC, Width, MSize)                                                                               \
+    F(C, ATOMIC, Height, MSize)                                                                              \
+    F(C, ATOMIC, Depth, MSize)                                                                               \
+    F(C, ATOMIC, Spectrum, MSize)                                                                            \
+    F(C, ATOMIC, CanvasFrameCount, MSize)
+
+// The pixel surface of an image document: the size of the picture being composed and its number of frames,
+// as a media object with one channel of image frames. Every frame it hands out is a new buffer of its own,
+// the caller's to change: blank (all zero) at the canvas size times the scale, or a copy of the fixed image
+// stored in it while it was open for writing. The fixed image is never saved with the project.
+//
+// The workers that compose frames read the canvas while the user interface thread may replace its fields,
+// so every field is read and replaced atomically.
+class MImageCanvas : public NMedia::MMedia
+{
+    ZAVREK_CLASS(MImageCanvas, NMedia::MMedia, MImageCanvas_FIELDS)
+    ZAVREK_ATOMIC_FIELD_STORE
+
+public:
+    using MMedia::Create;
+    // A canvas of these sizes; its frame count stays unset.
+    static Shared Create(uint32_t width, uint32_t height, uint32_t depth, uint32_t spectrum);
+
+    uint64_t getChannelCount() const override { return 1; }
+    ChannelShared getChannel(uint64_t channel) const override;
+    uint64_t getFrameCount(uint64_t channel) const override;
+    bool hasFrame(uint64_t channel, uint64_t frame) const override;
+    // An image that belongs to the caller: a copy of the fixed image, else a zero-filled buffer of the
+    // canvas size times the scale. A buffer that would exceed the pixel limit or the memory gives an image
+    // without buffer, and the reason goes to messages().
+    NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    // Keeps a copy of the image as the fixed image while the canvas is open for writing; anything else
+    // drops the fixed image.
+    bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
+    // A canvas cannot be opened: its open type is set from outside.
+    bool open(NMedia::Media_OpenType) override { return false; }
+    bool close() override { return true; }
+
+    std::shared_ptr<NReflection::MType> getImageType() const;
+
+    // Why frames came out without a buffer. Workers add to it, so this is a copy taken under the lock.
+    NCore::MessageLog messages() const;
+
+private:
+    void report(const std::string& text) const;
+
+    mutable std::mutex m_channelLock;
+    mutable std::mutex m_logLock;
+    mutable NCore::MessageLog m_log;
+};
+
+} // namespace NImage

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ImageModel/MImageMedia.h"
+#include "Reflection/MBoolean.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MString.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace NImage {
+
+using NReflection::MBoolean;
+using NReflection::MString;
+using NReflection::MStringVector;
+
+#define MImageDirMedia_FIELDS(F, C)                                                                          \
+    F(C, ATOMIC, SortByTime, MBoolean)                                                                       \
+    F(C, ATOMIC, FilePattern, MString)                                                                       \
+    F(C, ATOMIC_OBJECT, ImageFiles, MStringVector)
+
+// A folder of image files as one media object: frame i is the i-th image file of the folder, in name
+// order (byte for byte) or, with "SortByTime", oldest first with files of the same time in name order.
+// Only files directly in the folder with one of the image extensions count, and when "FilePattern" is set,
+// only those whose whole name matches it (a case-insensitive POSIX basic expression). The folder is
+// listed once, when the list is empty; the list is never saved.
+//
+// Frames are decoded on every request. The media writes a frame over its file only when the caller
+// opened it for writing, only to a file of a format that can be written, and keeps the file's sample width;
+// the file is replaced only once the new one is whole.
+class MImageDirMedia : public MImageMedia
+{
+    ZAVREK_CLASS(MImageDirMedia, MImageMedia, MImageDirMedia_FIELDS)
+
+public:
+    static constexpr std::size_t MaximumPatternLength = 1024;
+
+    bool initialize() override;
+
+    // The number of listed files for channel 0 (opening the media for reading first), 0 for any other.
+    uint64_t getFrameCount(uint64_t channel) const override;
+    bool hasFrame(uint64_t channel, uint64_t frame) const override;
+    NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
+    // Lists the folder; false, and closed, when it is no folder or holds no image file.
+    bool open(NMedia::Media_OpenType type) override;
+    // Empties the list: the next opening lists the folder again.
+    bool close() override;
+    // The information of the first listed file.
+    bool loadInfo() override;
+
+    // Fills an empty list from the folder; true when the list holds a name.
+    bool scanImageFiles();
+    // The absolute path of the file at the list position, when it exists.
+    bool getImageFilePath(uint64_t frame, std::string& path);
+    // The image extensions, in lower case with their dot: the input extensions of the image file media.
+    static const std::set<std::string>& getImageFileExtensions();
+    // The extensions the media writes frames to: the output extensions of the image file media.
+    static const std::set<std::string>& getWritableExtensions();
+
+    // Why a listing found nothing or a frame was not written. A copy, taken under the media's lock.
+    NCore::MessageLog messages() const;
+
+private:
+    bool openLocked(NMedia::Media_OpenType type);
+    bool scanLocked();
+    bool imageFilePathLocked(uint64_t frame, std::string& path);
+    void keepImageFiles(const std::shared_ptr<MStringVector>& files);
+    void report(const std::string& text);
+
+    mutable std::mutex m_lock;
+    NCore::MessageLog m_log;
+};
+
+} // namespace NImage

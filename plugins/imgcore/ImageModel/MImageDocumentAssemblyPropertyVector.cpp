@@ -1,0 +1,14 @@
+#include "ImageModel/MImageDocumentAssemblyPropertyVector.h"
+
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NImage {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MImageDocumentAssemblyPropertyVector, "MObjectVector", ZAVREK_NO_FIELDS,
+                    type->setIsTranslatable(true);
+                    type->setDecoration(Attribute::UIWidget, MString::Create(std::string("WTabWidget")));)
+
+} // namespace NImage

@@ -1,0 +1,197 @@
+#include "ImageModelTestTypes.h"
+
+#include "ImageModel/MImageCanvas.h"
+#include "ImageModel/MImageDirMedia.h"
+#include "ImageModel/MImageDocument.h"
+#include "ImageModel/MImageFileMedia.h"
+#include "ImageModel/MImageOperationSequence.h"
+#include "ImageModel/MImageTransformOperationSequence.h"
+#include "Media/MMediaChannel.h"
+#include "Media/MMediaDocumentVector.h"
+#include "Media/MMediaFactory.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace ImageModelTest;
+using namespace NImage;
+using NMedia::MMediaFactory;
+
+namespace {
+
+class ImageDocumentTest : public ::testing::Test
+{
+protected:
+    NMedia::MMedia::Shared fileMedia(const std::string& name, unsigned width, unsigned height)
+    {
+        const std::string path = folder / name;
+        EXPECT_TRUE(writePicture(path, width, height, 100));
+        return MMediaFactory::Singleton()->createInputMediaFileObject(path, MMediaFactory::TypeShared());
+    }
+    NMedia::MMedia::Shared folderMedia(const std::string& name, int pictures)
+    {
+        std::filesystem::create_directories(folder / name);
+        for (int i = 0; i < pictures; ++i)
+            EXPECT_TRUE(writePicture(folder / (name + "/" + std::to_string(i) + ".png"), 20, 10, 50));
+        return MMediaFactory::Singleton()->createInputMediaFileObject(folder / name, MImageDirMedia::Class());
+    }
+    // The document the media library makes of the medium, with or without its object layer.
+    static MImageDocument::Shared documentOf(const NMedia::MMedia::Shared& media, bool withLayer)
+    {
+        const auto documents = MMediaFactory::Singleton()->createDocumentsFromMedia(media, withLayer);
+        return documents->getItemCount() == 1 ? MImageDocument::Cast(documents->getItem(0)) : nullptr;
+    }
+    static std::vector<OImageObject::Shared> layers(const MImageDocument::Shared& document)
+    {
+        std::vector<OImageObject::Shared> found;
+        const auto sequence = document->getOperationSequence();
+        for (uint64_t i = 0; i < sequence->getOperationCount(); ++i)
+            if (auto layer = OImageObject::Cast(sequence->getOperation(i)))
+                found.push_back(layer);
+        return found;
+    }
+
+    ZavrekTest::ScratchFolder folder;
+};
+
+} // namespace
+
+TEST_F(ImageDocumentTest, ANewDocumentHasItsSequencesAndNoCanvas)
+{
+    const auto document = MImageDocument::Create();
+    EXPECT_FALSE(document->getCanvas());
+    const auto sequence = MImageOperationSequence::Cast(document->getOperationSequence());
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ(sequence->getModelItem(), document);
+    const auto transforms = MImageTransformOperationSequence::Cast(document->getTransformOperations());
+    ASSERT_TRUE(transforms);
+    EXPECT_EQ(transforms->getOperationCount(), 2u);
+    const auto compose = document->getComposeOperation();
+    ASSERT_TRUE(MComposeImageDocument::Cast(compose));
+    EXPECT_EQ(compose->getOperationSequence(), sequence);
+    EXPECT_EQ(document->getFrameCount(), 1u);
+
+    WithoutType transform("MImageTransform");
+    EXPECT_EQ(MImageDocument::Create()->getTransformOperations()->getOperationCount(), 0u);
+}
+
+TEST_F(ImageDocumentTest, AnImageMediumGivesACanvasOfItsSizeAndALayerThatShowsIt)
+{
+    const auto media = fileMedia("trip.2012.png", 640, 480);
+    ASSERT_TRUE(media);
+    const auto document = documentOf(media, true);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->getNameValue(), "trip.2012");
+    const auto canvas = document->getCanvas();
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->getWidthValue(), 640u);
+    EXPECT_EQ(canvas->getHeightValue(), 480u);
+    EXPECT_EQ(canvas->getDepthValue(), 1u);
+    EXPECT_EQ(canvas->getSpectrumValue(), 4u) << "whatever the source's channels";
+    EXPECT_EQ(canvas->getCanvasFrameCountValue(), 1u);
+    EXPECT_EQ(document->getChannel(), canvas->getChannel(0));
+
+    const auto found = layers(document);
+    ASSERT_EQ(found.size(), 1u);
+    const auto layer = OImageFileObject::Cast(found[0]);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->getNameValue(), "trip.2012");
+    EXPECT_EQ(layer->getMedia(), media);
+    EXPECT_EQ(layer->getImageFile()->getValue(), NMedia::MMediaFile::Cast(media)->getPathValue());
+    EXPECT_TRUE(layer->getEnabledValue());
+    EXPECT_EQ(layer->getPosition()->getAbsoluteMin(), (NCore::Point2D{-6400, -4800}));
+    EXPECT_EQ(layer->getPosition()->getAbsoluteMax(), (NCore::Point2D{6400, 4800}));
+    EXPECT_EQ(layer->getSize()->getAbsoluteMin(), (NCore::Point2D{0, 0}));
+    EXPECT_EQ(layer->getSize()->getAbsoluteMax(), (NCore::Point2D{6400, 4800}));
+    EXPECT_EQ(layer->getSize()->getPercentileDefaultValue(), (NCore::Point2D{100, 100}));
+    EXPECT_TRUE(document->hasLayerFor(media));
+
+    // Set up once: a second call adds nothing.
+    EXPECT_TRUE(document->initializeFromMedia(media->getChannel(0), true));
+    EXPECT_EQ(layers(document).size(), 1u);
+    EXPECT_EQ(document->getCanvas(), canvas);
+
+    // Without the flag: canvas and channel, no layer, and the document's notifications as they were.
+    const auto companion = documentOf(media, false);
+    ASSERT_TRUE(companion);
+    ASSERT_TRUE(companion->getCanvas());
+    EXPECT_TRUE(layers(companion).empty());
+    EXPECT_TRUE(companion->objectBitIsSet(NReflection::OBJECT_NOTIFY_OWNER));
+    EXPECT_TRUE(companion->objectBitIsSet(NReflection::OBJECT_NOTIFY_OBSERVERS));
+}
+
+TEST_F(ImageDocumentTest, AMediumWithoutInformationIsDecodedToLearnItsSize)
+{
+    const std::string path = folder / "plain.jpg";
+    ASSERT_TRUE(writePicture(path, 30, 20, 100));
+    auto media = MImageFileMedia::Create();
+    media->setPath(NReflection::MString::Create(path));
+    media->setNameValue("plain.jpg");
+    ASSERT_FALSE(media->getImageInfo());
+    auto document = MImageDocument::Create();
+    ASSERT_TRUE(document->initializeFromMedia(media->getChannel(0), false));
+    EXPECT_EQ(document->getCanvas()->getWidthValue(), 30u);
+    EXPECT_EQ(document->getCanvas()->getHeightValue(), 20u);
+
+    // A medium whose file is gone gives no canvas; a medium of another kind neither.
+    auto gone = MImageFileMedia::Create();
+    gone->setPath(NReflection::MString::Create(folder / "gone.png"));
+    EXPECT_FALSE(MImageDocument::Create()->initializeFromMedia(gone->getChannel(0), true));
+    EXPECT_FALSE(MImageDocument::Create()->initializeFromMedia(nullptr, true));
+    auto canvas = MImageCanvas::Create(4, 4, 1, 4);
+    EXPECT_FALSE(MImageDocument::Create()->initializeFromMedia(canvas->getChannel(0), true));
+}
+
+TEST_F(ImageDocumentTest, TheFrameCountIsThatOfTheLongestLayer)
+{
+    const auto picture = fileMedia("one.png", 20, 10);
+    const auto twelve = folderMedia("twelve", 12);
+    const auto three = folderMedia("three", 3);
+    const auto five = folderMedia("five", 5);
+    ASSERT_TRUE(picture && twelve && three && five);
+    EXPECT_EQ(documentOf(picture, true)->getFrameCount(), 1u);
+    const auto folderDocument = documentOf(twelve, true);
+    ASSERT_TRUE(folderDocument);
+    EXPECT_EQ(folderDocument->getFrameCount(), 12u);
+    EXPECT_EQ(folderDocument->getCanvas()->getCanvasFrameCountValue(), 12u);
+    const auto layer = OImageDirObject::Cast(layers(folderDocument).at(0));
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->getImageDir()->getValue(), NMedia::MMediaFile::Cast(twelve)->getPathValue());
+
+    const auto both = documentOf(three, true);
+    ASSERT_TRUE(both);
+    auto second = OImageDirObject::Create();
+    second->setMedia(five);
+    ASSERT_TRUE(both->addOperation(second));
+    EXPECT_EQ(both->getFrameCount(), 5u);
+    EXPECT_EQ(documentOf(three, false)->getFrameCount(), 1u) << "no layer, one frame";
+}
+
+TEST_F(ImageDocumentTest, WithoutTheLayerTypeTheDocumentIsMadeWithoutLayer)
+{
+    const auto media = fileMedia("bare.png", 8, 8);
+    ASSERT_TRUE(media);
+    WithoutType missing("OImageFileObject");
+    EXPECT_FALSE(MImageDocument::findLayerType(media));
+    const auto document = documentOf(media, true);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->getCanvas());
+    EXPECT_TRUE(layers(document).empty());
+}
+
+TEST_F(ImageDocumentTest, ABlankCanvasNeedsPixels)
+{
+    auto document = MImageDocument::Create();
+    EXPECT_FALSE(document->initializeCanvas(0, 600));
+    EXPECT_FALSE(document->initializeCanvas(800, 0));
+    EXPECT_FALSE(document->getCanvas());
+    ASSERT_TRUE(document->initializeCanvas(800, 600));
+    const auto canvas = document->getCanvas();
+    EXPECT_EQ(canvas->getWidthValue(), 800u);
+    EXPECT_EQ(canvas->getDepthValue(), 1u);
+    EXPECT_EQ(canvas->getSpectrumValue(), 4u);
+    EXPECT_EQ(canvas->getCanvasFrameCountValue(), 1u);
+    EXPECT_EQ(document->getChannel(), canvas->getChannel(0));
+}
