@@ -25,7 +25,8 @@ HelpBrowser::HelpBrowser(const QString& collectionFile, QWidget* parent) : QWidg
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(splitter);
-    if (path.isEmpty())
+    // The engine would make an empty collection where the named one is missing.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     m_engine = new QHelpEngine(path, this);
     if (!m_engine->setupData())

@@ -3,7 +3,9 @@
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -68,5 +70,18 @@ void TerminationWatch::terminationRequested()
             for (const auto& model : models->getItems())
                 if (model)
                     (void)model->autoSave();
+    // A dialog's own loop would outlast the quit (a message box shown while the start file opens, for
+    // one): each open dialog is answered as if cancelled, the innermost first.
+    for (int tries = 0; tries < 32; ++tries) {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal.data()))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal && modal->isVisible())
+            modal->hide();
+    }
     QCoreApplication::quit();
 }

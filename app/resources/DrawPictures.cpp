@@ -1,6 +1,7 @@
 // Draws the program's placeholder pictures under the names the program's resources give them: the
 // product's logo in four sizes, the splash picture, the three pictures of the style sheet and the
-// information icon of the Help menu. The shipped pictures are assets of their own; these stand in for them
+// information icon of the Help menu, and the default icons of commands and media files that the core's
+// types name. The shipped pictures are assets of their own; these stand in for them
 // so that every name resolves. Writes a file only when its content changed, so that the resource bundle is
 // rebuilt only then.
 
@@ -157,6 +158,41 @@ QImage information()
     return image;
 }
 
+// The default icon of a command: a play mark in a rounded square.
+QImage command()
+{
+    QImage image = blank(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x1e, 0x1e, 0x1e));
+    painter.setBrush(QColor(0x5a, 0x5a, 0x5a));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xa0, 0xcc, 0x2f));
+    const QPointF mark[] = {{6, 4.5}, {11.5, 8}, {6, 11.5}};
+    painter.drawPolygon(mark, 3);
+    return image;
+}
+
+// The default icon of a media file: a page with a folded corner and a small picture on it.
+QImage mediaFile()
+{
+    QImage image = blank(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.setBrush(QColor(0xf1, 0xf1, 0xf1));
+    const QPointF page[] = {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}};
+    painter.drawPolygon(page, 5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x3d, 0x7e, 0xc8));
+    painter.drawRect(QRectF(5, 8, 6, 4));
+    painter.setBrush(QColor(0xa0, 0xcc, 0x2f));
+    const QPointF hill[] = {{5, 12}, {7.5, 9}, {11, 12}};
+    painter.drawPolygon(hill, 3);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +212,8 @@ int main(int argc, char** argv)
     ok = writeIfChanged(root + "qss/down_arrow.png", downArrow()) && ok;
     ok = writeIfChanged(root + "qss/handle.png", handle()) && ok;
     ok = writeIfChanged(root + "icons/icons/information.png", information()) && ok;
+    ok = writeIfChanged(root + "icons/command.png", command()) && ok;
+    ok = writeIfChanged(root + "icons/media-file.png", mediaFile()) && ok;
     if (!ok)
         std::fprintf(stderr, "tarne-draw-pictures: could not write below %s\n", argv[1]);
     return ok ? 0 : 1;
