@@ -42,6 +42,9 @@ HelpBrowser::HelpBrowser(const QString& collectionFile, QWidget* parent) : QWidg
             [this](const QUrl& link) { m_content->setSource(link); });
 
     QHelpIndexWidget* index = m_engine->indexWidget();
+    // The index has no page of its own here, so nothing else would own it: it goes with the browser.
+    index->setParent(this);
+    index->hide();
     index->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(index, &QHelpIndexWidget::documentActivated, m_content, &HelpContent::openLink);
     connect(index, &QHelpIndexWidget::documentsActivated, m_content, &HelpContent::openLinks);
