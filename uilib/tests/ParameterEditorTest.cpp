@@ -29,6 +29,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace NProcess;
 using namespace NReflection;
@@ -260,6 +262,75 @@ TEST_F(RealParameterEditor, RunnableWidgetListsItsParametersInFieldOrder)
     list->show();
     EXPECT_FALSE(ZavrekTest::renderToPng(list, "parameter-list").isEmpty());
     delete runnable;
+}
+
+// Which parts of a row the list lays out, and where, as the fields ask: without a label the slider starts
+// in the first column; without a value box the slider takes its column; without a slider the value box
+// takes the slider's.
+TEST_F(RealParameterEditor, RowsLeaveOutWhatTheFieldsAskToBeLeftOut)
+{
+    const struct
+    {
+        const char* name;
+        const char* attribute;
+        std::vector<int> label, slider, value; // row, column, span; -1 when not in the grid
+    } cases[] = {
+        {"everything", nullptr, {0, 0, 1}, {0, 1, 1}, {0, 2, 1}},
+        {"no label", Attribute::UINoLabel, {-1, -1, 0}, {0, 0, 2}, {0, 2, 1}},
+        {"no value", Attribute::UINoValue, {0, 0, 1}, {0, 1, 2}, {-1, -1, 0}},
+        {"no slider", Attribute::UINoSlider, {0, 0, 1}, {-1, -1, 0}, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto probe = EditorProbeEffect::Create();
+        if (c.attribute)
+            ASSERT_TRUE(probe->setFieldProperty("Ratio", c.attribute, MBoolean::Create(true)));
+        std::unique_ptr<ProcessUi::UiRunnableWidget> runnable(
+            qobject_cast<ProcessUi::UiRunnableWidget*>(CoreUi::WObjectFactory::Singleton()->instantiateWidget(
+                ProcessUi::WRunnableWidget::Class(), nullptr, probe)));
+        ASSERT_TRUE(runnable);
+        ProcessUi::UiParameterWidgetList* list = runnable->getParameterList();
+        auto* ratio = qobject_cast<UiRealParameter*>(list->findParameterWidget("Ratio"));
+        ASSERT_TRUE(ratio);
+        QGridLayout* grid = list->grid();
+        auto cellOf = [grid](QWidget* widget) {
+            int row = -1, column = -1, rows = 0, columns = 0;
+            const int index = widget ? grid->indexOf(widget) : -1;
+            if (index >= 0)
+                grid->getItemPosition(index, &row, &column, &rows, &columns);
+            return std::vector<int>{row, column, columns};
+        };
+        EXPECT_EQ(cellOf(ratio->getLabel()), c.label);
+        EXPECT_EQ(cellOf(ratio->slider()), c.slider);
+        EXPECT_EQ(cellOf(ratio->valueBox()), c.value);
+    }
+}
+
+// An editor of a loose operation, with no project behind it, writes its values and records nothing; an
+// editor hears only of its own parameter.
+TEST_F(RealParameterEditor, WithoutAProjectEditsAreWrittenButNotRecorded)
+{
+    auto loose = EditorProbeEffect::Create();
+    auto factory = CoreUi::WObjectFactory::Singleton();
+    std::unique_ptr<UiRealParameter> widget(qobject_cast<UiRealParameter*>(factory->instantiateWidget(
+        factory->findWidgetType(loose->getRatio(), Attribute::UIWidget, ProcessUi::WParameterWidget::Class()),
+        nullptr, loose->getRatio())));
+    ASSERT_TRUE(widget);
+    QSlider* slider = widget->slider();
+    slider->setSliderDown(true);
+    slider->setValue(-250);
+    slider->setSliderDown(false);
+    EXPECT_FLOAT_EQ(loose->getRatio()->getValue(), -2.5f);
+    EXPECT_FALSE(canUndo());
+
+    // A sibling's change leaves this editor's controls as they are.
+    loose->getAmount()->setValue(80.0);
+    EXPECT_EQ(widget->slider(), slider);
+    EXPECT_EQ(slider->value(), -250);
+    // Its own parameter's change reaches the controls.
+    loose->getRatio()->setValue(1.25f);
+    EXPECT_EQ(slider->value(), 125);
+    EXPECT_DOUBLE_EQ(widget->valueBox()->value(), 1.25);
 }
 
 } // namespace
