@@ -49,9 +49,9 @@ namespace {
 
 constexpr int kBuildNumber = 1;
 constexpr const char* kShortCopyright = "(c) Zavrek. All rights reserved.";
-constexpr const char* kCopyright =
-    "Copyright (c) Zavrek. All rights reserved. Zavrek TARNE uses Qt, boost, zlib, OpenSSL, CImg, libpng, "
-    "libjpeg-turbo, libtiff, OpenEXR, giflib, LibRaw and libcurl under their own licences.";
+// The libraries and their licences are named in the licence agreement below it; the About box gives the
+// notice two lines.
+constexpr const char* kCopyright = "Copyright (c) Zavrek. All rights reserved.";
 constexpr const char* kLogo = ":/images/zavrek-tarne-64x64";
 constexpr const char* kSplash = ":/images/zavrek-tarne-splash.png";
 constexpr unsigned long kSplashSeconds = 4;
