@@ -1,0 +1,221 @@
+#include "Tarne/TarneStartup.h"
+
+#include "Core/Configuration.h"
+#include "CoreUi/WObjectFactory.h"
+#include "Media/PMedia.h"
+#include "MediaUi/PMediaUi.h"
+#include "Model/MApplication.h"
+#include "Process/MProcess.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MVersion.h"
+#include "Runtime/MPackageManager.h"
+#include "Runtime/MProduct.h"
+#include "Runtime/MProductManager.h"
+#include "Runtime/MRuntime.h"
+#include "Serialization/MSerializerFactory.h"
+#include "Tarne/PTarne.h"
+#include "Tarne/ProductUpdate.h"
+#include "Tarne/TerminationWatch.h"
+#include "Tarne/UiApplication.h"
+#include "Tarne/UiTarneApplication.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#ifndef ZAVREK_TARNE_VERSION
+#define ZAVREK_TARNE_VERSION "1.0.0"
+#endif
+#ifndef ZAVREK_TARNE_BUILD_DATE
+#define ZAVREK_TARNE_BUILD_DATE "2024-01-01"
+#endif
+
+// The resource bundle is compiled into the program's static library; it is registered by hand.
+static void registerTarneResources()
+{
+    Q_INIT_RESOURCE(tarne);
+}
+
+namespace NTarne {
+
+using namespace NReflection;
+
+namespace {
+
+constexpr int kBuildNumber = 1;
+constexpr const char* kShortCopyright = "(c) Zavrek. All rights reserved.";
+// The libraries and their licences are named in the licence agreement below it; the About box gives the
+// notice two lines.
+constexpr const char* kCopyright = "Copyright (c) Zavrek. All rights reserved.";
+constexpr const char* kLogo = ":/images/zavrek-tarne-64x64";
+constexpr const char* kSplash = ":/images/zavrek-tarne-splash.png";
+constexpr unsigned long kSplashSeconds = 4;
+
+NCore::Version productVersion()
+{
+    NCore::Version version;
+    (void)MVersion::parseVersion(ZAVREK_TARNE_VERSION, version);
+    return version;
+}
+
+std::shared_ptr<MProduct> createProduct(const std::string& settingsFile)
+{
+    auto product = MRuntime::Singleton()->getProductManager()->createProduct(
+        TarneStartup::ProductName, TarneStartup::ProductTitle, productVersion(), TarneStartup::Components);
+    product->setBuildNumberValue(kBuildNumber);
+    product->setBuildDateValue(ZAVREK_TARNE_BUILD_DATE);
+    product->setShortCopyrightValue(kShortCopyright);
+    product->setCopyrightValue(kCopyright);
+    product->setLogoValue(kLogo);
+    product->setSplashValue(kSplash);
+    // The update check asks only the site the settings name; without one there is no check at all.
+    product->setWebsiteValue(
+        ProductUpdate::readUpdateSite(QString::fromStdString(settingsFile)).toStdString());
+    const std::string install = product->getProductInstallDir();
+    product->setLicenseFileValue(install.empty() ? std::string() : install + "Licenses/license.txt");
+    return product;
+}
+
+void applyStyleSheet(QApplication& application)
+{
+    QFile file(QStringLiteral(":/qss/application.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    application.setStyleSheet(QString::fromLatin1(file.readAll()));
+}
+
+} // namespace
+
+std::string TarneStartup::missingSettingsMessage()
+{
+    const std::string expected =
+        NCore::Configuration::getUserDataDir() + ProductName + "/" + ProductName + ".ini";
+    return std::string("Zavrek TARNE cannot start: its settings file ") +
+           (expected.size() > 1 ? expected : std::string("~/.config/Zavrek/TARNE/TARNE.ini")) +
+           " is missing.\nInstall the program with scripts/run.sh, which writes it, or write it yourself "
+           "with "
+           "the lines\n  [General]\n  InstallDir=<the absolute installation folder>\n";
+}
+
+int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
+{
+    auto step = [&hooks](const char* key) {
+        if (hooks.stepStarted)
+            hooks.stepStarted(QString::fromLatin1(key));
+    };
+
+    // Step 1: Qt 6 reads C strings as UTF-8 and paths are passed to the system as they are.
+    const std::string settingsFile = NCore::Configuration::getProductConfigFile(ProductName);
+    if (settingsFile.empty()) {
+        std::fputs(missingSettingsMessage().c_str(), stderr);
+        return NoSettingsExitCode;
+    }
+    if (NCore::Configuration::readInstallDir(settingsFile).empty())
+        std::fprintf(
+            stderr,
+            "Zavrek TARNE: %s names no absolute installation folder (General.InstallDir); no plug-in "
+            "is loaded.\n",
+            settingsFile.c_str());
+
+    MRuntime::enableNotifications(false);
+    auto runtime = MRuntime::Singleton();
+    auto product = createProduct(settingsFile);
+
+    registerTarneResources();
+    int exitCode = 0;
+    {
+        UiApplication application(argc, argv, product);
+        if (hooks.applicationCreated)
+            hooks.applicationCreated(application);
+        TerminationWatch watch;
+        QCoreApplication::processEvents();
+        application.showSplash();
+        auto message = [&application, &step](const char* key) {
+            step(key);
+            application.showSplashMessage(QObject::tr(key) + QStringLiteral("..."));
+        };
+
+        message("Loading Core Libraries");
+        (void)MObjectFactory::Singleton()->defineTypes(runtime);
+        message("Loading Core GUI");
+        (void)CoreUi::WObjectFactory::Singleton()->defineTypes(runtime);
+        message("Loading Media Libraries");
+        (void)NMedia::PMedia::definePackage(runtime, true);
+        message("Loading Media GUI");
+        (void)MediaUi::PMediaUi::definePackage(runtime, true);
+        message("Loading Plug-ins");
+        (void)MPackageManager::Singleton()->loadPlugins(product, false);
+        message("Initializing Components");
+        (void)MPackageManager::Singleton()->loadComponents(PluginComponents);
+        (void)PTarne::definePackage(runtime, true);
+
+        auto serializers = MSerializerFactory::Singleton();
+        for (const char* alias : {"tarne", "qot", "qop"})
+            (void)serializers->defineSerializerAlias(alias, "qoz");
+        MRuntime::enableNotifications(true);
+        QApplication::setQuitOnLastWindowClosed(false);
+
+        step("Creating Application");
+        auto model = NModel::MApplication::Singleton("MTarneApplication");
+        applyStyleSheet(application);
+
+        QPointer<QWidget> mainWidget;
+        bool ranLoop = false;
+        try {
+            step("Creating Main Window");
+            mainWidget = CoreUi::WObjectFactory::Singleton()->createMainWidget(
+                NModel::MApplication::Singleton("MTarneApplication"));
+            if (mainWidget) {
+                const bool withFile = argc == 2;
+                if (withFile)
+                    message("Loading file");
+                else if (application.hasSplash())
+                    QThread::sleep(kSplashSeconds);
+                message("Checking for updates");
+                if (product->getWebsiteValue().empty()) {
+                    // No update site: nothing to ask.
+                } else if (auto offered = product->checkProductUpdate()) {
+                    (void)offered;
+                    ProductUpdate dialog(product, mainWidget);
+                    if (application.hasSplash())
+                        application.getSplashScreen().finish(mainWidget);
+                    dialog.showIfAvailable();
+                }
+                if (application.hasSplash())
+                    application.getSplashScreen().finish(mainWidget);
+                step("Opening");
+                if (auto* applicationWidget = qobject_cast<UiTarneApplication*>(mainWidget.data()))
+                    (void)applicationWidget->openStartupFile(withFile ? QString::fromLocal8Bit(argv[1])
+                                                                      : QString());
+                if (hooks.eventLoopStarted)
+                    QTimer::singleShot(0, mainWidget.data(),
+                                       [&hooks, &mainWidget] { hooks.eventLoopStarted(mainWidget.data()); });
+                ranLoop = true;
+                if (!TerminationWatch::wasRequested())
+                    exitCode = QApplication::exec();
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "Zavrek TARNE: %s\n", error.what());
+            exitCode = FailureExitCode;
+        }
+
+        if (ranLoop || exitCode == FailureExitCode) {
+            if (auto& current = NModel::MApplication::Singleton(std::string()))
+                (void)current->shutdown();
+            // Windows closed by the last events are let go before the background work ends.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            (void)NProcess::MProcess::terminateAllProcesses();
+        }
+        delete mainWidget.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (void)model;
+    }
+    return exitCode;
+}
+
+} // namespace NTarne

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+class UiApplication;
+
+namespace NTarne {
+
+// The program's start-up, event loop and shutdown, in the order the program runs them. Tests and
+// benchmarks run the same steps in their own process and look in through the hooks.
+class TarneStartup
+{
+public:
+    struct Hooks
+    {
+        // Right after the application object is made.
+        std::function<void(UiApplication&)> applicationCreated;
+        // Before the work of each start-up step named by its splash message key; called whether or not
+        // the splash is shown.
+        std::function<void(const QString& key)> stepStarted;
+        // Once the event loop runs, with the main widget.
+        std::function<void(QWidget*)> eventLoopStarted;
+    };
+
+    // The exit code when the program is refused: no settings file.
+    static constexpr int NoSettingsExitCode = 2;
+    // The exit code when a standard exception ends the start-up or the event loop.
+    static constexpr int FailureExitCode = 3;
+
+    static int run(int argc, char** argv, const Hooks& hooks = Hooks());
+
+    // What the program says when it has no settings file, naming the file it looks for.
+    static std::string missingSettingsMessage();
+
+    static constexpr const char* ProductName = "TARNE";
+    static constexpr const char* ProductTitle = "ZAVREK TARNE";
+    static constexpr const char* Components =
+        "ZavrekCore,ZavrekCoreUi,ZavrekImageCore,ZavrekVideoCore,ZavrekImageEffects,ZavrekImagePaint,"
+        "ZavrekImageEditor";
+    static constexpr const char* PluginComponents =
+        "ZavrekImageCore,ZavrekVideoCore,ZavrekImageEffects,ZavrekImagePaint,ZavrekImageEditor";
+};
+
+} // namespace NTarne

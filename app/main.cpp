@@ -1,0 +1,6 @@
+#include "Tarne/TarneStartup.h"
+
+int main(int argc, char** argv)
+{
+    return NTarne::TarneStartup::run(argc, argv);
+}

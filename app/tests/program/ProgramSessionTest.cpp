@@ -1,0 +1,462 @@
+// The program as a user meets it: started on an installation laid out as the install step makes it, with a
+// picture named on its command line; then New, Save As, Close, Open Recent, About and Quit through the menus
+// of its windows; the saved project reads back as it was saved. Runs under Xvfb where the test script starts
+// one, else offscreen. Screenshots of the main window and the about box go to the build folder.
+
+#include "ProgramFixture.h"
+#include "QobText.h"
+
+#include "Command/CCloseModel.h"
+#include "Command/CNewModel.h"
+#include "Command/COpenRecentModel.h"
+#include "Command/CSaveModel.h"
+#include "CoreUi/UiAction.h"
+#include "Model/MApplication.h"
+#include "Model/MDocumentAssembly.h"
+#include "Reflection/MObjectFactory.h"
+#include "Runtime/MPackageManager.h"
+#include "Serialization/MSerializerFactory.h"
+#include "Tarne/About.h"
+#include "Tarne/MTarneModel.h"
+#include "Tarne/MainWindow.h"
+#include "Tarne/TarneStartup.h"
+#include "Tarne/UiApplication.h"
+#include "Tarne/UiTarneApplication.h"
+#include "Tarne/UiTarneModelWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using TarneTest::qobText;
+
+using NTarne::MTarneModel;
+using NTarne::UiTarneApplication;
+using NTarne::UiTarneModelWindow;
+
+// Answers modal windows from inside their event loops: the next expected one goes to the step queued for
+// it; a message box nobody expected is noted and dismissed, so that a run never hangs on one.
+class ModalAnswers : public QObject
+{
+public:
+    ModalAnswers()
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswers::poll);
+        m_timer.start();
+    }
+    void expect(std::function<bool(QWidget*)> step) { m_steps.push_back(std::move(step)); }
+    bool allAnswered() const { return m_steps.empty(); }
+    const QStringList& unexpected() const { return m_unexpected; }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_last)
+            return;
+        m_last = modal;
+        // The window may be gone by the next turn: a box its owner closes itself is forgotten then too.
+        QTimer::singleShot(0, this, [this, watched = QPointer<QWidget>(modal)] {
+            QWidget* modal = watched.data();
+            if (!modal) {
+                m_last = nullptr;
+                return;
+            }
+            // The step may wait in an event loop of its own: it is taken off the queue while it runs, and
+            // the window stays the one seen, so that it is not answered twice.
+            if (!m_steps.empty()) {
+                auto step = std::move(m_steps.front());
+                m_steps.erase(m_steps.begin());
+                const bool answered = step(modal);
+                if (watched == m_last)
+                    m_last = nullptr;
+                if (answered)
+                    return;
+                m_steps.insert(m_steps.begin(), std::move(step));
+            } else {
+                m_last = nullptr;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_unexpected.append(box->text());
+                if (QAbstractButton* button =
+                        box->escapeButton() ? box->escapeButton() : box->defaultButton())
+                    button->click();
+                else
+                    box->reject();
+            }
+        });
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    std::vector<std::function<bool(QWidget*)>> m_steps;
+    QStringList m_unexpected;
+};
+
+QString shotFolder()
+{
+    QDir().mkpath(QStringLiteral(ZAVREK_SHOT_DIR));
+    return QStringLiteral(ZAVREK_SHOT_DIR);
+}
+
+// A picture of the window as the screen shows it where there is a screen, else as the widget paints.
+QString saveShot(QWidget* window, const QString& name)
+{
+    QPixmap picture;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && window->screen())
+        picture = window->screen()->grabWindow(window->winId());
+    if (picture.isNull())
+        picture = window->grab();
+    const QString file = shotFolder() + "/" + name;
+    return picture.save(file) ? file : QString();
+}
+
+NTarne::MTarneModel::Shared projectOf(UiTarneModelWindow* window)
+{
+    return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
+}
+
+std::vector<std::string> documentNames(const MTarneModel::Shared& project)
+{
+    std::vector<std::string> names;
+    auto compositions = project ? project->getModelCompositions() : nullptr;
+    auto composition = compositions ? compositions->getItem(0) : nullptr;
+    for (const auto& assembly :
+         composition ? composition->getAssemblyValues() : std::vector<NModel::MDocumentAssembly::Shared>())
+        for (uint64_t i = 0; assembly && i < assembly->getDocumentCount(); ++i)
+            if (auto document = assembly->getDocument(i))
+                names.push_back(document->getNameValue());
+    return names;
+}
+
+QStringList menuTitles(QMainWindow* window)
+{
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+bool isCommandOf(QAction* action, const char* className)
+{
+    auto* uiAction = qobject_cast<CoreUi::UiAction*>(action);
+    auto command = uiAction ? uiAction->getCommand() : nullptr;
+    auto type = NReflection::MObjectFactory::findClass(className);
+    return command && type && command->getType()->is(type);
+}
+
+// Opens the menu as a user would and clicks the entry; an entry in a submenu is reached through it.
+bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::function<bool(QAction*)>& wanted)
+{
+    auto* menu = window->findChild<QMenu*>(QString::fromLatin1(menuName));
+    if (!menu)
+        return false;
+    menu->popup(window->mapToGlobal(QPoint(20, 20)));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    QMenu* target = menu;
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+        if (wanted(action))
+            entry = action;
+    if (!entry) {
+        for (QAction* action : menu->actions()) {
+            QMenu* sub = action->menu();
+            if (!sub)
+                continue;
+            for (QAction* inner : sub->actions())
+                if (wanted(inner)) {
+                    // Opened from the keyboard: a click on a submenu's entry only arms its hover delay.
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Right);
+                    if (!QTest::qWaitForWindowExposed(sub))
+                        return false;
+                    target = sub;
+                    entry = inner;
+                    break;
+                }
+            if (entry)
+                break;
+        }
+    }
+    if (!entry) {
+        menu->hide();
+        return false;
+    }
+    // An entry follows its command's state within the beat of the actions (a second), as a user sees it.
+    if (!QTest::qWaitFor([entry] { return entry->isEnabled(); }, 3000)) {
+        menu->hide();
+        return false;
+    }
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->actionGeometry(entry).center());
+    return true;
+}
+
+auto byCommand(const char* className)
+{
+    return [className](QAction* action) { return isCommandOf(action, className); };
+}
+
+// The text without the project's own identity, the first identity line of the text.
+std::string withoutProjectIdentity(std::string text)
+{
+    const auto start = text.find("\tUUID::=");
+    if (start != std::string::npos)
+        text.erase(start, text.find('\n', start) - start);
+    return text;
+}
+
+// Answers a file dialog as a user does: the folder first, then the name typed in the name field.
+std::function<bool(QWidget*)> chooseFile(const std::string& path)
+{
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return false;
+        const QFileInfo target(QString::fromStdString(path));
+        dialog->setDirectory(target.absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return false;
+        name->setText(target.fileName());
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+}
+
+class Thrower : public QObject
+{
+protected:
+    bool event(QEvent*) override { throw std::runtime_error("a handler failed"); }
+};
+
+} // namespace
+
+TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
+{
+    TarneTest::ProgramEnvironment environment;
+    const std::string picture = environment.writePicture("harbour.png", 64, 48);
+    const std::string saved = environment.path("Projects/harbour.tarne");
+    std::filesystem::create_directories(environment.path("Projects"));
+
+    QStringList splashMessages;
+    QStringList steps;
+    std::unique_ptr<ModalAnswers> answers;
+    std::string savedText;
+    std::string reopenedText;
+    std::vector<std::string> namesAtSave;
+    std::vector<std::string> namesReopened;
+    bool scenarioRan = false;
+
+    NTarne::TarneStartup::Hooks hooks;
+    hooks.applicationCreated = [&](UiApplication& application) {
+        EXPECT_TRUE(application.hasSplash());
+        QObject::connect(&application.getSplashScreen(), &QSplashScreen::messageChanged,
+                         [&](const QString& message) { splashMessages.append(message); });
+        answers = std::make_unique<ModalAnswers>();
+    };
+    hooks.stepStarted = [&](const QString& key) { steps.append(key); };
+    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
+        scenarioRan = true;
+        auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
+        ASSERT_TRUE(application);
+        ASSERT_EQ(application->windows().size(), 1);
+        UiTarneModelWindow* first = application->windows().first();
+        MainWindow* window = first->mainWindow();
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(menuTitles(window), QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
+        EXPECT_EQ(window->windowTitle().left(8), QStringLiteral("TARNE - "));
+        // The picture of the command line became a document of the new project.
+        EXPECT_EQ(documentNames(projectOf(first)), std::vector<std::string>({"harbour"}));
+
+        // A handler that throws does not end the program.
+        Thrower thrower;
+        QEvent event(QEvent::User);
+        EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+
+        QTest::qWait(300);
+        EXPECT_FALSE(saveShot(window, "tarne-main-window.png").isEmpty());
+
+        // New: a second project in a window of its own.
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewModel")));
+        ASSERT_EQ(application->windows().size(), 2);
+        UiTarneModelWindow* second = application->windows().last();
+        EXPECT_TRUE(documentNames(projectOf(second)).empty());
+
+        // Save As on the first project, through its file dialog.
+        answers->expect(chooseFile(saved));
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
+        EXPECT_TRUE(answers->allAnswered());
+        // The save runs as a task of its own: the file is there once it has ended.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 10000));
+        auto project = projectOf(first);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->getPathValue(), saved);
+        EXPECT_FALSE(project->getModifiedValue());
+        savedText = qobText(project);
+        namesAtSave = documentNames(project);
+        QTest::qWait(1100);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("TARNE - harbour"));
+
+        // Close: the saved project goes with its window; the other stays.
+        QPointer<MainWindow> closing = window;
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CCloseModel")));
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.isNull());
+        ASSERT_EQ(application->windows().size(), 1);
+        EXPECT_EQ(application->windows().first(), second);
+
+        // Opening runs as a task: the window shows the project once it has ended.
+        auto showsSaved = [&] {
+            auto shown = projectOf(application->windows().value(0));
+            return shown && shown->getPathValue() == saved;
+        };
+
+        // Open in the remaining window, through its file dialog: the saved project comes back into the
+        // empty one's place.
+        answers->expect(chooseFile(saved));
+        ASSERT_TRUE(clickMenuEntry(second->mainWindow(), "menuFile", byCommand("COpenModel")));
+        EXPECT_TRUE(answers->allAnswered());
+        ASSERT_TRUE(QTest::qWaitFor(showsSaved, 10000));
+        ASSERT_EQ(application->windows().size(), 1);
+        auto opened = projectOf(application->windows().first());
+        EXPECT_EQ(qobText(opened), savedText);
+
+        // Close it, and Open Recent brings it back once more.
+        ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuFile",
+                                   byCommand("CCloseModel")));
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(application->windows().size(), 1);
+        EXPECT_TRUE(projectOf(application->windows().first())->getPathValue().empty());
+        ASSERT_TRUE(
+            clickMenuEntry(application->windows().first()->mainWindow(), "menuFile", [&](QAction* action) {
+                return isCommandOf(action, "COpenRecentModel") &&
+                       action->text().endsWith(QString::fromStdString(saved));
+            }));
+        ASSERT_TRUE(QTest::qWaitFor(showsSaved, 10000));
+        ASSERT_EQ(application->windows().size(), 1);
+        auto reopened = projectOf(application->windows().first());
+        reopenedText = qobText(reopened);
+        namesReopened = documentNames(reopened);
+
+        // About, from the Help menu, pictured before it closes.
+        answers->expect([&](QWidget* modal) {
+            auto* about = qobject_cast<About*>(modal);
+            if (!about)
+                return false;
+            EXPECT_EQ(about->size(), QSize(600, 400));
+            EXPECT_TRUE(about->windowTitle().startsWith("ZAVREK TARNE 1.0.0 - 64 bit (Build "));
+            EXPECT_TRUE(about->licenseText().contains("licence agreement"));
+            QTest::qWait(200);
+            EXPECT_FALSE(saveShot(about, "tarne-about.png").isEmpty());
+            QTest::keyClick(about, Qt::Key_Escape);
+            return true;
+        });
+        ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuHelp",
+                                   [](QAction* action) { return action->text().startsWith("&About "); }));
+        EXPECT_TRUE(answers->allAnswered());
+
+        ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuFile",
+                                   [](QAction* action) { return action->text() == "&Quit"; }));
+    };
+    hooks.eventLoopStarted = [&](QWidget* mainWidget) {
+        scenario(mainWidget);
+        // A step that failed leaves the rest undone: the run still ends instead of waiting for a user.
+        QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    };
+
+    const std::string program = "tarne";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(picture.c_str()),
+                               nullptr};
+    const int exitCode = NTarne::TarneStartup::run(2, argv.data(), hooks);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(scenarioRan);
+
+    EXPECT_EQ(splashMessages,
+              QStringList({"Loading Core Libraries...", "Loading Core GUI...", "Loading Media Libraries...",
+                           "Loading Media GUI...", "Loading Plug-ins...", "Initializing Components...",
+                           "Loading file...", "Checking for updates..."}));
+    // The plug-ins of the installation were loaded: the image document types exist.
+    EXPECT_TRUE(NReflection::MObjectFactory::findClass("MImageDocument"));
+    EXPECT_TRUE(NReflection::MObjectFactory::findClass("MTarneModel"));
+
+    ASSERT_FALSE(savedText.empty());
+    EXPECT_EQ(namesReopened, namesAtSave);
+    // A project file opened once more in the same run gets an identity of its own, so that the two never
+    // share an autosave file; everything else reads back as saved.
+    EXPECT_EQ(withoutProjectIdentity(reopenedText), withoutProjectIdentity(savedText));
+    NReflection::MObject::Shared read;
+    ASSERT_TRUE(NReflection::MSerializerFactory::Singleton()->read(saved, read, nullptr, nullptr));
+    EXPECT_EQ(qobText(read), savedText);
+
+    // Shutdown saved the preferences and the command history.
+    EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "Preferences.qor"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "History.qoh"));
+    if (answers) {
+        EXPECT_TRUE(answers->unexpected().isEmpty() ||
+                    answers->unexpected().join("\n").contains("No object type shows"))
+            << answers->unexpected().join("\n").toStdString();
+    }
+    answers.reset();
+}
+
+// The program as installed, in a process of its own, started on a picture: a stop request ends it in order,
+// with its preferences and command history saved.
+TEST(ProgramProcess, StartsOnAPictureAndStopsInOrderWhenAsked)
+{
+    TarneTest::ProgramEnvironment environment;
+    const std::string picture = environment.writePicture("dock.png", 32, 32);
+    const std::string userData = environment.userDataDir();
+    bool started = false;
+    auto result = TarneTest::runProgram({picture}, 60000, [&](int pid) {
+        // The user's folder is made as the application model is set up; the window follows soon after.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!started && std::chrono::steady_clock::now() < end) {
+            started = std::filesystem::is_directory(userData);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::kill(pid, SIGTERM);
+    });
+    EXPECT_TRUE(started) << result.errorOutput;
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_TRUE(std::filesystem::is_regular_file(userData + "History.qoh")) << result.errorOutput;
+    EXPECT_TRUE(std::filesystem::is_regular_file(userData + "Preferences.qor")) << result.errorOutput;
+}
+
+TEST(ProgramProcess, WithoutASettingsFileSaysWhichFileIsMissingAndFails)
+{
+    TarneTest::ProgramEnvironment environment(false);
+    const auto result = TarneTest::runProgram({}, 30000);
+    EXPECT_EQ(result.exitCode, NTarne::TarneStartup::NoSettingsExitCode);
+    EXPECT_NE(result.errorOutput.find(environment.settingsFile()), std::string::npos) << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find("InstallDir="), std::string::npos) << result.errorOutput;
+    // Nothing was made on the way out.
+    EXPECT_FALSE(std::filesystem::exists(environment.userDataDir()));
+}
