@@ -2,17 +2,60 @@
 
 #include <QFileDialog>
 
+class QLabel;
+
 namespace ModelUi {
+
+class MyProxyModel;
 
 // The file dialog of the program's choosers. It is always Qt's own dialog, never the platform's: the
 // choosers reach into its views (the several-folders chooser makes them multi-selecting), which a
-// platform dialog does not have.
+// platform dialog does not have. Under the file list a preview panel shows a picture of the current file
+// or folder with its size, creation date and pixel dimensions; the list shows thumbnails of image files,
+// made by the background thumbnail thread.
 class WFileDialog : public QFileDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr int PreviewWidth = 128;
+    static constexpr int PreviewHeight = 64;
+
     WFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+
+    MyProxyModel* thumbnailModel() const { return m_proxy; }
+    QLabel* previewLabel() const { return m_preview; }
+    QLabel* sizeCaption() const { return m_sizeCaption; }
+    QLabel* dateCaption() const { return m_dateCaption; }
+    QLabel* dimensionCaption() const { return m_dimensionCaption; }
+    QLabel* sizeValue() const { return m_sizeValue; }
+    QLabel* dateValue() const { return m_dateValue; }
+    QLabel* dimensionValue() const { return m_dimensionValue; }
+
+    // "1.5 MB", "1.0 KB" or "512 Bytes".
+    static QString sizeText(qint64 bytes);
+    // The creation time in the system's short format; the last change where the file system keeps no
+    // creation time.
+    static QString dateText(const QFileInfo& info);
+    // The width of a view box as a percentage of its height ("300%"); empty for an empty view box.
+    static QString ratioText(const QSize& viewBox);
+
+protected slots:
+    void OnCurrentChanged(const QString& path);
+
+private:
+    void buildPreviewPanel();
+    void showFolder(const QFileInfo& info);
+    void showFile(const QFileInfo& info);
+
+    MyProxyModel* m_proxy = nullptr;
+    QLabel* m_preview = nullptr;
+    QLabel* m_sizeCaption = nullptr;
+    QLabel* m_dateCaption = nullptr;
+    QLabel* m_dimensionCaption = nullptr;
+    QLabel* m_sizeValue = nullptr;
+    QLabel* m_dateValue = nullptr;
+    QLabel* m_dimensionValue = nullptr;
 };
 
 } // namespace ModelUi

@@ -53,6 +53,12 @@ bool UiAbstractParameterWidget::nearlyEqual(double a, double b)
 
 void UiAbstractParameterWidget::writeInTransaction(const std::function<void()>& write)
 {
+    inTransaction(write);
+    emit parameterValueChanged();
+}
+
+void UiAbstractParameterWidget::inTransaction(const std::function<void()>& write)
+{
     auto descriptor = getAbstractParameterWidget();
     MObject::Shared model = getModel();
     const auto& manager = MTransactionManager::Singleton();
@@ -61,22 +67,27 @@ void UiAbstractParameterWidget::writeInTransaction(const std::function<void()>& 
     write();
     if (open)
         (void)manager->endTransaction(model, id);
-    emit parameterValueChanged();
 }
 
 bool UiAbstractParameterWidget::recordValueChange(const MObject::Shared& oldValue,
                                                   const MObject::Shared& newValue)
 {
+    return recordItemChange(getParameter(), "DataObject", oldValue, newValue);
+}
+
+bool UiAbstractParameterWidget::recordItemChange(const MObject::Shared& object, const std::string& item,
+                                                 const MObject::Shared& oldValue,
+                                                 const MObject::Shared& newValue)
+{
     auto descriptor = getAbstractParameterWidget();
-    auto parameter = getParameter();
     MObject::Shared model = getModel();
-    if (!descriptor || !parameter || !model)
+    if (!descriptor || !object || !model)
         return false;
     const auto& manager = MTransactionManager::Singleton();
     const int64_t id = descriptor->transactionId();
     if (!manager->beginTransaction(model, id))
         return false;
-    const bool recorded = manager->addSetItemAction(parameter, "DataObject", oldValue, newValue);
+    const bool recorded = manager->addSetItemAction(object, item, oldValue, newValue);
     (void)manager->endTransaction(model, id);
     return recorded;
 }

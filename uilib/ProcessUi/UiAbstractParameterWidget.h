@@ -28,9 +28,14 @@ public:
 
     // Runs the write inside one transaction of the window's model, under the descriptor's identity.
     void writeInTransaction(const std::function<void()>& write);
+    // The same without announcing a new value, for writes that announce it themselves or change no value.
+    void inTransaction(const std::function<void()>& write);
     // Records, as one undo step, that the parameter's value went from the old value object to the new one;
     // the value itself was written already. False when nothing could be recorded.
     bool recordValueChange(const MObject::Shared& oldValue, const MObject::Shared& newValue);
+    // The same for an item of another object the editor changed live (the knots of a curve).
+    bool recordItemChange(const MObject::Shared& object, const std::string& item,
+                          const MObject::Shared& oldValue, const MObject::Shared& newValue);
     // Runs the write with the descriptor's signals blocked, so that the editor is not refreshed from its own
     // write, then announces the new value.
     void writeLive(const std::function<void()>& write);

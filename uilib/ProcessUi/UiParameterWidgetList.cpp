@@ -39,9 +39,11 @@ bool UiParameterWidgetList::addParameterWidget(UiParameterWidget* editor)
     QWidget* content = editor->isContentVisible() ? editor->getContentWidget() : nullptr;
 
     auto place = [this](QWidget* part, int row, int column, int span) {
+        // A part its editor hid on purpose (the content of a folded section) stays hidden.
+        const bool hidden = part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide);
         part->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         m_grid->addWidget(part, row, column, 1, span);
-        part->setVisible(true);
+        part->setVisible(!hidden);
     };
     const int first = label ? 1 : 0;
     const bool mainRow = label || slider || value;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFileIconProvider>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
+class QFileInfo;
+
+namespace ModelUi {
+
+// Thumbnail icons of files and the scaling the file dialog uses for them. SVG files are drawn by Qt's SVG
+// renderer; other files are read by the platform's thumbnail source, which here decodes the image at a
+// reduced size. The image functions are safe on any thread; the icon functions are for the GUI thread.
+class WIconProvider : public QFileIconProvider
+{
+public:
+    // The scaling modes: fit the height or width (keeping the aspect), fill and crop the centre, or stretch.
+    enum ScaleMode { FitMode = 0, CropMode = 1 };
+
+    // The largest side of an SVG drawing made on the way to a thumbnail.
+    static constexpr int MaxDrawingSide = 8192;
+    // The most memory an image read for a thumbnail may take, in megabytes.
+    static constexpr int ReadAllocationLimit = 128;
+
+    static WIconProvider& instance();
+
+    QIcon icon(const QFileInfo& info) const override;
+    using QFileIconProvider::icon;
+
+    // Always an icon: the thumbnail of a file that has one, the file's normal icon otherwise.
+    QIcon thumbnailIcon(const QFileInfo& info, int width, int height, int mode) const;
+    // The thumbnail of an SVG file or of a file the thumbnail source reads; false for any other.
+    static bool thumbnailImage(const QFileInfo& info, QImage& image, int width, int height);
+
+    static QPixmap scaledPixmap(const QPixmap& picture, int width, int height, int mode);
+    static QImage scaledImage(const QImage& picture, int width, int height, int mode);
+    // The size a picture of the given size is scaled to in the fit mode; empty for an empty picture.
+    static QSize fitSize(const QSize& picture, int width, int height);
+
+    // The platform's thumbnail of the file, no larger than width × height; false when there is none.
+    static bool getShellThumbnail(const QString& path, QImage& image, int width, int height);
+
+    static bool isSvg(const QFileInfo& info);
+    // The size an SVG of the view box is drawn at before scaling to width × height; empty for an empty
+    // view box.
+    static QSize svgDrawingSize(const QSize& viewBox, int width, int height);
+};
+
+} // namespace ModelUi

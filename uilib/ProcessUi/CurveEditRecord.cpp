@@ -1,0 +1,28 @@
+#include "ProcessUi/CurveEditRecord.h"
+
+#include "ProcessUi/UiAbstractParameterWidget.h"
+
+namespace ProcessUi {
+
+void CurveEditRecord::begin(const std::shared_ptr<NProcess::MSpline>& curve)
+{
+    m_curve = curve;
+    auto knots = curve ? curve->getKnots() : nullptr;
+    m_startKnots = knots ? knots->duplicate(true) : nullptr;
+    m_startValues = curve ? curve->getKnotsVector() : NProcess::MSpline::Knots();
+}
+
+bool CurveEditRecord::finish(UiAbstractParameterWidget& editor,
+                             const std::shared_ptr<NProcess::MSpline>& curve)
+{
+    auto startKnots = std::move(m_startKnots);
+    m_startKnots = nullptr;
+    if (!startKnots || !curve || curve != m_curve.lock())
+        return false;
+    auto knots = curve->getKnots();
+    if (!knots || curve->getKnotsVector() == m_startValues)
+        return false;
+    return editor.recordItemChange(curve, "Knots", startKnots, knots->duplicate(true));
+}
+
+} // namespace ProcessUi

@@ -1,0 +1,81 @@
+#include "ProcessUi/UiColorEditor.h"
+
+#include "Controls/AccordionPanel.h"
+#include "Controls/ExpandButton.h"
+#include "Process/MColorParameter.h"
+#include "ProcessUi/ColorText.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace ProcessUi {
+
+QColor UiColorEditor::qtColor(const NCore::RGBColor& color)
+{
+    auto channel = [](double value) { return value >= 0 && value < 256 ? static_cast<int>(value) : -1; };
+    const int red = channel(color.red);
+    const int green = channel(color.green);
+    const int blue = channel(color.blue);
+    if (red < 0 || green < 0 || blue < 0)
+        return {};
+    return QColor::fromRgb(red, green, blue, 255);
+}
+
+NCore::RGBColor UiColorEditor::colorOf(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return {static_cast<double>(rgb.red()), static_cast<double>(rgb.green()), static_cast<double>(rgb.blue()),
+            255.0};
+}
+
+NCore::RGBColor UiColorEditor::colorOf(QRgb color)
+{
+    return {static_cast<double>(qRed(color)), static_cast<double>(qGreen(color)),
+            static_cast<double>(qBlue(color)), 255.0};
+}
+
+QString UiColorEditor::swatchStyle(const NCore::RGBColor& color)
+{
+    return QStringLiteral("QPushButton { background-color: ") + qtColor(color).name() +
+           QStringLiteral("; border-radius: 5px") + QStringLiteral("; padding: 0px; padding-left: 15px") +
+           QStringLiteral("; padding-right: 5px;}");
+}
+
+std::shared_ptr<NProcess::MColorParameter> UiColorEditor::colorParameter() const
+{
+    return NProcess::MColorParameter::Cast(getParameter());
+}
+
+NCore::RGBColor UiColorEditor::parameterColor() const
+{
+    auto parameter = colorParameter();
+    return parameter ? parameter->getValue(getContext()) : NCore::RGBColor();
+}
+
+void UiColorEditor::updateColorEdit(QLineEdit* edit, const NCore::RGBColor& color)
+{
+    if (!edit)
+        return;
+    NCore::RGBColor shown;
+    if (ColorText::read(edit->text(), shown) && ColorText::equal(shown, color))
+        return;
+    const QSignalBlocker blocker(edit);
+    edit->setText(ColorText::format(color));
+}
+
+void UiColorEditor::updateSwatch(AccordionPanel* panel, const NCore::RGBColor& color)
+{
+    if (panel)
+        panel->getExpandButton()->setStyleSheet(swatchStyle(color));
+}
+
+void UiColorEditor::writeColorValue(const NCore::RGBColor& color)
+{
+    if (auto parameter = colorParameter())
+        parameter->setValue(color, getContext());
+    emit parameterValueChanged();
+}
+
+} // namespace ProcessUi

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Controls/UiSplineWidget.h"
+#include "ProcessUi/CurveEditRecord.h"
+#include "ProcessUi/UiParameterWidget.h"
+#include "ProcessUi/WCurveParameter.h"
+
+#include <QPointer>
+
+namespace ProcessUi {
+
+// A curve parameter's curve in a spline view of its own row, drawn in purple and edited in place: the
+// view changes the curve's knots live, and each edit (a drag, an added or a removed knot) is one undo
+// step.
+class UiCurveParameter : public UiParameterWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UiCurveParameter(QWidget* parent = nullptr) : UiParameterWidget(parent) {}
+
+    virtual WCurveParameter::Shared getCurveParameterWidget() const
+    {
+        return std::dynamic_pointer_cast<WCurveParameter>(getWidget());
+    }
+    bool doUpdate(const MObject::Shared& object) override;
+    QWidget* getLabelWidget() override { return nullptr; }
+    QWidget* getContentWidget() override;
+    UiSplineWidget* splineWidget() const { return m_splineWidget; }
+
+public slots:
+    void setValue() {}
+    bool updateWidgetValue() override { return true; }
+    void editingStarted();
+    void editingFinished();
+
+private:
+    QPointer<UiSplineWidget> m_splineWidget;
+    CurveEditRecord m_edit;
+};
+
+} // namespace ProcessUi

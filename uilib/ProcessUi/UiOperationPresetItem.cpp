@@ -1,0 +1,115 @@
+#include "ProcessUi/UiOperationPresetItem.h"
+
+#include "CoreUi/DragPayload.h"
+#include "Model/MOperationPreset.h"
+
+#include <QAction>
+#include <QDrag>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace ProcessUi {
+
+using namespace NReflection;
+
+bool UiOperationPresetItem::initialize()
+{
+    CoreUi::UiEntityWidget::initialize();
+    m_grid = new QGridLayout();
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(5);
+    setContentsMargins(3, 3, 3, 3);
+    m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumHeight(50);
+    setLayout(m_grid);
+
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_grid->addWidget(m_iconLabel, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
+
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setObjectName("normal-hi-bold");
+    m_nameLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
+    m_grid->addWidget(m_nameLabel, 0, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+
+    m_descriptionLabel = new QLabel(this);
+    m_descriptionLabel->setObjectName("normal-lo");
+    m_descriptionLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
+    m_grid->addWidget(m_descriptionLabel, 1, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    return true;
+}
+
+bool UiOperationPresetItem::doUpdate(const MObject::Shared&)
+{
+    auto descriptor = getPresetItemWidget();
+    auto preset = descriptor ? descriptor->getPreset() : nullptr;
+    if (!preset)
+        return false;
+    QIcon icon;
+    if (m_iconLabel && descriptor->getIcon(icon) && !icon.isNull())
+        m_iconLabel->setPixmap(icon.pixmap(16, 16, QIcon::Normal, QIcon::Off));
+    if (m_nameLabel)
+        m_nameLabel->setText(QString::fromStdString(preset->getNameValue()));
+    if (m_descriptionLabel)
+        m_descriptionLabel->setText(QString::fromStdString(descriptor->getDescription()));
+    return true;
+}
+
+QMimeData* UiOperationPresetItem::createDragData() const
+{
+    auto descriptor = getPresetItemWidget();
+    auto preset = descriptor ? descriptor->getPreset() : nullptr;
+    if (!preset)
+        return nullptr;
+    auto* data = new QMimeData();
+    CoreUi::DragPayload::put(data,
+                             CoreUi::DragPayload::encodeObject(preset, CoreUi::DragPayload::OpaqueToken));
+    return data;
+}
+
+QString UiOperationPresetItem::dragLabelText() const
+{
+    return m_nameLabel ? QStringLiteral("   ") + m_nameLabel->text() + QStringLiteral("   ") : QString();
+}
+
+void UiOperationPresetItem::runDrag(QMimeData* data)
+{
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (m_nameLabel) {
+        QLabel label(dragLabelText());
+        label.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
+        label.setObjectName("normal-bg-lo");
+        label.adjustSize();
+        drag->setPixmap(label.grab());
+    }
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+void UiOperationPresetItem::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (QMimeData* data = createDragData())
+            runDrag(data);
+    CoreUi::UiEntityWidget::mousePressEvent(event);
+}
+
+void UiOperationPresetItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    CoreUi::UiEntityWidget::mouseReleaseEvent(event);
+}
+
+void UiOperationPresetItem::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (QAction* action = findDefaultAction()) {
+        action->trigger();
+        emit accepted();
+    } else
+        emit rejected();
+}
+
+} // namespace ProcessUi

@@ -1,0 +1,22 @@
+#include "ProcessUi/WPositionParameter.h"
+
+#include "Process/MPositionParameter.h"
+#include "ProcessUi/UiPositionParameter.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace ProcessUi {
+
+ZAVREK_DEFINE_CLASS(WPositionParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
+                    type->addBidirectionalAssociate(NProcess::MPositionParameter::Class());)
+
+std::shared_ptr<NProcess::MPositionParameter> WPositionParameter::getPositionParameter()
+{
+    return NProcess::MPositionParameter::Cast(getDataObject());
+}
+
+CoreUi::UiWidget* WPositionParameter::newQWidget()
+{
+    return new UiPositionParameter();
+}
+
+} // namespace ProcessUi

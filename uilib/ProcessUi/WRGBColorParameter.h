@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ProcessUi/WParameterWidget.h"
+
+namespace NProcess {
+class MColorParameter;
+}
+
+namespace ProcessUi {
+
+// A colour parameter's editor with red, green and blue sliders, chosen through "UI.Widget".
+class WRGBColorParameter : public WParameterWidget
+{
+    Q_OBJECT
+    ZAVREK_CLASS(WRGBColorParameter, WParameterWidget, ZAVREK_NO_FIELDS)
+
+public:
+    std::shared_ptr<NProcess::MColorParameter> getColorParameter();
+
+protected:
+    CoreUi::UiWidget* newQWidget() override;
+};
+
+} // namespace ProcessUi
