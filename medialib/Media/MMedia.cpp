@@ -16,6 +16,13 @@ bool MMedia::initialize()
     return true;
 }
 
+bool MMedia::handleChange(const NReflection::MObject::Shared&, const NReflection::MObject::Shared& container,
+                          const std::string& key, const NReflection::MObject::Shared& item)
+{
+    notifyChangeObservers(shared_from_this(), container, key, item);
+    return false;
+}
+
 MMedia::TypeShared MMedia::getFrameType(uint64_t channel) const
 {
     const ChannelShared found = getChannel(channel);

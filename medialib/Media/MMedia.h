@@ -29,6 +29,11 @@ public:
     using TypeShared = std::shared_ptr<NReflection::MType>;
 
     bool initialize() override;
+    // A change inside the media object (its name, its path) is told to its own observers, so that a view
+    // of the object follows it; it goes on to the owner as before.
+    bool handleChange(const NReflection::MObject::Shared& source,
+                      const NReflection::MObject::Shared& container, const std::string& key,
+                      const NReflection::MObject::Shared& item) override;
 
     bool getIsOpen() const { return m_isOpen; }
     void setIsOpen(bool open) { m_isOpen = open; }

@@ -20,4 +20,14 @@ std::shared_ptr<NMedia::MMedia> WMediaItem::getMedia()
     return NMedia::MMedia::Cast(getDataObject());
 }
 
+bool WMediaItem::handleChange(const MObject::Shared& source, const MObject::Shared&, const std::string&,
+                              const MObject::Shared&)
+{
+    auto media = getDataObject();
+    if (!source || source != media)
+        return false;
+    emitObjectChanged(media);
+    return true;
+}
+
 } // namespace MediaUi

@@ -17,6 +17,11 @@ class WMediaItem : public CoreUi::WEntityWidget
 public:
     std::shared_ptr<NMedia::MMedia> getMedia();
 
+    // A change of the media object itself (its name, for one) rebuilds the row: the library does not
+    // relay changes of plain values inside its media, so the tree does not hear of them.
+    bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
+                      const MObject::Shared& item) override;
+
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

@@ -192,6 +192,23 @@ TEST(MediaLibrary, RelaysChangesOfMediaAndFoldersOnly)
     (void)folder;
 }
 
+// Its own observers (a view of the object) hear of a rename, which the library keeps to itself.
+TEST(MediaLibrary, AMediaObjectTellsItsOwnObserversOfItsChanges)
+{
+    auto library = MMediaLibrary::Create();
+    auto file = fileAt("/x/one.png");
+    ASSERT_TRUE(library->addMedia(file));
+    auto libraryObserver = LibraryObserver::Create();
+    library->addObserver(libraryObserver);
+    auto fileObserver = LibraryObserver::Create();
+    file->addObserver(fileObserver);
+
+    file->setNameValue("renamed");
+    ASSERT_EQ(fileObserver->events.size(), 1u);
+    EXPECT_EQ(fileObserver->senders[0], file);
+    EXPECT_TRUE(libraryObserver->events.empty());
+}
+
 // A folder put into itself or into a folder of its own makes a project that saves but never opens again.
 TEST(MediaLibrary, FoldersNeverHoldThemselvesSoEveryProjectThatSavesReopens)
 {
