@@ -7,6 +7,7 @@
 // in thousandths; the smoke run uses a canvas and a picture a hundredth of the size.
 
 #include "BenchCommon.h"
+#include "BenchImageProject.h"
 #include "BenchPictures.h"
 
 #include "Command/MCommand.h"
@@ -38,100 +39,10 @@ using namespace NReflection;
 
 namespace {
 
-// The object layer of an image file, under the name the processing plug-in registers it by: what the
-// document layer sets on it is all it has.
-#define OImageFileObject_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, Media, MMedia)                                                                              \
-    F(C, OBJECT, ImageFile, NProcess::MFileParameter)                                                        \
-    F(C, OBJECT, Position, NProcess::MPositionParameter)                                                     \
-    F(C, OBJECT, Size, NProcess::MSizeParameter)
-
-class OImageFileObject : public NProcess::MOperation
-{
-    ZAVREK_CLASS(OImageFileObject, NProcess::MOperation, OImageFileObject_FIELDS)
-
-public:
-    bool initialize() override
-    {
-        MOperation::initialize();
-        setImageFile(NProcess::MFileParameter::Create("ImageFile", std::string(), nullptr));
-        setPosition(NProcess::MPositionParameter::Create("Position", NCore::Point2D{0, 0}));
-        setSize(NProcess::MSizeParameter::Create("Size", NCore::Point2D{100, 100}));
-        return true;
-    }
-};
-
-#define BenchImageProject_FIELDS(F, C)                                                                       \
-    F(C, OBJECT, MediaLibrary, MMediaLibrary)                                                                \
-    F(C, OBJECT, Composition, NModel::MMediaComposition)
-
-class BenchImageProject : public NModel::MModel
-{
-    ZAVREK_CLASS(BenchImageProject, NModel::MModel, BenchImageProject_FIELDS)
-};
-
-} // namespace
-
-ZAVREK_DEFINE_CLASS(BenchImageProject, "MModel", BenchImageProject_FIELDS)
-ZAVREK_DEFINE_CLASS(OImageFileObject, "MOperation", OImageFileObject_FIELDS)
-
-namespace {
-
-void defineImageTypes()
-{
-    static const bool defined = [] {
-        MObjectFactory::Singleton()->defineTypes();
-        (void)PMedia::definePackage(nullptr, true);
-        (void)PImageModel::definePackage(nullptr, true);
-        BenchImageProject::Class();
-        OImageFileObject::Class();
-        return true;
-    }();
-    (void)defined;
-}
-
-// While a benchmark of the plug-in runs, the image extensions name its image file media, whatever other
-// benchmarks of the run registered for them; afterwards the factory has its own table back.
-class ImageFileTypes
-{
-public:
-    ImageFileTypes()
-        : m_factory(MMediaFactory::Singleton()), m_saved(m_factory->getInputMediaFileTypesByExtension())
-    {
-        auto table = MTypeCollection::Create();
-        for (const auto& extension :
-             m_factory->getInputMediaFileExtensions(MImageFileMedia::Class())->getItems())
-            table->setItem(MString::lower(extension->getValue()), MImageFileMedia::Class());
-        m_factory->setInputMediaFileTypesByExtension(table);
-    }
-    ~ImageFileTypes() { m_factory->setInputMediaFileTypesByExtension(m_saved); }
-
-private:
-    MMediaFactory::Shared m_factory;
-    MMediaFactory::TypeTable m_saved;
-};
-
-struct ImageProject
-{
-    BenchImageProject::Shared model;
-    MMediaLibrary::Shared library;
-    NModel::MMediaComposition::Shared composition;
-    NModel::MDocumentAssembly::Shared assembly;
-};
-
-ImageProject newImageProject()
-{
-    ImageProject project;
-    project.model = BenchImageProject::Create();
-    project.library = MMediaLibrary::Create();
-    project.model->setMediaLibrary(project.library);
-    project.library->setModel(project.model);
-    project.composition = NModel::MMediaComposition::Create();
-    project.composition->setModel(project.model);
-    project.model->setComposition(project.composition);
-    project.assembly = project.composition->addAssembly("MImageDocumentAssembly");
-    return project;
-}
+using ZavrekBench::defineImageTypes;
+using ZavrekBench::ImageFileTypes;
+using ZavrekBench::ImageProject;
+using ZavrekBench::newImageProject;
 
 std::shared_ptr<MStringList> listOf(const std::vector<std::string>& files)
 {

@@ -1,16 +1,18 @@
 # Every plug-in library of the system is built the same way:
 #
-#   zavrek_add_plugin(<name> FOLDER <plug-in folder> SOURCES <sources...> LIBRARIES <libraries...>)
+#   zavrek_add_plugin(<name> FOLDER <plug-in folder> SOURCES <sources...> LIBRARIES <libraries...>
+#                     [ENTRY <source>])
 #
 # makes the MODULE library <name>.so (no "lib" prefix) in the build tree's plugins/<folder>/ and installs it
 # in plugins/<folder>/ below the installation folder, where the package manager looks for it. Only the entry
 # define_package is exported; the rest of the plug-in is built with hidden visibility. The sources are
 # compiled once, into the object library <name>-objects, which the plug-in's own tests link directly (the
-# tests of a plug-in cannot link the module itself).
+# tests of a plug-in cannot link the module itself). The ENTRY source, the one that holds the entry, is
+# compiled into the module alone, so that a test may link the objects of several plug-ins.
 set(ZAVREK_PLUGIN_OUTPUT_DIR ${CMAKE_BINARY_DIR}/plugins)
 
 function(zavrek_add_plugin name)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;ENTRY" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_FOLDER)
     message(FATAL_ERROR "zavrek_add_plugin(${name}) needs a FOLDER")
   endif()
@@ -23,11 +25,14 @@ function(zavrek_add_plugin name)
   target_link_libraries(${name}-objects PUBLIC ${ARG_LIBRARIES})
   zavrek_precompile_headers(${name}-objects)
 
-  add_library(${name} MODULE $<TARGET_OBJECTS:${name}-objects>)
+  add_library(${name} MODULE $<TARGET_OBJECTS:${name}-objects> ${ARG_ENTRY})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".so"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${ZAVREK_PLUGIN_OUTPUT_DIR}/${ARG_FOLDER}
     # Installed two folders below the installation folder, beside which the libraries lie.
     INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")

@@ -249,6 +249,20 @@ std::int64_t File::modificationTime(const std::string& path)
     return static_cast<std::int64_t>(st.st_mtime);
 }
 
+std::string File::contentStamp(const std::string& path)
+{
+    if (path.empty() || isForeignPath(path))
+        return std::string();
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "-" +
+           std::to_string(static_cast<long long>(st.st_size));
+}
+
 bool File::createDir(const std::string& path)
 {
     if (!mayCreate(path) || exists(path))

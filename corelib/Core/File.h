@@ -26,6 +26,9 @@ public:
     static std::int64_t fileSize(const std::string& path);
     // Seconds since 1970; 0 when nothing is there.
     static std::int64_t modificationTime(const std::string& path);
+    // The time of the last change, to the nanosecond, and the size of a regular file, as one text that
+    // changes whenever the file is written again; empty for anything that is no regular file.
+    static std::string contentStamp(const std::string& path);
 
     // False, changing nothing, when anything already exists at the path.
     static bool createDir(const std::string& path);

@@ -65,6 +65,7 @@ uint64_t MModelItem::computeOperationCount() const
 bool MModelItem::handleChange(const MObject::Shared&, const MObject::Shared& container,
                               const std::string& key, const MObject::Shared& item)
 {
+    countChange();
     if (relaysChanges())
         notifyChangeObservers(shared_from_this(), container, key, item);
     return false;
@@ -73,6 +74,7 @@ bool MModelItem::handleChange(const MObject::Shared&, const MObject::Shared& con
 bool MModelItem::handleInsert(const MObject::Shared&, const MObject::Shared& container, uint64_t position,
                               const std::string& key, const MObject::Shared& item)
 {
+    countChange();
     if (relaysChanges())
         notifyInsertObservers(shared_from_this(), container, position, key, item);
     return false;
@@ -81,6 +83,7 @@ bool MModelItem::handleInsert(const MObject::Shared&, const MObject::Shared& con
 bool MModelItem::handleRemove(const MObject::Shared&, const MObject::Shared& container,
                               const std::string& key, const MObject::Shared& item)
 {
+    countChange();
     if (relaysChanges())
         notifyRemoveObservers(shared_from_this(), container, key, item);
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Process/MAtomicSlot.h"
 #include "Process/MOperationSequence.h"
 #include "Reflection/MEntity.h"
 
@@ -36,7 +37,8 @@ using NReflection::MType;
 // Nothing here opens a transaction: changes are recorded in the one the calling command has opened.
 class MModelItem : public NReflection::MEntity
 {
-    ZAVREK_CLASS(MModelItem, NReflection::MEntity, MModelItem_FIELDS)
+    ZAVREK_CLASS(MModelItem, NReflection::MEntity, MModelItem_FIELDS,
+                 NProcess::MAtomicValue<uint64_t> ChangeCount;)
 
 public:
     using OperationShared = std::shared_ptr<MOperation>;
@@ -63,6 +65,11 @@ public:
     // The same for every preset of the vector, in order; false only without a vector.
     bool addOperationPresets(const std::shared_ptr<NReflection::MObjectVector>& presets);
 
+    // How many changes of the item and of what lies below it were announced since it was made; a copy
+    // starts from the count of its original. Any thread may read it: what is derived from the item's
+    // content (a thumbnail) is told apart by it.
+    uint64_t getChangeCount() const { return getPrivateMModelItem()->ChangeCount.load(); }
+
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;
     bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
@@ -75,6 +82,13 @@ protected:
     // compositions) answer true: each change is then passed to their observers, with the item as the
     // source, before it travels on to the owner.
     virtual bool relaysChanges() const { return false; }
+
+private:
+    void countChange()
+    {
+        auto& count = getPrivateMModelItem()->ChangeCount;
+        count.store(count.load() + 1);
+    }
 };
 
 } // namespace NModel

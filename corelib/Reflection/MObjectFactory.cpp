@@ -94,8 +94,11 @@ std::shared_ptr<MType> MObjectFactory::buildClass(std::shared_ptr<MType>& slot, 
         if (slot)
             return slot;
     }
+    // Another library may carry its own copy of the class and have built the type first: then the type
+    // is that one, with the fields that copy defined, and defining them again would add them twice.
+    const bool known = static_cast<bool>(findClass(name));
     slot = createClass(name, parentName ? parentName : "", creator);
-    if (defineFields)
+    if (defineFields && !known)
         defineFields(slot);
     ready.store(true, std::memory_order_release);
     return slot;

@@ -1,6 +1,7 @@
 #include "Media/MComposedMediaChannels.h"
 
 #include "Core/Algorithms.h"
+#include "Core/File.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
 #include "Model/MModelSnapshot.h"
@@ -8,6 +9,10 @@
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Reflection/ClassDefinition.h"
+
+#include <unistd.h>
+
+#include <chrono>
 
 namespace NMedia {
 
@@ -50,6 +55,32 @@ std::string projectPathOf(const MMediaDocument::Shared& document)
 {
     const auto model = document ? document->getModel() : nullptr;
     return model ? model->getPathValue() : std::string();
+}
+
+// Tells this run's unsaved states apart from those of any other run.
+const std::string& runToken()
+{
+    static const std::string token =
+        std::to_string(static_cast<long long>(getpid())) + "." +
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    return token;
+}
+
+// What the document's frames show. A project as saved is told by its file's time and size, in any run; a
+// project changed since is told also by the change counts of the document and of its assembly (whose
+// other documents and operations reach its frames), which only this run can tell apart.
+std::string contentVersionOf(const MMediaDocument::Shared& document,
+                             const NModel::MDocumentAssembly::Shared& assembly)
+{
+    const auto model = document->getModel();
+    const std::string project = model ? model->getPathValue() : std::string();
+    std::string version = NCore::File::contentStamp(project);
+    if (version.empty())
+        return version;
+    if (model->getModifiedValue())
+        version += "-" + runToken() + "-" + std::to_string(document->getChangeCount()) + "-" +
+                   std::to_string(assembly ? assembly->getChangeCount() : 0);
+    return version;
 }
 
 } // namespace
@@ -120,6 +151,7 @@ void MDocumentMediaChannel::takeSnapshot()
         return;
     m_snapshotAssembly = m_snapshot->getDocumentAssembly();
     m_identityKey = identityKey();
+    m_contentVersion = contentVersionOf(document, document->getDocumentAssembly());
 }
 
 void MDocumentMediaChannel::dropSnapshot()
@@ -127,6 +159,7 @@ void MDocumentMediaChannel::dropSnapshot()
     m_snapshot.reset();
     m_snapshotAssembly.reset();
     m_identityKey.clear();
+    m_contentVersion.clear();
 }
 
 MMediaDocument::Shared MDocumentMediaChannel::source() const

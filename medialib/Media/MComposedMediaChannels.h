@@ -74,6 +74,11 @@ public:
     bool setFrame(uint64_t, const NReflection::MObject::Shared&) override { return false; }
     // An MD5 digest of the project path, the document's UUID, the channel and the frame.
     std::string getFrameUUID(uint64_t frame) const override;
+    // What the frames show, as it was when the snapshot was taken: the time and size of the project file,
+    // and for a project changed since it was saved this run's mark and the change counts of the document
+    // and its assembly. Empty without a snapshot and for a project never saved, whose frames cannot be told
+    // from those of another new project.
+    std::string getContentVersion() const { return m_contentVersion; }
 
     std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }
     void setCompositionTask(const std::shared_ptr<NProcess::MOperationTask>& task) { m_task = task; }
@@ -90,6 +95,7 @@ protected:
         m_snapshot = other.m_snapshot;
         m_snapshotAssembly = other.m_snapshotAssembly;
         m_identityKey = other.m_identityKey;
+        m_contentVersion = other.m_contentVersion;
     }
 
 private:
@@ -101,6 +107,7 @@ private:
     MMediaDocument::Shared m_snapshot;
     // identityKey as it was when the snapshot was taken; empty without a snapshot.
     std::string m_identityKey;
+    std::string m_contentVersion;
     // Keeps the copy of the assembly that the snapshot lies in alive: the document holds it weakly.
     NReflection::MObject::Shared m_snapshotAssembly;
 };

@@ -88,6 +88,9 @@ public:
     // Reads the file by its extension (frame is the frame of a GIF file). A failed load leaves the image as
     // it was; why it failed is in messages().
     [[nodiscard]] bool load(const std::string& path, uint64_t frame);
+    // Reads the first frame; a JPEG file is decoded at 1/reduction of its size (2, 4 or 8), its own size kept
+    // as the unscaled size. Other files, and a reduction of 1, are read in full.
+    [[nodiscard]] bool loadReduced(const std::string& path, unsigned reduction);
     // Writes the file by its extension through a temporary file that replaces the target only when whole.
     [[nodiscard]] bool save(const std::string& path, ImageBitDepthEnum depth);
     static bool acceptsBitDepth(const std::string& extension, ImageBitDepthEnum depth);

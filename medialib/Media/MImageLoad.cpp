@@ -43,6 +43,33 @@ bool MImage::load(const std::string& path, uint64_t frame)
     return true;
 }
 
+bool MImage::loadReduced(const std::string& path, unsigned reduction)
+{
+    if (reduction <= 1 || ImageFormats::fromExtension(NCore::File::getExtension(path)) != ImageFormat::Jpeg)
+        return load(path, 0);
+    m_log.clear();
+    const std::string converted = toShortPath(path);
+    if (converted.empty()) {
+        m_log.addError("\"" + path + "\" does not exist");
+        return false;
+    }
+    ImageHeader header;
+    DecodedImage decoded;
+    try {
+        if (!JpegCodec::readHeader(converted, header, &m_log) ||
+            !JpegCodec::read(converted, decoded, &m_log, reduction))
+            return false;
+    } catch (const std::exception& e) {
+        m_log.addError("\"" + path + "\" cannot be read: " + e.what());
+        return false;
+    }
+    adopt(decoded.release());
+    m_unscaledWidth = header.width;
+    m_unscaledHeight = header.height;
+    m_filePath = converted;
+    return true;
+}
+
 bool MImage::loadImage(const std::string& path)
 {
     const ImageFormat format = ImageFormats::fromExtension(NCore::File::getExtension(path));

@@ -217,6 +217,43 @@ TEST(ImageLoad, JpegGreyColourAndCmyk)
     EXPECT_NEAR(pixel(cmyk, 5, 5, 2), 0.0f, 3.0f);
 }
 
+TEST(ImageLoad, JpegDecodesAtAReducedSize)
+{
+    ScratchFolder folder;
+    const auto flat = [](unsigned, unsigned, unsigned c) { return 60u + 50u * c; };
+    ASSERT_TRUE(writeJpeg(folder / "flat.jpg", 101, 60, JpegColours::Rgb, flat));
+    ASSERT_TRUE(writePng(folder / "flat.png", 101, 60, 3, flat));
+    struct Case
+    {
+        const char* file;
+        unsigned reduction;
+        uint64_t width, height;
+    };
+    // Each side rounded up; a reduction the decoder has not, and other formats, read in full.
+    const Case cases[] = {{"flat.jpg", 2, 51, 30},
+                          {"flat.jpg", 8, 13, 8},
+                          {"flat.jpg", 3, 101, 60},
+                          {"flat.jpg", 1, 101, 60},
+                          {"flat.png", 4, 101, 60}};
+    for (const auto& c : cases) {
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->loadReduced(folder / c.file, c.reduction)) << c.file << " " << c.reduction;
+        EXPECT_EQ(image->getWidth(), c.width) << c.file << " " << c.reduction;
+        EXPECT_EQ(image->getHeight(), c.height) << c.file << " " << c.reduction;
+        EXPECT_NEAR(pixel(image, int(c.width / 2), int(c.height / 2), 2), 160.0f, 3.0f) << c.file;
+    }
+    auto reduced = MImage::Create();
+    ASSERT_TRUE(reduced->loadReduced(folder / "flat.jpg", 4));
+    EXPECT_EQ(reduced->getUnscaledWidth(), 101u);
+    EXPECT_EQ(reduced->getUnscaledHeight(), 60u);
+    EXPECT_EQ(reduced->getFilePath(), folder / "flat.jpg");
+
+    ASSERT_TRUE(writeBytes(folder / "cut.jpg", readBytes(folder / "flat.jpg").substr(0, 300)));
+    EXPECT_FALSE(reduced->loadReduced(folder / "cut.jpg", 4));
+    EXPECT_FALSE(reduced->messages().empty());
+    EXPECT_EQ(reduced->getWidth(), 26u) << "a failed read leaves the image as it was";
+}
+
 TEST(ImageLoad, TiffLayouts)
 {
     ScratchFolder folder;

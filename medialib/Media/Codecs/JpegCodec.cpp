@@ -53,6 +53,7 @@ struct JpegReader
     jpeg_progress_mgr progress;
     bool created = false;
     bool cmyk = false;
+    unsigned reduction = 1;
     std::unique_ptr<DecodedStrips> strips;
     std::vector<JSAMPROW> rows;
 
@@ -86,6 +87,8 @@ bool readHeaderGuarded(JpegReader& r)
         r.info.out_color_space = JCS_GRAYSCALE;
     else
         r.info.out_color_space = JCS_RGB;
+    r.info.scale_num = 1;
+    r.info.scale_denom = r.reduction;
     jpeg_calc_output_dimensions(&r.info);
     return true;
 }
@@ -237,7 +240,13 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
 
 bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
 {
+    return read(path, image, log, 1);
+}
+
+bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log, unsigned reduction)
+{
     JpegReader reader;
+    reader.reduction = reduction == 2 || reduction == 4 || reduction == 8 ? reduction : 1;
     if (!openReader(reader, path, log))
         return false;
     const unsigned channels = reader.cmyk ? 3 : static_cast<unsigned>(reader.info.output_components);

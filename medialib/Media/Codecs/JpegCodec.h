@@ -14,6 +14,10 @@ class JpegCodec
 {
 public:
     static bool read(const std::string& path, DecodedImage& image, NCore::MessageLog* log);
+    // Decodes at 1/reduction of the size (2, 4 or 8; any other value decodes in full), each side rounded up:
+    // the decoder leaves out the detail instead of making it first.
+    static bool read(const std::string& path, DecodedImage& image, NCore::MessageLog* log,
+                     unsigned reduction);
     static bool readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log);
     static bool write(const PlanarView& image, const SampleLayout& layout, int quality,
                       NCore::AtomicFile& file, NCore::MessageLog* log);

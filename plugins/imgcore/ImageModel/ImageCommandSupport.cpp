@@ -1,7 +1,6 @@
 #include "ImageModel/ImageCommandSupport.h"
 
 #include "Command/MCommandVector.h"
-#include "ImageModel/NotificationPause.h"
 #include "Media/CImportMedia.h"
 #include "Model/MModelLibraries.h"
 
@@ -27,22 +26,6 @@ NMedia::MMediaLibrary::Shared mediaLibraryOf(const NModel::MModel::Shared& model
         return library;
     const auto libraries = model->getLibraries();
     return libraries ? NMedia::MMediaLibrary::Cast(libraries->getFirstItemOfType(type)) : nullptr;
-}
-
-void listOnTarget(NCommand::MCommand& command)
-{
-    const auto target = command.getTarget();
-    const auto commands = target ? target->getCommands() : nullptr;
-    const auto self = NCommand::MCommand::Cast(command.shared_from_this());
-    if (!commands || !self || commands->containsItem(self))
-        return;
-    // Listing a command is no change of the project: it must not mark it modified.
-    NotificationPause pause(*commands);
-    commands->addItem(self);
-    // Storing it in the project's tree may have marked it for the undo history; what a run leaves in the
-    // command (the documents it made) is no state of the project, and a step that recorded it could not be
-    // undone once the command is gone.
-    self->setIsTransactionable(false);
 }
 
 std::shared_ptr<NMedia::MMediaVector> importMedia(const NProcess::MRunnable& caller,

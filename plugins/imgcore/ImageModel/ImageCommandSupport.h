@@ -4,6 +4,7 @@
 // their place in the target's command list, and the import of chosen paths as media.
 
 #include "Command/MCommand.h"
+#include "ImageModel/CommandListing.h"
 #include "Media/MMediaContainers.h"
 #include "Media/MMediaLibrary.h"
 #include "Model/MDocumentComposition.h"
@@ -19,10 +20,6 @@ NModel::MModel::Shared targetModel(const NProcess::MRunnable& runnable);
 // The project's media library: the first item of the project itself that is one (a project keeps it in a
 // field of its own), else the first one among the project's libraries; none when it has neither.
 NMedia::MMediaLibrary::Shared mediaLibraryOf(const NModel::MModel::Shared& model);
-
-// Lists the command once among the commands of its target, so that the target hands out the same one
-// again.
-void listOnTarget(NCommand::MCommand& command);
 
 // Imports the paths into the media library of the caller's project (each path as a medium of the type, or
 // of the type registered for its extension when none is given) and gives the media, one per path that

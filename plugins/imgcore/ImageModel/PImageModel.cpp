@@ -20,7 +20,6 @@
 #include "ImageModel/MImageTransformOperationSequence.h"
 #include "ImageModel/MPageFormat.h"
 #include "Reflection/ClassDefinition.h"
-#include "Runtime/MPlugin.h"
 
 namespace NImage {
 
@@ -54,5 +53,3 @@ bool PImageModel::defineTypes(const std::shared_ptr<NReflection::MRuntime>&)
 }
 
 } // namespace NImage
-
-ZAVREK_PLUGIN_ENTRY(NImage::PImageModel);

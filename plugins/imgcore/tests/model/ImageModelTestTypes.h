@@ -1,38 +1,22 @@
 #pragma once
 
-// What the image model tests stand on: the plug-in's package defined as at start-up, small stand-ins for
-// the operation types that the processing plug-ins register by name, and a project that holds a media
-// library, a composition with one image assembly and the operation libraries.
+// What the image model tests stand on: the plug-in's package defined as at start-up and small stand-ins
+// for the operation types that the processing plug-ins register by name; the project is the one every
+// image plug-in test uses.
 
-#include "Command/MCommand.h"
-#include "ImageModel/MImageDocumentAssembly.h"
-#include "Media/MMediaDocumentAssembly.h"
-#include "Media/MMediaLibrary.h"
-#include "Model/MModel.h"
-#include "Model/MModelLibraries.h"
-#include "Model/MOperationPresetLibrary.h"
+#include "ImageTestProject.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MFileParameter.h"
 #include "Process/MObjectChoiceParameter.h"
-#include "Process/MOperationLibrary.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MSizeParameter.h"
-#include "Process/MTask.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace ImageModelTest {
 
-using NMedia::MMediaLibrary;
-using NModel::MMediaComposition;
 using NProcess::MDirectoryParameter;
 using NProcess::MFileParameter;
 using NProcess::MObjectChoiceParameter;
-using NProcess::MOperationLibrary;
-using NProcess::MOperationPresetLibrary;
 using NProcess::MPositionParameter;
 using NProcess::MSizeParameter;
 
@@ -134,79 +118,5 @@ class OPlainOperation : public NProcess::MOperation
 {
     ZAVREK_CLASS(OPlainOperation, NProcess::MOperation, ZAVREK_NO_FIELDS)
 };
-
-#define TestImageLibraries_FIELDS(F, C)                                                                      \
-    F(C, OBJECT, FilterLibrary, MOperationLibrary)                                                           \
-    F(C, OBJECT, ObjectLibrary, MOperationLibrary)                                                           \
-    F(C, OBJECT, PresetsLibrary, MOperationPresetLibrary)
-
-class TestImageLibraries : public NModel::MModelLibraries
-{
-    ZAVREK_CLASS(TestImageLibraries, NModel::MModelLibraries, TestImageLibraries_FIELDS)
-};
-
-#define TestImageProject_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, MediaLibrary, MMediaLibrary)                                                                \
-    F(C, OBJECT, Composition, MMediaComposition)
-
-// A project as the product's model is one: its media library and composition in fields, its operation
-// libraries in the container it hands out (never saved).
-class TestImageProject : public NModel::MModel
-{
-    ZAVREK_CLASS(TestImageProject, NModel::MModel, TestImageProject_FIELDS,
-                 std::shared_ptr<TestImageLibraries> Libraries;)
-
-public:
-    std::shared_ptr<NModel::MModelLibraries> getLibraries() override
-    {
-        return getPrivateTestImageProject()->Libraries;
-    }
-    std::shared_ptr<TestImageLibraries> libraries() const { return getPrivateTestImageProject()->Libraries; }
-    void setLibraries(const std::shared_ptr<TestImageLibraries>& libraries)
-    {
-        getPrivateTestImageProject()->Libraries = libraries;
-    }
-};
-
-struct ImageProject
-{
-    TestImageProject::Shared model;
-    MMediaLibrary::Shared library;
-    MMediaComposition::Shared composition;
-    NImage::MImageDocumentAssembly::Shared assembly;
-
-    // With a media library, a composition of one image assembly, and an effects library, an object
-    // library and a preset library; untouched (not modified, empty).
-    static ImageProject Create(bool withMediaLibrary = true);
-    static ImageProject From(const TestImageProject::Shared& model);
-};
-
-// A task for the command, with a context of the objects (none without objects).
-NProcess::MTask::Shared taskFor(const NCommand::MCommand::Shared& command,
-                                const std::vector<NReflection::MObject::Shared>& selection = {});
-
-// Takes a registered type out of the registry for its lifetime, as when the plug-in that brings it is not
-// loaded, and files it again afterwards.
-class WithoutType
-{
-public:
-    explicit WithoutType(const std::string& name);
-    ~WithoutType();
-    WithoutType(const WithoutType&) = delete;
-    WithoutType& operator=(const WithoutType&) = delete;
-
-private:
-    std::shared_ptr<NReflection::MType> m_type;
-};
-
-// The scratch folder of the whole run, below which the user's folders lie.
-std::string scratchRoot();
-
-// Writes a picture of one grey value in every channel, in the format its extension names (".png",
-// ".jpg", ".tif", ".tiff"; 16 bits a sample for a PNG or TIFF with sixteenBits); true when written.
-bool writePicture(const std::string& path, unsigned width, unsigned height, unsigned value,
-                  bool sixteenBits = false);
-// An animated GIF whose frame i is filled with palette colour i (black, red, green, blue).
-bool writeGifFrames(const std::string& path, int width, int height, int frames);
 
 } // namespace ImageModelTest

@@ -1,0 +1,58 @@
+#include "ImageOperation/MImageFilter.h"
+
+#include "ImageOperation/MImageObject.h"
+#include "Reflection/ClassDefinition.h"
+
+#include <mutex>
+
+namespace NImage {
+
+using namespace NReflection;
+
+ZAVREK_DEFINE_CLASS(MImageFilter, "MImageOperation", ZAVREK_NO_FIELDS,
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);
+                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Filter")));
+                    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Filter")));)
+
+ZAVREK_DEFINE_MEMBERS(MImageFilter_MEMBERS, MImageFilter)
+
+bool MImageFilter::initialize()
+{
+    MImageOperation::initialize();
+    setApplyToObjectLayer(MBooleanParameter::Create("ApplyToObjectLayer", false, std::string()));
+    return true;
+}
+
+bool MImageFilter::doInitialize(const TaskShared&)
+{
+    const auto parameter = getApplyToObjectLayer();
+    if (!parameter)
+        return true;
+    const bool inside = getParentOperation() != nullptr;
+    // Workers that compose several frames at once initialise the same filter, each for its own task:
+    // the switch is written by one of them at a time, and only when it has to change.
+    static std::mutex switching;
+    std::lock_guard<std::mutex> lock(switching);
+    if (parameter->getIsEnabledValue() != inside || !parameter->getIsEnabled()) {
+        parameter->setNotifyAll(false);
+        parameter->setIsEnabledValue(inside);
+        parameter->setNotifyAll(true);
+    }
+    return true;
+}
+
+bool MImageFilter::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>&)
+{
+    if (pass == 0)
+        return true;
+    const auto parent = getParentOperation();
+    const auto parentType = parent ? parent->getType() : nullptr;
+    return parentType && parentType->is(MImageObject::Class());
+}
+
+bool MImageFilter::doExecute(const TaskShared&)
+{
+    return true;
+}
+
+} // namespace NImage

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ImageOperation/MImageOperation.h"
+#include "Process/MBooleanParameter.h"
+
+namespace NImage {
+
+using NProcess::MBooleanParameter;
+
+// Every filter owns the switch; a subclass that shows or saves it declares the field in its own type
+// with these accessors.
+#define MImageFilter_MEMBERS(F, C) F(C, OBJECT, ApplyToObjectLayer, MBooleanParameter)
+
+// The base of the operations that work on the whole image of their task in place. A filter takes part in
+// pass 0 always, and in later passes only inside the sub-operations of an image object; its switch
+// "ApplyToObjectLayer" is enabled exactly while it stands in another operation's sub-operations. What the
+// switch changes is the subclasses' business.
+class MImageFilter : public MImageOperation
+{
+    ZAVREK_CLASS(MImageFilter, MImageOperation, ZAVREK_NO_FIELDS,
+                 MImageFilter_MEMBERS(ZAVREK_PRIVATE_MEMBER, MImageFilter))
+
+public:
+    MImageFilter_MEMBERS(ZAVREK_FIELD_DECL, MImageFilter)
+
+        bool initialize() override;
+    bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
+
+protected:
+    // Follows the filter's place: the switch is enabled while the filter has a parent operation.
+    bool doInitialize(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+};
+
+} // namespace NImage

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Media/MImage.h"
+#include "Process/MOperation.h"
+
+namespace NModel {
+class MDocumentFrame;
+}
+
+namespace NImage {
+
+// The root of every image operation of the image plug-ins: filters, object layers, canvas transforms and
+// thumbnails. Its type is tied both ways to "MImageDocument", so that an image document and the operations
+// meant for it find each other by type.
+//
+// The bases here are compiled into every image plug-in that derives from them; each copy asks the object
+// factory for its type by name, so there is one type per name whichever copy asked first. A cast between
+// the copies of two plug-ins goes by the type's name (MType::is), never by the language's run-time types.
+class MImageOperation : public NProcess::MOperation
+{
+    ZAVREK_CLASS(MImageOperation, NProcess::MOperation, ZAVREK_NO_FIELDS)
+
+public:
+    bool initialize() override;
+
+    // The document frame of the task's operation context; empty without one.
+    static std::shared_ptr<NModel::MDocumentFrame> getDocumentFrame(const TaskShared& task);
+    // The task's input image. A task without input gets the frame's data at the context's frame scale (1
+    // without one) as its input first. Empty when the input is no image.
+    static NMedia::MImage::Shared getInputImage(const TaskShared& task);
+    // The working image, changed in place by the operations of the task: the task's output, which starts as
+    // its input image itself. An image that belongs to a model object (a canvas's fixed image, a field of
+    // a medium) is never changed: the task's output becomes a copy of it, made on the first request.
+    static NMedia::MImage::Shared getOutputImage(const TaskShared& task);
+
+    // Whether the image belongs to a model object (a canvas's fixed image, a field of a medium) rather than
+    // to a run: what holds it, past the lists it lies in, is no task.
+    static bool isKeptElsewhere(const NMedia::MImage::Shared& image);
+    // A new image with its own pixels and the sizes, path and colour space of the source; empty for an
+    // empty source. The allocation failure of a large picture reaches the caller.
+    static NMedia::MImage::Shared copyImage(const NMedia::MImage::Shared& source);
+};
+
+} // namespace NImage

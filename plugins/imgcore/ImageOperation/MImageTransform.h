@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ImageOperation/MImageOperation.h"
+
+namespace NImage {
+
+// The base of the canvas transforms. The image document model puts one operation of every type derived
+// directly from it into each document's transforms; the base itself does nothing when it runs.
+class MImageTransform : public MImageOperation
+{
+    ZAVREK_CLASS(MImageTransform, MImageOperation, ZAVREK_NO_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
+} // namespace NImage

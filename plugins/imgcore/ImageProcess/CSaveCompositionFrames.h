@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Command/CProcessComposition.h"
+#include "Process/MBooleanParameter.h"
+#include "Process/MDirectoryParameter.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MGroupParameter.h"
+#include "Process/MIntegerParameter.h"
+#include "Process/MRangeParameter.h"
+#include "Process/MSizeParameter.h"
+#include "Process/MStringChoiceParameter.h"
+#include "Process/MStringParameter.h"
+
+#include <atomic>
+#include <string>
+
+namespace NProcess {
+
+// Registered by hand, each below its group, so the list is not the class's field list.
+#define CSaveCompositionFrames_MEMBERS(F, C)                                                                 \
+    F(C, OBJECT, Range, MGroupParameter)                                                                     \
+    F(C, OBJECT, PageRangeType, MStringChoiceParameter)                                                      \
+    F(C, OBJECT, PageRange, MRangeParameter)                                                                 \
+    F(C, OBJECT, Output, MGroupParameter)                                                                    \
+    F(C, OBJECT, OutputDir, MDirectoryParameter)                                                             \
+    F(C, OBJECT, OutputFormat, MStringChoiceParameter)                                                       \
+    F(C, OBJECT, BitDepth, MStringChoiceParameter)                                                           \
+    F(C, OBJECT, NamingMethod, MStringChoiceParameter)                                                       \
+    F(C, OBJECT, CustomName, MStringParameter)                                                               \
+    F(C, OBJECT, SeparateDirs, MBooleanParameter)                                                            \
+    F(C, OBJECT, SizeGroup, MGroupParameter)                                                                 \
+    F(C, OBJECT, ResizeMethod, MStringChoiceParameter)                                                       \
+    F(C, OBJECT, CustomScale, MDoubleParameter)                                                              \
+    F(C, OBJECT, CustomSize, MSizeParameter)                                                                 \
+    F(C, OBJECT, Options, MGroupParameter)                                                                   \
+    F(C, OBJECT, ProcessingThreads, MIntegerParameter)                                                       \
+    F(C, OBJECT, Overwrite, MBooleanParameter)                                                               \
+    F(C, OBJECT, NoEffects, MBooleanParameter)
+
+// "Export Image Sequence": writes all frames, the selected frame or a range of frames of a document
+// composition as image files, one per frame, on the workers of the composition process the command keeps
+// between runs. Each frame is composed, resized and saved (OComposeCompositionFrame, OImageResize,
+// MSaveImageCompositionFrame); the operations of a run get copies of the settings, so the dialog may edit
+// the command while the workers export. A second export while one runs is refused.
+//
+// The command runs on the thread that executes commands; its run ends on the process thread.
+class CSaveCompositionFrames : public CProcessComposition
+{
+    ZAVREK_CLASS(CSaveCompositionFrames, CProcessComposition, ZAVREK_NO_FIELDS,
+                 CSaveCompositionFrames_MEMBERS(ZAVREK_PRIVATE_MEMBER, CSaveCompositionFrames))
+
+public:
+    CSaveCompositionFrames_MEMBERS(ZAVREK_FIELD_DECL, CSaveCompositionFrames)
+
+        // False when the image file media type is not registered; the parameters of the range and the
+        // output folder exist then.
+        bool initialize() override;
+    using CProcessComposition::initialize;
+
+    // The folder offered: the chosen one, else the preference "CSaveCompositionFrames.OutputDir", else the
+    // project's folder. Only absolute folders of this system count.
+    virtual std::string getDefaultOutputDir() const;
+    // The boundaries, default, value and enabled state of PageRange from the composition and the choice.
+    void updatePageRange();
+    // The output folder as the frames are written to it: absolute, a relative one taken below the project's
+    // folder; empty when there is none.
+    std::string getResolvedOutputDir() const;
+    // Whether a run of this command is under way.
+    bool isExporting() const { return m_exporting.load(); }
+
+    bool doCompleted() override;
+
+protected:
+    bool doInitialize(const TaskShared& task) override;
+    bool doValidate(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
+    bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+
+private:
+    std::atomic<bool> m_exporting{false};
+};
+
+} // namespace NProcess

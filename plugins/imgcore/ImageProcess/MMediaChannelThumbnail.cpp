@@ -1,0 +1,294 @@
+#include "ImageProcess/MMediaChannelThumbnail.h"
+
+#include "Core/Algorithms.h"
+#include "Core/File.h"
+#include "Media/Codecs/ImageFormat.h"
+#include "Media/MComposedMediaChannels.h"
+#include "Media/MImageInfo.h"
+#include "Media/MMediaFile.h"
+#include "Process/MTask.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MContext.h"
+#include "Reflection/MIndex.h"
+#include "Reflection/MSize.h"
+#include "Runtime/MProduct.h"
+#include "Serialization/MSerializerFactory.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace NImage {
+
+using namespace NReflection;
+using NMedia::MImage;
+using NMedia::MMediaChannel;
+
+ZAVREK_DEFINE_CLASS(MMediaChannelThumbnail, "MImageThumbnail", MMediaChannelThumbnail_FIELDS,
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);
+                    type->addBidirectionalAssociate(std::string("MMediaChannel"));)
+
+namespace {
+
+// Every cache write of the process counts, whichever thumbnail made it.
+std::atomic<uint64_t> cacheWrites{0};
+
+std::string parameterText(const std::shared_ptr<NProcess::MParameter>& parameter)
+{
+    return parameter ? parameter->toString() : std::string();
+}
+
+// A JPEG file that no one holds open is decoded at the size its thumbnail's first halvings would give: the
+// decoder averages the detail away in place of making it and halving it. Anything else is fetched as it is.
+MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
+                                const MMediaChannelThumbnail::TaskShared& task,
+                                const MMediaChannel::Shared& channel, uint64_t frame)
+{
+    const auto media = channel->getMedia();
+    const auto fileType = MObjectFactory::findClass("MImageFileMedia");
+    const auto file = NMedia::MMediaFile::Cast(media);
+    if (frame != 0 || !file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
+        return nullptr;
+    const std::string path = file->getAbsolutePath();
+    if (NMedia::ImageFormats::fromExtension(NCore::File::getExtension(path)) != NMedia::ImageFormat::Jpeg)
+        return nullptr;
+    const auto info = NMedia::MImageInfo::Create(path);
+    if (!info)
+        return nullptr;
+    const auto context = NProcess::MOperation::getOperationContext(task);
+    const auto width = thumbnail.getWidth();
+    const auto height = thumbnail.getHeight();
+    const auto resizeType = thumbnail.getResizeType();
+    const auto preserve = thumbnail.getPreserveAspectRatio();
+    const unsigned halvings = MImageThumbnail::computeHalvings(
+        resizeType ? resizeType->getCurrentIndex(context) : 0, width ? width->getValue(context) : 0,
+        height ? height->getValue(context) : 0, preserve && preserve->getValue(context),
+        info->getWidthValue(), info->getHeightValue());
+    if (halvings == 0)
+        return nullptr;
+    auto image = MImage::Create();
+    return image->loadReduced(path, 1u << std::min(halvings, 3u)) ? image : nullptr;
+}
+
+} // namespace
+
+bool MMediaChannelThumbnail::initialize()
+{
+    MImageThumbnail::initialize();
+    setUseCache(MBoolean::Create(true));
+    return true;
+}
+
+bool MMediaChannelThumbnail::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>&)
+{
+    return pass <= 1;
+}
+
+MMediaChannel::Shared MMediaChannelThumbnail::getMediaChannel(const TaskShared& task)
+{
+    const auto context = task ? task->getContext() : nullptr;
+    return context ? MMediaChannel::Cast(context->getContextItem(0)) : nullptr;
+}
+
+uint64_t MMediaChannelThumbnail::getFrameIndex(const TaskShared& task)
+{
+    const auto context = task ? task->getContext() : nullptr;
+    const auto index =
+        context && context->getContextItemCount() > 1 ? MIndex::Cast(context->getContextItem(1)) : nullptr;
+    return index ? index->getValue() : 0;
+}
+
+float MMediaChannelThumbnail::computeFrameScale(const MMediaChannel::Shared& channel)
+{
+    const auto media = channel ? channel->getMedia() : nullptr;
+    const auto canvasType = MObjectFactory::findClass("MImageCanvas");
+    const auto mediaType = media ? media->getType() : nullptr;
+    if (!mediaType || !canvasType || !mediaType->is(canvasType))
+        return 1.0f;
+    const auto width = MSize::Cast(media->getField("Width"));
+    const auto height = MSize::Cast(media->getField("Height"));
+    if (!width || !height || height->getValue() == 0 || width->getValue() == 0)
+        return 1.0f;
+    const auto thumbnailWidth = getWidth();
+    const auto thumbnailHeight = getHeight();
+    if (width->getValue() >= height->getValue())
+        return thumbnailWidth ? float(thumbnailWidth->getValue()) / float(width->getValue()) : 1.0f;
+    return thumbnailHeight ? float(thumbnailHeight->getValue()) / float(height->getValue()) : 1.0f;
+}
+
+std::string MMediaChannelThumbnail::computeContentVersion(const MMediaChannel::Shared& channel,
+                                                          uint64_t frame)
+{
+    if (!channel)
+        return std::string();
+    if (const auto document = NMedia::MDocumentMediaChannel::Cast(channel))
+        return document->getContentVersion();
+    const auto media = channel->getMedia();
+    const auto file = NMedia::MMediaFile::Cast(media);
+    if (!file)
+        return std::string();
+    const std::string path = file->getAbsolutePath();
+    // A folder medium shows one of its files in each frame, named relative to the folder: that file's time
+    // and size tell the frame. Counting the frames lists the folder when it was not listed yet.
+    if (media->getField("ImageFiles") || NCore::File::isDirectory(path)) {
+        (void)media->getFrameCount(channel->getIndexValue());
+        const auto files = MStringVector::Cast(media->getField("ImageFiles"));
+        const auto name = files && frame < files->getItemCount() ? files->getItem(frame) : nullptr;
+        return name ? NCore::File::contentStamp(NCore::File::absolutePath(path, name->getValue()))
+                    : std::string();
+    }
+    return NCore::File::contentStamp(path);
+}
+
+std::string MMediaChannelThumbnail::entryIdentity(const MMediaChannel::Shared& channel, uint64_t frame)
+{
+    const std::string version = computeContentVersion(channel, frame);
+    if (version.empty())
+        return std::string();
+    // A medium made outside a library has no UUID of its own: its file's path tells it apart then.
+    const auto file = NMedia::MMediaFile::Cast(channel->getMedia());
+    return channel->getFrameUUID(frame) + "_" + (file ? file->getAbsolutePath() : std::string()) + "_" +
+           version;
+}
+
+MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task)
+{
+    if (task->getOutputObject())
+        return MImage::Cast(task->getOutputObject());
+    const auto channel = getMediaChannel(task);
+    if (!channel)
+        return nullptr;
+    float scale = computeFrameScale(channel);
+    if (scale > 1.0f)
+        scale = 1.0f;
+    if (double(scale) < 0.3)
+        scale = 0.3f;
+    const uint64_t frame = getFrameIndex(task);
+    if (auto reduced = reducedJpegFrame(*this, task, channel, frame)) {
+        task->setOutputObject(reduced);
+        return reduced;
+    }
+    task->setOutputObject(MImage::Cast(channel->getFrame(frame, scale)));
+    return MImage::Cast(task->getOutputObject());
+}
+
+std::string MMediaChannelThumbnail::computeCacheKey() const
+{
+    return parameterText(getWidth()) + "_" + parameterText(getHeight()) + "_" +
+           parameterText(getResizeType()) + "_" + parameterText(getCenteredCrop()) + "_" +
+           parameterText(getPreserveAspectRatio());
+}
+
+std::string MMediaChannelThumbnail::getCacheDir() const
+{
+    const auto product = getProduct();
+    const std::string base = product ? product->getProductUserCacheDir() : std::string();
+    // Only a folder of the user's own cache: a relative one would lie below wherever the program runs, and
+    // trimming would delete files there.
+    if (base.empty() || !NCore::File::isAbsolute(base))
+        return std::string();
+    const std::string folder = base + "Thumbnails/";
+    if (!NCore::File::isDirectory(folder) && !NCore::File::createDir(folder))
+        return std::string();
+    return NCore::File::isDirectory(folder) ? folder : std::string();
+}
+
+std::string MMediaChannelThumbnail::getCacheFile(const std::string& identity, const std::string& key) const
+{
+    const std::string folder = getCacheDir();
+    if (folder.empty() || identity.empty())
+        return std::string();
+    return folder +
+           Cryptography::Algorithms::md5(NCore::File::replacePathSeparators(identity, "_") + "_" + key) +
+           ".png";
+}
+
+MImage::Shared MMediaChannelThumbnail::readCache(const std::string& identity, const std::string& key) const
+{
+    if (!getUseCacheValue())
+        return nullptr;
+    const std::string path = getCacheFile(identity, key);
+    if (path.empty() || !NCore::File::isFile(path))
+        return nullptr;
+    auto image = MImage::Create();
+    return image->load(path, 0) ? image : nullptr;
+}
+
+bool MMediaChannelThumbnail::writeCache(const std::string& identity, const std::string& key,
+                                        const MImage::Shared& image, const std::string& description) const
+{
+    if (++cacheWrites > WritesBeforeTrim)
+        (void)trimCache(KeptFiles);
+    if (!image)
+        return false;
+    const std::string path = getCacheFile(identity, key);
+    if (path.empty())
+        return false;
+    if (!description.empty())
+        (void)MSerializerFactory::Singleton()->write(NCore::File::stripExtension(path) + ".qob",
+                                                     MString::Create(description), nullptr, std::string());
+    return image->save(path, NMedia::Bits8);
+}
+
+bool MMediaChannelThumbnail::isCacheFileName(const std::string& name)
+{
+    const std::size_t dot = name.find('.');
+    if (dot != 32 ||
+        (name.compare(33, std::string::npos, "png") != 0 && name.compare(33, std::string::npos, "qob") != 0))
+        return false;
+    for (std::size_t i = 0; i < 32; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+bool MMediaChannelThumbnail::trimCache(uint64_t keep) const
+{
+    const std::string folder = getCacheDir();
+    if (folder.empty())
+        return false;
+    NCore::File::FilesByTime files;
+    if (!NCore::File::getFilesByTime(folder, files, true, std::string()))
+        return false;
+    // Only what the cache wrote counts and goes: whatever else lies in the folder stays.
+    std::vector<std::string> entries;
+    for (const auto& entry : files)
+        if (isCacheFileName(NCore::File::getFileName(entry.second)))
+            entries.push_back(entry.second);
+    if (entries.size() <= keep)
+        return true;
+    const std::size_t surplus = entries.size() - keep;
+    for (std::size_t i = 0; i < surplus; ++i) {
+        (void)NCore::File::removeFile(entries[i]);
+        const std::string companion = NCore::File::stripExtension(entries[i]) + ".qob";
+        if (companion != entries[i] && NCore::File::isFile(companion))
+            (void)NCore::File::removeFile(companion);
+    }
+    return true;
+}
+
+bool MMediaChannelThumbnail::doExecute(const TaskShared& task)
+{
+    const auto channel = getMediaChannel(task);
+    if (!channel || !channel->getMedia())
+        return false;
+    const uint64_t frame = getFrameIndex(task);
+    const std::string key = computeCacheKey();
+    // Read once, before the frame is composed: composing a snapshot may count as a change of it.
+    const std::string identity = entryIdentity(channel, frame);
+    if (auto cached = identity.empty() ? nullptr : readCache(identity, key)) {
+        task->setOutputObject(cached);
+        return true;
+    }
+    std::string description;
+    if (const auto source = getChannelImage(task))
+        description = source->computeDescription();
+    const bool result = MImageThumbnail::doExecute(task);
+    if (result && !identity.empty())
+        if (const auto thumbnail = MImage::Cast(task->getOutputObject()))
+            (void)writeCache(identity, key, thumbnail, description);
+    return result;
+}
+
+} // namespace NImage

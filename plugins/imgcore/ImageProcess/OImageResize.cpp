@@ -1,0 +1,175 @@
+#include "ImageProcess/OImageResize.h"
+
+#include "Command/CommandTypeSupport.h"
+#include "Media/ImageToolkit.h"
+#include "Process/MTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MVersion.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+
+namespace NImage {
+
+using namespace NReflection;
+using NMedia::MImage;
+using NMedia::ToolkitImage;
+
+ZAVREK_DEFINE_CLASS(OImageResize, "MCompositionOperation", OImageResize_FIELDS,
+                    type->setDecoration(Attribute::InfoVersion, MVersion::Create(std::string("1.0.0")));
+                    NCommand::labelType(type, "Resize", "Resize");
+                    type->addBidirectionalAssociate(std::string("MImageDocument"));
+                    NCommand::labelField(type, "ResizeMethod", "Method");
+                    NCommand::labelField(type, "CustomSize", "Size");
+                    NCommand::labelField(type, "CustomScale", "Scale");)
+
+const char* const OImageResize::Methods = "None,Scale,Fit,Fit Exact,Stretch,Fill";
+
+namespace {
+
+// A size truncated toward zero into a signed 32-bit number; nothing that is no number counts as 0.
+int truncatedSide(double value)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value)
+                   ? 0
+                   : (value > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min());
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+bool interrupted(const NProcess::MTask& task)
+{
+    const auto controller = task.getController();
+    return controller && controller->interrupt();
+}
+
+// Whether a buffer of these sides fits the pixel limit that every reader keeps.
+bool withinPixelLimit(int64_t width, int64_t height, int64_t depth)
+{
+    const double pixels = double(width) * double(height) * double(depth);
+    return pixels <= double(MImage::getPixelLimit());
+}
+
+} // namespace
+
+bool OImageResize::initialize()
+{
+    MCompositionOperation::initialize();
+    setResizeMethod(MStringChoiceParameter::Create("ResizeMethod", 0, std::string(Methods), std::string()));
+    setCustomScale(MDoubleParameter::Create("Scale", 1.0, 0.0, 5.0, 0.01, false));
+    setCustomSize(createCustomSize());
+    if (const auto scale = getCustomScale())
+        scale->setIsEnabledValue(false);
+    return true;
+}
+
+std::shared_ptr<MSizeParameter> OImageResize::createCustomSize()
+{
+    auto size = MSizeParameter::Create("CustomSize", NCore::Point2D{800, 600});
+    if (size) {
+        size->setUseRatioValue(false);
+        size->setUsePercentileValue(false);
+        size->setIsPercentileValue(false);
+        (void)size->updateBoundaries(NCore::Rectangle{0, 0, 10000, 10000}, NCore::Rectangle{0, 0, 100, 100});
+        size->setAbsoluteDefaultValue(NCore::Point2D{800, 600});
+        size->setIsEnabledValue(false);
+    }
+    return size;
+}
+
+bool OImageResize::doExecute(const TaskShared& task)
+{
+    const auto image = MImage::Cast(getFirstOutputObject(task, MImage::Class()));
+    if (!image)
+        return true;
+    if (interrupted(*task))
+        return false;
+    const auto context = getOperationContext(task);
+    const auto sizeParameter = getCustomSize();
+    const auto scaleParameter = getCustomScale();
+    const auto methodParameter = getResizeMethod();
+    const NCore::Point2D size = sizeParameter ? sizeParameter->getAbsoluteValue(context) : NCore::Point2D{};
+    const double scale = scaleParameter ? scaleParameter->getValue(context) : 1.0;
+    const std::string method = methodParameter ? methodParameter->getValue(context) : std::string();
+    const int width = truncatedSide(size.x);
+    const int height = truncatedSide(size.y);
+    if (uint64_t(int64_t(width)) != image->getWidth() || uint64_t(int64_t(height)) != image->getHeight()) {
+        std::string error;
+        if (!resizeImage(*image, width, height, scale, method, &error)) {
+            task->addError(error);
+            return false;
+        }
+    }
+    return !interrupted(*task);
+}
+
+bool OImageResize::resizeImage(MImage& image, int a, int b, double s, const std::string& m,
+                               std::string* error)
+{
+    auto* buffer = static_cast<ToolkitImage*>(image.getImage());
+    if (!buffer || buffer->is_empty() || a <= 0 || b <= 0)
+        return true;
+    const int w = buffer->width();
+    const int h = buffer->height();
+    if (a == w && b == h)
+        return true;
+    if (m == "None")
+        return true;
+    const double ax = double(a) / w;
+    const double by = double(b) / h;
+    double fx = 1.0;
+    double fy = 1.0;
+    if (m == "Scale") {
+        fx = fy = s;
+    } else if (m == "Fit" || m == "Fit Exact") {
+        fx = fy = ax <= by ? ax : by;
+    } else if (m == "Stretch") {
+        fx = ax;
+        fy = by;
+    } else if (m == "Fill") {
+        fx = fy = by <= ax ? ax : by;
+    }
+    const int resizedWidth = std::max(1, truncatedSide(w * fx));
+    const int resizedHeight = std::max(1, truncatedSide(h * fy));
+    const bool pad = m == "Fit Exact" && (resizedWidth != a || resizedHeight != b);
+    if (!withinPixelLimit(resizedWidth, resizedHeight, buffer->depth()) ||
+        (pad && !withinPixelLimit(a, b, 1))) {
+        if (error)
+            *error = "The resized image of " + std::to_string(resizedWidth) + " x " +
+                     std::to_string(resizedHeight) + " pixels would be larger than the image size limit.";
+        return false;
+    }
+    try {
+        buffer->resize(resizedWidth, resizedHeight, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+        if (m == "Fill" && (resizedWidth > a || resizedHeight > b)) {
+            const int x0 = resizedWidth > a ? (resizedWidth - a) / 2 : 0;
+            const int x1 = resizedWidth > a ? x0 + a - 1 : resizedWidth - 1;
+            const int y0 = resizedHeight > b ? (resizedHeight - b) / 2 : 0;
+            const int y1 = resizedHeight > b ? y0 + b - 1 : resizedHeight - 1;
+            buffer->crop(x0, y0, 0, 0, x1, y1, buffer->depth() - 1, buffer->spectrum() - 1);
+        }
+        if (pad) {
+            auto padded = std::make_unique<ToolkitImage>(static_cast<unsigned>(a), static_cast<unsigned>(b),
+                                                         1, static_cast<unsigned>(buffer->spectrum()), 0.0f);
+            padded->draw_image((a - resizedWidth) / 2, (b - resizedHeight) / 2, 0, 0, *buffer, 1.0f);
+            buffer = padded.get();
+            image.setImage(padded.release());
+        }
+    } catch (const std::exception& e) {
+        if (error)
+            *error = std::string("The image could not be resized: ") + e.what();
+        return false;
+    }
+    image.setWidth(static_cast<uint64_t>(buffer->width()));
+    image.setHeight(static_cast<uint64_t>(buffer->height()));
+    return true;
+}
+
+} // namespace NImage

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Media/MImage.h"
+#include "Process/MCompositionOperation.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MSizeParameter.h"
+#include "Process/MStringChoiceParameter.h"
+
+#include <string>
+
+namespace NImage {
+
+using NProcess::MDoubleParameter;
+using NProcess::MSizeParameter;
+using NProcess::MStringChoiceParameter;
+
+#define OImageResize_FIELDS(F, C)                                                                            \
+    F(C, OBJECT, ResizeMethod, MStringChoiceParameter)                                                       \
+    F(C, OBJECT, CustomSize, MSizeParameter)                                                                 \
+    F(C, OBJECT, CustomScale, MDoubleParameter)
+
+// Resizes the composed image of a composition frame: "None", "Scale" (by CustomScale), "Fit" (inside
+// CustomSize), "Fit Exact" (inside it, then padded to it with zeros: black, and transparent where there is
+// alpha), "Stretch" (to it) or "Fill" (over it, then cropped to it about the centre). Linear resampling.
+// The image export puts one after the frame composition; it runs on the export's workers, reading only its
+// parameters and changing only its own task's image.
+class OImageResize : public NProcess::MCompositionOperation
+{
+    ZAVREK_CLASS(OImageResize, NProcess::MCompositionOperation, OImageResize_FIELDS)
+
+public:
+    static const char* const Methods;
+    // The target size parameter every resizing operation offers: absolute pixels up to 10000, 800 x 600 by
+    // default, disabled until a method that uses it is chosen.
+    static std::shared_ptr<MSizeParameter> createCustomSize();
+
+    bool initialize() override;
+
+    // Resizes the image to width x height by the method; a size of 0, a size the image already has, "None"
+    // and an image without pixels change nothing. False, with the reason, when the result would exceed the
+    // image size limit or the memory.
+    static bool resizeImage(NMedia::MImage& image, int width, int height, double scale,
+                            const std::string& method, std::string* error);
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
+} // namespace NImage

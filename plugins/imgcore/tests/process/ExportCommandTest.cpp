@@ -1,0 +1,299 @@
+// The export of image sequences: its dialog's parameters and runs on the workers of its process.
+
+#include "ImageProcessTestTypes.h"
+
+#include "Core/File.h"
+#include "ImageModel/MImageDocument.h"
+#include "ImageOperation/MImageFilter.h"
+#include "ImageProcess/CSaveCompositionFrames.h"
+#include "Model/MModelContext.h"
+#include "Process/MProcess.h"
+#include "Process/MProgressIndicator.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectFactory.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace ImageProcessTest;
+using namespace NImage;
+using namespace NReflection;
+using NProcess::CSaveCompositionFrames;
+
+namespace ExportTestTypes {
+
+// An effect that turns the red channel full on.
+class OTestRed : public MImageFilter
+{
+    ZAVREK_CLASS(OTestRed, MImageFilter, ZAVREK_NO_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override
+    {
+        if (const auto image = getOutputImage(task))
+            if (auto* pixels = static_cast<ToolkitImage*>(image->getImage()))
+                pixels->get_shared_channel(0).fill(255.0f);
+        return true;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(OTestRed, "MImageFilter", ZAVREK_NO_FIELDS)
+
+} // namespace ExportTestTypes
+
+namespace {
+
+class ExportCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project = ImageProject::Create();
+        out = folder / "out";
+    }
+
+    // Documents of one picture each, named as the files, of one grey value each.
+    void importFrames(int count, unsigned width = 24, unsigned height = 16)
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(folder / ("in/F" + std::to_string(i) + ".png"));
+            std::filesystem::create_directories(folder / "in");
+            ASSERT_TRUE(writePicture(paths.back(), width, height, 10u + 20u * static_cast<unsigned>(i)));
+        }
+        ASSERT_TRUE(importPictures(project, paths));
+    }
+    CSaveCompositionFrames::Shared command()
+    {
+        auto made = CSaveCompositionFrames::Cast(MObjectFactory::Singleton()->createCommand(
+            project.composition, CSaveCompositionFrames::Class(), project.model));
+        EXPECT_TRUE(made);
+        return made;
+    }
+    NProcess::MTask::Shared task(const CSaveCompositionFrames::Shared& command)
+    {
+        auto made = taskFor(command);
+        made->setProgressIndicator(NProcess::MProgressIndicator::Create());
+        return made;
+    }
+    void change(const CSaveCompositionFrames::Shared& command,
+                const std::shared_ptr<NProcess::MParameter>& parameter)
+    {
+        EXPECT_TRUE(command->parameterChanged(parameter, nullptr));
+    }
+    // Runs the export and waits for its workers to end.
+    bool exportAll(const CSaveCompositionFrames::Shared& command, NProcess::MTask::Shared* used = nullptr)
+    {
+        auto run = task(command);
+        if (used)
+            *used = run;
+        if (!(command->validate(run) && command->execute(run)))
+            return false;
+        return waitUntilDone(command);
+    }
+    static bool waitUntilDone(const CSaveCompositionFrames::Shared& command)
+    {
+        for (int i = 0; i < 12000 && command->isExporting(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !command->isExporting();
+    }
+    std::vector<std::string> written() const
+    {
+        std::vector<std::string> names;
+        if (std::filesystem::is_directory(out))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+                if (entry.is_regular_file())
+                    names.push_back(entry.path().lexically_relative(out).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string errorsOf(const NProcess::MTask::Shared& task)
+    {
+        std::string text;
+        for (const auto& error : task->getErrorsValue())
+            text += error + "\n";
+        return text;
+    }
+
+    ZavrekTest::ScratchFolder folder;
+    ImageProject project;
+    std::string out;
+};
+
+} // namespace
+
+TEST_F(ExportCommand, StartsWithFreshDefaultsAndKeepsTheLastChoices)
+{
+    importFrames(3);
+    const auto first = command();
+    EXPECT_EQ(first->getNamingMethod()->getValue(), "From project");
+    EXPECT_EQ(first->getCustomName()->getValue(), "IMG_");
+    EXPECT_FALSE(first->getCustomName()->getIsEnabledValue());
+    EXPECT_TRUE(first->getSeparateDirs()->getValue());
+    EXPECT_EQ(first->getPageRangeType()->getValue(), "All");
+    const int machine = static_cast<int>(NProcess::MProcess::maxThreads());
+    EXPECT_EQ(first->getProcessingThreads()->getValue(), machine < 2 ? machine : machine / 2);
+    EXPECT_EQ(first->getProcessingThreads()->getMaximumValue(), machine);
+
+    first->getNamingMethod()->setValue("Custom name");
+    EXPECT_EQ(command(), first) << "the composition keeps the command between exports";
+    EXPECT_EQ(command()->getNamingMethod()->getValue(), "Custom name");
+    // Each command has its own list of range kinds.
+    const auto other = CSaveCompositionFrames::Create();
+    EXPECT_NE(other->getPageRangeType()->getItems(), first->getPageRangeType()->getItems());
+}
+
+TEST_F(ExportCommand, TheChoicesEnableTheParametersTheyUse)
+{
+    importFrames(4);
+    const auto exporter = command();
+    ASSERT_TRUE(initializeFor(exporter, task(exporter)));
+    EXPECT_EQ(exporter->getPageRange()->getValue(), (NCore::Point2D{1, 4}));
+    EXPECT_FALSE(exporter->getPageRange()->getIsEnabledValue());
+    exporter->getPageRangeType()->setValue("Range");
+    change(exporter, exporter->getPageRangeType());
+    EXPECT_TRUE(exporter->getPageRange()->getIsEnabledValue());
+
+    exporter->getNamingMethod()->setValue("Custom name");
+    change(exporter, exporter->getNamingMethod());
+    EXPECT_TRUE(exporter->getCustomName()->getIsEnabledValue());
+    exporter->getNamingMethod()->setValue("From project");
+    change(exporter, exporter->getNamingMethod());
+    EXPECT_FALSE(exporter->getCustomName()->getIsEnabledValue());
+
+    exporter->getOutputFormat()->setValue(".png");
+    change(exporter, exporter->getOutputFormat());
+    EXPECT_TRUE(exporter->getBitDepth()->getIsEnabledValue());
+    exporter->getBitDepth()->setCurrentIndex(1);
+    exporter->getOutputFormat()->setValue(".jpg");
+    change(exporter, exporter->getOutputFormat());
+    EXPECT_FALSE(exporter->getBitDepth()->getIsEnabledValue());
+    EXPECT_EQ(exporter->getBitDepth()->getCurrentIndex(), 1u);
+
+    struct Case
+    {
+        const char* method;
+        bool scale, size;
+    };
+    for (const auto& c :
+         {Case{"None", false, false}, Case{"Scale", true, false}, Case{"Fit", false, true},
+          Case{"Fit Exact", false, true}, Case{"Stretch", false, true}, Case{"Fill", false, true}}) {
+        exporter->getResizeMethod()->setValue(c.method);
+        change(exporter, exporter->getResizeMethod());
+        EXPECT_EQ(exporter->getCustomScale()->getIsEnabledValue(), c.scale) << c.method;
+        EXPECT_EQ(exporter->getCustomSize()->getIsEnabledValue(), c.size) << c.method;
+    }
+    EXPECT_FALSE(exporter->parameterChanged(NProcess::MStringParameter::Create("Stray", ""), nullptr));
+}
+
+TEST_F(ExportCommand, NeedsAnOutputFolder)
+{
+    importFrames(1);
+    const auto exporter = command();
+    auto run = task(exporter);
+    ASSERT_TRUE(initializeFor(exporter, run));
+    EXPECT_EQ(exporter->getOutputDir()->getValue(), "");
+    EXPECT_FALSE(exporter->validate(run));
+    EXPECT_EQ(errorsOf(run), "Please specify a output directory\n");
+
+    // A saved project offers its folder, and a relative choice lies below it.
+    project.model->setPathValue(folder / "trip.qpr");
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "trip.qpr", "p"));
+    ASSERT_TRUE(initializeFor(exporter, run));
+    std::string offered = exporter->getOutputDir()->getValue();
+    if (offered.size() > 1 && offered.back() == '/')
+        offered.pop_back();
+    EXPECT_EQ(offered, folder.path());
+    exporter->getOutputDir()->setValue("exports");
+    EXPECT_EQ(exporter->getResolvedOutputDir(), folder / "exports");
+    EXPECT_TRUE(exporter->validate(task(exporter)));
+}
+
+TEST_F(ExportCommand, WritesTheChosenFramesOnSeveralWorkers)
+{
+    importFrames(6);
+    const auto exporter = command();
+    exporter->getOutputDir()->setValue(out);
+    exporter->getProcessingThreads()->setValue(3);
+    exporter->getPageRangeType()->setValue("Range");
+    change(exporter, exporter->getPageRangeType());
+    exporter->getPageRange()->setValue({3, 5});
+    exporter->getOutputFormat()->setValue(".png");
+    NProcess::MTask::Shared run;
+    ASSERT_TRUE(exportAll(exporter, &run)) << errorsOf(run);
+    EXPECT_EQ(written(), (std::vector<std::string>{"F2.png", "F3.png", "F4.png"}));
+    const auto image = MImage::Create();
+    ASSERT_TRUE(image->load(out + "/F3.png", 0));
+    EXPECT_EQ(image->getWidth(), 24u);
+    EXPECT_NEAR(pixelsOf(image)(5, 5, 0, 1), 70.0f, 0.5f);
+
+    // The selected frame alone; again, with new names, from the same process.
+    const auto process = exporter->getProcess();
+    exporter->getPageRangeType()->setValue("Current");
+    project.model->getContext()->addContextItem(project.composition->getCompositionFrame(4, false));
+    exporter->getNamingMethod()->setValue("Custom name");
+    ASSERT_TRUE(exportAll(exporter, &run)) << errorsOf(run);
+    EXPECT_EQ(exporter->getPageRange()->getValue(), (NCore::Point2D{5, 5}));
+    EXPECT_EQ(written(), (std::vector<std::string>{"F2.png", "F3.png", "F4.png", "IMG_5.png"}));
+    EXPECT_EQ(exporter->getProcess(), process);
+}
+
+TEST_F(ExportCommand, RefusesCurrentWithoutSelectionAndASecondRunMeanwhile)
+{
+    importFrames(12, 320, 240);
+    const auto exporter = command();
+    exporter->getOutputDir()->setValue(out);
+    exporter->getPageRangeType()->setValue("Current");
+    auto run = task(exporter);
+    EXPECT_FALSE(exporter->execute(run));
+    EXPECT_NE(errorsOf(run).find("No composition frame is selected to export."), std::string::npos)
+        << errorsOf(run);
+    EXPECT_TRUE(written().empty());
+
+    exporter->getPageRangeType()->setValue("All");
+    exporter->getProcessingThreads()->setValue(1);
+    exporter->getOutputFormat()->setValue(".png");
+    exporter->getBitDepth()->setCurrentIndex(1);
+    ASSERT_TRUE(exporter->execute(task(exporter)));
+    // The dialog may go on editing while the workers export: they read copies.
+    exporter->getResizeMethod()->setValue("Stretch");
+    exporter->getCustomSize()->setAbsoluteValue({8, 8});
+    if (exporter->isExporting()) {
+        auto second = task(exporter);
+        EXPECT_FALSE(exporter->execute(second));
+        EXPECT_NE(errorsOf(second).find("still running"), std::string::npos) << errorsOf(second);
+    }
+    ASSERT_TRUE(waitUntilDone(exporter));
+    ASSERT_EQ(written().size(), 12u);
+    const auto image = MImage::Create();
+    ASSERT_TRUE(image->load(out + "/F11.png", 0));
+    EXPECT_EQ(image->getWidth(), 320u);
+}
+
+TEST_F(ExportCommand, WithoutEffectsOnlyTheObjectLayersRun)
+{
+    importFrames(1);
+    const auto document = project.assembly->getDocument(0);
+    ASSERT_TRUE(document->getOperationSequence()->addOperation(ExportTestTypes::OTestRed::Create()));
+    const auto exporter = command();
+    exporter->getOutputDir()->setValue(out);
+    exporter->getOutputFormat()->setValue(".png");
+    exporter->getSeparateDirs()->setValue(false);
+    ASSERT_TRUE(exportAll(exporter));
+    exporter->getNoEffects()->setValue(true);
+    exporter->getNamingMethod()->setValue("Custom name");
+    ASSERT_TRUE(exportAll(exporter));
+    ASSERT_EQ(written(), (std::vector<std::string>{"F0.png", "IMG_1.png"}));
+    const auto withEffects = MImage::Create();
+    const auto without = MImage::Create();
+    ASSERT_TRUE(withEffects->load(out + "/F0.png", 0));
+    ASSERT_TRUE(without->load(out + "/IMG_1.png", 0));
+    EXPECT_NEAR(pixelsOf(withEffects)(2, 2, 0, 0), 255.0f, 0.5f);
+    EXPECT_NEAR(pixelsOf(without)(2, 2, 0, 0), 10.0f, 0.5f);
+    EXPECT_NEAR(pixelsOf(without)(2, 2, 0, 1), 10.0f, 0.5f);
+}

@@ -1,0 +1,223 @@
+// The resize of composed frames and the canvas size transform of image documents.
+
+#include "ImageProcessTestTypes.h"
+
+#include "ImageModel/MImageCanvas.h"
+#include "ImageModel/MImageDocument.h"
+#include "ImageModel/MImageDocumentFrame.h"
+#include "ImageProcess/OImageCanvasResize.h"
+#include "ImageProcess/OImageResize.h"
+#include "Process/MTaskController.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MPoint2D.h"
+
+#include <gtest/gtest.h>
+
+using namespace ImageProcessTest;
+using namespace NImage;
+using NReflection::MObjectVector;
+
+namespace {
+
+// A picture whose value at (x, y) in every channel but alpha is x, so that crops and margins show.
+MImage::Shared ramp(int width, int height, int channels)
+{
+    auto image = makeImage(width, height, channels, 255.0f);
+    auto& pixels = pixelsOf(image);
+    const int colours = channels == 4 ? 3 : channels;
+    cimg_forXYC(pixels, x, y, c) if (c < colours) pixels(x, y, 0, c) = static_cast<float>(x);
+    return image;
+}
+
+NCore::Point2D sizeOf(const MImage::Shared& image)
+{
+    return {static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight())};
+}
+
+} // namespace
+
+TEST(ImageResize, EachMethodGivesItsSize)
+{
+    struct Case
+    {
+        const char* method;
+        int width, height, a, b;
+        double scale;
+        NCore::Point2D expected;
+    };
+    const Case cases[] = {
+        {"Fit", 1000, 500, 800, 600, 1, {800, 400}},
+        {"Fit Exact", 1000, 500, 800, 600, 1, {800, 600}},
+        {"Fill", 1000, 500, 800, 600, 1, {800, 600}},
+        {"Stretch", 1000, 500, 800, 600, 1, {800, 600}},
+        {"Scale", 1001, 1001, 800, 600, 0.5, {500, 500}},
+        {"Scale", 1001, 1001, 800, 600, 0.0, {1, 1}},
+        {"None", 1000, 500, 800, 600, 1, {1000, 500}},
+        {"Sideways", 1000, 500, 800, 600, 1, {1000, 500}},
+        // The size the picture has, and a size without pixels, leave it alone whatever the method.
+        {"Scale", 1000, 500, 1000, 500, 0.5, {1000, 500}},
+        {"Stretch", 1000, 500, 0, 600, 1, {1000, 500}},
+        {"Fill", 1000, 500, 800, 0, 1, {1000, 500}},
+    };
+    for (const auto& c : cases) {
+        const auto image = makeImage(c.width, c.height, 3, 9.0f);
+        std::string error;
+        ASSERT_TRUE(OImageResize::resizeImage(*image, c.a, c.b, c.scale, c.method, &error)) << c.method;
+        EXPECT_EQ(sizeOf(image), c.expected) << c.method << " " << c.a << "x" << c.b << " scale " << c.scale;
+        EXPECT_EQ(pixelsOf(image).width(), static_cast<int>(c.expected.x)) << c.method;
+    }
+}
+
+TEST(ImageResize, FillCropsAboutTheCentreAndFitExactPadsWithZeros)
+{
+    // Fill: 1000 x 500 becomes 1200 x 600 and keeps its columns 200 to 999.
+    const auto fill = ramp(1000, 500, 3);
+    ASSERT_TRUE(OImageResize::resizeImage(*fill, 800, 600, 1, "Fill", nullptr));
+    const auto wide = ramp(1000, 500, 3);
+    pixelsOf(wide).resize(1200, 600, -100, -100, 3);
+    EXPECT_EQ(pixelsOf(fill)(0, 300, 0, 0), pixelsOf(wide)(200, 300, 0, 0));
+    EXPECT_EQ(pixelsOf(fill)(799, 10, 0, 1), pixelsOf(wide)(999, 10, 0, 1));
+
+    // Fit Exact: the 800 x 400 picture at rows 100 to 499, black and transparent around it.
+    const auto padded = ramp(1000, 500, 4);
+    ASSERT_TRUE(OImageResize::resizeImage(*padded, 800, 600, 1, "Fit Exact", nullptr));
+    const auto& pixels = pixelsOf(padded);
+    ASSERT_EQ(pixels.spectrum(), 4);
+    for (const int row : {0, 99, 500, 599})
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(pixels.get_shared_row(row, 0, c).max(), 0.0f) << "row " << row << " channel " << c;
+    EXPECT_EQ(pixels(400, 100, 0, 3), 255.0f);
+    EXPECT_EQ(pixels(400, 499, 0, 3), 255.0f);
+
+    // The same aspect ratio needs no margins: the buffer stays the one resized in place.
+    const auto same = makeImage(400, 300, 3, 1.0f);
+    const void* buffer = same->getImage();
+    ASSERT_TRUE(OImageResize::resizeImage(*same, 800, 600, 1, "Fit Exact", nullptr));
+    EXPECT_EQ(sizeOf(same), (NCore::Point2D{800, 600}));
+    EXPECT_EQ(same->getImage(), buffer);
+}
+
+TEST(ImageResize, RefusesAResultBeyondThePixelLimit)
+{
+    const uint64_t limit = MImage::getPixelLimit();
+    MImage::setPixelLimit(1000);
+    const auto image = makeImage(10, 10, 3, 5.0f);
+    std::string error;
+    EXPECT_FALSE(OImageResize::resizeImage(*image, 100, 100, 1, "Stretch", &error));
+    MImage::setPixelLimit(limit);
+    EXPECT_NE(error.find("larger than the image size limit"), std::string::npos) << error;
+    EXPECT_EQ(sizeOf(image), (NCore::Point2D{10, 10}));
+}
+
+TEST(ImageResize, RunsOnTheFirstImageOfTheFrameOutputs)
+{
+    const auto resize = OImageResize::Create();
+    EXPECT_FALSE(resize->getCustomSize()->getIsEnabledValue());
+    EXPECT_EQ(resize->getCustomSize()->getAbsoluteValue(), (NCore::Point2D{800, 600}));
+    resize->getResizeMethod()->setValue("Stretch");
+    resize->getCustomSize()->setAbsoluteValue(NCore::Point2D{64.9, 32.2});
+    const auto image = makeImage(20, 10, 3, 5.0f);
+    auto outputs = MObjectVector::Create();
+    outputs->addItem(image);
+    auto task = operationTask(resize, nullptr);
+    task->setOutputObject(outputs);
+    ASSERT_TRUE(resize->execute(task));
+    EXPECT_EQ(sizeOf(image), (NCore::Point2D{64, 32}));
+
+    // An abort stops it before the picture is touched; no picture is nothing to do.
+    resize->getCustomSize()->setAbsoluteValue(NCore::Point2D{10, 10});
+    ASSERT_TRUE(task->getController()->abort());
+    EXPECT_FALSE(resize->execute(task));
+    EXPECT_EQ(sizeOf(image), (NCore::Point2D{64, 32}));
+    EXPECT_TRUE(resize->execute(operationTask(resize, nullptr)));
+}
+
+namespace {
+
+struct CanvasDocument
+{
+    MImageDocument::Shared document = MImageDocument::Create();
+    MImageDocumentFrame::Shared frame = MImageDocumentFrame::Create();
+    OImageCanvasResize::Shared resize = OImageCanvasResize::Create();
+    NProcess::MOperationTask::Shared task;
+
+    CanvasDocument(uint32_t width, uint32_t height)
+    {
+        EXPECT_TRUE(document->initializeCanvas(width, height));
+        frame->setDocument(document);
+        task = operationTask(resize, nullptr, frame);
+        EXPECT_TRUE(initializeFor(resize, task));
+    }
+    MImageCanvas::Shared canvas() const { return document->getCanvas(); }
+    void edit(const NCore::Point2D& size)
+    {
+        resize->getSize()->setAbsoluteValue(size);
+        EXPECT_TRUE(resize->parameterChanged(resize->getSize(), task->getContext()));
+    }
+};
+
+} // namespace
+
+TEST(CanvasSize, StartsAtTheCanvasSizeOnce)
+{
+    CanvasDocument doc(1024, 768);
+    const auto size = doc.resize->getSize();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->getAbsoluteValue(), (NCore::Point2D{1024, 768}));
+    EXPECT_EQ(size->getAbsoluteDefaultValue(), (NCore::Point2D{1024, 768}));
+    EXPECT_EQ(size->getAbsoluteMax(), (NCore::Point2D{10000, 10000}));
+    doc.canvas()->setWidthValue(50);
+    ASSERT_TRUE(initializeFor(doc.resize, doc.task));
+    EXPECT_EQ(doc.resize->getSize(), size);
+    EXPECT_EQ(size->getAbsoluteValue(), (NCore::Point2D{1024, 768}));
+
+    // No document: a size of nothing.
+    const auto lone = OImageCanvasResize::Create();
+    ASSERT_TRUE(initializeFor(lone, operationTask(lone, nullptr)));
+    EXPECT_EQ(lone->getSize()->getAbsoluteValue(), (NCore::Point2D{0, 0}));
+    EXPECT_TRUE(lone->execute(operationTask(lone, nullptr)));
+}
+
+TEST(CanvasSize, AnEditSetsTheCanvasWithinItsBounds)
+{
+    CanvasDocument doc(1024, 768);
+    doc.canvas()->setImage(makeImage(1024, 768, 4, 1.0f));
+    doc.edit({1200, 800});
+    EXPECT_EQ(doc.canvas()->getWidthValue(), 1200u);
+    EXPECT_EQ(doc.canvas()->getHeightValue(), 800u);
+    EXPECT_FALSE(doc.canvas()->getImage());
+    const auto size = doc.resize->getSize();
+    EXPECT_EQ(size->getAbsoluteMax(), (NCore::Point2D{10000, 8000}));
+    EXPECT_EQ(size->getPercentileMax(), (NCore::Point2D{1000, 1000}));
+    EXPECT_EQ(size->getAbsoluteDefaultValue(), (NCore::Point2D{1200, 800}));
+
+    struct Case
+    {
+        NCore::Point2D edit;
+        uint64_t width, height;
+    };
+    const Case cases[] = {{{640.7, 480.2}, 640, 480}, {{0, 0}, 1, 1}, {{0.4, 3}, 1, 3}};
+    for (const auto& c : cases) {
+        doc.edit(c.edit);
+        EXPECT_EQ(doc.canvas()->getWidthValue(), c.width) << c.edit.x;
+        EXPECT_EQ(doc.canvas()->getHeightValue(), c.height) << c.edit.y;
+    }
+    // A size past the largest side, as a project file may hold it, is held at the largest side.
+    doc.resize->getSize()->setMPoint2D(NReflection::MPoint2D::Create(NCore::Point2D{50000, 20}));
+    EXPECT_TRUE(doc.resize->parameterChanged(doc.resize->getSize(), doc.task->getContext()));
+    EXPECT_EQ(doc.canvas()->getWidthValue(), 10000u);
+    EXPECT_EQ(doc.canvas()->getHeightValue(), 20u);
+}
+
+TEST(CanvasSize, AParameterOfNoRunnableChangesNothing)
+{
+    CanvasDocument doc(300, 200);
+    const auto stray = MSizeParameter::Create("Size", NCore::Point2D{5, 5});
+    EXPECT_FALSE(doc.resize->parameterChanged(stray, doc.task->getContext()));
+    EXPECT_EQ(doc.canvas()->getWidthValue(), 300u);
+
+    // A stop request is all its execution looks at.
+    EXPECT_TRUE(doc.resize->execute(doc.task));
+    ASSERT_TRUE(doc.task->getController()->abort());
+    EXPECT_FALSE(doc.resize->execute(doc.task));
+}
