@@ -43,7 +43,12 @@ cmake -S "$root" -B "$tsan" -G Ninja "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -
 tsan_targets=$(ninja -C "$tsan" -t targets all)
 if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
     echo "== build (TSan)"
-    time cmake --build "$tsan" --target zavrek-thread-tests --parallel "$cores" -- -l "$load_limit"
+    tsan_build=(zavrek-thread-tests)
+    # The canvas renderer's test loads the image plug-ins, when the tree has them.
+    if grep -q '^zavrek-imgcore-ui-thread-tests:' <<<"$tsan_targets"; then
+        tsan_build+=(zavrek-imgcore-ui-thread-tests)
+    fi
+    time cmake --build "$tsan" --target "${tsan_build[@]}" --parallel "$cores" -- -l "$load_limit"
     echo "== tests (TSan)"
     time (cd "$tsan" && ctest --output-on-failure --parallel "$cores" --timeout 600 -L threads)
 fi
