@@ -3,8 +3,9 @@
 // the frames that renders ask for, a blank canvas and a large JPEG medium, with the bytes each call asks
 // the allocator for.
 //
-// The import's argument is the number of files (ten for the smoke run). The frames' argument is the scale
-// in thousandths; the smoke run uses a canvas and a picture a hundredth of the size.
+// The import's arguments are the number of files and the number the project holds before (ten each for the
+// smoke run). The frames' argument is the scale in thousandths; the smoke run uses a canvas and a picture a
+// hundredth of the size.
 
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
@@ -29,6 +30,7 @@
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
 #include "Reflection/MTypeCollection.h"
 
 #include <chrono>
@@ -51,31 +53,51 @@ std::shared_ptr<MStringList> listOf(const std::vector<std::string>& files)
     return list;
 }
 
+// The history of a project that is dropped goes with it, as when the application closes a model: else the
+// next round's first transaction would release it inside the timed part.
+void dropProject(ImageProject& project)
+{
+    if (project.model)
+        (void)MTransactionManager::Singleton()->clearTransactions(project.model.get());
+    project = ImageProject();
+}
+
+// The second argument is the number of files the project holds already, imported the same way before the
+// timed import; their paths differ from those imported.
 template <class Run> void importPerFile(benchmark::State& state, const char* name, Run run)
 {
     defineImageTypes();
     ImageFileTypes types;
-    const auto& files = ZavrekBench::pictureFiles(ZavrekBench::fileCount(state));
-    if (files.empty()) {
+    const long count = ZavrekBench::fileCount(state);
+    const long held = state.range(1) > 0 ? (ZavrekBench::smoke ? 10 : state.range(1)) : 0;
+    const auto& all = ZavrekBench::pictureFiles(held + count);
+    if (all.empty()) {
         state.SkipWithError("the pictures could not be written");
         return;
     }
+    const std::vector<std::string> before(all.begin(), all.begin() + held);
+    const std::vector<std::string> files(all.begin() + held, all.end());
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ImageProject project = newImageProject();
+        if (!before.empty() && !run(project, before, static_cast<std::size_t>(held))) {
+            state.SkipWithError("the project could not be filled");
+            return;
+        }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!run(project, files)) {
+        if (!run(project, files, static_cast<std::size_t>(held + count))) {
             state.SkipWithError("the import missed files");
             return;
         }
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        project = ImageProject();
+        dropProject(project);
         state.ResumeTiming();
     }
-    ZavrekBench::record(name, static_cast<long>(files.size()),
+    const std::string recorded = held > 0 ? std::string(name) + "Holding" + std::to_string(held) : name;
+    ZavrekBench::record(recorded, static_cast<long>(files.size()),
                         total / static_cast<double>(state.iterations()) / static_cast<double>(files.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * files.size()));
 }
@@ -83,27 +105,31 @@ template <class Run> void importPerFile(benchmark::State& state, const char* nam
 // The files become media of the library and image documents of the composition, in two undo steps.
 void BM_ImageDocumentImportPerFile(benchmark::State& state)
 {
-    importPerFile(state, "ImageDocumentImportPerFile", [](const ImageProject& project, const auto& files) {
-        auto command = CNewImageDocumentFromFile::Cast(MObjectFactory::Singleton()->createCommand(
-            project.composition, CNewImageDocumentFromFile::Class(), project.model));
-        if (!command)
-            return false;
-        command->setFiles(listOf(files));
-        const bool done = command->execute(NProcess::MTask::Create(command));
-        return done && project.assembly->getDocumentCount() == files.size();
-    });
+    importPerFile(state, "ImageDocumentImportPerFile",
+                  [](const ImageProject& project, const auto& files, std::size_t total) {
+                      auto command =
+                          CNewImageDocumentFromFile::Cast(MObjectFactory::Singleton()->createCommand(
+                              project.composition, CNewImageDocumentFromFile::Class(), project.model));
+                      if (!command)
+                          return false;
+                      command->setFiles(listOf(files));
+                      const bool done = command->execute(NProcess::MTask::Create(command));
+                      return done && project.assembly->getDocumentCount() == total;
+                  });
 }
 
 // The media library's import of the same files alone.
 void BM_ImageMediaImportPerFile(benchmark::State& state)
 {
-    importPerFile(state, "ImageMediaImportPerFile", [](const ImageProject& project, const auto& files) {
-        auto command = CImportMedia::Create();
-        command->setTarget(project.library);
-        command->setFiles(listOf(files));
-        return command->execute(NProcess::MTask::Create(command)) &&
-               command->getImportedMedia()->getItemCount() == files.size();
-    });
+    importPerFile(state, "ImageMediaImportPerFile",
+                  [](const ImageProject& project, const auto& files, std::size_t total) {
+                      auto command = CImportMedia::Create();
+                      command->setTarget(project.library);
+                      command->setFiles(listOf(files));
+                      return command->execute(NProcess::MTask::Create(command)) &&
+                             command->getImportedMedia()->getItemCount() == files.size() &&
+                             project.library->getMediaObjects()->getChildCount() == total;
+                  });
 }
 
 // Time and allocated bytes per frame.
@@ -187,13 +213,23 @@ void BM_ImageOpenJpegMediaFrame(benchmark::State& state)
 
 const bool imageModelRatios = [] {
     ZavrekBench::addRatio("ImageDocumentImportPerFile", "ImageMediaImportPerFile");
+    ZavrekBench::addRatio("ImageDocumentImportPerFileHolding1000", "ImageMediaImportPerFileHolding1000");
+    ZavrekBench::addRatio("ImageMediaImportPerFileHolding1000", "ImageMediaImportPerFile");
     return true;
 }();
 
 } // namespace
 
-BENCHMARK(BM_ImageDocumentImportPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImageMediaImportPerFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageDocumentImportPerFile)
+    ->Args({1000, 0})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ImageMediaImportPerFile)
+    ->Args({1000, 0})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ImageCanvasFrame)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImageJpegMediaFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImageOpenJpegMediaFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

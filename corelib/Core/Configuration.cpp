@@ -68,17 +68,12 @@ std::string configHome()
 
 // Reads one folder of user-dirs.dirs. Its lines are shell assignments whose value is "$HOME/..." or an
 // absolute path in double quotes; the last assignment of a name wins, as in the shell.
-std::string userDir(const char* key)
+std::string readUserDir(const std::string& file, const char* key, const std::string& home)
 {
-    const std::string base = configHome();
-    if (base.empty())
-        return std::string();
     std::string text;
-    if (File::fileSize(base + "user-dirs.dirs") > static_cast<std::int64_t>(kMaxSettingsFileSize) ||
-        !File::readFile(base + "user-dirs.dirs", text))
+    if (File::fileSize(file) > static_cast<std::int64_t>(kMaxSettingsFileSize) || !File::readFile(file, text))
         return std::string();
 
-    const std::string home = Configuration::getUserHomeDir();
     std::string found;
     std::istringstream lines(text);
     std::string line;
@@ -117,6 +112,26 @@ std::string userDir(const char* key)
     return found;
 }
 
+// One folder of user-dirs.dirs, read from the file unless the thread's scope has the answer for the same
+// file, name and home folder already.
+std::string userDir(const char* key)
+{
+    const std::string base = configHome();
+    if (base.empty())
+        return std::string();
+    const std::string file = base + "user-dirs.dirs";
+    const std::string home = Configuration::getUserHomeDir();
+    auto* scope = Configuration::ReadOnceScope::current();
+    if (!scope)
+        return readUserDir(file, key, home);
+    const std::string question = file + '\0' + key + '\0' + home;
+    if (const std::string* known = scope->find(question))
+        return *known;
+    std::string answer = readUserDir(file, key, home);
+    scope->keep(question, answer);
+    return answer;
+}
+
 // Another user must not be able to choose, through a shared settings file, the folder every user loads
 // plug-ins from: an all-users file counts only when neither it nor its folder is writable by others.
 bool isTrustedSharedFile(const std::string& path)
@@ -137,6 +152,38 @@ bool isTrustedSharedFile(const std::string& path)
 }
 
 } // namespace
+
+namespace {
+thread_local Configuration::ReadOnceScope* scopeInForce = nullptr;
+} // namespace
+
+Configuration::ReadOnceScope::ReadOnceScope() : m_outermost(scopeInForce == nullptr)
+{
+    if (m_outermost)
+        scopeInForce = this;
+}
+
+Configuration::ReadOnceScope::~ReadOnceScope()
+{
+    if (m_outermost)
+        scopeInForce = nullptr;
+}
+
+Configuration::ReadOnceScope* Configuration::ReadOnceScope::current()
+{
+    return scopeInForce;
+}
+
+const std::string* Configuration::ReadOnceScope::find(const std::string& key) const
+{
+    const auto found = m_answers.find(key);
+    return found == m_answers.end() ? nullptr : &found->second;
+}
+
+void Configuration::ReadOnceScope::keep(const std::string& key, const std::string& answer)
+{
+    m_answers[key] = answer;
+}
 
 Configuration& Configuration::Singleton()
 {

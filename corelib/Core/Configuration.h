@@ -1,13 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace NCore {
 
 // Where things live. Every answer is computed anew from the environment (HOME, XDG_*), so a caller that
-// points those at another folder is answered from there at once. Every folder text ends with "/"; the
+// points those at another folder is answered from there at once; within a ReadOnceScope the folders of
+// user-dirs.dirs are read from that file once. Every folder text ends with "/"; the
 // home folder alone is given without one. An empty text means "not known": no answer ever falls back to
 // the current working folder.
 class Configuration
@@ -54,6 +56,30 @@ public:
     static std::string getLogFile();
     static bool logEnabled();
     static void enableLog(bool on);
+
+    // While one lives on a thread, the folders of user-dirs.dirs that the thread asks for are read from the
+    // file once each rather than at every question (the environment is still read at every call, and a
+    // change of it is answered at once). A run that asks for the documents folder for every item it makes
+    // holds one: nothing changes the user's folder settings within it. An inner one leaves the outer one's
+    // answers in force.
+    class ReadOnceScope
+    {
+    public:
+        ReadOnceScope();
+        ~ReadOnceScope();
+        ReadOnceScope(const ReadOnceScope&) = delete;
+        ReadOnceScope& operator=(const ReadOnceScope&) = delete;
+
+        // The scope in force on the calling thread, or null.
+        static ReadOnceScope* current();
+        // The answer kept for the key, or null; keep stores one.
+        const std::string* find(const std::string& key) const;
+        void keep(const std::string& key, const std::string& answer);
+
+    private:
+        bool m_outermost;
+        std::map<std::string, std::string> m_answers;
+    };
 
     Configuration(const Configuration&) = delete;
     Configuration& operator=(const Configuration& other);

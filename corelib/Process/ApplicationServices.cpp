@@ -217,8 +217,14 @@ void ApplicationServices::rememberParentDir(const MParameter& parameter, const s
     if (path.empty())
         return;
     const std::string key = parentDirKey(parameter);
-    if (!key.empty())
-        (void)current()->addPreference(key, MString::Create(NCore::File::parentPath(path)));
+    if (key.empty())
+        return;
+    const auto services = current();
+    const std::string folder = NCore::File::parentPath(path);
+    // An import sets the files of one folder one after another: the folder remembered already stays.
+    const auto remembered = std::dynamic_pointer_cast<MString>(services->getPreference(key));
+    if (!remembered || remembered->getValue() != folder)
+        (void)services->addPreference(key, MString::Create(folder));
 }
 
 std::string ApplicationServices::parentDir(const MParameter& parameter, const std::string& absoluteValue)

@@ -176,11 +176,14 @@ bool MObject::changeTransactionableObjectBit(int bit, bool on)
         return false;
     auto value = MObjectBitField::Create(m_bits.word());
     value->setBit(bit, on);
-    auto* container = dynamic_cast<MContainer*>(this);
     if (isShared()) {
-        if (!container || !container->isWeakItem(std::string("BitField")))
+        // Documents and media switch these bits twice for every document an import places: the container
+        // part is found without a cast.
+        static const std::string key("BitField");
+        auto* container = containerPart();
+        if (!container || !container->isWeakItem(key))
             value->setOwner(shared_from_this());
-        MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), "BitField", value);
+        MTransactionManager::Singleton()->addSetItemAction(shared_from_this(), key, value);
     }
     m_bits.assign(bit, on);
     return true;

@@ -260,37 +260,37 @@ MTransaction::Shared MTransactionStack::recordingTransaction(const MObject::Shar
     return transaction;
 }
 
+// A value whose storing the history took becomes transactionable, so that its own later changes are
+// recorded with it. A value stored while no transaction is open keeps its bit: nothing in the history
+// refers to it, and an object kept out of undo (a command, a context) must stay out whatever edits came
+// before.
+bool MTransactionStack::markRecorded(bool recorded, const MObject::Shared& value)
+{
+    if (recorded && value)
+        value->setIsTransactionable(true);
+    return recorded;
+}
+
 bool MTransactionStack::addSetItemAction(const MObject::Shared& container, const std::string& key,
                                          const MObject::Shared& newValue)
 {
     auto transaction = recordingTransaction(container);
-    if (!transaction)
-        return false;
-    if (newValue)
-        newValue->setIsTransactionable(true);
-    return transaction->addSetItemAction(container, key, newValue);
+    return transaction && markRecorded(transaction->addSetItemAction(container, key, newValue), newValue);
 }
 
 bool MTransactionStack::addSetItemAction(const MObject::Shared& container, const std::string& key,
                                          const MObject::Shared& oldValue, const MObject::Shared& newValue)
 {
     auto transaction = recordingTransaction(container);
-    if (!transaction)
-        return false;
-    if (newValue)
-        newValue->setIsTransactionable(true);
-    return transaction->addSetItemAction(container, key, oldValue, newValue);
+    return transaction &&
+           markRecorded(transaction->addSetItemAction(container, key, oldValue, newValue), newValue);
 }
 
 bool MTransactionStack::addInsertItemAction(const MObject::Shared& container, uint64_t index,
                                             const std::string& key, const MObject::Shared& value)
 {
     auto transaction = recordingTransaction(container);
-    if (!transaction)
-        return false;
-    if (value)
-        value->setIsTransactionable(true);
-    return transaction->addInsertItemAction(container, index, key, value);
+    return transaction && markRecorded(transaction->addInsertItemAction(container, index, key, value), value);
 }
 
 bool MTransactionStack::addRemoveItemAction(const MObject::Shared& container, const std::string& key)

@@ -63,8 +63,8 @@ public:
     bool removeLastTransaction();
 
     // Recording: only while a current transaction exists, is not replaying and the changed object is
-    // transactionable. The new value then becomes transactionable too, so that its own changes are
-    // recorded later; the current transaction decides whether it is open to take the action.
+    // transactionable; the current transaction decides whether it is open to take the action. A new value
+    // whose action it takes becomes transactionable too, so that its own changes are recorded later.
     bool addSetItemAction(const MObject::Shared& container, const std::string& key,
                           const MObject::Shared& newValue);
     bool addSetItemAction(const MObject::Shared& container, const std::string& key,
@@ -83,6 +83,7 @@ private:
     MTransaction::Shared current() const;
     MTransaction::Shared next() const;
     MTransaction::Shared recordingTransaction(const MObject::Shared& container);
+    static bool markRecorded(bool recorded, const MObject::Shared& value);
     bool isEditOpen() const;
     // Files the open transaction that has just got its first action: the redo tail goes, then the
     // transaction becomes the current one.

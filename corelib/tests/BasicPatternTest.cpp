@@ -1,12 +1,14 @@
 #include "Core/BasicPattern.h"
 #include "Core/MessageLog.h"
 #include "Reflection/MString.h"
+#include "ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 using NCore::BasicPattern;
+using ZavrekTest::ThreadCpuClock;
 
 TEST(BasicPattern, MatchesWholeTextsIgnoringCase)
 {
@@ -95,9 +97,9 @@ TEST(BasicPattern, CostGrowsLinearlyWithTheText)
         SCOPED_TRACE(hard);
         BasicPattern pattern(hard);
         ASSERT_TRUE(pattern.valid());
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadCpuClock::now();
         EXPECT_FALSE(pattern.matches(text));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(ThreadCpuClock::now() - start, std::chrono::seconds(5));
     }
     EXPECT_TRUE(BasicPattern("a*").matches(text));
 }
@@ -117,9 +119,9 @@ TEST(BasicPattern, BackReferenceSearchesStayWithinTheirBoundAndSayWhenTheyGiveUp
     ASSERT_LE(costly.size(), 512u);
     BasicPattern pattern(costly);
     ASSERT_TRUE(pattern.valid());
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadCpuClock::now();
     EXPECT_EQ(pattern.match(text), BasicPattern::Outcome::TooCostly);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(ThreadCpuClock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(pattern.matches(text));
 
     // Searches that end within the bound answer as before.

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 using NCore::Configuration;
 using ZavrekTest::ScopedEnv;
@@ -111,6 +113,35 @@ TEST_F(ConfigurationTest, DocumentsAndDownloadsComeFromUserDirs)
               std::string("XDG_DOWNLOAD_DIR=\"$HOME/good\"\nXDG_DOWNLOAD_DIR=\"$HOME/ba") + '\0' + "d\"\n");
     EXPECT_EQ(Configuration::getUserDownloadsDir(), home + "/good/");
     EXPECT_EQ(Configuration::getUserDownloadsDir().find('\0'), std::string::npos);
+}
+
+// Within a scope the folder settings file is read once on its thread; the environment still counts at once,
+// other threads and the time after the scope read the file anew.
+TEST_F(ConfigurationTest, AScopeReadsTheFolderSettingsOnceOnItsThread)
+{
+    const std::string settings = home + "/.config/user-dirs.dirs";
+    writeText(settings, "XDG_DOCUMENTS_DIR=\"$HOME/First\"\n");
+    std::optional<Configuration::ReadOnceScope> scope(std::in_place);
+    EXPECT_EQ(Configuration::getUserDocumentsDir(), home + "/First/Zavrek/");
+    writeText(settings, "XDG_DOCUMENTS_DIR=\"$HOME/Second\"\nXDG_DOWNLOAD_DIR=\"$HOME/Loads\"\n");
+    {
+        Configuration::ReadOnceScope inner;
+        EXPECT_EQ(Configuration::getUserDocumentsDir(), home + "/First/Zavrek/")
+            << "the outer scope's answer";
+    }
+    EXPECT_EQ(Configuration::getUserDocumentsDir(), home + "/First/Zavrek/");
+    EXPECT_EQ(Configuration::getUserDownloadsDir(), home + "/Loads/") << "a folder not asked for yet is read";
+    std::string elsewhere;
+    std::thread([&] { elsewhere = Configuration::getUserDocumentsDir(); }).join();
+    EXPECT_EQ(elsewhere, home + "/Second/Zavrek/");
+    {
+        const std::string other = scratch / "other";
+        writeText(other + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Third\"\n");
+        ScopedEnv changedHome("HOME", other);
+        EXPECT_EQ(Configuration::getUserDocumentsDir(), other + "/Third/Zavrek/");
+    }
+    scope.reset();
+    EXPECT_EQ(Configuration::getUserDocumentsDir(), home + "/Second/Zavrek/");
 }
 
 TEST_F(ConfigurationTest, SettingsFilePrefersThePerUserOne)

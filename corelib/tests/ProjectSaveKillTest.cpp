@@ -93,14 +93,22 @@ TEST(ProjectSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectWhole)
     ASSERT_EQ(projectNameIn(path, documents), "version-0");
 
     // Kills spread over the first save and the start of the next, within a few seconds in all; every
-    // phase of a save (writing the temporary file, flushing, renaming) is hit by some of them.
+    // phase of a save (writing the temporary file, flushing, renaming) is hit by some of them. A save
+    // timed while the machine was busier or calmer than now may put every kill on one side of the end of
+    // a save: while only one outcome has come, the range of the kills is stretched or shrunk every five
+    // trials, for a minute at most.
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<long long> delay(0, saveMicros * 5 / 4);
+    long long range = saveMicros * 5 / 4;
     std::string previous = "version-0";
     int trials = 0, completed = 0;
     const auto begin = std::chrono::steady_clock::now();
+    const auto oneOutcome = [&] { return completed == 0 || completed == trials; };
     while (trials < 10 ||
-           (trials < 200 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(4))) {
+           (trials < 200 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(4)) ||
+           (oneOutcome() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(60))) {
+        if (trials >= 10 && trials % 5 == 0 && oneOutcome())
+            range = completed == 0 ? range * 2 : std::max(range / 2, 1LL);
+        std::uniform_int_distribution<long long> delay(0, range);
         ++trials;
         const std::string name = "version-" + std::to_string(trials);
         project->setNameValue(name);
@@ -125,8 +133,8 @@ TEST(ProjectSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectWhole)
         previous = found;
     }
     // Both outcomes occur: some kills came before a save had ended, some after.
-    std::cout << trials << " trials, " << completed << " completed, a save takes " << saveMicros << " us"
-              << std::endl;
+    std::cout << trials << " trials, " << completed << " completed, a save takes " << saveMicros
+              << " us, the last kills within " << range << " us" << std::endl;
     EXPECT_GT(completed, 0) << trials << " trials, a save takes " << saveMicros << " us";
     EXPECT_LT(completed, trials) << trials << " trials, a save takes " << saveMicros << " us";
 }

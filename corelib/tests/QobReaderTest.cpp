@@ -9,6 +9,7 @@
 #include "Serialization/QobSerializer.h"
 #include "Serialization/QozSerializer.h"
 #include "SerializerTestTypes.h"
+#include "ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -547,9 +548,9 @@ TEST(QobReader, DeepLinesCostWhatShallowOnesCost)
         const std::string line = std::to_string(std::max(depth, 2)) + "::" + stringId + ":=x\n";
         for (int i = 0; i < 60000; ++i)
             text += line;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ZavrekTest::ThreadCpuClock::now();
         auto result = readText(text);
-        const auto taken = std::chrono::steady_clock::now() - start;
+        const auto taken = ZavrekTest::ThreadCpuClock::now() - start;
         EXPECT_TRUE(result.ok) << result.error;
         return taken;
     };

@@ -7,6 +7,7 @@
 #include "Reflection/MType.h"
 
 #include "ReflectionProbes.h"
+#include "ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 using namespace NReflection;
 using ReflectionProbes::itemsOf;
 using ReflectionProbes::text;
+using ZavrekTest::ThreadCpuClock;
 
 namespace {
 
@@ -256,10 +258,10 @@ TEST_F(Query, UserPatternsHaveABoundedCost)
     };
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadCpuClock::now();
         EXPECT_EQ(container->searchByValueRec(pattern)->count(), 0u);
-        // An unbounded matcher takes minutes on these; the margin is for a sanitizer build on a busy machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        // An unbounded matcher takes minutes on these; the margin is for a sanitizer build.
+        EXPECT_LT(ThreadCpuClock::now() - start, std::chrono::seconds(15));
     }
     EXPECT_EQ(container->searchByValue("a*")->count(), 2u);
 }

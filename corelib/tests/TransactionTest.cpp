@@ -364,12 +364,38 @@ TEST_F(TransactionTest, RecordedValuesBecomeTransactionable)
     EXPECT_TRUE(child->isTransactionable());
     EXPECT_EQ(actionCount(model), 3u) << "the inserted child's own change is recorded too";
 
-    // Closed: nothing is recorded, yet the value is marked for later edits.
+    // Closed: nothing is recorded, and the value keeps its bit.
     auto late = MString::Create("late");
     late->setIsTransactionable(false);
     entity->setName(late);
-    EXPECT_TRUE(late->isTransactionable());
+    EXPECT_FALSE(late->isTransactionable());
     EXPECT_EQ(actionCount(model), 3u);
+}
+
+// An object kept out of undo (as commands and contexts are) and stored while no edit is open stays out,
+// whether or not earlier edits left a history: a later step that changes it records nothing for it, and
+// undoing that step leaves it as it is.
+TEST_F(TransactionTest, AnObjectStoredOutsideAnEditStaysOutOfTheHistory)
+{
+    for (const bool earlierStep : {false, true}) {
+        SCOPED_TRACE(earlierStep ? "after an earlier step" : "in a new history");
+        auto model = root(MObjectVector::Create());
+        if (earlierStep)
+            ASSERT_TRUE(edit(model, [&] { model->addItem(entityNamed("before")); }));
+        auto keeper = entityNamed("keeper");
+        keeper->setIsTransactionable(false);
+        model->addItem(keeper);
+        EXPECT_FALSE(keeper->isTransactionable());
+
+        ASSERT_TRUE(edit(model, [&] {
+            keeper->setNameValue("ran");
+            model->addItem(entityNamed("made"));
+        }));
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(names(model), earlierStep ? "before,ran," : "ran,");
+        ASSERT_TRUE(manager()->commitTransaction(model));
+        EXPECT_EQ(names(model), earlierStep ? "before,ran,made," : "ran,made,");
+    }
 }
 
 TEST_F(TransactionTest, NestedBracketsJoinTheOpenTransaction)

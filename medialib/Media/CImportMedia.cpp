@@ -1,6 +1,7 @@
 #include "Media/CImportMedia.h"
 
 #include "Command/MModelCommand.h"
+#include "Core/Configuration.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
@@ -147,6 +148,8 @@ bool CImportMedia::doValidate(const TaskShared&)
 
 bool CImportMedia::doExecute(const TaskShared& task)
 {
+    // The folders that paths are stored and resolved against are asked for once per file.
+    NCore::Configuration::ReadOnceScope folderSettings;
     setImportedMedia(MMediaVector::Create());
     const auto imported = getImportedMedia();
     const auto library = getTargetLibrary();
@@ -164,11 +167,23 @@ bool CImportMedia::doExecute(const TaskShared& task)
     bool inTransaction = false;
     bool changed = false;
     MMediaDirectory::Shared folder;
+    // What findMediaFile answers for each path, from one walk of the library rather than one per file, kept
+    // in step with the files this import adds. A path that two files of the tree match after the walk is
+    // left to findMediaFile, which knows their order.
+    MMediaLibrary::MediaFileIndex known;
+    if (library)
+        known = library->indexMediaFiles(folders);
+    auto findKnown = [&](const std::string& path) -> MMediaFile::Shared {
+        const auto found = known.find(StoredMediaPath::resolve(path, folders));
+        if (found == known.end())
+            return nullptr;
+        return found->second ? found->second : library->findMediaFile(path);
+    };
 
     const auto files = getFiles();
     for (std::size_t index = 0; files && index < files->getItemCount(); ++index) {
         const std::string path = files->getItem(index);
-        MMedia::Shared media = library ? library->findMediaFile(path) : nullptr;
+        MMedia::Shared media = library ? findKnown(path) : nullptr;
         if (!media) {
             if (isSpecialFile(path)) {
                 if (task)
@@ -195,8 +210,15 @@ bool CImportMedia::doExecute(const TaskShared& task)
                     folder = getImportDirectory(task);
                 }
                 file->setModelLibrary(library);
-                if (folder && folder->addChild(file))
+                if (folder && folder->addChild(file)) {
                     changed = true;
+                    std::string matched = library->matchedPath(*file, folders);
+                    if (!matched.empty()) {
+                        const auto filed = known.emplace(std::move(matched), file);
+                        if (!filed.second)
+                            filed.first->second = nullptr;
+                    }
+                }
             }
             media = file;
         }

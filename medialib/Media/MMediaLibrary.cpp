@@ -123,6 +123,17 @@ template <class Visit> void walkMediaFiles(const MDirectory::Shared& root, const
 
 } // namespace
 
+std::string MMediaLibrary::matchedPath(const MMediaFile& file, const StoredMediaPath::Folders& folders) const
+{
+    const auto stored = file.getPath();
+    if (!stored)
+        return std::string();
+    if (file.getModelLibrary().get() != this)
+        return file.getAbsolutePath();
+    const std::string& text = stored->getValue();
+    return storedAsItIs(text) ? text : StoredMediaPath::resolve(text, folders);
+}
+
 MMediaFile::Shared MMediaLibrary::findMediaFile(const std::string& path) const
 {
     const auto root = getMediaObjects();
@@ -138,6 +149,8 @@ MMediaFile::Shared MMediaLibrary::findMediaFile(const std::string& path) const
         if (!stored)
             return true;
         const std::string& text = stored->getValue();
+        // As matchedPath, with the stored text compared in place where it stands for itself: this walk runs
+        // once for every file that addMediaFile is given.
         bool equal;
         if (file->getModelLibrary().get() != this)
             equal = file->getAbsolutePath() == wanted;
@@ -150,6 +163,19 @@ MMediaFile::Shared MMediaLibrary::findMediaFile(const std::string& path) const
         return !equal;
     });
     return found;
+}
+
+MMediaLibrary::MediaFileIndex MMediaLibrary::indexMediaFiles(const StoredMediaPath::Folders& folders) const
+{
+    MediaFileIndex index;
+    if (const auto root = getMediaObjects())
+        walkMediaFiles(root, [&](const MMediaFile::Shared& file) {
+            std::string path = matchedPath(*file, folders);
+            if (!path.empty())
+                index.emplace(std::move(path), file);
+            return true;
+        });
+    return index;
 }
 
 MMediaFile::Shared MMediaLibrary::addMediaFile(const std::string& path, const std::string& typeName)

@@ -5,6 +5,7 @@
 #include "Reflection/MDirectory.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace NMedia {
 
@@ -39,6 +40,13 @@ public:
     // The first media file, depth first, whose resolved path equals the given path resolved the same way
     // (byte for byte: letter case and separators count).
     MMediaFile::Shared findMediaFile(const std::string& path) const;
+    // The path findMediaFile compares the file by (its own resolved path for a file of another library),
+    // resolved against the given folders of this library; empty for a file without a path.
+    std::string matchedPath(const MMediaFile& file, const StoredMediaPath::Folders& folders) const;
+    // Every media file of the tree under its matched path, the first one depth first for each: what
+    // findMediaFile answers for any path, in one walk for all of them.
+    using MediaFileIndex = std::unordered_map<std::string, MMediaFile::Shared>;
+    MediaFileIndex indexMediaFiles(const StoredMediaPath::Folders& folders) const;
     // The media file the library holds for the path, else a new one the media factory makes for it,
     // filed in the root; either way it stores the given text as its path.
     MMediaFile::Shared addMediaFile(const std::string& path, const std::string& typeName);

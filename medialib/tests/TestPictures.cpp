@@ -32,7 +32,9 @@ bool runsWithoutWaitingOn(const std::string& fifo, const std::function<void()>& 
 {
     auto running = std::async(std::launch::async, call);
     bool waited = false;
-    for (auto wait = std::chrono::seconds(5); running.wait_for(wait) != std::future_status::ready;
+    // Long enough that a call which does not wait ends first on any machine, however busy: one that waits
+    // on the FIFO waits until a writer comes.
+    for (auto wait = std::chrono::seconds(30); running.wait_for(wait) != std::future_status::ready;
          wait = std::chrono::seconds(0)) {
         waited = true;
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

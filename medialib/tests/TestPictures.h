@@ -82,7 +82,7 @@ struct DngOptions
 bool writeDng(const std::string& path, const DngOptions& options = DngOptions());
 
 // Runs a call that is handed a FIFO named like a picture, and answers whether it went by without waiting on
-// the FIFO. A call still running after a few seconds is let go by a writer that opens and closes the FIFO.
+// the FIFO. A call still running after half a minute is let go by a writer that opens and closes the FIFO.
 bool runsWithoutWaitingOn(const std::string& fifo, const std::function<void()>& call);
 
 bool writeBytes(const std::string& path, const std::string& bytes);

@@ -64,6 +64,7 @@ bool UiDocumentComposition::initialize()
     UiHeaderView* columns = m_table->getHorizontalHeader();
     columns->setFixedHeight(HeaderHeight);
     columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setDefaultSectionSize(UiDocumentAssemblyItem::TileWidth);
     columns->setSectionsMovable(true);
     columns->setDragDropMode(QAbstractItemView::InternalMove);
     columns->setDragDropOverwriteMode(false);
@@ -72,6 +73,7 @@ bool UiDocumentComposition::initialize()
     UiHeaderView* rows = m_table->getVerticalHeader();
     rows->setFixedWidth(RowHeaderWidth);
     rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(UiDocumentAssemblyItem::TileHeight);
 
     connect(columns, &QHeaderView::sectionMoved, this, &UiDocumentComposition::columnMoved);
     connect(m_table, &UiTableWidget::viewRectChanged, this, &UiDocumentComposition::viewRectChanged);
@@ -104,9 +106,12 @@ bool UiDocumentComposition::doUpdate(const MObject::Shared&)
     if (!composition)
         return false;
     const auto assemblies = composition->getAssemblyValues();
+    m_rebuilding = true;
     for (uint64_t i = 0; i < assemblies.size(); ++i)
         if (assemblies[i] && assemblies[i]->getIndex())
             doAddItem(i, MIndex::ToString(assemblies[i]->getIndexValue()), assemblies[i]);
+    m_rebuilding = false;
+    enableInitialColumns();
     return true;
 }
 
@@ -163,11 +168,29 @@ bool UiDocumentComposition::addAssemblyRow(int row, const std::shared_ptr<MDocum
     m_table->setVerticalHeaderItem(row, new QTableWidgetItem(QString()));
     UiHeaderView* rows = m_table->getVerticalHeader();
     rows->insertSectionWidget(row, header);
-    rows->resizeSection(row, header->minimumHeight());
-    if (auto documents = assembly->getDocuments())
-        for (uint64_t j = 0; j < documents->getItemCount(); ++j)
-            if (auto document = documents->getItem(j))
-                doAddItem(j, MIndex::ToString(j), document);
+    if (rows->sectionSize(row) != header->minimumHeight())
+        rows->resizeSection(row, header->minimumHeight());
+    auto documents = assembly->getDocuments();
+    if (!documents || documents->getItemCount() == 0)
+        return true;
+    const bool outer = m_rebuilding;
+    m_rebuilding = true;
+    // The first row of an empty grid makes its columns in one go: inserting them one by one lays out
+    // every cell widget again for each new column.
+    if (row == 0 && m_table->columnCount() == 0) {
+        m_reservedColumns = int(std::min<uint64_t>(documents->getItemCount(), INT32_MAX));
+        m_table->setColumnCount(m_reservedColumns);
+    }
+    for (uint64_t j = 0; j < documents->getItemCount(); ++j)
+        if (auto document = documents->getItem(j))
+            doAddItem(j, MIndex::ToString(j), document);
+    if (m_reservedColumns > 0) {
+        m_table->setColumnCount(m_table->columnCount() - m_reservedColumns);
+        m_reservedColumns = 0;
+    }
+    m_rebuilding = outer;
+    if (!outer)
+        enableInitialColumns();
     return true;
 }
 
@@ -194,8 +217,12 @@ bool UiDocumentComposition::addDocumentCell(int column, const std::shared_ptr<MD
         tile->getWidget()->setDataObject(document);
         insertItemWidget(document, tile, column);
     } else {
-        column = qBound(0, column, m_table->columnCount());
-        m_table->insertColumn(column);
+        const int filled = m_table->columnCount() - m_reservedColumns;
+        column = qBound(0, column, filled);
+        if (m_reservedColumns > 0 && column == filled)
+            --m_reservedColumns;
+        else
+            m_table->insertColumn(column);
         m_table->setHorizontalHeaderItem(column, new QTableWidgetItem(QString()));
         UiHeaderView* columns = m_table->getHorizontalHeader();
         auto* label = new QLabel(QString::number(column), columns);
@@ -204,8 +231,11 @@ bool UiDocumentComposition::addDocumentCell(int column, const std::shared_ptr<MD
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         columns->insertSectionWidget(column, label);
         m_table->setCellWidget(0, column, tile);
-        columns->resizeSection(column, tile->width());
-        m_table->getVerticalHeader()->resizeSection(0, tile->height());
+        // A resize lays out every cell widget again: only a size that differs is set.
+        if (columns->sectionSize(column) != tile->width())
+            columns->resizeSection(column, tile->width());
+        if (m_table->getVerticalHeader()->sectionSize(0) != tile->height())
+            m_table->getVerticalHeader()->resizeSection(0, tile->height());
         tile->getWidget()->setDataObject(document);
         insertItemWidget(document, tile, column);
         if (m_currentFrame && m_currentFrame->getGlobalIndexValue() >= uint64_t(column))
@@ -213,9 +243,15 @@ bool UiDocumentComposition::addDocumentCell(int column, const std::shared_ptr<MD
         // The labels before the new column keep their numbers and marks.
         renumberColumnHeaders(column);
     }
+    if (!m_rebuilding)
+        enableInitialColumns();
+    return true;
+}
+
+void UiDocumentComposition::enableInitialColumns()
+{
     const int lastColumn = std::min(m_table->columnCount(), InitialRenderColumns) - 1;
     viewRectChanged(QRect(QPoint(0, 0), QPoint(lastColumn, m_table->rowCount() - 1)));
-    return true;
 }
 
 bool UiDocumentComposition::doUpdateItem(const NCore::String&, const MObject::Shared& theObject)

@@ -76,6 +76,7 @@ private:
     int columnOfTile(int row, const std::shared_ptr<NModel::MDocument>& document) const;
     void selectFirstItemWidget();
     void clearGrid();
+    void enableInitialColumns();
     void markColumn(int column, bool selected);
     // Shifts the current frame's global index without telling its observers, so that the selection
     // stays on the same document.
@@ -84,6 +85,11 @@ private:
 
     UiTableWidget* m_table = nullptr;
     std::shared_ptr<NModel::MCompositionFrame> m_currentFrame;
+    // Set while a rebuild adds every row and cell: the first columns are enabled for rendering once at
+    // its end rather than after each cell, which would visit every tile again for every insertion.
+    bool m_rebuilding = false;
+    // Empty columns made ahead for the cells of the first row while it is being filled.
+    int m_reservedColumns = 0;
 };
 
 } // namespace ModelUi

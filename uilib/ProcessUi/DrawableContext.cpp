@@ -35,7 +35,17 @@ DrawableContext::build(const std::shared_ptr<NProcess::MOperation>& operation,
     }
     if (!assembly)
         return nullptr;
-    auto documentFrame = frame->getDocumentFrame(assembly->getIndexValue());
+    // The frame's list leaves out the assemblies that do not reach it, so the assembly's index is no
+    // position in it: the entry is the one that shows a document of the assembly.
+    MDocumentFrame::Shared documentFrame;
+    if (auto frames = frame->getDocumentFrames())
+        for (const auto& entry : frames->getItems()) {
+            auto shown = entry ? entry->getDocument() : nullptr;
+            if (shown && shown->getDocumentAssembly() == assembly) {
+                documentFrame = entry;
+                break;
+            }
+        }
     if (!documentFrame)
         return nullptr;
     return NProcess::MOperationContext::Create(operation, documentFrame, frame, nullptr);

@@ -65,13 +65,15 @@ public:
 
     int renders = 0;
     std::string caption;
+    // Set, no render ever brings an image, as while a slow queue is still busy.
+    static inline bool imagesStayAway = false;
 
     void render(const std::shared_ptr<NProcess::MTaskQueue>&, const MObject::Shared&, int, int,
                 uint64_t) override
     {
         ++renders;
     }
-    bool hasImage() const override { return renders > 0; }
+    bool hasImage() const override { return renders > 0 && !imagesStayAway; }
     void setName(const std::string& name) override { caption = name; }
 };
 
@@ -122,6 +124,7 @@ protected:
         delete table.data();
         for (QWidget* widget : owned)
             delete widget;
+        UiProbeThumbnail::imagesStayAway = false;
         ModelUi::WDocumentAssemblyItem::heartbeatTimer()->setInterval(
             ModelUi::WDocumentAssemblyItem::ChangeInterval);
         ZavrekTest::ProjectViewFixture::TearDown();
@@ -443,6 +446,24 @@ TEST_F(CompositionViews, OnlyTheFirstTwentyColumnsRenderUntilTheTableIsScrolled)
     EXPECT_TRUE(table->tileAt(0, 27)->isRenderEnabled());
     EXPECT_FALSE(table->tileAt(0, 22)->isRenderEnabled());
     table->viewRectChanged(QRect(QPoint(0, 0), QPoint(-1, 0)));
+}
+
+// A build asks every tile of the first columns for its picture once, also while no picture has come
+// back yet: the tiles are not visited again for every later cell.
+TEST_F(CompositionViews, ABuildAsksEachTileForItsPictureOnce)
+{
+    UiProbeThumbnail::imagesStayAway = true;
+    for (const char* name : {"Trip c", "Trip d", "Trip e"})
+        first->addDocument(newDocument(name));
+    model->addAssembly({"Coast a", "Coast b"});
+    ASSERT_TRUE(showTable());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < table->getTable()->columnCount(); ++column)
+            if (UiDocumentAssemblyItem* tile = table->tileAt(row, column)) {
+                SCOPED_TRACE(testing::Message() << row << "," << column);
+                ASSERT_TRUE(thumbnailOf(tile));
+                EXPECT_EQ(thumbnailOf(tile)->renders, 1);
+            }
 }
 
 // A click on a tile selects its document and the frame it shows; a click on another lets the first go; a

@@ -2,19 +2,37 @@
 
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
+#include "CoreUi/WContainerWidget.h"
 #include "CoreUi/WObjectFactory.h"
+#include "CoreUi/WSelectionManager.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MDocumentAssembly.h"
+#include "Model/MDocumentComposition.h"
+#include "Model/MDocumentFrame.h"
+#include "Model/MModelItem.h"
+#include "ModelUi/UiDrawableModelItemWidget.h"
+#include "ModelUi/WDrawableModelItemWidget.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MFloatParameter.h"
 #include "Process/MOperation.h"
+#include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
+#include "ProcessUi/DrawableContext.h"
 #include "ProcessUi/UiDrawableOperationSequenceWidget.h"
 #include "ProcessUi/UiDrawableOperationWidget.h"
+#include "ProcessUi/UiDrawableParameterWidget.h"
 #include "ProcessUi/WDrawableOperationSequenceWidget.h"
 #include "ProcessUi/WDrawableOperationWidget.h"
+#include "ProcessUi/WDrawableParameterWidget.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
+#include "Reflection/MString.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QGraphicsProxyWidget>
+#include <QMimeData>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -65,6 +83,61 @@ ZAVREK_DEFINE_CLASS(CanvasProbeOperation, "MOperation", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(WCanvasProbeWidget, "WDrawableOperationWidget", ZAVREK_NO_FIELDS,
                     CanvasProbeOperation::Class();
                     type->addBidirectionalAssociate("CanvasProbeOperation");)
+
+// A point parameter that has an on-canvas handle, and an operation of three parameters of which only the
+// point has a drawable editor class: the other two have list-row editors only.
+class CanvasPointParameter : public NProcess::MFloatParameter
+{
+    ZAVREK_CLASS(CanvasPointParameter, NProcess::MFloatParameter, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(CanvasPointParameter, "MFloatParameter", ZAVREK_NO_FIELDS)
+
+class WCanvasHandle : public ProcessUi::WDrawableParameterWidget
+{
+    Q_OBJECT
+    ZAVREK_CLASS(WCanvasHandle, ProcessUi::WDrawableParameterWidget, ZAVREK_NO_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(WCanvasHandle, "WDrawableParameterWidget", ZAVREK_NO_FIELDS,
+                    CanvasPointParameter::Class();
+                    type->addBidirectionalAssociate("CanvasPointParameter");)
+
+#define HandleProbeOperation_FIELDS(F, C)                                                                    \
+    F(C, OBJECT, Centre, CanvasPointParameter)                                                               \
+    F(C, OBJECT, Ratio, NProcess::MFloatParameter)                                                           \
+    F(C, OBJECT, Amount, NProcess::MDoubleParameter)
+
+class HandleProbeOperation : public CanvasProbeOperation
+{
+    ZAVREK_CLASS(HandleProbeOperation, CanvasProbeOperation, HandleProbeOperation_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        CanvasProbeOperation::initialize();
+        setCentre(CanvasPointParameter::Create());
+        setRatio(NProcess::MFloatParameter::Create("Ratio", 1.f, 0.f, 4.f, 0.01f, false));
+        setAmount(NProcess::MDoubleParameter::Create("Amount", 25.0, 0.0, 100.0, 0.5, false));
+        return true;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(HandleProbeOperation, "CanvasProbeOperation", HandleProbeOperation_FIELDS)
+
+// An assembly whose documents have one frame each, so that composition frames list document frames.
+class FramedAssembly : public NModel::MDocumentAssembly
+{
+    ZAVREK_CLASS(FramedAssembly, NModel::MDocumentAssembly, ZAVREK_NO_FIELDS)
+
+public:
+    std::shared_ptr<NModel::MDocumentFrame> getDocumentFrame(uint64_t frame) override
+    {
+        return frame < getDocumentCount() ? NModel::MDocumentFrame::Create(getDocument(frame)) : nullptr;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(FramedAssembly, "MDocumentAssembly", ZAVREK_NO_FIELDS)
 
 } // namespace DrawableProbes
 
@@ -126,6 +199,35 @@ TEST(DrawableSurface, FindsTheNearestWidgetOfAClassBeforeAndAfterAReference)
     ASSERT_TRUE(left);
     EXPECT_EQ(left->parent(), nullptr);
     delete left.data();
+}
+
+// The base of the item editors on the canvas: abstract, made for model items, and its widget takes no drop
+// so that drags over the canvas reach the surface's own items.
+TEST(DrawableModelItemWidget, IsAnAbstractContainerForModelItemsWhoseWidgetTakesNoDrops)
+{
+    ZavrekTest::defineUiTypes();
+    auto type = ModelUi::WDrawableModelItemWidget::Class();
+    ASSERT_TRUE(type);
+    EXPECT_EQ(ModelUi::WDrawableModelItemWidget::Class(), type);
+    EXPECT_TRUE(type->isAbstract());
+    EXPECT_TRUE(type->is(CoreUi::WContainerWidget::Class()));
+    EXPECT_EQ(CoreUi::WObjectFactory::Singleton()->findWidgetTypeForType(NModel::MModelItem::Class(),
+                                                                         Attribute::UIEditor, type),
+              type);
+
+    auto descriptor = ModelUi::WDrawableModelItemWidget::Create();
+    auto* widget = qobject_cast<ModelUi::UiDrawableModelItemWidget*>(descriptor->createQObject(true));
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(descriptor->createQObject(true), widget);
+    EXPECT_EQ(widget->getDrawableModelItemWidget(), descriptor);
+    EXPECT_FALSE(widget->acceptDrops());
+    QMimeData data;
+    data.setText("anything");
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    delete widget;
 }
 
 // A document's operation sequence shown on a surface, in a host widget that holds the window's selection
@@ -283,6 +385,172 @@ TEST_F(DrawableOperationSequence, AfterTheSurfaceIsGoneRemovalsAndRebuildsTouchO
     EXPECT_EQ(editorOf(operations[0]), nullptr);
     ASSERT_TRUE(panel->update_slot(sequence));
     EXPECT_EQ(panel->getItemWidgets().size(), 2);
+}
+
+// The operation with on-canvas parameter editors, in the panel of a document of its own. The project's
+// first assembly has documents without frames; after it come two assemblies of one-frame documents, the
+// operation's of one document and another of two, so that the frames' lists of document frames leave
+// assemblies out.
+class DrawableParameterEditors : public DrawableOperationSequence
+{
+protected:
+    void SetUp() override
+    {
+        DrawableOperationSequence::SetUp();
+        DrawableProbes::WCanvasHandle::Class();
+        DrawableProbes::FramedAssembly::Class();
+        canvas = framedAssembly(1);
+        further = framedAssembly(2);
+        ASSERT_TRUE(canvas && further);
+        handled = DrawableProbes::HandleProbeOperation::Create();
+        ASSERT_TRUE(canvas->getDocument(0)->addOperation(handled));
+        panel->getWidget()->setDataObject(canvas->getDocument(0)->getOperationSequence());
+        editor = qobject_cast<ProcessUi::UiDrawableOperationWidget*>(editorOf(handled));
+        ASSERT_TRUE(editor);
+    }
+
+    NModel::MDocumentAssembly::Shared framedAssembly(int documents)
+    {
+        auto assembly = model->composition()->addAssembly("FramedAssembly");
+        for (int i = 0; assembly && i < documents; ++i)
+            (void)assembly->addDocument(ProjectProbes::ProjectDocument::Create());
+        return assembly;
+    }
+    ProcessUi::WDrawableOperationWidget::Shared descriptor() const
+    {
+        return editor->getDrawableOperationWidget();
+    }
+    ProcessUi::UiDrawableParameterWidget* handle() const
+    {
+        const QList<QWidget*> widgets = editor->getParameterWidgets();
+        return widgets.size() == 1 ? qobject_cast<ProcessUi::UiDrawableParameterWidget*>(widgets.first())
+                                   : nullptr;
+    }
+    // Selects the composition frame at a global index and lets the one before go, as a click on the
+    // composition table does.
+    NModel::MCompositionFrame::Shared selectFrame(uint64_t globalIndex)
+    {
+        auto frame = NModel::MCompositionFrame::Create(model->composition(), globalIndex);
+        if (frame)
+            (void)manager->selectItem(model->composition(), frame);
+        if (current)
+            (void)manager->deselectItem(model->composition(), current);
+        current = frame;
+        return frame;
+    }
+
+    NModel::MDocumentAssembly::Shared canvas;
+    NModel::MDocumentAssembly::Shared further;
+    DrawableProbes::HandleProbeOperation::Shared handled;
+    ProcessUi::UiDrawableOperationWidget* editor = nullptr;
+    NModel::MCompositionFrame::Shared current;
+};
+
+TEST_F(DrawableParameterEditors, OnlyAParameterWithADrawableEditorClassGetsOneOnTheSurface)
+{
+    ProcessUi::UiDrawableParameterWidget* first = handle();
+    ASSERT_TRUE(first) << editor->getParameterWidgets().size() << " parameter editors";
+    ASSERT_TRUE(first->getDrawableParameterWidget());
+    EXPECT_EQ(first->getDrawableParameterWidget()->getDataObject(), handled->getCentre());
+    EXPECT_EQ(first->getDrawableSurface(), surface);
+    EXPECT_TRUE(surface->findProxy(first));
+    EXPECT_EQ(surface->getWidgets().size(), 2) << "the operation's editor and the handle";
+
+    // Binding the operation again makes a new handle; the old one leaves the surface and is deleted.
+    QPointer<QWidget> old = first;
+    ASSERT_TRUE(editor->update_slot(handled));
+    ProcessUi::UiDrawableParameterWidget* second = handle();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, old.data());
+    EXPECT_EQ(surface->findProxy(old.data()), nullptr);
+    EXPECT_TRUE(surface->findProxy(second));
+    EXPECT_EQ(surface->getWidgets().size(), 2);
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(DrawableParameterEditors, TheContextIsBuiltOnceAFrameIsSelectedAndThenKept)
+{
+    ASSERT_TRUE(handle());
+    auto parameterDescriptor = handle()->getDrawableParameterWidget();
+    ASSERT_TRUE(parameterDescriptor);
+    EXPECT_EQ(parameterDescriptor->getSelectionManager(), manager);
+    EXPECT_EQ(descriptor()->getSelectionManager(), manager);
+    EXPECT_EQ(descriptor()->getOperationContext(), nullptr) << "no frame is selected yet";
+    EXPECT_EQ(parameterDescriptor->getContext(), nullptr);
+
+    auto frame = selectFrame(0);
+    ASSERT_TRUE(frame);
+    auto context = descriptor()->getOperationContext();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->getOperation(), handled);
+    EXPECT_EQ(context->getCompositionFrame(), frame);
+    ASSERT_TRUE(context->getDocumentFrame());
+    EXPECT_EQ(context->getDocumentFrame()->getDocument(), canvas->getDocument(0));
+    auto parameterContext = parameterDescriptor->getContext();
+    ASSERT_TRUE(parameterContext);
+    EXPECT_EQ(parameterContext->getOperation(), handled);
+    EXPECT_EQ(parameterContext->getCompositionFrame(), frame);
+
+    // Another frame later leaves both contexts as they were built.
+    ASSERT_TRUE(selectFrame(1));
+    EXPECT_EQ(descriptor()->getOperationContext(), context);
+    EXPECT_EQ(parameterDescriptor->getContext(), parameterContext);
+}
+
+// A composition frame lists the document frames of the assemblies that reach it, in their order: the
+// context takes the one of the operation's own assembly, wherever it stands in that list.
+TEST_F(DrawableParameterEditors, TheContextTakesTheFrameOfTheOperationsOwnAssembly)
+{
+    auto onFurther = DrawableProbes::HandleProbeOperation::Create();
+    ASSERT_TRUE(further->getDocument(1)->addOperation(onFurther));
+    auto onAssembly = DrawableProbes::HandleProbeOperation::Create();
+    ASSERT_TRUE(further->addOperation(onAssembly));
+    auto unframed = DrawableProbes::HandleProbeOperation::Create();
+    ASSERT_TRUE(document->addOperation(unframed));
+
+    const struct
+    {
+        const char* name;
+        uint64_t frame;
+        NProcess::MOperation::Shared operation;
+        NModel::MDocument::Shared shown;
+    } cases[] = {
+        {"first of two listed", 0, handled, canvas->getDocument(0)},
+        {"second of two listed", 0, onFurther, further->getDocument(0)},
+        {"the only one listed", 1, onFurther, further->getDocument(1)},
+        {"an assembly's own operation", 1, onAssembly, further->getDocument(1)},
+        {"an assembly that ends before the frame", 1, handled, nullptr},
+        {"a document without frames", 0, unframed, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(selectFrame(c.frame));
+        auto context = ProcessUi::DrawableContext::build(c.operation, manager);
+        if (!c.shown) {
+            EXPECT_EQ(context, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(context);
+        ASSERT_TRUE(context->getDocumentFrame());
+        EXPECT_EQ(context->getDocumentFrame()->getDocument(), c.shown);
+    }
+}
+
+TEST_F(DrawableParameterEditors, AHandleWhoseSurfaceIsGoneHasNoSelectionManager)
+{
+    QPointer<ProcessUi::UiDrawableParameterWidget> kept = handle();
+    ASSERT_TRUE(kept);
+    // The surface would delete what stands on it: the handle is taken off first.
+    ASSERT_TRUE(surface->removeWidget(kept.data()));
+    delete surface;
+    surface = nullptr;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->getDrawableSurface(), nullptr);
+    ASSERT_TRUE(kept->getDrawableParameterWidget());
+    EXPECT_EQ(kept->getDrawableParameterWidget()->getSelectionManager(), nullptr);
+    selectFrame(0);
+    EXPECT_EQ(kept->getDrawableParameterWidget()->getContext(), nullptr);
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiProgressBar.h"
 #include "CoreUi/WObjectFactory.h"
+#include "CoreUi/WProgressBar.h"
 #include "Process/MProgressIndicator.h"
 #include "Process/MTask.h"
 #include "ProcessUi/UiCommandProgressDialog.h"
+#include "ProcessUi/WCommandProgressDialog.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,44 @@ TEST(ProgressEstimate, TimeLeftReadsAsHoursMinutesAndSecondsOfADay)
         EXPECT_EQ(UiCommandProgressDialog::formatTimeLeft(c.seconds), c.text) << c.seconds;
 }
 
+// The bar follows one run after another: an end hides it, the next start shows it again with its new
+// range, and an abort keeps it on screen at the value reached. Within the first second of a run there is
+// no estimate.
+TEST(ProgressBar, ShowsEachRunAndHidesAtItsEnd)
+{
+    ZavrekTest::defineUiTypes();
+    auto monitor = CoreUi::WProgressBar::Create();
+    UiProgressBar* bar = monitor->createUiProgressBar(true);
+    ASSERT_TRUE(bar);
+    auto indicator = NProcess::MProgressIndicator::Create();
+    indicator->addProgressMonitor(monitor);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+
+    ASSERT_TRUE(indicator->initializeProgress(0, 50, 0));
+    settle();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 50);
+    (void)indicator->incrementValue(5);
+    settle();
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(bar->getSecondsLeft(), 0) << "no estimate within the first second";
+
+    (void)indicator->setCompleted();
+    settle();
+    EXPECT_FALSE(bar->isVisible());
+
+    ASSERT_TRUE(indicator->initializeProgress(0, 80, 0));
+    settle();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 80);
+    (void)indicator->incrementValue(30);
+    (void)indicator->setAborted();
+    settle();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 30);
+    delete bar;
+}
+
 class CommandProgress : public ::testing::Test
 {
 protected:
@@ -154,6 +195,58 @@ TEST_F(CommandProgress, ADialogWhoseSetUpFailedIsNeverShown)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<UiCommandProgressDialog*>(widget)) << "the dialog is gone";
+}
+
+// The dialog on its own, as the action lays it out for a task: what it shows before the run reports,
+// while it reports and when it ends.
+TEST_F(CommandProgress, TheDialogFollowsTheIndicatorUntilTheRunEnds)
+{
+    auto command = ProgressProbes::ProgressProbeCommand::Create();
+    auto* action =
+        qobject_cast<CoreUi::UiAction*>(CoreUi::WObjectFactory::Singleton()->createAction(command, &m_owner));
+    ASSERT_TRUE(action);
+    auto indicator = NProcess::MProgressIndicator::Create();
+    action->getTask()->setProgressIndicator(indicator);
+    QPointer<UiCommandProgressDialog> dialog =
+        qobject_cast<UiCommandProgressDialog*>(CoreUi::WObjectFactory::Singleton()->instantiateDialog(
+            ProcessUi::WCommandProgressDialog::Class(), nullptr, nullptr));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->getCommandDialog());
+    dialog->getCommandDialog()->setTask(action->getTask());
+    dialog->getDialog()->setDataObject(command);
+    ASSERT_TRUE(dialog->setupDialog(command));
+    dialog->show();
+
+    // Before the first news: the command's own text, a busy bar and no estimate.
+    ASSERT_TRUE(dialog->messageLabel() && dialog->captionLabel() && dialog->timeLabel());
+    ASSERT_TRUE(dialog->progressBar());
+    EXPECT_EQ(dialog->messageLabel()->text(), "Developing");
+    EXPECT_EQ(dialog->progressBar()->minimum(), 0);
+    EXPECT_EQ(dialog->progressBar()->maximum(), 0);
+    EXPECT_EQ(dialog->captionLabel()->text(), "Preparing ...");
+    EXPECT_TRUE(dialog->timeLabel()->text().isEmpty());
+
+    ASSERT_TRUE(indicator->initializeProgress(0, 100, 0));
+    indicator->setMessage("Reading the pictures");
+    (void)indicator->incrementValue(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->messageLabel()->text(), "Reading the pictures");
+    EXPECT_EQ(dialog->captionLabel()->text(), "Estimated time left (hh:mm:ss): ");
+    EXPECT_EQ(dialog->timeLabel()->text().size(), 8) << dialog->timeLabel()->text().toStdString();
+
+    // An empty message keeps the one shown.
+    indicator->setMessage("");
+    (void)indicator->incrementValue(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->messageLabel()->text(), "Reading the pictures");
+    EXPECT_TRUE(dialog->isVisible());
+
+    (void)indicator->setCompleted();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    delete dialog.data();
 }
 
 } // namespace

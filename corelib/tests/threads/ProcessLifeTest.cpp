@@ -50,18 +50,24 @@ TEST(ProcessLife, RunsAQueueWithSeveralWorkersThroughEveryControl)
     EXPECT_FALSE(live.queue->getIsManagedValue());
     ASSERT_EQ(live.processors().size(), 3u);
 
-    // Start and completion: every task runs once, and the process completes once.
+    // Start and completion: every task runs once, and the process completes once. The first task holds its
+    // worker until all twelve are queued: otherwise a worker that drained the queue while this thread was
+    // kept off its core would complete a cycle early, and rightly so.
     std::vector<ProbeOperation::Shared> quick;
     for (int i = 0; i < 12; ++i) {
         quick.push_back(ProbeOperation::Create());
         quick.back()->steps = 2;
+        quick.back()->holdUntilReleased = i == 0;
         live.queue->addTask(live.makeTask(quick.back()), false);
     }
+    release({quick.front()});
     ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount >= 1; }));
     EXPECT_EQ(totalRuns(quick), 12);
     EXPECT_EQ(live.controller->taskCompletedCount, 12);
+    EXPECT_EQ(live.controller->processCompletedCount, 1);
     EXPECT_EQ(live.controller->processErrorCount, 0);
-    EXPECT_EQ(live.controller->getStatus().code, TaskStatus::None);
+    // The process thread clears the status after the completion hook has run.
+    ASSERT_TRUE(waitFor([&] { return live.controller->getStatus().code == TaskStatus::None; }));
     EXPECT_EQ(live.queue->getProgressIndicator()->getValue(), live.queue->getProgressIndicator()->getMax());
 
     // Pause: the running tasks hear of it and go on; once they end the workers take no new task.
@@ -106,7 +112,14 @@ TEST(ProcessLife, RunsAQueueWithSeveralWorkersThroughEveryControl)
     ASSERT_TRUE(waitFor([&] { return totalRuns(aborted) == 3; }));
     const int abortsBefore = live.controller->processAbortedCount;
     live.controller->abort();
-    ASSERT_TRUE(waitFor([&] { return live.controller->processAbortedCount > abortsBefore; }));
+    // The process hears of the abort when every worker has acknowledged it, or when its thread has given up
+    // on a worker that a busy machine kept from running: the stops themselves are waited for.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& operation : aborted)
+            if (operation->stopped == 0)
+                return false;
+        return live.controller->taskAbortedCount == 3 && live.controller->processAbortedCount > abortsBefore;
+    }));
     for (const auto& operation : aborted)
         EXPECT_EQ(operation->stopped, 1);
     EXPECT_EQ(live.controller->taskAbortedCount, 3);

@@ -24,13 +24,19 @@ TEST(ProcessManager, LendsItsProcessorsToManagedProcessesAndTakesThemBack)
     ASSERT_TRUE(held);
     EXPECT_EQ(manager->getFreeCount(), 1);
 
+    // The first task holds its worker until all four are queued, so that one cycle runs them all: a cycle
+    // that found the queue empty early, on a busy machine, would complete before the last were added.
     std::vector<ProbeOperation::Shared> operations;
     for (int i = 0; i < 4; ++i) {
         operations.push_back(ProbeOperation::Create());
+        operations.back()->holdUntilReleased = i == 0;
         process->addTask(process->createTask(operations.back(), ProbeTaskController::Create(),
                                              MOperationContext::Create(), ""),
                          false);
     }
+    ASSERT_TRUE(waitFor([&] { return operations.front()->runs == 1; }));
+    EXPECT_EQ(manager->getFreeCount(), 0);
+    operations.front()->released = true;
     ASSERT_TRUE(waitFor([&] { return controller->processCompletedCount >= 1; }));
     EXPECT_EQ(totalRuns(operations), 4);
     // Given back at completion; the other claimant's processor was not touched.

@@ -74,7 +74,9 @@ TEST(TaskFailure, AThrowingTaskFailsAloneAndTheWorkersGoOn)
         live.queue->addTask(live.makeTask(others.back()), false);
     }
     const int all = static_cast<int>(tasks.size() + others.size());
-    ASSERT_TRUE(waitFor([&] { return live.controller->taskCompletedCount == all; }));
+    // A task reports its completion before its run has ended: what the controllers hold is read once the
+    // workers have let go of every task.
+    ASSERT_TRUE(waitFor([&] { return live.controller->taskCompletedCount == all && live.idle(); }));
     ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount >= 1; }));
     EXPECT_EQ(totalRuns(others), 4);
     for (size_t i = 0; i < tasks.size(); ++i) {

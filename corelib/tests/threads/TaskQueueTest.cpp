@@ -99,9 +99,8 @@ TEST(TaskQueue, RunsAStreamOfUniqueTasksOnceEach)
         operations.push_back(ProbeOperation::Create());
         live.queue->addUniqueTask(live.makeTask(operations.back(), std::to_string(i % 20)), true);
     }
-    ASSERT_TRUE(waitFor(
-        [&] { return live.queue->getTaskCount() == 0 && live.controller->processCompletedCount >= 1; }));
-    ASSERT_TRUE(waitFor([&] { return live.controller->taskCompletedCount == totalRuns(operations); }));
+    ASSERT_TRUE(waitFor([&] { return live.idle() && live.controller->processCompletedCount >= 1; }));
+    EXPECT_EQ(live.controller->taskCompletedCount, totalRuns(operations));
     // Each identity ran at least once and no task ran twice.
     EXPECT_GE(totalRuns(operations), 20);
     for (const auto& operation : operations)
@@ -135,15 +134,8 @@ TEST(TaskQueue, WorkersReportingWhileTasksOfTheirIdentityAreAddedDoNotRace)
         live.queue->addUniqueTask(tasks.back(), round % 3 == 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Done once nothing waits and no worker holds a task.
-    ASSERT_TRUE(waitFor([&] {
-        if (live.queue->getTaskCount() != 0)
-            return false;
-        for (const auto& processor : live.processors())
-            if (processor->getIsProcessing())
-                return false;
-        return live.controller->taskCompletedCount == totalRuns(operations);
-    }));
+    ASSERT_TRUE(waitFor([&] { return live.idle(); }));
+    EXPECT_EQ(live.controller->taskCompletedCount, totalRuns(operations));
     EXPECT_GE(totalRuns(operations), 4);
     for (size_t i = 0; i < tasks.size(); ++i) {
         if (operations[i]->runs == 0)

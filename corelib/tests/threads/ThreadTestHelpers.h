@@ -45,6 +45,19 @@ struct LiveQueue
         auto vector = thread ? thread->getProcessors() : nullptr;
         return vector ? vector->getItems() : std::vector<MTaskProcessor::Shared>();
     }
+
+    // No task waits and no worker holds one: every task handed out has ended its run, hooks included. A
+    // worker stays busy from taking a task until it finds the queue empty, so a count read before this may
+    // still miss a task that was taken and not yet run.
+    bool idle() const
+    {
+        if (queue->getTaskCount() != 0)
+            return false;
+        for (const auto& processor : processors())
+            if (processor->getIsProcessing())
+                return false;
+        return true;
+    }
 };
 
 inline int totalRuns(const std::vector<ProbeOperation::Shared>& operations)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include <sys/stat.h>
@@ -117,6 +118,53 @@ TEST_F(ImportFixture, ImportsIntoTheRootAndFindsWhatIsThere)
     auto again = importer({paths[1]});
     ASSERT_TRUE(again->execute(runTask(again)));
     EXPECT_EQ(again->getImportedMedia()->getItem(0), imported->getItem(1));
+}
+
+// The import looks its paths up in one walk of the library; it must find what the library's look-up finds
+// at each step: the first file depth first, a macro path by what it stands for, another library's file by
+// its own resolved path, and a file the import itself filed ahead of an older one of the same path.
+TEST_F(ImportFixture, FindsForEveryPathWhatTheLibraryLookUpFinds)
+{
+    const auto folders = project.library->getResolveFolders();
+    ASSERT_FALSE(folders.documents.empty());
+    std::filesystem::create_directories(folders.documents + "p");
+    ASSERT_TRUE(
+        writePng(folders.documents + "p/c.png", 2, 2, 3, [](unsigned, unsigned, unsigned) { return 9; }));
+    auto fileAt = [](const std::string& path) {
+        auto file = MMediaFile::Create();
+        file->setPath(MString::Create(path));
+        return file;
+    };
+    auto root = project.library->getMediaObjects();
+    auto early = MMediaDirectory::Create();
+    auto deep = MMediaDirectory::Create();
+    ASSERT_TRUE(root->addChild(early));
+    ASSERT_TRUE(root->addChild(deep));
+    auto first = fileAt(paths[0]);
+    first->setModelLibrary(project.library);
+    ASSERT_TRUE(deep->addChild(first));
+    auto second = fileAt(paths[0]);
+    auto older = fileAt("$MYDOCUMENTS/p/c.png");
+    auto foreign = fileAt(paths[1]);
+    ASSERT_TRUE(project.library->addMedia(second) && project.library->addMedia(older));
+    ASSERT_TRUE(root->addChild(foreign));
+    MediaProject other = MediaProject::Create();
+    foreign->setModelLibrary(other.library);
+
+    auto command = importer({paths[0], paths[1], folders.documents + "p/./c.png",
+                             folders.documents + "p/c.png", paths[2], paths[2]});
+    ASSERT_TRUE(command->execute(runTask(command, {early})));
+    const auto imported = command->getImportedMedia();
+    ASSERT_EQ(imported->getItemCount(), 6u);
+    EXPECT_EQ(imported->getItem(0), first);
+    EXPECT_EQ(imported->getItem(1), foreign);
+    ASSERT_EQ(early->getChildCount(), 2u);
+    const auto dotted = early->getChild(0);
+    EXPECT_EQ(imported->getItem(2), dotted);
+    EXPECT_EQ(project.library->findMediaFile(folders.documents + "p/c.png"), dotted);
+    EXPECT_EQ(imported->getItem(3), dotted) << "filed ahead of the older file of the same path";
+    EXPECT_EQ(imported->getItem(4), early->getChild(1));
+    EXPECT_EQ(imported->getItem(5), imported->getItem(4));
 }
 
 TEST_F(ImportFixture, EmptyImportChangesNothing)

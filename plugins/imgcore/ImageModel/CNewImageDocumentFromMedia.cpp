@@ -1,5 +1,6 @@
 #include "ImageModel/CNewImageDocumentFromMedia.h"
 
+#include "Core/Configuration.h"
 #include "ImageModel/ImageCommandSupport.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageModel/MImageMedia.h"
@@ -158,6 +159,8 @@ bool CNewImageDocumentFromMedia::doExecute(const TaskShared& task)
     const auto progress = task ? task->getProgressIndicator() : nullptr;
     bool placed = false;
     {
+        // Every layer stores its file's path in the form the documents folder gives.
+        NCore::Configuration::ReadOnceScope folderSettings;
         NCommand::MModelTransaction transaction(model, this);
         if (progress)
             progress->initializeProgress(0, static_cast<int32_t>(std::min<uint64_t>(count, INT32_MAX)), 0);
