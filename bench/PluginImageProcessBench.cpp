@@ -2,7 +2,8 @@
 //
 // - A 5000 x 5000 RGB TIFF loaded into a project, cropped by 100 pixels at every edge with the canvas size,
 //   shrunk to 90 % with the linear resize of the export and saved as TIFF, against the same with vips and
-//   with ImageMagick's convert (argument 5000; 1000 is the smoke run's 100 x 100 picture).
+//   with ImageMagick's convert (argument 5000; 1000 is the smoke run's 100 x 100 picture, which the
+//   programs compared with are not run on).
 // - The export of a composition of 100 frames of 1920 x 1080 to JPEG with 1, 2, 4 and 8 workers, in frames
 //   per second (first argument 1080; 1000 for the smoke run's four small frames).
 // - Thumbnails of 256 pixels of 100 JPEGs of 24 megapixels, cold and from the disk cache, against
@@ -31,9 +32,7 @@
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
 
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,33 +90,46 @@ template <class Work> bool measureRun(RunFigures& figures, Work&& work)
     return done;
 }
 
+std::string folder(const std::string& name)
+{
+    const std::string path = ZavrekBench::benchFolder() + "/" + name;
+    fs::create_directories(path);
+    return path;
+}
+
+// The helper beside this program that runs another and writes its peak resident memory.
+std::string childPeakProgram()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / "zavrek-bench-child-peak").string();
+}
+
 // Runs a program to its end: its wall time and its own peak resident memory.
 bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures)
 {
-    if (arguments.empty() || access(arguments[0].c_str(), X_OK) != 0)
+    static const std::string helper = childPeakProgram();
+    if (arguments.empty() || access(arguments[0].c_str(), X_OK) != 0 || access(helper.c_str(), X_OK) != 0)
         return false;
-    std::vector<char*> argv;
+    const std::string peakFile = folder("child-peak") + "/peak.txt";
+    // A figure left by an earlier run must not stand for this one.
+    std::error_code ec;
+    fs::remove(peakFile, ec);
+    std::vector<char*> argv = {const_cast<char*>(helper.c_str()), const_cast<char*>(peakFile.c_str())};
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return false;
     int status = 0;
-    struct rusage usage
-    {
-    };
-    if (wait4(pid, &status, 0, &usage) != pid)
+    if (waitpid(pid, &status, 0) != pid)
         return false;
     figures.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.peakKb = std::max(figures.peakKb, usage.ru_maxrss);
+    long peakKb = 0;
+    std::ifstream(peakFile) >> peakKb;
+    figures.peakKb = std::max(figures.peakKb, peakKb);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -135,13 +147,6 @@ void report(benchmark::State& state, const std::string& name, long n, const std:
     state.counters["ms"] = seconds * 1000.0;
     state.counters["peakMB"] = static_cast<double>(peak) / 1024.0;
     ZavrekBench::record(name, n, seconds * 1e9 / static_cast<double>(n));
-}
-
-std::string folder(const std::string& name)
-{
-    const std::string path = ZavrekBench::benchFolder() + "/" + name;
-    fs::create_directories(path);
-    return path;
 }
 
 // A photograph's worth of structure: smooth light, edges and a little grain.
@@ -502,18 +507,9 @@ BENCHMARK(BM_ProcessPipelineTiff)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_VipsPipelineTiff)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_MagickPipelineTiff)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+// The programs compared with run only for the figures, never in the smoke run the tests start.
+BENCHMARK(BM_VipsPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MagickPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ProcessExportFrames)
     ->Args({1000, 2})
     ->Args({1080, 1})
@@ -535,4 +531,4 @@ BENCHMARK(BM_ProcessThumbnailsCached)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_VipsThumbnails)->Arg(1000)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_VipsThumbnails)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -3,8 +3,10 @@
 #include "Media/Codecs/RowStrips.h"
 
 #include <cstdio>
-// libjpeg's header needs the standard definitions first.
+// libjpeg's headers need the standard definitions first.
 #include <jpeglib.h>
+// After it: its error codes need its types.
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -45,10 +47,77 @@ void onProgress(j_common_ptr info)
     }
 }
 
+// Reads the file in large pieces: the decoder takes its fast path only while a good part of a piece is left,
+// which the small pieces of libjpeg's own file reader seldom give. Otherwise it behaves as that reader does:
+// an empty file is an error, a file that ends early gets an end marker and a warning.
+struct JpegFileSource
+{
+    static constexpr std::size_t pieceSize = 64 * 1024;
+
+    jpeg_source_mgr manager;
+    std::FILE* file = nullptr;
+    std::vector<JOCTET> buffer;
+    bool started = false;
+
+    static JpegFileSource* of(j_decompress_ptr info)
+    {
+        return static_cast<JpegFileSource*>(info->client_data);
+    }
+
+    static void initSource(j_decompress_ptr info) { of(info)->started = false; }
+
+    static boolean fillInputBuffer(j_decompress_ptr info)
+    {
+        JpegFileSource* source = of(info);
+        std::size_t count = std::fread(source->buffer.data(), 1, source->buffer.size(), source->file);
+        if (count == 0) {
+            if (!source->started)
+                ERREXIT(info, JERR_INPUT_EMPTY);
+            WARNMS(info, JWRN_JPEG_EOF);
+            source->buffer[0] = 0xFF;
+            source->buffer[1] = JPEG_EOI;
+            count = 2;
+        }
+        source->manager.next_input_byte = source->buffer.data();
+        source->manager.bytes_in_buffer = count;
+        source->started = true;
+        return TRUE;
+    }
+
+    static void skipInputData(j_decompress_ptr info, long count)
+    {
+        JpegFileSource* source = of(info);
+        if (count <= 0)
+            return;
+        while (count > static_cast<long>(source->manager.bytes_in_buffer)) {
+            count -= static_cast<long>(source->manager.bytes_in_buffer);
+            (void)fillInputBuffer(info);
+        }
+        source->manager.next_input_byte += count;
+        source->manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+    }
+
+    static void termSource(j_decompress_ptr) {}
+
+    void attach(j_decompress_ptr info)
+    {
+        manager.init_source = initSource;
+        manager.fill_input_buffer = fillInputBuffer;
+        manager.skip_input_data = skipInputData;
+        manager.resync_to_restart = jpeg_resync_to_restart;
+        manager.term_source = termSource;
+        manager.bytes_in_buffer = 0;
+        manager.next_input_byte = nullptr;
+        info->src = &manager;
+        info->client_data = this;
+    }
+};
+
 struct JpegReader
 {
     std::FILE* file = nullptr;
     jpeg_decompress_struct info;
+    JpegFileSource source;
     JpegError error;
     jpeg_progress_mgr progress;
     bool created = false;
@@ -78,7 +147,7 @@ bool readHeaderGuarded(JpegReader& r)
     r.created = true;
     r.progress.progress_monitor = onProgress;
     r.info.progress = &r.progress;
-    jpeg_stdio_src(&r.info, r.file);
+    r.source.attach(&r.info);
     jpeg_read_header(&r.info, TRUE);
     r.cmyk = r.info.jpeg_color_space == JCS_CMYK || r.info.jpeg_color_space == JCS_YCCK;
     if (r.cmyk)
@@ -140,6 +209,8 @@ bool openReader(JpegReader& r, const std::string& path, NCore::MessageLog* log)
     r.file = ImageFormats::openFile(path, ImageFormat::Jpeg, log).release();
     if (!r.file)
         return false;
+    r.source.file = r.file;
+    r.source.buffer.resize(JpegFileSource::pieceSize);
     if (!readHeaderGuarded(r)) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
         return false;

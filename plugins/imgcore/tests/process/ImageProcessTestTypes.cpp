@@ -41,6 +41,11 @@ ToolkitImage& pixelsOf(const MImage::Shared& image)
     return *static_cast<ToolkitImage*>(image->getImage());
 }
 
+NCore::Point2D sizeOf(const MImage::Shared& image)
+{
+    return {static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight())};
+}
+
 NProcess::MOperationTask::Shared operationTask(const NProcess::MOperation::Shared& operation,
                                                const MImage::Shared& image,
                                                const std::shared_ptr<NModel::MDocumentFrame>& frame)

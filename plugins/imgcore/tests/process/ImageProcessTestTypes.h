@@ -4,6 +4,7 @@
 // defined as at start-up, the object layers of the object plug-in as stand-ins, the image project of the
 // image plug-in tests, and small helpers to run one operation on one picture.
 
+#include "Core/ValueTypes.h"
 #include "ImageLayerStandIns.h"
 #include "ImageTestProject.h"
 #include "Media/ImageToolkit.h"
@@ -25,6 +26,8 @@ MImage::Shared makeImage(int width, int height, int channels, float value);
 // A picture with a copy of the pixels.
 MImage::Shared imageOf(const ToolkitImage& pixels);
 ToolkitImage& pixelsOf(const MImage::Shared& image);
+// The recorded width and height.
+NCore::Point2D sizeOf(const MImage::Shared& image);
 
 // A task that runs the operation on the image, the image being its input (none for an empty one), with
 // an operation context of the document frame (may be empty) at pass 0.

@@ -29,11 +29,6 @@ MImage::Shared ramp(int width, int height, int channels)
     return image;
 }
 
-NCore::Point2D sizeOf(const MImage::Shared& image)
-{
-    return {static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight())};
-}
-
 } // namespace
 
 TEST(ImageResize, EachMethodGivesItsSize)

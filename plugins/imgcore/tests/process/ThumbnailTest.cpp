@@ -54,11 +54,6 @@ MImage::Shared rows(int width, int height)
     return image;
 }
 
-NCore::Point2D sizeOf(const MImage::Shared& image)
-{
-    return {static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight())};
-}
-
 } // namespace
 
 TEST(ImageThumbnail, EachResizeTypeGivesItsSize)
@@ -90,6 +85,24 @@ TEST(ImageThumbnail, EachResizeTypeGivesItsSize)
         const auto result = thumbnailOf(makeImage(c.width, c.height, 3, 10.0f), c.type, c.a, c.b, c.preserve);
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(sizeOf(result), c.expected) << c.name;
+    }
+}
+
+TEST(ImageThumbnail, APictureWithoutSamplesIsLeftAlone)
+{
+    // Keeping the aspect ratio divides by the sides: an empty buffer must not reach that.
+    const auto emptyBuffer = MImage::Create();
+    emptyBuffer->setImage(new ToolkitImage());
+    const MImage::Shared images[] = {MImage::Create(0, 40, 1, 3), MImage::CreateEmpty(40, 30, 1, 3),
+                                     emptyBuffer};
+    for (const auto& image : images) {
+        const void* buffer = image->getImage();
+        const NCore::Point2D before = sizeOf(image);
+        MImageThumbnail::resizeToBox(*image, 16, 16, true, true);
+        MImageThumbnail::resizeToWidth(*image, 16, 16, true, true, true, true);
+        MImageThumbnail::resizeToHeight(*image, 16, 16, true, true, true, true);
+        EXPECT_EQ(sizeOf(image), before);
+        EXPECT_EQ(image->getImage(), buffer);
     }
 }
 
