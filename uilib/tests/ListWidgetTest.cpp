@@ -6,6 +6,7 @@
 #include "CoreUi/WSelectionManager.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
+#include "Reflection/MDirectory.h"
 #include "Reflection/MObjectVector.h"
 
 #include <QApplication>
