@@ -140,7 +140,11 @@ int main(int argc, char** argv)
     int pictures = 0;
     QObject::connect(surface->scene(), &QGraphicsScene::changed, [&] { ++pictures; });
     settleFor(500);
-    constexpr int kChanges = 20;
+    // The issue asks for 100 changes; ZAVREK_PREVIEW_CHANGES asks for fewer (a debug build takes seconds
+    // each).
+    const int kChanges = std::max(1, qEnvironmentVariableIntValue("ZAVREK_PREVIEW_CHANGES") > 0
+                                         ? qEnvironmentVariableIntValue("ZAVREK_PREVIEW_CHANGES")
+                                         : 100);
     std::vector<double> latencies;
     for (int i = 1; i <= kChanges; ++i) {
         const int before = pictures;
