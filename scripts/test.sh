@@ -44,9 +44,12 @@ tsan_targets=$(ninja -C "$tsan" -t targets all)
 if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
     echo "== build (TSan)"
     thread_targets=(zavrek-thread-tests)
-    if grep -q '^zavrek-imgpaint-thread-tests:' <<<"$tsan_targets"; then
-        thread_targets+=(zavrek-imgpaint-thread-tests)
-    fi
+    # The threaded tests of the plug-ins (painting workers, the canvas renderer), when the tree has them.
+    for target in zavrek-imgpaint-thread-tests zavrek-imgcore-ui-thread-tests; do
+        if grep -q "^$target:" <<<"$tsan_targets"; then
+            thread_targets+=("$target")
+        fi
+    done
     time cmake --build "$tsan" --target "${thread_targets[@]}" --parallel "$cores" -- -l "$load_limit"
     echo "== tests (TSan)"
     time (cd "$tsan" && ctest --output-on-failure --parallel "$cores" --timeout 600 -L threads)

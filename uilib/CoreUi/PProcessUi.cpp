@@ -25,6 +25,9 @@
 #include "ProcessUi/WObjectChoiceTab.h"
 #include "ProcessUi/WOperationPresetItem.h"
 #include "ProcessUi/WOperationPresetLibrary.h"
+#include "ProcessUi/WOperationSequence.h"
+#include "ProcessUi/WOperationSequenceItem.h"
+#include "ProcessUi/WOperationWidget.h"
 #include "ProcessUi/WParameterWidget.h"
 #include "ProcessUi/WPositionParameter.h"
 #include "ProcessUi/WRGBColorParameter.h"
@@ -78,6 +81,9 @@ bool PProcessUi::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(ProcessUi::WCurveChoiceParameter::Class());
     filer.file(ProcessUi::WAbstractRunnableWidget::Class());
     filer.file(ProcessUi::WRunnableWidget::Class());
+    filer.file(ProcessUi::WOperationWidget::Class());
+    filer.file(ProcessUi::WOperationSequenceItem::Class());
+    filer.file(ProcessUi::WOperationSequence::Class());
     filer.file(ProcessUi::WDrawableOperationWidget::Class());
     filer.file(ProcessUi::WDrawableOperationSequenceWidget::Class());
     filer.file(ProcessUi::WCommandWidget::Class());

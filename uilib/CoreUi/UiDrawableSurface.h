@@ -1,14 +1,25 @@
 #pragma once
 
+#include "CoreUi/UiImageLabel.h"
+#include "CoreUi/WWidget.h"
+
 #include <QGraphicsProxyWidget>
-#include <QGraphicsView>
 #include <QList>
 #include <QPointer>
+#include <QToolBar>
 
 #include <memory>
 
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+
 namespace CoreUi {
 
+class UiDrawableSurface;
 class WSelectionManager;
 
 // The graphics item that carries one widget on the drawable surface.
@@ -18,6 +29,28 @@ class MyGraphicsProxyWidget : public QGraphicsProxyWidget
 
 public:
     explicit MyGraphicsProxyWidget(QGraphicsItem* parent = nullptr) : QGraphicsProxyWidget(parent) {}
+
+    // Outlines a selected widget with a dashed line that shows on any picture.
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    // Past the proxy's own handling: moving, showing or hiding the item leaves the embedded widget alone.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+};
+
+// The descriptor of a drawable surface; it has no reflected type of its own.
+class WDrawableSurface : public WWidget
+{
+    Q_OBJECT
+    ZAVREK_UNREGISTERED_CLASS(WDrawableSurface, WWidget)
+
+public:
+    QObject* getQObject() override;
+    QObject* createQObject(bool initialize) override;
+    void setQObject(QObject* object) override;
+
+private:
+    QPointer<UiDrawableSurface> m_surface;
 };
 
 // The canvas on which the on-canvas editors of a document's operations and parameters stand, each widget
@@ -25,13 +58,42 @@ public:
 // one of them is the current widget. The surface owns the proxies, never the widgets: a widget taken off
 // the surface, or left on it when the surface goes, is handed back without its proxy, to be deleted by
 // whoever made it. GUI thread only.
-class UiDrawableSurface : public QGraphicsView
+//
+// It also owns the canvas controls: the zoom (fit, original size, in and out by 5 percent points, or the
+// value of its spin box), the resolution choice and the effects switch. One scene unit is one pixel of the
+// rendered frame; the effective zoom shown to the user is the resolution factor times the zoom scale.
+class UiDrawableSurface : public UiImageLabel
 {
     Q_OBJECT
 
 public:
-    explicit UiDrawableSurface(QWidget* parent = nullptr);
+    explicit UiDrawableSurface(QWidget* parent = nullptr, QWidget* actionWidget = nullptr,
+                               QToolBar* toolBar = nullptr);
     ~UiDrawableSurface() override;
+
+    // Receives the controls: zoom label, slider, spin box, the four zoom actions, the resolution label and
+    // choice and the effects switch.
+    QToolBar* setToolBar(QToolBar* toolBar);
+    // Receives the four zoom actions, so that their shortcuts act there.
+    void setActionWidget(QWidget* widget);
+    bool isRenderEffects() const;
+    bool isFitMode() const { return m_fitMode; }
+    bool isActualSizeMode() const { return m_actualMode; }
+    QSpinBox* getZoomSpinBox() const { return m_zoomSpinBox; }
+    QComboBox* getResolutionChoice() const { return m_resolutionChoice; }
+    QAction* getEffectsAction() const { return m_effectsAction; }
+    QAction* getZoomFitAction() const { return m_zoomFitAction; }
+    QAction* getOriginalSizeAction() const { return m_zoomActualAction; }
+    QActionGroup* getZoomActions() const { return m_zoomActions; }
+
+    // Drops the picture, the hosted widgets (handed back without their proxies) and every scene item.
+    void clear() override;
+    void setZoomScale(int32_t percent) override;
+    // Each hosted widget shown again from its descriptor's data object.
+    void refreshHostedWidgets();
+    // The hosted widget in the topmost item at the point (view coordinates); null over no proxy.
+    QWidget* widgetAt(const QPoint& point) const;
+    void setWidgetRotation(QWidget* widget, qreal degrees, const QPointF& origin);
 
     // Puts the widget on the canvas at the stacking position (clamped to the list); its new proxy item.
     MyGraphicsProxyWidget* insertWidget(int position, QWidget* widget);
@@ -54,11 +116,59 @@ public:
     // The selection manager of the Ui widget the surface sits in; null when its parent is none.
     std::shared_ptr<WSelectionManager> getParentSelectionManager() const;
 
+signals:
+    void renderEffectsChanged(bool theRenderEffectsChanged);
+
+public slots:
+    void zoomExact(int thePercentage);
+    void zoomIn();
+    void zoomOut();
+    void zoomFit(bool state = true);
+    void zoomActual(bool state = true);
+
+private slots:
+    void updateZoomWidgets(int theScale);
+    void resolutionIndexChanged(int theResolutionIndex);
+    void setRenderEffects(bool theRenderEffectsChanged);
+
 protected:
-    // A left click on empty canvas deselects the item widgets of the current widget's container.
+    // A left click on empty canvas deselects the item widgets of the current widget's container; Control
+    // with the right button pans.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Control with the wheel zooms; any other wheel scrolls.
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void imageSizeChanged(const QSize& size) override;
 
 private:
+    void buildControls();
+    void applyZoom(int32_t percent, bool update);
+    void computeFitZoom();
+    void computeActualZoom();
+    void computeExactZoom();
+    void reapplyZoomMode();
+    void scrollBy(int dx, int dy);
+    void centerOnImage();
+
+    QPointer<QWidget> m_actionWidget;
+    QPointer<QToolBar> m_toolBar;
+    QActionGroup* m_zoomActions = nullptr;
+    bool m_fitMode = false;
+    bool m_actualMode = false;
+    QAction* m_zoomInAction = nullptr;
+    QAction* m_zoomOutAction = nullptr;
+    QAction* m_zoomFitAction = nullptr;
+    QAction* m_zoomActualAction = nullptr;
+    QPoint m_lastPan;
+    bool m_panning = false;
+    QLabel* m_zoomLabel = nullptr;
+    QLabel* m_resolutionLabel = nullptr;
+    QSlider* m_zoomSlider = nullptr;
+    QSpinBox* m_zoomSpinBox = nullptr;
+    QComboBox* m_resolutionChoice = nullptr;
+    QAction* m_effectsAction = nullptr;
     // Takes the widget out of its proxy and the proxy out of the scene, closing the gap in the stacking.
     void dropProxy(QGraphicsProxyWidget* proxy);
 

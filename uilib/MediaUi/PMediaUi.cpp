@@ -1,6 +1,5 @@
 #include "MediaUi/PMediaUi.h"
 
-#include "CoreUi/WWidget.h"
 #include "MediaUi/WMediaDocumentThumbnail.h"
 #include "MediaUi/WMediaItem.h"
 #include "MediaUi/WMediaLibrary.h"
@@ -18,10 +17,8 @@ bool PMediaUi::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(WMediaDocumentThumbnail::Class());
     filer.file(WMediaItem::Class());
     filer.file(WMediaLibrary::Class());
-    // Widgets of the image editor plug-in that have no descriptor type of their own: they are plain
-    // widget descriptors, which this package then owns.
-    filer.file(CoreUi::WWidget::Class(), "WImageLabel");
-    filer.file(CoreUi::WWidget::Class(), "WDrawableSurface");
+    // The image label and the drawable surface have no descriptor type of their own: filing the plain
+    // widget descriptor under their names would take that type away from the core package.
     return true;
 }
 

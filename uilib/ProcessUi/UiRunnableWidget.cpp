@@ -11,12 +11,89 @@
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MType.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 
 namespace ProcessUi {
 
 using namespace NReflection;
+
+namespace {
+constexpr std::size_t kTitleBytes = 30;
+} // namespace
+
+std::string UiRunnableWidget::cutTitle(const std::string& text)
+{
+    if (text.size() <= kTitleBytes)
+        return text;
+    std::size_t end = kTitleBytes;
+    // Back over continuation bytes to the lead byte of the cut character, which goes with it.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+UiRunnableWidget::~UiRunnableWidget()
+{
+    if (m_titleLabel && !m_titleLabel->parent())
+        delete m_titleLabel.data();
+}
+
+QLabel* UiRunnableWidget::getTitleLabel()
+{
+    if (!m_titleLabel)
+        (void)updateTitle();
+    return m_titleLabel;
+}
+
+bool UiRunnableWidget::updateTitle()
+{
+    auto descriptor = getRunnableWidget();
+    auto runnable = descriptor ? descriptor->getRunnable() : nullptr;
+    if (!runnable)
+        return false;
+    if (!m_titleLabel)
+        m_titleLabel = new QLabel();
+    std::string text = runnable->getNameValue();
+    if (text.empty())
+        text = descriptor->getLabel();
+    m_titleLabel->setText(QString::fromStdString(cutTitle(text)));
+    return true;
+}
+
+QIcon* UiRunnableWidget::getIcon()
+{
+    if (!m_icon) {
+        m_icon = std::make_unique<QIcon>();
+        if (auto descriptor = getRunnableWidget())
+            (void)descriptor->getIcon(*m_icon);
+    }
+    return m_icon.get();
+}
+
+bool UiRunnableWidget::doUpdate(const NReflection::MObject::Shared&)
+{
+    auto descriptor = getRunnableWidget();
+    if (!descriptor || !descriptor->getRunnable())
+        return false;
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        auto* spacer = new QWidget(this);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        box->addWidget(spacer, 10);
+    }
+    return updateTitle();
+}
+
+void UiRunnableWidget::changeExpandState(bool expanded)
+{
+    auto descriptor = getRunnableWidget();
+    auto runnable = descriptor ? descriptor->getRunnable() : nullptr;
+    if (!runnable)
+        return;
+    auto quiet = runnable->notificationDisabler();
+    runnable->setIsExpandedValue(expanded);
+}
 
 UiParameterWidgetList* UiRunnableWidget::getParameterList()
 {

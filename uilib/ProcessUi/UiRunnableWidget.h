@@ -3,6 +3,15 @@
 #include "ProcessUi/UiAbstractRunnableWidget.h"
 #include "ProcessUi/WRunnableWidget.h"
 
+#include <QIcon>
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class QToolBar;
+
 namespace ProcessUi {
 
 class UiParameterWidgetList;
@@ -16,6 +25,7 @@ class UiRunnableWidget : public UiAbstractRunnableWidget
 
 public:
     explicit UiRunnableWidget(QWidget* parent = nullptr) : UiAbstractRunnableWidget(parent) {}
+    ~UiRunnableWidget() override;
 
     virtual WRunnableWidget::Shared getRunnableWidget() const
     {
@@ -25,8 +35,31 @@ public:
     virtual UiParameterWidgetList* getParameterList();
     bool hasParameterList() const { return m_parameterList != nullptr; }
 
+    // The title label, made (without parent, for a subclass's panel header) on the first call.
+    virtual QLabel* getTitleLabel();
+    // The runnable's name, else its label, cut to 30 bytes at a character boundary; false without a runnable.
+    bool updateTitle();
+    // The icon of the runnable, read once.
+    virtual QIcon* getIcon();
+    virtual QToolBar* getToolBar() { return m_toolBar; }
+    // Appends an expanding spacer and sets the title; false without a runnable.
+    bool doUpdate(const NReflection::MObject::Shared& object) override;
+
+    // At most 30 bytes of the text, never ending inside a UTF-8 sequence.
+    static std::string cutTitle(const std::string& text);
+
+public slots:
+    // Stores the state the panel opens with next time, without notifying anyone.
+    void changeExpandState(bool expanded);
+
+protected:
+    QToolBar* m_toolBar = nullptr;
+
 private:
     UiParameterWidgetList* m_parameterList = nullptr;
+    // A label no panel took goes with the widget.
+    QPointer<QLabel> m_titleLabel;
+    std::unique_ptr<QIcon> m_icon;
 };
 
 } // namespace ProcessUi

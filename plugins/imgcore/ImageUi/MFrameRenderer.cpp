@@ -1,0 +1,125 @@
+#include "ImageUi/MFrameRenderer.h"
+
+#include "Model/MCompositionFrame.h"
+#include "Model/MCompositionFrameProcess.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Process/MProcess.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/Interfaces.h"
+
+namespace NProcess {
+
+using NMedia::MImage;
+using NReflection::MObject;
+
+ZAVREK_DEFINE_CLASS(MFrameRenderer, "MProcessController", ZAVREK_NO_FIELDS)
+
+MFrameRenderer::Shared MFrameRenderer::Create(const std::shared_ptr<MObject>& viewer, Delivery delivery)
+{
+    auto renderer = Create();
+    renderer->setViewer(viewer, std::move(delivery));
+    return renderer;
+}
+
+void MFrameRenderer::setViewer(const std::shared_ptr<MObject>& viewer, Delivery delivery)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    getPrivateMFrameRenderer()->Viewer = viewer;
+    m_delivery = std::move(delivery);
+}
+
+std::shared_ptr<MObject> MFrameRenderer::getViewer() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return getPrivateMFrameRenderer()->Viewer.lock();
+}
+
+bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
+                             bool isPreview, bool transformOnly)
+{
+    auto process = MCompositionFrameProcess::Cast(getProcess());
+    if (!process)
+        return false;
+    std::shared_ptr<NModel::MCompositionFrame> shown = frame;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!shown)
+            shown = m_frame.lock();
+        if (frame)
+            m_frame = frame;
+    }
+    {
+        // The input goes last: a run that reads this request's snapshot reads its switches too.
+        std::lock_guard<std::mutex> processLock(process->getMutex());
+        process->setFrameScaleValue(frameScale);
+        process->setIsPreviewValue(isPreview);
+        process->setTransformOnlyValue(transformOnly);
+        if (shown)
+            process->setInputObject(shown);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_latestSnapshot = process->getInputObject();
+        ++m_requests;
+    }
+    return restart();
+}
+
+bool MFrameRenderer::isLatest(const MImage::Shared& image)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_delivered.find(image.get());
+    if (found == m_delivered.end())
+        return false;
+    const auto snapshot = found->second.lock();
+    m_delivered.erase(found);
+    return snapshot && snapshot == m_latestSnapshot;
+}
+
+uint64_t MFrameRenderer::getRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requests;
+}
+
+uint64_t MFrameRenderer::getDeliveredCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_deliveredCount;
+}
+
+void MFrameRenderer::onTaskCompleted(const TaskShared& task)
+{
+    auto operationTask = MOperationTask::Cast(task);
+    auto context = operationTask ? operationTask->getOperationContext() : nullptr;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_completedSnapshot = context ? MObject::Cast(context->getCompositionFrame()) : nullptr;
+}
+
+void MFrameRenderer::onProcessCompleted()
+{
+    auto process = getProcess();
+    auto output = process ? process->getOutputObject() : nullptr;
+    auto container = std::dynamic_pointer_cast<NReflection::IContainer>(output);
+    if (!container || container->count() == 0)
+        return;
+    auto image = MImage::Cast(container->getFirstItemOfType(MImage::Class()));
+    if (!image)
+        return;
+    Delivery delivery;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        // A run of an older request that completed before its restart was fetched.
+        if (!m_completedSnapshot || m_completedSnapshot != m_latestSnapshot)
+            return;
+        if (getPrivateMFrameRenderer()->Viewer.expired() || !m_delivery)
+            return;
+        delivery = m_delivery;
+        m_delivered[image.get()] = m_completedSnapshot;
+        ++m_deliveredCount;
+    }
+    delivery(image);
+}
+
+} // namespace NProcess

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Media/MImage.h"
+#include "Process/MProcessController.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace NModel {
+class MCompositionFrame;
+}
+
+namespace NProcess {
+
+// The controller of a canvas frame process: it hands each composed frame to the viewer that owns the
+// process, and only a frame of the latest request. A request (GUI thread) gives the process a new
+// snapshot of the frame with its scale and switches, under the process lock, and restarts it, which
+// abandons the run in flight. The process thread delivers the picture of a completed run through the
+// viewer's delivery function; a run of an older request, completed before its restart was seen, delivers
+// nothing, and the viewer asks isLatest before it shows a picture that was on its way meanwhile.
+//
+// The renderer refers to the viewer weakly: the viewer owns the process, the process its controller.
+class MFrameRenderer : public MProcessController
+{
+    ZAVREK_CLASS(MFrameRenderer, MProcessController, ZAVREK_NO_FIELDS,
+                 std::weak_ptr<NReflection::MObject> Viewer;)
+
+public:
+    using Delivery = std::function<void(const NMedia::MImage::Shared&)>;
+
+    static Shared Create(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
+
+    // Runs on the process thread with each picture the viewer is to show.
+    void setViewer(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
+    std::shared_ptr<NReflection::MObject> getViewer() const;
+
+    // The request: the frame (null keeps the frame of the last request, taken anew), the scale, the preview
+    // flag and whether only the canvas transforms run, then a restart. Call on the thread that edits the
+    // model: the snapshot is taken there.
+    bool request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale, bool isPreview,
+                 bool transformOnly);
+    // True when the picture, delivered by this renderer, comes from the latest request; its record is
+    // dropped either way.
+    bool isLatest(const NMedia::MImage::Shared& image);
+    // How many requests were made; how many pictures were delivered.
+    uint64_t getRequestCount() const;
+    uint64_t getDeliveredCount() const;
+
+protected:
+    void onTaskCompleted(const TaskShared& task) override;
+    void onProcessCompleted() override;
+
+private:
+    mutable std::mutex m_lock;
+    Delivery m_delivery;
+    // Of the last request: the frame as the user edits it, and the snapshot the process keeps of it.
+    std::weak_ptr<NModel::MCompositionFrame> m_frame;
+    std::shared_ptr<NReflection::MObject> m_latestSnapshot;
+    // The snapshot the task that completed last composed.
+    std::shared_ptr<NReflection::MObject> m_completedSnapshot;
+    // Pictures on their way to the viewer, with the snapshot each comes from.
+    std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
+    uint64_t m_requests = 0;
+    uint64_t m_deliveredCount = 0;
+};
+
+} // namespace NProcess

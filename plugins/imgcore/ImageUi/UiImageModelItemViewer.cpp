@@ -1,0 +1,323 @@
+#include "ImageUi/UiImageModelItemViewer.h"
+
+#include "CoreUi/UiDrawableSurface.h"
+#include "CoreUi/WObjectFactory.h"
+#include "CoreUi/WSelectionManager.h"
+#include "ImageUi/MFrameRenderer.h"
+#include "ImageUi/UiDrawableImageModelItemEditor.h"
+#include "ImageUi/WImageFrameSlider.h"
+#include "Media/MImage.h"
+#include "MediaUi/QImageConversion.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MDocument.h"
+#include "Model/MDocumentFrame.h"
+#include "Model/MModelItem.h"
+#include "ModelUi/UiModelWidget.h"
+#include "Process/MProcess.h"
+#include "Process/MProgressIndicator.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MSize.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace NImage {
+
+using NReflection::MObjectFactory;
+
+UiImageModelItemViewer::UiImageModelItemViewer() : CoreUi::UiWidget(nullptr)
+{
+    setMouseTracking(true);
+}
+
+UiImageModelItemViewer::~UiImageModelItemViewer()
+{
+    removeToolBar();
+    // No picture may arrive once the widget is gone: the render thread ends first.
+    if (auto process = getProcess())
+        (void)process->terminateProcess();
+    m_documentFrame.reset();
+    m_currentItem.reset();
+}
+
+WImageModelItemViewer::Shared UiImageModelItemViewer::getImageModelItemViewer() const
+{
+    return std::dynamic_pointer_cast<WImageModelItemViewer>(getWidget());
+}
+
+std::shared_ptr<NModel::MCompositionFrame> UiImageModelItemViewer::getCompositionFrame() const
+{
+    auto viewer = getImageModelItemViewer();
+    return viewer ? viewer->getCompositionFrame() : nullptr;
+}
+
+std::shared_ptr<NProcess::MProcess> UiImageModelItemViewer::getProcess() const
+{
+    auto viewer = getImageModelItemViewer();
+    return viewer ? viewer->getProcess() : nullptr;
+}
+
+std::shared_ptr<NProcess::MProcessController> UiImageModelItemViewer::getProcessController() const
+{
+    auto process = getProcess();
+    return process ? process->getController() : nullptr;
+}
+
+CoreUi::UiDrawableSurface* UiImageModelItemViewer::getSurface() const
+{
+    return qobject_cast<CoreUi::UiDrawableSurface*>(m_surface.data());
+}
+
+bool UiImageModelItemViewer::initialize()
+{
+    CoreUi::UiWidget::initialize();
+    qRegisterMetaType<MImageShared>("MImage::Shared");
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    setLayout(layout);
+    buildToolBar();
+    attachProgressMonitor();
+    buildSurface();
+    if (auto viewer = getImageModelItemViewer())
+        connect(viewer.get(), &WImageModelItemViewer::updateImage, this,
+                &UiImageModelItemViewer::updateImage);
+    setAcceptDrops(true);
+    return true;
+}
+
+void UiImageModelItemViewer::buildToolBar()
+{
+    m_viewMenu = nullptr;
+    auto* window = qobject_cast<ModelUi::UiModelWidget*>(findParentOfClass(this, "ModelUi::UiModelWidget"));
+    auto* main = window ? qobject_cast<QMainWindow*>(window->getPanelWidget()) : nullptr;
+    if (main) {
+        m_toolBar = new QToolBar();
+        main->addToolBar(m_toolBar);
+        if (QMenuBar* bar = main->menuBar())
+            m_viewMenu = bar->findChild<QMenu*>(QStringLiteral("menuView"));
+        return;
+    }
+    m_toolBar = new QToolBar(this);
+    layout()->addWidget(m_toolBar);
+}
+
+void UiImageModelItemViewer::attachProgressMonitor()
+{
+    auto* window = qobject_cast<ModelUi::UiModelWidget*>(findParentOfClass(this, "ModelUi::UiModelWidget"));
+    auto monitor = window ? window->getProgressMonitor() : nullptr;
+    auto process = getProcess();
+    if (monitor && process)
+        if (auto indicator = process->getProgressIndicator())
+            indicator->addProgressMonitor(monitor);
+}
+
+void UiImageModelItemViewer::buildSurface()
+{
+    auto descriptor = CoreUi::WDrawableSurface::Create();
+    auto* surface = qobject_cast<CoreUi::UiDrawableSurface*>(descriptor->createQObject(true));
+    m_surface = surface;
+    surface->setParent(this);
+    surface->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    surface->setActionWidget(m_viewMenu);
+    surface->setToolBar(m_toolBar);
+    layout()->addWidget(surface);
+    m_frameSlider = new WImageFrameSlider(this);
+    layout()->addWidget(m_frameSlider);
+    m_frameSlider->hide();
+    connect(surface, &CoreUi::UiImageLabel::resolutionChanged, this,
+            &UiImageModelItemViewer::onResolutionChanged);
+    connect(m_frameSlider, &WImageFrameSlider::frameChanged, this, &UiImageModelItemViewer::onFrameChanged);
+    connect(surface, &CoreUi::UiDrawableSurface::renderEffectsChanged, this,
+            &UiImageModelItemViewer::onRenderEffectsChanged);
+}
+
+void UiImageModelItemViewer::removeToolBar()
+{
+    if (!m_toolBar)
+        return;
+    if (auto* main = qobject_cast<QMainWindow*>(m_toolBar->parentWidget()))
+        main->removeToolBar(m_toolBar);
+    m_toolBar->deleteLater();
+}
+
+bool UiImageModelItemViewer::canvasSize(uint32_t& width, uint32_t& height) const
+{
+    auto document = NModel::MDocument::Cast(m_currentItem);
+    auto canvas = document ? NReflection::MCompound::Cast(document->getField("Canvas")) : nullptr;
+    if (!canvas)
+        return false;
+    const auto side = [&](const char* name) {
+        const auto value = NReflection::MSize::Cast(canvas->getField(name));
+        return value ? static_cast<uint32_t>(value->getValue()) : 0u;
+    };
+    width = side("Width");
+    height = side("Height");
+    return true;
+}
+
+bool UiImageModelItemViewer::doUpdate(const NReflection::MObject::Shared&)
+{
+    auto viewer = getImageModelItemViewer();
+    if (!viewer || !viewer->getDataObject())
+        return false;
+    auto frame = getCompositionFrame();
+    auto* surface = getSurface();
+    auto manager = getSelectionManager();
+    auto context = manager ? manager->getContext() : nullptr;
+    auto selected =
+        context ? NModel::MModelItem::Cast(context->getLastContextItemOfType(NModel::MModelItem::Class()))
+                : nullptr;
+    if (selected && selected != m_currentItem) {
+        if (auto* editor = qobject_cast<CoreUi::UiWidget*>(m_editor.data())) {
+            auto shown = editor->getWidget() ? editor->getWidget()->getDataObject() : nullptr;
+            if (shown != selected) {
+                delete editor;
+                m_editor.clear();
+                if (surface)
+                    surface->clear();
+            }
+        }
+        if (!m_editor) {
+            if (surface)
+                surface->clear();
+            auto factory = CoreUi::WObjectFactory::Singleton();
+            auto type = factory->findWidgetType(selected, NReflection::Attribute::UIEditor,
+                                                MObjectFactory::getClass("WDrawableImageModelItemEditor"));
+            if (type) {
+                QWidget* made = factory->instantiateWidget(type, this, nullptr);
+                m_editor = made;
+                if (auto* editor = qobject_cast<UiDrawableImageModelItemEditor*>(made))
+                    editor->setDrawableSurface(surface);
+                if (auto* shown = qobject_cast<CoreUi::UiWidget*>(made))
+                    if (auto editorDescriptor = shown->getWidget())
+                        editorDescriptor->setDataObject(selected);
+                if (made)
+                    made->hide();
+            }
+        }
+        m_currentItem = selected;
+    }
+    if (auto document = NModel::MDocument::Cast(m_currentItem)) {
+        m_documentFrame = frame ? frame->getDocumentFrame(document) : nullptr;
+        const uint64_t count = document->getFrameCount();
+        QSlider* slider = m_frameSlider->getSlider();
+        if (count < 2) {
+            m_frameSlider->hide();
+        } else {
+            const int last = static_cast<int>(std::min<uint64_t>(count, INT32_MAX));
+            const int current = static_cast<int>(document->getCurrentFrameValue()) + 1;
+            if (slider->minimum() != 1 || slider->maximum() != last) {
+                const QSignalBlocker blocker(slider);
+                slider->setMinimum(1);
+                m_frameSlider->onFrameChanged();
+                slider->setMaximum(last);
+                m_frameSlider->onFrameChanged();
+            }
+            if (slider->value() != current) {
+                const QSignalBlocker blocker(slider);
+                slider->setValue(current);
+                m_frameSlider->onFrameChanged();
+            }
+            m_frameSlider->show();
+        }
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (surface && canvasSize(width, height)) {
+            const float r = surface->getResolutionFactor();
+            const QSize shown = surface->getImageSize();
+            if (static_cast<int>(static_cast<float>(width) * r) != shown.width() ||
+                static_cast<int>(static_cast<float>(height) * r) != shown.height())
+                surface->setResolution(
+                    static_cast<int32_t>(surface->getResolutionFactorFor(width, height) * 100.0f));
+        }
+    }
+    requestRender(true);
+    return true;
+}
+
+void UiImageModelItemViewer::requestRender(bool withFrame)
+{
+    auto viewer = getImageModelItemViewer();
+    auto renderer = viewer ? viewer->getRenderer() : nullptr;
+    auto* surface = getSurface();
+    if (!renderer || !surface)
+        return;
+    (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, surface->getResolutionFactor(), true,
+                            !surface->isRenderEffects());
+}
+
+bool UiImageModelItemViewer::updateImage(MImageShared theImage)
+{
+    auto* surface = getSurface();
+    if (!theImage || !surface)
+        return true;
+    // A picture of an older request, on its way while a newer one was made, is not shown.
+    auto viewer = getImageModelItemViewer();
+    auto renderer = viewer ? viewer->getRenderer() : nullptr;
+    if (renderer && !renderer->isLatest(theImage))
+        return true;
+    const int width = static_cast<int>(theImage->getWidth());
+    const int height = static_cast<int>(theImage->getHeight());
+    QImage* target = surface->getImage();
+    const bool reuse = target && target->width() == width && target->height() == height;
+    if (!reuse)
+        target = new QImage(width, height, QImage::Format_ARGB32);
+    if (!imageToQImage(theImage, *target)) {
+        if (!reuse)
+            delete target;
+        return true;
+    }
+    surface->setImage(target);
+    return true;
+}
+
+void UiImageModelItemViewer::onResolutionChanged(int)
+{
+    auto* surface = getSurface();
+    if (!surface)
+        return;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (canvasSize(width, height))
+        surface->setResolution(static_cast<int32_t>(surface->getResolutionFactorFor(width, height) * 100.0f));
+    requestRender(false);
+}
+
+void UiImageModelItemViewer::onRenderEffectsChanged(bool)
+{
+    requestRender(false);
+}
+
+void UiImageModelItemViewer::onFrameChanged(int theFrameIndex)
+{
+    if (!m_documentFrame || theFrameIndex < 1)
+        return;
+    auto document = m_documentFrame->getDocument();
+    auto frame = getCompositionFrame();
+    if (!document)
+        return;
+    document->setNotifyAll(false);
+    document->setCurrentFrameValue(static_cast<uint64_t>(theFrameIndex - 1));
+    document->setNotifyAll(true);
+    if (frame)
+        (void)frame->updateLocalIndex(static_cast<uint64_t>(theFrameIndex - 1), document);
+}
+
+void UiImageModelItemViewer::resizeEvent(QResizeEvent* event)
+{
+    // The surface follows the layout, below the tool bar when the viewer holds its own.
+    CoreUi::UiWidget::resizeEvent(event);
+    if (m_editor)
+        m_editor->setGeometry(rect());
+}
+
+} // namespace NImage

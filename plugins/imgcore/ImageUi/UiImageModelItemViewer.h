@@ -1,0 +1,79 @@
+#pragma once
+
+#include "CoreUi/UiWidget.h"
+#include "ImageUi/WImageModelItemViewer.h"
+
+#include <QPointer>
+#include <QToolBar>
+
+class QMenu;
+class WImageFrameSlider;
+
+namespace CoreUi {
+class UiDrawableSurface;
+}
+namespace NModel {
+class MDocumentFrame;
+class MModelItem;
+} // namespace NModel
+namespace NProcess {
+class MProcessController;
+}
+
+namespace NImage {
+
+// The canvas window of one composition frame: the drawable surface with its controls in a tool bar (the
+// model window's main window's, or its own), a frame slider for documents of several frames, and, hidden,
+// the image document editor of the selected model item. It asks for a render on every change of its frame,
+// on a new resolution and on the effects switch, and shows the picture of the latest request. GUI thread
+// only.
+class UiImageModelItemViewer : public CoreUi::UiWidget
+{
+    Q_OBJECT
+
+public:
+    UiImageModelItemViewer();
+    ~UiImageModelItemViewer() override;
+
+    bool initialize() override;
+    bool doUpdate(const NReflection::MObject::Shared& object) override;
+
+    virtual WImageModelItemViewer::Shared getImageModelItemViewer() const;
+    std::shared_ptr<NModel::MCompositionFrame> getCompositionFrame() const;
+    std::shared_ptr<NProcess::MProcess> getProcess() const;
+    std::shared_ptr<NProcess::MProcessController> getProcessController() const;
+    std::shared_ptr<NModel::MDocumentFrame> getDocumentFrame() const { return m_documentFrame; }
+    CoreUi::UiDrawableSurface* getSurface() const;
+    QWidget* getEditor() const { return m_editor.data(); }
+    WImageFrameSlider* getFrameSlider() const { return m_frameSlider; }
+    QToolBar* getToolBar() const { return m_toolBar.data(); }
+
+public slots:
+    bool updateImage(MImageShared theImage);
+    void onResolutionChanged(int theResolution);
+    void onFrameChanged(int theFrameIndex);
+    void onRenderEffectsChanged(bool theRenderEffects);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildToolBar();
+    void attachProgressMonitor();
+    void buildSurface();
+    void removeToolBar();
+    // Writes the request and restarts the render process; the frame only with a new frame.
+    void requestRender(bool withFrame);
+    // The render scale of the current document's canvas; false without a canvas.
+    bool canvasSize(uint32_t& width, uint32_t& height) const;
+
+    QPointer<QToolBar> m_toolBar;
+    QMenu* m_viewMenu = nullptr;
+    WImageFrameSlider* m_frameSlider = nullptr;
+    std::shared_ptr<NModel::MModelItem> m_currentItem;
+    std::shared_ptr<NModel::MDocumentFrame> m_documentFrame;
+    QPointer<QWidget> m_editor;
+    QPointer<QWidget> m_surface;
+};
+
+} // namespace NImage

@@ -1,0 +1,138 @@
+#include "InstalledImagePlugins.h"
+
+#include "Command/CFileCommands.h"
+#include "ImageLayerStandIns.h"
+#include "Media/MMediaDocumentAssembly.h"
+#include "Media/MMediaLibrary.h"
+#include "Media/PMedia.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MDocumentFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
+#include "Process/MTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
+#include "Runtime/MPackageManager.h"
+#include "Runtime/MPlugin.h"
+#include "Runtime/MProductManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace InstalledImagePlugins {
+
+using namespace NReflection;
+namespace fs = std::filesystem;
+
+ZAVREK_DEFINE_CLASS(InstalledProject, "MModel", InstalledProject_FIELDS)
+
+namespace {
+
+std::string managerMessages()
+{
+    std::string text;
+    for (const auto& message : MPackageManager::Singleton()->getMessages())
+        text += message + "\n";
+    return text;
+}
+
+} // namespace
+
+::testing::AssertionResult loadFromInstallation(const std::string& folder, const std::string& product,
+                                                const std::vector<std::string>& libraries,
+                                                const std::function<bool()>& defineOwnTypes)
+{
+    const std::string installDir = folder + "install/";
+    const std::string plugins = installDir + "plugins/imgcore/";
+    fs::create_directories(plugins);
+    for (const std::string& path : {installDir, installDir + "plugins/", plugins})
+        fs::permissions(path, fs::perms(0755));
+    for (const std::string& library : libraries) {
+        const std::string target = plugins + fs::path(library).filename().string();
+        fs::copy_file(library, target, fs::copy_options::overwrite_existing);
+        fs::permissions(target, fs::perms(0755));
+    }
+    const std::string ini = folder + "config/Zavrek/" + product + "/" + product + ".ini";
+    fs::create_directories(fs::path(ini).parent_path());
+    std::ofstream(ini) << "[General]\nInstallDir=" << installDir << "\n";
+
+    MObjectFactory::Singleton()->defineTypes();
+    if (!NMedia::PMedia::definePackage(nullptr, true))
+        return ::testing::AssertionFailure() << "the media package";
+    if (defineOwnTypes && !defineOwnTypes())
+        return ::testing::AssertionFailure() << "the caller's types";
+    auto made = MProductManager::Singleton()->createProduct(product, product, NCore::Version(),
+                                                            "ZavrekCore,ZavrekImageCore");
+    auto manager = MPackageManager::Singleton();
+    manager->setPluginDirs(MStringStringCollection::Create());
+    manager->setPlugins(MPluginCollection::Create());
+    manager->clearMessages();
+    if (!manager->loadPlugins(made, false) || !manager->loadComponents("ZavrekImageCore"))
+        return ::testing::AssertionFailure() << managerMessages();
+    // The object layers come from a later plug-in; the tests bring their own.
+    if (!ImageLayerTest::defineLayerStandIns())
+        return ::testing::AssertionFailure() << "the layer stand-ins";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ImageDocumentProject::import(const std::string& picture,
+                                                        ImageDocumentProject& project)
+{
+    project.model = InstalledProject::Create();
+    auto library = NMedia::MMediaLibrary::Create();
+    project.model->setMediaLibrary(library);
+    library->setModel(project.model);
+    project.composition = NModel::MMediaComposition::Create();
+    project.composition->setModel(project.model);
+    project.model->setComposition(project.composition);
+    auto assembly = project.composition->addAssembly("MImageDocumentAssembly");
+    if (!assembly)
+        return ::testing::AssertionFailure() << "no image assembly";
+    auto* transactions = MTransactionManager::Singleton().get();
+    if (!transactions->createTransactionStack(project.model) && !transactions->hasTransactions(project.model))
+        return ::testing::AssertionFailure() << "no undo";
+    const auto import = NCommand::COpenFiles::Cast(MObjectFactory::Singleton()->createCommand(
+        project.composition, "CNewImageDocumentFromFile", project.model));
+    if (!import)
+        return ::testing::AssertionFailure() << "no import command";
+    import->getFiles()->getVector() = {picture};
+    const auto task = NProcess::MTask::Create(import);
+    if (!import->validate(task) || !import->execute(task) || assembly->getDocumentCount() != 1)
+        return ::testing::AssertionFailure() << "the import failed";
+    project.document = assembly->getDocument(0);
+    return ::testing::AssertionSuccess();
+}
+
+NProcess::MOperation::Shared ImageDocumentProject::canvasSize() const
+{
+    auto compound = std::dynamic_pointer_cast<MCompound>(document);
+    auto transforms =
+        compound ? NProcess::MOperationSequence::Cast(compound->getField("TransformOperations")) : nullptr;
+    for (uint64_t i = 0; transforms && i < transforms->getOperationCount(); ++i)
+        if (transforms->getOperation(i)->getType()->getNameValue() == "OImageCanvasResize")
+            return transforms->getOperation(i);
+    return nullptr;
+}
+
+std::shared_ptr<NProcess::MSizeParameter>
+ImageDocumentProject::canvasSizeParameter(const std::shared_ptr<NModel::MCompositionFrame>& frame) const
+{
+    auto operation = canvasSize();
+    if (!operation || !frame)
+        return nullptr;
+    auto size = NProcess::MSizeParameter::Cast(operation->getField("Size"));
+    if (size)
+        return size;
+    const auto context =
+        NProcess::MOperationContext::Create(operation, frame->getDocumentFrame(document), nullptr, nullptr);
+    const auto task = NProcess::MOperationTask::Create(operation, NProcess::MTaskController::Create(),
+                                                       context, nullptr, std::string());
+    if (!std::static_pointer_cast<NProcess::MRunnable>(operation)->initialize(task))
+        return nullptr;
+    return NProcess::MSizeParameter::Cast(operation->getField("Size"));
+}
+
+} // namespace InstalledImagePlugins

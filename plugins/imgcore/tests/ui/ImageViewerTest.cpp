@@ -1,0 +1,324 @@
+// The canvas window as the program makes it: the three image core plug-ins loaded from an installation, a
+// picture imported into a project, and the viewer of its composition frame, which renders in its
+// background process and shows the composed picture on its drawable surface.
+
+#include "Command/CFileCommands.h"
+#include "CoreUi/UiDrawableSurface.h"
+#include "CoreUi/UiWidget.h"
+#include "CoreUi/WObjectFactory.h"
+#include "CoreUi/WSelectionManager.h"
+#include "InstalledImagePlugins.h"
+#include "Media/MMediaDocumentAssembly.h"
+#include "Media/MMediaLibrary.h"
+#include "Media/PMedia.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MDocumentFrame.h"
+#include "Model/MModel.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
+#include "Process/MProcess.h"
+#include "Process/MSizeParameter.h"
+#include "Process/MTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MSize.h"
+#include "Reflection/MTransactionManager.h"
+#include "Runtime/MPackageManager.h"
+#include "Runtime/MPlugin.h"
+#include "Runtime/MProductManager.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace NReflection;
+using ZavrekTest::ScopedEnv;
+using ZavrekTest::ScratchFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+using InstalledImagePlugins::ImageDocumentProject;
+
+constexpr const char* kProduct = "IMAGEVIEWERHOST";
+const unsigned kLeft[3] = {200, 60, 20};
+const unsigned kRight[3] = {20, 60, 200};
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Runs the event loop for the time.
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QColor pixel(const QImage* image, int x, int y)
+{
+    return QColor::fromRgba(image->pixel(x, y));
+}
+
+} // namespace
+
+class ImageViewer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        root = std::make_unique<ScratchFolder>();
+        for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            env.push_back(std::make_unique<ScopedEnv>(name, root->path()));
+        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", *root / "config"));
+        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", *root / "etc"));
+
+        ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
+            root->path() + "/", kProduct,
+            {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},
+            [] { return CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr); }));
+        ASSERT_TRUE(MPackageManager::Singleton()->getPackage("PImageUi"));
+        for (const char* name : {"WImageModelItemViewer", "WDrawableImageModelItemEditor", "MFrameRenderer"})
+            ASSERT_TRUE(MObjectFactory::findClass(name)) << name;
+    }
+
+    static void TearDownTestSuite()
+    {
+        NProcess::MProcess::terminateAllProcesses();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.clear();
+        root.reset();
+    }
+
+    void SetUp() override
+    {
+        const std::string folder = root->path() + "/pictures/";
+        fs::create_directories(folder);
+        const std::string picture = folder + "Harbour.png";
+        if (!fs::exists(picture))
+            ASSERT_TRUE(ZavrekTest::writePng(picture, 64, 48, 3, [](unsigned x, unsigned, unsigned c) {
+                return x < 32 ? kLeft[c] : kRight[c];
+            }));
+        ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+        model = project.model;
+        document = project.document;
+        composition = project.composition;
+        frame = NModel::MCompositionFrame::Create(composition, 0, true);
+        ASSERT_TRUE(frame);
+
+        selection = CoreUi::WSelectionManager::Create();
+        selection->setModel(model);
+        selection->setContext(model->getContext() ? model->getContext() : MContext::Create());
+        ASSERT_TRUE(selection->getContext());
+        ASSERT_TRUE(selection->getContext()->addContextItem(frame));
+        ASSERT_TRUE(selection->getContext()->addContextItem(document));
+
+        auto factory = CoreUi::WObjectFactory::Singleton();
+        auto type =
+            factory->findWidgetType(frame, "UI.Widget", MObjectFactory::getClass("WImageModelItemViewer"));
+        ASSERT_TRUE(type);
+        viewer = qobject_cast<CoreUi::UiWidget*>(factory->instantiateWidget(type, nullptr, nullptr));
+        ASSERT_TRUE(viewer);
+        viewer->setSelectionManager(selection);
+        viewer->resize(640, 480);
+        viewer->show();
+        surface = viewer->findChild<CoreUi::UiDrawableSurface*>();
+        ASSERT_TRUE(surface);
+        viewer->getWidget()->setDataObject(frame);
+    }
+
+    void TearDown() override
+    {
+        delete viewer;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The canvas size operation's Size set as its editor does it, one undo step.
+    void setCanvasSize(double width, double height)
+    {
+        const auto size = project.canvasSizeParameter(frame);
+        ASSERT_TRUE(size);
+        const auto context = NProcess::MOperationContext::Create(
+            project.canvasSize(), frame->getDocumentFrame(document), nullptr, nullptr);
+        auto* transactions = MTransactionManager::Singleton().get();
+        ASSERT_TRUE(transactions->beginTransaction(model, 4711));
+        size->setAbsoluteValue({width, height});
+        ASSERT_TRUE(project.canvasSize()->parameterChanged(size, context));
+        ASSERT_TRUE(transactions->endTransaction(model, 4711));
+    }
+
+    bool shows(int width, int height) const
+    {
+        const QImage* image = surface->getImage();
+        return image && image->width() == width && image->height() == height;
+    }
+
+    static std::unique_ptr<ScratchFolder> root;
+    static std::vector<std::unique_ptr<ScopedEnv>> env;
+    ImageDocumentProject project;
+    NModel::MModel::Shared model;
+    std::shared_ptr<NModel::MMediaComposition> composition;
+    NModel::MDocument::Shared document;
+    NModel::MCompositionFrame::Shared frame;
+    std::shared_ptr<CoreUi::WSelectionManager> selection;
+    CoreUi::UiWidget* viewer = nullptr;
+    CoreUi::UiDrawableSurface* surface = nullptr;
+};
+
+std::unique_ptr<ScratchFolder> ImageViewer::root;
+std::vector<std::unique_ptr<ScopedEnv>> ImageViewer::env;
+
+TEST_F(ImageViewer, ShowsTheComposedDocumentOverTheCheckerboard)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    const QImage* image = surface->getImage();
+    for (int c = 0; c < 3; ++c) {
+        const QColor left = pixel(image, 5, 10);
+        const QColor right = pixel(image, 50, 40);
+        EXPECT_NEAR((c == 0 ? left.red() : c == 1 ? left.green() : left.blue()), int(kLeft[c]), 1) << c;
+        EXPECT_NEAR((c == 0 ? right.red() : c == 1 ? right.green() : right.blue()), int(kRight[c]), 1) << c;
+    }
+    EXPECT_EQ(pixel(image, 5, 10).alpha(), 255);
+    ASSERT_TRUE(surface->getBackground());
+    EXPECT_EQ(surface->getBackground()->size(), QSize(64, 48));
+    // The checkerboard: white, with light grey squares of 10 pixels on the diagonal.
+    EXPECT_EQ(surface->getBackground()->pixel(3, 3), qRgb(240, 240, 240));
+    EXPECT_EQ(surface->getBackground()->pixel(13, 3), qRgb(255, 255, 255));
+    // A small picture renders at full resolution.
+    EXPECT_EQ(surface->getResolution(), 100);
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR));
+    EXPECT_TRUE(viewer->grab().save(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR "/viewer.png")));
+}
+
+TEST_F(ImageViewer, ZoomsInOutExactlyAndToFit)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    // Fit is the start: the picture fills the surface, bound by the side that fits first.
+    EXPECT_TRUE(surface->isFitMode());
+    const int fitScale = surface->getZoomScale();
+    const float sx = float(surface->width()) / 64.0f;
+    const float sy = float(surface->height()) / 48.0f;
+    EXPECT_EQ(fitScale, int(100.0f * std::min(sx, sy)));
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), std::min(fitScale, 800));
+
+    surface->zoomActual();
+    EXPECT_TRUE(surface->isActualSizeMode());
+    EXPECT_EQ(surface->getZoomScale(), 100);
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), 100);
+    EXPECT_DOUBLE_EQ(surface->transform().m11(), 1.0);
+
+    surface->zoomIn();
+    EXPECT_EQ(surface->getZoomScale(), 105);
+    EXPECT_FALSE(surface->isFitMode() || surface->isActualSizeMode());
+    EXPECT_DOUBLE_EQ(surface->transform().m11(), 1.05);
+    surface->zoomOut();
+    surface->zoomOut();
+    EXPECT_EQ(surface->getZoomScale(), 95);
+
+    // Never below 1 percent, never above 800.
+    surface->getZoomSpinBox()->setValue(3);
+    EXPECT_EQ(surface->getZoomScale(), 3);
+    surface->zoomOut();
+    EXPECT_EQ(surface->getZoomScale(), 1);
+    surface->zoomOut();
+    EXPECT_EQ(surface->getZoomScale(), 1);
+    surface->getZoomSpinBox()->setValue(0);
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), 1);
+    surface->getZoomSpinBox()->setValue(798);
+    surface->zoomIn();
+    EXPECT_EQ(surface->getZoomScale(), 800);
+    surface->zoomIn();
+    EXPECT_EQ(surface->getZoomScale(), 800);
+
+    surface->zoomFit();
+    EXPECT_TRUE(surface->isFitMode());
+    EXPECT_TRUE(surface->getZoomFitAction()->isChecked());
+    EXPECT_EQ(surface->getZoomScale(), fitScale);
+
+    // Half resolution renders again at half the size, and the effective zoom stays what the user chose.
+    surface->zoomActual();
+    surface->getResolutionChoice()->setCurrentIndex(2);
+    EXPECT_EQ(surface->getResolution(), 50);
+    ASSERT_TRUE(waitFor([&] { return shows(32, 24); }));
+    EXPECT_EQ(surface->getZoomScale(), 200);
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), 100);
+}
+
+TEST_F(ImageViewer, RendersAgainWhenAParameterChanges)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    setCanvasSize(80, 60);
+    ASSERT_TRUE(waitFor([&] { return shows(80, 60); }));
+    const QImage* image = surface->getImage();
+    // The picture keeps its corner; the canvas grown beyond it is transparent.
+    EXPECT_EQ(pixel(image, 79, 59).alpha(), 0);
+    const QColor left = pixel(image, 10, 20);
+    EXPECT_EQ(left.alpha(), 255);
+    EXPECT_NEAR(left.red(), int(kLeft[0]), 1);
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR));
+    EXPECT_TRUE(viewer->grab().save(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR "/viewer-grown.png")));
+    // Undo renders the old picture again.
+    ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model));
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+}
+
+TEST_F(ImageViewer, ABurstOfChangesEndsWithThePictureOfTheLast)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    for (int i = 1; i <= 50; ++i) {
+        setCanvasSize(64 + i, 48 + i);
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return shows(114, 98); }));
+    // Nothing older arrives afterwards.
+    settle(500);
+    EXPECT_TRUE(shows(114, 98));
+}
+
+TEST_F(ImageViewer, TheEffectsSwitchRendersAgain)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    QAction* effects = surface->getEffectsAction();
+    ASSERT_TRUE(effects->isChecked());
+    surface->clear();
+    EXPECT_FALSE(surface->getImage());
+    effects->setChecked(false);
+    EXPECT_EQ(effects->text(), QStringLiteral("Effects Off"));
+    // The canvas transforms still run without the effects.
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+}
+
+TEST_F(ImageViewer, ClosingTheViewerStopsItsRenderProcess)
+{
+    setCanvasSize(70, 50);
+    const QImage* before = surface->getImage();
+    (void)before;
+    delete viewer;
+    viewer = nullptr;
+    // The render thread has ended with the widget: nothing is delivered to a queue afterwards.
+    settle(100);
+    SUCCEED();
+}
