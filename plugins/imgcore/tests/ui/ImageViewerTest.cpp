@@ -39,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
 
@@ -420,6 +421,22 @@ TEST_F(ImageViewer, AnImageObjectIsMovedAndTurnedOnTheCanvasOneUndoStepPerGestur
     ASSERT_TRUE(transactions->rollbackTransaction(model));
     EXPECT_DOUBLE_EQ(rotate->getValue(context), 0);
     ASSERT_TRUE(transactions->commitTransaction(model));
+    EXPECT_DOUBLE_EQ(rotate->getValue(context), 90);
+
+    // An arrow key held through one auto-repeat moves by 10 and writes once, at the final release.
+    const double before = positionNow().x;
+    const auto key = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(object, &event);
+    };
+    key(QEvent::KeyPress, false);
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+    EXPECT_DOUBLE_EQ(positionNow().x, before);
+    key(QEvent::KeyRelease, false);
+    EXPECT_DOUBLE_EQ(positionNow().x, before + 10);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(positionNow().x, before);
     EXPECT_DOUBLE_EQ(rotate->getValue(context), 90);
     QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR));
     EXPECT_TRUE(viewer->grab().save(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR "/image-object.png")));
