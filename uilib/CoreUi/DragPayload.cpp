@@ -5,7 +5,9 @@
 #include "Reflection/MType.h"
 
 #include <QDataStream>
+#include <QDrag>
 #include <QIODevice>
+#include <QLabel>
 #include <QMimeData>
 
 namespace CoreUi {
@@ -52,6 +54,20 @@ void DragPayload::put(QMimeData* data, const QByteArray& bytes)
 {
     if (data)
         data->setData(MimeType, bytes);
+}
+
+void DragPayload::exec(QWidget* source, QMimeData* data, const QString& labelText)
+{
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    if (!labelText.isEmpty()) {
+        QLabel label(labelText);
+        label.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
+        label.setObjectName("normal-bg-lo");
+        label.adjustSize();
+        drag->setPixmap(label.grab());
+    }
+    (void)drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
 } // namespace CoreUi

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QMimeData;
+class QWidget;
 
 namespace NReflection {
 class MObject;
@@ -33,6 +34,9 @@ public:
     // The reflected type the mime data names; null without the payload or for an unknown name.
     static std::shared_ptr<NReflection::MType> findType(const QMimeData* data);
     static void put(QMimeData* data, const QByteArray& bytes);
+    // Runs a drag of the data from the source, copy by default, with a snapshot of a label holding the
+    // text under the pointer unless the text is empty; returns when the drag ends.
+    static void exec(QWidget* source, QMimeData* data, const QString& labelText);
 };
 
 } // namespace CoreUi

@@ -23,6 +23,9 @@
 #include "ProcessUi/WIntegerParameter.h"
 #include "ProcessUi/WLabelParameter.h"
 #include "ProcessUi/WObjectChoiceTab.h"
+#include "ProcessUi/WOperationDescriptorItem.h"
+#include "ProcessUi/WOperationDescriptorList.h"
+#include "ProcessUi/WOperationLibrary.h"
 #include "ProcessUi/WOperationPresetItem.h"
 #include "ProcessUi/WOperationPresetLibrary.h"
 #include "ProcessUi/WOperationSequence.h"
@@ -91,6 +94,9 @@ bool PProcessUi::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(ProcessUi::WCommandProgressDialog::Class());
     filer.file(ProcessUi::WOperationPresetLibrary::Class());
     filer.file(ProcessUi::WOperationPresetItem::Class());
+    filer.file(ProcessUi::WOperationDescriptorList::Class());
+    filer.file(ProcessUi::WOperationDescriptorItem::Class());
+    filer.file(ProcessUi::WOperationLibrary::Class());
     return true;
 }
 

@@ -24,7 +24,7 @@ protected:
     std::string readPath() const override;
     void writePath(const std::string& path) override;
     bool readEnabled() const override;
-    bool controlsFollowEnabled() const override { return false; }
+    bool controlsFollowEnabled() const override { return true; }
     QString choosePath() override;
     void writeChosenPath(const QString& path) override { setValue(path); }
 

@@ -4,7 +4,6 @@
 #include "Model/MOperationPreset.h"
 
 #include <QAction>
-#include <QDrag>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -77,16 +76,7 @@ QString UiOperationPresetItem::dragLabelText() const
 
 void UiOperationPresetItem::runDrag(QMimeData* data)
 {
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    if (m_nameLabel) {
-        QLabel label(dragLabelText());
-        label.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
-        label.setObjectName("normal-bg-lo");
-        label.adjustSize();
-        drag->setPixmap(label.grab());
-    }
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    CoreUi::DragPayload::exec(this, data, dragLabelText());
 }
 
 void UiOperationPresetItem::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageUi/CanvasDropTarget.h"
 #include "ImageUi/MFrameRenderer.h"
 #include "ImageUi/UiDrawableImageModelItemEditor.h"
 #include "ImageUi/WImageFrameSlider.h"
@@ -19,6 +20,7 @@
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MSize.h"
 
+#include <QDragEnterEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -318,6 +320,27 @@ void UiImageModelItemViewer::resizeEvent(QResizeEvent* event)
     CoreUi::UiWidget::resizeEvent(event);
     if (m_editor)
         m_editor->setGeometry(rect());
+}
+
+void UiImageModelItemViewer::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void UiImageModelItemViewer::dragMoveEvent(QDragMoveEvent* event)
+{
+    auto document = m_documentFrame ? m_documentFrame->getDocument() : nullptr;
+    CanvasDropTarget::dragMoveEvent(this, getSurface(), document, event);
+}
+
+void UiImageModelItemViewer::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->ignore();
+}
+
+void UiImageModelItemViewer::dropEvent(QDropEvent* event)
+{
+    CanvasDropTarget::dropEvent(this, event);
 }
 
 } // namespace NImage

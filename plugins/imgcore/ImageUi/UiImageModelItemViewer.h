@@ -56,6 +56,11 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Operations and presets dragged from the program's libraries onto the canvas.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildToolBar();

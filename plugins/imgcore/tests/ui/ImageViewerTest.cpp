@@ -14,9 +14,11 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
+#include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
+#include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
 #include "Process/MSizeParameter.h"
 #include "Process/MTask.h"
@@ -35,7 +37,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGraphicsProxyWidget>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -321,4 +326,118 @@ TEST_F(ImageViewer, ClosingTheViewerStopsItsRenderProcess)
     // The render thread has ended with the widget: nothing is delivered to a queue afterwards.
     settle(100);
     SUCCEED();
+}
+
+namespace {
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// One drag of the left button on the widget: the press, steps of the pointer (widget point and screen
+// point), the release at the last.
+void drag(QWidget* widget, QPointF pressLocal, QPointF pressGlobal,
+          const std::vector<std::pair<QPointF, QPointF>>& steps)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, pressLocal, pressGlobal, Qt::LeftButton, Qt::LeftButton);
+    // An object that was not selected yet follows the pointer only after a moment.
+    settle(320);
+    for (const auto& [local, global] : steps)
+        sendMouse(widget, QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton);
+    const auto& [local, global] = steps.back();
+    sendMouse(widget, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace
+
+TEST_F(ImageViewer, AnImageObjectIsMovedAndTurnedOnTheCanvasOneUndoStepPerGesture)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    surface->zoomActual();
+    // The imported picture is the document's one image object layer.
+    QWidget* object = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (QWidget* widget : surface->getWidgets())
+                if (widget->inherits("NImage::UiDrawableImageObject"))
+                    object = widget;
+            return object != nullptr;
+        },
+        5000));
+    QGraphicsProxyWidget* proxy = surface->findProxy(object);
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(proxy->size(), QSizeF(64, 48));
+    auto sequence = document->getOperationSequence();
+    ASSERT_TRUE(sequence && sequence->getOperationCount() > 0);
+    NProcess::MOperation::Shared layer;
+    for (uint64_t i = 0; i < sequence->getOperationCount() && !layer; ++i)
+        if (sequence->getOperation(i)->getParameter("Position"))
+            layer = sequence->getOperation(i);
+    ASSERT_TRUE(layer);
+    auto position = NProcess::MPositionParameter::Cast(layer->getParameter("Position"));
+    auto size = NProcess::MSizeParameter::Cast(layer->getParameter("Size"));
+    auto rotate = NProcess::MDoubleParameter::Cast(layer->getParameter("Rotate"));
+    ASSERT_TRUE(position && size && rotate);
+    auto* transactions = MTransactionManager::Singleton().get();
+    const auto context =
+        NProcess::MOperationContext::Create(layer, frame->getDocumentFrame(document), frame, nullptr);
+    ASSERT_TRUE(transactions->beginTransaction(model, 4712));
+    size->setAbsoluteValue({40, 160}, context);
+    position->setAbsoluteValue({32, 90}, context);
+    ASSERT_TRUE(transactions->endTransaction(model, 4712));
+    // Centre (32, 90), size 40 by 160: the widget's top-left corner at (12, 10).
+    ASSERT_TRUE(waitFor([&] { return proxy->pos() == QPointF(12, 10); }, 5000)) << proxy->pos().x();
+    EXPECT_EQ(proxy->size(), QSizeF(40, 160));
+
+    const auto positionNow = [&] { return position->getAbsoluteValue(context); };
+    // A move by 10 screen pixels to the right at zoom 100: 10 canvas pixels.
+    drag(object, {20, 120}, {300, 300}, {{{25, 120}, {305, 300}}, {{30, 120}, {310, 300}}});
+    EXPECT_DOUBLE_EQ(positionNow().x, 42);
+    EXPECT_DOUBLE_EQ(positionNow().y, 90);
+    EXPECT_EQ(proxy->pos(), QPointF(22, 10));
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(positionNow().x, 32);
+    ASSERT_TRUE(waitFor([&] { return proxy->pos() == QPointF(12, 10); }, 2000));
+    ASSERT_TRUE(transactions->commitTransaction(model));
+    EXPECT_DOUBLE_EQ(positionNow().x, 42);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+
+    // A press and release without movement writes nothing.
+    const bool couldUndo = transactions->canRollbackTransaction(model);
+    sendMouse(object, QEvent::MouseButtonPress, {20, 120}, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(object, QEvent::MouseButtonRelease, {20, 120}, {300, 300}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(positionNow().x, 32);
+    EXPECT_EQ(transactions->canRollbackTransaction(model), couldUndo);
+
+    // The rotation handle lies 4 handles above the centre (a handle is 12 pixels at zoom 100); the pointer
+    // straight right of the centre turns the object to 90 degrees, and passing over the centre keeps the
+    // angle.
+    drag(object, {20, 26}, {300, 300},
+         {{{20, 80}, {300, 354}}, {{60, 80}, {340, 354}}, {{20, 80}, {300, 354}}});
+    EXPECT_DOUBLE_EQ(rotate->getValue(context), 90);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(rotate->getValue(context), 0);
+    ASSERT_TRUE(transactions->commitTransaction(model));
+    EXPECT_DOUBLE_EQ(rotate->getValue(context), 90);
+
+    // An arrow key held through one auto-repeat moves by 10 and writes once, at the final release.
+    const double before = positionNow().x;
+    const auto key = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(object, &event);
+    };
+    key(QEvent::KeyPress, false);
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+    EXPECT_DOUBLE_EQ(positionNow().x, before);
+    key(QEvent::KeyRelease, false);
+    EXPECT_DOUBLE_EQ(positionNow().x, before + 10);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(positionNow().x, before);
+    EXPECT_DOUBLE_EQ(rotate->getValue(context), 90);
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR));
+    EXPECT_TRUE(viewer->grab().save(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR "/image-object.png")));
 }

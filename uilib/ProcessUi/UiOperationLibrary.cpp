@@ -1,0 +1,74 @@
+#include "ProcessUi/UiOperationLibrary.h"
+
+#include "CoreUi/WObjectFactory.h"
+#include "Process/MOperationDescriptor.h"
+#include "Process/MOperationGroup.h"
+#include "Process/MOperationLibrary.h"
+#include "Reflection/AttributeKeys.h"
+
+#include <QHBoxLayout>
+#include <QToolBox>
+
+namespace ProcessUi {
+
+using namespace NReflection;
+
+bool UiOperationLibrary::initialize()
+{
+    CoreUi::UiContainerWidget::initialize();
+    auto* layout = new QHBoxLayout();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setLayout(layout);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_collapsed = QPixmap(QStringLiteral(":/icons/control/control.png"));
+    m_expanded = QPixmap(QStringLiteral(":/icons/control/control-270.png"));
+    return true;
+}
+
+bool UiOperationLibrary::doUpdate(const MObject::Shared&)
+{
+    auto widget = getOperationLibraryWidget();
+    auto library = widget ? widget->getOperationLibrary() : nullptr;
+    // The previous build's content goes, so that every build shows the library once.
+    delete m_toolBox;
+    delete m_singleList;
+    if (!library)
+        return true;
+    (void)library->updateOperationDescriptorList();
+    auto groups = library->getOperationGroups();
+    const uint64_t count = groups ? groups->getItemCount() : 0;
+    auto factory = CoreUi::WObjectFactory::Singleton();
+    const auto listOf = [&](const std::shared_ptr<NProcess::MOperationGroup>& group) -> QWidget* {
+        auto descriptors = group ? group->getOperationDescriptors() : nullptr;
+        return descriptors ? factory->createWidget(descriptors, this, Attribute::UIWidget) : nullptr;
+    };
+    if (count < 2) {
+        if (QWidget* list = count ? listOf(groups->getItem(0)) : nullptr) {
+            m_singleList = list;
+            layout()->addWidget(list);
+        }
+        return true;
+    }
+    m_toolBox = new QToolBox(this);
+    m_toolBox->setProperty("tabSpacing", 0);
+    layout()->addWidget(m_toolBox);
+    connect(m_toolBox, &QToolBox::currentChanged, this, &UiOperationLibrary::groupChanged);
+    for (uint64_t i = 0; i < count; ++i) {
+        auto group = groups->getItem(i);
+        if (QWidget* list = listOf(group))
+            m_toolBox->addItem(list, QIcon(m_collapsed), QString::fromStdString(group->getNameValue()));
+    }
+    groupChanged(m_toolBox->currentIndex());
+    return true;
+}
+
+void UiOperationLibrary::groupChanged(int index)
+{
+    if (!m_toolBox)
+        return;
+    for (int i = 0; i < m_toolBox->count(); ++i)
+        m_toolBox->setItemIcon(i, QIcon(i == index ? m_expanded : m_collapsed));
+}
+
+} // namespace ProcessUi

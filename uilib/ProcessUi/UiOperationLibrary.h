@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CoreUi/UiContainerWidget.h"
+#include "ProcessUi/WOperationLibrary.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+#include <QToolBox>
+
+namespace ProcessUi {
+
+using NReflection::MObject;
+
+// The operation library: with two or more groups a tool box with one page of tiles per group, the open
+// page marked by the expanded-page icon; with one group its tiles alone. Built again at every update, so
+// that operations of plug-ins loaded since are listed; each build replaces the previous content.
+class UiOperationLibrary : public CoreUi::UiContainerWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UiOperationLibrary(QWidget* parent = nullptr) : CoreUi::UiContainerWidget(parent) {}
+
+    bool initialize() override;
+    bool doUpdate(const MObject::Shared& object) override;
+
+    virtual WOperationLibrary::Shared getOperationLibraryWidget() const
+    {
+        return std::dynamic_pointer_cast<WOperationLibrary>(getWidget());
+    }
+    QToolBox* getToolBox() const { return m_toolBox; }
+    // The single group's list when there is no tool box.
+    QWidget* getSingleList() const { return m_singleList; }
+    const QPixmap& getCollapsedPixmap() const { return m_collapsed; }
+    const QPixmap& getExpandedPixmap() const { return m_expanded; }
+
+private slots:
+    void groupChanged(int index);
+
+private:
+    QPointer<QToolBox> m_toolBox;
+    QPointer<QWidget> m_singleList;
+    QPixmap m_collapsed;
+    QPixmap m_expanded;
+};
+
+} // namespace ProcessUi
