@@ -6,6 +6,36 @@
 
 namespace NImage {
 
+namespace {
+
+// The toolkit's histogram equalisation over [low, high], with the values outside that range left as they
+// are; a range of one value equalises nothing. Positions are worked out in double so that a value far
+// outside a narrow range never becomes an index out of the integers' range.
+void equalizeWithin(ToolkitImage& image, unsigned levels, float low, float high)
+{
+    if (!(high > low) || levels == 0 || image.is_empty())
+        return;
+    auto histogram = image.get_histogram(levels, low, high);
+    cimg_ulong cumulated = 0;
+    cimg_forX(histogram, k)
+    {
+        cumulated += histogram[k];
+        histogram[k] = cumulated;
+    }
+    if (cumulated == 0)
+        cumulated = 1;
+    const double span = double(high) - double(low);
+    cimg_for(image, value, float)
+    {
+        const double position = (double(*value) - double(low)) * (levels - 1.0) / span;
+        if (position > -1.0 && position < double(levels))
+            *value =
+                static_cast<float>(double(low) + span * double(histogram[int(position)]) / double(cumulated));
+    }
+}
+
+} // namespace
+
 void getGradientMagnitude(const ToolkitImage& image, ToolkitImage& out)
 {
     out.assign(image.width(), image.height(), image.depth(), image.spectrum());
@@ -45,7 +75,7 @@ ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold,
     const float level = smallest + (largest - smallest) * threshold;
     cimg_for(image, value, float)* value = *value >= level ? 1.0f : 0.0f;
     image.distance(0.0f, 2);
-    image.equalize(256, smallest, largest);
+    equalizeWithin(image, 256, smallest, largest);
     if (invert)
         invertValues(image, largest);
     float lowest = 0.0f;

@@ -9,11 +9,13 @@
 #include "ImageEffect/MCMYKBlur.h"
 #include "ImageEffect/OColorTemperature.h"
 #include "ImageEffect/PolarResampling.h"
+#include "ImageLayerStandIns.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MColorParameter.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MIntegerParameter.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MStringChoiceParameter.h"
 #include "Reflection/MFieldCollection.h"
@@ -477,4 +479,41 @@ TEST(EffectBodies, TheCMYKBlurWithoutAmountsKeepsThePicture)
     EXPECT_TRUE(blur->applyBlur(pixels, task));
     EXPECT_GT(largestDifference(pixels, before), 1.0);
     EXPECT_EQ(largestDifference(pixels.get_channel(3), before.get_channel(3)), 0.0);
+}
+
+TEST(EffectBodies, TheDropShadowFollowsItsOffsetAndStandsAloneInTheOverlayPass)
+{
+    // A small opaque square in a transparent picture of 400 pixels: ShadowX 10 moves the shadow 40 pixels.
+    const auto square = picture(400, 60, 4, [](int x, int y, int c) {
+        const bool inside = x >= 20 && x < 40 && y >= 20 && y < 40;
+        return c == 3 ? (inside ? 255.0f : 0.0f) : 200.0f;
+    });
+    const auto setUp = [](const MOperation::Shared& e) {
+        setReal(e, "ShadowX", 10.0);
+        setReal(e, "ShadowSize", 0.0);
+        setReal(e, "ShadowFeather", 0.0);
+        setReal(e, "ShadowOpacity", 50.0);
+    };
+    const auto cast = runWith("OImageDropShadow", square, setUp);
+    ASSERT_TRUE(cast.result);
+    EXPECT_EQ(cast.pixels(30, 30, 0, 3), 255.0f) << "the picture lies over its shadow";
+    EXPECT_NEAR(cast.pixels(70, 30, 0, 3), 127.5f, 0.01);
+    EXPECT_EQ(cast.pixels(70, 30, 0, 0), 0.0f);
+    EXPECT_EQ(cast.pixels(90, 30, 0, 3), 0.0f);
+
+    // The overlay pass reaches a filter inside an object layer.
+    const auto shadow = createEffect("OImageDropShadow");
+    setUp(shadow);
+    const MOperation::Shared layer = ImageLayerTest::OImageFileObject::Create();
+    if (!layer->getSubOperations())
+        layer->setSubOperations(NProcess::MOperationSequence::Create());
+    ASSERT_TRUE(layer->getSubOperations()->addOperation(shadow));
+    const auto image = imageOf(square);
+    const auto task = taskFor(shadow, image);
+    NProcess::MOperation::getOperationContext(task)->setPassValue(1);
+    ASSERT_TRUE(shadow->initialize(task));
+    ASSERT_TRUE(shadow->execute(task));
+    const auto& alone = pixelsOf(MImage::Cast(task->getOutputObject()));
+    EXPECT_EQ(alone(30, 30, 0, 3), 0.0f) << "the overlay pass keeps the shadow alone";
+    EXPECT_NEAR(alone(70, 30, 0, 3), 127.5f, 0.01);
 }
