@@ -156,10 +156,13 @@ int main(int argc, char** argv)
     const std::string out = (scratch / "out.v").string();
     if (haveVips) {
         const std::string grey = (scratch / "grey.v").string();
+        // Tagged as sRGB: sharpen goes through Lab, which has no route from a plain multiband picture.
+        const std::string joined = (scratch / "joined.v").string();
         const std::string make = "vips gaussnoise " + grey + " " + std::to_string(width) + " " +
                                  std::to_string(height) + " --mean 128 --sigma 40 && vips bandjoin \"" +
-                                 grey + " " + grey + " " + grey + "\" " + in + " && vips cast " + in + " " +
-                                 in8 + " uchar";
+                                 grey + " " + grey + " " + grey + "\" " + joined + " && vips copy " + joined +
+                                 " " + in + " --interpretation srgb && vips cast " + in + " " + in8 +
+                                 " uchar";
         if (std::system(make.c_str()) != 0) {
             std::fprintf(stderr, "vips could not make its input; timing the effects alone.\n");
         }

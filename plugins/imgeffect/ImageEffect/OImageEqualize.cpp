@@ -18,7 +18,9 @@ bool OImageEqualize::doExecute(const TaskShared& task)
         if (!onColourChannels(pixels, [](ToolkitImage& rgb) {
                 float hi = 0.0f;
                 const float lo = rgb.min_max(hi);
-                rgb.equalize(256, lo, hi);
+                // A picture of one value has nothing to spread, and the toolkit would divide by 0.
+                if (hi > lo)
+                    rgb.equalize(256, lo, hi);
                 return true;
             }))
             return false;
