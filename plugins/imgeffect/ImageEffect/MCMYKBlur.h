@@ -18,6 +18,9 @@ using NProcess::MFloatParameter;
 class MCMYKBlur : public MChannelBlur
 {
     ZAVREK_EFFECT_CLASS(MCMYKBlur, MChannelBlur, MCMYKBlur_FIELDS)
+
+public:
+    bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -14,6 +14,15 @@ using NProcess::MIntegerParameter;
 class OColorTemperature : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OColorTemperature, MImageFilter, OColorTemperature_FIELDS)
+
+public:
+    // The colour of the row of exactly that temperature; false, leaving the colour, when there is none.
+    static bool getTemperatureColor(int temperature, NCore::RGBColor& colour);
+    // The colour of the row nearest to the temperature, held within the table.
+    static bool getNearestTemperatureColor(int64_t temperature, NCore::RGBColor& colour);
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -21,6 +21,9 @@ using NProcess::MIntegerParameter;
 class OImageAngularBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageAngularBlur, MImageFilter, OImageAngularBlur_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

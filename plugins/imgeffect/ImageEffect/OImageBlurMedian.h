@@ -14,6 +14,9 @@ using NProcess::MIntegerParameter;
 class OImageBlurMedian : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBlurMedian, MImageFilter, OImageBlurMedian_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

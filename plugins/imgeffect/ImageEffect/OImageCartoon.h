@@ -21,6 +21,9 @@ using NProcess::MIntegerParameter;
 class OImageCartoon : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageCartoon, MImageFilter, OImageCartoon_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

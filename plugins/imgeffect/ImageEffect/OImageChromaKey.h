@@ -26,6 +26,9 @@ using NProcess::MDoubleParameter;
 class OImageChromaKey : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageChromaKey, MImageFilter, OImageChromaKey_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

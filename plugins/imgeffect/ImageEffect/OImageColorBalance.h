@@ -19,6 +19,9 @@ using NProcess::MColorParameter;
 class OImageColorBalance : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageColorBalance, MImageFilter, OImageColorBalance_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -27,6 +27,9 @@ using NProcess::MStringChoiceParameter;
 class OImageColorMask : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageColorMask, MImageFilter, OImageColorMask_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -35,6 +35,7 @@ public:
 protected:
     // Keeps the switch as initialize left it.
     bool doInitialize(const TaskShared& task) override;
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageEdgeGlow : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageEdgeGlow, MImageFilter, OImageEdgeGlow_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

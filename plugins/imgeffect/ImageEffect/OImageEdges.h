@@ -14,6 +14,9 @@ using NProcess::MBooleanParameter;
 class OImageEdges : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageEdges, MImageFilter, OImageEdges_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -28,6 +28,7 @@ class OImageGrain : public MImageFilter
 
 protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

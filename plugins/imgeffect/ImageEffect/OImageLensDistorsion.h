@@ -16,6 +16,9 @@ using NProcess::MDoubleParameter;
 class OImageLensDistorsion : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageLensDistorsion, MImageFilter, OImageLensDistorsion_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -26,6 +26,9 @@ using NProcess::MStringChoiceParameter;
 class OImageLinearColorGradient : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageLinearColorGradient, MImageFilter, OImageLinearColorGradient_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

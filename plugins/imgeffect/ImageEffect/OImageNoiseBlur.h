@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageNoiseBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageNoiseBlur, MImageFilter, OImageNoiseBlur_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

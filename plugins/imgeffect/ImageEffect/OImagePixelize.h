@@ -18,6 +18,9 @@ using NProcess::MDoubleParameter;
 class OImagePixelize : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImagePixelize, MImageFilter, OImagePixelize_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

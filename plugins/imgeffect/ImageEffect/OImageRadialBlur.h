@@ -20,6 +20,9 @@ using NProcess::MIntegerParameter;
 class OImageRadialBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageRadialBlur, MImageFilter, OImageRadialBlur_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

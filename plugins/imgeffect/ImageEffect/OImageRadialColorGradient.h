@@ -35,6 +35,9 @@ class OImageRadialColorGradient : public MImageFilter
 public:
     // The centre in percent of the frame, in steps of 0.1 percent or of one pixel.
     static std::shared_ptr<MPositionParameter> createPosition(const std::string& name);
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -18,6 +18,9 @@ using NProcess::MDoubleParameter;
 class OImageRipple : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageRipple, MImageFilter, OImageRipple_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

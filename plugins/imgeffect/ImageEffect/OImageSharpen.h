@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageSharpen : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSharpen, MImageFilter, OImageSharpen_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -19,6 +19,9 @@ using NProcess::MStringChoiceParameter;
 class OImageSmooth : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSmooth, MImageFilter, OImageSmooth_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -16,6 +16,9 @@ using NProcess::MDoubleParameter;
 class OImageSoftGlow : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSoftGlow, MImageFilter, OImageSoftGlow_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

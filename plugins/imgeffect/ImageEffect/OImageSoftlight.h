@@ -24,6 +24,9 @@ class OImageSoftlight : public MImageFilter
 public:
     float getAmplitudeFactor() const { return getPrivateOImageSoftlight()->AmplitudeFactor; }
     float getSoftnessFactor() const { return getPrivateOImageSoftlight()->SoftnessFactor; }
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

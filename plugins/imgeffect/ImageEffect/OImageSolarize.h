@@ -14,6 +14,9 @@ using NProcess::MDoubleParameter;
 class OImageSolarize : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSolarize, MImageFilter, OImageSolarize_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

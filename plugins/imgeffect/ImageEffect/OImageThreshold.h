@@ -23,6 +23,9 @@ using NProcess::MStringChoiceParameter;
 class OImageThreshold : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageThreshold, MImageFilter, OImageThreshold_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

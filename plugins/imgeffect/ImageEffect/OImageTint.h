@@ -38,6 +38,7 @@ public:
 
 protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

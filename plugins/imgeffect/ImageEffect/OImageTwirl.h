@@ -17,6 +17,9 @@ using NProcess::MDoubleParameter;
 class OImageTwirl : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageTwirl, MImageFilter, OImageTwirl_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -25,6 +25,9 @@ using NProcess::MDoubleParameter;
 class OImageVignette : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageVignette, MImageFilter, OImageVignette_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

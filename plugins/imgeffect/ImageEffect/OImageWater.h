@@ -26,6 +26,7 @@ class OImageWater : public MImageFilter
 
 protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

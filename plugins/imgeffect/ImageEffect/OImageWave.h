@@ -20,6 +20,9 @@ using NProcess::MStringChoiceParameter;
 class OImageWave : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageWave, MImageFilter, OImageWave_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -18,6 +18,9 @@ using NProcess::MDoubleParameter;
 class OImageZoomBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageZoomBlur, MImageFilter, OImageZoomBlur_FIELDS)
+
+protected:
+    bool doExecute(const TaskShared& task) override;
 };
 
 } // namespace NImage

@@ -2,6 +2,7 @@
 // content: invariants per effect, 1 to 4 channels, a 1 x 1 and a 3000 x 10 picture, interruptions, the
 // degenerate values the declared ranges allow, and the same pictures from one worker and from several.
 
+#include "EffectSettings.h"
 #include "EffectTestSupport.h"
 
 #include "ImageEffect/ColourRoutines.h"
@@ -54,43 +55,9 @@ const Effect kEffects[] = {
     {"OImageDarkGlow", true, false},
 };
 
-template <class P, class V> void set(const MOperation::Shared& operation, const char* name, const V& value)
-{
-    ASSERT_TRUE(operation);
-    const auto parameter = P::Cast(operation->getField(name));
-    ASSERT_TRUE(parameter) << name;
-    parameter->setValue(value);
-}
-
-void setReal(const MOperation::Shared& operation, const char* name, double value)
-{
-    set<NProcess::MDoubleParameter>(operation, name, value);
-}
-
-// Colours that vary across the picture, with a bright red corner, and alpha that varies too.
-ToolkitImage scene(int width, int height, int channels)
-{
-    return picture(width, height, channels, [=](int x, int y, int c) {
-        if (c == 3)
-            return float((x * 31 + y * 17) % 200 + 55);
-        if (x < width / 4 && y < height / 2)
-            return c == 0 ? 230.0f : 20.0f;
-        return float((x * (11 + 7 * c) + y * (5 + 3 * c) + 40 * c) % 256);
-    });
-}
-
 ToolkitImage channelOf(const ToolkitImage& image, int channel)
 {
     return image.get_channel(channel);
-}
-
-Run runWith(const char* type, const ToolkitImage& pixels,
-            const std::function<void(const MOperation::Shared&)>& setUp = nullptr)
-{
-    const auto effect = createEffect(type);
-    if (setUp)
-        setUp(effect);
-    return runEffect(effect, pixels);
 }
 
 } // namespace

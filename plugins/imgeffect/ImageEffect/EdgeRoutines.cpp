@@ -1,0 +1,129 @@
+#include "ImageEffect/EdgeRoutines.h"
+
+#include "ImageEffect/PixelRoutines.h"
+
+#include <cmath>
+
+namespace NImage {
+
+namespace {
+
+// The toolkit's histogram equalisation over [low, high], with the values outside that range left as they
+// are; a range of one value equalises nothing. Positions are worked out in double so that a value far
+// outside a narrow range never becomes an index out of the integers' range.
+void equalizeWithin(ToolkitImage& image, unsigned levels, float low, float high)
+{
+    if (!(high > low) || levels == 0 || image.is_empty())
+        return;
+    auto histogram = image.get_histogram(levels, low, high);
+    cimg_ulong cumulated = 0;
+    cimg_forX(histogram, k)
+    {
+        cumulated += histogram[k];
+        histogram[k] = cumulated;
+    }
+    if (cumulated == 0)
+        cumulated = 1;
+    const double span = double(high) - double(low);
+    cimg_for(image, value, float)
+    {
+        const double position = (double(*value) - double(low)) * (levels - 1.0) / span;
+        if (position > -1.0 && position < double(levels))
+            *value =
+                static_cast<float>(double(low) + span * double(histogram[int(position)]) / double(cumulated));
+    }
+}
+
+} // namespace
+
+void getGradientMagnitude(const ToolkitImage& image, ToolkitImage& out)
+{
+    out.assign(image.width(), image.height(), image.depth(), image.spectrum());
+    if (image.is_empty())
+        return;
+    const auto gradients = image.get_gradient("xy", 3);
+    cimg_forXYZ(out, x, y, z)
+    {
+        double sum = 0.0;
+        for (int c = 0; c < image.spectrum(); ++c) {
+            const double gx = gradients[0](x, y, z, c);
+            const double gy = gradients[1](x, y, z, c);
+            sum += gx * gx + gy * gy;
+        }
+        const float magnitude = std::sqrt(static_cast<float>(sum));
+        for (int c = 0; c < out.spectrum(); ++c)
+            out(x, y, z, c) = magnitude;
+    }
+}
+
+void gradientMagnitude(ToolkitImage& image)
+{
+    ToolkitImage magnitude;
+    getGradientMagnitude(image, magnitude);
+    magnitude.move_to(image);
+}
+
+ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low,
+                              float high)
+{
+    if (image.is_empty())
+        return image;
+    gradientMagnitude(image);
+    blurImage(image, sigma, false);
+    float smallest = 0.0f;
+    const float largest = image.max_min(smallest);
+    const float level = smallest + (largest - smallest) * threshold;
+    cimg_for(image, value, float)* value = *value >= level ? 1.0f : 0.0f;
+    image.distance(0.0f, 2);
+    equalizeWithin(image, 256, smallest, largest);
+    if (invert)
+        invertValues(image, largest);
+    float lowest = 0.0f;
+    const float highest = image.max_min(lowest);
+    return image.cut(lowest + (highest - lowest) * low, lowest + (highest - lowest) * high);
+}
+
+ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float sigma)
+{
+    getGradientMagnitude(image, weights);
+    weights += 1.0f;
+    if (sigma != 0.0f)
+        blurImage(weights, sigma, false);
+    float smallest = 0.0f;
+    const float largest = weights.max_min(smallest);
+    if (smallest == largest)
+        weights.fill(1.0f);
+    else
+        weights.normalize(1.0f, 10.0f);
+    weights.sqr();
+    image.mul(weights);
+    return image;
+}
+
+void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma, bool keepRange)
+{
+    if (image.is_empty())
+        return;
+    float lo = 0.0f;
+    float hi = 0.0f;
+    if (keepRange)
+        hi = image.max_min(lo);
+    float smallest = 0.0f;
+    const float largest = image.max_min(smallest);
+    ToolkitImage blurred = image.get_blur(sigma, 1, false).normalize(smallest, largest);
+    ToolkitImage blurredWeights;
+    applyEdgeWeights(blurred, blurredWeights, 1.0f);
+    ToolkitImage weights;
+    applyEdgeWeights(image, weights, edgeSigma);
+    const float* b = blurred.data();
+    const float* wi = weights.data();
+    const float* wb = blurredWeights.data();
+    cimg_for(image, value, float)
+    {
+        *value = (*value + *b++) / (*wi++ + *wb++);
+    }
+    if (keepRange)
+        image.normalize(lo, hi);
+}
+
+} // namespace NImage

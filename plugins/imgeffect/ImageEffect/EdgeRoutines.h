@@ -1,0 +1,31 @@
+#pragma once
+
+// Edge strength and what is built on it: the stroke mask of the cartoon and the edge-weighted mix of the
+// soft glow.
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+using NMedia::ToolkitImage;
+
+// Every channel of a pixel becomes the length of the picture's x and y gradient there, over all channels.
+void gradientMagnitude(ToolkitImage& image);
+// The same into out, the image unchanged.
+void getGradientMagnitude(const ToolkitImage& image, ToolkitImage& out);
+
+// The strokes of the cartoon: edges smoothed by sigma, kept above the threshold (a fraction of the range),
+// thickened by their distance to the nearest non-edge, equalised, inverted on request and held within the
+// low and high fractions of the result's range.
+ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low,
+                              float high);
+
+// weights becomes 1 + the edge strength, smoothed by sigma, stretched to 1 ... 10 and squared; the image is
+// multiplied by it.
+ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float sigma);
+
+// The picture mixed with a copy blurred by sigma, each weighted by its own edge strength (the picture's
+// smoothed by edgeSigma), so that flat parts take on the blur and edges stay sharp.
+void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma, bool keepRange);
+
+} // namespace NImage

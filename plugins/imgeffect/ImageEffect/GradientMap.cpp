@@ -1,0 +1,56 @@
+#include "ImageEffect/GradientMap.h"
+
+#include "ImageEffect/BlendModes.h"
+#include "ImageEffect/ValueRange.h"
+
+#include <algorithm>
+
+namespace NImage {
+
+void makeColorRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops, int n, int interpolation)
+{
+    if (stops.empty() || n <= 0) {
+        ramp.assign();
+        return;
+    }
+    ramp.assign(static_cast<unsigned>(stops.size()), 1, 1, 3);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        ramp(int(i), 0, 0, 0) = static_cast<float>(stops[i].red);
+        ramp(int(i), 0, 0, 1) = static_cast<float>(stops[i].green);
+        ramp(int(i), 0, 0, 2) = static_cast<float>(stops[i].blue);
+    }
+    ramp.resize(n, 1, 1, 3, interpolation, 0, 0);
+}
+
+void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& stops, float opacity,
+                      bool preserveBrightness, const ToolkitImage* mask)
+{
+    if (image.is_empty() || image.spectrum() < 3 || stops.empty())
+        return;
+    if (mask && (mask->width() != image.width() || mask->height() != image.height()))
+        return;
+    const int width = image.width();
+    ToolkitImage ramp;
+    makeColorRamp(ramp, stops, 256, 3);
+    if (preserveBrightness) {
+        ramp.RGBtoHSV();
+        // The value rises over the ramp's own entries, whatever the picture's width.
+        cimg_forX(ramp, k) ramp(k, 0, 0, 2) = float(k) / 255.0f;
+        ramp.HSVtoRGB();
+    }
+    ramp.resize(width, 1, 1, 3, 3, 0, 0);
+    auto view = image.get_shared_channels(0, 2);
+    ToolkitImage luminance = view.get_RGBtoYCbCr();
+    ToolkitImage mapped(view.width(), view.height(), view.depth(), 3);
+    cimg_forXYZ(mapped, x, y, z)
+    {
+        const float index = static_cast<float>(double(luminance(x, y, z, 0)) / 255.0 * width);
+        const int entry = index > 0.0f ? std::min(int(index), width) : 0;
+        for (int c = 0; c < 3; ++c)
+            mapped(x, y, z, c) = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
+    }
+    stretchToRange(mapped, 0.0f, 255.0f);
+    blendMix(mapped, view, opacity, 0, 0, mask);
+}
+
+} // namespace NImage

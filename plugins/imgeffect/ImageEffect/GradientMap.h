@@ -1,0 +1,26 @@
+#pragma once
+
+// Recolouring through a ramp of colour stops, looked up by each pixel's luminance.
+
+#include "Core/ValueTypes.h"
+#include "Media/ImageToolkit.h"
+
+#include <vector>
+
+namespace NImage {
+
+using NMedia::ToolkitImage;
+
+// ramp becomes n x 1 x 1 x 3: the stops' red, green and blue spread evenly over the entries and resized with
+// the toolkit's interpolation type (3 linear). The stops' alpha is not used.
+void makeColorRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops, int n, int interpolation);
+
+// Channels 0 to 2 of the image mixed with the ramp colour of each pixel's luminance, by the opacity times the
+// mask (one channel of the image's sides, 0 ... 1) where one is given. With preserveBrightness the ramp keeps
+// the stops' hue and saturation and its value rises evenly along it. The looked-up colours are stretched to
+// 0 ... 255, unless they are all one value, which is then kept. An image of fewer than three channels or a
+// mask of other sides is left as it is.
+void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& stops, float opacity,
+                      bool preserveBrightness, const ToolkitImage* mask);
+
+} // namespace NImage

@@ -1,0 +1,105 @@
+#include "ImageEffect/PolarResampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace NImage {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Keeps a sampling coordinate near the image: the warp takes the edge for anything outside anyway, and an
+// infinite coordinate could not be turned into a pixel index.
+float nearImage(double coordinate, int side)
+{
+    if (!(coordinate > -1.0))
+        return -1.0f;
+    return static_cast<float>(std::min(coordinate, double(side)));
+}
+
+double farthestCorner(double cx, double cy, int width, int height)
+{
+    const double dx = std::max(cx, double(width) - cx);
+    const double dy = std::max(cy, double(height) - cy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double integerPower(double base, int exponent)
+{
+    unsigned bits = static_cast<unsigned>(std::abs(exponent));
+    double result = 1.0;
+    while (bits) {
+        if (bits & 1u)
+            result *= base;
+        base *= base;
+        bits >>= 1u;
+    }
+    return exponent < 0 ? 1.0 / result : result;
+}
+
+} // namespace
+
+void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent)
+{
+    if (image.is_empty())
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    const double centreX = double(cx) * width;
+    const double centreY = double(cy) * height;
+    const double radius = std::trunc(farthestCorner(centreX, centreY, width, height));
+    ToolkitImage field(width, height, 1, 2);
+    for (int y = 0; y < height; ++y) {
+        const double theta = (y * 2.0) * kPi / height;
+        const double cosine = std::cos(theta);
+        const double sine = std::sin(theta);
+        for (int x = 0; x < width; ++x) {
+            const double t = integerPower(double(x) / width, exponent);
+            field(x, y, 0, 0) = nearImage(radius * t * cosine + centreX, width);
+            field(x, y, 0, 1) = nearImage(radius * t * sine + centreY, height);
+        }
+    }
+    image.warp(field, 0, 1, 1);
+}
+
+void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent)
+{
+    if (image.is_empty())
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    const double centreX = double(cx) * width;
+    const double centreY = double(cy) * height;
+    const double radius = farthestCorner(centreX, centreY, width, height);
+    // An exponent of 0 flattens the radius axis to one column; its inverse is taken as the plain one.
+    const double inverse = exponent == 0 ? 1.0 : 1.0 / exponent;
+    ToolkitImage field(width, height, 1, 2);
+    cimg_forXY(field, x, y)
+    {
+        const double dx = x - centreX;
+        const double dy = y - centreY;
+        field(x, y, 0, 0) =
+            nearImage(std::pow(std::sqrt(dx * dx + dy * dy) / radius, inverse) * width, width);
+        const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
+        field(x, y, 0, 1) = nearImage(a - std::floor(a / height) * height, height);
+    }
+    image.warp(field, 0, 1, 1);
+}
+
+ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, float cy)
+{
+    if (width == 0 || height == 0)
+        return ToolkitImage();
+    ToolkitImage map(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1, 0.0f);
+    const auto inside = [](float product, uint64_t side) {
+        const double cell = std::trunc(double(product));
+        return static_cast<int>(std::max(0.0, std::min(cell, double(side - 1))));
+    };
+    map(inside(float(width) * cx, width), inside(float(height) * cy, height)) = 1.0f;
+    map.distance(1.0f, 3);
+    return map.normalize(0.0f, 1.0f);
+}
+
+} // namespace NImage

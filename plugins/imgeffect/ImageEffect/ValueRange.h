@@ -1,0 +1,21 @@
+#pragma once
+
+// Stretching and warping steps the effects share.
+
+#include "Media/ImageToolkit.h"
+
+namespace NImage {
+
+using NMedia::ToolkitImage;
+
+// Maps the image's smallest value to low and its largest to high, all channels together. A picture of one
+// value keeps it: there is no range to stretch, and turning it into low would blacken a flat picture.
+ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high);
+
+// Every sample of the image taken, with linear interpolation, from (x + dx, y + dy) of the picture as it
+// was, dx and dy the field's channels 0 and 1 there; boundary 0 gives 0 outside the picture, 1 the nearest
+// edge, 2 wraps around. A field of other sides than the image, or of fewer than two channels, changes
+// nothing.
+void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary);
+
+} // namespace NImage
