@@ -91,6 +91,17 @@ std::vector<NProcess::MOperation::Shared> makeProject()
     return project;
 }
 
+// Each worker renders its own deep copy of the project, as the frame processes render a snapshot: a render
+// context takes the operation it runs as its child, which two threads must not do to one object. What the
+// copies still share (file caches, the preview cache, the SVG renderers) is what this test puts under load.
+std::vector<NProcess::MOperation::Shared> copyOf(const std::vector<NProcess::MOperation::Shared>& project)
+{
+    std::vector<NProcess::MOperation::Shared> copy;
+    for (const auto& operation : project)
+        copy.push_back(std::dynamic_pointer_cast<NProcess::MOperation>(operation->duplicate(true)));
+    return copy;
+}
+
 MImage::Shared renderFrame(const std::vector<NProcess::MOperation::Shared>& project)
 {
     const auto frame = makeImage(120, 90, 4, 255.0f);
@@ -109,13 +120,15 @@ TEST(PaintRendering, TwoWorkersRenderTheFramesOfOneProjectAtOnceAsAlone)
     constexpr int kFrames = 3;
     std::vector<MImage::Shared> first(kFrames);
     std::vector<MImage::Shared> second(kFrames);
+    const auto projectA = copyOf(project);
+    const auto projectB = copyOf(project);
     std::thread a([&] {
         for (auto& frame : first)
-            frame = renderFrame(project);
+            frame = renderFrame(projectA);
     });
     std::thread b([&] {
         for (auto& frame : second)
-            frame = renderFrame(project);
+            frame = renderFrame(projectB);
     });
     a.join();
     b.join();
