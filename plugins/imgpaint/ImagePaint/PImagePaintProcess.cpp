@@ -4,6 +4,7 @@
 #include "ImagePaint/MAbstractPen.h"
 #include "ImagePaint/MAbstractTextureBrush.h"
 #include "ImagePaint/MGradientBrush.h"
+#include "ImagePaint/MImageMask.h"
 #include "ImagePaint/MImagePaintContext.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/MImagePaintObject.h"
@@ -14,6 +15,11 @@
 #include "ImagePaint/MSolidBrush.h"
 #include "ImagePaint/MSolidPen.h"
 #include "ImagePaint/MTextureBrush.h"
+#include "ImagePaint/OImageEllipseMask.h"
+#include "ImagePaint/OImagePolygonMask.h"
+#include "ImagePaint/OImageRectMask.h"
+#include "ImagePaint/OImageShapeFileMask.h"
+#include "ImagePaint/OImageStarMask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Runtime/MPackageManager.h"
 
@@ -71,12 +77,12 @@ const PaintTypeEntry kPaintTypes[] = {
     {"MPatternBrush", &MPatternBrush::Class, nullptr},
     {"MTextureBrush", &MTextureBrush::Class, nullptr},
     {"MShapeBrush", &MShapeBrush::Class, nullptr},
-    {"MImageMask", nullptr, kMasks},
-    {"OImageRectMask", nullptr, kMasks},
-    {"OImageEllipseMask", nullptr, kMasks},
-    {"OImageStarMask", nullptr, kMasks},
-    {"OImagePolygonMask", nullptr, kMasks},
-    {"OImageShapeFileMask", nullptr, kMasks},
+    {"MImageMask", &MImageMask::Class, kMasks},
+    {"OImageRectMask", &OImageRectMask::Class, kMasks},
+    {"OImageEllipseMask", &OImageEllipseMask::Class, kMasks},
+    {"OImageStarMask", &OImageStarMask::Class, kMasks},
+    {"OImagePolygonMask", &OImagePolygonMask::Class, kMasks},
+    {"OImageShapeFileMask", &OImageShapeFileMask::Class, kMasks},
     {"MImageBorder", nullptr, kBorders},
     {"MImageShapeBorder", nullptr, kBorders},
     {"OImageRectBorder", nullptr, kBorders},
