@@ -10,7 +10,7 @@ namespace NImage {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kShapePi = 3.14159265358979323846;
 
 QPainterPath closedPath(const QPolygonF& corners)
 {
@@ -50,8 +50,8 @@ QPainterPath ShapePaths::makePolygonPath(const QSizeF& size, int pointCount)
         corners << QPointF(0.0, 0.0) << QPointF(1.0, 0.0) << QPointF(1.0, 1.0) << QPointF(0.0, 1.0);
     } else {
         // A corner at the top; an even count turns by half a step so that the top edge lies flat.
-        const double step = 2.0 * kPi / pointCount;
-        const double first = -kPi / 2.0 + (pointCount % 2 == 0 ? step / 2.0 : 0.0);
+        const double step = 2.0 * kShapePi / pointCount;
+        const double first = -kShapePi / 2.0 + (pointCount % 2 == 0 ? step / 2.0 : 0.0);
         for (int i = 0; i < pointCount; ++i)
             corners << QPointF(std::cos(first + i * step), std::sin(first + i * step));
     }
@@ -67,7 +67,7 @@ QPainterPath ShapePaths::makeStarPath(const QSizeF& size, int pointCount, double
     QPolygonF corners;
     const int count = 2 * pointCount;
     for (int i = 0; i < count; ++i) {
-        const double angle = i * kPi / pointCount;
+        const double angle = i * kShapePi / pointCount;
         const double radius = (i % 2 == 0) ? inner : outer;
         corners << QPointF(radius * std::cos(angle), radius * std::sin(angle));
     }
