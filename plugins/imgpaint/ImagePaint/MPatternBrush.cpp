@@ -6,9 +6,10 @@
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/PaintColor.h"
 #include "ImagePaint/PaintParameters.h"
-#include "Process/ApplicationServices.h"
 #include "Process/MOperationContext.h"
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MString.h"
 
 #include <QLineF>
 #include <QPainter>
@@ -125,12 +126,7 @@ bool MPatternBrush::initialize()
     setBgColor(MColorParameter::Create("BgColor", NCore::RGBColor{255, 255, 255, 255}));
     setBgOpacity(MDoubleParameter::Create("BgOpacity", 1.0, 0.0, 1.0, 0.01, false));
 
-    // The shape chooser starts in the shapes folder of the user's documents until the user picks one.
-    const auto services = NProcess::ApplicationServices::current();
-    const std::string documents = services->getDocumentsDir();
-    const std::string key = getType()->getNameValue() + "." + vectorFile->getNameValue() + ".ParentDir";
-    if (!documents.empty() && !services->getPreference(key))
-        (void)services->addPreference(key, MString::Create(documents + "media/shapes"));
+    PaintParameters::seedShapeFolder(getType(), vectorFile);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ImagePaint/MAbstractTextureBrush.h"
 #include "ImagePaint/MGradientBrush.h"
 #include "ImagePaint/MHalftoneBrush.h"
+#include "ImagePaint/MImageMask.h"
 #include "ImagePaint/MImagePaintContext.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/MImagePaintObject.h"
@@ -22,16 +23,21 @@
 #include "ImagePaint/OImageCanvasFill.h"
 #include "ImagePaint/OImageDirObject.h"
 #include "ImagePaint/OImageEllipse.h"
+#include "ImagePaint/OImageEllipseMask.h"
 #include "ImagePaint/OImageFileObject.h"
 #include "ImagePaint/OImageHalftone.h"
 #include "ImagePaint/OImageLight.h"
 #include "ImagePaint/OImageObject.h"
 #include "ImagePaint/OImageParticleGenerator.h"
 #include "ImagePaint/OImagePolygon.h"
+#include "ImagePaint/OImagePolygonMask.h"
+#include "ImagePaint/OImageRectMask.h"
 #include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/OImageShapeFile.h"
+#include "ImagePaint/OImageShapeFileMask.h"
 #include "ImagePaint/OImageStar.h"
+#include "ImagePaint/OImageStarMask.h"
 #include "ImagePaint/OImageText.h"
 #include "ImagePaint/OImageVector.h"
 #include "ImagePaint/OImageWarpObject.h"
@@ -92,12 +98,12 @@ const PaintTypeEntry kPaintTypes[] = {
     {"MPatternBrush", &MPatternBrush::Class, nullptr},
     {"MTextureBrush", &MTextureBrush::Class, nullptr},
     {"MShapeBrush", &MShapeBrush::Class, nullptr},
-    {"MImageMask", nullptr, kMasks},
-    {"OImageRectMask", nullptr, kMasks},
-    {"OImageEllipseMask", nullptr, kMasks},
-    {"OImageStarMask", nullptr, kMasks},
-    {"OImagePolygonMask", nullptr, kMasks},
-    {"OImageShapeFileMask", nullptr, kMasks},
+    {"MImageMask", &MImageMask::Class, kMasks},
+    {"OImageRectMask", &OImageRectMask::Class, kMasks},
+    {"OImageEllipseMask", &OImageEllipseMask::Class, kMasks},
+    {"OImageStarMask", &OImageStarMask::Class, kMasks},
+    {"OImagePolygonMask", &OImagePolygonMask::Class, kMasks},
+    {"OImageShapeFileMask", &OImageShapeFileMask::Class, kMasks},
     {"MImageBorder", nullptr, kBorders},
     {"MImageShapeBorder", nullptr, kBorders},
     {"OImageRectBorder", nullptr, kBorders},

@@ -1,8 +1,10 @@
 #include "ImagePaint/PaintParameters.h"
 
+#include "Process/ApplicationServices.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MBitField.h"
 #include "Reflection/MBoolean.h"
+#include "Reflection/MEntity.h"
 #include "Reflection/MString.h"
 
 namespace NImage {
@@ -32,6 +34,32 @@ void PaintParameters::labelField(const std::shared_ptr<MType>& type, const std::
 void PaintParameters::hideField(const std::shared_ptr<MType>& type, const std::string& field)
 {
     type->setFieldProperty(field, Attribute::UIHidden, MBoolean::Create(true));
+}
+
+void PaintParameters::describeOperation(const std::shared_ptr<MType>& type, const std::string& label)
+{
+    type->setDecoration(Attribute::InfoLabel, MString::Create(label));
+    type->setDecoration(Attribute::InfoDescription, MString::Create(label));
+}
+
+void PaintParameters::describeField(const std::shared_ptr<MType>& type, const std::string& field,
+                                    const std::string& label)
+{
+    type->setFieldProperty(field, Attribute::InfoLabel, MString::Create(label));
+    type->setFieldProperty(field, Attribute::InfoDescription, MString::Create(label));
+}
+
+void PaintParameters::seedShapeFolder(const std::shared_ptr<MType>& type,
+                                      const std::shared_ptr<MObject>& fileParameter)
+{
+    const auto entity = std::dynamic_pointer_cast<MEntity>(fileParameter);
+    const auto services = NProcess::ApplicationServices::current();
+    if (!type || !entity || !services)
+        return;
+    const std::string documents = services->getDocumentsDir();
+    const std::string key = type->getNameValue() + "." + entity->getNameValue() + ".ParentDir";
+    if (!documents.empty() && !services->getPreference(key))
+        (void)services->addPreference(key, MString::Create(documents + "media/shapes"));
 }
 
 } // namespace NImage

@@ -2,6 +2,7 @@
 
 #include "Core/ValueTypes.h"
 #include "Process/MOperation.h"
+#include "Reflection/MObject.h"
 #include "Reflection/MType.h"
 
 #include <memory>
@@ -31,6 +32,15 @@ public:
     static void labelField(const std::shared_ptr<NReflection::MType>& type, const std::string& field,
                            const std::string& label);
     static void hideField(const std::shared_ptr<NReflection::MType>& type, const std::string& field);
+    // An operation offered in the libraries: label and description both the text.
+    static void describeOperation(const std::shared_ptr<NReflection::MType>& type, const std::string& label);
+    // A field's label and description both the text.
+    static void describeField(const std::shared_ptr<NReflection::MType>& type, const std::string& field,
+                              const std::string& label);
+    // A shape-file chooser starts in the shapes folder of the user's documents until the user picks a
+    // file; a folder stored before (the user's choice) is kept.
+    static void seedShapeFolder(const std::shared_ptr<NReflection::MType>& type,
+                                const std::shared_ptr<NReflection::MObject>& fileParameter);
 };
 
 } // namespace NImage

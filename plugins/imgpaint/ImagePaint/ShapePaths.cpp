@@ -1,5 +1,7 @@
 #include "ImagePaint/ShapePaths.h"
 
+#include <QTransform>
+
 #include "ImagePaint/OImageShape.h"
 
 #include <algorithm>
@@ -77,6 +79,18 @@ QPolygonF makeRegularPolygon(int pointCount, double diameter)
 QPainterPath makePolygonPath(const QSizeF& size, int pointCount)
 {
     return closedPath(makeRegularPolygon(pointCount, std::min(size.width(), size.height())), size);
+}
+
+QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size)
+{
+    const QRectF bounds = path.boundingRect();
+    if (!(size.width() > 0.0) || !(size.height() > 0.0) || !(bounds.width() > 0.0) ||
+        !(bounds.height() > 0.0))
+        return QPainterPath();
+    QTransform transform;
+    transform.scale(size.width() / bounds.width(), size.height() / bounds.height());
+    transform.translate(-bounds.x(), -bounds.y());
+    return transform.map(path);
 }
 
 } // namespace NImage

@@ -16,5 +16,8 @@ QPainterPath makeStarPath(const QSizeF& size, int pointCount, double radiusPerce
 QPainterPath makePolygonPath(const QSizeF& size, int pointCount);
 // The corners of a polygon centred on the origin, inside a square of side diameter.
 QPolygonF makeRegularPolygon(int pointCount, double diameter);
+// The path moved and scaled so that its bounding box is exactly the size at the origin; empty when either the
+// path or the size has no extent in one direction.
+QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size);
 
 } // namespace NImage

@@ -120,6 +120,9 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     const std::string library = install + "plugins/imgpaint/imgpaint-process.so";
     fs::copy_file(ZAVREK_IMGPAINT_PROCESS_LIBRARY, library);
     fs::permissions(library, fs::perms(0755));
+    const std::string uiLibrary = install + "plugins/imgpaint/imgpaint-ui.so";
+    fs::copy_file(ZAVREK_IMGPAINT_UI_LIBRARY, uiLibrary);
+    fs::permissions(uiLibrary, fs::perms(0755));
     const std::string ini = root / (std::string("config/Zavrek/") + kProduct + "/" + kProduct + ".ini");
     fs::create_directories(fs::path(ini).parent_path());
     std::ofstream(ini) << "[General]\nInstallDir=" << install << "\n";
@@ -145,6 +148,12 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     EXPECT_EQ(manager->getPackage("PImagePaintProcess"), package);
     EXPECT_EQ(package->getComponent(), MProductManager::Singleton()->findComponent("ZavrekImagePaint"));
     EXPECT_EQ(package->getTypeItemCount(), 0u) << "loaded with the flag off, nothing is defined yet";
+    // The user-interface library files its package under the same plug-in; it has no type to define.
+    const auto ui = record->getPackages()->getItem("PImagePaintUi");
+    ASSERT_TRUE(ui) << allMessages();
+    EXPECT_EQ(manager->getPackage("PImagePaintUi"), ui);
+    EXPECT_EQ(ui->getNameValue(), "PImagePaintUi");
+    EXPECT_TRUE(MObjectFactory::findClass("PImagePaintUi"));
 
     // Start-up's order: the effects component first, so its groups exist when the paint package files.
     ASSERT_TRUE(manager->loadComponents("ZavrekImageEffects,ZavrekImagePaint"));
@@ -176,6 +185,15 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     // The effects' groups keep their own members; the paint types of those groups come with their classes.
     const auto effects = manager->getPackage("PImageEffectProcess");
     ASSERT_TRUE(effects);
-    EXPECT_EQ(effects->getTypeGroup()->getTreeItem(std::string("Masks"))->getLeafItemCount(), 1u);
+    const auto masks = effects->getTypeGroup()->getTreeItem(std::string("Masks"));
+    const std::vector<std::string> maskKeys = {"OImageChromaKey",    "MImageMask",     "OImageRectMask",
+                                               "OImageEllipseMask",  "OImageStarMask", "OImagePolygonMask",
+                                               "OImageShapeFileMask"};
+    const auto filedMasks = masks->getLeafItemKeys();
+    ASSERT_EQ(filedMasks.size(), maskKeys.size());
+    for (size_t i = 0; i < maskKeys.size(); ++i)
+        EXPECT_EQ(filedMasks[i]->getValue(), maskKeys[i]) << i;
+    EXPECT_EQ(MObjectFactory::findClass("OImageStarMask")->getTypeGroupValue(), "Masks");
+    EXPECT_EQ(ui->getTypeItemCount(), 0u);
     EXPECT_EQ(effects->getTypeGroup()->getTreeItem(std::string("Borders"))->getLeafItemCount(), 0u);
 }

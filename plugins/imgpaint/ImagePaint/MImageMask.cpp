@@ -1,0 +1,185 @@
+#include "ImagePaint/MImageMask.h"
+
+#include "ImageOperation/MImageObject.h"
+#include "ImagePaint/ExpBlurImage.h"
+#include "ImagePaint/MImagePaintObject.h"
+#include "ImagePaint/PaintParameters.h"
+#include "Media/ImageToolkit.h"
+#include "Process/MOperationContext.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MBitField.h"
+#include "Reflection/MBoolean.h"
+#include "Reflection/MString.h"
+
+#include <algorithm>
+
+namespace NImage {
+
+using namespace NReflection;
+using NProcess::MDoubleParameter;
+
+ZAVREK_DEFINE_CLASS(MImageMask, "MImageFilter", ZAVREK_NO_FIELDS,
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);
+                    type->setDecoration(Attribute::InfoLabel, MString::Create(std::string("Mask")));
+                    type->setDecoration(Attribute::InfoDescription, MString::Create(std::string("Mask")));
+                    type->setFieldProperty("Scale", Attribute::UIHidden, MBoolean::Create(false));
+                    PaintParameters::hideField(type, "ApplyToObjectLayer");)
+
+ZAVREK_DEFINE_MEMBERS(MImageMask_MEMBERS, MImageMask)
+
+namespace {
+
+NMedia::ToolkitImage* pixelsOf(const NMedia::MImage::Shared& image)
+{
+    return image ? static_cast<NMedia::ToolkitImage*>(image->getImage()) : nullptr;
+}
+
+void labelBoth(const std::shared_ptr<MType>& type, const std::string& field, const std::string& label)
+{
+    PaintParameters::labelField(type, field, label);
+    type->setFieldProperty(field, Attribute::InfoDescription, MString::Create(label));
+}
+
+} // namespace
+
+void MImageMask::defineMaskFields(const std::shared_ptr<MType>& type)
+{
+    MObjectFactory::createField(type, "Scale", "MDoubleParameter", &MImageMask::private_getScale,
+                                &MImageMask::private_setScale);
+    MObjectFactory::createField(type, "Smoothness", "MDoubleParameter", &MImageMask::private_getSmoothness,
+                                &MImageMask::private_setSmoothness);
+    MObjectFactory::createField(type, "ApplyToObjectLayer", "MBooleanParameter",
+                                &MImageFilter::private_getApplyToObjectLayer,
+                                &MImageFilter::private_setApplyToObjectLayer);
+    labelBoth(type, "Scale", "Scale");
+    labelBoth(type, "Smoothness", "Smoothness");
+    labelBoth(type, "ApplyToObjectLayer", "Apply to layer");
+}
+
+bool MImageMask::initialize()
+{
+    MImageFilter::initialize();
+    setScale(MDoubleParameter::Create("Scale", 90.0, 0.0, 100.0, 0.1, false));
+    setSmoothness(MDoubleParameter::Create("Smoothness", 0.0, 0.0, 10.0, 0.1, false));
+    // A mask always works on the layer of the object it belongs to; the switch is not the user's.
+    if (const auto apply = getApplyToObjectLayer()) {
+        apply->setValue(true);
+        apply->setIsEnabledValue(false);
+    }
+    return true;
+}
+
+bool MImageMask::doExecute(const TaskShared& task)
+{
+    QImage mask;
+    QSizeF box(0.0, 0.0);
+    if (!buildMask(task, mask, box))
+        return false;
+    const double radius = PaintParameters::valueOf(getSmoothness(), task, 0.0) / 100.0 * box.width();
+    if (radius != 0.0 && !mask.isNull())
+        expBlurImage(mask, static_cast<float>(radius));
+    return applyMask(task, mask);
+}
+
+bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
+{
+    const auto image = getOutputImage(task);
+    if (!pixelsOf(image))
+        return true;
+    const int width = static_cast<int>(image->getWidth());
+    const int height = static_cast<int>(image->getHeight());
+    mask = QImage(width, height, QImage::Format_ARGB32);
+    if (mask.isNull())
+        return true;
+    mask.fill(QColor(0, 0, 0, 0));
+
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
+    painter.setPen(Qt::NoPen);
+    box = QSizeF(width, height);
+
+    const auto parent = getParentOperation();
+    if (parent && parent->getType() && parent->getType()->is(MImageObject::Class())) {
+        const auto context = getOperationContext(task);
+        const double s = PaintParameters::valueOf(getScale(), task, 90.0) / 100.0;
+        const double f = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
+        // The object may come from another plug-in: its placement is read by field name.
+        const QSizeF canvas = MImagePaintObject::getCanvasSize(context);
+        const QPointF position = MImagePaintObject::absoluteValueOf(
+            NProcess::MPointParameter::Cast(parent->getField("Position")), context, canvas);
+        const QPointF size = MImagePaintObject::absoluteValueOf(
+            NProcess::MPointParameter::Cast(parent->getField("Size")), context, canvas);
+        const auto rotateParameter = MDoubleParameter::Cast(parent->getField("Rotate"));
+        const double rotate = rotateParameter ? rotateParameter->getValue(context) : 0.0;
+        const double w = f * size.x();
+        const double h = f * size.y();
+        box = QSizeF(w, h);
+        // An object without extent leaves nothing to cover.
+        if (!(w > 0.0) || !(h > 0.0)) {
+            box = QSizeF(0.0, 0.0);
+            return true;
+        }
+        const double inset = (1.0 - s) * w;
+        painter.translate(f * position.x(), f * position.y());
+        painter.rotate(rotate);
+        painter.scale(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
+        painter.translate(-w / 2.0, -h / 2.0);
+    }
+    (void)drawMaskShape(task, painter, box);
+    painter.end();
+    return true;
+}
+
+bool MImageMask::drawMaskShape(const TaskShared&, QPainter&, const QSizeF&)
+{
+    return false;
+}
+
+bool MImageMask::applyMask(const TaskShared& task, const QImage& mask)
+{
+    const auto image = getOutputImage(task);
+    auto* pixels = pixelsOf(image);
+    if (!pixels)
+        return true;
+    const int width = pixels->width();
+    const int height = pixels->height();
+    // A picture without alpha is opaque: it gets an alpha channel that the mask can cut.
+    if (pixels->spectrum() == 3) {
+        pixels->channels(0, 3);
+        pixels->get_shared_channel(3).fill(255.0f);
+    }
+    if (pixels->spectrum() < 4)
+        return true;
+
+    const bool sameSize = !mask.isNull() && mask.width() == width && mask.height() == height;
+    int largest = 0;
+    if (sameSize) {
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                largest = std::max(largest, qAlpha(row[x]));
+        }
+    }
+    // A mask that covers nothing keeps nothing (rather than dividing by zero).
+    if (largest == 0) {
+        for (int z = 0; z < pixels->depth(); ++z)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    (*pixels)(x, y, z, 3) = 0.0f;
+        return true;
+    }
+    const float peak = static_cast<float>(largest);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float coverage = static_cast<float>(qAlpha(row[x])) / peak;
+            for (int z = 0; z < pixels->depth(); ++z)
+                (*pixels)(x, y, z, 3) *= coverage;
+        }
+    }
+    return true;
+}
+
+} // namespace NImage
