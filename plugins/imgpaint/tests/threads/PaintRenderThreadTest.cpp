@@ -24,6 +24,14 @@
 using namespace NImage;
 using namespace PaintTest;
 
+// Qt is not built for ThreadSanitizer: its painter hands work to a pool whose locks the sanitizer cannot see,
+// so the pool's own memory looks raced. Reports whose stack passes through Qt are left to Qt; the painting
+// objects' own state is still checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libQt6Core.so\nrace:libQt6Gui.so\n";
+}
+
 namespace {
 
 template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
