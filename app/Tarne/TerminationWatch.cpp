@@ -1,5 +1,6 @@
 #include "Tarne/TerminationWatch.h"
 
+#include "CoreUi/UiAction.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 
@@ -62,6 +63,9 @@ bool TerminationWatch::wasRequested()
 void TerminationWatch::terminationRequested()
 {
     g_requested = true;
+    // The projects are autosaved below; closing them on the way out must not wait for a user who is not
+    // there.
+    CoreUi::UiAction::setUnattended(true);
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof(bytes)) > 0) {
     }

@@ -15,8 +15,11 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MObjectFactory.h"
 
+#include <QDebug>
 #include <QKeySequence>
 #include <QMessageBox>
+
+#include <atomic>
 
 namespace CoreUi {
 
@@ -253,6 +256,20 @@ bool UiAction::execute()
     return m_result;
 }
 
+namespace {
+std::atomic<bool> g_unattended{false};
+} // namespace
+
+void UiAction::setUnattended(bool unattended)
+{
+    g_unattended = unattended;
+}
+
+bool UiAction::isUnattended()
+{
+    return g_unattended;
+}
+
 bool UiAction::showMessages()
 {
     auto command = getCommand();
@@ -260,6 +277,11 @@ bool UiAction::showMessages()
     QWidget* parent = dialogParent();
     auto show = [&](QMessageBox::Icon icon, const std::shared_ptr<MStringList>& list,
                     QMessageBox::StandardButtons buttons) {
+        if (g_unattended) {
+            qWarning().noquote() << title << ":"
+                                 << QString::fromStdString(list ? list->getString() : std::string());
+            return (buttons & QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+        }
         QMessageBox box(icon, title, QString::fromStdString(list ? list->getString() : std::string()),
                         buttons, parent);
         box.setTextFormat(Qt::PlainText);

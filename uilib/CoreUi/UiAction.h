@@ -53,6 +53,11 @@ public:
     // True for an action without a command and for one whose command carries a true "UI.Hidden".
     static bool isHidden(QAction* action);
 
+    // While the program is being stopped from outside (a stop signal), no window may wait for an answer: the
+    // messages of the commands that still run go to the log output, and every question is answered No.
+    static void setUnattended(bool unattended);
+    static bool isUnattended();
+
     virtual bool showMessages();
     virtual bool requestInput();
     virtual bool showProgress();

@@ -452,8 +452,7 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
 
 // The program as installed, in a process of its own, started on a picture: a stop request ends it in order,
 // with its preferences and command history saved.
-// Left out while a stop request during the start with every plug-in loaded is not answered.
-TEST(ProgramProcess, DISABLED_StartsOnAPictureAndStopsInOrderWhenAsked)
+TEST(ProgramProcess, StartsOnAPictureAndStopsInOrderWhenAsked)
 {
     TarneTest::ProgramEnvironment environment;
     const std::string picture = environment.writePicture("dock.png", 32, 32);
