@@ -1,0 +1,56 @@
+#include "ImagePaint/OImageStarBorder.h"
+
+#include "ImagePaint/PaintParameters.h"
+#include "ImagePaint/ShapePaths.h"
+#include "Reflection/ClassDefinition.h"
+
+namespace NImage {
+
+using NProcess::MDoubleParameter;
+using NProcess::MIntegerParameter;
+
+ZAVREK_DEFINE_CLASS(OImageStarBorder, "MImageShapeBorder", ZAVREK_NO_FIELDS,
+                    PaintParameters::describeOperation(type, "Star Border");
+                    addShapeField(type, "PointCnt", "MIntegerParameter",
+                                  &OImageStarBorder::private_getPointCnt,
+                                  &OImageStarBorder::private_setPointCnt, "Points");
+                    addShapeField(type, "Radius", "MDoubleParameter", &OImageStarBorder::private_getRadius,
+                                  &OImageStarBorder::private_setRadius, "Radius");
+                    addShapeField(type, "BorderSize", "MDoubleParameter",
+                                  &OImageStarBorder::private_getBorderSize,
+                                  &OImageStarBorder::private_setBorderSize, "Border Size");
+                    addOverlayField(type);)
+
+ZAVREK_DEFINE_MEMBERS(OImageStarBorder_MEMBERS, OImageStarBorder)
+
+bool OImageStarBorder::initialize()
+{
+    MImageShapeBorder::initialize();
+    setPointCnt(MIntegerParameter::Create("PointCnt", 20, 3, 100, 1));
+    setRadius(MDoubleParameter::Create("Radius", 80.0, 1.0, 100.0, 0.1, false));
+    setBorderSize(MDoubleParameter::Create("BorderSize", 5.0, 1.0, 100.0, 0.1, false));
+    return true;
+}
+
+QPainterPath OImageStarBorder::outerPath(const TaskShared& task, const QSizeF& size)
+{
+    return makeStarPath(size, PaintParameters::valueOf(getPointCnt(), task, 20),
+                        PaintParameters::valueOf(getRadius(), task, 80.0));
+}
+
+QPainterPath OImageStarBorder::innerPath(const TaskShared& task, const QSizeF&)
+{
+    return holeInOuterBox(task, PaintParameters::valueOf(getBorderSize(), task, 5.0), Qt::MiterJoin);
+}
+
+BorderInsets OImageStarBorder::getInsets(const TaskShared& task)
+{
+    return uniformInsets(task, PaintParameters::valueOf(getBorderSize(), task, 5.0));
+}
+
+BorderBox OImageStarBorder::getInnerBox(const TaskShared& task)
+{
+    return getOuterBox(task);
+}
+
+} // namespace NImage
