@@ -71,6 +71,19 @@ void addOpaqueAlpha(const NMedia::MImage::Shared& image)
     pixels->get_shared_channel(alpha).fill(255.0f);
 }
 
+// The image as an 8-bit ARGB copy to paint on; false for an image without pixels or a failed copy.
+bool borderCopyOf(const NMedia::MImage::Shared& image, QImage& copy)
+{
+    if (!image || !image->getImage())
+        return false;
+    copy = QImage(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
+                  QImage::Format_ARGB32);
+    if (copy.isNull())
+        return false;
+    copy.fill(QColor(0, 0, 0, 0));
+    return imageToQImage(image, copy);
+}
+
 } // namespace
 
 ZAVREK_DEFINE_CLASS(MImageShapeBorder, "MImageBorder", ZAVREK_NO_FIELDS, defineShapeBorderFields(type);)
@@ -347,14 +360,8 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
                                            const BorderBox& innerBox, const BorderShared& outerEdgeBorder,
                                            const BorderBox& outerBox, bool clear)
 {
-    if (!image || !image->getImage())
-        return false;
-    QImage copy(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                QImage::Format_ARGB32);
-    if (copy.isNull())
-        return false;
-    copy.fill(QColor(0, 0, 0, 0));
-    if (!imageToQImage(image, copy))
+    QImage copy;
+    if (!borderCopyOf(image, copy))
         return false;
     QPainter painter(&copy);
     const bool cut = clear && clearOutside(task, painter, QSizeF(copy.width(), copy.height()), 1.0);
@@ -370,14 +377,8 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
 
 bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image)
 {
-    if (!image || !image->getImage())
-        return false;
-    QImage copy(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                QImage::Format_ARGB32);
-    if (copy.isNull())
-        return false;
-    copy.fill(QColor(0, 0, 0, 0));
-    if (!imageToQImage(image, copy))
+    QImage copy;
+    if (!borderCopyOf(image, copy))
         return false;
     QPainter painter(&copy);
     const bool cut = clearOutside(task, painter, QSizeF(copy.width(), copy.height()), 4.0);

@@ -9,18 +9,14 @@
 namespace NImage {
 
 using namespace NReflection;
-using NProcess::MDoubleParameter;
-using NProcess::MIntegerParameter;
 
-// The polygon has no "Overlay" of its own in the panel, yet shows the one it inherits.
+// The polygon declares no "Overlay" of its own, yet shows the one it inherits.
 ZAVREK_DEFINE_CLASS(OImagePolygonBorder, "MImageShapeBorder", ZAVREK_NO_FIELDS,
                     PaintParameters::describeOperation(type, "Polygon Border");
                     addShapeField(type, "PointCnt", "MIntegerParameter",
                                   &OImagePolygonBorder::private_getPointCnt,
                                   &OImagePolygonBorder::private_setPointCnt, "Points");
-                    addShapeField(type, "BorderSize", "MDoubleParameter",
-                                  &OImagePolygonBorder::private_getBorderSize,
-                                  &OImagePolygonBorder::private_setBorderSize, "Border Size");
+                    addBorderSizeField(type);
                     type->setFieldProperty("Overlay", Attribute::UIHidden, MBoolean::Create(false));)
 
 ZAVREK_DEFINE_MEMBERS(OImagePolygonBorder_MEMBERS, OImagePolygonBorder)
@@ -28,29 +24,14 @@ ZAVREK_DEFINE_MEMBERS(OImagePolygonBorder_MEMBERS, OImagePolygonBorder)
 bool OImagePolygonBorder::initialize()
 {
     MImageShapeBorder::initialize();
-    setPointCnt(MIntegerParameter::Create("PointCnt", 5, 3, 24, 1));
-    setBorderSize(MDoubleParameter::Create("BorderSize", 5.0, 1.0, 100.0, 0.1, false));
+    setPointCnt(NProcess::MIntegerParameter::Create("PointCnt", 5, 3, 24, 1));
+    setBorderSize(NProcess::MDoubleParameter::Create("BorderSize", 5.0, 1.0, 100.0, 0.1, false));
     return true;
 }
 
 QPainterPath OImagePolygonBorder::outerPath(const TaskShared& task, const QSizeF& size)
 {
     return makePolygonPath(size, PaintParameters::valueOf(getPointCnt(), task, 5));
-}
-
-QPainterPath OImagePolygonBorder::innerPath(const TaskShared& task, const QSizeF&)
-{
-    return holeInOuterBox(task, PaintParameters::valueOf(getBorderSize(), task, 5.0), Qt::RoundJoin);
-}
-
-BorderInsets OImagePolygonBorder::getInsets(const TaskShared& task)
-{
-    return uniformInsets(task, PaintParameters::valueOf(getBorderSize(), task, 5.0));
-}
-
-BorderBox OImagePolygonBorder::getInnerBox(const TaskShared& task)
-{
-    return getOuterBox(task);
 }
 
 } // namespace NImage

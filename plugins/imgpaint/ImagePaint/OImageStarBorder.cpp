@@ -7,7 +7,6 @@
 namespace NImage {
 
 using NProcess::MDoubleParameter;
-using NProcess::MIntegerParameter;
 
 ZAVREK_DEFINE_CLASS(OImageStarBorder, "MImageShapeBorder", ZAVREK_NO_FIELDS,
                     PaintParameters::describeOperation(type, "Star Border");
@@ -16,17 +15,14 @@ ZAVREK_DEFINE_CLASS(OImageStarBorder, "MImageShapeBorder", ZAVREK_NO_FIELDS,
                                   &OImageStarBorder::private_setPointCnt, "Points");
                     addShapeField(type, "Radius", "MDoubleParameter", &OImageStarBorder::private_getRadius,
                                   &OImageStarBorder::private_setRadius, "Radius");
-                    addShapeField(type, "BorderSize", "MDoubleParameter",
-                                  &OImageStarBorder::private_getBorderSize,
-                                  &OImageStarBorder::private_setBorderSize, "Border Size");
-                    addOverlayField(type);)
+                    addBorderSizeField(type); addOverlayField(type);)
 
 ZAVREK_DEFINE_MEMBERS(OImageStarBorder_MEMBERS, OImageStarBorder)
 
 bool OImageStarBorder::initialize()
 {
     MImageShapeBorder::initialize();
-    setPointCnt(MIntegerParameter::Create("PointCnt", 20, 3, 100, 1));
+    setPointCnt(NProcess::MIntegerParameter::Create("PointCnt", 20, 3, 100, 1));
     setRadius(MDoubleParameter::Create("Radius", 80.0, 1.0, 100.0, 0.1, false));
     setBorderSize(MDoubleParameter::Create("BorderSize", 5.0, 1.0, 100.0, 0.1, false));
     return true;
@@ -38,19 +34,9 @@ QPainterPath OImageStarBorder::outerPath(const TaskShared& task, const QSizeF& s
                         PaintParameters::valueOf(getRadius(), task, 80.0));
 }
 
-QPainterPath OImageStarBorder::innerPath(const TaskShared& task, const QSizeF&)
+Qt::PenJoinStyle OImageStarBorder::bandJoin() const
 {
-    return holeInOuterBox(task, PaintParameters::valueOf(getBorderSize(), task, 5.0), Qt::MiterJoin);
-}
-
-BorderInsets OImageStarBorder::getInsets(const TaskShared& task)
-{
-    return uniformInsets(task, PaintParameters::valueOf(getBorderSize(), task, 5.0));
-}
-
-BorderBox OImageStarBorder::getInnerBox(const TaskShared& task)
-{
-    return getOuterBox(task);
+    return Qt::MiterJoin;
 }
 
 } // namespace NImage

@@ -1,22 +1,19 @@
 #pragma once
 
-#include "ImagePaint/MImageShapeBorder.h"
-#include "Process/MDoubleParameter.h"
+#include "ImagePaint/MImageInsetBorder.h"
 #include "Process/MIntegerParameter.h"
 
 namespace NImage {
 
 #define OImageStarBorder_MEMBERS(F, C)                                                                       \
     F(C, OBJECT, PointCnt, NProcess::MIntegerParameter)                                                      \
-    F(C, OBJECT, Radius, NProcess::MDoubleParameter)                                                         \
-    F(C, OBJECT, BorderSize, NProcess::MDoubleParameter)
+    F(C, OBJECT, Radius, NProcess::MDoubleParameter)
 
 // "Star Border": a star of PointCnt points whose inner corners lie at Radius percent of the outer radius,
-// stretched to its box; the band BorderSize percent of the box's width thick, its corners kept sharp.
-// It does not shrink the box of the borders after it.
-class OImageStarBorder : public MImageShapeBorder
+// stretched to its box; its band keeps the corners sharp.
+class OImageStarBorder : public MImageInsetBorder
 {
-    ZAVREK_CLASS(OImageStarBorder, MImageShapeBorder, ZAVREK_NO_FIELDS,
+    ZAVREK_CLASS(OImageStarBorder, MImageInsetBorder, ZAVREK_NO_FIELDS,
                  OImageStarBorder_MEMBERS(ZAVREK_PRIVATE_MEMBER, OImageStarBorder))
 
 public:
@@ -24,9 +21,7 @@ public:
 
         bool initialize() override;
     QPainterPath outerPath(const TaskShared& task, const QSizeF& size) override;
-    QPainterPath innerPath(const TaskShared& task, const QSizeF& size) override;
-    BorderInsets getInsets(const TaskShared& task) override;
-    BorderBox getInnerBox(const TaskShared& task) override;
+    Qt::PenJoinStyle bandJoin() const override;
 };
 
 } // namespace NImage
