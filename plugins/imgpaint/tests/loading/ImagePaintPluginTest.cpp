@@ -195,5 +195,16 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
         EXPECT_EQ(filedMasks[i]->getValue(), maskKeys[i]) << i;
     EXPECT_EQ(MObjectFactory::findClass("OImageStarMask")->getTypeGroupValue(), "Masks");
     EXPECT_EQ(ui->getTypeItemCount(), 0u);
-    EXPECT_EQ(effects->getTypeGroup()->getTreeItem(std::string("Borders"))->getLeafItemCount(), 0u);
+    const std::vector<std::string> borderKeys = {
+        "MImageBorder",     "MImageShapeBorder",   "OImageRectBorder",     "OImageEllipseBorder",
+        "OImageStarBorder", "OImagePolygonBorder", "OImageShapeFileBorder"};
+    const auto filedBorders = effects->getTypeGroup()->getTreeItem(std::string("Borders"))->getLeafItemKeys();
+    ASSERT_EQ(filedBorders.size(), borderKeys.size());
+    for (size_t i = 0; i < borderKeys.size(); ++i)
+        EXPECT_EQ(filedBorders[i]->getValue(), borderKeys[i]) << i;
+    const auto border = MCompound::Cast(MObjectFactory::Singleton()->createObject("OImageStarBorder"));
+    ASSERT_TRUE(border);
+    EXPECT_EQ(border->getType()->getTypeGroupValue(), "Borders");
+    EXPECT_TRUE(border->getField("Radius"));
+    EXPECT_TRUE(border->getField("Fill"));
 }

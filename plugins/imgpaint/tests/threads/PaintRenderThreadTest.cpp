@@ -9,6 +9,7 @@
 #include "ImagePaint/OImageFileObject.h"
 #include "ImagePaint/OImageHalftone.h"
 #include "ImagePaint/OImageParticleGenerator.h"
+#include "ImagePaint/OImageRectBorder.h"
 #include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageShapeFile.h"
 #include "ImagePaint/OImageStar.h"
@@ -96,6 +97,9 @@ std::vector<NProcess::MOperation::Shared> makeProject()
     particles->getSeed()->setValue(77);
     project.push_back(particles);
     project.push_back(OImageHalftone::Create());
+    auto border = OImageRectBorder::Create();
+    border->getOuterRoundness()->setValue(20.0);
+    project.push_back(border);
     return project;
 }
 
