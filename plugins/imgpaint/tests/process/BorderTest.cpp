@@ -420,6 +420,13 @@ TEST(Border, PassesInterruptsAndOverlays)
     EXPECT_TRUE(pixelIs(surface, 20, 1, QColor(0, 0, 0)));
     EXPECT_TRUE(pixelIs(surface, 20, 15, QColor(255, 255, 255)));
     EXPECT_TRUE(pixelIs(surface, 0, 0, QColor(255, 255, 255))) << "the overlay pass cuts nothing";
+
+    // Through the object's own overlay pass on a frame: the band is drawn round the object's box.
+    const auto frame = makeImage(60, 50, 4, 255.0f);
+    ASSERT_TRUE(paintTask(box, frame, 1.0f, 1)->execute());
+    EXPECT_EQ(at(frame, 20, 1), (std::vector<float>{0, 0, 0, 255})) << "the band at the box's top";
+    EXPECT_EQ(at(frame, 20, 15), (std::vector<float>{0, 0, 255, 255})) << "the object's overlay colour";
+    EXPECT_EQ(at(frame, 50, 40), (std::vector<float>{255, 255, 255, 255})) << "outside the object";
 }
 
 TEST(Border, PreviewsKeepThePathUntilAParameterOrTheBoxChanges)
