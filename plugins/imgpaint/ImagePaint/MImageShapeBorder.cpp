@@ -205,6 +205,8 @@ QPainterPath MImageShapeBorder::holeInOuterBox(const TaskShared& task, double bo
     const QSizeF size = getOuterBox(task).size();
     const QPainterPath outer = outerPath(task, size);
     const double thickness = borderPercent / 100.0 * size.width();
+    if (!(thickness > 0.0))
+        return outer;
     // Every point of a shape lies within half the smaller side of its bounds from its edge: a band that
     // thick leaves no hole. The stroker is not asked, as a stroke much wider than the shape comes back
     // empty and would leave the whole shape as the hole.
@@ -315,11 +317,17 @@ bool MImageShapeBorder::paintBorder(const TaskShared& task, QPainter& painter, c
     if (path.isEmpty() || !boxesKept) {
         const QSizeF outerSize = outerBox.size();
         const bool ownEdge = !outerEdgeBorder || outerEdgeBorder.get() == this;
-        path = ownEdge ? outerPath(task, outerSize) : outerEdgeBorder->innerPath(task, outerSize);
-        path.translate(outerBox.left, outerBox.top);
-        QPainterPath inner = innerPath(task, innerBox.size());
-        inner.translate(innerBox.left, innerBox.top);
-        path.addPath(inner);
+        path = outerPath(task, outerSize);
+        // A border without a shape of its own (a shape file not chosen yet) has no band: nested in
+        // another one it would otherwise fill the whole hole it was given.
+        if (!ownEdge && !path.isEmpty())
+            path = outerEdgeBorder->innerPath(task, outerSize);
+        if (!path.isEmpty()) {
+            path.translate(outerBox.left, outerBox.top);
+            QPainterPath inner = innerPath(task, innerBox.size());
+            inner.translate(innerBox.left, innerBox.top);
+            path.addPath(inner);
+        }
         if (preview) {
             const std::lock_guard<std::mutex> lock(m_cacheLock);
             m_cachedPath = path;

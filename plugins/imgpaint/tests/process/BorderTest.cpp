@@ -314,6 +314,15 @@ TEST(Border, AShapeFileBorderWithoutAReadableFileLeavesTheImageAsItIs)
         const auto image = BorderDocument({border}).render(picture(40, 30));
         EXPECT_EQ(pixelsOf(image), pixelsOf(original));
     }
+    // Nested in another border it paints nothing either, rather than filling the hole it was given.
+    const auto ellipse = OImageEllipseBorder::Create();
+    ellipse->getFill()->setCurrentIndex(0);
+    const auto unchosen = OImageShapeFileBorder::Create();
+    const auto nested = BorderDocument({ellipse, unchosen}).render(picture(40, 30));
+    EXPECT_TRUE(isPicture(nested, original, 20, 15));
+    EXPECT_TRUE(isPicture(nested, original, 20, 3));
+    EXPECT_EQ(alphaAt(nested, 0, 0), 0.0f) << "cut by the ellipse";
+
     // Drawn from a file, the square drawing is stretched to the whole image and cuts nothing visible.
     const auto border = OImageShapeFileBorder::Create();
     border->getVectorFile()->setValue(svgSquare("border-square.svg"));
