@@ -275,6 +275,15 @@ TEST(Border, BordersNestAndOnlyTheFirstCuts)
     EXPECT_EQ(at(two, 50, 7), (std::vector<float>{255, 0, 0, 255}));
     EXPECT_TRUE(isPicture(two, original, 10, 10));
 
+    // An ellipse second would cut the image's corners: they keep the first one's band.
+    const auto oval = OImageEllipseBorder::Create();
+    fillWith(oval, NCore::RGBColor{255, 0, 0, 255});
+    const auto framed = BorderDocument({OImageRectBorder::Create(), oval}).render(picture(100, 50));
+    EXPECT_TRUE(isBand(framed, 0, 0));
+    EXPECT_TRUE(isBand(framed, 99, 49));
+    EXPECT_EQ(at(framed, 8, 8), (std::vector<float>{255, 0, 0, 255})) << "the oval's band fills the corner";
+    EXPECT_TRUE(isPicture(framed, original, 50, 25));
+
     // An ellipse first does not shrink the box: a rectangle after it starts from the whole image, its
     // band ending the thickness of both inside, and being second it cuts nothing.
     const auto ellipse = OImageEllipseBorder::Create();
