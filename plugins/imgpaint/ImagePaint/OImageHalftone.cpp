@@ -116,7 +116,7 @@ float OImageHalftone::levelOf(float luma, float lowest, float highest, int level
 {
     const float spread = highest - lowest;
     if (!(spread > 0.0f))
-        return luma / 255.0f * static_cast<float>(levels - 1);
+        return -1.0f;
     return (luma - lowest) * static_cast<float>(levels - 1) / spread;
 }
 

@@ -129,7 +129,9 @@ bool OImageObject::initialize()
 
 std::string OImageObject::getSourcePath(const TaskShared&)
 {
-    return std::string();
+    // Keyed by its media, two image layers on one frame never share a cached picture.
+    const auto media = NMedia::MMediaFile::Cast(getDrawingMedia());
+    return media ? media->getAbsolutePath() : std::string();
 }
 
 NMedia::MMedia::Shared OImageObject::getDrawingMedia() const

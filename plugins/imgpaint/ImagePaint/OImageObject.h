@@ -64,7 +64,8 @@ public:
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 
-    // The path that names the picture for the task; the base has none.
+    // The path that names the picture for the task, the key of the preview cache: the base's is that of
+    // its media file (empty without one).
     virtual std::string getSourcePath(const TaskShared& task);
 
     // The media to draw: the linked one, else the one the object keeps.

@@ -70,49 +70,83 @@ float darkness(const MImage::Shared& image, int x0, int x1)
 
 } // namespace
 
-TEST(CanvasFill, OffersFiveBrushesAndFillsOrClearsTheCanvas)
+TEST(CanvasFill, ClearsByDefaultAndLaysItsBrushOverTheCanvas)
 {
     const auto fill = OImageCanvasFill::Create();
     ASSERT_EQ(fill->getBackground()->getItems()->getItemCount(), 5u);
     EXPECT_TRUE(fill->getBackground()->getValue(nullptr)->getType()->is(MNoBrush::Class()));
+    EXPECT_TRUE(fill->getIsExpandedValue());
     auto frame = makeImage(8, 6, 4, 200.0f);
     ASSERT_TRUE(run(fill, frame));
     EXPECT_EQ(pixelsOf(frame).max(), 0.0f) << "transparent black everywhere";
 
+    // A half-transparent solid brush over an opaque red canvas: an opaque mix, not a see-through fill.
     fill->getBackground()->setCurrentIndex(1);
-    std::dynamic_pointer_cast<MSolidBrush>(fill->getBackground()->getValue(nullptr))
-        ->getColor()
-        ->setValue(NCore::RGBColor{10, 20, 30, 255});
+    const auto solid = std::dynamic_pointer_cast<MSolidBrush>(fill->getBackground()->getValue(nullptr));
+    solid->getColor()->setValue(NCore::RGBColor{0, 0, 255, 255});
+    solid->getOpacity()->setValue(0.5);
+    frame = makeImage(8, 6, 4, 0.0f);
+    pixelsOf(frame).get_shared_channel(0).fill(255.0f);
+    pixelsOf(frame).get_shared_channel(3).fill(255.0f);
+    ASSERT_TRUE(run(fill, frame));
+    for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {7, 5}}) {
+        EXPECT_NEAR(pixelsOf(frame)(x, y, 0, 0), 127.5f, 1.5f);
+        EXPECT_NEAR(pixelsOf(frame)(x, y, 0, 2), 127.5f, 1.5f);
+        EXPECT_EQ(pixelsOf(frame)(x, y, 0, 3), 255.0f);
+    }
+
+    // A picture without alpha comes back with it; no frame at all is nothing to do.
+    solid->getOpacity()->setValue(1.0);
     frame = makeImage(8, 6, 3, 200.0f);
     ASSERT_TRUE(run(fill, frame));
-    EXPECT_EQ(pixelsOf(frame)(7, 5, 0, 2), 30.0f);
-    EXPECT_EQ(pixelsOf(frame)(0, 0, 0, 0), 10.0f);
-    EXPECT_FALSE(run(fill, nullptr)) << "no frame to fill";
+    ASSERT_EQ(frame->getSpectrum(), 4u);
+    EXPECT_EQ(pixelsOf(frame)(7, 5, 0, 2), 255.0f);
+    EXPECT_EQ(pixelsOf(frame)(0, 0, 0, 0), 0.0f);
+    EXPECT_EQ(pixelsOf(frame)(0, 0, 0, 3), 255.0f);
+    EXPECT_TRUE(run(fill, nullptr));
 }
 
-TEST(Halftone, DarkCellsGetLargerDotsAndAUniformPictureDividesByNothing)
+TEST(Halftone, DarkCellsGetLargerDotsAndAPictureWithoutSpreadGetsNone)
 {
     const auto halftone = OImageHalftone::Create();
     halftone->getDotSize()->setValue(10.0);
     halftone->getPrecision()->setValue(8.0);
-    const auto frame = halves(100, 40, 4);
-    ASSERT_TRUE(run(halftone, frame));
-    // Black dots on white: the dark half holds far more ink than the light one.
-    EXPECT_GT(darkness(frame, 0, 50), darkness(frame, 50, 100) + 40.0f);
-    for (const float value : {pixelsOf(frame).min(), pixelsOf(frame).max()})
-        EXPECT_TRUE(std::isfinite(value));
+    // A missing alpha counts as opaque: three channels get the same dots as four.
+    for (const int channels : {4, 3}) {
+        const auto frame = halves(100, 40, channels);
+        ASSERT_TRUE(run(halftone, frame));
+        // Black dots on white: the dark half holds far more ink than the light one.
+        EXPECT_GT(darkness(frame, 0, 50), darkness(frame, 50, 100) + 40.0f) << channels;
+        for (const float value : {pixelsOf(frame).min(), pixelsOf(frame).max()})
+            EXPECT_TRUE(std::isfinite(value));
+    }
 
     // The user's brush is left as it was.
     const auto brush = std::dynamic_pointer_cast<MHalftoneBrush>(halftone->getDotShape()->getValue(nullptr));
     EXPECT_EQ(brush->getBgOpacity()->getValue(nullptr), 1.0);
 
+    // Cells of one brightness cannot be ranked: the background alone.
     for (const float grey : {0.0f, 128.0f, 255.0f}) {
         const auto uniform = makeImage(30, 30, 3, grey);
         ASSERT_TRUE(run(halftone, uniform));
-        EXPECT_TRUE(std::isfinite(pixelsOf(uniform).sum())) << grey;
+        EXPECT_EQ(pixelsOf(uniform).min(), 255.0f) << grey;
     }
-    EXPECT_FLOAT_EQ(OImageHalftone::levelOf(100.0f, 100.0f, 100.0f, 11), 100.0f / 255.0f * 10.0f);
+    EXPECT_EQ(OImageHalftone::levelOf(100.0f, 100.0f, 100.0f, 11), -1.0f);
     EXPECT_FLOAT_EQ(OImageHalftone::levelOf(50.0f, 0.0f, 100.0f, 11), 5.0f);
+
+    // A cell's alpha is its dot's opacity: the dark half's ink at alpha 255, 128 and 0.
+    float opaqueInk = 0.0f;
+    for (const float alpha : {255.0f, 128.0f, 0.0f}) {
+        auto frame = halves(100, 40, 4);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                pixelsOf(frame)(x, y, 0, 3) = alpha;
+        ASSERT_TRUE(run(halftone, frame));
+        const float ink = darkness(frame, 0, 40);
+        if (alpha == 255.0f)
+            opaqueInk = ink;
+        EXPECT_NEAR(ink, opaqueInk * alpha / 255.0f, opaqueInk * 0.1f + 0.5f) << alpha;
+    }
     EXPECT_TRUE(run(halftone, nullptr)) << "nothing to do is no failure";
 }
 
@@ -134,16 +168,201 @@ TEST(AreaSelector, WithoutEffectsLeavesTheFrameAndWithAnEffectChangesOnlyItsBox)
     EXPECT_EQ(pixelsOf(frame)(5, 20, 0, 0), 0.0f) << "outside the box";
     EXPECT_EQ(pixelsOf(frame)(35, 20, 0, 0), 255.0f);
 
-    // With ApplyToImage on nothing runs; the overlay pass never draws it.
+    // With ApplyToImage on the effects work on the whole frame; the overlay pass never draws the area.
     area->getApplyToImage()->setValue(true);
     frame = halves(40, 40, 4);
-    ASSERT_TRUE(run(area, frame));
-    EXPECT_EQ(pixelsOf(frame)(15, 20, 0, 0), 0.0f);
+    const auto task = paintTask(area, frame);
+    ASSERT_TRUE(task->execute());
+    const auto whole = NMedia::MImage::Cast(task->getOutputObject());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(pixelsOf(whole)(5, 20, 0, 0), 255.0f) << "outside the box too";
+    EXPECT_EQ(pixelsOf(whole)(35, 5, 0, 0), 0.0f);
+    EXPECT_EQ(pixelsOf(whole)(35, 5, 0, 3), 255.0f);
     area->getApplyToImage()->setValue(false);
     area->getOverlay()->setValue(true);
     frame = halves(40, 40, 4);
     ASSERT_TRUE(run(area, frame, 1));
     EXPECT_EQ(pixelsOf(frame)(15, 20, 0, 0), 0.0f);
+}
+
+namespace {
+
+// A grey picture lit by a light of that colour, amount and intensity at the centre of a 60-pixel box.
+MImage::Shared litGrey(const NCore::RGBColor& colour, double amount, double intensity, float grey = 100.0f,
+                       int channels = 4)
+{
+    const auto light = OImageLight::Create();
+    place(light, 50, 50, 60, 60);
+    light->getLightColor()->setValue(colour);
+    light->getColorAmount()->setValue(amount);
+    light->getOpacity()->setValue(intensity);
+    auto frame = makeImage(101, 101, channels, grey);
+    if (channels == 4)
+        pixelsOf(frame).get_shared_channel(3).fill(200.0f);
+    EXPECT_TRUE(run(light, frame));
+    return frame;
+}
+
+// A white picture with a black square of that side centred at (30, 30).
+MImage::Shared blackSquare(int side)
+{
+    auto frame = makeImage(61, 61, 4, 255.0f);
+    for (int y = 30 - side / 2; y <= 30 + side / 2; ++y)
+        for (int x = 30 - side / 2; x <= 30 + side / 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixelsOf(frame)(x, y, 0, c) = 0.0f;
+    return frame;
+}
+
+// The dark pixels that are not transparent.
+int darkPixels(const MImage::Shared& frame)
+{
+    const auto& pixels = pixelsOf(frame);
+    int count = 0;
+    cimg_forXY(pixels, x, y) count += pixels(x, y, 0, 0) < 128.0f && pixels(x, y, 0, 3) > 128.0f ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(Light, BrightensItsSpotByItsOwnValueAndLeavesAlpha)
+{
+    const auto light = OImageLight::Create();
+    EXPECT_EQ(light->getOpacity()->getValue(nullptr), 0.15);
+    EXPECT_EQ(light->getColorAmount()->getValue(nullptr), 0.5);
+    EXPECT_FALSE(light->getSubOperations());
+
+    // The default intensity multiplies the value at the spot's centre by 1.75; far pixels keep theirs.
+    const NCore::RGBColor white{255, 255, 255, 255};
+    auto frame = litGrey(white, 0.5, 0.15);
+    EXPECT_NEAR(pixelsOf(frame)(50, 50, 0, 0), 175.0f, 0.5f);
+    EXPECT_GT(pixelsOf(frame)(50, 50, 0, 0), pixelsOf(frame)(65, 50, 0, 0));
+    EXPECT_NEAR(pixelsOf(frame)(0, 0, 0, 0), 100.0f, 0.5f);
+    EXPECT_EQ(pixelsOf(frame).get_shared_channel(3).min(), 200.0f) << "alpha is never changed";
+    // Intensity 0 changes nothing; black stays black; a picture without alpha is lit the same.
+    frame = litGrey(white, 0.5, 0.0);
+    EXPECT_NEAR((pixelsOf(frame).get_shared_channels(0, 2) - 100.0f).abs().max(), 0.0f, 0.01f);
+    EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 1.0, 0.0f)).get_shared_channels(0, 2).max(), 0.0f);
+    EXPECT_NEAR(pixelsOf(litGrey(white, 0.5, 0.15, 100.0f, 3))(50, 50, 0, 1), 175.0f, 0.5f);
+    // A grey picture (one channel) has no hue to work on and is left alone.
+    EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 0.15, 100.0f, 1)).max(), 100.0f);
+    EXPECT_TRUE(run(light, nullptr));
+}
+
+TEST(Light, TintsOnlyForAColourOtherThanWhite)
+{
+    const auto untinted = pixelsOf(litGrey(NCore::RGBColor{255, 255, 255, 255}, 0.5, 0.15));
+    struct Case
+    {
+        NCore::RGBColor colour;
+        double amount;
+        bool tints;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, 1.0, false},
+        // Only red, green and blue make a colour: a white of another alpha is still white.
+        {{255, 255, 255, 0}, 1.0, false},
+        {{254.9, 255, 255, 255}, 1.0, false},
+        {{255, 0, 0, 255}, 0.0, false},
+        {{255, 0, 0, 255}, 0.0005, false},
+        {{255, 0, 0, 255}, 1.0, true},
+        {{0, 0, 255, 0}, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        const auto lit = pixelsOf(litGrey(c.colour, c.amount, 0.15));
+        const float change = (lit - untinted).abs().max();
+        if (!c.tints) {
+            EXPECT_EQ(change, 0.0f) << c.colour.red << " " << c.colour.alpha << " " << c.amount;
+            continue;
+        }
+        // The centre takes the light's hue; the corners, outside the spot, are not tinted.
+        const int hue = c.colour.red > 0 ? 0 : 2;
+        EXPECT_GT(lit(50, 50, 0, hue), lit(50, 50, 0, 1) + 20.0f) << c.colour.red;
+        EXPECT_NEAR(lit(0, 0, 0, 0), untinted(0, 0, 0, 0), 0.5f);
+    }
+}
+
+TEST(Light, TheTintRampRisesOverItsOwnEntriesWhateverThePictureWidth)
+{
+    // Black, mid grey twice and white on a picture four pixels wide, mapped fully through black, red and
+    // white with the brightness ramp. The ramp's 256 entries are stretched to the four of the picture
+    // (sampled at entries 31.5, 95.5, 159.5 and 223.5) and the mapped colours to 0 ... 255: the grey takes
+    // a dark red (95.5, 0, 0) scaled by 255 / 223.5. Were the value reckoned by the width of 4, every entry
+    // from the fourth on would be at full brightness, and the grey a pure red of 255.
+    ToolkitImage picture(4, 1, 1, 3, 0.0f);
+    for (int c = 0; c < 3; ++c) {
+        picture(1, 0, 0, c) = 128.0f;
+        picture(2, 0, 0, c) = 128.0f;
+        picture(3, 0, 0, c) = 255.0f;
+    }
+    OImageLight::applyColorGradient(
+        picture,
+        {NCore::RGBColor{0, 0, 0, 255}, NCore::RGBColor{255, 0, 0, 255}, NCore::RGBColor{255, 255, 255, 255}},
+        1.0f, true, nullptr);
+    EXPECT_NEAR(picture(1, 0, 0, 0), 95.5f * 255.0f / 223.5f, 1.0f);
+    EXPECT_EQ(picture(1, 0, 0, 1), 0.0f);
+    EXPECT_EQ(picture(2, 0, 0, 0), picture(1, 0, 0, 0));
+    EXPECT_NEAR(picture(0, 0, 0, 0), 31.5f * 255.0f / 223.5f, 1.0f);
+    EXPECT_EQ(picture(3, 0, 0, 0), 255.0f);
+    EXPECT_GT(picture(3, 0, 0, 1), 150.0f) << "the bright end turns pale";
+
+    ToolkitImage ramp;
+    OImageLight::makeColorRamp(ramp, {NCore::RGBColor{0, 0, 0, 0}, NCore::RGBColor{200, 100, 0, 0}}, 3, 3);
+    ASSERT_EQ(ramp.width(), 3);
+    EXPECT_EQ(ramp(1, 0, 0, 0), 100.0f);
+    EXPECT_EQ(ramp(2, 0, 0, 1), 100.0f);
+    OImageLight::makeColorRamp(ramp, {NCore::RGBColor{0, 0, 0, 0}}, 0, 3);
+    EXPECT_TRUE(ramp.is_empty());
+}
+
+TEST(Warp, SwellsOrShrinksAboutItsPositionAndZoomsTheWholeFrame)
+{
+    const auto warp = OImageWarpObject::Create();
+    place(warp, 30, 30, 20, 20);
+    // Nothing, or less than a thousandth, changes nothing.
+    for (const double amount : {0.0, 0.0005}) {
+        warp->getDistorsion()->setValue(amount);
+        warp->getZoom()->setValue(amount);
+        const auto frame = blackSquare(9);
+        const auto before = pixelsOf(frame);
+        ASSERT_TRUE(run(warp, frame));
+        EXPECT_EQ(pixelsOf(frame), before) << amount;
+    }
+    warp->getZoom()->setValue(0.0);
+    const int square = darkPixels(blackSquare(9));
+    struct Case
+    {
+        double distorsion;
+        bool swells;
+    };
+    for (const Case c : {Case{1.0, true}, Case{-1.0, false}}) {
+        warp->getDistorsion()->setValue(c.distorsion);
+        const auto frame = blackSquare(9);
+        ASSERT_TRUE(run(warp, frame));
+        EXPECT_EQ(pixelsOf(frame)(30, 30, 0, 0), 0.0f) << "the centre keeps its colour";
+        EXPECT_NEAR(pixelsOf(frame)(0, 30, 0, 0), 255.0f, 1.0f) << "far from the spot";
+        if (c.swells)
+            EXPECT_GT(darkPixels(frame), square + 20) << c.distorsion;
+        else
+            EXPECT_LT(darkPixels(frame), square - 20) << c.distorsion;
+    }
+
+    // Zoom 1 doubles the frame about the position (a fixed point), -1 halves it and leaves its border 0
+    // in every channel, alpha included.
+    warp->getDistorsion()->setValue(0.0);
+    warp->getZoom()->setValue(1.0);
+    auto frame = blackSquare(9);
+    ASSERT_TRUE(run(warp, frame));
+    EXPECT_NEAR(darkPixels(frame), 4 * square, square);
+    EXPECT_EQ(pixelsOf(frame)(30, 30, 0, 0), 0.0f);
+    warp->getZoom()->setValue(-1.0);
+    frame = blackSquare(21);
+    ASSERT_TRUE(run(warp, frame));
+    EXPECT_NEAR(darkPixels(frame), darkPixels(blackSquare(21)) / 4, 20);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(pixelsOf(frame)(1, 1, 0, c), 0.0f) << c;
+    EXPECT_EQ(pixelsOf(frame)(30, 15, 0, 3), 255.0f);
+    EXPECT_TRUE(run(warp, nullptr));
 }
 
 TEST(LightAndWarp, TakePartInTheNormalPassOnlyAndDrawOutlinesInPreviews)
@@ -153,40 +372,13 @@ TEST(LightAndWarp, TakePartInTheNormalPassOnlyAndDrawOutlinesInPreviews)
     EXPECT_TRUE(light->acceptsPass(0, nullptr));
     EXPECT_FALSE(light->acceptsPass(1, nullptr));
     EXPECT_FALSE(warp->acceptsPass(1, nullptr));
-    EXPECT_EQ(light->getOpacity()->getValue(nullptr), 0.15);
-    EXPECT_FALSE(light->getSubOperations());
-
-    // The light brightens the centre of its box most and leaves far pixels alone.
-    place(light, 50, 50, 60, 60);
-    auto frame = makeImage(100, 100, 3, 100.0f);
-    ASSERT_TRUE(run(light, frame));
-    EXPECT_GT(pixelsOf(frame)(50, 50, 0, 0), 130.0f);
-    EXPECT_GT(pixelsOf(frame)(50, 50, 0, 0), pixelsOf(frame)(70, 50, 0, 0));
-    EXPECT_NEAR(pixelsOf(frame)(0, 0, 0, 0), 100.0f, 0.5f);
-    // A box without extent casts no light.
-    place(light, 50, 50, 0, 0);
-    frame = makeImage(100, 100, 3, 100.0f);
-    ASSERT_TRUE(run(light, frame));
-    EXPECT_EQ(pixelsOf(frame).max(), 100.0f);
-
-    // A warp without distortion or zoom changes nothing; with them it moves pixels inside its ellipse only.
-    place(warp, 20, 20, 30, 30);
-    frame = halves(40, 40, 3);
-    auto before = pixelsOf(frame);
-    ASSERT_TRUE(run(warp, frame));
-    EXPECT_EQ((pixelsOf(frame) - before).abs().max(), 0.0f);
     warp->getDistorsion()->setValue(1.0);
-    warp->getZoom()->setValue(3.0);
-    ASSERT_TRUE(run(warp, frame));
-    EXPECT_GT((pixelsOf(frame) - before).abs().max(), 0.0f);
-    EXPECT_EQ(pixelsOf(frame)(1, 1, 0, 0), before(1, 1, 0, 0));
-    EXPECT_EQ(OImageWarpObject::sourceFactor(1.0, 2.0, 10.0), 1.0);
 
     // In a preview widget both draw the dashed outline of the box instead.
     for (const NProcess::MOperation::Shared& object :
          {NProcess::MOperation::Shared(light), NProcess::MOperation::Shared(warp)}) {
         place(std::static_pointer_cast<MImageObject>(object), 20, 20, 20, 10);
-        frame = makeImage(40, 40, 4, 0.0f);
+        const auto frame = makeImage(40, 40, 4, 0.0f);
         ASSERT_TRUE(run(object, frame, 0, true));
         EXPECT_GT(pixelsOf(frame).get_shared_channel(0).get_crop(10, 14, 30, 26).max(), 100.0f);
         EXPECT_EQ(pixelsOf(frame)(20, 20, 0, 0), 0.0f) << "the inside is left";

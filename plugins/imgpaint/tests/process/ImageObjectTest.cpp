@@ -214,6 +214,6 @@ TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
         const auto context = NProcess::MOperationContext::Create(object, documentFrame, nullptr, nullptr);
         EXPECT_EQ(colourAt(render(object, context), 50, 50), expected[index]) << index;
     }
-    EXPECT_EQ(object->getSourcePath(nullptr),
-              NMedia::MMediaFile::Cast(object->getDrawingMedia())->getAbsolutePath());
+    // The preview cache goes by the frame's own file.
+    EXPECT_EQ(object->getSourcePath(nullptr), folder + "/a.png");
 }
