@@ -108,7 +108,8 @@ bool OImageLight::renderLight(const TaskShared& task)
         float& value = colours(x, y, 0, 2);
         value = std::clamp(static_cast<float>(value + strength * value * light(x, y)), 0.0f, 255.0f);
     }
-    colours.HSVtoRGB();
+    // Brightened values beyond full brightness saturate at 255.
+    colours.HSVtoRGB().cut(0.0f, 255.0f);
     // Only red, green and blue make a tint: a white light that differs in its alpha is still white.
     const bool white =
         nearlyEqual(colour.red, 255) && nearlyEqual(colour.green, 255) && nearlyEqual(colour.blue, 255);

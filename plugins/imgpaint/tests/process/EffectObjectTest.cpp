@@ -4,6 +4,7 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
+#include "ImageModel/MImageFilterOperationSequence.h"
 #include "ImagePaint/MHalftoneBrush.h"
 #include "ImagePaint/MNoBrush.h"
 #include "ImagePaint/MParticleShapeBrush.h"
@@ -11,16 +12,29 @@
 #include "ImagePaint/MTextureBrush.h"
 #include "ImagePaint/OImageAreaSelector.h"
 #include "ImagePaint/OImageCanvasFill.h"
+#include "ImagePaint/OImageDirObject.h"
+#include "ImagePaint/OImageFileObject.h"
 #include "ImagePaint/OImageHalftone.h"
 #include "ImagePaint/OImageLight.h"
 #include "ImagePaint/OImageParticleGenerator.h"
 #include "ImagePaint/OImageWarpObject.h"
+#include "ImagePaint/QImageConversion.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
 #include "Process/MTaskController.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MBoolean.h"
+#include "Reflection/MObjectVector.h"
+#include "Reflection/MString.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace NImage;
@@ -244,6 +258,9 @@ TEST(Light, BrightensItsSpotByItsOwnValueAndLeavesAlpha)
     EXPECT_NEAR((pixelsOf(frame).get_shared_channels(0, 2) - 100.0f).abs().max(), 0.0f, 0.01f);
     EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 1.0, 0.0f)).get_shared_channels(0, 2).max(), 0.0f);
     EXPECT_NEAR(pixelsOf(litGrey(white, 0.5, 0.15, 100.0f, 3))(50, 50, 0, 1), 175.0f, 0.5f);
+    // Brightened pixels saturate at 255, tinted or not.
+    EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 1.0, 200.0f)).max(), 255.0f);
+    EXPECT_NEAR(pixelsOf(litGrey(NCore::RGBColor{255, 140, 0, 255}, 0.7, 1.0, 200.0f)).max(), 255.0f, 0.01f);
     // A grey picture (one channel) has no hue to work on and is left alone.
     EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 0.15, 100.0f, 1)).max(), 100.0f);
     EXPECT_TRUE(run(light, nullptr));
@@ -418,4 +435,245 @@ TEST(ParticleGenerator, OneSeedGivesOnePictureOnAnyWorkerAndRandomizeDrawsANewSe
     const int seed = particles->getSeed()->getValue(context);
     EXPECT_TRUE(particles->parameterChanged(particles->getDensity(), context));
     EXPECT_EQ(particles->getSeed()->getValue(context), seed);
+}
+
+TEST(EffectObjects, TheirTypesLabelAndHideTheFieldsTheEditorShows)
+{
+    using NReflection::Attribute::InfoLabel;
+    using NReflection::Attribute::UIHidden;
+    struct Case
+    {
+        std::shared_ptr<NReflection::MType> type;
+        const char* field;
+        const char* label; // null: the field is looked at for being hidden
+    };
+    const Case cases[] = {
+        {OImageLight::Class(), "Opacity", "Intensity"},
+        {OImageLight::Class(), "Rotate", "Angle"},
+        {OImageLight::Class(), "ColorAmount", "Color Amount"},
+        {OImageLight::Class(), "LightColor", "Color"},
+        {OImageLight::Class(), "Blend", nullptr},
+        {OImageLight::Class(), "SourceRotate", nullptr},
+        {OImageWarpObject::Class(), "Rotate", "Angle"},
+        {OImageWarpObject::Class(), "Opacity", nullptr},
+        {OImageWarpObject::Class(), "Distorsion", "Distorsion"},
+        {OImageAreaSelector::Class(), "ApplyToImage", nullptr},
+        {OImageAreaSelector::Class(), "Blend", nullptr},
+        {OImageAreaSelector::Class(), "FlipY", nullptr},
+        {OImageHalftone::Class(), "DotSize", "Dot Size"},
+        {OImageHalftone::Class(), "ShapeGroup", "Shape & Color"},
+        {OImageParticleGenerator::Class(), "Seed", nullptr},
+        {OImageParticleGenerator::Class(), "SizeMin", "Size Min."},
+        {OImageParticleGenerator::Class(), "ShapeGroup", "Particle Shape"},
+        {MParticleShapeBrush::Class(), "Opacity", nullptr},
+        {MParticleShapeBrush::Class(), "BgColor", nullptr},
+        {MHalftoneBrush::Class(), "TextureSpacing", nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.label) {
+            const auto text = NReflection::MString::Cast(c.type->getFieldProperty(c.field, InfoLabel));
+            ASSERT_TRUE(text) << c.type->getNameValue() << "." << c.field;
+            EXPECT_EQ(text->getValue(), c.label) << c.type->getNameValue() << "." << c.field;
+        } else {
+            const auto hidden = NReflection::MBoolean::Cast(c.type->getFieldProperty(c.field, UIHidden));
+            EXPECT_TRUE(hidden && hidden->getValue()) << c.type->getNameValue() << "." << c.field;
+        }
+    }
+    const auto light = NReflection::MString::Cast(OImageLight::Class()->getDecoration(InfoLabel));
+    EXPECT_EQ(light ? light->getValue() : std::string(), "Light");
+    const auto halftone = NReflection::MString::Cast(OImageHalftone::Class()->getDecoration(InfoLabel));
+    EXPECT_EQ(halftone ? halftone->getValue() : std::string(), "Half Tone");
+
+    // A new area: no effects yet, ApplyToImage off, its angle offered.
+    (void)MImageFilterOperationSequence::Class();
+    const auto area = OImageAreaSelector::Create();
+    ASSERT_TRUE(area->getSubOperations());
+    EXPECT_EQ(area->getSubOperations()->getOperationCount(), 0u);
+    EXPECT_FALSE(area->getApplyToImage()->getValue(nullptr));
+    EXPECT_TRUE(area->getRotate()->getIsEnabledValue());
+}
+
+TEST(EffectObjects, ASetterRecordsTheNewParameterSoThatRedoRestoresIt)
+{
+    const auto& manager = NReflection::MTransactionManager::Singleton();
+    const auto root = NReflection::MObjectVector::Create();
+    const auto light = OImageLight::Create();
+    const auto warp = OImageWarpObject::Create();
+    const auto file = OImageFileObject::Create();
+    const auto folder = OImageDirObject::Create();
+    for (const NReflection::MObject::Shared& object :
+         {NReflection::MObject::Shared(light), NReflection::MObject::Shared(warp),
+          NReflection::MObject::Shared(file), NReflection::MObject::Shared(folder)})
+        ASSERT_TRUE(root->addItem(object));
+    struct Case
+    {
+        const char* name;
+        std::function<NReflection::MObject::Shared()> get;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"ColorAmount", [&] { return light->getColorAmount(); },
+         [&] {
+             light->setColorAmount(NProcess::MDoubleParameter::Create("ColorAmount", 0.9, 0, 1, 0.01, false));
+         }},
+        {"LightColor", [&] { return light->getLightColor(); },
+         [&] {
+             light->setLightColor(
+                 NProcess::MColorParameter::Create("LightColor", NCore::RGBColor{1, 2, 3, 4}));
+         }},
+        {"Distorsion", [&] { return warp->getDistorsion(); },
+         [&] {
+             warp->setDistorsion(NProcess::MDoubleParameter::Create("Distorsion", 1, -2, 2, 0.01, false));
+         }},
+        {"Zoom", [&] { return warp->getZoom(); },
+         [&] { warp->setZoom(NProcess::MDoubleParameter::Create("Zoom", 2, -10, 10, 0.1, false)); }},
+        {"SourceScale", [&] { return file->getSourceScale(); },
+         [&] {
+             file->setSourceScale(NProcess::MDoubleParameter::Create("SourceScale", 2, 0, 10, 0.1, false));
+         }},
+        {"ImageFile", [&] { return file->getImageFile(); },
+         [&] {
+             file->setImageFile(NProcess::MFileParameter::Create("ImageFile", std::string("a.png"), nullptr));
+         }},
+        {"ImageDir", [&] { return folder->getImageDir(); },
+         [&] {
+             folder->setImageDir(NProcess::MDirectoryParameter::Create("ImageDir", std::string("pictures")));
+         }},
+    };
+    int64_t step = 1;
+    for (const auto& c : cases) {
+        const auto before = c.get();
+        ASSERT_TRUE(manager->beginTransaction(root, step));
+        c.set();
+        ASSERT_TRUE(manager->endTransaction(root, step++));
+        const auto after = c.get();
+        ASSERT_NE(after, before) << c.name;
+        ASSERT_TRUE(manager->rollbackTransaction(root)) << c.name;
+        EXPECT_EQ(c.get(), before) << c.name;
+        ASSERT_TRUE(manager->commitTransaction(root)) << c.name;
+        EXPECT_EQ(c.get(), after) << c.name << " is redone with the parameter it was given";
+    }
+    (void)manager->clearTransactions(root.get());
+}
+
+namespace {
+
+// Runs the operations as one sequence of a document frame, both passes, on the picture; the frame after.
+MImage::Shared renderSequence(const std::vector<NProcess::MOperation::Shared>& operations,
+                              const MImage::Shared& picture)
+{
+    const auto sequence = NProcess::MOperationSequence::Create();
+    for (const auto& operation : operations)
+        EXPECT_TRUE(sequence->addOperation(operation));
+    const auto context = NProcess::MOperationContext::Create(nullptr, nullptr, nullptr, nullptr);
+    context->setFrameScaleValue(1.0f);
+    const auto task = NProcess::MOperationTask::Create(sequence, NProcess::MTaskController::Create(), context,
+                                                       nullptr, std::string());
+    task->setInputObject(picture);
+    EXPECT_TRUE(task->execute(0, 1));
+    const auto output = NMedia::MImage::Cast(task->getOutputObject());
+    return output ? output : picture;
+}
+
+std::shared_ptr<OImageCanvasFill> solidFill(const NCore::RGBColor& colour, double opacity = 1.0)
+{
+    const auto fill = OImageCanvasFill::Create();
+    fill->getBackground()->setCurrentIndex(1);
+    const auto brush = std::dynamic_pointer_cast<MSolidBrush>(fill->getBackground()->getValue(nullptr));
+    brush->getColor()->setValue(colour);
+    brush->getOpacity()->setValue(opacity);
+    return fill;
+}
+
+// A small picture with something to see: a diagonal colour gradient, a dark disc and light stripes.
+MImage::Shared syntheticPicture()
+{
+    auto picture = makeImage(160, 120, 4, 255.0f);
+    auto& pixels = pixelsOf(picture);
+    cimg_forXY(pixels, x, y)
+    {
+        pixels(x, y, 0, 0) = 40.0f + 200.0f * x / 159.0f;
+        pixels(x, y, 0, 1) = 60.0f + 150.0f * y / 119.0f;
+        pixels(x, y, 0, 2) = 220.0f - 180.0f * (x + y) / 278.0f;
+        const float dx = x - 60.0f;
+        const float dy = y - 60.0f;
+        if (dx * dx + dy * dy < 25.0f * 25.0f)
+            for (int c = 0; c < 3; ++c)
+                pixels(x, y, 0, c) *= 0.3f;
+        if ((x / 8) % 4 == 0 && y > 90)
+            for (int c = 0; c < 3; ++c)
+                pixels(x, y, 0, c) = 245.0f;
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST(EffectObjects, ADocumentSequenceFillsLightsAndWarpsTheFrameOnceOverBothPasses)
+{
+    const auto light = OImageLight::Create();
+    place(light, 30, 30, 30, 30);
+    const auto warp = OImageWarpObject::Create();
+    place(warp, 30, 30, 30, 30);
+    warp->getZoom()->setValue(1.0);
+    const auto frame = renderSequence({solidFill(NCore::RGBColor{100, 100, 100, 255}), light, warp},
+                                      makeImage(61, 61, 3, 0.0f));
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->getSpectrum(), 4u);
+    // The light's 1.75 at its centre, once: the overlay pass neither lights nor zooms again.
+    EXPECT_NEAR(pixelsOf(frame)(30, 30, 0, 0), 175.0f, 1.0f);
+    // The zoom doubled the spot about its centre: each pixel shows the light of half its distance.
+    const auto unzoomed =
+        renderSequence({solidFill(NCore::RGBColor{100, 100, 100, 255}), light}, makeImage(61, 61, 3, 0.0f));
+    EXPECT_NEAR(pixelsOf(unzoomed)(0, 0, 0, 0), 100.0f, 0.5f);
+    for (const int x : {0, 18, 42, 60})
+        EXPECT_NEAR(pixelsOf(frame)(x, 30, 0, 0), pixelsOf(unzoomed)(15 + x / 2, 30, 0, 0), 2.0f) << x;
+    EXPECT_EQ(pixelsOf(frame)(0, 0, 0, 3), 255.0f);
+}
+
+// With ZAVREK_OBJECT_PICTURES naming a folder, the objects' work on a small synthetic picture is written
+// there as PNG files to be looked at.
+TEST(EffectObjects, PicturesOfTheirWorkCanBeWrittenToLookAt)
+{
+    const char* folder = std::getenv("ZAVREK_OBJECT_PICTURES");
+    const auto light = OImageLight::Create();
+    place(light, 100, 50, 90, 60);
+    light->getRotate()->setValue(30.0);
+    light->getOpacity()->setValue(0.3);
+    light->getLightColor()->setValue(NCore::RGBColor{255, 140, 0, 255});
+    light->getColorAmount()->setValue(0.7);
+    const auto warp = OImageWarpObject::Create();
+    place(warp, 60, 60, 60, 60);
+    warp->getDistorsion()->setValue(1.0);
+    const auto zoom = OImageWarpObject::Create();
+    place(zoom, 60, 60, 60, 60);
+    zoom->getZoom()->setValue(-0.5);
+    const auto halftone = OImageHalftone::Create();
+    halftone->getDotSize()->setValue(5.0);
+    const auto colouredHalftone = OImageHalftone::Create();
+    colouredHalftone->getDotSize()->setValue(4.0);
+    colouredHalftone->getColorFromImage()->setValue(true);
+    const auto fill = OImageCanvasFill::Create();
+    fill->getBackground()->setCurrentIndex(2);
+    const std::pair<const char*, std::vector<NProcess::MOperation::Shared>> runs[] = {
+        {"picture", {}},
+        {"light", {light}},
+        {"warp-distorsion", {warp}},
+        {"warp-zoom-out", {zoom}},
+        {"halftone", {halftone}},
+        {"halftone-colour", {colouredHalftone}},
+        {"canvas-fill-gradient", {fill}},
+        {"canvas-fill-half-blue", {solidFill(NCore::RGBColor{0, 0, 255, 255}, 0.5)}},
+    };
+    for (const auto& [name, operations] : runs) {
+        const auto frame = renderSequence(operations, syntheticPicture());
+        ASSERT_TRUE(frame) << name;
+        if (!folder)
+            continue;
+        QImage picture(static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()),
+                       QImage::Format_ARGB32);
+        ASSERT_TRUE(imageToQImage(frame, picture));
+        ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(folder)));
+        EXPECT_TRUE(picture.save(QString::fromUtf8(folder) + "/" + name + ".png", "PNG")) << name;
+    }
 }
