@@ -16,6 +16,7 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace NImage {
 
@@ -250,6 +251,18 @@ QSizeF OImageObject::boxForPicture(double width, double height, const QSizeF& ca
     return QSizeF(w, h);
 }
 
+int64_t OImageObject::getFileTime(const std::string& path)
+{
+    if (path.empty() || NCore::File::isForeignPath(path))
+        return 0;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+    if (error)
+        return 0;
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+}
+
 uint64_t OImageObject::getFrameIndex(const std::shared_ptr<MOperationContext>& context)
 {
     const auto frame = context ? context->getDocumentFrame() : nullptr;
@@ -299,8 +312,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     if (preview) {
         std::lock_guard<std::mutex> lock(getSourceImageLock());
         if (getSourceImageCache().find(key, record) &&
-            (record.modificationTime != NCore::File::modificationTime(path) ||
-             !nearlyEqual(record.scale, scale))) {
+            (record.modificationTime != getFileTime(path) || !nearlyEqual(record.scale, scale))) {
             getSourceImageCache().erase(key);
             record = SourceImage();
         }
@@ -324,7 +336,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     if (width != picture.width() || height != picture.height())
         picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     record.picture = picture;
-    record.modificationTime = NCore::File::modificationTime(path);
+    record.modificationTime = getFileTime(path);
     record.scale = scale;
     if (preview) {
         std::lock_guard<std::mutex> lock(getSourceImageLock());
