@@ -93,11 +93,13 @@ bool OImageLight::renderLight(const TaskShared& task)
     const NCore::RGBColor colour =
         getLightColor() ? getLightColor()->getValue(context) : NCore::RGBColor{255, 255, 255, 255};
 
+    // Asked before the picture is turned into hue, saturation and value, so that a stopped light leaves it
+    // as it was rather than half converted.
+    if (PreviewOutline::interrupted(task))
+        return false;
     auto colours = pixels.get_shared_channels(0, 2);
     colours.cut(0.0f, 255.0f).RGBtoHSV();
     NMedia::ToolkitImage light(pixels.width(), pixels.height(), 1, 1, 0.0f);
-    if (PreviewOutline::interrupted(task))
-        return false;
     renderGaussian(light, static_cast<float>(box.width() / 3.0), static_cast<float>(box.height() / 3.0),
                    static_cast<float>(angle), static_cast<float>(centre.x() - width / 2.0),
                    static_cast<float>(centre.y() - height / 2.0), false);

@@ -261,6 +261,13 @@ TEST(Light, BrightensItsSpotByItsOwnValueAndLeavesAlpha)
     // Brightened pixels saturate at 255, tinted or not.
     EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 1.0, 200.0f)).max(), 255.0f);
     EXPECT_NEAR(pixelsOf(litGrey(NCore::RGBColor{255, 140, 0, 255}, 0.7, 1.0, 200.0f)).max(), 255.0f, 0.01f);
+    // A light told to stop leaves the picture as it was.
+    const auto picture = makeImage(20, 20, 4, 100.0f);
+    const auto stopped = paintTask(light, picture);
+    stopped->getController()->terminate();
+    EXPECT_FALSE(light->renderLight(stopped));
+    EXPECT_EQ(pixelsOf(picture).min(), 100.0f);
+    EXPECT_EQ(pixelsOf(picture).max(), 100.0f);
     // A grey picture (one channel) has no hue to work on and is left alone.
     EXPECT_EQ(pixelsOf(litGrey(white, 0.5, 0.15, 100.0f, 1)).max(), 100.0f);
     EXPECT_TRUE(run(light, nullptr));
@@ -406,9 +413,29 @@ TEST(LightAndWarp, TakePartInTheNormalPassOnlyAndDrawOutlinesInPreviews)
 TEST(ParticleGenerator, OneSeedGivesOnePictureOnAnyWorkerAndRandomizeDrawsANewSeed)
 {
     const auto particles = OImageParticleGenerator::Create();
+    // A new generator: 100 particles of 1 to 2 percent, half to fully opaque, blurred 1 to 10, seed 0, and
+    // one white round particle on a transparent ground.
+    EXPECT_EQ(particles->getDensity()->getValue(nullptr), 100);
+    EXPECT_EQ(particles->getSizeMax()->getValue(nullptr), 2.0);
+    EXPECT_EQ(particles->getOpacityMin()->getValue(nullptr), 50.0);
+    EXPECT_EQ(particles->getBlurMax()->getValue(nullptr), 10.0);
+    EXPECT_EQ(particles->getSeed()->getValue(nullptr), 0);
+    ASSERT_EQ(particles->getShape()->getItems()->getItemCount(), 1u);
+    const auto shape =
+        std::dynamic_pointer_cast<MParticleShapeBrush>(particles->getShape()->getValue(nullptr));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->getPatternType()->getValue(nullptr), "Round Dots");
+    EXPECT_EQ(shape->getColor()->getValue(nullptr).red, 255.0);
+    EXPECT_EQ(shape->getBgOpacity()->getValue(nullptr), 0.0);
     particles->getDensity()->setValue(40);
     particles->getSizeMin()->setValue(5.0);
     particles->getSizeMax()->setValue(10.0);
+    // Density 0 draws nothing.
+    particles->getDensity()->setValue(0);
+    auto empty = makeImage(30, 20, 4, 0.0f);
+    ASSERT_TRUE(run(particles, empty));
+    EXPECT_EQ(pixelsOf(empty).max(), 0.0f);
+    particles->getDensity()->setValue(40);
     particles->getSeed()->setValue(1234);
     std::vector<MImage::Shared> frames(4);
     std::vector<std::thread> workers;
