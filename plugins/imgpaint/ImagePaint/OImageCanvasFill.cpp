@@ -40,6 +40,11 @@ bool OImageCanvasFill::initialize()
 
 bool OImageCanvasFill::doExecute(const TaskShared& task)
 {
+    return PreviewOutline::runCatching(task, [&] { return fillCanvas(task); });
+}
+
+bool OImageCanvasFill::fillCanvas(const TaskShared& task)
+{
     const auto image = getOutputImage(task);
     // Nothing to fill is nothing to do: the frame goes on.
     if (!image || !image->getImage())

@@ -122,6 +122,11 @@ float OImageHalftone::levelOf(float luma, float lowest, float highest, int level
 
 bool OImageHalftone::doExecute(const TaskShared& task)
 {
+    return PreviewOutline::runCatching(task, [&] { return drawHalftone(task); });
+}
+
+bool OImageHalftone::drawHalftone(const TaskShared& task)
+{
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;

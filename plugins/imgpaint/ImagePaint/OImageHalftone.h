@@ -40,6 +40,9 @@ public:
 
 protected:
     bool doExecute(const TaskShared& task) override;
+
+private:
+    bool drawHalftone(const TaskShared& task);
 };
 
 } // namespace NImage

@@ -69,7 +69,7 @@ bool OImageLight::doExecute(const TaskShared& task)
     const auto context = getOperationContext(task);
     if (context && context->getIsPreviewWidgetValue())
         return paintPreviewOutline(task);
-    return renderLight(task);
+    return PreviewOutline::runCatching(task, [&] { return renderLight(task); });
 }
 
 bool OImageLight::renderLight(const TaskShared& task)

@@ -61,7 +61,7 @@ bool OImageWarpObject::doExecute(const TaskShared& task)
     const auto context = getOperationContext(task);
     if (context && context->getIsPreviewWidgetValue())
         return paintPreviewOutline(task);
-    return renderWarp(task);
+    return PreviewOutline::runCatching(task, [&] { return renderWarp(task); });
 }
 
 bool OImageWarpObject::renderWarp(const TaskShared& task)
