@@ -161,6 +161,18 @@ TEST(Halftone, DarkCellsGetLargerDotsAndAPictureWithoutSpreadGetsNone)
             opaqueInk = ink;
         EXPECT_NEAR(ink, opaqueInk * alpha / 255.0f, opaqueInk * 0.1f + 0.5f) << alpha;
     }
+    // One level: every cell gets the dot of full tile size, dark and light alike.
+    halftone->getPrecision()->setValue(1.0);
+    auto single = halves(100, 40, 4);
+    ASSERT_TRUE(run(halftone, single));
+    EXPECT_GT(darkness(single, 50, 100), 50.0f);
+    EXPECT_NEAR(darkness(single, 0, 50), darkness(single, 50, 100), 1.0f);
+    // A custom shape whose file is missing draws no dot: the background alone.
+    brush->getPatternType()->setCurrentIndex(0);
+    brush->getVectorFile()->setValue(scratchPath("no-such-dot.svg"));
+    single = halves(100, 40, 4);
+    ASSERT_TRUE(run(halftone, single));
+    EXPECT_EQ(pixelsOf(single).min(), 255.0f);
     EXPECT_TRUE(run(halftone, nullptr)) << "nothing to do is no failure";
 }
 
@@ -386,6 +398,13 @@ TEST(Warp, SwellsOrShrinksAboutItsPositionAndZoomsTheWholeFrame)
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(pixelsOf(frame)(1, 1, 0, c), 0.0f) << c;
     EXPECT_EQ(pixelsOf(frame)(30, 15, 0, 3), 255.0f);
+    // A warp placed off the frame bends what its spot reaches and zooms about a point outside.
+    place(warp, -10, -10, 40, 40);
+    warp->getDistorsion()->setValue(1.0);
+    warp->getZoom()->setValue(1.0);
+    frame = blackSquare(9);
+    ASSERT_TRUE(run(warp, frame));
+    EXPECT_TRUE(std::isfinite(pixelsOf(frame).sum()));
     EXPECT_TRUE(run(warp, nullptr));
 }
 
