@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -214,6 +216,55 @@ TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
         const auto context = NProcess::MOperationContext::Create(object, documentFrame, nullptr, nullptr);
         EXPECT_EQ(colourAt(render(object, context), 50, 50), expected[index]) << index;
     }
-    EXPECT_EQ(object->getSourcePath(nullptr),
-              NMedia::MMediaFile::Cast(object->getDrawingMedia())->getAbsolutePath());
+    // The preview cache goes by the frame's own file.
+    EXPECT_EQ(object->getSourcePath(nullptr), folder + "/a.png");
+}
+
+TEST(ImageObject, APreviewReusesItsPictureUntilTheFileOrTheScaleChanges)
+{
+    namespace fs = std::filesystem;
+    const std::string path = writePicture("cached.png", Qt::red, Qt::red);
+    const auto object = placed<OImageFileObject>(50, 50, 100, 100);
+    object->getImageFile()->setValue(path);
+    object->getResize()->setValue("Stretch");
+    const auto preview = [&](float scale) {
+        const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+        context->setIsPreviewValue(true);
+        context->setFrameScaleValue(scale);
+        return colourAt(render(object, context), 25, 25);
+    };
+    // Times a fraction of a second apart within one second.
+    const auto stamp =
+        fs::file_time_type(std::chrono::seconds(
+            std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(path).time_since_epoch())
+                .count())) +
+        std::chrono::milliseconds(100);
+    fs::last_write_time(path, stamp);
+    EXPECT_EQ(preview(1.0f), Red);
+
+    // Another picture under the same name and time: the cached one is drawn.
+    writePicture("cached.png", Qt::blue, Qt::blue);
+    fs::last_write_time(path, stamp);
+    EXPECT_EQ(preview(1.0f), Red);
+    // Written again 200 ms later, in the same second: converted anew.
+    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
+    EXPECT_EQ(preview(1.0f), Blue);
+    // Another frame scale converts anew too.
+    writePicture("cached.png", Qt::red, Qt::red);
+    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
+    EXPECT_EQ(preview(1.0f), Blue);
+    EXPECT_EQ(preview(0.5f), Red);
+    // A final rendering never uses the cache.
+    writePicture("cached.png", Qt::blue, Qt::blue);
+    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
+    EXPECT_EQ(colourAt(render(object), 25, 25), Blue);
+    EXPECT_EQ(preview(0.5f), Red);
+
+    // A plain image layer is cached by its media's file, never under one empty name with all others.
+    const auto plain = OImageObject::Create();
+    const auto media = plain->makeDrawingMedia(path, OImageFileObject::MediaTypeName);
+    ASSERT_TRUE(media);
+    plain->setMedia(media);
+    EXPECT_EQ(plain->getSourcePath(nullptr), media->getAbsolutePath());
+    EXPECT_EQ(OImageObject::Create()->getSourcePath(nullptr), "");
 }
