@@ -3,10 +3,7 @@
 // What the paint tests share: pictures made in code, tasks that run an operation on one picture, and Qt
 // images painted with a brush and a pen.
 
-#include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
-#include "Process/MOperation.h"
-#include "Process/MOperationTask.h"
+#include "ImageOperationTasks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +15,10 @@
 
 namespace PaintTest {
 
+using ImageOperationTest::makeImage;
+using ImageOperationTest::pixelsOf;
 using NMedia::MImage;
 using NMedia::ToolkitImage;
-
-MImage::Shared makeImage(int width, int height, int channels, float value);
-ToolkitImage& pixelsOf(const MImage::Shared& image);
 
 // A task that runs the operation with the picture as its input, at that frame scale and pass (no scale
 // at all when scale is 0).
