@@ -47,6 +47,14 @@ NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& o
     return ImageOperationTest::operationTask(operation, image, settings);
 }
 
+void place(NImage::MImageObject& object, double x, double y, double w, double h)
+{
+    object.getPosition()->setUsePercentileValue(false);
+    object.getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
+    object.getSize()->setUsePercentileValue(false);
+    object.getSize()->setAbsoluteValue(NCore::Point2D{w, h});
+}
+
 QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, Shape shape, int margin,
                   const QColor& background)
 {

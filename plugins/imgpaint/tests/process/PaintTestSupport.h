@@ -1,8 +1,9 @@
 #pragma once
 
-// What the paint tests share: pictures made in code, tasks that run an operation on one picture, and Qt
-// images painted with a brush and a pen.
+// What the paint tests share: pictures made in code, tasks that run an operation on one picture, objects
+// placed on the document, and Qt images painted with a brush and a pen.
 
+#include "ImageOperation/MImageObject.h"
 #include "ImageOperationTasks.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,21 @@ using NMedia::ToolkitImage;
 NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
                                            const MImage::Shared& image, float scale = 1.0f,
                                            uint64_t pass = 0);
+
+// Puts the object's box with its centre at (x, y) and that width and height, in document pixels rather than
+// in percent.
+void place(NImage::MImageObject& object, double x, double y, double w, double h);
+inline void place(const std::shared_ptr<NImage::MImageObject>& object, double x, double y, double w, double h)
+{
+    place(*object, x, y, w, h);
+}
+// A new object of the type, so placed.
+template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
+{
+    auto object = T::Create();
+    place(*object, x, y, w, h);
+    return object;
+}
 
 // A white picture of that size with a shape drawn on it: the rectangle or ellipse (inset by the margin)
 // filled with the brush and outlined with the pen, the painter's origin at the shape's corner.
