@@ -4,6 +4,7 @@
 
 #include "ImageLayerStandIns.h"
 #include "ImageOperationTasks.h"
+#include "InstalledImagePlugins.h"
 #include "PluginInstallation.h"
 
 #include "Command/CFileCommands.h"
@@ -43,28 +44,11 @@
 
 using namespace NReflection;
 using ImageOperationTest::errorsOf;
+using InstalledImagePlugins::InstalledProject;
 using NMedia::MImage;
 using NMedia::ToolkitImage;
 using PluginInstallation::managerMessages;
 namespace fs = std::filesystem;
-
-namespace PipelineTestTypes {
-
-#define PipelineProject_FIELDS(F, C)                                                                         \
-    F(C, OBJECT, MediaLibrary, NMedia::MMediaLibrary)                                                        \
-    F(C, OBJECT, Composition, NModel::MMediaComposition)
-
-// A project as the product's model is one: its media library and its composition.
-class PipelineProject : public NModel::MModel
-{
-    ZAVREK_CLASS(PipelineProject, NModel::MModel, PipelineProject_FIELDS)
-};
-
-ZAVREK_DEFINE_CLASS(PipelineProject, "MModel", PipelineProject_FIELDS)
-
-} // namespace PipelineTestTypes
-
-using PipelineTestTypes::PipelineProject;
 
 namespace {
 
@@ -148,7 +132,7 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
                                       [](unsigned, unsigned, unsigned c) { return kSecond[c]; }));
 
     // The project.
-    auto model = PipelineProject::Create();
+    auto model = InstalledProject::Create();
     auto library = NMedia::MMediaLibrary::Create();
     model->setMediaLibrary(library);
     library->setModel(model);

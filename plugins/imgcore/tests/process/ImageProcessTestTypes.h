@@ -15,6 +15,7 @@
 namespace ImageProcessTest {
 
 using namespace ImageModelTest;
+using ImageOperationTest::errorsOf;
 using ImageOperationTest::imageOf;
 using ImageOperationTest::makeImage;
 using ImageOperationTest::pixelsOf;
