@@ -42,14 +42,6 @@ using namespace PaintTest;
 
 namespace {
 
-template <class T> void place(const std::shared_ptr<T>& object, double x, double y, double w, double h)
-{
-    object->getPosition()->setUsePercentileValue(false);
-    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    object->getSize()->setUsePercentileValue(false);
-    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
-}
-
 bool run(const NProcess::MOperation::Shared& object, const MImage::Shared& frame, uint64_t pass = 0,
          bool previewWidget = false)
 {

@@ -45,17 +45,6 @@ void registerMedia()
     (void)NImage::MImageDirMedia::Class();
 }
 
-template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
-{
-    registerMedia();
-    auto object = T::Create();
-    object->getPosition()->setUsePercentileValue(false);
-    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    object->getSize()->setUsePercentileValue(false);
-    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
-    return object;
-}
-
 enum Colour { White, Red, Blue, Other };
 
 Colour colourAt(const MImage::Shared& frame, int x, int y)
@@ -92,6 +81,7 @@ MImage::Shared render(const NProcess::MOperation::Shared& object, int w = 100, i
 
 TEST(ImageObject, FitModesPlaceThePictureInTheBox)
 {
+    registerMedia();
     const std::string path = writePicture("halves.png");
     struct Case
     {
@@ -124,6 +114,7 @@ TEST(ImageObject, FitModesPlaceThePictureInTheBox)
 
 TEST(ImageObject, AWorkerDrawsWithoutAMediaLibraryAndChangesNothingOfTheObject)
 {
+    registerMedia();
     const std::string path = writePicture("kept.png");
     const auto object = placed<OImageFileObject>(50, 50, 100, 100);
     object->setNameValue("Layer");
@@ -202,6 +193,7 @@ TEST(ImageObject, ABoxForAPictureKeepsToTheCanvas)
 
 TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
 {
+    registerMedia();
     const std::string folder = scratchPath("holiday.set");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     writePicture("holiday.set/a.png", Qt::red, Qt::red);

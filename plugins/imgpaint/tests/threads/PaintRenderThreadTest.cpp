@@ -35,16 +35,6 @@ extern "C" const char* __tsan_default_suppressions()
 
 namespace {
 
-template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
-{
-    auto object = T::Create();
-    object->getPosition()->setUsePercentileValue(false);
-    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    object->getSize()->setUsePercentileValue(false);
-    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
-    return object;
-}
-
 void solidFill(const std::shared_ptr<OImageShape>& shape, const NCore::RGBColor& colour)
 {
     shape->getFill()->setCurrentIndex(1);
