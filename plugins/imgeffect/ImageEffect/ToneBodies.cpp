@@ -68,6 +68,24 @@ const TemperatureTable& temperatureTable()
     return table;
 }
 
+// The lightness of the HSL model as the toolkit's conversion computes it from the channels held to 0 ..
+// 255, without converting hue and saturation that the threshold would throw away.
+ToolkitImage hslLightness(const ToolkitImage& rgb)
+{
+    ToolkitImage lightness(rgb.width(), rgb.height(), rgb.depth(), 1);
+    const float* red = rgb.data(0, 0, 0, 0);
+    const float* green = rgb.data(0, 0, 0, 1);
+    const float* blue = rgb.data(0, 0, 0, 2);
+    float* out = lightness.data();
+    for (std::size_t n = 0, count = lightness.size(); n < count; ++n) {
+        const float r = cimg_library::cimg::cut(red[n], 0.0f, 255.0f);
+        const float g = cimg_library::cimg::cut(green[n], 0.0f, 255.0f);
+        const float b = cimg_library::cimg::cut(blue[n], 0.0f, 255.0f);
+        out[n] = 0.5f * (cimg_library::cimg::min(r, g, b) + cimg_library::cimg::max(r, g, b)) / 255;
+    }
+    return lightness;
+}
+
 } // namespace
 
 bool OColorTemperature::getTemperatureColor(int temperature, NCore::RGBColor& colour)
@@ -123,8 +141,7 @@ bool OImageThreshold::doExecute(const TaskShared& task)
             ToolkitImage tone;
             switch (channel) {
             case 0:
-                toHSL(rgb);
-                tone = rgb.get_channel(2);
+                tone = hslLightness(rgb);
                 break;
             case 1:
                 rgb.RGBtoYCbCr();
