@@ -68,24 +68,6 @@ const TemperatureTable& temperatureTable()
     return table;
 }
 
-// The lightness of the HSL model as the toolkit's conversion computes it from the channels held to 0 ..
-// 255, without converting hue and saturation that the threshold would throw away.
-ToolkitImage hslLightness(const ToolkitImage& rgb)
-{
-    ToolkitImage lightness(rgb.width(), rgb.height(), rgb.depth(), 1);
-    const float* red = rgb.data(0, 0, 0, 0);
-    const float* green = rgb.data(0, 0, 0, 1);
-    const float* blue = rgb.data(0, 0, 0, 2);
-    float* out = lightness.data();
-    for (std::size_t n = 0, count = lightness.size(); n < count; ++n) {
-        const float r = cimg_library::cimg::cut(red[n], 0.0f, 255.0f);
-        const float g = cimg_library::cimg::cut(green[n], 0.0f, 255.0f);
-        const float b = cimg_library::cimg::cut(blue[n], 0.0f, 255.0f);
-        out[n] = 0.5f * (cimg_library::cimg::min(r, g, b) + cimg_library::cimg::max(r, g, b)) / 255;
-    }
-    return lightness;
-}
-
 } // namespace
 
 bool OColorTemperature::getTemperatureColor(int temperature, NCore::RGBColor& colour)
@@ -141,13 +123,10 @@ bool OImageThreshold::doExecute(const TaskShared& task)
             ToolkitImage tone;
             switch (channel) {
             case 0:
-                tone = hslLightness(rgb);
+                tone = lightnessPlane(rgb);
                 break;
             case 1:
-                rgb.RGBtoYCbCr();
-                if (isInterrupted(task))
-                    return false;
-                tone = rgb.get_channel(0);
+                tone = lumaPlane(rgb);
                 if (isInterrupted(task))
                     return false;
                 tone.normalize(0.0f, 255.0f);
@@ -209,7 +188,7 @@ bool OImageTint::doExecute(const TaskShared& task)
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             ToolkitImage weight;
             if (variance == "Lightness") {
-                weight = rgb.get_RGBtoHSV().get_channel(2);
+                weight = valuePlane(rgb);
             } else if (variance == "Chromiance") {
                 const ToolkitImage chroma = rgb.get_RGBtoYCbCr();
                 weight.assign(rgb.width(), rgb.height(), rgb.depth(), 1);

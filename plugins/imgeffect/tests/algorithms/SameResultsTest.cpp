@@ -4,6 +4,7 @@
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
 
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/MColorCurve.h"
 #include "ImageEffect/PolarResampling.h"
 #include "Process/MBooleanParameter.h"
@@ -61,6 +62,21 @@ TEST(SameResults, DistancesToOnePixelAreTheToolkitTransforms)
     EXPECT_TRUE(makePointDistances(4, 4, 4, 0).is_empty());
     EXPECT_TRUE(makePointDistances(4, 4, 0, -1).is_empty());
     EXPECT_TRUE(makePointDistances(0, 4, 0, 0).is_empty());
+}
+
+TEST(SameResults, ColourPlanesAreThoseOfTheToolkitsConversions)
+{
+    // Samples beyond both ends of the range, between whole values, and greys.
+    const auto colours = picture(41, 19, 3, [](int x, int y, int c) {
+        return y == 0 ? float(x * 7) : float(x * (13 + 5 * c) + y * (7 + c)) * 0.37f - 20.0f;
+    });
+    ToolkitImage hsl(colours);
+    NImage::toHSL(hsl);
+    EXPECT_EQ(firstDifference(NImage::lightnessPlane(colours), hsl.get_channel(2)), "");
+    EXPECT_EQ(firstDifference(NImage::valuePlane(colours), colours.get_RGBtoHSV().get_channel(2)), "");
+    EXPECT_EQ(firstDifference(NImage::lumaPlane(colours), colours.get_RGBtoYCbCr().get_channel(0)), "");
+    // Only colour pictures have these planes.
+    EXPECT_TRUE(NImage::lumaPlane(ToolkitImage(4, 4, 1, 4, 1.0f)).is_empty());
 }
 
 TEST(SameResults, TheThresholdOfLightnessIsThatOfTheToolkitsHSL)
