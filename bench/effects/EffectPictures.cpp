@@ -11,7 +11,9 @@
 #include "EffectRuns.h"
 #include "Media/MImage.h"
 #include "Process/MBooleanParameter.h"
+#include "Process/MColorParameter.h"
 #include "Process/MIntegerParameter.h"
+#include "Process/MStringChoiceParameter.h"
 #include "Reflection/MObjectFactory.h"
 
 #include <algorithm>
@@ -153,6 +155,22 @@ struct Effect
     std::vector<Picture> pictures; // none: the defaults on the scene
 };
 
+std::function<void(const MOperation::Shared&)> real(const char* name, double value)
+{
+    return [=](const MOperation::Shared& e) { setReal(e, name, value); };
+}
+
+std::function<void(const MOperation::Shared&)> colour(const char* name, const NCore::RGBColor& value)
+{
+    return [=](const MOperation::Shared& e) { setValue<NProcess::MColorParameter>(e, name, value); };
+}
+
+void choose(const MOperation::Shared& operation, const char* name, uint64_t index)
+{
+    if (const auto parameter = NProcess::MStringChoiceParameter::Cast(operation->getField(name)))
+        parameter->setCurrentIndex(index);
+}
+
 bool save(const ToolkitImage& pixels, const std::filesystem::path& path)
 {
     void* copy = new ToolkitImage(pixels);
@@ -179,7 +197,7 @@ ToolkitImage tile(const ToolkitImage& pixels, const std::string& label)
     }
     const unsigned char white[] = {255, 255, 255};
     const unsigned char black[] = {0, 0, 0};
-    shown.draw_text(4, 3, label.c_str(), white, black, 0.8f, 16);
+    shown.draw_text(4, 3, "%s", white, black, 0.8f, 16, label.c_str());
     return shown;
 }
 
@@ -204,9 +222,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const auto zoomBlur = [](const MOperation::Shared& e) { setReal(e, "Amount", 10); };
+    const auto zoomBlur = real("Amount", 10);
     const std::vector<Effect> effects = {
-        {"OImageRadialBlur", {}},
+        {"OImageRadialBlur",
+         {{"", "", nullptr}, {"OImageRadialBlur-Amount3", "Radial Blur, Amount 3", real("Amount", 3)}}},
         {"OImageAngularBlur", {}},
         {"OImageZoomBlur",
          {{"", "", nullptr}, {"OImageZoomBlur-Amount10", "Zoom Blur, Amount 10", zoomBlur}}},
@@ -215,20 +234,38 @@ int main(int argc, char** argv)
         {"OImageSmooth", {}},
         {"OImageSharpen", {}},
         {"OImageWater", {}},
-        {"OImageRipple", {}},
-        {"OImageTwirl", {}},
+        {"OImageRipple",
+         {{"", "", nullptr},
+          {"OImageRipple-Amplitude1", "Ripple, Amplitude 1, Frequency 5",
+           [](const MOperation::Shared& e) {
+               setReal(e, "Amplitude", 1);
+               setReal(e, "Frequency", 5);
+           }}}},
+        {"OImageTwirl", {{"", "", nullptr}, {"OImageTwirl-0.3", "Twirl, Amount 0.3", real("Amount", 0.3)}}},
         {"OImageDeform", {}},
-        {"OImageWave", {}},
+        {"OImageWave",
+         {{"", "", nullptr},
+          {"OImageWave-Sinusoidal45", "Wave, Sinusoidal, Angle 45",
+           [](const MOperation::Shared& e) {
+               choose(e, "Shape", 1);
+               setReal(e, "Angle", 45);
+           }}}},
         {"OImageLensDistorsion",
          {{"", "", nullptr},
           {"OImageLensDistorsion-0.5", "Lens, Distorsion 0.5",
            [](const MOperation::Shared& e) { setReal(e, "Distorsion", 0.5); }},
           {"OImageLensDistorsion-Zoom2", "Lens, Zoom 2",
            [](const MOperation::Shared& e) { setReal(e, "Zoom", 2); }}}},
-        {"OImagePixelize", {}},
+        {"OImagePixelize",
+         {{"", "", nullptr}, {"OImagePixelize-4", "Pixelize, Pixel Size 4", real("PixelSize", 4)}}},
         {"OImageGrain", {}},
         {"OImageColorCurves", {}},
-        {"OImageThreshold", {}},
+        {"OImageThreshold",
+         {{"", "", nullptr},
+          {"OImageThreshold-Soft", "Threshold, soft",
+           [](const MOperation::Shared& e) {
+               setValue<NProcess::MBooleanParameter>(e, "SoftThreshold", true);
+           }}}},
         {"OImageSolarize", {}},
         {"OColorTemperature",
          {{"", "", nullptr},
@@ -242,15 +279,25 @@ int main(int argc, char** argv)
            }}}},
         {"OImageColorMask", {}},
         {"OImageChromaKey", {}},
-        {"OImageTint", {}},
-        {"OImageColorBalance", {}},
+        {"OImageTint",
+         {{"", "", nullptr}, {"OImageTint-Orange", "Tint, orange", colour("Color", {255, 150, 50, 255})}}},
+        {"OImageColorBalance",
+         {{"", "", nullptr},
+          {"OImageColorBalance-Warm", "Color Balance, 180 128 100", colour("Color", {180, 128, 100, 255})}}},
         {"OImageEdges", {}},
         {"OImageEdgeGlow", {}},
         {"OImageCartoon", {}},
         {"OImageVignette", {}},
         {"OImageLinearColorGradient", {}},
         {"OImageRadialColorGradient", {}},
-        {"OImageDropShadow", {{"", "", nullptr, true}}},
+        {"OImageDropShadow",
+         {{"", "", nullptr, true},
+          {"OImageDropShadow-Offset", "Drop Shadow, offset 2 % and 3 %",
+           [](const MOperation::Shared& e) {
+               setReal(e, "ShadowX", 2);
+               setReal(e, "ShadowY", 3);
+           },
+           true}}},
         {"OImageSoftGlow", {}},
         {"OImageSoftlight", {}},
         // The first half of the catalogue.
