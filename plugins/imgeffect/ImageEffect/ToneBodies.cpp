@@ -156,9 +156,8 @@ bool OImageSolarize::doExecute(const TaskShared& task)
             return false;
         const double threshold = valueOf(getThreshold(), task);
         const bool done = onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            rgb.RGBtoYCbCr();
             // The brightest pixels take the palette's last entry, not one past it.
-            ToolkitImage tone = rgb.get_channel(0).normalize(0.0f, static_cast<float>(threshold * 255.0));
+            ToolkitImage tone = lumaPlane(rgb).normalize(0.0f, static_cast<float>(threshold * 255.0));
             const auto& palette = ToolkitImage::HSV_LUT256();
             cimg_forXYZ(tone, x, y, z)
             {
