@@ -21,8 +21,8 @@
 #include "Process/MTaskController.h"
 #include "Reflection/MObjectFactory.h"
 #include "Runtime/MProductManager.h"
+#include "tools/WallClock.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,12 +37,8 @@ using NProcess::MOperation;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using ZavrekBench::Clock;
+using ZavrekBench::secondsSince;
 
 ToolkitImage scene(int width, int height)
 {

@@ -123,7 +123,7 @@ MImagePaintObject::Placement MImagePaintObject::getPlacement(const TaskShared& t
         return placement;
     if (context->getFrameScale())
         placement.scale = context->getFrameScaleValue();
-    placement.preview = context->getIsPreviewWidgetValue();
+    placement.preview = isPreviewWidget(task);
     const QSizeF canvas = getCanvasSize(context);
     placement.centre = absoluteValueOf(getPosition(), context, canvas);
     const QPointF size = absoluteValueOf(getSize(), context, canvas);
@@ -179,18 +179,6 @@ void MImagePaintObject::setRenderHints(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-}
-
-void MImagePaintObject::drawRotatedImage(QPainter& painter, const QImage& image, double angle)
-{
-    if (!NCore::FloatingPoint::DoubleAlmostEqual(angle, 0.0, 0.001, 0.001)) {
-        const double cx = image.width() / 2.0;
-        const double cy = image.height() / 2.0;
-        painter.translate(cx, cy);
-        painter.rotate(angle);
-        painter.translate(-cx, -cy);
-    }
-    painter.drawImage(QPointF(0.0, 0.0), image);
 }
 
 QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image)
@@ -486,7 +474,7 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         // A filter that leaves no picture, or one of another size, leaves nothing to draw of the object.
         const bool drawable = applyImageFilters(layer, task) && imageToQImage(layer, *layerQt);
         if (!layered && drawable)
-            drawRotatedImage(*painter, *layerQt, angle);
+            (void)drawRotatedImage(*painter, *layerQt, angle);
     }
     if (layered && getLayerImage(task, layer, layerQt, true, false))
         (void)paintLayerFilters(*painter, placement.topLeft(), layer, layerQt, task);
@@ -528,7 +516,7 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
         (void)applyImageFilters(layer, task);
         (void)runPaintFilters(painter, size, 0.0f, layer, task, false);
         if (layer && imageToQImage(layer, *layerQt))
-            drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
+            (void)drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
         painter->restore();
     }
     painter->save();
@@ -550,7 +538,7 @@ bool MImagePaintObject::doExecute(const TaskShared& task)
     if (!MOperationTask::Cast(task) || !context)
         return true;
     try {
-        if (context->getPassValue() == 1) {
+        if (isOverlayPass(task)) {
             if (isOverlay(task))
                 (void)paintOverlay(task);
         } else if (!isOverlay(task)) {
@@ -583,10 +571,7 @@ void MImagePaintObject::fitContextPainter(const TaskShared& task, const QSizeF& 
     QPainter* painter = Items::getContextPainter(task);
     if (!painter || !(sourceSize.width() > 0.0) || !(sourceSize.height() > 0.0))
         return;
-    const double s =
-        std::min(targetSize.width() / sourceSize.width(), targetSize.height() / sourceSize.height());
-    if (!std::isfinite(s))
-        return;
+    const double s = fitScale(targetSize, sourceSize);
     painter->translate(QPointF((1.0 - s) * sourceSize.width() / 2.0, (1.0 - s) * sourceSize.height() / 2.0));
     painter->scale(s, s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageOperation/MImageObject.h"
+#include "ImagePaint/PaintUtilities.h"
 #include "Media/MImage.h"
 
 #include <QImage>
@@ -102,8 +103,6 @@ public:
     // The editors' ranges of the placement parameters for a canvas of that size, set on the thread that
     // edits the object (never by a running task).
     void updateBoundaries(const QSizeF& canvas);
-    // Turns the painter by the angle (degrees) about the image's centre and draws the image at (0, 0).
-    static void drawRotatedImage(QPainter& painter, const QImage& image, double angle);
     // The render hints every painter of the framework draws with.
     static void setRenderHints(QPainter& painter);
 

@@ -66,9 +66,9 @@ bool OImageLight::paintPreviewOutline(const TaskShared& task)
 
 bool OImageLight::doExecute(const TaskShared& task)
 {
-    const auto context = getOperationContext(task);
-    if (context && context->getIsPreviewWidgetValue())
+    if (isPreviewWidget(task))
         return paintPreviewOutline(task);
+    const auto context = getOperationContext(task);
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;

@@ -351,7 +351,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
     if (!getDrawingMedia())
         return false;
-    const bool preview = context && context->getIsPreviewValue();
+    const bool preview = isPreview(task);
     SourceImage record;
     if (!loadSourceImage(task, record, preview))
         return false;
@@ -373,7 +373,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
             z *= k;
         fx = fy = z;
     } else if (mode == "Fit") {
-        fx = fy = std::min(s * sourceSize.x() / w, s * sourceSize.y() / h);
+        fx = fy = fitScale(QSizeF(s * sourceSize.x(), s * sourceSize.y()), QSizeF(w, h));
         anchor = centre;
         angle = 0.0;
     } else if (mode == "Stretch") {
@@ -398,7 +398,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     QImage boxPicture;
     (void)drawSourceImage(picture, boxPicture, box, fx, fy, anchor, angle, mirrorX, mirrorY, !preview);
     painter.save();
-    drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
+    (void)drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
     painter.restore();
     return true;
 }

@@ -104,8 +104,7 @@ bool OImageShape::initialize()
 
 bool OImageShape::paintContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
-    const auto context = getOperationContext(task);
-    if (context && context->getPassValue() != 0)
+    if (!isNormalPass(task))
         return false;
     return setupPainter(task, painter, rotate);
 }

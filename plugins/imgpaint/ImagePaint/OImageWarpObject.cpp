@@ -69,7 +69,7 @@ double OImageWarpObject::sourceFactor(double rho, double distorsion, double zoom
 bool OImageWarpObject::doExecute(const TaskShared& task)
 {
     const auto context = getOperationContext(task);
-    if (context && context->getIsPreviewWidgetValue())
+    if (isPreviewWidget(task))
         return paintPreviewOutline(task);
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())

@@ -2,19 +2,21 @@
 
 #include "Media/ImageToolkit.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace NImage {
 
 namespace {
 
-int byteOf(float value)
+// Rounded half away from zero and clamped; NaN gives 0. In double precision v + 0.5 is exact for every float
+// between 0 and 255, so the truncation rounds as lround does, at a third of its cost.
+inline uint32_t byteOf(float value)
 {
     if (!(value > 0.0f))
         return 0;
     if (value >= 255.0f)
         return 255;
-    return static_cast<int>(std::lround(value));
+    return static_cast<uint32_t>(static_cast<double>(value) + 0.5);
 }
 
 } // namespace
@@ -38,19 +40,30 @@ bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image)
     const int channels = pixels->spectrum();
     const bool grey = channels < 3;
     const int alphaChannel = channels == 2 || channels >= 4 ? (grey ? 1 : 3) : -1;
+    // The buffer's channels are planes; each row is written plane by plane.
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            if (grey) {
-                (*pixels)(x, y, 0, 0) = static_cast<float>(qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0f;
-            } else {
-                (*pixels)(x, y, 0, 0) = static_cast<float>(qRed(pixel));
-                (*pixels)(x, y, 0, 1) = static_cast<float>(qGreen(pixel));
-                (*pixels)(x, y, 0, 2) = static_cast<float>(qBlue(pixel));
+        if (grey) {
+            float* value = pixels->data(0, y, 0, 0);
+            for (int x = 0; x < width; ++x) {
+                const QRgb pixel = line[x];
+                value[x] = static_cast<float>(qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0f;
             }
-            if (alpha && alphaChannel >= 0)
-                (*pixels)(x, y, 0, alphaChannel) = static_cast<float>(qAlpha(pixel));
+        } else {
+            float* red = pixels->data(0, y, 0, 0);
+            float* green = pixels->data(0, y, 0, 1);
+            float* blue = pixels->data(0, y, 0, 2);
+            for (int x = 0; x < width; ++x) {
+                const QRgb pixel = line[x];
+                red[x] = static_cast<float>(qRed(pixel));
+                green[x] = static_cast<float>(qGreen(pixel));
+                blue[x] = static_cast<float>(qBlue(pixel));
+            }
+        }
+        if (alpha && alphaChannel >= 0) {
+            float* value = pixels->data(0, y, 0, alphaChannel);
+            for (int x = 0; x < width; ++x)
+                value[x] = static_cast<float>(qAlpha(line[x]));
         }
     }
     return true;
@@ -67,14 +80,16 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage)
     const int channels = pixels->spectrum();
     const bool grey = channels < 3;
     const int alphaChannel = channels == 2 ? 1 : (channels >= 4 ? 3 : -1);
+    const int width = qimage.width();
     for (int y = 0; y < qimage.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(qimage.scanLine(y));
-        for (int x = 0; x < qimage.width(); ++x) {
-            const int r = byteOf((*pixels)(x, y, 0, 0));
-            const int g = grey ? r : byteOf((*pixels)(x, y, 0, 1));
-            const int b = grey ? r : byteOf((*pixels)(x, y, 0, 2));
-            const int a = alphaChannel >= 0 ? byteOf((*pixels)(x, y, 0, alphaChannel)) : 255;
-            line[x] = qRgba(r, g, b, a);
+        const float* red = pixels->data(0, y, 0, 0);
+        const float* green = grey ? red : pixels->data(0, y, 0, 1);
+        const float* blue = grey ? red : pixels->data(0, y, 0, 2);
+        const float* alpha = alphaChannel >= 0 ? pixels->data(0, y, 0, alphaChannel) : nullptr;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t a = alpha ? byteOf(alpha[x]) : 255u;
+            line[x] = (a << 24) | (byteOf(red[x]) << 16) | (byteOf(green[x]) << 8) | byteOf(blue[x]);
         }
     }
     return true;
