@@ -6,6 +6,7 @@
 // drawn with QPainter alone on one QImage of the frame's size (the halftone has no counterpart there).
 //
 //   zavrek-paint-bench [width height] [workers]
+//   zavrek-paint-bench --pictures folder     (a PNG of each object alone and of the whole frame, 1200 x 800)
 //
 // Not a test: it takes a minute and gigabytes.
 
@@ -20,6 +21,7 @@
 #include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageStar.h"
 #include "ImagePaint/OImageText.h"
+#include "ImagePaint/QImageConversion.h"
 #include "ImagePaint/ShapePaths.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
@@ -283,12 +285,74 @@ void paintAlone(QImage& canvas, const std::vector<Piece>& pieces, const QImage& 
             else if (piece.kind == Piece::Ellipse)
                 painter.drawEllipse(box);
             else if (piece.kind == Piece::Star)
-                painter.drawPath(NImage::makeStarPath(box.size(), piece.points, 50.0));
+                painter.drawPath(NImage::makeStarPath(box.size(), piece.points, 80.0));
             else
                 painter.drawPath(NImage::makePolygonPath(box.size(), piece.points));
         }
         painter.restore();
     }
+}
+
+QImage qtImageOf(const MImage::Shared& frame)
+{
+    QImage qimage(static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()),
+                  QImage::Format_ARGB32);
+    (void)NImage::imageToQImage(frame, qimage);
+    return qimage;
+}
+
+// A light frame with a soft fall from left to right, on which every object shows.
+MImage::Shared lightFrameOf(int width, int height)
+{
+    auto image = MImage::Create(width, height, 1, 3);
+    auto& pixels = *static_cast<ToolkitImage*>(image->getImage());
+    cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) = float(235 - (x * 40) / width + (c == 2 ? 10 : 0));
+    return image;
+}
+
+// A checksum of the frame's values, to tell two builds' pictures apart.
+unsigned long long checksumOf(const MImage::Shared& frame)
+{
+    const auto& pixels = *static_cast<const ToolkitImage*>(frame->getImage());
+    unsigned long long hash = 1469598103934665603ull;
+    for (const float value : pixels) {
+        hash ^= static_cast<unsigned long long>(value * 16.0f);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+int writePictures(const std::filesystem::path& folder, const std::vector<Piece>& pieces,
+                  const std::vector<MOperation::Shared>& project, const QImage& picture, int width,
+                  int height)
+{
+    std::filesystem::create_directories(folder);
+    int failures = 0;
+    const auto save = [&](const QImage& image, const std::string& name) {
+        const std::string path = (folder / name).string();
+        if (!image.save(QString::fromStdString(path), "PNG")) {
+            std::fprintf(stderr, "%s could not be written.\n", path.c_str());
+            ++failures;
+        }
+    };
+    for (std::size_t i = 0; i < project.size(); ++i) {
+        const auto frame = lightFrameOf(width, height);
+        for (uint64_t pass = 0; pass <= 1; ++pass)
+            (void)runPass(project[i], frame, pass);
+        char name[64];
+        std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, nameOf(pieces[i].kind));
+        save(qtImageOf(frame), name);
+    }
+    const auto frame = lightFrameOf(width, height);
+    renderFrame(project, frame);
+    save(qtImageOf(frame), "scene.png");
+    const auto withoutHalftone = lightFrameOf(width, height);
+    renderFrame(std::vector<MOperation::Shared>(project.begin(), project.end() - 1), withoutHalftone);
+    save(qtImageOf(withoutHalftone), "scene-without-halftone.png");
+    QImage alone = qtImageOf(lightFrameOf(width, height));
+    paintAlone(alone, pieces, picture);
+    save(alone, "scene-qpainter-alone.png");
+    return failures == 0 ? 0 : 1;
 }
 
 // How many frames of this size the memory can hold at once, with room for their Qt images.
@@ -315,8 +379,9 @@ unsigned workersFor(unsigned cores, int width, int height)
 
 int main(int argc, char** argv)
 {
-    const int width = argc > 2 ? std::atoi(argv[1]) : 6000;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 4000;
+    const bool pictures = argc > 2 && std::string(argv[1]) == "--pictures";
+    const int width = pictures ? 1200 : argc > 2 ? std::atoi(argv[1]) : 6000;
+    const int height = pictures ? 800 : argc > 2 ? std::atoi(argv[2]) : 4000;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned workers =
         argc > 3 ? unsigned(std::max(1, std::atoi(argv[3]))) : workersFor(cores, width, height);
@@ -344,6 +409,8 @@ int main(int argc, char** argv)
     std::vector<MOperation::Shared> project;
     for (const auto& piece : pieces)
         project.push_back(objectOf(piece, picturePath));
+    if (pictures)
+        return writePictures(argv[2], pieces, project, picture, width, height);
     // A first small frame loads the picture and the fonts.
     renderFrame(project, frameOf(64, 48));
 
@@ -369,6 +436,7 @@ int main(int argc, char** argv)
     start = Clock::now();
     renderFrame(project, fresh);
     const double oneAgain = secondsSince(start);
+    const unsigned long long checksum = checksumOf(fresh);
 
     std::vector<std::vector<MOperation::Shared>> copies;
     std::vector<MImage::Shared> frames;
@@ -395,6 +463,6 @@ int main(int argc, char** argv)
     std::printf("%2u workers at once: %.3f s for %u frames, %.3f s per frame\n", workers, all, workers,
                 all / workers);
     std::printf("QPainter alone:    %.3f s (the 19 objects without the halftone)\n", alone);
-    std::printf("(%u cores)\n", cores);
+    std::printf("(%u cores; frame checksum %016llx)\n", cores, checksum);
     return 0;
 }
