@@ -208,7 +208,9 @@ MImage::Shared frameOf(int width, int height)
 {
     auto image = MImage::Create(width, height, 1, 3);
     auto& pixels = *static_cast<ToolkitImage*>(image->getImage());
-    cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) = float((x / 7 + y / 5 + 60 * c) % 256);
+    // Fractions and values past 0 and 255 too, as effects leave them.
+    cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) =
+        float((x / 7 + y / 5 + 60 * c) % 300) - 20.0f + 0.37f * float((x + y) % 3);
     return image;
 }
 
