@@ -181,7 +181,8 @@ void MImagePaintObject::setRenderHints(QPainter& painter)
     painter.setRenderHint(QPainter::TextAntialiasing);
 }
 
-QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image)
+QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image,
+                                           const QRect* region)
 {
     if (QImage* drawing = Items::getContextDrawingImage(task))
         return drawing;
@@ -190,9 +191,14 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
         return nullptr;
     auto drawing = std::make_unique<QImage>(static_cast<int>(source->getWidth()),
                                             static_cast<int>(source->getHeight()), QImage::Format_ARGB32);
-    if (drawing->isNull() || !imageToQImage(source, *drawing))
+    if (drawing->isNull())
+        return nullptr;
+    // Outside a region the new image's pixels are left unset: nothing draws there.
+    if (region ? !imageToQImage(source, *drawing, *region) : !imageToQImage(source, *drawing))
         return nullptr;
     if (!Items::setContextImage(task, source))
+        return nullptr;
+    if (region && !Items::setContextDrawingRegion(task, std::make_unique<QRect>(*region)))
         return nullptr;
     return Items::setContextDrawingImage(task, std::move(drawing));
 }
@@ -245,6 +251,7 @@ void MImagePaintObject::dropDrawing(const TaskShared& task)
     (void)Items::setContextImage(task, nullptr);
     (void)Items::setContextPainter(task, nullptr);
     (void)Items::setContextDrawingImage(task, nullptr);
+    (void)Items::setContextDrawingRegion(task, nullptr);
 }
 
 bool MImagePaintObject::paintContent(const TaskShared&, QPainter&, bool)
@@ -449,10 +456,34 @@ bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topL
     return true;
 }
 
+double MImagePaintObject::contentMargin(const TaskShared&)
+{
+    return -1.0;
+}
+
 bool MImagePaintObject::paintObject(const TaskShared& task)
 {
-    (void)beginPaint(task, nullptr);
     const Placement placement = getPlacement(task);
+    const bool layered = hasLayerFilters(task) && !placement.preview;
+    const bool filtered = hasImageFilters(task);
+    // Content drawn straight onto the frame within a known bound needs only that part of the frame as a
+    // Qt image: the square about the box centre that holds the box turned any way, and the margin.
+    if (!layered && !filtered && !placement.preview && !Items::getContextDrawingImage(task)) {
+        const double margin = contentMargin(task);
+        const auto frame = getOutputImage(task);
+        const QSizeF size = placement.scaledSize();
+        const double half = std::hypot(size.width(), size.height()) / 2.0 + margin;
+        if (margin >= 0.0 && std::isfinite(half) && frame) {
+            const QPointF centre = placement.topLeft() + QPointF(size.width() / 2.0, size.height() / 2.0);
+            const QRectF around(centre.x() - half, centre.y() - half, 2.0 * half, 2.0 * half);
+            const QRect frameRect(0, 0, static_cast<int>(frame->getWidth()),
+                                  static_cast<int>(frame->getHeight()));
+            // Empty for an object wholly outside the frame.
+            const QRect region = around.toAlignedRect() & frameRect;
+            (void)getDrawingImage(task, nullptr, &region);
+        }
+    }
+    (void)beginPaint(task, nullptr);
     const auto rotate = getRotate();
     const double angle =
         placement.preview ? 0.0 : wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
@@ -461,8 +492,6 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         (void)endPaint(task);
         return false;
     }
-    const bool layered = hasLayerFilters(task) && !placement.preview;
-    const bool filtered = hasImageFilters(task);
     if (!layered && !filtered) {
         paintContent(task, *painter, !placement.preview);
         (void)endPaint(task);

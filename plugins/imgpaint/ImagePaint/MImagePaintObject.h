@@ -76,7 +76,13 @@ public:
     // The normal pass.
     bool paintObject(const TaskShared& task);
 
-    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image);
+    // The context's drawing image, made from the image (the task's output when none is given) on first
+    // use; with a region, only the region is filled from the image and the drawing must stay inside it.
+    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image, const QRect* region = nullptr);
+    // How far the object's own content (paintContent) can draw beyond its box, turned any way about its
+    // centre, in frame pixels; negative when it may draw anywhere in the frame, as the base answers. An
+    // object with a bound has only that part of the frame copied into the drawing image and back.
+    virtual double contentMargin(const TaskShared& task);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);

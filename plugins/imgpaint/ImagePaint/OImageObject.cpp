@@ -282,6 +282,11 @@ bool OImageObject::paintContent(const TaskShared& task, QPainter& painter, bool 
     return paintImage(task, painter, rotate);
 }
 
+double OImageObject::contentMargin(const TaskShared&)
+{
+    return 2.0;
+}
+
 bool OImageObject::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     return paintImage(task, painter, rotate);

@@ -135,6 +135,12 @@ bool OImageText::paintContent(const TaskShared& task, QPainter& painter, bool ro
     return background;
 }
 
+double OImageText::contentMargin(const TaskShared& task)
+{
+    const double margin = getMargin() ? getMargin()->getValue(getOperationContext(task)) : 0.0;
+    return margin >= 0.0 && margin <= 50.0 ? 2.0 : -1.0;
+}
+
 bool OImageText::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     if (!hasBackground(task))

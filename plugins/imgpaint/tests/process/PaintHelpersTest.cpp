@@ -7,6 +7,7 @@
 #include "PaintTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,28 @@ TEST(QImageConversion, BuffersBecomeBytesRoundedAndClampedInEveryChannelCount)
                                                              : qBlue(pixel)));
                 EXPECT_EQ(PaintTest::pixelsOf(back)(x, 1, 0, c), expected) << x << "," << c;
             }
+    }
+    // Rounding in place leaves what a trip through a Qt image leaves, to the bit, in every channel count;
+    // inside the region the values stay as they were.
+    for (const int channels : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(channels);
+        const auto tripped = PaintTest::makeImage(count, 3, channels, 0.0f);
+        auto& pixels = PaintTest::pixelsOf(tripped);
+        cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) = values[(x + y + c) % count].first;
+        pixels(0, 0, 0, 0) = -0.0f;
+        const auto rounded = PaintTest::makeImage(count, 3, channels, 0.0f);
+        PaintTest::pixelsOf(rounded) = pixels;
+        QImage qimage(count, 3, QImage::Format_ARGB32);
+        ASSERT_TRUE(imageToQImage(tripped, qimage));
+        ASSERT_TRUE(qImageToImage(qimage, tripped));
+        const QRect kept(3, 1, 6, 1);
+        ASSERT_TRUE(roundOutside(rounded, kept));
+        cimg_forXYC(pixels, x, y, c)
+        {
+            const float got = PaintTest::pixelsOf(rounded)(x, y, 0, c);
+            const float want = kept.contains(x, y) ? values[(x + y + c) % count].first : pixels(x, y, 0, c);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << "," << y << "," << c << ": " << got;
+        }
     }
     // Sizes that differ are refused; a buffer of another size is made anew at the Qt image's size.
     QImage small(3, 3, QImage::Format_ARGB32);
