@@ -473,7 +473,8 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         const auto frame = getOutputImage(task);
         const QSizeF size = placement.scaledSize();
         const double half = std::hypot(size.width(), size.height()) / 2.0 + margin;
-        if (margin >= 0.0 && std::isfinite(half) && frame) {
+        // A box far larger than any frame gains nothing and would not fit whole pixel numbers.
+        if (margin >= 0.0 && half < 1.0e7 && frame) {
             const QPointF centre = placement.topLeft() + QPointF(size.width() / 2.0, size.height() / 2.0);
             const QRectF around(centre.x() - half, centre.y() - half, 2.0 * half, 2.0 * half);
             const QRect frameRect(0, 0, static_cast<int>(frame->getWidth()),
