@@ -52,7 +52,7 @@ bool OImageAreaSelector::doExecute(const TaskShared& task)
     if (!getOutputImage(task))
         return false;
     const auto context = getOperationContext(task);
-    if (context && NProcess::MOperationTask::Cast(task) && context->getPassValue() != 1) {
+    if (context && NProcess::MOperationTask::Cast(task) && !isOverlayPass(task)) {
         const bool applyToImage = getApplyToImage() ? getApplyToImage()->getValue(context) : false;
         try {
             if (applyToImage)
@@ -123,7 +123,7 @@ bool OImageAreaSelector::paintContent(const TaskShared& task, QPainter& painter,
             source);
     }
     painter.save();
-    drawRotatedImage(painter, cutOut, rotate ? angle : 0.0);
+    (void)drawRotatedImage(painter, cutOut, rotate ? angle : 0.0);
     painter.restore();
     return true;
 }

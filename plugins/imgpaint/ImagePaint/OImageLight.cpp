@@ -66,8 +66,7 @@ bool OImageLight::paintPreviewOutline(const TaskShared& task)
 
 bool OImageLight::doExecute(const TaskShared& task)
 {
-    const auto context = getOperationContext(task);
-    if (context && context->getIsPreviewWidgetValue())
+    if (isPreviewWidget(task))
         return paintPreviewOutline(task);
     return PreviewOutline::runCatching(task, [&] { return renderLight(task); });
 }

@@ -297,6 +297,11 @@ bool OImageObject::paintContent(const TaskShared& task, QPainter& painter, bool 
     return paintImage(task, painter, rotate);
 }
 
+double OImageObject::contentMargin(const TaskShared&)
+{
+    return 2.0;
+}
+
 bool OImageObject::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     return paintImage(task, painter, rotate);
@@ -365,7 +370,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
     if (!getDrawingMedia())
         return false;
-    const bool preview = context && context->getIsPreviewValue();
+    const bool preview = isPreview(task);
     SourceImage record;
     if (!loadSourceImage(task, record, preview))
         return false;
@@ -387,7 +392,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
             z *= k;
         fx = fy = z;
     } else if (mode == "Fit") {
-        fx = fy = std::min(s * sourceSize.x() / w, s * sourceSize.y() / h);
+        fx = fy = fitScale(QSizeF(s * sourceSize.x(), s * sourceSize.y()), QSizeF(w, h));
         anchor = centre;
         angle = 0.0;
     } else if (mode == "Stretch") {
@@ -412,7 +417,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     QImage boxPicture;
     (void)drawSourceImage(picture, boxPicture, box, fx, fy, anchor, angle, mirrorX, mirrorY, !preview);
     painter.save();
-    drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
+    (void)drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
     painter.restore();
     return true;
 }

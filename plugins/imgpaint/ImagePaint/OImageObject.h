@@ -62,6 +62,8 @@ public:
 
     bool initialize() override;
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // The picture is drawn through an image of the box.
+    double contentMargin(const TaskShared& task) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 
     // The path that names the picture for the task, the key of the preview cache: the base's is that of

@@ -59,7 +59,7 @@ bool OImageWarpObject::paintPreviewOutline(const TaskShared& task)
 bool OImageWarpObject::doExecute(const TaskShared& task)
 {
     const auto context = getOperationContext(task);
-    if (context && context->getIsPreviewWidgetValue())
+    if (isPreviewWidget(task))
         return paintPreviewOutline(task);
     return PreviewOutline::runCatching(task, [&] { return renderWarp(task); });
 }
