@@ -265,8 +265,7 @@ bool MImageShapeBorder::doExecute(const TaskShared& task)
         return false;
     if (!p.image)
         return true;
-    const auto context = getOperationContext(task);
-    if (context && context->getPassValue() == 1)
+    if (isOverlayPass(task))
         return true;
     (void)paintBorderOnImage(task, p.image, p.brush, p.self, p.innerBox, p.outerEdge, p.outerBox,
                              !getPreviousBorder());
@@ -305,8 +304,7 @@ bool MImageShapeBorder::paintBorder(const TaskShared& task, QPainter& painter, c
     painter.setPen(QPen(Qt::NoPen));
     painter.setBrush(brush);
 
-    const auto context = getOperationContext(task);
-    const bool preview = context && context->getIsPreviewValue();
+    const bool preview = isPreview(task);
     QPainterPath path;
     bool boxesKept = false;
     if (preview) {
