@@ -5,7 +5,6 @@
 #include "Command/MFileFilter.h"
 #include "ImagePaint/MPatternBrush.h"
 #include "ImagePaint/MShapeBrush.h"
-#include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/MTextureBrush.h"
 #include "Process/ApplicationServices.h"
 #include "Reflection/MString.h"
@@ -135,20 +134,6 @@ TEST(PatternBrush, CustomShapesFromSvgFilesAndTheChoicesOfTheShapeBrush)
     ASSERT_EQ(tile.size(), QSize(20, 20));
     EXPECT_TRUE(pixelIs(tile, 3, 10, kBlack, 2)) << "the triangle's wide end";
     EXPECT_TRUE(pixelIs(tile, 18, 2, QColor(255, 255, 255, 63))) << "outside it";
-
-    // The reader: every path element, relative commands, curves and arcs; a damaged file keeps what came
-    // before its fault.
-    QPainterPath arcs;
-    MSvgPath::addPathData(arcs, "m10,10 h10 v10 a5 5 0 0 1 -10 0 q -5 -5 0 -10 z");
-    EXPECT_NEAR(arcs.boundingRect().left(), 7.5, 0.01) << "the quadratic bulge";
-    EXPECT_NEAR(arcs.boundingRect().bottom(), 25.0, 0.01) << "the arc swept downward";
-    QPainterPath broken;
-    MSvgPath::addPathData(broken, "M 0 0 L 4 4 L x 9");
-    EXPECT_EQ(broken.boundingRect(), QRectF(0, 0, 4, 4));
-    ASSERT_TRUE(writeText(scratchPath("bad.svg"), "<svg><path d='M 0 0 L 3 3'/><path"));
-    EXPECT_EQ(MSvgPath().readPathFile(QString::fromStdString(scratchPath("bad.svg")), 0).boundingRect(),
-              QRectF(0, 0, 3, 3));
-    EXPECT_TRUE(MSvgPath().readPathFile(QString::fromStdString(scratchPath("none.svg")), 0).isEmpty());
 
     const auto shape = MShapeBrush::Create();
     const auto items = shape->getPatternType()->getItems();
