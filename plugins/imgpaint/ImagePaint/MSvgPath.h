@@ -13,8 +13,9 @@ namespace NImage {
 // places and scales the path. Made for one reading; reads on several threads share nothing.
 //
 // The XML goes through QXmlStreamReader, which resolves no entity from outside the file and limits how far
-// internal entities expand. What goes wrong is written to the Qt warning stream with its line and column;
-// the caller always gets the path read so far and cannot tell an empty file from a damaged one.
+// internal entities expand. What goes wrong is written to the Qt warning stream, an XML fault with its line
+// and column, damaged path data once per element; the caller always gets the path read so far and cannot
+// tell an empty file from a damaged one.
 class MSvgPath
 {
 public:

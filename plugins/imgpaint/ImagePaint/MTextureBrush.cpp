@@ -9,7 +9,6 @@
 #include "Media/MImage.h"
 #include "Reflection/ClassDefinition.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -113,15 +112,13 @@ void setTextureHints(QPainter& painter)
 QImage renderSvgTexture(const std::string& path, const std::string& method, const QSizeF& box,
                         double tileFraction, double opacity)
 {
-    // The drawing comes from a project: only a regular file, and no larger than the path reader takes.
+    // The drawing comes from a project: only a regular file, and no larger than the path reader takes. It is
+    // loaded by its name, so that pictures it refers to beside it are found.
     const QString name = QString::fromStdString(path);
-    QFile file(name);
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
-        return QImage();
-    const QByteArray data = file.read(MSvgPath::MaximumFileSize + 1);
+    const QFileInfo info(name);
     QSvgRenderer renderer;
     TextureLayout layout;
-    if (data.size() > MSvgPath::MaximumFileSize || !renderer.load(data) ||
+    if (!info.isFile() || info.size() > MSvgPath::MaximumFileSize || !renderer.load(name) ||
         !layoutTexture(method, renderer.viewBox().width(), renderer.viewBox().height(), box, tileFraction,
                        layout))
         return QImage();
