@@ -20,7 +20,6 @@
 #include <QPrinter>
 
 #include <filesystem>
-#include <memory>
 
 using NProcess::CPrintFileImageComposition;
 using ZavrekBench::ImageProject;
@@ -33,18 +32,19 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 20;
 constexpr int kSmokeFrames = 4;
 
-// Qt's PDF writer lays out with the fonts of a Qt application; the benchmark has no screen.
+// Qt's PDF writer lays out with the fonts of a Qt application; the benchmark has no screen. The application
+// lives until the program ends: destroyed among the statics at exit, it would find Qt's own globals gone.
 void ensureQtApplication()
 {
     static int argc = 1;
     static char name[] = "zavrek-bench";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
     if (QCoreApplication::instance())
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QGuiApplication>(argc, argv);
+    static QGuiApplication* const application = new QGuiApplication(argc, argv);
+    (void)application;
 }
 
 bool full(const benchmark::State& state)

@@ -385,6 +385,7 @@ bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
         pagePending = true;
     }
     const bool finished = painter.end();
+    getPrivateCAbstractPrintImageComposition()->LaidOutFrame.reset();
     completeProgress(task);
     if (!finished && task) {
         const std::string file = getOutputName();
@@ -470,14 +471,9 @@ void CAbstractPrintImageComposition::printableSize(double& width, double& height
 bool CAbstractPrintImageComposition::setupPageTransform(
     QPainter& painter, const std::shared_ptr<NModel::MCompositionFrame>& frame, bool centre)
 {
-    const auto frameType = MObjectFactory::Singleton()->getClass("MImageDocumentFrame");
-    const auto documentFrame = frame && frameType ? frame->getFirstDocumentFrame(frameType) : nullptr;
-    const auto image = documentFrame ? NMedia::MImage::Cast(documentFrame->getData(1.0f)) : nullptr;
-    if (!image)
-        return false;
-    const double w = static_cast<double>(image->getWidth());
-    const double h = static_cast<double>(image->getHeight());
-    if (!(w > 0.0) || !(h > 0.0))
+    double w = 0.0;
+    double h = 0.0;
+    if (!frameImageSize(frame, w, h))
         return false;
     double pageWidth = 0.0;
     double pageHeight = 0.0;
@@ -502,6 +498,27 @@ bool CAbstractPrintImageComposition::setupPageTransform(
             painter.translate((pageWidth - w * p) / (2.0 * p), (pageHeight - h * q) / (2.0 * q));
     }
     return true;
+}
+
+bool CAbstractPrintImageComposition::frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& frame,
+                                                    double& width, double& height)
+{
+    auto* record = getPrivateCAbstractPrintImageComposition();
+    if (!frame || record->LaidOutFrame.lock() != frame) {
+        record->LaidOutFrame.reset();
+        const auto frameType = MObjectFactory::Singleton()->getClass("MImageDocumentFrame");
+        const auto documentFrame = frame && frameType ? frame->getFirstDocumentFrame(frameType) : nullptr;
+        // A full picture is made for its size: once a page, not once a pass.
+        const auto image = documentFrame ? NMedia::MImage::Cast(documentFrame->getData(1.0f)) : nullptr;
+        if (!image)
+            return false;
+        record->LaidOutFrame = frame;
+        record->LaidOutWidth = image->getWidth();
+        record->LaidOutHeight = image->getHeight();
+    }
+    width = static_cast<double>(record->LaidOutWidth);
+    height = static_cast<double>(record->LaidOutHeight);
+    return width > 0.0 && height > 0.0;
 }
 
 void CAbstractPrintImageComposition::computePageScale(double width, double height, double& horizontal,

@@ -66,7 +66,10 @@ class CAbstractPrintImageComposition : public NCommand::MModelCommand
 {
     ZAVREK_CLASS(CAbstractPrintImageComposition, NCommand::MModelCommand, ZAVREK_NO_FIELDS,
                  CAbstractPrintImageComposition_MEMBERS(ZAVREK_PRIVATE_MEMBER, CAbstractPrintImageComposition)
-                     PrinterSlot Printer;)
+                     PrinterSlot Printer;
+                 // The size laid out on the page being printed, read once for both of its passes.
+                 std::weak_ptr<NModel::MCompositionFrame> LaidOutFrame; uint64_t LaidOutWidth = 0;
+                 uint64_t LaidOutHeight = 0;)
 
 public:
     CAbstractPrintImageComposition_MEMBERS(ZAVREK_FIELD_DECL, CAbstractPrintImageComposition)
@@ -133,6 +136,10 @@ protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:
+    // The width and height of the frame's picture (its first image document frame at full size); false
+    // without one.
+    bool frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& frame, double& width,
+                        double& height);
     // The printable width and height in device pixels.
     void printableSize(double& width, double& height) const;
 };

@@ -145,16 +145,34 @@ QImage pdfPage(const std::string& file, int page, int width, int height)
     return QImage(QString::fromStdString(prefix + ".png"));
 }
 
-// The page against the picture at the centres of a grid of cells, each channel within the tolerance
-// (the page is compressed and resampled).
+// Whether the picture has one colour in the square of that radius about the point.
+bool uniformAround(const QImage& image, int x, int y, int radius)
+{
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = std::clamp(x + dx, 0, image.width() - 1);
+            const int py = std::clamp(y + dy, 0, image.height() - 1);
+            if (image.pixel(px, py) != centre)
+                return false;
+        }
+    return true;
+}
+
+// The page against the picture on a grid of points, each channel within the tolerance (the page is
+// compressed and resampled); points near an edge of the picture's colours are passed over.
 ::testing::AssertionResult looksLike(const QImage& page, const QImage& expected, int tolerance = 14)
 {
     if (page.size() != expected.size())
         return ::testing::AssertionFailure() << "page of " << page.width() << " x " << page.height();
-    for (int gy = 1; gy < 8; gy += 2)
-        for (int gx = 1; gx < 8; gx += 2) {
-            const int x = gx * page.width() / 8;
-            const int y = gy * page.height() / 8;
+    int compared = 0;
+    for (int gy = 1; gy < 16; gy += 2)
+        for (int gx = 1; gx < 16; gx += 2) {
+            const int x = gx * page.width() / 16;
+            const int y = gy * page.height() / 16;
+            if (!uniformAround(expected, x, y, 2))
+                continue;
+            ++compared;
             const QColor a = page.pixelColor(x, y);
             const QColor b = expected.pixelColor(x, y);
             if (std::abs(a.red() - b.red()) > tolerance || std::abs(a.green() - b.green()) > tolerance ||
@@ -163,6 +181,8 @@ QImage pdfPage(const std::string& file, int page, int width, int height)
                        << "at " << x << ", " << y << ": " << a.name().toStdString() << " for "
                        << b.name().toStdString();
         }
+    if (compared < 24)
+        return ::testing::AssertionFailure() << "only " << compared << " points away from edges";
     return ::testing::AssertionSuccess();
 }
 
@@ -182,6 +202,37 @@ std::vector<std::string> filesIn(const fs::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Answers the modal dialog from inside its own event loop, once it shows.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(bool accept) : m_accept(accept) { poll(); }
+    bool shown() const { return m_shown; }
+
+private:
+    void poll()
+    {
+        QTimer::singleShot(20, &m_guard, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
+                    m_shown = true;
+                    if (m_accept)
+                        dialog->accept();
+                    else
+                        dialog->reject();
+                    return;
+                }
+            if (++m_polls < 250)
+                poll();
+        });
+    }
+    // Its timers go with it.
+    QObject m_guard;
+    bool m_accept;
+    bool m_shown = false;
+    int m_polls = 0;
+};
 
 class PrintComposition : public ::testing::Test
 {
@@ -444,6 +495,54 @@ TEST_F(PrintComposition, APdfOfThreeFramesHasThreePagesShowingTheFrames)
     EXPECT_TRUE(looksLike(pdfPage(file, 3, 70, 99), composedFrame(2).transformed(QTransform().rotate(270))));
 }
 
+TEST_F(PrintComposition, AFittedFrameIsCentredOnThePageAndTurnedOnlyWhenAskedTo)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{99, 70}});
+    const QImage composed = composedFrame(0);
+    struct Case
+    {
+        bool rotate;
+        QImage page;
+    };
+    // Upright: the frame's width across the page, centred between white bands above and below.
+    QImage upright(70, 99, QImage::Format_RGB32);
+    upright.fill(Qt::white);
+    const double height = 70.0 * 70.0 / 99.0;
+    QPainter(&upright).drawImage(QRectF(0, (99.0 - height) / 2.0, 70.0, height), composed);
+    const Case cases[] = {{false, upright}, {true, composed.transformed(QTransform().rotate(270))}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = folder + "/out/fitted" + std::to_string(++n) + ".pdf";
+        const auto pdf = pdfCommand(file);
+        pdf->getPageFormat()->setValue("A4 (210 x 297 mm)");
+        pdf->getAutoRotate()->setValue(c.rotate);
+        const auto runTask = task(pdf);
+        ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+        EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), c.page)) << "turned " << c.rotate;
+    }
+}
+
+TEST_F(PrintComposition, PrintingACompositionWithoutFramesSucceedsWithoutADialog)
+{
+    const auto print = command<CPrintImageComposition>();
+    DialogAnswer unseen(true);
+    const auto runTask = task(print);
+    EXPECT_TRUE(execute(print, runTask));
+    QApplication::processEvents();
+    EXPECT_FALSE(unseen.shown());
+    EXPECT_FALSE(runTask->hasMessages());
+    EXPECT_EQ(runTask->getProgressIndicator()->getValue(), runTask->getProgressIndicator()->getMax());
+
+    // The export has no file to write then, and says so.
+    const auto pdf = pdfCommand(folder + "/out/empty.pdf");
+    const auto pdfTask = task(pdf);
+    EXPECT_FALSE(execute(pdf, pdfTask));
+    EXPECT_TRUE(pdfTask->hasErrors());
+    EXPECT_TRUE(filesIn(folder + "/out").empty());
+}
+
 TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)
 {
     if (!havePopplerTools())
@@ -571,35 +670,6 @@ TEST_F(PrintComposition, AFailedExportLeavesTheFileThatWasThere)
     EXPECT_EQ(pdfInfo(file).pages, 3);
     EXPECT_EQ(filesIn(folder + "/out"), (std::vector<std::string>{"kept.pdf", "taken.pdf"}));
 }
-
-// Answers the modal dialog from inside its own event loop, once it shows.
-class DialogAnswer
-{
-public:
-    explicit DialogAnswer(bool accept) : m_accept(accept) { poll(); }
-    bool shown() const { return m_shown; }
-
-private:
-    void poll()
-    {
-        QTimer::singleShot(20, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
-                    m_shown = true;
-                    if (m_accept)
-                        dialog->accept();
-                    else
-                        dialog->reject();
-                    return;
-                }
-            if (++m_polls < 250)
-                poll();
-        });
-    }
-    bool m_accept;
-    bool m_shown = false;
-    int m_polls = 0;
-};
 
 TEST_F(PrintComposition, ThePrintCommandPrintsOnlyWhenItsDialogIsAccepted)
 {
