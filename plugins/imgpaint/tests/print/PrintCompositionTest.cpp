@@ -3,6 +3,7 @@
 // by a timer.
 
 #include "ImageTestProject.h"
+#include "PaintStandIns.h"
 
 #include "ImageModel/CNewImageDocumentFromFile.h"
 #include "ImageModel/PImageModel.h"
@@ -541,6 +542,31 @@ TEST_F(PrintComposition, PrintingACompositionWithoutFramesSucceedsWithoutADialog
     EXPECT_FALSE(execute(pdf, pdfTask));
     EXPECT_TRUE(pdfTask->hasErrors());
     EXPECT_TRUE(filesIn(folder + "/out").empty());
+}
+
+TEST_F(PrintComposition, AnObjectOfThePaintingPassDrawsStraightOntoThePage)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{70, 99}});
+    // Composed without the object: it draws only in the painting pass, through the page's painter.
+    QImage expected = composedFrame(0);
+    const auto box = PaintTest::OTestPaintBox::Create();
+    box->place(35, 50, 20, 20);
+    box->overlayColour = QColor(0, 0, 255);
+    box->getOverlay()->setValue(true);
+    const auto document = project.assembly->getDocument(0);
+    ASSERT_TRUE(document->getOperationSequence()->addOperation(box));
+    QPainter(&expected).fillRect(QRectF(25, 40, 20, 20), QColor(0, 0, 255));
+
+    const std::string file = folder + "/out/painted.pdf";
+    const auto pdf = pdfCommand(file);
+    pdf->getPageFormat()->setValue("A4 (210 x 297 mm)");
+    pdf->getScaleType()->setValue("Stretch to Page");
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    EXPECT_GT(box->contentCalls.load(), 0);
+    EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), expected));
 }
 
 TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)
