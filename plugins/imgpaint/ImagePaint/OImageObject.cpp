@@ -16,6 +16,7 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace NImage {
 
@@ -129,7 +130,9 @@ bool OImageObject::initialize()
 
 std::string OImageObject::getSourcePath(const TaskShared&)
 {
-    return std::string();
+    // Keyed by its media, two image layers on one frame never share a cached picture.
+    const auto media = NMedia::MMediaFile::Cast(getDrawingMedia());
+    return media ? media->getAbsolutePath() : std::string();
 }
 
 NMedia::MMedia::Shared OImageObject::getDrawingMedia() const
@@ -248,6 +251,18 @@ QSizeF OImageObject::boxForPicture(double width, double height, const QSizeF& ca
     return QSizeF(w, h);
 }
 
+int64_t OImageObject::getFileTime(const std::string& path)
+{
+    if (path.empty() || NCore::File::isForeignPath(path))
+        return 0;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+    if (error)
+        return 0;
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+}
+
 uint64_t OImageObject::getFrameIndex(const std::shared_ptr<MOperationContext>& context)
 {
     const auto frame = context ? context->getDocumentFrame() : nullptr;
@@ -297,8 +312,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     if (preview) {
         std::lock_guard<std::mutex> lock(getSourceImageLock());
         if (getSourceImageCache().find(key, record) &&
-            (record.modificationTime != NCore::File::modificationTime(path) ||
-             !nearlyEqual(record.scale, scale))) {
+            (record.modificationTime != getFileTime(path) || !nearlyEqual(record.scale, scale))) {
             getSourceImageCache().erase(key);
             record = SourceImage();
         }
@@ -322,7 +336,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     if (width != picture.width() || height != picture.height())
         picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     record.picture = picture;
-    record.modificationTime = NCore::File::modificationTime(path);
+    record.modificationTime = getFileTime(path);
     record.scale = scale;
     if (preview) {
         std::lock_guard<std::mutex> lock(getSourceImageLock());
