@@ -48,16 +48,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The print dialog needs the widgets of a program with windows; the tests have no screen.
+// The print dialog needs the widgets of a program with windows; the tests have no screen. The application
+// is made with the environment, before any environment is set up, so that the paint tests' own one (which
+// makes a plain GUI application when there is none) finds it.
 class PrintTestEnvironment : public ImageTestEnvironment
 {
 public:
-    void SetUp() override
+    PrintTestEnvironment()
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QApplication>(argc, argv);
-        ImageTestEnvironment::SetUp();
     }
     void TearDown() override
     {
