@@ -4,6 +4,7 @@
 #include "Command/MFileFilter.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
+#include "ImagePaint/ToFixedString.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
 #include "Reflection/ClassDefinition.h"
@@ -269,10 +270,13 @@ bool CPrintFileImageComposition::doExecute(const TaskShared& task)
         return false;
     }
     const NCore::Point2D paper = getPaperSize();
-    const QPageSize pageSize(QSizeF(paper.x, paper.y), QPageSize::Millimeter);
-    if (!pageSize.isValid() || !printer->setPageSize(pageSize)) {
+    // Matched exactly: Qt would snap a size it finds near one of its own (even one of no area) to that.
+    const QPageSize pageSize(QSizeF(paper.x, paper.y), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
+    if (!(paper.x > 0.0) || !(paper.y > 0.0) || !pageSize.isValid() || !printer->setPageSize(pageSize)) {
         if (task)
-            task->addError("The page size " + std::to_string(paper.x) + " x " + std::to_string(paper.y) +
+            task->addError("The page size " + NImage::toFixedString(static_cast<float>(paper.x), 1) + " x " +
+                           NImage::toFixedString(static_cast<float>(paper.y), 1) +
                            " mm is not a size of paper.");
         releasePrinter();
         return false;

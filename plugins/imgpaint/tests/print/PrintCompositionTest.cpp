@@ -614,6 +614,18 @@ TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)
         EXPECT_NEAR(info.sizes[0].first, c.width * pt, 0.6) << c.width;
         EXPECT_NEAR(info.sizes[0].second, c.height * pt, 0.6) << c.height;
     }
+    // A custom size of no area is no paper: nothing is written.
+    {
+        const std::string file = folder + "/out/nothing.pdf";
+        const auto pdf = pdfCommand(file);
+        pdf->getPageFormat()->setValue("Custom Page Size");
+        (void)pdf->parameterChanged(pdf->getPageFormat(), nullptr);
+        pdf->getCustomPageSize()->setValue(NCore::Point2D{0, 150});
+        const auto runTask = task(pdf);
+        EXPECT_FALSE(execute(pdf, runTask));
+        EXPECT_EQ(errorsOf(runTask), "The page size 0.0 x 150.0 mm is not a size of paper.|");
+        EXPECT_FALSE(fs::exists(file));
+    }
     // A named format shows its size in the disabled custom size, from which a custom size starts.
     const auto pdf = command<CPrintFileImageComposition>();
     pdf->getPageFormat()->setValue("A5 (148 x 210 mm)");
