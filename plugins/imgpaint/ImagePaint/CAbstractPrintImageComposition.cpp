@@ -291,7 +291,8 @@ bool CAbstractPrintImageComposition::setupPrinter()
                                                                                    : QPageLayout::Portrait);
     const auto margins = getMargins();
     const NCore::Rectangle mm = margins ? margins->getValue() : NCore::Rectangle{};
-    (void)printer->setPageMargins(QMarginsF(mm.x, mm.y, mm.width, mm.height), QPageLayout::Millimeter);
+    getPrivateCAbstractPrintImageComposition()->MarginsRefused =
+        !printer->setPageMargins(QMarginsF(mm.x, mm.y, mm.width, mm.height), QPageLayout::Millimeter);
     return true;
 }
 
@@ -348,6 +349,16 @@ bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
     Pages pages;
     if (!selectPages(task, pages))
         return false;
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    printableSize(pageWidth, pageHeight);
+    if (getPrivateCAbstractPrintImageComposition()->MarginsRefused || !(pageWidth > 0.0) ||
+        !(pageHeight > 0.0)) {
+        if (task)
+            task->addError("The margins leave no room on the paper to print on.");
+        completeProgress(task);
+        return false;
+    }
     const auto indicator = task ? task->getProgressIndicator() : nullptr;
     if (indicator)
         (void)indicator->initializeProgress(0, pages.last - pages.first + 1, 0);

@@ -69,7 +69,9 @@ class CAbstractPrintImageComposition : public NCommand::MModelCommand
                      PrinterSlot Printer;
                  // The size laid out on the page being printed, read once for both of its passes.
                  std::weak_ptr<NModel::MCompositionFrame> LaidOutFrame; uint64_t LaidOutWidth = 0;
-                 uint64_t LaidOutHeight = 0;)
+                 uint64_t LaidOutHeight = 0;
+                 // Margins that the paper has no room for, refused by the printer when it was set up.
+                 bool MarginsRefused = false;)
 
 public:
     CAbstractPrintImageComposition_MEMBERS(ZAVREK_FIELD_DECL, CAbstractPrintImageComposition)

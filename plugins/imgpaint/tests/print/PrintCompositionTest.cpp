@@ -626,6 +626,19 @@ TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)
         EXPECT_EQ(errorsOf(runTask), "The page size 0.0 x 150.0 mm is not a size of paper.|");
         EXPECT_FALSE(fs::exists(file));
     }
+    // Margins wider than the paper leave nothing to print on.
+    {
+        const std::string file = folder + "/out/margins.pdf";
+        const auto pdf = pdfCommand(file);
+        pdf->getPageFormat()->setValue("A7 (74 x 105 mm)");
+        (void)pdf->parameterChanged(pdf->getPageFormat(), nullptr);
+        pdf->getMargins()->setValue(NCore::Rectangle{40, 10, 40, 10});
+        const auto runTask = task(pdf);
+        EXPECT_FALSE(execute(pdf, runTask));
+        EXPECT_EQ(errorsOf(runTask), "The margins leave no room on the paper to print on.|");
+        EXPECT_FALSE(fs::exists(file));
+        pdf->getMargins()->setValue(NCore::Rectangle{0, 0, 0, 0});
+    }
     // A named format shows its size in the disabled custom size, from which a custom size starts.
     const auto pdf = command<CPrintFileImageComposition>();
     pdf->getPageFormat()->setValue("A5 (148 x 210 mm)");
