@@ -4,6 +4,7 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
+#include "ImageModel/PageRangeChoice.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 #include "ImageProcess/OImageResize.h"
@@ -245,30 +246,10 @@ void CSaveCompositionFrames::updatePageRange()
     const auto range = getPageRange();
     if (!composition || !range)
         return;
-    const double frames = static_cast<double>(composition->computeCompositionFrameCount());
-    range->setBoundariesValue(NCore::Point2D{1, frames});
-    range->setDefaultValue(NCore::Point2D{1, frames});
     const auto kind = getPageRangeType();
-    if (!kind)
-        return;
-    switch (kind->getCurrentIndex()) {
-    case 0:
-        range->setValue(NCore::Point2D{1, frames});
-        range->setIsEnabledValue(false);
-        break;
-    case 1: {
-        const auto frame = getSelectedCompositionFrame();
-        const double number = frame ? static_cast<double>(frame->getGlobalIndexValue() + 1) : 0.0;
-        range->setValue(NCore::Point2D{number, number});
-        range->setIsEnabledValue(false);
-        break;
-    }
-    case 2:
-        range->setIsEnabledValue(true);
-        break;
-    default:
-        break;
-    }
+    const auto frame =
+        kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getSelectedCompositionFrame() : nullptr;
+    NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
 }
 
 bool CSaveCompositionFrames::doInitialize(const TaskShared& task)

@@ -186,6 +186,9 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
 {
     if (QImage* drawing = Items::getContextDrawingImage(task))
         return drawing;
+    // Another device (a print job's printer) is drawn on as it is: no image stands in for it.
+    if (Items::getContextPaintDevice(task))
+        return nullptr;
     const ImageShared source = image ? image : getOutputImage(task);
     if (!source || !source->getImage() || source->getWidth() == 0 || source->getHeight() == 0)
         return nullptr;
@@ -205,8 +208,10 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
 
 bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& image)
 {
-    QImage* drawing = getDrawingImage(task, image);
-    if (!drawing)
+    QPaintDevice* device = Items::getContextPaintDevice(task);
+    if (!device)
+        device = getDrawingImage(task, image);
+    if (!device)
         return false;
     const Placement placement = getPlacement(task);
     const auto opacityParameter = getOpacity();
@@ -217,7 +222,7 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
         painter = Items::setContextPainter(task, std::make_unique<QPainter>());
         if (!painter)
             return false;
-        (void)painter->begin(drawing);
+        (void)painter->begin(device);
         setRenderHints(*painter);
         painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
                                                     : getCompositionMode(task));
@@ -234,7 +239,7 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
 bool MImagePaintObject::endPaint(const TaskShared& task)
 {
     QPainter* painter = Items::getContextPainter(task);
-    if (!painter || !Items::getContextDrawingImage(task))
+    if (!painter || !Items::getContextPaintDevice(task))
         return false;
     painter->restore();
     if (Items::getContextImage(task)) {
@@ -248,6 +253,10 @@ bool MImagePaintObject::endPaint(const TaskShared& task)
 
 void MImagePaintObject::dropDrawing(const TaskShared& task)
 {
+    // Without a frame image of its own the pass draws on a device and a painter that it was handed
+    // (a printer's page), which it must leave to their owner.
+    if (!Items::getContextImage(task))
+        return;
     (void)Items::setContextImage(task, nullptr);
     (void)Items::setContextPainter(task, nullptr);
     (void)Items::setContextDrawingImage(task, nullptr);

@@ -1,7 +1,10 @@
 #include "ImagePaint/PImagePaintProcess.h"
 
+#include "ImagePaint/CAbstractPrintImageComposition.h"
 #include "ImagePaint/CImageObjectAddFilter.h"
 #include "ImagePaint/CImageObjectAddPreset.h"
+#include "ImagePaint/CPrintFileImageComposition.h"
+#include "ImagePaint/CPrintImageComposition.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MAbstractPen.h"
 #include "ImagePaint/MAbstractTextureBrush.h"
@@ -118,9 +121,9 @@ const PaintTypeEntry kPaintTypes[] = {
     {"OImageStarBorder", &OImageStarBorder::Class, kBorders},
     {"OImagePolygonBorder", &OImagePolygonBorder::Class, kBorders},
     {"OImageShapeFileBorder", &OImageShapeFileBorder::Class, kBorders},
-    {"CAbstractPrintImageComposition", nullptr, nullptr},
-    {"CPrintImageComposition", nullptr, nullptr},
-    {"CPrintFileImageComposition", nullptr, nullptr},
+    {"CAbstractPrintImageComposition", &NProcess::CAbstractPrintImageComposition::Class, nullptr},
+    {"CPrintImageComposition", &NProcess::CPrintImageComposition::Class, nullptr},
+    {"CPrintFileImageComposition", &NProcess::CPrintFileImageComposition::Class, nullptr},
     {"CImageObjectAddFilter", &NProcess::CImageObjectAddFilter::Class, nullptr},
     {"CImageObjectAddPreset", &NProcess::CImageObjectAddPreset::Class, nullptr},
     {"OImageCanvasFill", &OImageCanvasFill::Class, nullptr},

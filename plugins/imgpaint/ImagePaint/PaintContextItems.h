@@ -24,8 +24,10 @@ public:
     using ContextShared = std::shared_ptr<NReflection::MContext>;
     using ImageShared = NMedia::MImage::Shared;
 
-    // The Qt image the painter draws on.
-    static constexpr uint64_t DrawingImage = 100;
+    // The device the painter draws on: the Qt image of the paint passes (the drawing image), or the
+    // printer of a print job, whose painter draws straight onto the page.
+    static constexpr uint64_t PaintDevice = 100;
+    static constexpr uint64_t DrawingImage = PaintDevice;
     static constexpr uint64_t Painter = 101;
     // The image buffer the drawing image was made from and is written back into.
     static constexpr uint64_t FrameImage = 102;
@@ -38,7 +40,14 @@ public:
     // without the item the drawing image holds the whole frame.
     static constexpr uint64_t DrawingRegion = 107;
 
-    // Null without a context or item.
+    // Null without a context or item, and for an item that holds no typed device.
+    static QPaintDevice* getContextPaintDevice(const TaskShared& task);
+    static QPaintDevice* getContextPaintDevice(const ContextShared& context);
+    // A device and a painter on it that the context does not own (a print job's printer and painter);
+    // null clears the item.
+    static bool setContextPaintDevice(const TaskShared& task, QPaintDevice* device);
+    static bool setContextBorrowedPainter(const TaskShared& task, QPainter* painter);
+    // Null without a context or item, and when the device is no image (a printer).
     static QImage* getContextDrawingImage(const TaskShared& task);
     static QImage* getContextDrawingImage(const ContextShared& context);
     static QImage* setContextDrawingImage(const TaskShared& task, std::unique_ptr<QImage> image);

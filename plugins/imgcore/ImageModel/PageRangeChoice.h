@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Model/MCompositionFrame.h"
+#include "Process/MRangeParameter.h"
+#include "Process/MStringChoiceParameter.h"
+
+namespace NImage {
+
+// The choices of the frames a composition command works on ("All", "Current", "Range"), in the order of
+// their items. The commands of several image plug-ins offer them, so the body is in the header, which
+// each plug-in compiles.
+enum PageRangeChoice : uint64_t {
+    PageRangeAll = 0,
+    PageRangeCurrent = 1,
+    PageRangeChosen = 2,
+};
+
+// Keeps the range (1-based frame numbers) in step with a composition of that many frames and with the
+// choice: the boundaries and the default run from 1 to the frame count; "All" takes the whole range and
+// "Current" the number of the current frame (0 without one), both with the range disabled; "Range"
+// enables it and keeps the user's value. Values are stored without an operation context.
+inline void updatePageRange(NProcess::MRangeParameter& range, const NProcess::MStringChoiceParameter* choice,
+                            uint64_t frameCount, const NModel::MCompositionFrame* current)
+{
+    const double frames = static_cast<double>(frameCount);
+    range.setBoundariesValue(NCore::Point2D{1, frames});
+    range.setDefaultValue(NCore::Point2D{1, frames});
+    if (!choice)
+        return;
+    switch (choice->getCurrentIndex()) {
+    case PageRangeAll:
+        range.setValue(NCore::Point2D{1, frames});
+        range.setIsEnabledValue(false);
+        break;
+    case PageRangeCurrent: {
+        const double number = current ? static_cast<double>(current->getGlobalIndexValue() + 1) : 0.0;
+        range.setValue(NCore::Point2D{number, number});
+        range.setIsEnabledValue(false);
+        break;
+    }
+    case PageRangeChosen:
+        range.setIsEnabledValue(true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace NImage
