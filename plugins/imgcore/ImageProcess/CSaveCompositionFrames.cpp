@@ -10,6 +10,7 @@
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
 #include "Model/MProcessComposition.h"
@@ -206,6 +207,7 @@ bool CSaveCompositionFrames::initialize()
     if (const auto workers = getProcessingThreads())
         workers->setIsSerializable(false);
     NImage::listOnTarget(*this);
+    updatePageRange();
     return true;
 }
 
@@ -229,7 +231,9 @@ std::string CSaveCompositionFrames::getDefaultOutputDir() const
 std::string CSaveCompositionFrames::getResolvedOutputDir() const
 {
     const auto dir = getOutputDir();
-    const std::string value = dir ? dir->getAbsoluteValue() : std::string();
+    std::string value = dir ? dir->getAbsoluteValue() : std::string();
+    if (value.empty())
+        value = getDefaultOutputDir();
     if (value.empty() || NCore::File::isForeignPath(value))
         return std::string();
     if (NCore::File::isAbsolute(value))
@@ -243,17 +247,22 @@ void CSaveCompositionFrames::updatePageRange()
 {
     const auto composition = getSelectedComposition();
     const auto range = getPageRange();
-    if (!composition || !range)
+    if (!composition || !range || m_updatingRange)
         return;
+    if (m_observed.lock() != composition) {
+        composition->addObserver(shared_from_this());
+        m_observed = composition;
+    }
+    // Setting the range is itself a change of the composition's tree, which comes back here.
+    m_updatingRange = true;
     const double frames = static_cast<double>(composition->computeCompositionFrameCount());
-    range->setBoundariesValue(NCore::Point2D{1, frames});
-    range->setDefaultValue(NCore::Point2D{1, frames});
+    const NCore::Point2D all = frames > 0 ? NCore::Point2D{1, frames} : NCore::Point2D{0, 0};
+    range->setBoundariesValue(all);
+    range->setDefaultValue(all);
     const auto kind = getPageRangeType();
-    if (!kind)
-        return;
-    switch (kind->getCurrentIndex()) {
+    switch (kind ? kind->getCurrentIndex() : 2) {
     case 0:
-        range->setValue(NCore::Point2D{1, frames});
+        range->setValue(all);
         range->setIsEnabledValue(false);
         break;
     case 1: {
@@ -264,21 +273,54 @@ void CSaveCompositionFrames::updatePageRange()
         break;
     }
     case 2:
-        range->setIsEnabledValue(true);
+        // Without a choice of kind the range is left as it is, as for a range the user set.
+        if (kind)
+            range->setIsEnabledValue(true);
         break;
     default:
         break;
     }
+    m_updatingRange = false;
+}
+
+bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
+{
+    const auto composition = getSelectedComposition();
+    if (!composition || source != composition)
+        return false;
+    // Documents and assemblies that come and go change the frames; other changes leave them.
+    if (NModel::MDocument::Cast(item) || NModel::MDocumentAssembly::Cast(item))
+        updatePageRange();
+    return true;
+}
+
+// Told as an observer of the composition, the command has handled the change: the composition has told
+// its own owners already.
+bool CSaveCompositionFrames::handleChange(const ObjectShared& source, const ObjectShared& container,
+                                          const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || CProcessComposition::handleChange(source, container, key, item);
+}
+
+bool CSaveCompositionFrames::handleInsert(const ObjectShared& source, const ObjectShared& container,
+                                          uint64_t position, const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) ||
+           CProcessComposition::handleInsert(source, container, position, key, item);
+}
+
+bool CSaveCompositionFrames::handleRemove(const ObjectShared& source, const ObjectShared& container,
+                                          const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || CProcessComposition::handleRemove(source, container, key, item);
 }
 
 bool CSaveCompositionFrames::doInitialize(const TaskShared& task)
 {
     updatePageRange();
-    const std::string folder = getDefaultOutputDir();
-    if (!folder.empty())
-        if (const auto dir = getOutputDir())
-            if (dir->getValue() != folder)
-                dir->setValue(folder);
+    // The folder offered is not written into the command: it is the project's folder or the preference
+    // of the moment, which a command stored with the project would keep after either had changed, and
+    // opening a project would change it.
     return CProcessComposition::doInitialize(task);
 }
 
