@@ -419,9 +419,7 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
     EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "Preferences.qor"));
     EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "History.qoh"));
     if (answers) {
-        EXPECT_TRUE(answers->unexpected().isEmpty() ||
-                    answers->unexpected().join("\n").contains("No object type shows"))
-            << answers->unexpected().join("\n").toStdString();
+        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
     }
     answers.reset();
 }
