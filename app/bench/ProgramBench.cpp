@@ -423,4 +423,4 @@ void ProgramOpenProject(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ProgramStartup)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ProgramOpenProject)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramOpenProject)->Arg(250)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -285,17 +285,19 @@ void CSaveCompositionFrames::updatePageRange()
 
 bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
 {
-    const auto composition = getSelectedComposition();
-    if (!composition || source != composition)
+    // A composition tells the command as its observer only; a copy of it (the snapshot the workers
+    // compose) keeps the observers of the original, and its changes are none of the command's.
+    if (!NModel::MDocumentComposition::Cast(source))
         return false;
     // Documents and assemblies that come and go change the frames; other changes leave them.
-    if (NModel::MDocument::Cast(item) || NModel::MDocumentAssembly::Cast(item))
+    if (source == getSelectedComposition() &&
+        (NModel::MDocument::Cast(item) || NModel::MDocumentAssembly::Cast(item)))
         updatePageRange();
     return true;
 }
 
-// Told as an observer of the composition, the command has handled the change: the composition has told
-// its own owners already.
+// Told as an observer of a composition, the command has handled the change: the composition tells its own
+// owners, and the command's owners are none of its business.
 bool CSaveCompositionFrames::handleChange(const ObjectShared& source, const ObjectShared& container,
                                           const std::string& key, const ObjectShared& item)
 {

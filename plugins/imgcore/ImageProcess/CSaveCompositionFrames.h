@@ -89,8 +89,8 @@ protected:
                       const ObjectShared& item) override;
 
 private:
-    // Whether the change is one the target composition tells its observers of; the range then follows
-    // the frames.
+    // Whether the change is one a composition tells its observers of; for the target's the range then
+    // follows the frames.
     bool followFrames(const ObjectShared& source, const ObjectShared& item);
 
     std::atomic<bool> m_exporting{false};

@@ -246,6 +246,14 @@ TEST_F(ExportCommand, TheRangeFollowsTheFramesOfTheComposition)
     expectRange({1, 2}, {1, 2}, "two documents");
     ASSERT_TRUE(importPictures(project, {paths[2]}));
     expectRange({1, 3}, {1, 3}, "a third");
+    // The snapshot the workers compose is a copy of its own: the command neither follows it nor passes
+    // its changes on to the project.
+    const auto snapshot = project.composition->createSnapshot();
+    ASSERT_TRUE(snapshot && snapshot->getAssembly(uint64_t{0}));
+    const auto changes = project.composition->getChangeCount();
+    ASSERT_TRUE(snapshot->getAssembly(uint64_t{0})->removeDocument(uint64_t{0}));
+    expectRange({1, 3}, {1, 3}, "a document removed from a snapshot");
+    EXPECT_EQ(project.composition->getChangeCount(), changes);
 
     // A range of the user's own keeps its ends; only the boundaries follow.
     exporter->getPageRangeType()->setValue("Range");
