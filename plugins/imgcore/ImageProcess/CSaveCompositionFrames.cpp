@@ -286,7 +286,7 @@ void CSaveCompositionFrames::updatePageRange()
 bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
 {
     // A composition tells the command as its observer only; a copy of it (the snapshot the workers
-    // compose) keeps the observers of the original, and its changes are none of the command's.
+    // compose) may keep the observers of the original, and its changes are none of the command's.
     if (!NModel::MDocumentComposition::Cast(source))
         return false;
     // Documents and assemblies that come and go change the frames; other changes leave them.
