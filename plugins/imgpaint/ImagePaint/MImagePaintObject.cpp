@@ -123,7 +123,7 @@ MImagePaintObject::Placement MImagePaintObject::getPlacement(const TaskShared& t
         return placement;
     if (context->getFrameScale())
         placement.scale = context->getFrameScaleValue();
-    placement.preview = context->getIsPreviewWidgetValue();
+    placement.preview = isPreviewWidget(task);
     const QSizeF canvas = getCanvasSize(context);
     placement.centre = absoluteValueOf(getPosition(), context, canvas);
     const QPointF size = absoluteValueOf(getSize(), context, canvas);
@@ -181,19 +181,8 @@ void MImagePaintObject::setRenderHints(QPainter& painter)
     painter.setRenderHint(QPainter::TextAntialiasing);
 }
 
-void MImagePaintObject::drawRotatedImage(QPainter& painter, const QImage& image, double angle)
-{
-    if (!NCore::FloatingPoint::DoubleAlmostEqual(angle, 0.0, 0.001, 0.001)) {
-        const double cx = image.width() / 2.0;
-        const double cy = image.height() / 2.0;
-        painter.translate(cx, cy);
-        painter.rotate(angle);
-        painter.translate(-cx, -cy);
-    }
-    painter.drawImage(QPointF(0.0, 0.0), image);
-}
-
-QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image)
+QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image,
+                                           const QRect* region)
 {
     if (QImage* drawing = Items::getContextDrawingImage(task))
         return drawing;
@@ -202,9 +191,14 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
         return nullptr;
     auto drawing = std::make_unique<QImage>(static_cast<int>(source->getWidth()),
                                             static_cast<int>(source->getHeight()), QImage::Format_ARGB32);
-    if (drawing->isNull() || !imageToQImage(source, *drawing))
+    if (drawing->isNull())
+        return nullptr;
+    // Outside a region the new image's pixels are left unset: nothing draws there.
+    if (region ? !imageToQImage(source, *drawing, *region) : !imageToQImage(source, *drawing))
         return nullptr;
     if (!Items::setContextImage(task, source))
+        return nullptr;
+    if (region && !Items::setContextDrawingRegion(task, std::make_unique<QRect>(*region)))
         return nullptr;
     return Items::setContextDrawingImage(task, std::move(drawing));
 }
@@ -257,6 +251,7 @@ void MImagePaintObject::dropDrawing(const TaskShared& task)
     (void)Items::setContextImage(task, nullptr);
     (void)Items::setContextPainter(task, nullptr);
     (void)Items::setContextDrawingImage(task, nullptr);
+    (void)Items::setContextDrawingRegion(task, nullptr);
 }
 
 bool MImagePaintObject::paintContent(const TaskShared&, QPainter&, bool)
@@ -461,10 +456,35 @@ bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topL
     return true;
 }
 
+double MImagePaintObject::contentMargin(const TaskShared&)
+{
+    return -1.0;
+}
+
 bool MImagePaintObject::paintObject(const TaskShared& task)
 {
-    (void)beginPaint(task, nullptr);
     const Placement placement = getPlacement(task);
+    const bool layered = hasLayerFilters(task) && !placement.preview;
+    const bool filtered = hasImageFilters(task);
+    // Content drawn straight onto the frame within a known bound needs only that part of the frame as a
+    // Qt image: the square about the box centre that holds the box turned any way, and the margin.
+    if (!layered && !filtered && !placement.preview && !Items::getContextDrawingImage(task)) {
+        const double margin = contentMargin(task);
+        const auto frame = getOutputImage(task);
+        const QSizeF size = placement.scaledSize();
+        const double half = std::hypot(size.width(), size.height()) / 2.0 + margin;
+        // A box far larger than any frame gains nothing and would not fit whole pixel numbers.
+        if (margin >= 0.0 && half < 1.0e7 && frame) {
+            const QPointF centre = placement.topLeft() + QPointF(size.width() / 2.0, size.height() / 2.0);
+            const QRectF around(centre.x() - half, centre.y() - half, 2.0 * half, 2.0 * half);
+            const QRect frameRect(0, 0, static_cast<int>(frame->getWidth()),
+                                  static_cast<int>(frame->getHeight()));
+            // Empty for an object wholly outside the frame.
+            const QRect region = around.toAlignedRect() & frameRect;
+            (void)getDrawingImage(task, nullptr, &region);
+        }
+    }
+    (void)beginPaint(task, nullptr);
     const auto rotate = getRotate();
     const double angle =
         placement.preview ? 0.0 : wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
@@ -473,8 +493,6 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         (void)endPaint(task);
         return false;
     }
-    const bool layered = hasLayerFilters(task) && !placement.preview;
-    const bool filtered = hasImageFilters(task);
     if (!layered && !filtered) {
         paintContent(task, *painter, !placement.preview);
         (void)endPaint(task);
@@ -486,7 +504,7 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         // A filter that leaves no picture, or one of another size, leaves nothing to draw of the object.
         const bool drawable = applyImageFilters(layer, task) && imageToQImage(layer, *layerQt);
         if (!layered && drawable)
-            drawRotatedImage(*painter, *layerQt, angle);
+            (void)drawRotatedImage(*painter, *layerQt, angle);
     }
     if (layered && getLayerImage(task, layer, layerQt, true, false))
         (void)paintLayerFilters(*painter, placement.topLeft(), layer, layerQt, task);
@@ -528,7 +546,7 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
         (void)applyImageFilters(layer, task);
         (void)runPaintFilters(painter, size, 0.0f, layer, task, false);
         if (layer && imageToQImage(layer, *layerQt))
-            drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
+            (void)drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
         painter->restore();
     }
     painter->save();
@@ -550,7 +568,7 @@ bool MImagePaintObject::doExecute(const TaskShared& task)
     if (!MOperationTask::Cast(task) || !context)
         return true;
     try {
-        if (context->getPassValue() == 1) {
+        if (isOverlayPass(task)) {
             if (isOverlay(task))
                 (void)paintOverlay(task);
         } else if (!isOverlay(task)) {
@@ -583,10 +601,7 @@ void MImagePaintObject::fitContextPainter(const TaskShared& task, const QSizeF& 
     QPainter* painter = Items::getContextPainter(task);
     if (!painter || !(sourceSize.width() > 0.0) || !(sourceSize.height() > 0.0))
         return;
-    const double s =
-        std::min(targetSize.width() / sourceSize.width(), targetSize.height() / sourceSize.height());
-    if (!std::isfinite(s))
-        return;
+    const double s = fitScale(targetSize, sourceSize);
     painter->translate(QPointF((1.0 - s) * sourceSize.width() / 2.0, (1.0 - s) * sourceSize.height() / 2.0));
     painter->scale(s, s);
 }

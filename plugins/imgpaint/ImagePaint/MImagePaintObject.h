@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageOperation/MImageObject.h"
+#include "ImagePaint/PaintUtilities.h"
 #include "Media/MImage.h"
 
 #include <QImage>
@@ -75,7 +76,13 @@ public:
     // The normal pass.
     bool paintObject(const TaskShared& task);
 
-    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image);
+    // The context's drawing image, made from the image (the task's output when none is given) on first
+    // use; with a region, only the region is filled from the image and the drawing must stay inside it.
+    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image, const QRect* region = nullptr);
+    // How far the object's own content (paintContent) can draw beyond its box, turned any way about its
+    // centre, in frame pixels; negative when it may draw anywhere in the frame, as the base answers. An
+    // object with a bound has only that part of the frame copied into the drawing image and back.
+    virtual double contentMargin(const TaskShared& task);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);
@@ -102,8 +109,6 @@ public:
     // The editors' ranges of the placement parameters for a canvas of that size, set on the thread that
     // edits the object (never by a running task).
     void updateBoundaries(const QSizeF& canvas);
-    // Turns the painter by the angle (degrees) about the image's centre and draws the image at (0, 0).
-    static void drawRotatedImage(QPainter& painter, const QImage& image, double angle);
     // The render hints every painter of the framework draws with.
     static void setRenderHints(QPainter& painter);
 

@@ -121,11 +121,26 @@ bool PaintContextItems::setContextMaskImage(const TaskShared& task, const ImageS
            setItem(task, MaskQtImage, qimage ? MPaintContextItem::Holding(std::move(qimage)) : nullptr);
 }
 
+const QRect* PaintContextItems::getContextDrawingRegion(const TaskShared& task)
+{
+    return static_cast<const QRect*>(addressOf(contextOf(task), DrawingRegion));
+}
+
+bool PaintContextItems::setContextDrawingRegion(const TaskShared& task, std::unique_ptr<QRect> region)
+{
+    return setItem(task, DrawingRegion, region ? MPaintContextItem::Holding(std::move(region)) : nullptr);
+}
+
 bool PaintContextItems::storeDrawingImage(const TaskShared& task)
 {
     const QImage* drawing = getContextDrawingImage(task);
     const auto frame = getContextImage(task);
-    return drawing && frame && qImageToImage(*drawing, frame);
+    if (!drawing || !frame)
+        return false;
+    const QRect* region = getContextDrawingRegion(task);
+    if (!region)
+        return qImageToImage(*drawing, frame);
+    return qImageToImage(*drawing, frame, *region) && roundOutside(frame, *region);
 }
 
 } // namespace NImage

@@ -34,6 +34,9 @@ public:
     // The object's own content alone, as an image buffer, and as a Qt image.
     static constexpr uint64_t LayerImage = 105;
     static constexpr uint64_t LayerQtImage = 106;
+    // The part of the frame the drawing image was filled from, when the drawing is known to stay inside it;
+    // without the item the drawing image holds the whole frame.
+    static constexpr uint64_t DrawingRegion = 107;
 
     // Null without a context or item.
     static QImage* getContextDrawingImage(const TaskShared& task);
@@ -52,7 +55,11 @@ public:
     static QImage* getContextMaskQtImage(const TaskShared& task);
     static bool setContextMaskImage(const TaskShared& task, const ImageShared& image,
                                     std::unique_ptr<QImage> qimage);
-    // Copies the drawing image into the frame image; false when either is missing.
+    // Null without a context or item.
+    static const QRect* getContextDrawingRegion(const TaskShared& task);
+    static bool setContextDrawingRegion(const TaskShared& task, std::unique_ptr<QRect> region);
+    // Copies the drawing image into the frame image; false when either is missing. With a drawing region
+    // only the region is copied, and the rest of the frame is rounded as the copy would have left it.
     static bool storeDrawingImage(const TaskShared& task);
 
     // The address an item holds, or null.

@@ -114,13 +114,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static std::string errorsOf(const NProcess::MTask::Shared& task)
-    {
-        std::string text;
-        for (const auto& error : task->getErrorsValue())
-            text += error + "\n";
-        return text;
-    }
 
     ZavrekTest::ScratchFolder folder;
     ImageProject project;

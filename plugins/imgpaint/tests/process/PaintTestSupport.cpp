@@ -1,7 +1,5 @@
 #include "PaintTestSupport.h"
 
-#include "Process/MOperationContext.h"
-#include "Process/MTaskController.h"
 #include "ScratchFolder.h"
 
 #include <QGuiApplication>
@@ -40,31 +38,21 @@ const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApp
 
 } // namespace
 
-MImage::Shared makeImage(int width, int height, int channels, float value)
-{
-    auto image = MImage::Create(width, height, 1, static_cast<unsigned>(channels));
-    if (auto* pixels = static_cast<ToolkitImage*>(image->getImage()))
-        pixels->fill(value);
-    return image;
-}
-
-ToolkitImage& pixelsOf(const MImage::Shared& image)
-{
-    return *static_cast<ToolkitImage*>(image->getImage());
-}
-
 NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
                                            const MImage::Shared& image, float scale, uint64_t pass)
 {
-    auto context = NProcess::MOperationContext::Create(operation, nullptr, nullptr, nullptr);
-    if (scale != 0.0f)
-        context->setFrameScaleValue(scale);
-    auto task = NProcess::MOperationTask::Create(operation, NProcess::MTaskController::Create(), context,
-                                                 nullptr, std::string());
-    if (image)
-        task->setInputObject(image);
-    task->setFromToPass(static_cast<int32_t>(pass), static_cast<int32_t>(pass));
-    return task;
+    ImageOperationTest::TaskSettings settings;
+    settings.frameScale = scale;
+    settings.pass = pass;
+    return ImageOperationTest::operationTask(operation, image, settings);
+}
+
+void place(NImage::MImageObject& object, double x, double y, double w, double h)
+{
+    object.getPosition()->setUsePercentileValue(false);
+    object.getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
+    object.getSize()->setUsePercentileValue(false);
+    object.getSize()->setAbsoluteValue(NCore::Point2D{w, h});
 }
 
 QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, Shape shape, int margin,
