@@ -230,29 +230,6 @@ std::string withoutProjectIdentity(std::string text)
     return text;
 }
 
-// A composition's commands set their ranges up again from the composition they find when a project is
-// opened (the export's page range follows the frames); the documents, media and operations must read back
-// as saved.
-std::string withoutCompositionCommands(std::string text)
-{
-    const std::string key = "CompositionCommands::";
-    const auto start = text.find(key);
-    if (start == std::string::npos)
-        return text;
-    const auto lineStart = text.rfind('\n', start) + 1;
-    const auto depth = start - lineStart;
-    auto end = text.find('\n', start);
-    while (end != std::string::npos && end + 1 < text.size()) {
-        const auto next = end + 1;
-        const auto tabs = text.find_first_not_of('\t', next) - next;
-        if (tabs <= depth)
-            break;
-        end = text.find('\n', next);
-    }
-    text.erase(lineStart, (end == std::string::npos ? text.size() : end + 1) - lineStart);
-    return text;
-}
-
 // Answers a file dialog as a user does: the folder first, then the name typed in the name field.
 std::function<bool(QWidget*)> chooseFile(const std::string& path)
 {
@@ -368,7 +345,7 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
         ASSERT_TRUE(QTest::qWaitFor(showsSaved, 10000));
         ASSERT_EQ(application->windows().size(), 1);
         auto opened = projectOf(application->windows().first());
-        EXPECT_EQ(withoutCompositionCommands(qobText(opened)), withoutCompositionCommands(savedText));
+        EXPECT_EQ(qobText(opened), savedText);
 
         // Close it, and Open Recent brings it back once more.
         ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuFile",
@@ -433,19 +410,16 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
     EXPECT_EQ(namesReopened, namesAtSave);
     // A project file opened once more in the same run gets an identity of its own, so that the two never
     // share an autosave file; everything else reads back as saved.
-    EXPECT_EQ(withoutCompositionCommands(withoutProjectIdentity(reopenedText)),
-              withoutCompositionCommands(withoutProjectIdentity(savedText)));
+    EXPECT_EQ(withoutProjectIdentity(reopenedText), withoutProjectIdentity(savedText));
     NReflection::MObject::Shared read;
     ASSERT_TRUE(NReflection::MSerializerFactory::Singleton()->read(saved, read, nullptr, nullptr));
-    EXPECT_EQ(withoutCompositionCommands(qobText(read)), withoutCompositionCommands(savedText));
+    EXPECT_EQ(qobText(read), savedText);
 
     // Shutdown saved the preferences and the command history.
     EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "Preferences.qor"));
     EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "History.qoh"));
     if (answers) {
-        EXPECT_TRUE(answers->unexpected().isEmpty() ||
-                    answers->unexpected().join("\n").contains("No object type shows"))
-            << answers->unexpected().join("\n").toStdString();
+        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
     }
     answers.reset();
 }

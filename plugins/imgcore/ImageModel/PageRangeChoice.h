@@ -16,20 +16,22 @@ enum PageRangeChoice : uint64_t {
 };
 
 // Keeps the range (1-based frame numbers) in step with a composition of that many frames and with the
-// choice: the boundaries and the default run from 1 to the frame count; "All" takes the whole range and
+// choice: the boundaries and the default run from 1 to the frame count (0 to 0 without frames); "All" takes the whole range and
 // "Current" the number of the current frame (0 without one), both with the range disabled; "Range"
 // enables it and keeps the user's value. Values are stored without an operation context.
 inline void updatePageRange(NProcess::MRangeParameter& range, const NProcess::MStringChoiceParameter* choice,
                             uint64_t frameCount, const NModel::MCompositionFrame* current)
 {
+    // A composition without frames has the range (0, 0): (1, 0) would start after its end.
     const double frames = static_cast<double>(frameCount);
-    range.setBoundariesValue(NCore::Point2D{1, frames});
-    range.setDefaultValue(NCore::Point2D{1, frames});
+    const NCore::Point2D all = frameCount > 0 ? NCore::Point2D{1, frames} : NCore::Point2D{0, 0};
+    range.setBoundariesValue(all);
+    range.setDefaultValue(all);
     if (!choice)
         return;
     switch (choice->getCurrentIndex()) {
     case PageRangeAll:
-        range.setValue(NCore::Point2D{1, frames});
+        range.setValue(all);
         range.setIsEnabledValue(false);
         break;
     case PageRangeCurrent: {

@@ -11,6 +11,7 @@
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
 #include "Model/MProcessComposition.h"
@@ -207,6 +208,7 @@ bool CSaveCompositionFrames::initialize()
     if (const auto workers = getProcessingThreads())
         workers->setIsSerializable(false);
     NImage::listOnTarget(*this);
+    updatePageRange();
     return true;
 }
 
@@ -230,7 +232,9 @@ std::string CSaveCompositionFrames::getDefaultOutputDir() const
 std::string CSaveCompositionFrames::getResolvedOutputDir() const
 {
     const auto dir = getOutputDir();
-    const std::string value = dir ? dir->getAbsoluteValue() : std::string();
+    std::string value = dir ? dir->getAbsoluteValue() : std::string();
+    if (value.empty())
+        value = getDefaultOutputDir();
     if (value.empty() || NCore::File::isForeignPath(value))
         return std::string();
     if (NCore::File::isAbsolute(value))
@@ -244,22 +248,61 @@ void CSaveCompositionFrames::updatePageRange()
 {
     const auto composition = getSelectedComposition();
     const auto range = getPageRange();
-    if (!composition || !range)
+    if (!composition || !range || m_updatingRange)
         return;
+    if (m_observed.lock() != composition) {
+        composition->addObserver(shared_from_this());
+        m_observed = composition;
+    }
+    // Setting the range is itself a change of the composition's tree, which comes back here.
+    m_updatingRange = true;
     const auto kind = getPageRangeType();
     const auto frame =
         kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getSelectedCompositionFrame() : nullptr;
     NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
+    m_updatingRange = false;
+}
+
+bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
+{
+    // A composition tells the command as its observer only; a copy of it (the snapshot the workers
+    // compose) may keep the observers of the original, and its changes are none of the command's.
+    if (!NModel::MDocumentComposition::Cast(source))
+        return false;
+    // Documents and assemblies that come and go change the frames; other changes leave them.
+    if (source == getSelectedComposition() &&
+        (NModel::MDocument::Cast(item) || NModel::MDocumentAssembly::Cast(item)))
+        updatePageRange();
+    return true;
+}
+
+// Told as an observer of a composition, the command has handled the change: the composition tells its own
+// owners, and the command's owners are none of its business.
+bool CSaveCompositionFrames::handleChange(const ObjectShared& source, const ObjectShared& container,
+                                          const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || CProcessComposition::handleChange(source, container, key, item);
+}
+
+bool CSaveCompositionFrames::handleInsert(const ObjectShared& source, const ObjectShared& container,
+                                          uint64_t position, const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) ||
+           CProcessComposition::handleInsert(source, container, position, key, item);
+}
+
+bool CSaveCompositionFrames::handleRemove(const ObjectShared& source, const ObjectShared& container,
+                                          const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || CProcessComposition::handleRemove(source, container, key, item);
 }
 
 bool CSaveCompositionFrames::doInitialize(const TaskShared& task)
 {
     updatePageRange();
-    const std::string folder = getDefaultOutputDir();
-    if (!folder.empty())
-        if (const auto dir = getOutputDir())
-            if (dir->getValue() != folder)
-                dir->setValue(folder);
+    // The folder offered is not written into the command: it is the project's folder or the preference
+    // of the moment, which a command stored with the project would keep after either had changed, and
+    // opening a project would change it.
     return CProcessComposition::doInitialize(task);
 }
 
