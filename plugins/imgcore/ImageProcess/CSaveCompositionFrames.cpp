@@ -265,15 +265,10 @@ void CSaveCompositionFrames::updatePageRange()
 
 bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
 {
-    // A composition tells the command as its observer only; a copy of it (the snapshot the workers
-    // compose) may keep the observers of the original, and its changes are none of the command's.
-    if (!NModel::MDocumentComposition::Cast(source))
-        return false;
-    // Documents and assemblies that come and go change the frames; other changes leave them.
-    if (source == getSelectedComposition() &&
-        (NModel::MDocument::Cast(item) || NModel::MDocumentAssembly::Cast(item)))
+    const auto change = NImage::classifyCompositionChange(source, item, getSelectedComposition());
+    if (change == NImage::CompositionChange::FramesOfTarget)
         updatePageRange();
-    return true;
+    return change != NImage::CompositionChange::NotFromComposition;
 }
 
 // Told as an observer of a composition, the command has handled the change: the composition tells its own

@@ -207,12 +207,52 @@ void CAbstractPrintImageComposition::updatePageRange()
 {
     const auto composition = getComposition();
     const auto range = getPageRange();
-    if (!composition || !range)
+    if (!composition || !range || m_updatingRange)
         return;
+    // The command follows its composition from here on, so the stored range always is the one the frames
+    // give and a saved project reads back as it was; a project read from a file sets the target without
+    // the command's initialize, so the update registers it.
+    if (m_observed.lock() != composition) {
+        composition->addObserver(shared_from_this());
+        m_observed = composition;
+    }
+    // Setting the range is itself a change of the composition's tree, which comes back here.
+    m_updatingRange = true;
     const auto kind = getPageRangeType();
     const auto frame =
         kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getCurrentCompositionFrame() : nullptr;
     NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
+    m_updatingRange = false;
+}
+
+bool CAbstractPrintImageComposition::followFrames(const ObjectShared& source, const ObjectShared& item)
+{
+    const auto change = NImage::classifyCompositionChange(source, item, getComposition());
+    if (change == NImage::CompositionChange::FramesOfTarget)
+        updatePageRange();
+    return change != NImage::CompositionChange::NotFromComposition;
+}
+
+// Told as an observer of a composition, the command has handled the change: the composition tells its own
+// owners, and the command's owners are none of its business.
+bool CAbstractPrintImageComposition::handleChange(const ObjectShared& source, const ObjectShared& container,
+                                                  const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || NCommand::MModelCommand::handleChange(source, container, key, item);
+}
+
+bool CAbstractPrintImageComposition::handleInsert(const ObjectShared& source, const ObjectShared& container,
+                                                  uint64_t position, const std::string& key,
+                                                  const ObjectShared& item)
+{
+    return followFrames(source, item) ||
+           NCommand::MModelCommand::handleInsert(source, container, position, key, item);
+}
+
+bool CAbstractPrintImageComposition::handleRemove(const ObjectShared& source, const ObjectShared& container,
+                                                  const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || NCommand::MModelCommand::handleRemove(source, container, key, item);
 }
 
 bool CAbstractPrintImageComposition::selectPages(const TaskShared& task, Pages& pages)

@@ -74,6 +74,7 @@ class CAbstractPrintImageComposition : public NCommand::MModelCommand
                  bool MarginsRefused = false;)
 
 public:
+    using ObjectShared = std::shared_ptr<NReflection::MObject>;
     CAbstractPrintImageComposition_MEMBERS(ZAVREK_FIELD_DECL, CAbstractPrintImageComposition)
 
         // The first and last page to print, 1-based, as the page range selects them.
@@ -136,6 +137,12 @@ protected:
     // Sets the printer up and prints the pages, then frees the printer; false when nothing was printed.
     bool doExecute(const TaskShared& task) override;
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+    bool handleChange(const ObjectShared& source, const ObjectShared& container, const std::string& key,
+                      const ObjectShared& item) override;
+    bool handleInsert(const ObjectShared& source, const ObjectShared& container, uint64_t position,
+                      const std::string& key, const ObjectShared& item) override;
+    bool handleRemove(const ObjectShared& source, const ObjectShared& container, const std::string& key,
+                      const ObjectShared& item) override;
 
 private:
     // The width and height of the frame's picture (its first image document frame at full size); false
@@ -144,6 +151,13 @@ private:
                         double& height);
     // The printable width and height in device pixels.
     void printableSize(double& width, double& height) const;
+    // Whether the change is one a composition tells its observers of; for the target's the range then
+    // follows the frames.
+    bool followFrames(const ObjectShared& source, const ObjectShared& item);
+
+    // The composition whose changes the command is told of.
+    std::weak_ptr<NReflection::MObject> m_observed;
+    bool m_updatingRange = false;
 };
 
 } // namespace NProcess

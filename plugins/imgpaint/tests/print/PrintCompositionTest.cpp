@@ -403,6 +403,21 @@ TEST_F(PrintComposition, ThePageRangeFollowsTheCompositionAndTheChoiceOfPages)
     }
 }
 
+TEST_F(PrintComposition, TheStoredRangeFollowsFramesThatComeAndGoAfterTheCommandWasMade)
+{
+    // A project saves its commands: a range set up for an empty composition must not stay (0, 0) once
+    // pictures come in, or the project would read back otherwise than it was saved.
+    const auto pdf = command<CPrintFileImageComposition>();
+    const auto range = pdf->getPageRange();
+    pdf->updatePageRange();
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{0, 0}));
+    EXPECT_EQ(range->getBoundariesValue(), (NCore::Point2D{0, 0}));
+    importFrames({{8, 8}, {8, 8}, {8, 8}});
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{1, 3}));
+    EXPECT_EQ(range->getBoundariesValue(), (NCore::Point2D{1, 3}));
+    EXPECT_EQ(range->getDefaultValue(), (NCore::Point2D{1, 3}));
+}
+
 TEST_F(PrintComposition, MarginsAndOrientationGoToThePrinterAndBack)
 {
     importFrames({{8, 8}});
