@@ -125,7 +125,7 @@ bool PaintContextItems::storeDrawingImage(const TaskShared& task)
 {
     const QImage* drawing = getContextDrawingImage(task);
     const auto frame = getContextImage(task);
-    return drawing && frame && qImageToImage(*drawing, frame);
+    return drawing && frame && qImageIntoImage(*drawing, frame);
 }
 
 } // namespace NImage
