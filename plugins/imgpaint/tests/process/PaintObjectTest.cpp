@@ -22,16 +22,6 @@ using Items = NImage::PaintContextItems;
 
 namespace {
 
-// The colour of the frame's pixel, 0 to 255 in each of its channels.
-std::vector<float> at(const MImage::Shared& image, int x, int y)
-{
-    std::vector<float> values;
-    const auto& pixels = pixelsOf(image);
-    for (int c = 0; c < pixels.spectrum(); ++c)
-        values.push_back(pixels(x, y, 0, c));
-    return values;
-}
-
 const std::vector<float> kWhite4{255, 255, 255, 255};
 const std::vector<float> kRed4{255, 0, 0, 255};
 
