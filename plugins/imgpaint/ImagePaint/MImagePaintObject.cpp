@@ -637,6 +637,11 @@ bool MImagePaintObject::doParameterChanged(const ParameterShared& parameter, con
 {
     if (!parameter || !parameter->getRunnable())
         return false;
+    // Reactions run on the thread that edits the object, with the editor's context: where that context
+    // shows the object's document, the ranges of the placement follow its canvas and the object's size.
+    const QSizeF canvas = getCanvasSize(context);
+    if (canvas.width() > 0.0 && canvas.height() > 0.0)
+        updateBoundaries(canvas);
     const auto blend = getBlend();
     const auto overlay = getOverlay();
     if (blend && overlay && parameter == overlay)

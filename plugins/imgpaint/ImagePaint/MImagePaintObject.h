@@ -119,7 +119,8 @@ protected:
     bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
     // An overlay object is drawn with the plain mode whatever "Blend" says, so "Blend" is offered only
-    // while "Overlay" is off.
+    // while "Overlay" is off. With a context that shows the object's document (an editor's, or the
+    // document's own when the object joins it) the placement's ranges are brought up to date.
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:

@@ -229,7 +229,8 @@ TEST(LayerFilter, TheMaskImageIsTheCanvasWithFourChannelsAndIsMadeOncePerRun)
     ASSERT_TRUE(box->getContextMaskImage(task, mask, maskQt, true));
     ASSERT_TRUE(mask && maskQt);
     EXPECT_EQ(pixelsOf(mask).spectrum(), 4) << "a three-channel canvas gives a mask with alpha";
-    EXPECT_EQ(std::make_pair(mask->getWidth(), mask->getHeight()), std::make_pair(uint64_t{12}, uint64_t{10}));
+    EXPECT_EQ(std::make_pair(mask->getWidth(), mask->getHeight()),
+              std::make_pair(uint64_t{12}, uint64_t{10}));
     // The layer is at the object's corner (4, 4), 4 x 2, and the rest is transparent.
     EXPECT_EQ(opaqueRect(*maskQt), QRect(QPoint(4, 4), QPoint(7, 5)));
     EXPECT_EQ(at(mask, 4, 4), kRed);
@@ -295,13 +296,14 @@ TEST(QImageConversion, ABufferGetsTheChannelsThePictureNeedsAndKeepsItselfWhenIt
         const float* before = c.channels ? buffer->getPixels() : nullptr;
         ASSERT_TRUE(qImageToImage(picture, buffer));
         EXPECT_EQ(pixelsOf(buffer).spectrum(), c.expectedChannels);
-        EXPECT_EQ(std::make_pair(buffer->getWidth(), buffer->getHeight()), std::make_pair(uint64_t{6}, uint64_t{3}));
+        EXPECT_EQ(std::make_pair(buffer->getWidth(), buffer->getHeight()),
+                  std::make_pair(uint64_t{6}, uint64_t{3}));
         if (c.sameBuffer)
             EXPECT_EQ(buffer->getPixels(), before) << "not made anew";
-        const std::vector<float> expected =
-            c.format == QImage::Format_ARGB32 ? std::vector<float>{10, 20, 30, 40}
-                                              : (c.expectedChannels == 4 ? std::vector<float>{10, 20, 30, 7}
-                                                                         : std::vector<float>{10, 20, 30});
+        const std::vector<float> expected = c.format == QImage::Format_ARGB32
+                                                ? std::vector<float>{10, 20, 30, 40}
+                                                : (c.expectedChannels == 4 ? std::vector<float>{10, 20, 30, 7}
+                                                                           : std::vector<float>{10, 20, 30});
         EXPECT_EQ(at(buffer, 5, 2), expected) << "an alpha plane the picture has none for is kept";
     }
     EXPECT_FALSE(qImageToImage(QImage(), MImage::Create()));
