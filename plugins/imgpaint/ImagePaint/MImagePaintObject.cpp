@@ -453,16 +453,79 @@ bool MImagePaintObject::runPaintFilters(QPainter* painter, const QSizeF& size, f
     return true;
 }
 
-bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared&,
-                                          QImage* layerQt, const TaskShared&)
+bool MImagePaintObject::getContextMaskImage(const TaskShared& task, ImageShared& mask, QImage*& maskQt,
+                                            bool create)
 {
-    if (!layerQt || layerQt->isNull())
+    if (!task || !task->getContext())
         return false;
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(topLeft, *layerQt);
-    painter.restore();
-    return true;
+    mask = Items::getContextMaskImage(task);
+    if (QImage* held = Items::getContextMaskQtImage(task))
+        maskQt = held;
+    if (mask)
+        return true;
+    return create && createMaskImage(task, mask, maskQt, 0, 0);
+}
+
+bool MImagePaintObject::createMaskImage(const TaskShared& task, ImageShared& mask, QImage*& maskQt, int dx,
+                                        int dy)
+{
+    if (!task || !task->getContext())
+        return false;
+    const ImageShared canvas = getOutputImage(task);
+    if (!canvas || !canvas->getImage() || canvas->getWidth() == 0 || canvas->getHeight() == 0) {
+        mask = nullptr;
+        return false;
+    }
+    mask = NMedia::MImage::Create(static_cast<int>(canvas->getWidth()), static_cast<int>(canvas->getHeight()),
+                                  static_cast<unsigned>(canvas->getDepth()),
+                                  static_cast<unsigned>(canvas->getSpectrum()));
+    auto qimage = std::make_unique<QImage>(static_cast<int>(canvas->getWidth()),
+                                           static_cast<int>(canvas->getHeight()), QImage::Format_ARGB32);
+    if (qimage->isNull()) {
+        mask = nullptr;
+        return false;
+    }
+    qimage->fill(QColor(0, 0, 0, 0));
+    maskQt = qimage.get();
+    if (!Items::setContextMaskImage(task, mask, std::move(qimage)))
+        return false;
+    {
+        QPainter painter(maskQt);
+        setRenderHints(painter);
+        painter.translate(getPlacement(task).topLeft() + QPointF(dx, dy));
+        // The layer is placed as the object draws it; a preview turns it too.
+        const auto rotate = getRotate();
+        if (const QImage* layerQt = Items::getContextLayerQtImage(task); layerQt && !layerQt->isNull())
+            drawRotatedImage(painter, *layerQt,
+                             wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0));
+    }
+    return qImageToImage(*maskQt, mask);
+}
+
+bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
+                                          QImage*, const TaskShared& task)
+{
+    ImageShared mask;
+    QImage* maskQt = nullptr;
+    if (!getContextMaskImage(task, mask, maskQt, true))
+        return false;
+    // The count is read before every step: a filter may change the sequence it stands in.
+    const auto sequence = getSubOperations();
+    for (uint64_t index = 0; mask && sequence && index < sequence->getOperationCount(); ++index) {
+        const auto operation = sequence->getOperation(index);
+        if (operation && isSubOperationOf(SubKind::Layer, operation, task))
+            (void)applySubOperation(mask, operation, task);
+    }
+    // A filter that left no picture, or one of another size, leaves nothing to draw.
+    if (maskQt && mask && imageToQImage(mask, *maskQt)) {
+        const QRect visible = opaqueRect(*maskQt);
+        if (!visible.isNull()) {
+            painter.translate(-topLeft);
+            painter.drawImage(visible, *maskQt, visible);
+            painter.translate(topLeft);
+        }
+    }
+    return layer != nullptr;
 }
 
 double MImagePaintObject::contentMargin(const TaskShared&)
@@ -547,6 +610,10 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
         const uint64_t halfHeight = layer ? layer->getHeight() / 2 : 0;
         const QPointF position(centre.x() - static_cast<double>(halfWidth),
                                centre.y() - static_cast<double>(halfHeight));
+        // The mask is made from the layer's Qt image: it shows the layer as its filters left it, as in
+        // the normal pass.
+        if (layer && layerQt)
+            (void)imageToQImage(layer, *layerQt);
         (void)paintLayerFilters(*painter, position, layer, layerQt, task);
         painter->restore();
     }
@@ -597,6 +664,11 @@ bool MImagePaintObject::doParameterChanged(const ParameterShared& parameter, con
 {
     if (!parameter || !parameter->getRunnable())
         return false;
+    // Reactions run on the thread that edits the object, with the editor's context: where that context
+    // shows the object's document, the ranges of the placement follow its canvas and the object's size.
+    const QSizeF canvas = getCanvasSize(context);
+    if (canvas.width() > 0.0 && canvas.height() > 0.0)
+        updateBoundaries(canvas);
     const auto blend = getBlend();
     const auto overlay = getOverlay();
     if (blend && overlay && parameter == overlay)

@@ -378,7 +378,7 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
     if (!painted && !cut)
         return false;
     addOpaqueAlpha(image);
-    return qImageToImage(copy, image);
+    return qImageIntoImage(copy, image);
 }
 
 bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image)
@@ -392,7 +392,7 @@ bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::M
     if (!cut)
         return true;
     addOpaqueAlpha(image);
-    return qImageToImage(copy, image);
+    return qImageIntoImage(copy, image);
 }
 
 bool MImageShapeBorder::doParameterChanged(const ParameterShared&, const ContextShared&)

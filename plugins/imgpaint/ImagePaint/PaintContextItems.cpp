@@ -160,9 +160,10 @@ bool PaintContextItems::storeDrawingImage(const TaskShared& task)
     const auto frame = getContextImage(task);
     if (!drawing || !frame)
         return false;
+    // Written into the frame's own channels: a drawing never adds an alpha channel to a frame.
     const QRect* region = getContextDrawingRegion(task);
     if (!region)
-        return qImageToImage(*drawing, frame);
+        return qImageIntoImage(*drawing, frame);
     return qImageToImage(*drawing, frame, *region) && roundOutside(frame, *region);
 }
 

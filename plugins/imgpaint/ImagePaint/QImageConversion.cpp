@@ -2,6 +2,8 @@
 
 #include "Media/ImageToolkit.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -14,32 +16,27 @@ namespace {
 
 using NMedia::ToolkitImage;
 
-// Rounded half away from zero and clamped to 0..255, as a whole float; NaN gives 0. The difference from
-// the truncation is exact, so halves round as lround does.
-inline float roundedByte(float value)
+// Clamped to 0..255 and truncated, as a whole float; NaN gives 0.
+inline float wholeByte(float value)
 {
     // NaN fails the comparison and becomes 0.
     const float low = value > 0.0f ? value : 0.0f;
     const float clamped = low < 255.0f ? low : 255.0f;
-    const float whole = static_cast<float>(static_cast<int>(clamped));
-    return clamped - whole >= 0.5f ? whole + 1.0f : whole;
+    return static_cast<float>(static_cast<int>(clamped));
 }
 
 inline uint32_t byteOf(float value)
 {
-    return static_cast<uint32_t>(roundedByte(value));
+    return static_cast<uint32_t>(wholeByte(value));
 }
 
 #if defined(__SSE2__)
-// Four values at once, exactly as roundedByte: the frames are large and every painted object converts one.
-inline __m128 roundedBytes(__m128 values)
+// Four values at once, exactly as wholeByte: the frames are large and every painted object converts one.
+inline __m128 wholeBytes(__m128 values)
 {
     // The maximum answers its second operand when the first is NaN.
     const __m128 clamped = _mm_min_ps(_mm_max_ps(values, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-    const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(clamped));
-    const __m128 up =
-        _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(clamped, whole), _mm_set1_ps(0.5f)), _mm_set1_ps(1.0f));
-    return _mm_add_ps(whole, up);
+    return _mm_cvtepi32_ps(_mm_cvttps_epi32(clamped));
 }
 #endif
 
@@ -68,10 +65,10 @@ void rowToQt(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi32(255);
     for (; x + 4 <= x1; x += 4) {
-        const __m128i r = _mm_cvttps_epi32(roundedBytes(_mm_loadu_ps(red + x)));
-        const __m128i g = _mm_cvttps_epi32(roundedBytes(_mm_loadu_ps(green + x)));
-        const __m128i b = _mm_cvttps_epi32(roundedBytes(_mm_loadu_ps(blue + x)));
-        const __m128i a = alpha ? _mm_cvttps_epi32(roundedBytes(_mm_loadu_ps(alpha + x))) : opaque;
+        const __m128i r = _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(red + x)));
+        const __m128i g = _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(green + x)));
+        const __m128i b = _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(blue + x)));
+        const __m128i a = alpha ? _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(alpha + x))) : opaque;
         const __m128i pixel = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(r, 16)),
                                            _mm_or_si128(_mm_slli_epi32(g, 8), b));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), pixel);
@@ -119,15 +116,15 @@ void roundRun(float* value, int count)
 #if defined(__SSE2__)
     for (; x + 4 <= count; x += 4) {
         const __m128 original = _mm_loadu_ps(value + x);
-        const __m128 rounded = roundedBytes(original);
-        // Compared bit for bit, so that NaN and -0 are replaced as the scalar rounding replaces them.
+        const __m128 rounded = wholeBytes(original);
+        // Compared bit for bit, so that NaN and -0 are replaced as the scalar conversion replaces them.
         const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(rounded), _mm_castps_si128(original));
         if (_mm_movemask_epi8(same) != 0xFFFF)
             _mm_storeu_ps(value + x, rounded);
     }
 #endif
     for (; x < count; ++x)
-        value[x] = roundedByte(value[x]);
+        value[x] = wholeByte(value[x]);
 }
 
 void roundRow(const ChannelLayout& layout, int y, int x0, int x1, ToolkitImage& pixels)
@@ -141,23 +138,76 @@ void roundRow(const ChannelLayout& layout, int y, int x0, int x1, ToolkitImage& 
         roundRun(pixels.data(x0, y, 0, layout.alpha), x1 - x0);
 }
 
+// The Qt image in 32-bit pixels, keeping whether it has alpha.
+QImage wordImage(const QImage& qimage)
+{
+    if (qimage.depth() == 32)
+        return qimage;
+    return qimage.convertToFormat(qimage.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
 } // namespace
+
+void qImageToPixels(const QImage& qimage, float* pixels, bool withAlpha)
+{
+    const int width = qimage.width();
+    const int height = qimage.height();
+    const size_t plane = static_cast<size_t>(width) * static_cast<size_t>(height);
+    float* red = pixels;
+    float* green = pixels + plane;
+    float* blue = pixels + 2 * plane;
+    float* alpha = withAlpha ? pixels + 3 * plane : nullptr;
+    const auto copy = [&](size_t at, uint32_t word) {
+        red[at] = static_cast<float>((word >> 16) & 0xFFu);
+        green[at] = static_cast<float>((word >> 8) & 0xFFu);
+        blue[at] = static_cast<float>(word & 0xFFu);
+        if (alpha)
+            alpha[at] = static_cast<float>(word >> 24);
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(qimage.constScanLine(y));
+        const size_t start = static_cast<size_t>(y) * static_cast<size_t>(width);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            copy(start + x, row[x]);
+            copy(start + x + 1, row[x + 1]);
+            copy(start + x + 2, row[x + 2]);
+            copy(start + x + 3, row[x + 3]);
+        }
+        for (; x < width; ++x)
+            copy(start + x, row[x]);
+    }
+}
 
 bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image)
 {
     if (!image || qimage.isNull())
         return false;
-    const int width = qimage.width();
-    const int height = qimage.height();
-    const bool alpha = qimage.hasAlphaChannel();
-    auto* pixels = static_cast<ToolkitImage*>(image->getImage());
-    if (!pixels || pixels->width() != width || pixels->height() != height) {
-        image->initialize(width, height, 1, alpha ? 4u : 3u);
-        pixels = static_cast<ToolkitImage*>(image->getImage());
-        if (!pixels)
-            return false;
-    }
-    return qImageToImage(qimage, image, QRect(0, 0, width, height));
+    const QImage source = wordImage(qimage);
+    const int width = source.width();
+    const int height = source.height();
+    const bool withAlpha = qimage.hasAlphaChannel();
+    const int needed = withAlpha ? 4 : 3;
+    const auto* pixels = static_cast<const ToolkitImage*>(image->getImage());
+    // The pixel loop addresses the planes of a flat buffer.
+    if (!pixels || pixels->width() != width || pixels->height() != height || pixels->depth() != 1 ||
+        pixels->spectrum() < needed)
+        image->initialize(width, height, 1, static_cast<unsigned>(needed));
+    if (!image->getImage())
+        return false;
+    qImageToPixels(source, image->getPixels(), withAlpha);
+    return true;
+}
+
+bool qImageIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image)
+{
+    if (!image || qimage.isNull())
+        return false;
+    const auto* pixels = static_cast<const ToolkitImage*>(image->getImage());
+    if (!pixels || pixels->width() != qimage.width() || pixels->height() != qimage.height() ||
+        pixels->depth() != 1)
+        return qImageToImage(qimage, image);
+    return qImageToImage(qimage, image, qimage.rect());
 }
 
 bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region)
@@ -166,15 +216,41 @@ bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image, co
     if (!pixels || qimage.isNull() || pixels->width() != qimage.width() ||
         pixels->height() != qimage.height())
         return false;
-    const QImage source =
-        qimage.format() == QImage::Format_ARGB32 ? qimage : qimage.convertToFormat(QImage::Format_ARGB32);
+    const QImage source = wordImage(qimage);
     const QRect inside = region & source.rect();
     const ChannelLayout layout = layoutOf(*pixels);
-    const bool alpha = source.hasAlphaChannel();
+    const bool alpha = qimage.hasAlphaChannel();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         rowFromQt(reinterpret_cast<const QRgb*>(source.constScanLine(y)), alpha, layout, y, inside.left(),
                   inside.right() + 1, *pixels);
     return true;
+}
+
+QRect opaqueRect(const QImage& qimage)
+{
+    if (qimage.isNull())
+        return QRect();
+    const QImage source = wordImage(qimage);
+    const int width = source.width();
+    const int height = source.height();
+    int left = width;
+    int top = height;
+    int right = 0;
+    int bottom = 0;
+    bool any = false;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) == 0)
+                continue;
+            any = true;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return any ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
 
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage)

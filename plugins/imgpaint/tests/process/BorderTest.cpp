@@ -19,9 +19,7 @@
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
-#include "Process/MProcess.h"
 #include "Process/MTaskController.h"
-#include "Process/MTaskProcessor.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
@@ -34,41 +32,13 @@
 
 #include <QDir>
 
-#include <chrono>
 #include <cmath>
-#include <mutex>
-#include <thread>
 
 using namespace NImage;
 using namespace PaintTest;
 using NProcess::MOperation;
 
 namespace {
-
-// Hands the tasks of its queue to the engine's worker.
-class BorderQueue : public NProcess::MProcess
-{
-    ZAVREK_CLASS(BorderQueue, NProcess::MProcess, ZAVREK_NO_FIELDS)
-
-public:
-    std::vector<NProcess::MTask::Shared> queue;
-    TaskShared nextTask() override
-    {
-        std::lock_guard<std::mutex> lock(getMutex());
-        if (queue.empty())
-            return nullptr;
-        auto task = queue.front();
-        queue.erase(queue.begin());
-        return task;
-    }
-    bool drained()
-    {
-        std::lock_guard<std::mutex> lock(getMutex());
-        return queue.empty();
-    }
-};
-
-ZAVREK_DEFINE_CLASS(BorderQueue, "MProcess", ZAVREK_NO_FIELDS)
 
 // A document whose operation sequence holds the borders, and a frame of it.
 struct BorderDocument
@@ -101,20 +71,8 @@ struct BorderDocument
     // Runs the frame's task on a worker of the task engine; the picture the task leaves.
     MImage::Shared render(const MImage::Shared& image, bool preview = false, uint64_t pass = 0) const
     {
-        auto queue = BorderQueue::Create();
         const auto made = task(image, preview, pass);
-        queue->queue.push_back(made);
-        auto worker = NProcess::MTaskProcessor::Create();
-        EXPECT_TRUE(worker->tryReserve());
-        worker->attach(queue);
-        EXPECT_TRUE(worker->startThread());
-        EXPECT_TRUE(worker->postStart());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((!queue->drained() || worker->getIsProcessing()) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        worker->postTerminate();
-        EXPECT_TRUE(worker->joinThread(20000));
+        runOnEngine(made);
         EXPECT_TRUE(made->getErrorsValue().empty());
         const auto output = MImage::Cast(made->getOutputObject());
         return output && output->getImage() ? output : image;
@@ -136,15 +94,6 @@ MImage::Shared picture(int width, int height, int channels = 4)
             }
         }
     return image;
-}
-
-std::vector<float> at(const MImage::Shared& image, int x, int y)
-{
-    const auto& pixels = pixelsOf(image);
-    std::vector<float> values;
-    for (int c = 0; c < pixels.spectrum(); ++c)
-        values.push_back(pixels(x, y, 0, c));
-    return values;
 }
 
 float alphaAt(const MImage::Shared& image, int x, int y)

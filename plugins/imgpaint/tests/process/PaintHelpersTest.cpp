@@ -130,14 +130,14 @@ TEST(DrawRotatedImage, TurnsAboutTheImageCentreUnlessTheAngleIsNearlyZero)
     EXPECT_EQ(qAlpha(upright.pixel(200, 40)), 0);
 }
 
-TEST(QImageConversion, BuffersBecomeBytesRoundedAndClampedInEveryChannelCount)
+TEST(QImageConversion, BuffersBecomeBytesTruncatedAndClampedInEveryChannelCount)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
-    // Value, byte: halves round away from zero, what lies outside 0..255 or is no number is clamped.
+    // Value, byte: fractions are cut off, what lies outside 0..255 or is no number is clamped.
     const std::pair<float, int> values[] = {
-        {-3.0f, 0},    {nan, 0},          {0.0f, 0},      {0.49999997f, 0}, {0.5f, 1},        {1.5f, 2},
-        {2.5f, 3},     {127.49999f, 127}, {127.5f, 128},  {254.5f, 255},    {254.4999f, 254}, {255.0f, 255},
+        {-3.0f, 0},    {nan, 0},          {0.0f, 0},      {0.49999997f, 0}, {0.5f, 0},        {1.5f, 1},
+        {2.5f, 2},     {127.49999f, 127}, {127.5f, 127},  {254.5f, 254},    {254.9999f, 254}, {255.0f, 255},
         {300.0f, 255}, {infinity, 255},   {-infinity, 0}, {1e-30f, 0},
     };
     const int count = static_cast<int>(std::size(values));
@@ -164,7 +164,7 @@ TEST(QImageConversion, BuffersBecomeBytesRoundedAndClampedInEveryChannelCount)
         }
         // And back: colour, grey as the mean, alpha where the buffer has a channel for it.
         const auto back = PaintTest::makeImage(count, 2, channels, -1.0f);
-        ASSERT_TRUE(qImageToImage(qimage, back));
+        ASSERT_TRUE(qImageIntoImage(qimage, back));
         for (int x = 0; x < count; ++x)
             for (int c = 0; c < channels; ++c) {
                 const QRgb pixel = qimage.pixel(x, 1);
@@ -179,7 +179,7 @@ TEST(QImageConversion, BuffersBecomeBytesRoundedAndClampedInEveryChannelCount)
                 EXPECT_EQ(PaintTest::pixelsOf(back)(x, 1, 0, c), expected) << x << "," << c;
             }
     }
-    // Rounding in place leaves what a trip through a Qt image leaves, to the bit, in every channel count;
+    // Cutting in place leaves what a trip through a Qt image leaves, to the bit, in every channel count;
     // inside the region the values stay as they were.
     for (const int channels : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE(channels);
@@ -191,7 +191,7 @@ TEST(QImageConversion, BuffersBecomeBytesRoundedAndClampedInEveryChannelCount)
         PaintTest::pixelsOf(rounded) = pixels;
         QImage qimage(count, 3, QImage::Format_ARGB32);
         ASSERT_TRUE(imageToQImage(tripped, qimage));
-        ASSERT_TRUE(qImageToImage(qimage, tripped));
+        ASSERT_TRUE(qImageIntoImage(qimage, tripped));
         const QRect kept(3, 1, 6, 1);
         ASSERT_TRUE(roundOutside(rounded, kept));
         cimg_forXYC(pixels, x, y, c)

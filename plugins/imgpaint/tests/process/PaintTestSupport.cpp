@@ -2,12 +2,20 @@
 
 #include "ScratchFolder.h"
 
+#include "Process/MProcess.h"
+#include "Process/MTaskProcessor.h"
+#include "Reflection/ClassDefinition.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace PaintTest {
 
@@ -36,7 +44,53 @@ private:
 
 const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
+// Hands its one task to the engine's worker.
+class EngineQueue : public NProcess::MProcess
+{
+    ZAVREK_CLASS(EngineQueue, NProcess::MProcess, ZAVREK_NO_FIELDS)
+
+public:
+    TaskShared waiting;
+    TaskShared nextTask() override
+    {
+        std::lock_guard<std::mutex> lock(getMutex());
+        return std::exchange(waiting, nullptr);
+    }
+    bool drained()
+    {
+        std::lock_guard<std::mutex> lock(getMutex());
+        return !waiting;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(EngineQueue, "MProcess", ZAVREK_NO_FIELDS)
+
 } // namespace
+
+std::vector<float> at(const MImage::Shared& image, int x, int y)
+{
+    const auto& pixels = pixelsOf(image);
+    std::vector<float> values;
+    for (int c = 0; c < pixels.spectrum(); ++c)
+        values.push_back(pixels(x, y, 0, c));
+    return values;
+}
+
+void runOnEngine(const NProcess::MTask::Shared& task)
+{
+    auto queue = EngineQueue::Create();
+    queue->waiting = task;
+    auto worker = NProcess::MTaskProcessor::Create();
+    EXPECT_TRUE(worker->tryReserve());
+    worker->attach(queue);
+    EXPECT_TRUE(worker->startThread());
+    EXPECT_TRUE(worker->postStart());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!queue->drained() || worker->getIsProcessing()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    worker->postTerminate();
+    EXPECT_TRUE(worker->joinThread(20000));
+}
 
 NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
                                            const MImage::Shared& image, float scale, uint64_t pass)

@@ -13,6 +13,7 @@
 #include <QPen>
 
 #include <string>
+#include <vector>
 
 namespace PaintTest {
 
@@ -26,6 +27,13 @@ using NMedia::ToolkitImage;
 NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
                                            const MImage::Shared& image, float scale = 1.0f,
                                            uint64_t pass = 0);
+
+// The values of the picture's pixel, one a channel.
+std::vector<float> at(const MImage::Shared& image, int x, int y);
+
+// Runs the task on a worker of the task engine, as the program renders a frame, and waits for it (a
+// minute at most).
+void runOnEngine(const NProcess::MTask::Shared& task);
 
 // Puts the object's box with its centre at (x, y) and that width and height, in document pixels rather than
 // in percent.
