@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 namespace NTarne {
@@ -456,9 +457,16 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     if (m_propertiesPanel) {
         auto descriptor = m_propertiesPanel->getWidget();
         if (descriptor && descriptor->getType() == widgetType) {
+            const std::string current = m_propertiesPanel->getCurrentTabText();
             descriptor->setDataObject(properties);
             m_propertiesPanel->show();
             m_mainWindow->setPropertiesWidget(m_propertiesPanel.data(), title);
+            // The panel made its tabs anew for the new properties; the object editors' tab went with the
+            // old ones.
+            QTabWidget* tabs = m_propertiesPanel->tabWidget();
+            if (tabs && (!m_objectWidgetStack || tabs->indexOf(m_objectWidgetStack.data()) < 0))
+                attachObjectStack(*m_propertiesPanel);
+            (void)m_propertiesPanel->setCurrentTabByText(current);
             return;
         }
     }
@@ -477,7 +485,12 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     panel->setSelectionManager(ownSelectionManager());
     m_propertiesPanel = panel;
     m_mainWindow->setPropertiesWidget(panel, title);
+    attachObjectStack(*panel);
+    (void)panel->setCurrentTabByText(m_rememberedTab.toStdString());
+}
 
+void UiTarneModelWindow::attachObjectStack(CoreUi::UiTabWidget& panel)
+{
     if (m_objectWidgetStack)
         m_objectWidgetStack->deleteLater();
     auto* stack = new QStackedWidget();
@@ -487,9 +500,8 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     stack->addWidget(placeholder);
     connect(stack, &QObject::destroyed, this, &UiTarneModelWindow::objectWidgetStackDestroyed);
     m_objectWidgetStack = stack;
-    if (QTabWidget* tabs = panel->tabWidget())
+    if (QTabWidget* tabs = panel.tabWidget())
         tabs->insertTab(kObjectTabIndex, stack, QStringLiteral("Object"));
-    (void)panel->setCurrentTabByText(m_rememberedTab.toStdString());
 }
 
 void UiTarneModelWindow::showFrame(const MObject::Shared& item)
