@@ -15,6 +15,8 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MModel.h"
 #include "Model/MModelItem.h"
+#include "Process/MOperation.h"
+#include "ProcessUi/WOperationWidget.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectVector.h"
@@ -107,6 +109,20 @@ class TWindowOtherFrame : public NModel::MCompositionFrame
 ZAVREK_DEFINE_CLASS(TWindowOtherFrame, "MCompositionFrame", ZAVREK_NO_FIELDS,
                     showWith(type, "TWindowOtherFrameView");)
 
+// The image editor's objects come with its plug-ins, which these tests do not load: a stand-in of that
+// name, edited by a plain operation panel.
+class TWindowObjectEditor : public ProcessUi::WOperationWidget
+{
+    ZAVREK_CLASS(TWindowObjectEditor, ProcessUi::WOperationWidget, ZAVREK_NO_FIELDS)
+};
+ZAVREK_DEFINE_CLASS(TWindowObjectEditor, "WOperationWidget", ZAVREK_NO_FIELDS)
+
+class MImageObject : public NProcess::MOperation
+{
+    ZAVREK_CLASS(MImageObject, NProcess::MOperation, ZAVREK_NO_FIELDS)
+};
+ZAVREK_DEFINE_CLASS(MImageObject, "MOperation", ZAVREK_NO_FIELDS, showWith(type, "TWindowObjectEditor");)
+
 template <class Properties>
 std::shared_ptr<TWindowItem> itemWith(const std::string& name, std::initializer_list<const char*> tabs)
 {
@@ -162,6 +178,7 @@ protected:
         (void)TWindowOtherTabs::Class();
         (void)TWindowFrameView::Class();
         (void)TWindowOtherFrameView::Class();
+        (void)TWindowObjectEditor::Class();
         application = NModel::MApplication::Singleton("MTarneApplication");
         ASSERT_TRUE(application);
         ASSERT_EQ(application->getModelCount(), 0u);
@@ -301,6 +318,45 @@ TEST_F(ProjectWindows, DeselectingAnItemTakesItsPanelDownLater)
     select(harbour);
     ASSERT_TRUE(window->propertiesPanel());
     EXPECT_EQ(propertiesDockWidget(), window->propertiesPanel());
+}
+
+TEST_F(ProjectWindows, ImageObjectsGetOneEditorPageEachInTheObjectTab)
+{
+    select(itemWith<TWindowProperties>("Harbour", {"Look", "Light"}));
+    QStackedWidget* stack = window->objectWidgetStack();
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(stack->count(), 1);
+    auto label = MImageObject::Create();
+    auto arrow = MImageObject::Create();
+    auto single = [](const MObject::Shared& item) {
+        auto items = MObjectVector::Create();
+        items->addItem(item);
+        return items;
+    };
+    // With only the stack's blank page there is no editor to hide.
+    window->doItemsDeselected(container, single(label));
+    EXPECT_FALSE(stack->widget(0)->isHidden());
+
+    // Objects are selected in a container of their own: the item stays selected beside them.
+    auto objects = MObjectVector::Create();
+    ASSERT_TRUE(manager->selectItem(objects, label));
+    ASSERT_EQ(stack->count(), 2);
+    QWidget* labelPage = stack->currentWidget();
+    EXPECT_EQ(dataOf(labelPage), label);
+    ASSERT_TRUE(manager->selectItem(objects, arrow));
+    ASSERT_EQ(stack->count(), 3);
+    QWidget* arrowPage = stack->currentWidget();
+    EXPECT_EQ(dataOf(arrowPage), arrow);
+
+    // Deselecting an object hides the newest editor page; selected again, an object gets its own page
+    // back and no new one.
+    ASSERT_TRUE(manager->deselectItem(objects, label));
+    EXPECT_TRUE(arrowPage->isHidden());
+    ASSERT_TRUE(manager->selectItem(objects, label));
+    EXPECT_EQ(stack->count(), 3);
+    EXPECT_EQ(stack->currentWidget(), labelPage);
+    EXPECT_FALSE(labelPage->isHidden());
+    EXPECT_EQ(window->propertiesPanel()->isAncestorOf(stack), true);
 }
 
 TEST_F(ProjectWindows, FramesShareTheCentralViewWhileOneIsInTheContext)
