@@ -45,32 +45,31 @@ void showWith(const std::shared_ptr<MType>& type, const char* widget)
     type->setDecoration(Attribute::UIWidget, MString::Create(std::string(widget)));
 }
 
+// A type of the tests: its class, its base and what its type is given when it is made.
+#define WINDOW_TEST_TYPE(Name, Base, BaseName, ...)                                                          \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+        ZAVREK_CLASS(Name, Base, ZAVREK_NO_FIELDS)                                                           \
+    };                                                                                                       \
+    ZAVREK_DEFINE_CLASS(Name, BaseName, ZAVREK_NO_FIELDS, __VA_ARGS__)
+
 // A page of a properties row: the plain entity view.
-class TWindowPage : public MEntity
-{
-    ZAVREK_CLASS(TWindowPage, MEntity, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowPage, "MEntity", ZAVREK_NO_FIELDS, showWith(type, "WEntityWidget");)
-
-// A second kind of tab row, so that properties can need another widget type.
-class TWindowOtherTabs : public CoreUi::WTabWidget
-{
-    ZAVREK_CLASS(TWindowOtherTabs, CoreUi::WTabWidget, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowOtherTabs, "WTabWidget", ZAVREK_NO_FIELDS)
-
-class TWindowProperties : public MObjectVector
-{
-    ZAVREK_CLASS(TWindowProperties, MObjectVector, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowProperties, "MObjectVector", ZAVREK_NO_FIELDS, showWith(type, "WTabWidget");)
-
-class TWindowOtherProperties : public MObjectVector
-{
-    ZAVREK_CLASS(TWindowOtherProperties, MObjectVector, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowOtherProperties, "MObjectVector", ZAVREK_NO_FIELDS,
-                    showWith(type, "TWindowOtherTabs");)
+WINDOW_TEST_TYPE(TWindowPage, MEntity, "MEntity", showWith(type, "WEntityWidget");)
+// Two kinds of tab row and of properties, so that properties can need another widget type.
+WINDOW_TEST_TYPE(TWindowOtherTabs, CoreUi::WTabWidget, "WTabWidget", )
+WINDOW_TEST_TYPE(TWindowProperties, MObjectVector, "MObjectVector", showWith(type, "WTabWidget");)
+WINDOW_TEST_TYPE(TWindowOtherProperties, MObjectVector, "MObjectVector", showWith(type, "TWindowOtherTabs");)
+// Two kinds of frame view and of frame, so that frames can need another central widget.
+WINDOW_TEST_TYPE(TWindowFrameView, CoreUi::WWidget, "WWidget", )
+WINDOW_TEST_TYPE(TWindowOtherFrameView, CoreUi::WWidget, "WWidget", )
+WINDOW_TEST_TYPE(TWindowFrame, NModel::MCompositionFrame, "MCompositionFrame",
+                 showWith(type, "TWindowFrameView");)
+WINDOW_TEST_TYPE(TWindowOtherFrame, NModel::MCompositionFrame, "MCompositionFrame",
+                 showWith(type, "TWindowOtherFrameView");)
+// The image editor's objects come with its plug-ins, which these tests do not load: a stand-in of that
+// name, edited by a plain operation panel.
+WINDOW_TEST_TYPE(TWindowObjectEditor, ProcessUi::WOperationWidget, "WOperationWidget", )
+WINDOW_TEST_TYPE(MImageObject, NProcess::MOperation, "MOperation", showWith(type, "TWindowObjectEditor");)
 
 // An item of the project whose properties are given to it.
 class TWindowItem : public NModel::MModelItem
@@ -82,46 +81,6 @@ public:
     std::shared_ptr<MObjectVector> shown;
 };
 ZAVREK_DEFINE_CLASS(TWindowItem, "MModelItem", ZAVREK_NO_FIELDS)
-
-// Two kinds of frame view, so that frames can need another central widget.
-class TWindowFrameView : public CoreUi::WWidget
-{
-    ZAVREK_CLASS(TWindowFrameView, CoreUi::WWidget, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowFrameView, "WWidget", ZAVREK_NO_FIELDS)
-
-class TWindowOtherFrameView : public CoreUi::WWidget
-{
-    ZAVREK_CLASS(TWindowOtherFrameView, CoreUi::WWidget, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowOtherFrameView, "WWidget", ZAVREK_NO_FIELDS)
-
-class TWindowFrame : public NModel::MCompositionFrame
-{
-    ZAVREK_CLASS(TWindowFrame, NModel::MCompositionFrame, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowFrame, "MCompositionFrame", ZAVREK_NO_FIELDS, showWith(type, "TWindowFrameView");)
-
-class TWindowOtherFrame : public NModel::MCompositionFrame
-{
-    ZAVREK_CLASS(TWindowOtherFrame, NModel::MCompositionFrame, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowOtherFrame, "MCompositionFrame", ZAVREK_NO_FIELDS,
-                    showWith(type, "TWindowOtherFrameView");)
-
-// The image editor's objects come with its plug-ins, which these tests do not load: a stand-in of that
-// name, edited by a plain operation panel.
-class TWindowObjectEditor : public ProcessUi::WOperationWidget
-{
-    ZAVREK_CLASS(TWindowObjectEditor, ProcessUi::WOperationWidget, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(TWindowObjectEditor, "WOperationWidget", ZAVREK_NO_FIELDS)
-
-class MImageObject : public NProcess::MOperation
-{
-    ZAVREK_CLASS(MImageObject, NProcess::MOperation, ZAVREK_NO_FIELDS)
-};
-ZAVREK_DEFINE_CLASS(MImageObject, "MOperation", ZAVREK_NO_FIELDS, showWith(type, "TWindowObjectEditor");)
 
 template <class Properties>
 std::shared_ptr<TWindowItem> itemWith(const std::string& name, std::initializer_list<const char*> tabs)
