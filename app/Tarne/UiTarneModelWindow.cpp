@@ -168,10 +168,12 @@ bool UiTarneModelWindow::resetState()
     }
     discard(m_librariesPanel.data());
     discard(m_propertiesPanel.data());
+    discard(m_plainProperties.data());
     discard(m_contentPanel.data());
     discard(m_centralWidget.data());
     m_librariesPanel = nullptr;
     m_propertiesPanel = nullptr;
+    m_plainProperties = nullptr;
     m_contentPanel = nullptr;
     m_centralWidget = nullptr;
     if (m_fileMenu) {
@@ -434,6 +436,12 @@ void UiTarneModelWindow::doItemsSelected(const MObject::Shared&, const MObject::
 
 void UiTarneModelWindow::discardPropertiesPanel()
 {
+    if (m_plainProperties) {
+        if (m_mainWindow && m_mainWindow->propertiesDock()->widget() == m_plainProperties.data())
+            m_mainWindow->setPropertiesWidget(nullptr, QString());
+        discard(m_plainProperties.data());
+        m_plainProperties = nullptr;
+    }
     if (!m_propertiesPanel)
         return;
     m_rememberedTab = QString::fromStdString(m_propertiesPanel->getCurrentTabText());
@@ -478,6 +486,7 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
         if (created) {
             if (auto* widget = qobject_cast<CoreUi::UiWidget*>(created))
                 widget->setSelectionManager(ownSelectionManager());
+            m_plainProperties = created;
             m_mainWindow->setPropertiesWidget(created, title);
         }
         return;

@@ -88,6 +88,8 @@ private:
     std::shared_ptr<CoreUi::WProgressBar> m_progressBar;
     QPointer<QWidget> m_librariesPanel;
     QPointer<CoreUi::UiTabWidget> m_propertiesPanel;
+    // Properties shown by a widget that is not a tab row: it holds no object editors.
+    QPointer<QWidget> m_plainProperties;
     QPointer<QWidget> m_contentPanel;
     QPointer<QWidget> m_centralWidget;
     QPointer<QStackedWidget> m_objectWidgetStack;

@@ -59,6 +59,8 @@ WINDOW_TEST_TYPE(TWindowPage, MEntity, "MEntity", showWith(type, "WEntityWidget"
 WINDOW_TEST_TYPE(TWindowOtherTabs, CoreUi::WTabWidget, "WTabWidget", )
 WINDOW_TEST_TYPE(TWindowProperties, MObjectVector, "MObjectVector", showWith(type, "WTabWidget");)
 WINDOW_TEST_TYPE(TWindowOtherProperties, MObjectVector, "MObjectVector", showWith(type, "TWindowOtherTabs");)
+// Properties shown by a widget that is no tab row.
+WINDOW_TEST_TYPE(TWindowPlainProperties, MObjectVector, "MObjectVector", showWith(type, "TWindowFrameView");)
 // Two kinds of frame view and of frame, so that frames can need another central widget.
 WINDOW_TEST_TYPE(TWindowFrameView, CoreUi::WWidget, "WWidget", )
 WINDOW_TEST_TYPE(TWindowOtherFrameView, CoreUi::WWidget, "WWidget", )
@@ -277,6 +279,30 @@ TEST_F(ProjectWindows, DeselectingAnItemTakesItsPanelDownLater)
     select(harbour);
     ASSERT_TRUE(window->propertiesPanel());
     EXPECT_EQ(propertiesDockWidget(), window->propertiesPanel());
+}
+
+TEST_F(ProjectWindows, PropertiesShownWithoutATabRowGoWhenTheSelectionMovesOn)
+{
+    auto notes = itemWith<TWindowPlainProperties>("Notes", {});
+    auto margins = itemWith<TWindowPlainProperties>("Margins", {});
+    select(notes);
+    QPointer<QWidget> first = propertiesDockWidget();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(dataOf(first), notes->shown);
+    EXPECT_FALSE(window->objectWidgetStack());
+
+    select(margins);
+    QPointer<QWidget> second = propertiesDockWidget();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.data(), first.data());
+    flushDeletes();
+    EXPECT_FALSE(first);
+
+    // Deselected, the last one leaves the dock too.
+    ASSERT_TRUE(manager->deselectItem(container, margins));
+    EXPECT_FALSE(propertiesDockWidget());
+    flushDeletes();
+    EXPECT_FALSE(second);
 }
 
 TEST_F(ProjectWindows, ImageObjectsGetOneEditorPageEachInTheObjectTab)
