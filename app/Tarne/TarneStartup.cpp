@@ -183,6 +183,8 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
                 const bool withFile = argc == 2;
                 if (withFile)
                     message("Loading file");
+                else if (application.hasSplash() && hooks.splashWait)
+                    hooks.splashWait(kSplashSeconds);
                 else if (application.hasSplash())
                     QThread::sleep(kSplashSeconds);
                 message("Checking for updates");

@@ -25,6 +25,9 @@ public:
         std::function<void(const QString& key)> stepStarted;
         // Once the event loop runs, with the main widget.
         std::function<void(QWidget*)> eventLoopStarted;
+        // Takes the splash's wait of a start without a file, given its seconds; without it the start-up
+        // sleeps them.
+        std::function<void(unsigned long seconds)> splashWait;
     };
 
     // The exit code when the program is refused: no settings file.

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 namespace NTarne {
@@ -167,10 +168,12 @@ bool UiTarneModelWindow::resetState()
     }
     discard(m_librariesPanel.data());
     discard(m_propertiesPanel.data());
+    discard(m_plainProperties.data());
     discard(m_contentPanel.data());
     discard(m_centralWidget.data());
     m_librariesPanel = nullptr;
     m_propertiesPanel = nullptr;
+    m_plainProperties = nullptr;
     m_contentPanel = nullptr;
     m_centralWidget = nullptr;
     if (m_fileMenu) {
@@ -433,6 +436,12 @@ void UiTarneModelWindow::doItemsSelected(const MObject::Shared&, const MObject::
 
 void UiTarneModelWindow::discardPropertiesPanel()
 {
+    if (m_plainProperties) {
+        if (m_mainWindow && m_mainWindow->propertiesDock()->widget() == m_plainProperties.data())
+            m_mainWindow->setPropertiesWidget(nullptr, QString());
+        discard(m_plainProperties.data());
+        m_plainProperties = nullptr;
+    }
     if (!m_propertiesPanel)
         return;
     m_rememberedTab = QString::fromStdString(m_propertiesPanel->getCurrentTabText());
@@ -456,9 +465,16 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     if (m_propertiesPanel) {
         auto descriptor = m_propertiesPanel->getWidget();
         if (descriptor && descriptor->getType() == widgetType) {
+            const std::string current = m_propertiesPanel->getCurrentTabText();
             descriptor->setDataObject(properties);
             m_propertiesPanel->show();
             m_mainWindow->setPropertiesWidget(m_propertiesPanel.data(), title);
+            // The panel made its tabs anew for the new properties; the object editors' tab went with the
+            // old ones.
+            QTabWidget* tabs = m_propertiesPanel->tabWidget();
+            if (tabs && (!m_objectWidgetStack || tabs->indexOf(m_objectWidgetStack.data()) < 0))
+                attachObjectStack(*m_propertiesPanel);
+            (void)m_propertiesPanel->setCurrentTabByText(current);
             return;
         }
     }
@@ -470,6 +486,7 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
         if (created) {
             if (auto* widget = qobject_cast<CoreUi::UiWidget*>(created))
                 widget->setSelectionManager(ownSelectionManager());
+            m_plainProperties = created;
             m_mainWindow->setPropertiesWidget(created, title);
         }
         return;
@@ -477,7 +494,12 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     panel->setSelectionManager(ownSelectionManager());
     m_propertiesPanel = panel;
     m_mainWindow->setPropertiesWidget(panel, title);
+    attachObjectStack(*panel);
+    (void)panel->setCurrentTabByText(m_rememberedTab.toStdString());
+}
 
+void UiTarneModelWindow::attachObjectStack(CoreUi::UiTabWidget& panel)
+{
     if (m_objectWidgetStack)
         m_objectWidgetStack->deleteLater();
     auto* stack = new QStackedWidget();
@@ -487,9 +509,8 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     stack->addWidget(placeholder);
     connect(stack, &QObject::destroyed, this, &UiTarneModelWindow::objectWidgetStackDestroyed);
     m_objectWidgetStack = stack;
-    if (QTabWidget* tabs = panel->tabWidget())
+    if (QTabWidget* tabs = panel.tabWidget())
         tabs->insertTab(kObjectTabIndex, stack, QStringLiteral("Object"));
-    (void)panel->setCurrentTabByText(m_rememberedTab.toStdString());
 }
 
 void UiTarneModelWindow::showFrame(const MObject::Shared& item)

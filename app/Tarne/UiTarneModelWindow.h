@@ -54,8 +54,8 @@ public:
     QToolBar* fileToolBar() const { return m_fileToolBar.data(); }
 
 public slots:
-    void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
-    void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
+    void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem) override;
+    void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +78,8 @@ private:
     void showFrame(const MObject::Shared& item);
     void showObjectEditor(const MObject::Shared& item);
     void discardPropertiesPanel();
+    // A new object-editor stack as the panel's "Object" tab, in place of the one the window knew.
+    void attachObjectStack(CoreUi::UiTabWidget& panel);
 
     // The application widget as a widget of the framework, for its actions and its slots.
     CoreUi::UiWidget* applicationWidget();
@@ -86,6 +88,8 @@ private:
     std::shared_ptr<CoreUi::WProgressBar> m_progressBar;
     QPointer<QWidget> m_librariesPanel;
     QPointer<CoreUi::UiTabWidget> m_propertiesPanel;
+    // Properties shown by a widget that is not a tab row: it holds no object editors.
+    QPointer<QWidget> m_plainProperties;
     QPointer<QWidget> m_contentPanel;
     QPointer<QWidget> m_centralWidget;
     QPointer<QStackedWidget> m_objectWidgetStack;

@@ -117,8 +117,11 @@ bool MPackage::unload()
     auto factory = MObjectFactory::Singleton();
     if (auto types = getTypes()) {
         for (uint64_t i = 0; i < types->getItemCount(); ++i)
-            if (auto type = types->getItem(i))
-                factory->removeClass(type);
+            if (auto type = types->getItem(i)) {
+                const auto owner = type->getPackage();
+                if (!owner || owner.get() == this)
+                    factory->removeClass(type);
+            }
         types->removeItems();
     }
     factory->removeClass(getType());
@@ -243,6 +246,16 @@ void MPackage::TypeFiler::file(const std::shared_ptr<MType>& type)
 {
     if (type)
         file(type, type->getNameValue());
+}
+
+void MPackage::TypeFiler::list(const std::shared_ptr<MType>& type, const std::string& key)
+{
+    if (!type)
+        return;
+    if (m_package)
+        m_package->setTypeItem(type->getName(), type);
+    if (m_group)
+        m_group->setLeafItem(key, type);
 }
 
 void MPackage::TypeFiler::openGroup(const std::string& name)

@@ -36,7 +36,8 @@ public:
     // Defines the package's types; an empty runtime means the process's runtime.
     bool load(const std::shared_ptr<MRuntime>& runtime);
     virtual bool defineTypes(const std::shared_ptr<MRuntime>& runtime);
-    // Takes the package's types out of the class registry, and the package's own type with them.
+    // Takes the package's types out of the class registry, and the package's own type with them. A type
+    // it only lists while another package owns it stays registered; it is dropped from the list.
     bool unload();
 
     std::shared_ptr<MBoolean> getIsActive() const;
@@ -64,6 +65,10 @@ public:
         explicit TypeFiler(const std::shared_ptr<MPackage>& package);
         void file(const std::shared_ptr<MType>& type, const std::string& key);
         void file(const std::shared_ptr<MType>& type);
+        // Lists a type that another package owns, as file does, but the type keeps its package and its
+        // "TypeGroup" text: a package may name widgets of a plug-in by the core type that stands in for
+        // them without taking that type from the core.
+        void list(const std::shared_ptr<MType>& type, const std::string& key);
         void openGroup(const std::string& name);
         void closeGroup();
 

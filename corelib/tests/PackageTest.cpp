@@ -81,6 +81,22 @@ bool PPackageGone::defineTypes(const std::shared_ptr<MRuntime>&)
     return true;
 }
 
+// Lists a type of the package above under two keys of its own without taking it.
+class PPackageLister : public MPackage
+{
+    ZAVREK_PACKAGE_CLASS(PPackageLister)
+};
+ZAVREK_DEFINE_PACKAGE_CLASS(PPackageLister, "ZavrekPackageTest")
+
+bool PPackageLister::defineTypes(const std::shared_ptr<MRuntime>&)
+{
+    TypeFiler filer(packageObject());
+    filer.list(TPackLast::Class(), "LastAsFirst");
+    filer.openGroup("Again");
+    filer.list(TPackLast::Class(), "LastAsSecond");
+    return true;
+}
+
 // Named before any product lists its component.
 class PPackageEarly : public MPackage
 {
@@ -242,6 +258,28 @@ TEST(PackageTest, UnloadTakesTheTypesOutOfTheRegistry)
     EXPECT_TRUE(package->unload());
     EXPECT_TRUE(MPackageManager::Singleton()->unloadPackage("PackageTestNoSuchPackage"));
     EXPECT_TRUE(MPackageManager::Singleton()->loadPackage("PackageTestNoSuchPackage"));
+}
+
+TEST(PackageTest, AListedTypeKeepsItsOwnerAndOutlivesTheListersUnload)
+{
+    testProduct();
+    auto owner = PPackageTest::definePackage(nullptr, true);
+    auto lister = PPackageLister::definePackage(nullptr, true);
+    ASSERT_TRUE(owner && lister);
+    EXPECT_EQ(lister->getTypeItem("TPackLast"), TPackLast::Class());
+    EXPECT_EQ(lister->getTypeItemCount(), 1u);
+    auto group = lister->getTypeGroup();
+    EXPECT_EQ(group->getLeafItem("LastAsFirst"), TPackLast::Class());
+    ASSERT_TRUE(group->getTreeItem("Again"));
+    EXPECT_EQ(group->getTreeItem("Again")->getLeafItem("LastAsSecond"), TPackLast::Class());
+    EXPECT_EQ(TPackLast::Class()->getPackage(), owner);
+    EXPECT_EQ(TPackLast::Class()->getTypeGroupValue(), "PPackageTest");
+
+    // The lister's unload drops its entry; the type stays registered with its owner.
+    EXPECT_TRUE(lister->unload());
+    EXPECT_EQ(lister->getTypeItemCount(), 0u);
+    EXPECT_EQ(MObjectFactory::findClass("TPackLast"), TPackLast::Class());
+    EXPECT_EQ(owner->getTypeItem("TPackLast"), TPackLast::Class());
 }
 
 TEST(PackageTest, DestroyLetsGoOfTypesAndGroupOnly)

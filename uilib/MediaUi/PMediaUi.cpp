@@ -1,5 +1,6 @@
 #include "MediaUi/PMediaUi.h"
 
+#include "CoreUi/WWidget.h"
 #include "MediaUi/WMediaDocumentThumbnail.h"
 #include "MediaUi/WMediaItem.h"
 #include "MediaUi/WMediaLibrary.h"
@@ -17,8 +18,11 @@ bool PMediaUi::defineTypes(const std::shared_ptr<MRuntime>&)
     filer.file(WMediaDocumentThumbnail::Class());
     filer.file(WMediaItem::Class());
     filer.file(WMediaLibrary::Class());
-    // The image label and the drawable surface have no descriptor type of their own: filing the plain
-    // widget descriptor under their names would take that type away from the core package.
+    // The image label and the drawable surface of the image editor have no descriptor type of their own:
+    // the plain widget descriptor stands in for both. It is only listed here, so that it stays the core
+    // package's type in the core's group.
+    filer.list(CoreUi::WWidget::Class(), "WImageLabel");
+    filer.list(CoreUi::WWidget::Class(), "WDrawableSurface");
     return true;
 }
 

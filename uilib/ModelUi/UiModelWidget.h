@@ -45,8 +45,10 @@ public:
 
 public slots:
     bool update_slot(const MObject::Shared& theObject) override;
-    void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
-    void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
+    // The window's selection manager reaches these through its signals; a window that shows what is
+    // selected overrides them.
+    virtual void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
+    virtual void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
 
 protected slots:
     virtual bool autoSave();

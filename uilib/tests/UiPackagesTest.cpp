@@ -6,7 +6,13 @@
 #include "CoreUi/WIconManager.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WWidget.h"
+#include "Media/MMediaLibrary.h"
+#include "MediaUi/PMediaUi.h"
+#include "MediaUi/WMediaDocumentThumbnail.h"
+#include "MediaUi/WMediaItem.h"
+#include "MediaUi/WMediaLibrary.h"
 #include "ModelUi/PModelUi.h"
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/MDirectory.h"
 #include "Reflection/MObjectFactory.h"
 
@@ -61,4 +67,47 @@ TEST(UiPackages, EveryWidgetTypeIsFoundByNameInItsPackageAndGroup)
     EXPECT_EQ(dialog->getTypeGroupValue(), "PProcessUi");
     EXPECT_TRUE(dialog->is(MObjectFactory::findClass("WDialog")));
     EXPECT_EQ(ModelUi::PModelUi::packageObject()->getNameValue(), "PModelUi");
+}
+
+TEST(UiPackages, TheMediaPackageListsThePlainWidgetForTheEditorWidgetsWithoutTakingIt)
+{
+    ZavrekTest::defineUiTypes();
+    auto media = MediaUi::PMediaUi::packageObject();
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->getNameValue(), "PMediaUi");
+    std::vector<std::string> keys;
+    for (const auto& key : media->getTypeItemKeys())
+        keys.push_back(key->getValue());
+    EXPECT_EQ(keys, std::vector<std::string>(
+                        {"WMediaDocumentThumbnail", "WMediaItem", "WMediaLibrary", "WWidget"}));
+
+    auto group = media->getTypeGroup();
+    ASSERT_TRUE(group);
+    std::vector<std::string> leaves;
+    for (const auto& key : group->getLeafItemKeys())
+        leaves.push_back(key->getValue());
+    EXPECT_EQ(leaves, std::vector<std::string>({"WMediaDocumentThumbnail", "WMediaItem", "WMediaLibrary",
+                                                "WImageLabel", "WDrawableSurface"}));
+    EXPECT_EQ(group->getLeafItem("WImageLabel"), WWidget::Class());
+    EXPECT_EQ(group->getLeafItem("WDrawableSurface"), WWidget::Class());
+
+    // The media package's own types are its own; the plain widget stays the core's, in the core's group.
+    for (const auto& type : {MediaUi::WMediaDocumentThumbnail::Class(), MediaUi::WMediaItem::Class(),
+                             MediaUi::WMediaLibrary::Class()}) {
+        EXPECT_EQ(type->getPackage(), media) << type->getNameValue();
+        EXPECT_EQ(type->getTypeGroupValue(), "PMediaUi") << type->getNameValue();
+    }
+    ASSERT_TRUE(WWidget::Class()->getPackage());
+    EXPECT_EQ(WWidget::Class()->getPackage(), PCoreUi::packageObject());
+    EXPECT_EQ(WWidget::Class()->getTypeGroupValue(), "PCoreUi");
+    EXPECT_EQ(PCoreUi::packageObject()->getTypeItem("WWidget"), WWidget::Class());
+    // Defining the media package again changes neither.
+    (void)MediaUi::PMediaUi::definePackage(nullptr, true);
+    EXPECT_EQ(media->getTypeItemCount(), 4u);
+    EXPECT_EQ(WWidget::Class()->getPackage(), PCoreUi::packageObject());
+
+    // A media library handed to the factory gets the library view.
+    auto library = NMedia::MMediaLibrary::Create();
+    EXPECT_EQ(WObjectFactory::Singleton()->findWidgetType(library, Attribute::UIWidget, WWidget::Class()),
+              MediaUi::WMediaLibrary::Class());
 }
