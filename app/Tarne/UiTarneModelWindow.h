@@ -54,8 +54,8 @@ public:
     QToolBar* fileToolBar() const { return m_fileToolBar.data(); }
 
 public slots:
-    void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
-    void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
+    void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem) override;
+    void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -45,8 +45,10 @@ public:
 
 public slots:
     bool update_slot(const MObject::Shared& theObject) override;
-    void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
-    void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
+    // Virtual: the selection manager is connected to these by pointer to member, which calls the
+    // overrides of the project windows only so.
+    virtual void doItemsSelected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
+    virtual void doItemsDeselected(const MObject::Shared& theContainer, const MObject::Shared& theItem);
 
 protected slots:
     virtual bool autoSave();
