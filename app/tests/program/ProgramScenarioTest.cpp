@@ -21,6 +21,8 @@
 #include "Process/MPositionParameter.h"
 #include "Process/MSizeParameter.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
+#include "Serialization/MSerializerFactory.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/TarneStartup.h"
 #include "Tarne/UiApplication.h"
@@ -29,11 +31,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QGraphicsProxyWidget>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -41,11 +48,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 
 namespace {
 
@@ -62,19 +69,33 @@ template <typename T> T* visibleChild(QWidget* root, const char* className)
     return nullptr;
 }
 
-void dumpTree(QObject* o, int depth)
+// The control in the row of the label with the text, in the dialog's parameter list.
+template <typename T> T* controlBeside(QWidget* dialog, const QString& label)
 {
-    if (!o->isWidgetType())
-        return;
-    auto* w = static_cast<QWidget*>(o);
-    std::string text;
-    if (auto* l = qobject_cast<QLabel*>(w))
-        text = l->text().toStdString();
-    std::cout << std::string(depth * 2, ' ') << o->metaObject()->className() << " '"
-              << o->objectName().toStdString() << "' " << (w->isVisible() ? "V " : "- ") << w->geometry().x()
-              << "," << w->geometry().y() << " " << w->width() << "x" << w->height() << " " << text << "\n";
-    for (QObject* c : o->children())
-        dumpTree(c, depth + 1);
+    for (auto* text : dialog->findChildren<QLabel*>()) {
+        if (text->text() != label || !text->isVisible())
+            continue;
+        const int row = text->mapTo(dialog, text->rect().center()).y();
+        T* best = nullptr;
+        for (T* control : text->parentWidget()->findChildren<T*>()) {
+            const QPoint middle = control->mapTo(dialog, control->rect().center());
+            if (control->isVisible() && std::abs(middle.y() - row) < 8 &&
+                (!best || middle.x() < best->mapTo(dialog, best->rect().center()).x()))
+                best = control;
+        }
+        if (best)
+            return best;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> operationTypes(const NModel::MDocument::Shared& document)
+{
+    std::vector<std::string> types;
+    auto sequence = document ? document->getOperationSequence() : nullptr;
+    for (uint64_t i = 0; sequence && i < sequence->getOperationCount(); ++i)
+        types.push_back(sequence->getOperation(i)->getType()->getNameValue());
+    return types;
 }
 
 NModel::MDocument::Shared firstDocument(const MTarneModel::Shared& project)
@@ -106,6 +127,9 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     const std::string picture = environment.writePicture("quay.png", 96, 64);
     const std::string saved = environment.path("Projects/quay.tarne");
     std::filesystem::create_directories(environment.path("Projects"));
+    const std::string exportFolder = environment.path("Export");
+    const std::string exported = exportFolder + "/quay.png";
+    std::vector<std::string> reopenedTypes;
 
     std::unique_ptr<ModalAnswers> answers;
     bool scenarioRan = false;
@@ -138,18 +162,12 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         ASSERT_TRUE(tile);
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         CoreUi::UiDrawableSurface* surface = nullptr;
-        bool shown = QTest::qWaitFor(
+        ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 surface = visibleChild<CoreUi::UiDrawableSurface>(window, nullptr);
                 return surface && surface->getImage();
             },
-            5000);
-        if (!shown) {
-            snap("noviewer");
-            dumpTree(window, 0);
-        }
-        ASSERT_TRUE(shown);
-        QTest::qWait(500);
+            10000));
         snap("canvas");
         auto* composition = visibleChild<ModelUi::UiDocumentComposition>(window, nullptr);
         ASSERT_TRUE(composition && composition->getCurrentFrame());
@@ -282,6 +300,88 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         EXPECT_TRUE(QTest::qWaitFor([&] { return rotate->getValue(context) == 90; }, 3000));
         EXPECT_TRUE(QTest::qWaitFor(showsTurned, 10000));
         snap("redone");
+
+        // Save As, through its file dialog.
+        answers->expect(chooseFile(saved));
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !projectOf(projectWindow)->getModifiedValue(); }, 5000));
+
+        // Export of the frame as a PNG file at half its size, through the export's dialog.
+        answers->expect([&](QWidget* modal) {
+            if (!modal->inherits("ProcessUi::UiCommandDialog"))
+                return false;
+            auto* folder = controlBeside<QLineEdit>(modal, "Directory");
+            auto* format = controlBeside<QComboBox>(modal, "Format");
+            auto* resize = controlBeside<QComboBox>(modal, "Resize");
+            EXPECT_TRUE(folder && format && resize);
+            if (!folder || !format || !resize)
+                return false;
+            folder->selectAll();
+            QTest::keyClicks(folder, QString::fromStdString(exportFolder));
+            // Tab, not Return: Return would press the dialog's default button at once.
+            QTest::keyClick(folder, Qt::Key_Tab);
+            format->setCurrentIndex(format->findText(".png"));
+            resize->setCurrentIndex(resize->findText("Scale"));
+            auto* scale = controlBeside<QDoubleSpinBox>(modal, "Scale");
+            EXPECT_TRUE(scale && QTest::qWaitFor([&] { return scale->isEnabled(); }, 3000));
+            if (scale) {
+                scale->selectAll();
+                QTest::keyClicks(scale, "0.5");
+                QTest::keyClick(scale, Qt::Key_Tab);
+            }
+            QTest::qWait(100);
+            EXPECT_FALSE(saveShot(modal, QString("scenario-%1-export-dialog.png").arg(++shot)).isEmpty());
+            QAbstractButton* ok = nullptr;
+            for (auto* button : modal->findChildren<QPushButton*>())
+                if (button->text() == "OK")
+                    ok = button;
+            EXPECT_TRUE(ok);
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            return true;
+        });
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveCompositionFrames")));
+        EXPECT_TRUE(answers->allAnswered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(exported); }, 20000))
+            << exported;
+        snap("exported");
+
+        // Close the project, and open it again from the recent projects.
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CCloseModel")));
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(application->windows().size(), 1);
+        projectWindow = application->windows().first();
+        window = projectWindow->mainWindow();
+        ASSERT_TRUE(window && projectOf(projectWindow)->getPathValue().empty());
+        window->resize(1500, 950);
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", [&](QAction* action) {
+            return isCommandOf(action, "COpenRecentModel") &&
+                   action->text().endsWith(QString::fromStdString(saved));
+        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto shownProject = projectOf(application->windows().value(0));
+                return shownProject && shownProject->getPathValue() == saved;
+            },
+            10000));
+        projectWindow = application->windows().first();
+        window = projectWindow->mainWindow();
+        const auto reopened = firstDocument(projectOf(projectWindow));
+        ASSERT_TRUE(reopened);
+        reopenedTypes = operationTypes(reopened);
+        tile = visibleChild<QWidget>(window, "ModelUi::UiDocumentAssemblyItem");
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                surface = visibleChild<CoreUi::UiDrawableSurface>(window, nullptr);
+                return surface && surface->getImage() && showsTurned();
+            },
+            10000));
+        snap("reopened");
+
         ASSERT_TRUE(
             clickMenuEntry(window, "menuFile", [](QAction* action) { return action->text() == "&Quit"; }));
     };
@@ -297,6 +397,37 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
     EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
     EXPECT_TRUE(scenarioRan);
+
+    // The project file as the program left it: the picture's layer, moved and turned, and the effect.
+    const std::vector<std::string> types = {"OImageFileObject", "OImageInvert"};
+    EXPECT_EQ(reopenedTypes, types);
+    NReflection::MObject::Shared read;
+    ASSERT_TRUE(NReflection::MSerializerFactory::Singleton()->read(saved, read, nullptr, nullptr));
+    const auto document = firstDocument(std::dynamic_pointer_cast<MTarneModel>(read));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(operationTypes(document), types);
+    const auto layer = imageLayer(document);
+    ASSERT_TRUE(layer);
+    // Position is kept in percent of the canvas: the centre (58, 37) of 96 by 64.
+    const auto centre =
+        NProcess::MPositionParameter::Cast(layer->getParameter("Position"))->getPercentileValue();
+    EXPECT_NEAR(centre.x, 58.0 / 96 * 100, 1e-6);
+    EXPECT_NEAR(centre.y, 37.0 / 64 * 100, 1e-6);
+    EXPECT_DOUBLE_EQ(NProcess::MDoubleParameter::Cast(layer->getParameter("Rotate"))->getValue(), 90);
+
+    // The exported frame, at half the canvas's size: the layer turned about its centre (29, 18.5 here),
+    // inverted, on a transparent canvas.
+    const QImage png(QString::fromStdString(exported));
+    ASSERT_EQ(png.size(), QSize(48, 32));
+    for (const QPoint outside : {QPoint(3, 3), QPoint(39, 18), QPoint(18, 28)})
+        EXPECT_EQ(qAlpha(png.pixel(outside)), 0) << outside.x() << "," << outside.y();
+    // Export pixel (22, 7) is canvas (45, 15); turned back by 90 degrees about the centre it is the
+    // layer's box point (2, 29) of 48 by 32, the picture's pixel (4, 58): (10, 231, 128), inverted.
+    const QColor sample = QColor::fromRgba(png.pixel(22, 7));
+    EXPECT_EQ(sample.alpha(), 255);
+    EXPECT_NEAR(sample.red(), 245, 16);
+    EXPECT_NEAR(sample.green(), 24, 16);
+    EXPECT_NEAR(sample.blue(), 127, 16);
     if (answers)
         EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
     answers.reset();
