@@ -22,6 +22,10 @@
 #include "Process/MSizeParameter.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
+#include "Runtime/MLibrary.h"
+#include "Runtime/MPackage.h"
+#include "Runtime/MPackageManager.h"
+#include "Runtime/MPlugin.h"
 #include "Serialization/MSerializerFactory.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/TarneStartup.h"
@@ -53,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -149,6 +154,32 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
             EXPECT_FALSE(saveShot(window, QString("scenario-%1-%2.png").arg(++shot).arg(step)).isEmpty());
         };
         snap("start");
+
+        // Every plug-in library of the installation is open in the running program, and the packages
+        // they name are active (the paint UI package defines no types of its own).
+        std::set<std::string> open;
+        std::vector<std::string> problems;
+        auto plugins = NReflection::MPackageManager::Singleton()->getPlugins();
+        for (const auto& plugin :
+             plugins ? plugins->getValues() : std::vector<NReflection::MPlugin::Shared>()) {
+            for (const auto& message : plugin->getMessages())
+                problems.push_back(message);
+            auto libraries = plugin->getLibraries();
+            for (uint64_t i = 0; libraries && i < libraries->getItemCount(); ++i)
+                if (auto library = libraries->getItem(i); library && library->isOpen())
+                    open.insert(std::filesystem::weakly_canonical(library->getPath()).string());
+            auto packages = plugin->getPackages();
+            for (const auto& package :
+                 packages ? packages->getValues() : std::vector<NReflection::MPackage::Shared>())
+                if (!package->getIsActiveValue())
+                    problems.push_back(package->getNameValue() + " is not active");
+        }
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        ASSERT_FALSE(environment.plugins().empty());
+        for (const std::string& shipped : environment.plugins())
+            EXPECT_TRUE(
+                open.count(std::filesystem::weakly_canonical(environment.installDir() + shipped).string()))
+                << shipped;
 
         // Import: the picture through the file dialog becomes the project's document.
         answers->expect(chooseFile(picture));
