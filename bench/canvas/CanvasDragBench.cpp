@@ -9,6 +9,7 @@
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
 #include "InstalledImagePlugins.h"
+#include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
 #include "Process/MProcess.h"
 #include "Reflection/MObjectFactory.h"
