@@ -187,10 +187,10 @@ int main(int argc, char** argv)
                 *std::max_element(moveToFrame.begin(), moveToFrame.end()));
 
     // The release ends the gesture and writes the position; the rendered frame then shows the object at
-    // its new place: a point right of its old right edge, inside the new one, becomes opaque.
+    // its new place: a point inside its old left edge, left of the new one, becomes transparent.
     const QRectF startRect(proxy->pos(), proxy->size());
     const QPointF movedBy = (surface->mapToScene(start + step * steps) - surface->mapToScene(start));
-    const QPoint probe((startRect.right() + movedBy.x() / 2) + 0.5, startRect.center().y() + 0.5);
+    const QPoint probe(int(startRect.left() + movedBy.x() / 2 + 0.5), int(startRect.center().y() + 0.5));
     const auto probeAlpha = [&] {
         const QImage* image = surface->getImage();
         return image && image->rect().contains(probe) ? qAlpha(image->pixel(probe)) : -1;
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
     release.start();
     sendMouse(viewport, QEvent::MouseButtonRelease, start + step * steps, Qt::LeftButton, Qt::NoButton);
     const double releaseHandled = static_cast<double>(release.nsecsElapsed()) / 1e6;
-    if (!waitUntil([&] { return probeAlpha() == 255; }, 60000))
+    if (!waitUntil([&] { return probeAlpha() == 0; }, 60000))
         return fail("the rendered frame did not follow the object");
     const double rendered = static_cast<double>(release.nsecsElapsed()) / 1e6;
     const int framesAtRender = counter.frames;

@@ -3,10 +3,12 @@
 // background process and shows the composed picture on its drawable surface.
 
 #include "Command/CFileCommands.h"
+#include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageUi/CanvasDropTarget.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
@@ -16,6 +18,8 @@
 #include "Model/MModel.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationDescriptor.h"
+#include "Process/MOperationLibrary.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
@@ -23,6 +27,7 @@
 #include "Process/MSizeParameter.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
+#include "ProcessUi/WOperationDescriptorItem.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
@@ -41,6 +46,7 @@
 #include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -679,4 +685,45 @@ TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDow
     ASSERT_TRUE(waitFor([&] { return (moved = objectOf(second)) != nullptr; }, 5000));
     EXPECT_TRUE(key(moved, Qt::Key_PageDown));
     EXPECT_EQ(indexOf(second), first);
+}
+
+TEST_F(ImageObjectGestures, AnOperationTileDroppedOnTheCanvasAddsItsOperationAndNothingElseDoes)
+{
+    // A tile of the library of the layers as the tool box shows it. The stand-in layers name no kind of
+    // document, so the library does not list them by itself: the descriptor is made for it.
+    auto library = NProcess::MOperationLibrary::Create("MImageObject");
+    auto descriptor = NProcess::MOperationDescriptor::Create(MObjectFactory::findClass("OImageObject"));
+    ASSERT_TRUE(descriptor);
+    descriptor->setOperationLibrary(library);
+    descriptor->setModel(model);
+    std::unique_ptr<QWidget> tile(CoreUi::WObjectFactory::Singleton()->instantiateWidget(
+        ProcessUi::WOperationDescriptorItem::Class(), nullptr, descriptor));
+    auto* tileWidget = qobject_cast<CoreUi::UiWidget*>(tile.get());
+    ASSERT_TRUE(tileWidget);
+    tileWidget->setSelectionManager(selection);
+    (void)tileWidget->getActions();
+    const auto payloadNaming = [](const std::string& typeName) {
+        auto data = std::make_unique<QMimeData>();
+        CoreUi::DragPayload::put(data.get(), CoreUi::DragPayload::encode(QString::fromStdString(typeName),
+                                                                         CoreUi::DragPayload::OpaqueToken));
+        return data;
+    };
+    const uint64_t before = sequence->getOperationCount();
+
+    // A drag of the tile over the layer: a layer is no place for a layer, so the document is the target;
+    // the drop adds the operation to it, one undo step.
+    ASSERT_TRUE(NImage::CanvasDropTarget::search(tile.get(), layer, document));
+    // A payload that names no operation or preset changes nothing, even from this tile.
+    for (const std::string& name : {std::string("MDocument"), std::string("NoSuchType")})
+        EXPECT_FALSE(NImage::CanvasDropTarget::drop(viewer, tile.get(), payloadNaming(name).get())) << name;
+    EXPECT_EQ(sequence->getOperationCount(), before);
+    EXPECT_TRUE(NImage::CanvasDropTarget::drop(viewer, tile.get(),
+                                               payloadNaming(descriptor->getType()->getNameValue()).get()));
+    ASSERT_EQ(sequence->getOperationCount(), before + 1);
+    const auto added = sequence->getOperation(before);
+    EXPECT_EQ(added->getType(), MObjectFactory::findClass("OImageObject"));
+    // The new layer comes onto the canvas.
+    EXPECT_TRUE(waitFor([&] { return objectOf(added) != nullptr; }, 5000));
+    ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model));
+    EXPECT_EQ(sequence->getOperationCount(), before);
 }
