@@ -487,6 +487,7 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
     stack->addWidget(placeholder);
     connect(stack, &QObject::destroyed, this, &UiTarneModelWindow::objectWidgetStackDestroyed);
     m_objectWidgetStack = stack;
+    m_objectWidgetStackObject = stack;
     if (QTabWidget* tabs = panel->tabWidget())
         tabs->insertTab(kObjectTabIndex, stack, QStringLiteral("Object"));
     (void)panel->setCurrentTabByText(m_rememberedTab.toStdString());
@@ -560,6 +561,7 @@ void UiTarneModelWindow::doItemsDeselected(const MObject::Shared&, const MObject
         if (m_objectWidgetStack)
             m_objectWidgetStack->deleteLater();
         m_objectWidgetStack = nullptr;
+        m_objectWidgetStackObject = nullptr;
         return;
     }
     if (NModel::MCompositionFrame::Cast(item)) {
@@ -585,9 +587,12 @@ void UiTarneModelWindow::doItemsDeselected(const MObject::Shared&, const MObject
 
 void UiTarneModelWindow::objectWidgetStackDestroyed()
 {
-    // A stack let go earlier may go after its successor was made; only the current one is forgotten.
-    if (sender() == m_objectWidgetStack.data())
+    // A stack let go earlier may go after its successor was made; only the current one is forgotten. The
+    // stack is in its destructor and no stacked widget any more: it is compared as a plain object.
+    if (sender() == m_objectWidgetStackObject) {
         m_objectWidgetStack = nullptr;
+        m_objectWidgetStackObject = nullptr;
+    }
 }
 
 } // namespace NTarne
