@@ -155,12 +155,7 @@ bool MOperationSequence::hasOperation(const OperationShared& operation) const
 bool MOperationSequence::addOperation(const OperationShared& operation)
 {
     auto operations = getOperations();
-    if (!operations || !operation)
-        return false;
-    // An operation names the sequence it is in before its insertion is told, so that what hears of it
-    // (the canvas, the layer commands) finds the sequence through it.
-    operation->setOperationSequence(This());
-    return operations->addItem(operation);
+    return operations && operations->addItem(operation);
 }
 
 bool MOperationSequence::addOperations(const std::shared_ptr<MOperationVector>& operations)
@@ -168,11 +163,8 @@ bool MOperationSequence::addOperations(const std::shared_ptr<MOperationVector>& 
     auto own = getOperations();
     if (!own || !operations || operations->getItemCount() == 0)
         return false;
-    for (const auto& operation : operations->getItems()) {
-        if (operation)
-            operation->setOperationSequence(This());
+    for (const auto& operation : operations->getItems())
         own->addItem(operation);
-    }
     return true;
 }
 

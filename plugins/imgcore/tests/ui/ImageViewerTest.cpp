@@ -644,8 +644,8 @@ TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUnd
 
 TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDownRestackIt)
 {
-    // A second layer put straight into the sequence, as an undo or a paste does: its widget comes onto
-    // the canvas, above the first.
+    // A second layer put straight into the sequence, not through the document: its widget comes onto the
+    // canvas, above the first.
     auto second = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageObject"));
     ASSERT_TRUE(second);
     auto* transactions = MTransactionManager::Singleton().get();
@@ -655,6 +655,14 @@ TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDow
     QWidget* above = nullptr;
     ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
     EXPECT_GT(surface->findProxy(above)->zValue(), proxy->zValue());
+    // Undone, the layer and its widget go. Added as the add commands add it, naming its sequence, it can
+    // be restacked.
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_TRUE(waitFor([&] { return objectOf(second) == nullptr; }, 5000));
+    ASSERT_TRUE(transactions->beginTransaction(model, 4715));
+    ASSERT_TRUE(document->addOperation(second));
+    ASSERT_TRUE(transactions->endTransaction(model, 4715));
+    ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
 
     const auto indexOf = [&](const NProcess::MOperation::Shared& operation) {
         uint64_t index = 0;
