@@ -1,5 +1,8 @@
 #include "BenchCommon.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +115,60 @@ void printRatios()
             std::printf("  %s / %s  N=%ld : %.2f\n", pair.first.c_str(), pair.second.c_str(),
                         entry.first.second, entry.second / b->second);
         }
+}
+
+namespace {
+std::map<std::string, ChildEntry>& childEntries()
+{
+    static std::map<std::string, ChildEntry> entries;
+    return entries;
+}
+} // namespace
+
+bool answerOfFreshCopy(const std::function<void(int answerFd)>& prepare,
+                       const std::vector<std::string>& arguments, void* answer, std::size_t size)
+{
+    int channel[2];
+    if (arguments.empty() || pipe(channel) != 0)
+        return false;
+    std::vector<std::string> texts = arguments;
+    std::vector<char*> argv;
+    for (auto& text : texts)
+        argv.push_back(&text[0]);
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        prepare(channel[1]);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    close(channel[1]);
+    const ssize_t got = read(channel[0], answer, size);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == static_cast<ssize_t>(size) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool registerChildEntry(const std::string& name, ChildEntry entry)
+{
+    childEntries()[name] = entry;
+    return true;
+}
+
+ChildEntry childEntry()
+{
+    const char* name = std::getenv("ZAVREK_BENCH_CHILD");
+    if (!name)
+        return nullptr;
+    const auto found = childEntries().find(name);
+    return found == childEntries().end() ? nullptr : found->second;
 }
 
 } // namespace ZavrekBench

@@ -15,6 +15,10 @@ bool smoke = false;
 // the figures come from a release build (scripts/bench.sh).
 int main(int argc, char** argv)
 {
+    // A fresh copy started by a benchmark measures itself as the program it stands for does, with the
+    // allocator's own settings.
+    if (const auto entry = ZavrekBench::childEntry())
+        return entry(argc, argv);
     // Every round frees what it made. glibc would give the freed top of the heap back to the system after
     // each round (above 128 KiB by default), and the next round would pay the kernel's page faults for the
     // same memory again, which on a virtual machine can cost more than the work measured. Both sides of

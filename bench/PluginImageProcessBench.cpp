@@ -15,6 +15,7 @@
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
 #include "BenchPictures.h"
+#include "BenchRuns.h"
 
 #include "Command/MCommand.h"
 #include "ImageLayerStandIns.h"
@@ -49,160 +50,19 @@ extern char** environ;
 using namespace NImage;
 using namespace NMedia;
 using namespace NReflection;
+using ZavrekBench::benchSubfolder;
 using ZavrekBench::ImageProject;
+using ZavrekBench::importFiles;
+using ZavrekBench::linksTo;
+using ZavrekBench::measureRun;
+using ZavrekBench::pictureFile;
+using ZavrekBench::report;
+using ZavrekBench::RunFigures;
+using ZavrekBench::runProgram;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The resident memory of this process in KiB: now, and its high-water mark since the last reset.
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Times one run of the work and notes the memory it added; false when the work failed.
-struct RunFigures
-{
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-template <class Work> bool measureRun(RunFigures& figures, Work&& work)
-{
-    resetPeak();
-    const long before = statusKb("VmRSS");
-    const auto start = std::chrono::steady_clock::now();
-    const bool done = work();
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.peakKb = std::max(0L, statusKb("VmHWM") - before);
-    return done;
-}
-
-std::string folder(const std::string& name)
-{
-    const std::string path = ZavrekBench::benchFolder() + "/" + name;
-    fs::create_directories(path);
-    return path;
-}
-
-// The helper beside this program that runs another and writes its peak resident memory.
-std::string childPeakProgram()
-{
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (self.parent_path() / "zavrek-bench-child-peak").string();
-}
-
-// Runs a program to its end: its wall time and its own peak resident memory.
-bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures)
-{
-    static const std::string helper = childPeakProgram();
-    if (arguments.empty() || access(arguments[0].c_str(), X_OK) != 0 || access(helper.c_str(), X_OK) != 0)
-        return false;
-    const std::string peakFile = folder("child-peak") + "/peak.txt";
-    // A figure left by an earlier run must not stand for this one.
-    std::error_code ec;
-    fs::remove(peakFile, ec);
-    std::vector<char*> argv = {const_cast<char*>(helper.c_str()), const_cast<char*>(peakFile.c_str())};
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    figures.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long peakKb = 0;
-    std::ifstream(peakFile) >> peakKb;
-    figures.peakKb = std::max(figures.peakKb, peakKb);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void report(benchmark::State& state, const std::string& name, long n, const std::vector<RunFigures>& runs)
-{
-    if (runs.empty())
-        return;
-    double seconds = 0;
-    long peak = 0;
-    for (const auto& run : runs) {
-        seconds += run.seconds;
-        peak = std::max(peak, run.peakKb);
-    }
-    seconds /= static_cast<double>(runs.size());
-    state.counters["ms"] = seconds * 1000.0;
-    state.counters["peakMB"] = static_cast<double>(peak) / 1024.0;
-    ZavrekBench::record(name, n, seconds * 1e9 / static_cast<double>(n));
-}
-
-// A photograph's worth of structure: smooth light, edges and a little grain.
-MImage::Shared photo(int width, int height)
-{
-    auto image = MImage::Create(width, height, 1, 3);
-    float* values = image->getPixels();
-    for (int c = 0; c < 3; ++c)
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const double light =
-                    0.5 + 0.35 * std::sin(x * 6.28 / width * (c + 1)) * std::cos(y * 3.14 / height);
-                const double edge = ((x / 97 + y / 61) % 5 == 0) ? 0.15 : 0.0;
-                const unsigned grain = (unsigned(x) * 1103515245u + unsigned(y) * 12345u + unsigned(c)) >> 24;
-                const double v = std::min(1.0, std::max(0.0, light + edge + (grain / 255.0 - 0.5) * 0.04));
-                values[(std::size_t(c) * height + y) * width + x] = static_cast<float>(v * 255.0);
-            }
-    return image;
-}
-
-const std::string& pictureFile(const std::string& name, int width, int height)
-{
-    static std::map<std::string, std::string> made;
-    auto& path = made[name];
-    if (path.empty()) {
-        path = folder("sources") + "/" + name;
-        if (!photo(width, height)->save(path, Bits8))
-            path = "-";
-    }
-    return path;
-}
-
-std::vector<std::string> linksTo(const std::string& source, const std::string& where, int count)
-{
-    std::vector<std::string> links;
-    const std::string dir = folder(where);
-    for (int i = 0; i < count; ++i) {
-        const std::string link = dir + "/" + std::to_string(1000 + i) + fs::path(source).extension().string();
-        std::error_code ec;
-        if (!fs::exists(link))
-            fs::create_hard_link(source, link, ec);
-        links.push_back(link);
-    }
-    return links;
-}
-
-bool importFiles(const ImageProject& project, const std::vector<std::string>& files)
-{
-    auto command = CNewImageDocumentFromFile::Cast(MObjectFactory::Singleton()->createCommand(
-        project.composition, CNewImageDocumentFromFile::Class(), project.model));
-    if (!command)
-        return false;
-    command->getFiles()->getVector() = files;
-    return command->execute(NProcess::MTask::Create(command)) &&
-           project.assembly->getDocumentCount() == files.size();
-}
 
 // Sets the export's choices and runs it to its end.
 bool exportComposition(const ImageProject& project, const std::string& out, const char* format,
@@ -270,7 +130,7 @@ void BM_ProcessPipelineTiff(benchmark::State& state)
     const int side = pipelineSide(state);
     const int margin = side / 50;
     const std::string& source = pictureFile("pipeline-" + std::to_string(side) + ".tif", side, side);
-    const std::string out = folder("pipeline-out");
+    const std::string out = benchSubfolder("pipeline-out");
     std::vector<RunFigures> runs;
     for (auto _ : state) {
         RunFigures figures;
@@ -300,7 +160,7 @@ void toolPipeline(benchmark::State& state, const char* name,
     const int side = pipelineSide(state);
     const int margin = side / 50;
     const std::string& source = pictureFile("pipeline-" + std::to_string(side) + ".tif", side, side);
-    const std::string out = folder("pipeline-tools");
+    const std::string out = benchSubfolder("pipeline-tools");
     std::vector<RunFigures> runs;
     for (auto _ : state) {
         RunFigures figures;
@@ -368,7 +228,7 @@ void BM_ProcessExportFrames(benchmark::State& state)
         return;
     }
     const int frames = static_cast<int>(project.assembly->getDocumentCount());
-    const std::string out = folder("export-" + std::to_string(workers));
+    const std::string out = benchSubfolder("export-" + std::to_string(workers));
     std::vector<RunFigures> runs;
     for (auto _ : state) {
         RunFigures figures;
@@ -478,7 +338,7 @@ void BM_VipsThumbnails(benchmark::State& state)
 {
     const bool full = state.range(0) == 24;
     const ThumbnailSet& set = thumbnailSet(full);
-    const std::string out = folder("vips-thumbs");
+    const std::string out = benchSubfolder("vips-thumbs");
     std::vector<std::string> command = {"/usr/bin/vipsthumbnail", "--size", "256", "-o", out + "/%s.jpg"};
     command.insert(command.end(), set.files.begin(), set.files.end());
     std::vector<RunFigures> runs;

@@ -5,7 +5,6 @@
 #include "Runtime/MPlugin.h"
 #include "Runtime/MRuntime.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -117,33 +116,14 @@ const bool startupChild = [] {
 // Types are registered once per process, so every cold start runs in a fresh copy of this program.
 Measurement inFreshProcess(const std::string& task)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return {};
-    }
-    if (child == 0) {
-        close(channel[0]);
-        setenv(kChildTask, task.c_str(), 1);
-        setenv(kChildAnswer, std::to_string(channel[1]).c_str(), 1);
-        char name[] = "zavrek-bench";
-        char* argv[] = {name, nullptr};
-        execv("/proc/self/exe", argv);
-        _exit(127);
-    }
-    close(channel[1]);
     Measurement result;
-    const ssize_t got = read(channel[0], &result, sizeof result);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (got != static_cast<ssize_t>(sizeof result) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return result;
+    const bool answered = ZavrekBench::answerOfFreshCopy(
+        [&task](int answerFd) {
+            setenv(kChildTask, task.c_str(), 1);
+            setenv(kChildAnswer, std::to_string(answerFd).c_str(), 1);
+        },
+        {"zavrek-bench"}, &result, sizeof result);
+    return answered ? result : Measurement{};
 }
 
 // The machine's other work only ever adds time: the fastest of a few cold runs is the figure. A smoke run

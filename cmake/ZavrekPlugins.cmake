@@ -37,4 +37,18 @@ function(zavrek_add_plugin name)
     # Installed two folders below the installation folder, beside which the libraries lie.
     INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS ${name} LIBRARY DESTINATION plugins/${ARG_FOLDER})
+  set_property(GLOBAL APPEND PROPERTY ZAVREK_PLUGIN_TARGETS ${name})
+endfunction()
+
+# Makes the target depend on every plug-in of the system, as the installation holds them all. The plug-ins
+# are defined after the program, so the dependencies are added once the whole project has been read.
+function(zavrek_depend_on_all_plugins target)
+  # A deferred call reads its arguments when it runs: the target's name goes in as text.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL zavrek_add_plugin_dependencies [[${target}]])")
+endfunction()
+
+function(zavrek_add_plugin_dependencies target)
+  get_property(plugins GLOBAL PROPERTY ZAVREK_PLUGIN_TARGETS)
+  add_dependencies(${target} ${plugins})
 endfunction()

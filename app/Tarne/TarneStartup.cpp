@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QSplashScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -100,6 +101,14 @@ std::string TarneStartup::missingSettingsMessage()
            " is missing.\nInstall the program with scripts/run.sh, which writes it, or write it yourself "
            "with "
            "the lines\n  [General]\n  InstallDir=<the absolute installation folder>\n";
+}
+
+void TarneStartup::closeSplash(QSplashScreen& splash, QWidget* mainWidget)
+{
+    if (mainWidget && mainWidget->isVisible())
+        splash.finish(mainWidget);
+    else
+        splash.close();
 }
 
 int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
@@ -183,11 +192,11 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
                     (void)offered;
                     ProductUpdate dialog(product, mainWidget);
                     if (application.hasSplash())
-                        application.getSplashScreen().finish(mainWidget);
+                        closeSplash(application.getSplashScreen(), mainWidget);
                     dialog.showIfAvailable();
                 }
                 if (application.hasSplash())
-                    application.getSplashScreen().finish(mainWidget);
+                    closeSplash(application.getSplashScreen(), mainWidget);
                 step("Opening");
                 if (auto* applicationWidget = qobject_cast<UiTarneApplication*>(mainWidget.data()))
                     (void)applicationWidget->openStartupFile(withFile ? QString::fromLocal8Bit(argv[1])

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QSplashScreen;
 class QWidget;
 class UiApplication;
 
@@ -35,6 +36,10 @@ public:
 
     // What the program says when it has no settings file, naming the file it looks for.
     static std::string missingSettingsMessage();
+    // Closes the splash, once the main widget is on the screen when it is shown. The application widget
+    // itself stays hidden (the projects get windows of their own), and a splash told to wait for a
+    // window that never shows waits a second for nothing.
+    static void closeSplash(QSplashScreen& splash, QWidget* mainWidget);
 
     static constexpr const char* ProductName = "TARNE";
     static constexpr const char* ProductTitle = "ZAVREK TARNE";

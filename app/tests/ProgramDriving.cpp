@@ -193,24 +193,4 @@ std::string withoutProjectIdentity(std::string text)
     return text;
 }
 
-std::string withoutCompositionCommands(std::string text)
-{
-    const std::string key = "CompositionCommands::";
-    const auto start = text.find(key);
-    if (start == std::string::npos)
-        return text;
-    const auto lineStart = text.rfind('\n', start) + 1;
-    const auto depth = start - lineStart;
-    auto end = text.find('\n', start);
-    while (end != std::string::npos && end + 1 < text.size()) {
-        const auto next = end + 1;
-        const auto tabs = text.find_first_not_of('\t', next) - next;
-        if (tabs <= depth)
-            break;
-        end = text.find('\n', next);
-    }
-    text.erase(lineStart, (end == std::string::npos ? text.size() : end + 1) - lineStart);
-    return text;
-}
-
 } // namespace TarneTest

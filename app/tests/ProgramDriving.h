@@ -66,9 +66,5 @@ std::function<bool(QWidget*)> chooseFile(const std::string& path);
 
 // The text without the project's own identity, the first identity line of the text.
 std::string withoutProjectIdentity(std::string text);
-// A composition's commands set their ranges up again from the composition they find when a project is
-// opened (the export's page range follows the frames); the documents, media and operations must read back
-// as saved.
-std::string withoutCompositionCommands(std::string text);
 
 } // namespace TarneTest

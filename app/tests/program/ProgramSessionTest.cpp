@@ -156,7 +156,7 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
         ASSERT_TRUE(QTest::qWaitFor(showsSaved, 10000));
         ASSERT_EQ(application->windows().size(), 1);
         auto opened = projectOf(application->windows().first());
-        EXPECT_EQ(withoutCompositionCommands(qobText(opened)), withoutCompositionCommands(savedText));
+        EXPECT_EQ(qobText(opened), savedText);
 
         // Close it, and Open Recent brings it back once more.
         ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuFile",
@@ -221,19 +221,16 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
     EXPECT_EQ(namesReopened, namesAtSave);
     // A project file opened once more in the same run gets an identity of its own, so that the two never
     // share an autosave file; everything else reads back as saved.
-    EXPECT_EQ(withoutCompositionCommands(withoutProjectIdentity(reopenedText)),
-              withoutCompositionCommands(withoutProjectIdentity(savedText)));
+    EXPECT_EQ(withoutProjectIdentity(reopenedText), withoutProjectIdentity(savedText));
     NReflection::MObject::Shared read;
     ASSERT_TRUE(NReflection::MSerializerFactory::Singleton()->read(saved, read, nullptr, nullptr));
-    EXPECT_EQ(withoutCompositionCommands(qobText(read)), withoutCompositionCommands(savedText));
+    EXPECT_EQ(qobText(read), savedText);
 
     // Shutdown saved the preferences and the command history.
     EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "Preferences.qor"));
     EXPECT_TRUE(std::filesystem::is_regular_file(environment.userDataDir() + "History.qoh"));
     if (answers) {
-        EXPECT_TRUE(answers->unexpected().isEmpty() ||
-                    answers->unexpected().join("\n").contains("No object type shows"))
-            << answers->unexpected().join("\n").toStdString();
+        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
     }
     answers.reset();
 }

@@ -9,6 +9,7 @@
 #include "Model/OComposeDocumentFrame.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MFileParameter.h"
+#include "Process/MOperationContext.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MSizeParameter.h"
 #include "Reflection/ClassDefinition.h"
@@ -220,6 +221,28 @@ bool MImageDocument::hasLayerFor(const MMedia::Shared& media) const
             if (layer->getField("Media") == media)
                 return true;
     return false;
+}
+
+bool MImageDocument::handleInsert(const MObject::Shared& source, const MObject::Shared& container,
+                                  uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    const bool handled = MMediaDocument::handleInsert(source, container, position, key, item);
+    const auto sequence = getOperationSequence();
+    if (sequence && container && container == sequence->getOperations())
+        introduceObject(item);
+    return handled;
+}
+
+void MImageDocument::introduceObject(const MObject::Shared& item)
+{
+    const auto operation = std::dynamic_pointer_cast<MOperation>(item);
+    if (!operation || !operation->isObject() || !getCanvas())
+        return;
+    const auto size = operation->getParameter("Size");
+    if (!size)
+        return;
+    (void)operation->parameterChanged(
+        size, NProcess::MOperationContext::Create(operation, getFrame(0), nullptr, nullptr));
 }
 
 bool MImageDocument::initializeCanvas(uint32_t width, uint32_t height)

@@ -60,7 +60,14 @@ public:
     // Whether the sequence holds an image layer showing the medium.
     bool hasLayerFor(const NMedia::MMedia::Shared& media) const;
 
+    // An object layer that joins the sequence is told of the document it is now in (a change of its
+    // "Size" in a context of the document's frame), so that what it derives from the canvas, such as the
+    // ranges its editors offer, follows the canvas. On the thread that edits the document.
+    bool handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
+                      const std::string& key, const MObject::Shared& item) override;
+
 private:
+    void introduceObject(const NReflection::MObject::Shared& item);
     void addMediaLayer(const NMedia::MMedia::Shared& media, double width, double height);
 
     std::mutex m_initializeLock;

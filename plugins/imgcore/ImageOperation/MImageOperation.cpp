@@ -57,6 +57,30 @@ MImage::Shared MImageOperation::getOutputImage(const TaskShared& task)
     return image;
 }
 
+bool MImageOperation::isNormalPass(const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    return !context || context->getPassValue() == 0;
+}
+
+bool MImageOperation::isOverlayPass(const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    return context && context->getPassValue() == 1;
+}
+
+bool MImageOperation::isPreview(const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    return context && context->getIsPreviewValue();
+}
+
+bool MImageOperation::isPreviewWidget(const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    return context && context->getIsPreviewWidgetValue();
+}
+
 bool MImageOperation::isKeptElsewhere(const MImage::Shared& image)
 {
     auto holder = image ? image->getOwner() : nullptr;

@@ -33,6 +33,14 @@ public:
     // a medium) is never changed: the task's output becomes a copy of it, made on the first request.
     static NMedia::MImage::Shared getOutputImage(const TaskShared& task);
 
+    // Which pass the task draws and for what. A task without an operation context draws the normal pass
+    // of a full render, as a frame renderer's first pass does.
+    static bool isNormalPass(const TaskShared& task);
+    static bool isOverlayPass(const TaskShared& task);
+    static bool isPreview(const TaskShared& task);
+    // The frame is a small preview in a widget.
+    static bool isPreviewWidget(const TaskShared& task);
+
     // Whether the image belongs to a model object (a canvas's fixed image, a field of a medium) rather than
     // to a run: what holds it, past the lists it lies in, is no task.
     static bool isKeptElsewhere(const NMedia::MImage::Shared& image);

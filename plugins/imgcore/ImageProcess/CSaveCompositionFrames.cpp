@@ -4,12 +4,14 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
+#include "ImageModel/PageRangeChoice.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 #include "ImageProcess/OImageResize.h"
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
 #include "Model/MProcessComposition.h"
@@ -206,6 +208,7 @@ bool CSaveCompositionFrames::initialize()
     if (const auto workers = getProcessingThreads())
         workers->setIsSerializable(false);
     NImage::listOnTarget(*this);
+    updatePageRange();
     return true;
 }
 
@@ -229,7 +232,9 @@ std::string CSaveCompositionFrames::getDefaultOutputDir() const
 std::string CSaveCompositionFrames::getResolvedOutputDir() const
 {
     const auto dir = getOutputDir();
-    const std::string value = dir ? dir->getAbsoluteValue() : std::string();
+    std::string value = dir ? dir->getAbsoluteValue() : std::string();
+    if (value.empty())
+        value = getDefaultOutputDir();
     if (value.empty() || NCore::File::isForeignPath(value))
         return std::string();
     if (NCore::File::isAbsolute(value))
@@ -243,42 +248,56 @@ void CSaveCompositionFrames::updatePageRange()
 {
     const auto composition = getSelectedComposition();
     const auto range = getPageRange();
-    if (!composition || !range)
+    if (!composition || !range || m_updatingRange)
         return;
-    const double frames = static_cast<double>(composition->computeCompositionFrameCount());
-    range->setBoundariesValue(NCore::Point2D{1, frames});
-    range->setDefaultValue(NCore::Point2D{1, frames});
+    if (m_observed.lock() != composition) {
+        composition->addObserver(shared_from_this());
+        m_observed = composition;
+    }
+    // Setting the range is itself a change of the composition's tree, which comes back here.
+    m_updatingRange = true;
     const auto kind = getPageRangeType();
-    if (!kind)
-        return;
-    switch (kind->getCurrentIndex()) {
-    case 0:
-        range->setValue(NCore::Point2D{1, frames});
-        range->setIsEnabledValue(false);
-        break;
-    case 1: {
-        const auto frame = getSelectedCompositionFrame();
-        const double number = frame ? static_cast<double>(frame->getGlobalIndexValue() + 1) : 0.0;
-        range->setValue(NCore::Point2D{number, number});
-        range->setIsEnabledValue(false);
-        break;
-    }
-    case 2:
-        range->setIsEnabledValue(true);
-        break;
-    default:
-        break;
-    }
+    const auto frame =
+        kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getSelectedCompositionFrame() : nullptr;
+    NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
+    m_updatingRange = false;
+}
+
+bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
+{
+    const auto change = NImage::classifyCompositionChange(source, item, getSelectedComposition());
+    if (change == NImage::CompositionChange::FramesOfTarget)
+        updatePageRange();
+    return change != NImage::CompositionChange::NotFromComposition;
+}
+
+// Told as an observer of a composition, the command has handled the change: the composition tells its own
+// owners, and the command's owners are none of its business.
+bool CSaveCompositionFrames::handleChange(const ObjectShared& source, const ObjectShared& container,
+                                          const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || CProcessComposition::handleChange(source, container, key, item);
+}
+
+bool CSaveCompositionFrames::handleInsert(const ObjectShared& source, const ObjectShared& container,
+                                          uint64_t position, const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) ||
+           CProcessComposition::handleInsert(source, container, position, key, item);
+}
+
+bool CSaveCompositionFrames::handleRemove(const ObjectShared& source, const ObjectShared& container,
+                                          const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || CProcessComposition::handleRemove(source, container, key, item);
 }
 
 bool CSaveCompositionFrames::doInitialize(const TaskShared& task)
 {
     updatePageRange();
-    const std::string folder = getDefaultOutputDir();
-    if (!folder.empty())
-        if (const auto dir = getOutputDir())
-            if (dir->getValue() != folder)
-                dir->setValue(folder);
+    // The folder offered is not written into the command: it is the project's folder or the preference
+    // of the moment, which a command stored with the project would keep after either had changed, and
+    // opening a project would change it.
     return CProcessComposition::doInitialize(task);
 }
 

@@ -50,6 +50,8 @@ class CSaveCompositionFrames : public CProcessComposition
                  CSaveCompositionFrames_MEMBERS(ZAVREK_PRIVATE_MEMBER, CSaveCompositionFrames))
 
 public:
+    using ObjectShared = std::shared_ptr<NReflection::MObject>;
+
     CSaveCompositionFrames_MEMBERS(ZAVREK_FIELD_DECL, CSaveCompositionFrames)
 
         // False when the image file media type is not registered; the parameters of the range and the
@@ -61,9 +63,13 @@ public:
     // project's folder. Only absolute folders of this system count.
     virtual std::string getDefaultOutputDir() const;
     // The boundaries, default, value and enabled state of PageRange from the composition and the choice.
+    // Without frames the range is (0, 0) throughout, as a new command has it: (1, 0) would be a range
+    // whose start lies after its end. The command follows the composition from here on, so the stored
+    // range always is the one the frames give and a saved project reads back as it was.
     void updatePageRange();
-    // The output folder as the frames are written to it: absolute, a relative one taken below the project's
-    // folder; empty when there is none.
+    // The output folder as the frames are written to it: the chosen one, else the one offered
+    // (getDefaultOutputDir); absolute, a relative one taken below the project's folder; empty when there
+    // is none.
     std::string getResolvedOutputDir() const;
     // Whether a run of this command is under way.
     bool isExporting() const { return m_exporting.load(); }
@@ -75,9 +81,23 @@ protected:
     bool doValidate(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+    bool handleChange(const ObjectShared& source, const ObjectShared& container, const std::string& key,
+                      const ObjectShared& item) override;
+    bool handleInsert(const ObjectShared& source, const ObjectShared& container, uint64_t position,
+                      const std::string& key, const ObjectShared& item) override;
+    bool handleRemove(const ObjectShared& source, const ObjectShared& container, const std::string& key,
+                      const ObjectShared& item) override;
 
 private:
+    // Whether the change is one a composition tells its observers of; for the target's the range then
+    // follows the frames.
+    bool followFrames(const ObjectShared& source, const ObjectShared& item);
+
     std::atomic<bool> m_exporting{false};
+    // The composition whose changes the command is told of; a project read from a file sets the target
+    // without the command's initialize, so the range update registers it too.
+    std::weak_ptr<NReflection::MObject> m_observed;
+    bool m_updatingRange = false;
 };
 
 } // namespace NProcess

@@ -10,12 +10,12 @@
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
+#include "PluginInstallation.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MProcess.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
-#include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <QApplication>
@@ -70,13 +70,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    ZavrekTest::ScratchFolder root;
-    std::vector<std::unique_ptr<ZavrekTest::ScopedEnv>> env;
-    for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        env.push_back(std::make_unique<ZavrekTest::ScopedEnv>(name, root.path()));
-    env.push_back(std::make_unique<ZavrekTest::ScopedEnv>("XDG_CONFIG_HOME", root / "config"));
-    env.push_back(std::make_unique<ZavrekTest::ScopedEnv>("XDG_CONFIG_DIRS", root / "etc"));
-    const std::string folder = root.path() + "/";
+    const PluginInstallation::ScratchHome home;
+    const std::string folder = home.folder();
     if (!InstalledImagePlugins::loadFromInstallation(
             folder, "PREVIEWBENCH",
             {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},

@@ -26,15 +26,29 @@ void scaleChannel(ToolkitImage& image, int channel, double factor)
 // Scales each channel by its factor, then gives every pixel back the lightness it had.
 void scaleKeepingLightness(ToolkitImage& image, const double factors[3], bool stretch)
 {
-    ToolkitImage lightness(image, false);
-    toHSL(lightness);
+    const ToolkitImage lightness = lightnessPlane(image);
     for (int c = 0; c < 3; ++c)
         scaleChannel(image, c, factors[c]);
     if (stretch)
         image.normalize(0.0f, 255.0f);
     toHSL(image);
-    cimg_forXYZ(image, x, y, z) image(x, y, z, 2) = lightness(x, y, z, 2);
+    cimg_forXYZ(image, x, y, z) image(x, y, z, 2) = lightness(x, y, z);
     fromHSL(image);
+}
+
+// A plane of the colours' function, pixel by pixel.
+template <class Function> ToolkitImage planeOf(const ToolkitImage& image, Function function)
+{
+    if (!isColourImage(image))
+        return ToolkitImage();
+    ToolkitImage plane(image.width(), image.height(), image.depth(), 1);
+    const float* red = image.data(0, 0, 0, 0);
+    const float* green = image.data(0, 0, 0, 1);
+    const float* blue = image.data(0, 0, 0, 2);
+    float* out = plane.data();
+    for (std::size_t n = 0, count = plane.size(); n < count; ++n)
+        out[n] = function(red[n], green[n], blue[n]);
+    return plane;
 }
 
 } // namespace
@@ -107,6 +121,33 @@ ToolkitImage& colorFilter(ToolkitImage& image, double red, double green, double 
     const double factors[3] = {red / 255.0, green / 255.0, blue / 255.0};
     scaleKeepingLightness(image, factors, false);
     return image;
+}
+
+// The toolkit's conversions written out for their one plane, operation for operation, so that the values
+// are the same.
+ToolkitImage lightnessPlane(const ToolkitImage& image)
+{
+    using namespace cimg_library;
+    return planeOf(image, [](float r, float g, float b) {
+        r = cimg::cut(r, 0.0f, 255.0f);
+        g = cimg::cut(g, 0.0f, 255.0f);
+        b = cimg::cut(b, 0.0f, 255.0f);
+        return 0.5f * (cimg::min(r, g, b) + cimg::max(r, g, b)) / 255;
+    });
+}
+
+ToolkitImage valuePlane(const ToolkitImage& image)
+{
+    using namespace cimg_library;
+    return planeOf(image, [](float r, float g, float b) { return cimg::max(r, g, b) / 255; });
+}
+
+ToolkitImage lumaPlane(const ToolkitImage& image)
+{
+    using namespace cimg_library;
+    return planeOf(image, [](float r, float g, float b) {
+        return cimg::cut((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255);
+    });
 }
 
 } // namespace NImage

@@ -18,6 +18,13 @@ bool isColourImage(const ToolkitImage& image);
 void toHSL(ToolkitImage& image);
 void fromHSL(ToolkitImage& image);
 
+// One plane of a colour space alone, the same to the last bit as that plane of the toolkit's conversion of
+// all three, for a three-channel image (empty otherwise): the HSL lightness as toHSL gives it (0 ... 1), the
+// HSV value (0 ... 1) and the YCbCr luma (0 ... 255).
+ToolkitImage lightnessPlane(const ToolkitImage& image);
+ToolkitImage valuePlane(const ToolkitImage& image);
+ToolkitImage lumaPlane(const ToolkitImage& image);
+
 // Hue shifted by degrees, saturation and lightness each scaled by 1 + change and held within 0 ... 1;
 // changes of about 0 are left out, so that only the round trip through HSL remains.
 void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange);

@@ -81,9 +81,8 @@ bool OImageRipple::doExecute(const TaskShared& task)
         const auto centre = toLayerPosition(*this, task, percent);
         const int width = pixels.width();
         const int rows = pixels.height();
-        ToolkitImage distance(width, rows, 1, 1, 0.0f);
-        distance(insideOf(width * centre.x / 100.0, width), insideOf(rows * centre.y / 100.0, rows)) = 1.0f;
-        distance.distance(1.0f, 2);
+        const ToolkitImage distance = makePointDistances(
+            width, rows, insideOf(width * centre.x / 100.0, width), insideOf(rows * centre.y / 100.0, rows));
         ToolkitImage field(width, rows, pixels.depth(), 2);
         cimg_forXYZ(field, x, y, z)
         {

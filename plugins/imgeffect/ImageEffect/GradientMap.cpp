@@ -1,6 +1,7 @@
 #include "ImageEffect/GradientMap.h"
 
 #include "ImageEffect/BlendModes.h"
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/ValueRange.h"
 
 #include <algorithm>
@@ -40,11 +41,11 @@ void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& s
     }
     ramp.resize(width, 1, 1, 3, 3, 0, 0);
     auto view = image.get_shared_channels(0, 2);
-    ToolkitImage luminance = view.get_RGBtoYCbCr();
+    const ToolkitImage luminance = lumaPlane(view);
     ToolkitImage mapped(view.width(), view.height(), view.depth(), 3);
     cimg_forXYZ(mapped, x, y, z)
     {
-        const float index = static_cast<float>(double(luminance(x, y, z, 0)) / 255.0 * width);
+        const float index = static_cast<float>(double(luminance(x, y, z)) / 255.0 * width);
         const int entry = index > 0.0f ? std::min(int(index), width) : 0;
         for (int c = 0; c < 3; ++c)
             mapped(x, y, z, c) = entry < width ? ramp(entry, 0, 0, c) : 0.0f;

@@ -196,8 +196,7 @@ bool OImageDropShadow::doExecute(const TaskShared& task)
         const auto dy = static_cast<float>(valueOf(getShadowY(), task) / 100.0 * height);
         NCore::RGBColor colour = valueOf(getShadowColor(), task);
         colour.alpha = double(static_cast<float>(valueOf(getShadowOpacity(), task) / 100.0) * 255.0f);
-        const auto context = NProcess::MOperation::getOperationContext(task);
-        const bool overlayPass = context && context->getPassValue() == 1;
+        const bool overlayPass = isOverlayPass(task);
         return onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
             const ToolkitImage saved(rgba, false);
             if (isInterrupted(task))

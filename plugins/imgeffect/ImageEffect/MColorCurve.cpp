@@ -3,6 +3,10 @@
 #include "Media/ImageToolkit.h"
 #include "Reflection/MValueList.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 namespace NImage {
 
 using NProcess::MCubicSpline;
@@ -19,6 +23,16 @@ namespace {
 
 // The items a set holds before its channels: only "Default".
 constexpr uint64_t kFirstChannel = 1;
+
+// A sample value's place in the curve's memo of mapped values.
+constexpr unsigned kCurveMemoBits = 13;
+struct CurveMemo
+{
+    enum State : uint8_t { Empty, Mapped, Kept };
+    uint32_t bits = 0;
+    float mapped = 0.0f;
+    State state = Empty;
+};
 
 } // namespace
 
@@ -84,16 +98,27 @@ void MColorCurve::applyChannelCurve(NMedia::ToolkitImage& image, const std::shar
     const auto bounds = spline->getBoundaries();
     const double first = bounds.x;
     const double last = bounds.width;
+    // Each look-up in the curve takes its lock and checks its knots, and workers running the same curves
+    // wait on that lock. A picture holds few distinct values (256 a channel when it came from 8 bits), so
+    // each value is looked up once and remembered by its bits, which gives the same samples.
+    std::vector<CurveMemo> memo(std::size_t(1) << kCurveMemoBits);
     cimg_forXYZ(image, x, y, z)
     {
         float& sample = image(x, y, z, channel);
         const double value = sample;
         if (!(value >= first && value <= last))
             continue;
-        double mapped = 0;
-        if (!spline->getValue(value, mapped))
-            continue;
-        sample = static_cast<float>(mapped < lower ? lower : mapped > upper ? upper : mapped);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        CurveMemo& entry = memo[(bits * 2654435761u) >> (32 - kCurveMemoBits)];
+        if (entry.state == CurveMemo::Empty || entry.bits != bits) {
+            double mapped = 0;
+            entry.bits = bits;
+            entry.state = spline->getValue(value, mapped) ? CurveMemo::Mapped : CurveMemo::Kept;
+            entry.mapped = static_cast<float>(mapped < lower ? lower : mapped > upper ? upper : mapped);
+        }
+        if (entry.state == CurveMemo::Mapped)
+            sample = entry.mapped;
     }
 }
 

@@ -76,9 +76,9 @@ bool OImageSave::doExecute(const TaskShared& task)
     const auto parameter = getOutputFile();
     if (!parameter)
         return failTask(task, "Cannot save image to file. The specified empty path is empty.");
-    const auto context = getOperationContext(task);
-    if (context && (context->getIsPreviewValue() || context->getIsPreviewWidgetValue()))
+    if (isPreview(task) || isPreviewWidget(task))
         return true;
+    const auto context = getOperationContext(task);
     std::string why;
     const std::string path = targetPath(parameter->getAbsoluteValue(context), why);
     if (path.empty())

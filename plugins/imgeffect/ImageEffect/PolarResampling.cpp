@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace NImage {
 
@@ -100,6 +101,30 @@ ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, flo
     map(inside(float(width) * cx, width), inside(float(height) * cy, height)) = 1.0f;
     map.distance(1.0f, 3);
     return map.normalize(0.0f, 1.0f);
+}
+
+ToolkitImage makePointDistances(int width, int height, int column, int row)
+{
+    if (width <= 0 || height <= 0 || column < 0 || column >= width || row < 0 || row >= height)
+        return ToolkitImage();
+    // The toolkit's transform works on whole squares: it keeps the squared distance along the row as a
+    // float, adds the square along the column, and holds every pixel within its start value of 10^8 (a
+    // distance of 10000). Each of these steps is kept, so that the distances are the same.
+    constexpr long long kFarthest = 100000000;
+    std::vector<long long> across(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const long long dx = x - column;
+        across[static_cast<std::size_t>(x)] = static_cast<long long>(static_cast<float>(dx * dx));
+    }
+    ToolkitImage distances(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1);
+    for (int y = 0; y < height; ++y) {
+        const long long dy = y - row;
+        float* out = distances.data(0, y);
+        for (int x = 0; x < width; ++x)
+            out[x] = std::sqrt(
+                static_cast<float>(std::min(dy * dy + across[static_cast<std::size_t>(x)], kFarthest)));
+    }
+    return distances;
 }
 
 } // namespace NImage

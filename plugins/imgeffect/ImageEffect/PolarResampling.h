@@ -24,4 +24,9 @@ void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
 // image), stretched to 0 ... 1; a single pixel gives 0.
 ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, float cy);
 
+// width x height, one channel: the Euclidean distance of every pixel to the pixel (column, row), the same
+// to the last bit as the toolkit's distance transform of an image whose only zero lies there. Empty for an
+// empty size or a pixel outside.
+ToolkitImage makePointDistances(int width, int height, int column, int row);
+
 } // namespace NImage

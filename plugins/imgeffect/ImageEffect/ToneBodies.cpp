@@ -123,14 +123,10 @@ bool OImageThreshold::doExecute(const TaskShared& task)
             ToolkitImage tone;
             switch (channel) {
             case 0:
-                toHSL(rgb);
-                tone = rgb.get_channel(2);
+                tone = lightnessPlane(rgb);
                 break;
             case 1:
-                rgb.RGBtoYCbCr();
-                if (isInterrupted(task))
-                    return false;
-                tone = rgb.get_channel(0);
+                tone = lumaPlane(rgb);
                 if (isInterrupted(task))
                     return false;
                 tone.normalize(0.0f, 255.0f);
@@ -160,9 +156,8 @@ bool OImageSolarize::doExecute(const TaskShared& task)
             return false;
         const double threshold = valueOf(getThreshold(), task);
         const bool done = onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            rgb.RGBtoYCbCr();
             // The brightest pixels take the palette's last entry, not one past it.
-            ToolkitImage tone = rgb.get_channel(0).normalize(0.0f, static_cast<float>(threshold * 255.0));
+            ToolkitImage tone = lumaPlane(rgb).normalize(0.0f, static_cast<float>(threshold * 255.0));
             const auto& palette = ToolkitImage::HSV_LUT256();
             cimg_forXYZ(tone, x, y, z)
             {
@@ -192,7 +187,7 @@ bool OImageTint::doExecute(const TaskShared& task)
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             ToolkitImage weight;
             if (variance == "Lightness") {
-                weight = rgb.get_RGBtoHSV().get_channel(2);
+                weight = valuePlane(rgb);
             } else if (variance == "Chromiance") {
                 const ToolkitImage chroma = rgb.get_RGBtoYCbCr();
                 weight.assign(rgb.width(), rgb.height(), rgb.depth(), 1);

@@ -123,7 +123,7 @@ MImagePaintObject::Placement MImagePaintObject::getPlacement(const TaskShared& t
         return placement;
     if (context->getFrameScale())
         placement.scale = context->getFrameScaleValue();
-    placement.preview = context->getIsPreviewWidgetValue();
+    placement.preview = isPreviewWidget(task);
     const QSizeF canvas = getCanvasSize(context);
     placement.centre = absoluteValueOf(getPosition(), context, canvas);
     const QPointF size = absoluteValueOf(getSize(), context, canvas);
@@ -181,38 +181,37 @@ void MImagePaintObject::setRenderHints(QPainter& painter)
     painter.setRenderHint(QPainter::TextAntialiasing);
 }
 
-void MImagePaintObject::drawRotatedImage(QPainter& painter, const QImage& image, double angle)
-{
-    if (!NCore::FloatingPoint::DoubleAlmostEqual(angle, 0.0, 0.001, 0.001)) {
-        const double cx = image.width() / 2.0;
-        const double cy = image.height() / 2.0;
-        painter.translate(cx, cy);
-        painter.rotate(angle);
-        painter.translate(-cx, -cy);
-    }
-    painter.drawImage(QPointF(0.0, 0.0), image);
-}
-
-QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image)
+QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageShared& image,
+                                           const QRect* region)
 {
     if (QImage* drawing = Items::getContextDrawingImage(task))
         return drawing;
+    // Another device (a print job's printer) is drawn on as it is: no image stands in for it.
+    if (Items::getContextPaintDevice(task))
+        return nullptr;
     const ImageShared source = image ? image : getOutputImage(task);
     if (!source || !source->getImage() || source->getWidth() == 0 || source->getHeight() == 0)
         return nullptr;
     auto drawing = std::make_unique<QImage>(static_cast<int>(source->getWidth()),
                                             static_cast<int>(source->getHeight()), QImage::Format_ARGB32);
-    if (drawing->isNull() || !imageToQImage(source, *drawing))
+    if (drawing->isNull())
+        return nullptr;
+    // Outside a region the new image's pixels are left unset: nothing draws there.
+    if (region ? !imageToQImage(source, *drawing, *region) : !imageToQImage(source, *drawing))
         return nullptr;
     if (!Items::setContextImage(task, source))
+        return nullptr;
+    if (region && !Items::setContextDrawingRegion(task, std::make_unique<QRect>(*region)))
         return nullptr;
     return Items::setContextDrawingImage(task, std::move(drawing));
 }
 
 bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& image)
 {
-    QImage* drawing = getDrawingImage(task, image);
-    if (!drawing)
+    QPaintDevice* device = Items::getContextPaintDevice(task);
+    if (!device)
+        device = getDrawingImage(task, image);
+    if (!device)
         return false;
     const Placement placement = getPlacement(task);
     const auto opacityParameter = getOpacity();
@@ -223,7 +222,7 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
         painter = Items::setContextPainter(task, std::make_unique<QPainter>());
         if (!painter)
             return false;
-        (void)painter->begin(drawing);
+        (void)painter->begin(device);
         setRenderHints(*painter);
         painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
                                                     : getCompositionMode(task));
@@ -240,7 +239,7 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
 bool MImagePaintObject::endPaint(const TaskShared& task)
 {
     QPainter* painter = Items::getContextPainter(task);
-    if (!painter || !Items::getContextDrawingImage(task))
+    if (!painter || !Items::getContextPaintDevice(task))
         return false;
     painter->restore();
     if (Items::getContextImage(task)) {
@@ -254,9 +253,14 @@ bool MImagePaintObject::endPaint(const TaskShared& task)
 
 void MImagePaintObject::dropDrawing(const TaskShared& task)
 {
+    // Without a frame image of its own the pass draws on a device and a painter that it was handed
+    // (a printer's page), which it must leave to their owner.
+    if (!Items::getContextImage(task))
+        return;
     (void)Items::setContextImage(task, nullptr);
     (void)Items::setContextPainter(task, nullptr);
     (void)Items::setContextDrawingImage(task, nullptr);
+    (void)Items::setContextDrawingRegion(task, nullptr);
 }
 
 bool MImagePaintObject::paintContent(const TaskShared&, QPainter&, bool)
@@ -449,22 +453,110 @@ bool MImagePaintObject::runPaintFilters(QPainter* painter, const QSizeF& size, f
     return true;
 }
 
-bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared&,
-                                          QImage* layerQt, const TaskShared&)
+bool MImagePaintObject::getContextMaskImage(const TaskShared& task, ImageShared& mask, QImage*& maskQt,
+                                            bool create)
 {
-    if (!layerQt || layerQt->isNull())
+    if (!task || !task->getContext())
         return false;
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(topLeft, *layerQt);
-    painter.restore();
-    return true;
+    mask = Items::getContextMaskImage(task);
+    if (QImage* held = Items::getContextMaskQtImage(task))
+        maskQt = held;
+    if (mask)
+        return true;
+    return create && createMaskImage(task, mask, maskQt, 0, 0);
+}
+
+bool MImagePaintObject::createMaskImage(const TaskShared& task, ImageShared& mask, QImage*& maskQt, int dx,
+                                        int dy)
+{
+    if (!task || !task->getContext())
+        return false;
+    const ImageShared canvas = getOutputImage(task);
+    if (!canvas || !canvas->getImage() || canvas->getWidth() == 0 || canvas->getHeight() == 0) {
+        mask = nullptr;
+        return false;
+    }
+    mask = NMedia::MImage::Create(static_cast<int>(canvas->getWidth()), static_cast<int>(canvas->getHeight()),
+                                  static_cast<unsigned>(canvas->getDepth()),
+                                  static_cast<unsigned>(canvas->getSpectrum()));
+    auto qimage = std::make_unique<QImage>(static_cast<int>(canvas->getWidth()),
+                                           static_cast<int>(canvas->getHeight()), QImage::Format_ARGB32);
+    if (qimage->isNull()) {
+        mask = nullptr;
+        return false;
+    }
+    qimage->fill(QColor(0, 0, 0, 0));
+    maskQt = qimage.get();
+    if (!Items::setContextMaskImage(task, mask, std::move(qimage)))
+        return false;
+    {
+        QPainter painter(maskQt);
+        setRenderHints(painter);
+        painter.translate(getPlacement(task).topLeft() + QPointF(dx, dy));
+        // The layer is placed as the object draws it; a preview turns it too.
+        const auto rotate = getRotate();
+        if (const QImage* layerQt = Items::getContextLayerQtImage(task); layerQt && !layerQt->isNull())
+            drawRotatedImage(painter, *layerQt,
+                             wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0));
+    }
+    return qImageToImage(*maskQt, mask);
+}
+
+bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
+                                          QImage*, const TaskShared& task)
+{
+    ImageShared mask;
+    QImage* maskQt = nullptr;
+    if (!getContextMaskImage(task, mask, maskQt, true))
+        return false;
+    // The count is read before every step: a filter may change the sequence it stands in.
+    const auto sequence = getSubOperations();
+    for (uint64_t index = 0; mask && sequence && index < sequence->getOperationCount(); ++index) {
+        const auto operation = sequence->getOperation(index);
+        if (operation && isSubOperationOf(SubKind::Layer, operation, task))
+            (void)applySubOperation(mask, operation, task);
+    }
+    // A filter that left no picture, or one of another size, leaves nothing to draw.
+    if (maskQt && mask && imageToQImage(mask, *maskQt)) {
+        const QRect visible = opaqueRect(*maskQt);
+        if (!visible.isNull()) {
+            painter.translate(-topLeft);
+            painter.drawImage(visible, *maskQt, visible);
+            painter.translate(topLeft);
+        }
+    }
+    return layer != nullptr;
+}
+
+double MImagePaintObject::contentMargin(const TaskShared&)
+{
+    return -1.0;
 }
 
 bool MImagePaintObject::paintObject(const TaskShared& task)
 {
-    (void)beginPaint(task, nullptr);
     const Placement placement = getPlacement(task);
+    const bool layered = hasLayerFilters(task) && !placement.preview;
+    const bool filtered = hasImageFilters(task);
+    // Content drawn straight onto the frame within a known bound needs only that part of the frame as a
+    // Qt image: the square about the box centre that holds the box turned any way, and the margin.
+    if (!layered && !filtered && !placement.preview && !Items::getContextDrawingImage(task)) {
+        const double margin = contentMargin(task);
+        const auto frame = getOutputImage(task);
+        const QSizeF size = placement.scaledSize();
+        const double half = std::hypot(size.width(), size.height()) / 2.0 + margin;
+        // A box far larger than any frame gains nothing and would not fit whole pixel numbers.
+        if (margin >= 0.0 && half < 1.0e7 && frame) {
+            const QPointF centre = placement.topLeft() + QPointF(size.width() / 2.0, size.height() / 2.0);
+            const QRectF around(centre.x() - half, centre.y() - half, 2.0 * half, 2.0 * half);
+            const QRect frameRect(0, 0, static_cast<int>(frame->getWidth()),
+                                  static_cast<int>(frame->getHeight()));
+            // Empty for an object wholly outside the frame.
+            const QRect region = around.toAlignedRect() & frameRect;
+            (void)getDrawingImage(task, nullptr, &region);
+        }
+    }
+    (void)beginPaint(task, nullptr);
     const auto rotate = getRotate();
     const double angle =
         placement.preview ? 0.0 : wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
@@ -473,8 +565,6 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         (void)endPaint(task);
         return false;
     }
-    const bool layered = hasLayerFilters(task) && !placement.preview;
-    const bool filtered = hasImageFilters(task);
     if (!layered && !filtered) {
         paintContent(task, *painter, !placement.preview);
         (void)endPaint(task);
@@ -486,7 +576,7 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         // A filter that leaves no picture, or one of another size, leaves nothing to draw of the object.
         const bool drawable = applyImageFilters(layer, task) && imageToQImage(layer, *layerQt);
         if (!layered && drawable)
-            drawRotatedImage(*painter, *layerQt, angle);
+            (void)drawRotatedImage(*painter, *layerQt, angle);
     }
     if (layered && getLayerImage(task, layer, layerQt, true, false))
         (void)paintLayerFilters(*painter, placement.topLeft(), layer, layerQt, task);
@@ -520,6 +610,10 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
         const uint64_t halfHeight = layer ? layer->getHeight() / 2 : 0;
         const QPointF position(centre.x() - static_cast<double>(halfWidth),
                                centre.y() - static_cast<double>(halfHeight));
+        // The mask is made from the layer's Qt image: it shows the layer as its filters left it, as in
+        // the normal pass.
+        if (layer && layerQt)
+            (void)imageToQImage(layer, *layerQt);
         (void)paintLayerFilters(*painter, position, layer, layerQt, task);
         painter->restore();
     }
@@ -528,7 +622,7 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
         (void)applyImageFilters(layer, task);
         (void)runPaintFilters(painter, size, 0.0f, layer, task, false);
         if (layer && imageToQImage(layer, *layerQt))
-            drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
+            (void)drawRotatedImage(*painter, *layerQt, placement.preview ? 0.0 : angle);
         painter->restore();
     }
     painter->save();
@@ -550,7 +644,7 @@ bool MImagePaintObject::doExecute(const TaskShared& task)
     if (!MOperationTask::Cast(task) || !context)
         return true;
     try {
-        if (context->getPassValue() == 1) {
+        if (isOverlayPass(task)) {
             if (isOverlay(task))
                 (void)paintOverlay(task);
         } else if (!isOverlay(task)) {
@@ -570,6 +664,11 @@ bool MImagePaintObject::doParameterChanged(const ParameterShared& parameter, con
 {
     if (!parameter || !parameter->getRunnable())
         return false;
+    // Reactions run on the thread that edits the object, with the editor's context: where that context
+    // shows the object's document, the ranges of the placement follow its canvas and the object's size.
+    const QSizeF canvas = getCanvasSize(context);
+    if (canvas.width() > 0.0 && canvas.height() > 0.0)
+        updateBoundaries(canvas);
     const auto blend = getBlend();
     const auto overlay = getOverlay();
     if (blend && overlay && parameter == overlay)
@@ -583,10 +682,7 @@ void MImagePaintObject::fitContextPainter(const TaskShared& task, const QSizeF& 
     QPainter* painter = Items::getContextPainter(task);
     if (!painter || !(sourceSize.width() > 0.0) || !(sourceSize.height() > 0.0))
         return;
-    const double s =
-        std::min(targetSize.width() / sourceSize.width(), targetSize.height() / sourceSize.height());
-    if (!std::isfinite(s))
-        return;
+    const double s = fitScale(targetSize, sourceSize);
     painter->translate(QPointF((1.0 - s) * sourceSize.width() / 2.0, (1.0 - s) * sourceSize.height() / 2.0));
     painter->scale(s, s);
 }

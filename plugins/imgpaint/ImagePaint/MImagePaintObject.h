@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageOperation/MImageObject.h"
+#include "ImagePaint/PaintUtilities.h"
 #include "Media/MImage.h"
 
 #include <QImage>
@@ -53,8 +54,10 @@ public:
 
     virtual bool isOverlay(const TaskShared& task);
     virtual bool hasLayerFilters(const TaskShared& task);
-    // Draws the object's layer as its layer filters make it; the base draws the layer as it is, at the
-    // object's top-left corner.
+    // Runs the layer filters over the canvas-sized mask image (made on first use in the run from the
+    // object's layer, placed and turned as it is drawn) and draws what they leave on the painter, only
+    // within the mask's visible pixels. The painter's origin is at topLeft, as beginPaint placed it. True
+    // when a layer was handed in.
     virtual bool paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
                                    QImage* layerQt, const TaskShared& task);
     // Makes the context's painter (on first use in the pass) and places it at the object's top-left corner
@@ -75,10 +78,22 @@ public:
     // The normal pass.
     bool paintObject(const TaskShared& task);
 
-    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image);
+    // The context's drawing image, made from the image (the task's output when none is given) on first
+    // use; with a region, only the region is filled from the image and the drawing must stay inside it.
+    QImage* getDrawingImage(const TaskShared& task, const ImageShared& image, const QRect* region = nullptr);
+    // How far the object's own content (paintContent) can draw beyond its box, turned any way about its
+    // centre, in frame pixels; negative when it may draw anywhere in the frame, as the base answers. An
+    // object with a bound has only that part of the frame copied into the drawing image and back.
+    virtual double contentMargin(const TaskShared& task);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);
+    // The mask image of the task's run; made (at offsets 0, 0) when missing and create is set.
+    bool getContextMaskImage(const TaskShared& task, ImageShared& mask, QImage*& maskQt, bool create);
+    // A transparent image of the canvas's size holding the task's layer image (when it has one) at the
+    // object's top-left corner moved by (dx, dy), turned by whole degrees of "Rotate" even in a preview;
+    // stored as the task's mask image. False without a context or a canvas.
+    bool createMaskImage(const TaskShared& task, ImageShared& mask, QImage*& maskQt, int dx, int dy);
     bool hasImageFilters(const TaskShared& task);
     bool hasOverlayPaintFilters(const TaskShared& task);
     bool applyImageFilters(ImageShared& layer, const TaskShared& task);
@@ -102,8 +117,6 @@ public:
     // The editors' ranges of the placement parameters for a canvas of that size, set on the thread that
     // edits the object (never by a running task).
     void updateBoundaries(const QSizeF& canvas);
-    // Turns the painter by the angle (degrees) about the image's centre and draws the image at (0, 0).
-    static void drawRotatedImage(QPainter& painter, const QImage& image, double angle);
     // The render hints every painter of the framework draws with.
     static void setRenderHints(QPainter& painter);
 
@@ -111,7 +124,8 @@ protected:
     bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
     // An overlay object is drawn with the plain mode whatever "Blend" says, so "Blend" is offered only
-    // while "Overlay" is off.
+    // while "Overlay" is off. With a context that shows the object's document (an editor's, or the
+    // document's own when the object joins it) the placement's ranges are brought up to date.
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:

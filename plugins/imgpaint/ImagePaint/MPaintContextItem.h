@@ -2,6 +2,8 @@
 
 #include "Reflection/MPointer.h"
 
+#include <QImage>
+
 #include <memory>
 #include <utility>
 
@@ -13,12 +15,16 @@ namespace NImage {
 //
 // An item may keep another item's object alive as long as it lives: a painter keeps the image it paints
 // on, so a replaced drawing image never leaves a painter on freed memory.
+//
+// An item that holds a paint device also keeps it as a QPaintDevice, so that a reader can ask what kind
+// of device it is: the drawing image of the paint passes, or the printer of a print job, which nobody else
+// owns and which is never to be read as an image.
 class MPaintContextItem : public NReflection::MPointer
 {
     ZAVREK_UNREGISTERED_CLASS(MPaintContextItem, NReflection::MPointer,
                               // Released after Owned: a member declared first is destroyed last.
                               std::shared_ptr<void> KeptAlive;
-                              std::shared_ptr<void> Owned;)
+                              std::shared_ptr<void> Owned; QPaintDevice* Device = nullptr;)
 
 public:
     template <class T>
@@ -32,7 +38,25 @@ public:
         return item;
     }
 
+    static Shared HoldingImage(std::unique_ptr<QImage> image)
+    {
+        QPaintDevice* device = image.get();
+        auto item = Holding(std::move(image));
+        item->getPrivateMPaintContextItem()->Device = device;
+        return item;
+    }
+
+    // A device that stays with its owner (a print command's printer); the owner outlives the task.
+    static Shared Borrowing(QPaintDevice* device)
+    {
+        auto item = Create();
+        item->setValue(address(device));
+        item->getPrivateMPaintContextItem()->Device = device;
+        return item;
+    }
+
     std::shared_ptr<void> owned() const { return getPrivateMPaintContextItem()->Owned; }
+    QPaintDevice* device() const { return getPrivateMPaintContextItem()->Device; }
 };
 
 } // namespace NImage

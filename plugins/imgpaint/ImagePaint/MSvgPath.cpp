@@ -2,10 +2,11 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace NImage {
 
@@ -13,89 +14,38 @@ namespace {
 
 constexpr double kSvgPi = 3.14159265358979323846;
 
-// Reads the numbers and flags of path data one at a time.
-class PathDataScanner
+bool isSvgDigit(QChar c)
 {
-public:
-    explicit PathDataScanner(const QString& text) : m_text(text) {}
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
-    void skipSeparators()
-    {
-        while (m_at < m_text.size() && (m_text[m_at].isSpace() || m_text[m_at] == QLatin1Char(',')))
-            ++m_at;
-    }
-    bool atEnd()
-    {
-        skipSeparators();
-        return m_at >= m_text.size();
-    }
-    bool atCommand()
-    {
-        skipSeparators();
-        return m_at < m_text.size() && m_text[m_at].isLetter() && m_text[m_at] != QLatin1Char('e') &&
-               m_text[m_at] != QLatin1Char('E');
-    }
-    QChar takeCommand() { return m_text[m_at++]; }
-    bool number(double& value)
-    {
-        skipSeparators();
-        const int start = m_at;
-        if (m_at < m_text.size() && (m_text[m_at] == QLatin1Char('+') || m_text[m_at] == QLatin1Char('-')))
-            ++m_at;
-        bool digits = false;
-        while (m_at < m_text.size() && m_text[m_at].isDigit()) {
-            ++m_at;
-            digits = true;
-        }
-        if (m_at < m_text.size() && m_text[m_at] == QLatin1Char('.')) {
-            ++m_at;
-            while (m_at < m_text.size() && m_text[m_at].isDigit()) {
-                ++m_at;
-                digits = true;
-            }
-        }
-        if (digits && m_at < m_text.size() &&
-            (m_text[m_at] == QLatin1Char('e') || m_text[m_at] == QLatin1Char('E'))) {
-            int exponent = m_at + 1;
-            if (exponent < m_text.size() &&
-                (m_text[exponent] == QLatin1Char('+') || m_text[exponent] == QLatin1Char('-')))
-                ++exponent;
-            if (exponent < m_text.size() && m_text[exponent].isDigit()) {
-                m_at = exponent;
-                while (m_at < m_text.size() && m_text[m_at].isDigit())
-                    ++m_at;
-            }
-        }
-        if (!digits) {
-            m_at = start;
-            return false;
-        }
-        bool ok = false;
-        value = m_text.mid(start, m_at - start).toDouble(&ok);
-        return ok && std::isfinite(value);
-    }
-    // Arc flags may stand without separators ("a1 1 0 01 5 5").
-    bool flag(bool& value)
-    {
-        skipSeparators();
-        if (m_at < m_text.size() && (m_text[m_at] == QLatin1Char('0') || m_text[m_at] == QLatin1Char('1'))) {
-            value = m_text[m_at++] == QLatin1Char('1');
-            return true;
-        }
-        return false;
-    }
-
-private:
-    const QString& m_text;
-    int m_at = 0;
-};
-
-// The elliptical arc from the current point to end, as cubic curves (the centre parameterisation of the
-// SVG arc).
-void arcTo(QPainterPath& path, double rx, double ry, double rotation, bool large, bool sweep,
-           const QPointF& end)
+bool startsSvgNumber(QChar c)
 {
-    const QPointF start = path.currentPosition();
+    return isSvgDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// A run of the characters a number is made of: digits and "e", with the sign of an exponent.
+void takeSvgNumberRun(const QString& text, qsizetype& position)
+{
+    while (position < text.size()) {
+        const QChar c = text[position];
+        if (isSvgDigit(c) || c == QLatin1Char('e') ||
+            (c == QLatin1Char('-') && position > 0 && text[position - 1] == QLatin1Char('e')))
+            ++position;
+        else
+            break;
+    }
+}
+
+QString svgQuoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The elliptical arc from start to end, as cubic curves (the centre parameterisation of the SVG arc).
+void svgArcTo(QPainterPath& path, const QPointF& start, double rx, double ry, double rotation, bool large,
+              bool sweep, const QPointF& end)
+{
     rx = std::fabs(rx);
     ry = std::fabs(ry);
     if (rx == 0.0 || ry == 0.0 || start == end) {
@@ -147,116 +97,274 @@ void arcTo(QPainterPath& path, double rx, double ry, double rotation, bool large
     }
 }
 
+void writeSvgXmlProblem(const char* heading, const MSvgPath::ParseProblem& problem)
+{
+    qWarning().noquote() << heading << problem.line << ", column" << problem.column << ":" << problem.message;
+}
+
 } // namespace
 
-void MSvgPath::addPathData(QPainterPath& path, const QString& data)
+bool MSvgPath::MSvgPathCallback::startElement(QStringView, QStringView, QStringView qualifiedName,
+                                              const QXmlStreamAttributes& attributes)
 {
-    PathDataScanner scan(data);
-    QChar command;
-    QPointF lastControl;
-    QChar lastCommand;
-    QPointF subpathStart = path.currentPosition();
-    while (!scan.atEnd()) {
-        if (scan.atCommand())
-            command = scan.takeCommand();
-        else if (command.isNull())
-            return;
-        const bool relative = command.isLower();
-        const QChar upper = command.toUpper();
-        const QPointF origin = relative ? path.currentPosition() : QPointF(0.0, 0.0);
-        double v[7];
-        auto take = [&](int count) {
-            for (int i = 0; i < count; ++i)
-                if (!scan.number(v[i]))
-                    return false;
-            return true;
-        };
-        const QPointF current = path.currentPosition();
-        if (upper == QLatin1Char('Z')) {
-            path.closeSubpath();
-            path.moveTo(subpathStart);
-            lastCommand = upper;
-            command = QChar();
+    if (qualifiedName != QLatin1String("path"))
+        return true;
+    if (!parsePathData(attributes.value(QLatin1String("d")).toString()))
+        warn(QStringLiteral("SVG handling error : ") + svgQuoted(QStringLiteral("path data parsing error")));
+    return true;
+}
+
+bool MSvgPath::MSvgPathCallback::warning(const ParseProblem& problem)
+{
+    writeSvgXmlProblem("SVG handling warning on line", problem);
+    return true;
+}
+
+bool MSvgPath::MSvgPathCallback::error(const ParseProblem& problem)
+{
+    writeSvgXmlProblem("SVG handling error on line", problem);
+    return false;
+}
+
+bool MSvgPath::MSvgPathCallback::fatalError(const ParseProblem& problem)
+{
+    writeSvgXmlProblem("SVG handling fatal error on line", problem);
+    return false;
+}
+
+void MSvgPath::MSvgPathCallback::warn(const QString& text)
+{
+    if (m_warnings >= MaximumWarnings)
+        return;
+    ++m_warnings;
+    qWarning().noquote() << text;
+}
+
+bool MSvgPath::MSvgPathCallback::parsePathData(const QString& data)
+{
+    QPainterPath path;
+    QString text = data;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    QChar last;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const QChar c = text[position++];
+        if (c.isSpace())
+            continue;
+        if (parsePathCommand(text, position, c, last, path)) {
+            last = c;
             continue;
         }
-        if (upper == QLatin1Char('M')) {
-            if (!take(2))
-                return;
-            subpathStart = origin + QPointF(v[0], v[1]);
-            path.moveTo(subpathStart);
-            // Further pairs after a move are lines.
-            command = relative ? QLatin1Char('l') : QLatin1Char('L');
-        } else if (upper == QLatin1Char('L')) {
-            if (!take(2))
-                return;
-            path.lineTo(origin + QPointF(v[0], v[1]));
-        } else if (upper == QLatin1Char('H')) {
-            if (!take(1))
-                return;
-            path.lineTo(relative ? current.x() + v[0] : v[0], current.y());
-        } else if (upper == QLatin1Char('V')) {
-            if (!take(1))
-                return;
-            path.lineTo(current.x(), relative ? current.y() + v[0] : v[0]);
-        } else if (upper == QLatin1Char('C')) {
-            if (!take(6))
-                return;
-            lastControl = origin + QPointF(v[2], v[3]);
-            path.cubicTo(origin + QPointF(v[0], v[1]), lastControl, origin + QPointF(v[4], v[5]));
-        } else if (upper == QLatin1Char('S')) {
-            if (!take(4))
-                return;
-            const QPointF first = (lastCommand == QLatin1Char('C') || lastCommand == QLatin1Char('S'))
-                                      ? 2.0 * current - lastControl
-                                      : current;
-            lastControl = origin + QPointF(v[0], v[1]);
-            path.cubicTo(first, lastControl, origin + QPointF(v[2], v[3]));
-        } else if (upper == QLatin1Char('Q')) {
-            if (!take(4))
-                return;
-            lastControl = origin + QPointF(v[0], v[1]);
-            path.quadTo(lastControl, origin + QPointF(v[2], v[3]));
-        } else if (upper == QLatin1Char('T')) {
-            if (!take(2))
-                return;
-            lastControl = (lastCommand == QLatin1Char('Q') || lastCommand == QLatin1Char('T'))
-                              ? 2.0 * current - lastControl
-                              : current;
-            path.quadTo(lastControl, origin + QPointF(v[0], v[1]));
-        } else if (upper == QLatin1Char('A')) {
-            bool large = false;
-            bool sweep = false;
-            if (!take(3) || !scan.flag(large) || !scan.flag(sweep) || !scan.number(v[3]) ||
-                !scan.number(v[4]))
-                return;
-            arcTo(path, v[0], v[1], v[2], large, sweep, origin + QPointF(v[3], v[4]));
-        } else {
-            return;
+        if (!startsSvgNumber(c)) {
+            warn(QStringLiteral("SVG error : ") +
+                 svgQuoted(QStringLiteral("unknown `") + c + QStringLiteral("' path command")));
+            return false;
         }
-        lastCommand = upper;
+        // Numbers without a letter repeat the last command; a move goes on as lines.
+        --position;
+        QChar repeated = last;
+        if (last == QLatin1Char('M'))
+            repeated = QLatin1Char('L');
+        else if (last == QLatin1Char('m'))
+            repeated = QLatin1Char('l');
+        if (last == QLatin1Char('Z') || last == QLatin1Char('z')) {
+            warn(QStringLiteral("SVG handling error : ") +
+                 svgQuoted(QStringLiteral("extra parameters after close path command")));
+            return false;
+        }
+        if (last.isNull()) {
+            warn(QStringLiteral("SVG error : ") +
+                 svgQuoted(QStringLiteral("invalid last command before character") + c));
+            return false;
+        }
+        parsePathCommand(text, position, repeated, repeated, path);
     }
+    m_path.addPath(path);
+    return true;
+}
+
+float MSvgPath::MSvgPathCallback::readNumber(const QString& text, qsizetype& position)
+{
+    while (position < text.size() && text[position].isSpace())
+        ++position;
+    const qsizetype start = position;
+    if (position < text.size() && text[position] == QLatin1Char('-'))
+        ++position;
+    takeSvgNumberRun(text, position);
+    if (position < text.size() && text[position] == QLatin1Char('.')) {
+        ++position;
+        takeSvgNumberRun(text, position);
+    }
+    bool ok = false;
+    const float value = QStringView(text).mid(start, position - start).toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
+}
+
+bool MSvgPath::MSvgPathCallback::readFlag(const QString& text, qsizetype& position)
+{
+    while (position < text.size() && text[position].isSpace())
+        ++position;
+    if (position < text.size() && (text[position] == QLatin1Char('0') || text[position] == QLatin1Char('1')))
+        return text[position++] == QLatin1Char('1');
+    return readNumber(text, position) != 0.0f;
+}
+
+void MSvgPath::MSvgPathCallback::lineTo(QPainterPath& path, float x, float y)
+{
+    path.lineTo(x, y);
+    m_x = x;
+    m_y = y;
+}
+
+void MSvgPath::MSvgPathCallback::cubicTo(QPainterPath& path, float x1, float y1, float x2, float y2, float x,
+                                         float y)
+{
+    path.cubicTo(x1, y1, x2, y2, x, y);
+    m_x1 = x1;
+    m_y1 = y1;
+    m_x2 = x2;
+    m_y2 = y2;
+    m_x = x;
+    m_y = y;
+}
+
+void MSvgPath::MSvgPathCallback::quadTo(QPainterPath& path, float x1, float y1, float x, float y)
+{
+    path.quadTo(x1, y1, x, y);
+    m_x1 = x1;
+    m_y1 = y1;
+    m_x = x;
+    m_y = y;
+}
+
+bool MSvgPath::MSvgPathCallback::parsePathCommand(const QString& text, qsizetype& position, QChar command,
+                                                  QChar previous, QPainterPath& path)
+{
+    const bool relative = command.isLower();
+    // Relative coordinates count from the current point as it stood when the command began.
+    const float ox = relative ? m_x : 0.0f;
+    const float oy = relative ? m_y : 0.0f;
+    // Read one after the other: the order of a call's arguments is not the order of the text.
+    auto point = [&](float& x, float& y) {
+        x = ox + readNumber(text, position);
+        y = oy + readNumber(text, position);
+    };
+    auto previousIs = [&](char a, char b) {
+        return previous.toUpper() == QLatin1Char(a) || previous.toUpper() == QLatin1Char(b);
+    };
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f, x = 0.0f, y = 0.0f;
+    switch (command.toLatin1()) {
+    case 'M':
+    case 'm':
+        point(x, y);
+        path.moveTo(x, y);
+        m_x = x;
+        m_y = y;
+        return true;
+    case 'L':
+    case 'l':
+        point(x, y);
+        lineTo(path, x, y);
+        return true;
+    case 'H':
+    case 'h':
+        lineTo(path, ox + readNumber(text, position), m_y);
+        return true;
+    case 'V':
+    case 'v':
+        lineTo(path, m_x, oy + readNumber(text, position));
+        return true;
+    case 'C':
+    case 'c':
+        point(x1, y1);
+        point(x2, y2);
+        point(x, y);
+        cubicTo(path, x1, y1, x2, y2, x, y);
+        return true;
+    case 'S':
+    case 's': {
+        const bool smooth = previousIs('C', 'S');
+        point(x2, y2);
+        point(x, y);
+        cubicTo(path, smooth ? 2.0f * m_x - m_x2 : m_x, smooth ? 2.0f * m_y - m_y2 : m_y, x2, y2, x, y);
+        return true;
+    }
+    case 'Q':
+    case 'q':
+        point(x1, y1);
+        point(x, y);
+        quadTo(path, x1, y1, x, y);
+        return true;
+    case 'T':
+    case 't': {
+        const bool smooth = previousIs('Q', 'T');
+        point(x, y);
+        quadTo(path, smooth ? 2.0f * m_x - m_x1 : m_x, smooth ? 2.0f * m_y - m_y1 : m_y, x, y);
+        return true;
+    }
+    case 'A':
+    case 'a': {
+        const float rx = readNumber(text, position);
+        const float ry = readNumber(text, position);
+        const float rotation = readNumber(text, position);
+        const bool large = readFlag(text, position);
+        const bool sweep = readFlag(text, position);
+        point(x, y);
+        svgArcTo(path, QPointF(m_x, m_y), rx, ry, rotation, large, sweep, QPointF(x, y));
+        m_x = x;
+        m_y = y;
+        return true;
+    }
+    case 'Z':
+    case 'z':
+        // The next command goes on from where the closed outline began, as every drawing program writes
+        // its relative data; counting on from the last point would shift every later subpath, the holes of
+        // a shape among them.
+        if (!path.isEmpty()) {
+            path.closeSubpath();
+            m_x = static_cast<float>(path.currentPosition().x());
+            m_y = static_cast<float>(path.currentPosition().y());
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+QPainterPath MSvgPath::readPathData(const QByteArray& data)
+{
+    MSvgPathCallback handler;
+    if (data.size() > MaximumFileSize)
+        return QPainterPath();
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            handler.startElement(reader.namespaceUri(), reader.name(), reader.qualifiedName(),
+                                 reader.attributes());
+    }
+    if (reader.hasError()) {
+        const ParseProblem problem{reader.lineNumber(), reader.columnNumber(), reader.errorString()};
+        // Faults of well-formedness are fatal in XML: nothing after them can be read.
+        if (reader.error() == QXmlStreamReader::NotWellFormedError ||
+            reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            handler.fatalError(problem);
+        else
+            handler.error(problem);
+    }
+    return handler.getPath();
 }
 
 QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
 {
-    QPainterPath path;
+    // Only regular files: a device or a pipe could be read without end.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumFileSize)
-        return path;
-    // Entities are never resolved from outside the file, and Qt limits how far internal ones expand.
-    QXmlStreamReader reader(file.readAll());
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("path"))
-            addPathData(path, reader.attributes().value(QLatin1String("d")).toString());
-    }
-    // What was read before the fault is kept.
-    if (reader.hasError())
-        qWarning().noquote() << QStringLiteral("%1:%2:%3: %4")
-                                    .arg(fileName)
-                                    .arg(reader.lineNumber())
-                                    .arg(reader.columnNumber())
-                                    .arg(reader.errorString());
-    return path;
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return QPainterPath();
+    const QByteArray data = file.read(MaximumFileSize + 1);
+    file.close();
+    if (data.size() > MaximumFileSize)
+        return QPainterPath();
+    return readPathData(data);
 }
 
 } // namespace NImage

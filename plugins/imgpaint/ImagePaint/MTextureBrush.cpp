@@ -2,12 +2,14 @@
 
 #include "Command/MFileFilter.h"
 #include "Core/File.h"
+#include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/QImageConversion.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -24,13 +26,12 @@ using NProcess::MStringChoiceParameter;
 
 namespace {
 
-// A side of a texture in whole pixels: at least 1, at most the largest side; 0 for what is no number
-// or too large, which gives the fallback.
-int textureSide(double value)
+// Whole pixels, truncated toward zero; what is no number, below one pixel or above the largest is 0.
+int wholePixels(double value, double largest)
 {
-    if (!std::isfinite(value) || value > MTextureBrush::MaximumSide)
+    if (!std::isfinite(value) || value < 1.0 || value > largest)
         return 0;
-    return std::max(1, static_cast<int>(std::trunc(value)));
+    return static_cast<int>(value);
 }
 
 bool isSvgFile(const std::string& path)
@@ -43,44 +44,54 @@ bool isSvgFile(const std::string& path)
     return extension == ".svg";
 }
 
-// Where the whole picture goes and how large the texture is.
+// The texture made for a box: its size, and the size of the whole picture drawn into it with its top-left
+// corner at -offset.
 struct TextureLayout
 {
-    QSize canvas;
-    QRectF picture;
+    QSize image;
+    QSize drawn;
+    QPoint offset;
 };
 
-bool layoutFor(const std::string& method, const QSizeF& picture, const QSizeF& box, double tilePercent,
-               TextureLayout& layout)
+// The resize methods on a picture of pw x ph. Ratios are compared in single precision, so that a picture
+// that fits the box exactly in both directions takes the same branch at any size.
+bool layoutTexture(const std::string& method, int pw, int ph, const QSizeF& box, double tileFraction,
+                   TextureLayout& layout)
 {
-    if (!(picture.width() > 0.0) || !(picture.height() > 0.0))
+    // A drawn picture may be far larger than the texture (it is cut); it only has to stay a number of pixels.
+    constexpr double kLargestDrawn = 1 << 28;
+    if (pw <= 0 || ph <= 0)
         return false;
-    const double aspect = picture.height() / picture.width();
+    const float aspect = static_cast<float>(pw) / static_cast<float>(ph);
+    const double largest = MTextureBrush::MaximumSide;
     if (method == "Tiles") {
-        const int width = textureSide(tilePercent / 100.0 * box.width());
-        const int height = textureSide(width * aspect);
-        layout = {QSize(width, height), QRectF(0, 0, width, height)};
+        const int width = wholePixels(tileFraction * box.width(), largest);
+        const int height = wholePixels(static_cast<float>(width) / aspect, largest);
+        layout = {QSize(width, height), QSize(width, height), QPoint()};
         return width > 0 && height > 0;
     }
-    const int width = textureSide(box.width());
-    const int height = textureSide(box.height());
-    if (width == 0 || height == 0)
+    const int w0 = wholePixels(box.width(), largest);
+    const int h0 = wholePixels(box.height(), largest);
+    if (w0 == 0 || h0 == 0)
         return false;
-    if (method == "Stretch") {
-        layout = {QSize(width, height), QRectF(0, 0, width, height)};
-    } else if (method == "Fill") {
-        const double scale = std::max(width / picture.width(), height / picture.height());
-        const QSizeF scaled(picture.width() * scale, picture.height() * scale);
-        layout = {QSize(width, height),
-                  QRectF((width - scaled.width()) / 2.0, (height - scaled.height()) / 2.0, scaled.width(),
-                         scaled.height())};
+    const float byWidth = static_cast<float>(box.width() / pw);
+    const float byHeight = static_cast<float>(box.height() / ph);
+    int dw = w0;
+    int dh = h0;
+    if (method == "Fill") {
+        const float scale = std::max(byWidth, byHeight);
+        dw = wholePixels(static_cast<double>(pw) * scale, kLargestDrawn);
+        dh = wholePixels(static_cast<double>(ph) * scale, kLargestDrawn);
     } else if (method == "Fit") {
-        const double scaledWidth = height / aspect;
-        layout = {QSize(width, height), QRectF((width - scaledWidth) / 2.0, 0, scaledWidth, height)};
-    } else {
+        if (byWidth < byHeight)
+            dh = wholePixels(static_cast<float>(w0) / aspect, kLargestDrawn);
+        else
+            dw = wholePixels(static_cast<float>(h0) * aspect, kLargestDrawn);
+    } else if (method != "Stretch") {
         return false;
     }
-    return true;
+    layout = {QSize(w0, h0), QSize(dw, dh), QPoint((dw - w0) / 2, (dh - h0) / 2)};
+    return dw > 0 && dh > 0;
 }
 
 QImage transparentImage(const QSize& size)
@@ -89,6 +100,83 @@ QImage transparentImage(const QSize& size)
     if (!image.isNull())
         image.fill(QColor(0, 0, 0, 0));
     return image;
+}
+
+void setTextureHints(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QImage renderSvgTexture(const std::string& path, const std::string& method, const QSizeF& box,
+                        double tileFraction, double opacity)
+{
+    // The drawing comes from a project: only a regular file, and no larger than the path reader takes. It is
+    // loaded by its name, so that pictures it refers to beside it are found.
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    QSvgRenderer renderer;
+    TextureLayout layout;
+    if (!info.isFile() || info.size() > MSvgPath::MaximumFileSize || !renderer.load(name) ||
+        !layoutTexture(method, renderer.viewBox().width(), renderer.viewBox().height(), box, tileFraction,
+                       layout))
+        return QImage();
+    QImage texture = transparentImage(layout.image);
+    if (texture.isNull())
+        return texture;
+    QPainter painter(&texture);
+    painter.setOpacity(opacity);
+    setTextureHints(painter);
+    painter.translate(-layout.offset);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(layout.drawn)));
+    return texture;
+}
+
+// The picture with its alpha (opaque where it has none) scaled by the opacity; grey stays grey, which
+// the conversion spreads over the three colours.
+bool applyTextureOpacity(NMedia::MImage& picture, double opacity)
+{
+    auto* pixels = static_cast<NMedia::ToolkitImage*>(picture.getImage());
+    if (!pixels || pixels->is_empty())
+        return false;
+    const int spectrum = pixels->spectrum();
+    if (spectrum == 1 || spectrum == 3)
+        pixels->resize(-100, -100, -100, spectrum + 1, 0).get_shared_channel(spectrum).fill(255.0f);
+    pixels->get_shared_channel(pixels->spectrum() == 2 ? 1 : 3) *= static_cast<float>(opacity);
+    picture.setSpectrum(static_cast<uint64_t>(pixels->spectrum()));
+    return true;
+}
+
+QImage renderRasterTexture(const std::string& path, const std::string& method, const QSizeF& box,
+                           double tileFraction, double opacity)
+{
+    auto picture = NMedia::MImage::Create();
+    if (!picture->load(path, 0) || !applyTextureOpacity(*picture, opacity))
+        return QImage();
+    QImage source(static_cast<int>(picture->getWidth()), static_cast<int>(picture->getHeight()),
+                  QImage::Format_ARGB32);
+    TextureLayout layout;
+    if (source.isNull() || !imageToQImage(picture, source) ||
+        !layoutTexture(method, source.width(), source.height(), box, tileFraction, layout))
+        return QImage();
+    if (method == "Tiles" || method == "Stretch")
+        return source.scaled(layout.image, method == "Tiles" ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    QImage texture = transparentImage(layout.image);
+    if (texture.isNull())
+        return texture;
+    // A picture made smaller is scaled first, by averaging; one made larger is drawn scaled, so that only
+    // the part inside the box is ever made.
+    const bool smaller = static_cast<qint64>(layout.drawn.width()) * layout.drawn.height() <=
+                         static_cast<qint64>(source.width()) * source.height();
+    const QImage drawn =
+        smaller ? source.scaled(layout.drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : source;
+    QPainter painter(&texture);
+    setTextureHints(painter);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(-layout.offset, layout.drawn), drawn);
+    return texture;
 }
 
 } // namespace
@@ -148,48 +236,14 @@ QImage MTextureBrush::renderTexture(const QSizeF& size, const TaskShared& task)
     const auto file = getImageFile();
     const std::string path =
         file ? file->getAbsoluteValue(NProcess::MOperation::getOperationContext(task)) : std::string();
-    const double tilePercent = PaintParameters::valueOf(getTextureSize(), task, 10.0);
-    const double opacity = std::clamp(PaintParameters::valueOf(getOpacity(), task, 1.0), 0.0, 1.0);
+    const double tileFraction = PaintParameters::valueOf(getTextureSize(), task, 10.0) / 100.0;
+    const double storedOpacity = PaintParameters::valueOf(getOpacity(), task, 1.0);
+    const double opacity = std::isfinite(storedOpacity) ? std::clamp(storedOpacity, 0.0, 1.0) : 1.0;
     const std::string method = PaintParameters::valueOf(getResizeMethod(), task, std::string("Tiles"));
     if (path.empty() || !NCore::File::exists(path))
         return QImage();
-
-    TextureLayout layout;
-    if (isSvgFile(path)) {
-        QSvgRenderer renderer(QString::fromStdString(path));
-        if (!renderer.isValid() || !layoutFor(method, renderer.defaultSize(), size, tilePercent, layout))
-            return QImage();
-        QImage texture = transparentImage(layout.canvas);
-        if (texture.isNull())
-            return texture;
-        QPainter painter(&texture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(opacity);
-        renderer.render(&painter, layout.picture);
-        return texture;
-    }
-
-    auto picture = NMedia::MImage::Create();
-    if (!picture->load(path, 0) || picture->getSpectrum() < 3 || !picture->getImage())
-        return QImage();
-    auto& pixels = *static_cast<NMedia::ToolkitImage*>(picture->getImage());
-    if (pixels.spectrum() == 3)
-        pixels.resize(-100, -100, -100, 4, 0).get_shared_channel(3).fill(255.0f);
-    pixels.get_shared_channel(3) *= static_cast<float>(opacity);
-    picture->setSpectrum(4);
-    QImage source(static_cast<int>(picture->getWidth()), static_cast<int>(picture->getHeight()),
-                  QImage::Format_ARGB32);
-    if (source.isNull() || !imageToQImage(picture, source) ||
-        !layoutFor(method, QSizeF(source.size()), size, tilePercent, layout))
-        return QImage();
-    QImage texture = transparentImage(layout.canvas);
-    if (texture.isNull())
-        return texture;
-    QPainter painter(&texture);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(layout.picture, source);
-    return texture;
+    return isSvgFile(path) ? renderSvgTexture(path, method, size, tileFraction, opacity)
+                           : renderRasterTexture(path, method, size, tileFraction, opacity);
 }
 
 QBrush MTextureBrush::getBrush(const QSizeF& size, const TaskShared& task)

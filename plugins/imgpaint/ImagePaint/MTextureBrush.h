@@ -12,11 +12,12 @@ namespace NImage {
     F(C, OBJECT, ImageFile, NProcess::MFileParameter)                                                        \
     F(C, OBJECT, ResizeMethod, NProcess::MStringChoiceParameter)
 
-// "Texture": fills with a picture from a raster or SVG file, as tiles TextureSize percent of the box's
-// width wide ("Tiles"), or resized once to the box: stretched ("Stretch"), filling it with the rest cut
-// off around the centre ("Fill"), or at the box's height centred across it ("Fit"). The picture is read
-// afresh at every call; a file that is missing or cannot be read gives a brush without a texture, which
-// fills nothing.
+// "Texture": fills with a picture from a raster or SVG file (an SVG drawing measured by its view box), as
+// tiles TextureSize percent of the box's width wide ("Tiles"), or resized once to the box: stretched
+// ("Stretch"), covering it with the rest cut off around the centre ("Fill"), or inside it, centred with
+// transparent margins ("Fit"). Grey pictures are drawn grey. The picture is read afresh at every call; a file
+// that is missing or cannot be read, and a tile or box below one pixel, give a brush without a texture,
+// which fills nothing.
 class MTextureBrush : public MAbstractTextureBrush
 {
     ZAVREK_CLASS(MTextureBrush, MAbstractTextureBrush, ZAVREK_NO_FIELDS,

@@ -52,19 +52,34 @@ bool OImageAreaSelector::doExecute(const TaskShared& task)
     if (!getOutputImage(task))
         return false;
     const auto context = getOperationContext(task);
-    if (context && NProcess::MOperationTask::Cast(task) && context->getPassValue() != 1) {
+    if (context && NProcess::MOperationTask::Cast(task) && !isOverlayPass(task)) {
         const bool applyToImage = getApplyToImage() ? getApplyToImage()->getValue(context) : false;
-        if (!applyToImage) {
-            try {
+        try {
+            if (applyToImage)
+                applyToWholeImage(task);
+            else
                 (void)paintObject(task);
-            } catch (...) {
-                task->addThrownError(std::current_exception());
-            }
+        } catch (...) {
+            task->addThrownError(std::current_exception());
         }
     }
     (void)PaintContextItems::setContextLayerImage(task, nullptr, nullptr);
     (void)PaintContextItems::setContextMaskImage(task, nullptr, nullptr);
     return true;
+}
+
+void OImageAreaSelector::applyToWholeImage(const TaskShared& task)
+{
+    auto image = getOutputImage(task);
+    const auto sequence = getSubOperations();
+    if (!image || !sequence)
+        return;
+    const uint64_t count = sequence->getOperationCount();
+    for (uint64_t index = 0; index < count && image; ++index)
+        if (const auto effect = sequence->getOperation(index))
+            (void)applySubOperation(image, effect, task);
+    if (image)
+        task->setOutputObject(image);
 }
 
 bool OImageAreaSelector::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
@@ -108,7 +123,7 @@ bool OImageAreaSelector::paintContent(const TaskShared& task, QPainter& painter,
             source);
     }
     painter.save();
-    drawRotatedImage(painter, cutOut, rotate ? angle : 0.0);
+    (void)drawRotatedImage(painter, cutOut, rotate ? angle : 0.0);
     painter.restore();
     return true;
 }

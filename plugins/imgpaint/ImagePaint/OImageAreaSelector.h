@@ -8,7 +8,8 @@ namespace NImage {
 
 // "Area": runs its own effects on the part of the frame under its rotated box. Its content is the frame
 // itself, cut out in the box's turned frame; the effects process the cut-out and it is drawn back in place
-// with the object's opacity. It draws in the normal pass only.
+// with the object's opacity. With ApplyToImage the effects process the whole frame instead, and the box
+// draws nothing. It works in the normal pass only.
 class OImageAreaSelector : public MImagePaintObject
 {
     ZAVREK_CLASS(OImageAreaSelector, MImagePaintObject, ZAVREK_NO_FIELDS,
@@ -20,6 +21,8 @@ public:
         bool initialize() override;
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // Runs each enabled effect of the area on the task's whole frame image, in their order.
+    void applyToWholeImage(const TaskShared& task);
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -40,8 +40,16 @@ bool OImageCanvasFill::initialize()
 
 bool OImageCanvasFill::doExecute(const TaskShared& task)
 {
+    return PreviewOutline::runCatching(task, [&] { return fillCanvas(task); });
+}
+
+bool OImageCanvasFill::fillCanvas(const TaskShared& task)
+{
     const auto image = getOutputImage(task);
-    if (!image || !image->getImage() || PreviewOutline::interrupted(task))
+    // Nothing to fill is nothing to do: the frame goes on.
+    if (!image || !image->getImage())
+        return true;
+    if (PreviewOutline::interrupted(task))
         return false;
     const auto choice = getBackground();
     const auto brush = std::dynamic_pointer_cast<MAbstractBrush>(
@@ -52,9 +60,9 @@ bool OImageCanvasFill::doExecute(const TaskShared& task)
         const int width = static_cast<int>(image->getWidth());
         const int height = static_cast<int>(image->getHeight());
         QImage picture(width, height, QImage::Format_ARGB32);
-        if (picture.isNull())
+        if (picture.isNull() || !imageToQImage(image, picture))
             return false;
-        picture.fill(Qt::transparent);
+        // The brush is laid over the canvas: where it is partly transparent the canvas shows through.
         QPainter painter(&picture);
         MImagePaintObject::setRenderHints(painter);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -62,6 +70,9 @@ bool OImageCanvasFill::doExecute(const TaskShared& task)
         painter.setBrush(brush->getBrush(QSizeF(width, height), task));
         painter.drawRect(QRectF(0, 0, width, height));
         painter.end();
+        // A brush may be partly transparent: the filled canvas carries alpha.
+        if (image->getSpectrum() == 3)
+            image->initialize(width, height, 1, 4u);
         if (!qImageToImage(picture, image))
             return false;
     }

@@ -21,6 +21,9 @@ public:
 
 protected:
     bool doExecute(const TaskShared& task) override;
+
+private:
+    bool fillCanvas(const TaskShared& task);
 };
 
 } // namespace NImage

@@ -1,9 +1,11 @@
 #include "ImagePaint/OImageDirObject.h"
 
+#include "Core/File.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
 
 namespace NImage {
 
@@ -32,8 +34,15 @@ bool OImageDirObject::initialize()
 
 std::string OImageDirObject::getSourcePath(const TaskShared& task)
 {
-    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia()))
+    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia())) {
+        // The frame's own file, so that a picture replaced inside the folder is read again.
+        (void)media->getFrameCount(0);
+        const auto files = NReflection::MStringVector::Cast(media->getField("ImageFiles"));
+        const auto name = files ? files->getItem(getFrameIndex(task)) : nullptr;
+        if (name && !name->getValue().empty())
+            return NCore::File::absolutePath(media->getAbsolutePath(), name->getValue());
         return media->getAbsolutePath();
+    }
     return getImageDir() ? getImageDir()->getValue(getOperationContext(task)) : std::string();
 }
 

@@ -116,11 +116,16 @@ float OImageHalftone::levelOf(float luma, float lowest, float highest, int level
 {
     const float spread = highest - lowest;
     if (!(spread > 0.0f))
-        return luma / 255.0f * static_cast<float>(levels - 1);
+        return -1.0f;
     return (luma - lowest) * static_cast<float>(levels - 1) / spread;
 }
 
 bool OImageHalftone::doExecute(const TaskShared& task)
+{
+    return PreviewOutline::runCatching(task, [&] { return drawHalftone(task); });
+}
+
+bool OImageHalftone::drawHalftone(const TaskShared& task)
 {
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())

@@ -34,12 +34,15 @@ public:
         static constexpr int MaximumLevels = 1000;
 
     bool initialize() override;
-    // The level (0 for the darkest) of a luma among cells from lowest to highest; cells of one luma have
-    // no spread to divide by and take the level their luma has among all lumas (0 to 255).
+    // The level (0 for the darkest) of a luma among cells from lowest to highest; -1 when every cell has
+    // one luma, where there is no spread to rank them by and no cell gets a dot.
     static float levelOf(float luma, float lowest, float highest, int levels);
 
 protected:
     bool doExecute(const TaskShared& task) override;
+
+private:
+    bool drawHalftone(const TaskShared& task);
 };
 
 } // namespace NImage

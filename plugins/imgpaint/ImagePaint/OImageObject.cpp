@@ -16,6 +16,7 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace NImage {
 
@@ -129,7 +130,9 @@ bool OImageObject::initialize()
 
 std::string OImageObject::getSourcePath(const TaskShared&)
 {
-    return std::string();
+    // Keyed by its media, two image layers on one frame never share a cached picture.
+    const auto media = NMedia::MMediaFile::Cast(getDrawingMedia());
+    return media ? media->getAbsolutePath() : std::string();
 }
 
 NMedia::MMedia::Shared OImageObject::getDrawingMedia() const
@@ -248,6 +251,18 @@ QSizeF OImageObject::boxForPicture(double width, double height, const QSizeF& ca
     return QSizeF(w, h);
 }
 
+int64_t OImageObject::getFileTime(const std::string& path)
+{
+    if (path.empty() || NCore::File::isForeignPath(path))
+        return 0;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+    if (error)
+        return 0;
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+}
+
 uint64_t OImageObject::getFrameIndex(const std::shared_ptr<MOperationContext>& context)
 {
     const auto frame = context ? context->getDocumentFrame() : nullptr;
@@ -282,6 +297,11 @@ bool OImageObject::paintContent(const TaskShared& task, QPainter& painter, bool 
     return paintImage(task, painter, rotate);
 }
 
+double OImageObject::contentMargin(const TaskShared&)
+{
+    return 2.0;
+}
+
 bool OImageObject::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     return paintImage(task, painter, rotate);
@@ -297,8 +317,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     if (preview) {
         std::lock_guard<std::mutex> lock(getSourceImageLock());
         if (getSourceImageCache().find(key, record) &&
-            (record.modificationTime != NCore::File::modificationTime(path) ||
-             !nearlyEqual(record.scale, scale))) {
+            (record.modificationTime != getFileTime(path) || !nearlyEqual(record.scale, scale))) {
             getSourceImageCache().erase(key);
             record = SourceImage();
         }
@@ -322,7 +341,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     if (width != picture.width() || height != picture.height())
         picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     record.picture = picture;
-    record.modificationTime = NCore::File::modificationTime(path);
+    record.modificationTime = getFileTime(path);
     record.scale = scale;
     if (preview) {
         std::lock_guard<std::mutex> lock(getSourceImageLock());
@@ -351,7 +370,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
     if (!getDrawingMedia())
         return false;
-    const bool preview = context && context->getIsPreviewValue();
+    const bool preview = isPreview(task);
     SourceImage record;
     if (!loadSourceImage(task, record, preview))
         return false;
@@ -373,7 +392,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
             z *= k;
         fx = fy = z;
     } else if (mode == "Fit") {
-        fx = fy = std::min(s * sourceSize.x() / w, s * sourceSize.y() / h);
+        fx = fy = fitScale(QSizeF(s * sourceSize.x(), s * sourceSize.y()), QSizeF(w, h));
         anchor = centre;
         angle = 0.0;
     } else if (mode == "Stretch") {
@@ -398,7 +417,7 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     QImage boxPicture;
     (void)drawSourceImage(picture, boxPicture, box, fx, fy, anchor, angle, mirrorX, mirrorY, !preview);
     painter.save();
-    drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
+    (void)drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
     painter.restore();
     return true;
 }

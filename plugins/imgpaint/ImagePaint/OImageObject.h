@@ -62,9 +62,12 @@ public:
 
     bool initialize() override;
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // The picture is drawn through an image of the box.
+    double contentMargin(const TaskShared& task) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 
-    // The path that names the picture for the task; the base has none.
+    // The path that names the picture for the task, the key of the preview cache: the base's is that of
+    // its media file (empty without one).
     virtual std::string getSourcePath(const TaskShared& task);
 
     // The media to draw: the linked one, else the one the object keeps.
@@ -79,6 +82,9 @@ public:
                                            const std::string& typeName);
     // A media of the type for the path, made for drawing alone: neither linked nor added to a library.
     NMedia::MMediaFile::Shared makeDrawingMedia(const std::string& path, const std::string& typeName) const;
+    // The last-write time of the file to the file system's finest step (a whole-second time would miss a
+    // picture replaced within the second it was drawn); 0 when it does not exist or cannot be read.
+    static int64_t getFileTime(const std::string& path);
     static uint64_t getFrameIndex(const TaskShared& task);
     static uint64_t getFrameIndex(const std::shared_ptr<NProcess::MOperationContext>& context);
 

@@ -18,6 +18,7 @@
 #include <QPainterPathStroker>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace NImage {
@@ -104,10 +105,17 @@ bool OImageShape::initialize()
 
 bool OImageShape::paintContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
-    const auto context = getOperationContext(task);
-    if (context && context->getPassValue() != 0)
+    if (!isNormalPass(task))
         return false;
     return setupPainter(task, painter, rotate);
+}
+
+double OImageShape::contentMargin(const TaskShared& task)
+{
+    const auto pen = std::dynamic_pointer_cast<MAbstractPen>(
+        getOutline() ? getOutline()->getValue(getOperationContext(task)) : nullptr);
+    const double width = pen ? pen->getPen(getPlacement(task).scaledSize(), task).widthF() : 0.0;
+    return std::isfinite(width) ? 2.0 * std::max(width, 0.0) + 2.0 : -1.0;
 }
 
 bool OImageShape::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)

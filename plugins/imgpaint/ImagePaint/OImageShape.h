@@ -33,6 +33,8 @@ public:
         bool initialize() override;
     // Only in the normal pass; false, drawing nothing, in another.
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // The outline is fitted into the box with the path; its joins may reach past it by a pen width.
+    double contentMargin(const TaskShared& task) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 

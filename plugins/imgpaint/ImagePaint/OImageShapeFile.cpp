@@ -45,8 +45,13 @@ bool OImageShapeFile::initialize()
 
 QPainterPath OImageShapeFile::getShapePath() const
 {
+    // A copy of its own, not one sharing the stored path's data: const calls such as boundingRect()
+    // fill caches inside the shared data, so workers fitting shallow copies at once would race there.
     std::lock_guard<std::mutex> lock(shapeLock);
-    return shapePath;
+    QPainterPath copy;
+    copy.addPath(shapePath);
+    copy.setFillRule(shapePath.fillRule());
+    return copy;
 }
 
 std::string OImageShapeFile::getLoadedFileName() const

@@ -104,10 +104,9 @@ bool OImageText::doParameterChanged(const ParameterShared& parameter, const Cont
 
 QSizeF OImageText::boxOf(const TaskShared& task)
 {
-    const auto context = getOperationContext(task);
     Placement placement = getPlacement(task);
     // A preview widget shows the box at the document's own size.
-    if (context && context->getIsPreviewWidgetValue())
+    if (placement.preview)
         placement.scale = 1.0;
     return placement.scaledSize();
 }
@@ -116,8 +115,7 @@ bool OImageText::turns(const TaskShared& task, double angle)
 {
     if (nearlyEqual(angle, 0.0))
         return false;
-    const auto context = getOperationContext(task);
-    return PaintContextItems::getContextImage(task) || !context || !context->getIsPreviewValue();
+    return PaintContextItems::getContextImage(task) || !isPreview(task);
 }
 
 bool OImageText::hasBackground(const TaskShared& task)
@@ -132,9 +130,15 @@ bool OImageText::paintContent(const TaskShared& task, QPainter& painter, bool ro
     const auto context = getOperationContext(task);
     const double angle = rotate && getRotate() ? getRotate()->getValue(context) : 0.0;
     const bool background = paintBackground(painter, task, boxOf(task), angle);
-    if (!context || context->getPassValue() == 0)
+    if (isNormalPass(task))
         return paintOverlayContent(task, painter, rotate);
     return background;
+}
+
+double OImageText::contentMargin(const TaskShared& task)
+{
+    const double margin = getMargin() ? getMargin()->getValue(getOperationContext(task)) : 0.0;
+    return margin >= 0.0 && margin <= 50.0 ? 2.0 : -1.0;
 }
 
 bool OImageText::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
@@ -246,7 +250,7 @@ bool OImageText::paintDocument(QPainter& painter, const TaskShared& task, QTextD
         if (turns(task, angle))
             painter.rotate(angle);
         if (preserveAspect) {
-            const double k = std::min(w / dw, h / dh);
+            const double k = fitScale(box, documentSize);
             painter.scale(k, k);
         } else {
             painter.scale(w / dw, h / dh);

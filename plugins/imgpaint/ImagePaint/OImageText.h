@@ -37,6 +37,8 @@ public:
     bool initialize() override;
     // The background, and in the normal pass the text.
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // Fitted text is shrunk into the box and wrapped text clipped to it, while the margin leaves room.
+    double contentMargin(const TaskShared& task) override;
     // The background when there is one, else the text.
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // The text; false when the task was told to stop.

@@ -144,8 +144,7 @@ bool OImageVector::doParameterChanged(const ParameterShared& parameter, const Co
 
 bool OImageVector::paintContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
-    const auto context = getOperationContext(task);
-    if (context && context->getPassValue() != 0)
+    if (!isNormalPass(task))
         return false;
     return paintVector(task, painter, rotate);
 }
@@ -189,7 +188,7 @@ void OImageVector::renderVector(QPainter& painter, const TaskShared& task, const
     double kx = 1.0;
     double ky = 1.0;
     if (scaleToFit && preserveAspect) {
-        kx = ky = std::min(box.width() / vw, box.height() / vh);
+        kx = ky = fitScale(box, QSizeF(vw, vh));
     } else if (scaleToFit) {
         kx = box.width() / vw;
         ky = box.height() / vh;
@@ -198,11 +197,9 @@ void OImageVector::renderVector(QPainter& painter, const TaskShared& task, const
         kx = -kx;
     if (flipY)
         ky = -ky;
-    const auto context = getOperationContext(task);
     painter.save();
     painter.translate(box.width() / 2, box.height() / 2);
-    if (!nearlyEqual(angle, 0.0) &&
-        (PaintContextItems::getContextImage(task) || !context || !context->getIsPreviewValue()))
+    if (!nearlyEqual(angle, 0.0) && (PaintContextItems::getContextImage(task) || !isPreview(task)))
         painter.rotate(angle);
     if (!nearlyEqual(kx, 1.0) || !nearlyEqual(ky, 1.0))
         painter.scale(kx, ky);

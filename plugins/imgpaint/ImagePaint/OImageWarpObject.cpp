@@ -1,6 +1,7 @@
 #include "ImagePaint/OImageWarpObject.h"
 #include "ImagePaint/PaintNumbers.h"
 
+#include "ImagePaint/OImageLight.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PreviewOutline.h"
 #include "Media/ImageToolkit.h"
@@ -55,63 +56,100 @@ bool OImageWarpObject::paintPreviewOutline(const TaskShared& task)
     return PreviewOutline::paint(*this, task);
 }
 
-double OImageWarpObject::sourceFactor(double rho, double distorsion, double zoom)
-{
-    if (!(rho < 1.0))
-        return 1.0;
-    const double fade = (1.0 - rho * rho) * (1.0 - rho * rho);
-    // Kept above 0: a factor of 0 or below would fold the picture through the centre.
-    const double bend = std::max(0.05, 1.0 - 0.45 * distorsion * fade);
-    const double magnify = std::max(0.05, 1.0 + 0.1 * zoom * fade);
-    return bend / magnify;
-}
-
 bool OImageWarpObject::doExecute(const TaskShared& task)
 {
     const auto context = getOperationContext(task);
-    if (context && context->getIsPreviewWidgetValue())
+    if (isPreviewWidget(task))
         return paintPreviewOutline(task);
+    return PreviewOutline::runCatching(task, [&] { return renderWarp(task); });
+}
+
+bool OImageWarpObject::renderWarp(const TaskShared& task)
+{
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;
-    if (PreviewOutline::interrupted(task))
-        return false;
-    const double distorsion = getDistorsion() ? getDistorsion()->getValue(context) : 0.0;
-    const double zoom = getZoom() ? getZoom()->getValue(context) : 0.0;
+    const auto context = getOperationContext(task);
+    const float distortion = static_cast<float>(getDistorsion() ? getDistorsion()->getValue(context) : 0.0);
+    const float zoom = static_cast<float>(getZoom() ? getZoom()->getValue(context) : 0.0);
     const Placement placement = getPlacement(task);
-    const QSizeF box = placement.scaledSize();
-    const double rx = box.width() / 2.0;
-    const double ry = box.height() / 2.0;
-    // Nothing to bend, or no area to bend it in.
-    if ((nearlyEqual(distorsion, 0.0) && nearlyEqual(zoom, 0.0)) || !(rx > 0.0) || !(ry > 0.0))
-        return true;
-    auto& pixels = *static_cast<NMedia::ToolkitImage*>(image->getImage());
-    const NMedia::ToolkitImage source(pixels);
-    const QPointF centre = placement.centre * placement.scale;
-    const double radians =
-        (getRotate() ? getRotate()->getValue(context) : 0.0) * 3.14159265358979323846 / 180.0;
-    const double cosA = std::cos(radians);
-    const double sinA = std::sin(radians);
-    const int x0 = std::max(0, static_cast<int>(std::floor(centre.x() - std::max(rx, ry))));
-    const int x1 = std::min(pixels.width() - 1, static_cast<int>(std::ceil(centre.x() + std::max(rx, ry))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(centre.y() - std::max(rx, ry))));
-    const int y1 = std::min(pixels.height() - 1, static_cast<int>(std::ceil(centre.y() + std::max(rx, ry))));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const double dx = x + 0.5 - centre.x();
-            const double dy = y + 0.5 - centre.y();
-            const double u = cosA * dx + sinA * dy;
-            const double v = -sinA * dx + cosA * dy;
-            const double rho = std::sqrt((u / rx) * (u / rx) + (v / ry) * (v / ry));
-            const double factor = sourceFactor(rho, distorsion, zoom);
-            if (factor == 1.0)
-                continue;
-            const float sx = static_cast<float>(centre.x() + dx * factor - 0.5);
-            const float sy = static_cast<float>(centre.y() + dy * factor - 0.5);
-            for (int c = 0; c < pixels.spectrum(); ++c)
-                pixels(x, y, 0, c) = source.linear_atXY(sx, sy, 0, c);
-        }
+    const float angle = static_cast<float>(getRotate() ? getRotate()->getValue(context) : 0.0);
+    (void)warpImage(task, *static_cast<NMedia::ToolkitImage*>(image->getImage()),
+                    placement.centre * placement.scale, placement.scaledSize(), angle, distortion, zoom);
     return !PreviewOutline::interrupted(task);
+}
+
+bool OImageWarpObject::warpImage(const TaskShared& task, NMedia::ToolkitImage& image, const QPointF& centre,
+                                 const QSizeF& size, float angle, float distortion, float zoom)
+{
+    const int width = image.width();
+    const int height = image.height();
+    if (image.is_empty())
+        return true;
+    const float u = static_cast<float>(centre.x() / width);
+    const float v = static_cast<float>(centre.y() / height);
+    if (!nearlyEqual(distortion, 0.0)) {
+        NMedia::ToolkitImage weight(width, height, 1, 1, 0.0f);
+        if (PreviewOutline::interrupted(task))
+            return false;
+        OImageLight::renderGaussian(weight, static_cast<float>(size.width() / 3.0),
+                                    static_cast<float>(size.height() / 3.0), angle,
+                                    static_cast<float>(centre.x() - width / 2.0),
+                                    static_cast<float>(centre.y() - height / 2.0), false);
+        if (PreviewOutline::interrupted(task))
+            return false;
+        weight.normalize(0.0f, static_cast<float>(std::max(width, height)));
+        if (PreviewOutline::interrupted(task))
+            return false;
+        // The offset of each pixel from the centre as a fraction of the sides, by the corners.
+        NMedia::ToolkitImage field(2, 2, 1, 2);
+        field(0, 0, 0, 0) = -u;
+        field(1, 0, 0, 0) = 1.0f - u;
+        field(0, 1, 0, 0) = -u;
+        field(1, 1, 0, 0) = 1.0f - u;
+        field(0, 0, 0, 1) = -v;
+        field(1, 0, 0, 1) = -v;
+        field(0, 1, 0, 1) = 1.0f - v;
+        field(1, 1, 0, 1) = 1.0f - v;
+        field *= std::fabs(distortion);
+        if (PreviewOutline::interrupted(task))
+            return false;
+        field.resize(width, height, 1, 2, 3, 0);
+        if (PreviewOutline::interrupted(task))
+            return false;
+        cimg_forXYC(field, x, y, c) field(x, y, 0, c) *= weight(x, y);
+        if (distortion < 0.0f)
+            field *= -1.0f;
+        if (PreviewOutline::interrupted(task))
+            return false;
+        image = image.get_warp(field, 1, 1, 0);
+    }
+    if (!nearlyEqual(zoom, 0.0))
+        zoomImage(image, zoom, u, v);
+    return true;
+}
+
+void OImageWarpObject::zoomImage(NMedia::ToolkitImage& image, float zoom, float u, float v)
+{
+    if (nearlyEqual(zoom, 0.0) || image.is_empty())
+        return;
+    const float factor = zoom < 0.0f ? 1.0f / (1.0f - zoom) : 1.0f + zoom;
+    const float g = 1.0f - 1.0f / factor;
+    const int width = image.width();
+    const int height = image.height();
+    // Each output column and row takes the input one 1 / factor as far from the fixed point: the two maps
+    // run linearly from the first to the last column and row.
+    const float x0 = static_cast<float>((width - 1) * u * g);
+    const float x1 = static_cast<float>(((1.0f - u) / factor + u) * (width - 1));
+    const float y0 = static_cast<float>((height - 1) * v * g);
+    const float y1 = static_cast<float>(((1.0f - v) / factor + v) * (height - 1));
+    NMedia::ToolkitImage field(width, height, 1, 2);
+    cimg_forXY(field, x, y)
+    {
+        field(x, y, 0, 0) = width > 1 ? x0 + (x1 - x0) * static_cast<float>(x) / (width - 1) : x0;
+        field(x, y, 0, 1) = height > 1 ? y0 + (y1 - y0) * static_cast<float>(y) / (height - 1) : y0;
+    }
+    image = image.get_warp(field, 0, 1, 0);
 }
 
 } // namespace NImage

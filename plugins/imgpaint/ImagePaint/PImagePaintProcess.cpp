@@ -1,16 +1,21 @@
 #include "ImagePaint/PImagePaintProcess.h"
 
+#include "ImagePaint/CAbstractPrintImageComposition.h"
 #include "ImagePaint/CImageObjectAddFilter.h"
 #include "ImagePaint/CImageObjectAddPreset.h"
+#include "ImagePaint/CPrintFileImageComposition.h"
+#include "ImagePaint/CPrintImageComposition.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MAbstractPen.h"
 #include "ImagePaint/MAbstractTextureBrush.h"
 #include "ImagePaint/MGradientBrush.h"
 #include "ImagePaint/MHalftoneBrush.h"
+#include "ImagePaint/MImageBorder.h"
 #include "ImagePaint/MImageMask.h"
 #include "ImagePaint/MImagePaintContext.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/MImagePaintObject.h"
+#include "ImagePaint/MImageShapeBorder.h"
 #include "ImagePaint/MNoBrush.h"
 #include "ImagePaint/MNoPen.h"
 #include "ImagePaint/MParticleShapeBrush.h"
@@ -23,6 +28,7 @@
 #include "ImagePaint/OImageCanvasFill.h"
 #include "ImagePaint/OImageDirObject.h"
 #include "ImagePaint/OImageEllipse.h"
+#include "ImagePaint/OImageEllipseBorder.h"
 #include "ImagePaint/OImageEllipseMask.h"
 #include "ImagePaint/OImageFileObject.h"
 #include "ImagePaint/OImageHalftone.h"
@@ -30,13 +36,17 @@
 #include "ImagePaint/OImageObject.h"
 #include "ImagePaint/OImageParticleGenerator.h"
 #include "ImagePaint/OImagePolygon.h"
+#include "ImagePaint/OImagePolygonBorder.h"
 #include "ImagePaint/OImagePolygonMask.h"
+#include "ImagePaint/OImageRectBorder.h"
 #include "ImagePaint/OImageRectMask.h"
 #include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/OImageShapeFile.h"
+#include "ImagePaint/OImageShapeFileBorder.h"
 #include "ImagePaint/OImageShapeFileMask.h"
 #include "ImagePaint/OImageStar.h"
+#include "ImagePaint/OImageStarBorder.h"
 #include "ImagePaint/OImageStarMask.h"
 #include "ImagePaint/OImageText.h"
 #include "ImagePaint/OImageVector.h"
@@ -104,16 +114,16 @@ const PaintTypeEntry kPaintTypes[] = {
     {"OImageStarMask", &OImageStarMask::Class, kMasks},
     {"OImagePolygonMask", &OImagePolygonMask::Class, kMasks},
     {"OImageShapeFileMask", &OImageShapeFileMask::Class, kMasks},
-    {"MImageBorder", nullptr, kBorders},
-    {"MImageShapeBorder", nullptr, kBorders},
-    {"OImageRectBorder", nullptr, kBorders},
-    {"OImageEllipseBorder", nullptr, kBorders},
-    {"OImageStarBorder", nullptr, kBorders},
-    {"OImagePolygonBorder", nullptr, kBorders},
-    {"OImageShapeFileBorder", nullptr, kBorders},
-    {"CAbstractPrintImageComposition", nullptr, nullptr},
-    {"CPrintImageComposition", nullptr, nullptr},
-    {"CPrintFileImageComposition", nullptr, nullptr},
+    {"MImageBorder", &MImageBorder::Class, kBorders},
+    {"MImageShapeBorder", &MImageShapeBorder::Class, kBorders},
+    {"OImageRectBorder", &OImageRectBorder::Class, kBorders},
+    {"OImageEllipseBorder", &OImageEllipseBorder::Class, kBorders},
+    {"OImageStarBorder", &OImageStarBorder::Class, kBorders},
+    {"OImagePolygonBorder", &OImagePolygonBorder::Class, kBorders},
+    {"OImageShapeFileBorder", &OImageShapeFileBorder::Class, kBorders},
+    {"CAbstractPrintImageComposition", &NProcess::CAbstractPrintImageComposition::Class, nullptr},
+    {"CPrintImageComposition", &NProcess::CPrintImageComposition::Class, nullptr},
+    {"CPrintFileImageComposition", &NProcess::CPrintFileImageComposition::Class, nullptr},
     {"CImageObjectAddFilter", &NProcess::CImageObjectAddFilter::Class, nullptr},
     {"CImageObjectAddPreset", &NProcess::CImageObjectAddPreset::Class, nullptr},
     {"OImageCanvasFill", &OImageCanvasFill::Class, nullptr},

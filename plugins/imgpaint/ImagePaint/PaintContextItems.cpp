@@ -46,15 +46,38 @@ QImage* PaintContextItems::getContextDrawingImage(const TaskShared& task)
     return getContextDrawingImage(contextOf(task));
 }
 
+QPaintDevice* PaintContextItems::getContextPaintDevice(const TaskShared& task)
+{
+    return getContextPaintDevice(contextOf(task));
+}
+
+QPaintDevice* PaintContextItems::getContextPaintDevice(const ContextShared& context)
+{
+    const auto item = std::dynamic_pointer_cast<MPaintContextItem>(
+        context ? context->getContextItem(PaintDevice) : nullptr);
+    return item ? item->device() : nullptr;
+}
+
+bool PaintContextItems::setContextPaintDevice(const TaskShared& task, QPaintDevice* device)
+{
+    return setItem(task, PaintDevice, device ? MPaintContextItem::Borrowing(device) : nullptr);
+}
+
+bool PaintContextItems::setContextBorrowedPainter(const TaskShared& task, QPainter* painter)
+{
+    return setItem(task, Painter, painter ? MPointer::Create(MPointer::address(painter)) : nullptr);
+}
+
 QImage* PaintContextItems::getContextDrawingImage(const ContextShared& context)
 {
-    return static_cast<QImage*>(addressOf(context, DrawingImage));
+    QPaintDevice* device = getContextPaintDevice(context);
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
 }
 
 QImage* PaintContextItems::setContextDrawingImage(const TaskShared& task, std::unique_ptr<QImage> image)
 {
     QImage* raw = image.get();
-    if (!setItem(task, DrawingImage, image ? MPaintContextItem::Holding(std::move(image)) : nullptr))
+    if (!setItem(task, DrawingImage, image ? MPaintContextItem::HoldingImage(std::move(image)) : nullptr))
         return nullptr;
     return raw;
 }
@@ -121,11 +144,27 @@ bool PaintContextItems::setContextMaskImage(const TaskShared& task, const ImageS
            setItem(task, MaskQtImage, qimage ? MPaintContextItem::Holding(std::move(qimage)) : nullptr);
 }
 
+const QRect* PaintContextItems::getContextDrawingRegion(const TaskShared& task)
+{
+    return static_cast<const QRect*>(addressOf(contextOf(task), DrawingRegion));
+}
+
+bool PaintContextItems::setContextDrawingRegion(const TaskShared& task, std::unique_ptr<QRect> region)
+{
+    return setItem(task, DrawingRegion, region ? MPaintContextItem::Holding(std::move(region)) : nullptr);
+}
+
 bool PaintContextItems::storeDrawingImage(const TaskShared& task)
 {
     const QImage* drawing = getContextDrawingImage(task);
     const auto frame = getContextImage(task);
-    return drawing && frame && qImageToImage(*drawing, frame);
+    if (!drawing || !frame)
+        return false;
+    // Written into the frame's own channels: a drawing never adds an alpha channel to a frame.
+    const QRect* region = getContextDrawingRegion(task);
+    if (!region)
+        return qImageIntoImage(*drawing, frame);
+    return qImageToImage(*drawing, frame, *region) && roundOutside(frame, *region);
 }
 
 } // namespace NImage

@@ -24,8 +24,10 @@ public:
     using ContextShared = std::shared_ptr<NReflection::MContext>;
     using ImageShared = NMedia::MImage::Shared;
 
-    // The Qt image the painter draws on.
-    static constexpr uint64_t DrawingImage = 100;
+    // The device the painter draws on: the Qt image of the paint passes (the drawing image), or the
+    // printer of a print job, whose painter draws straight onto the page.
+    static constexpr uint64_t PaintDevice = 100;
+    static constexpr uint64_t DrawingImage = PaintDevice;
     static constexpr uint64_t Painter = 101;
     // The image buffer the drawing image was made from and is written back into.
     static constexpr uint64_t FrameImage = 102;
@@ -34,8 +36,18 @@ public:
     // The object's own content alone, as an image buffer, and as a Qt image.
     static constexpr uint64_t LayerImage = 105;
     static constexpr uint64_t LayerQtImage = 106;
+    // The part of the frame the drawing image was filled from, when the drawing is known to stay inside it;
+    // without the item the drawing image holds the whole frame.
+    static constexpr uint64_t DrawingRegion = 107;
 
-    // Null without a context or item.
+    // Null without a context or item, and for an item that holds no typed device.
+    static QPaintDevice* getContextPaintDevice(const TaskShared& task);
+    static QPaintDevice* getContextPaintDevice(const ContextShared& context);
+    // A device and a painter on it that the context does not own (a print job's printer and painter);
+    // null clears the item.
+    static bool setContextPaintDevice(const TaskShared& task, QPaintDevice* device);
+    static bool setContextBorrowedPainter(const TaskShared& task, QPainter* painter);
+    // Null without a context or item, and when the device is no image (a printer).
     static QImage* getContextDrawingImage(const TaskShared& task);
     static QImage* getContextDrawingImage(const ContextShared& context);
     static QImage* setContextDrawingImage(const TaskShared& task, std::unique_ptr<QImage> image);
@@ -52,7 +64,11 @@ public:
     static QImage* getContextMaskQtImage(const TaskShared& task);
     static bool setContextMaskImage(const TaskShared& task, const ImageShared& image,
                                     std::unique_ptr<QImage> qimage);
-    // Copies the drawing image into the frame image; false when either is missing.
+    // Null without a context or item.
+    static const QRect* getContextDrawingRegion(const TaskShared& task);
+    static bool setContextDrawingRegion(const TaskShared& task, std::unique_ptr<QRect> region);
+    // Copies the drawing image into the frame image; false when either is missing. With a drawing region
+    // only the region is copied, and the rest of the frame is rounded as the copy would have left it.
     static bool storeDrawingImage(const TaskShared& task);
 
     // The address an item holds, or null.

@@ -1,6 +1,8 @@
 #include "ImagePaint/PaintParameters.h"
 
+#include "Command/MFileFilter.h"
 #include "Process/ApplicationServices.h"
+#include "Process/MFileParameter.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MBitField.h"
 #include "Reflection/MBoolean.h"
@@ -60,6 +62,17 @@ void PaintParameters::seedShapeFolder(const std::shared_ptr<MType>& type,
     const std::string key = type->getNameValue() + "." + entity->getNameValue() + ".ParentDir";
     if (!documents.empty() && !services->getPreference(key))
         (void)services->addPreference(key, MString::Create(documents + "media/shapes"));
+}
+
+std::shared_ptr<NProcess::MFileParameter>
+PaintParameters::createShapeFileParameter(const std::shared_ptr<MType>& type, bool requestFileOpen)
+{
+    auto filters = NCommand::MFileFilterVector::Create();
+    filters->addItem(NCommand::MFileFilter::Create("VectorFile", "svg"));
+    auto vectorFile = NProcess::MFileParameter::Create("SVG File", std::string(), filters);
+    vectorFile->setRequestFileOpenValue(requestFileOpen);
+    seedShapeFolder(type, vectorFile);
+    return vectorFile;
 }
 
 } // namespace NImage

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace NProcess {
+class MFileParameter;
+}
+
 namespace NImage {
 
 // What the brushes, pens and painted objects share to read their parameters and to describe their types.
@@ -41,6 +45,10 @@ public:
     // file; a folder stored before (the user's choice) is kept.
     static void seedShapeFolder(const std::shared_ptr<NReflection::MType>& type,
                                 const std::shared_ptr<NReflection::MObject>& fileParameter);
+    // The "SVG File" parameter of the shape-file masks and borders, its chooser's folder seeded as above;
+    // requestFileOpen says whether the chooser opens as soon as the parameter's editor is built.
+    static std::shared_ptr<NProcess::MFileParameter>
+    createShapeFileParameter(const std::shared_ptr<NReflection::MType>& type, bool requestFileOpen);
 };
 
 } // namespace NImage

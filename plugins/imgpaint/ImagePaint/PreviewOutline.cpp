@@ -13,6 +13,17 @@ bool PreviewOutline::interrupted(const MImagePaintObject::TaskShared& task)
     return task && task->getController() && task->getController()->interrupt();
 }
 
+bool PreviewOutline::runCatching(const MImagePaintObject::TaskShared& task, const std::function<bool()>& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        if (task)
+            task->addThrownError(std::current_exception());
+        return false;
+    }
+}
+
 bool PreviewOutline::paint(MImagePaintObject& object, const MImagePaintObject::TaskShared& task)
 {
     const QSizeF box = object.getPlacement(task).scaledSize();

@@ -2,79 +2,293 @@
 
 #include "Media/ImageToolkit.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace NImage {
 
 namespace {
 
-int byteOf(float value)
+using NMedia::ToolkitImage;
+
+// Clamped to 0..255 and truncated, as a whole float; NaN gives 0.
+inline float wholeByte(float value)
 {
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= 255.0f)
-        return 255;
-    return static_cast<int>(std::lround(value));
+    // NaN fails the comparison and becomes 0.
+    const float low = value > 0.0f ? value : 0.0f;
+    const float clamped = low < 255.0f ? low : 255.0f;
+    return static_cast<float>(static_cast<int>(clamped));
+}
+
+inline uint32_t byteOf(float value)
+{
+    return static_cast<uint32_t>(wholeByte(value));
+}
+
+#if defined(__SSE2__)
+// Four values at once, exactly as wholeByte: the frames are large and every painted object converts one.
+inline __m128 wholeBytes(__m128 values)
+{
+    // The maximum answers its second operand when the first is NaN.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(values, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvtepi32_ps(_mm_cvttps_epi32(clamped));
+}
+#endif
+
+// Which channels of a buffer a Qt image's colour and alpha go to and come from.
+struct ChannelLayout
+{
+    bool grey;
+    int alpha; // -1: none
+};
+
+ChannelLayout layoutOf(const ToolkitImage& pixels)
+{
+    const int channels = pixels.spectrum();
+    const bool grey = channels < 3;
+    return {grey, channels == 2 ? 1 : (channels >= 4 ? 3 : -1)};
+}
+
+// Columns x0 to x1 (exclusive) of row y, from the buffer's planes into the Qt image's line.
+void rowToQt(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int x0, int x1, QRgb* line)
+{
+    const float* red = pixels.data(0, y, 0, 0);
+    const float* green = layout.grey ? red : pixels.data(0, y, 0, 1);
+    const float* blue = layout.grey ? red : pixels.data(0, y, 0, 2);
+    const float* alpha = layout.alpha >= 0 ? pixels.data(0, y, 0, layout.alpha) : nullptr;
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(255);
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i r = _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(red + x)));
+        const __m128i g = _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(green + x)));
+        const __m128i b = _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(blue + x)));
+        const __m128i a = alpha ? _mm_cvttps_epi32(wholeBytes(_mm_loadu_ps(alpha + x))) : opaque;
+        const __m128i pixel = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(r, 16)),
+                                           _mm_or_si128(_mm_slli_epi32(g, 8), b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), pixel);
+    }
+#endif
+    for (; x < x1; ++x) {
+        const uint32_t a = alpha ? byteOf(alpha[x]) : 255u;
+        line[x] = (a << 24) | (byteOf(red[x]) << 16) | (byteOf(green[x]) << 8) | byteOf(blue[x]);
+    }
+}
+
+// The same columns back from the line into the buffer's planes.
+void rowFromQt(const QRgb* line, bool withAlpha, const ChannelLayout& layout, int y, int x0, int x1,
+               ToolkitImage& pixels)
+{
+    if (layout.grey) {
+        float* value = pixels.data(0, y, 0, 0);
+        for (int x = x0; x < x1; ++x) {
+            const QRgb pixel = line[x];
+            value[x] = static_cast<float>(qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0f;
+        }
+    } else {
+        float* red = pixels.data(0, y, 0, 0);
+        float* green = pixels.data(0, y, 0, 1);
+        float* blue = pixels.data(0, y, 0, 2);
+        for (int x = x0; x < x1; ++x) {
+            const QRgb pixel = line[x];
+            red[x] = static_cast<float>(qRed(pixel));
+            green[x] = static_cast<float>(qGreen(pixel));
+            blue[x] = static_cast<float>(qBlue(pixel));
+        }
+    }
+    if (withAlpha && layout.alpha >= 0) {
+        float* value = pixels.data(0, y, 0, layout.alpha);
+        for (int x = x0; x < x1; ++x)
+            value[x] = static_cast<float>(qAlpha(line[x]));
+    }
+}
+
+// What a trip into a Qt image and back leaves of one run of values: whole values of 0 to 255. A frame that
+// holds whole values already, as after the first painted object, is only read.
+void roundRun(float* value, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= count; x += 4) {
+        const __m128 original = _mm_loadu_ps(value + x);
+        const __m128 rounded = wholeBytes(original);
+        // Compared bit for bit, so that NaN and -0 are replaced as the scalar conversion replaces them.
+        const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(rounded), _mm_castps_si128(original));
+        if (_mm_movemask_epi8(same) != 0xFFFF)
+            _mm_storeu_ps(value + x, rounded);
+    }
+#endif
+    for (; x < count; ++x)
+        value[x] = wholeByte(value[x]);
+}
+
+void roundRow(const ChannelLayout& layout, int y, int x0, int x1, ToolkitImage& pixels)
+{
+    if (x1 <= x0)
+        return;
+    const int colours = layout.grey ? 1 : 3;
+    for (int c = 0; c < colours; ++c)
+        roundRun(pixels.data(x0, y, 0, c), x1 - x0);
+    if (layout.alpha >= 0)
+        roundRun(pixels.data(x0, y, 0, layout.alpha), x1 - x0);
+}
+
+// The Qt image in 32-bit pixels, keeping whether it has alpha.
+QImage wordImage(const QImage& qimage)
+{
+    if (qimage.depth() == 32)
+        return qimage;
+    return qimage.convertToFormat(qimage.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 } // namespace
+
+void qImageToPixels(const QImage& qimage, float* pixels, bool withAlpha)
+{
+    const int width = qimage.width();
+    const int height = qimage.height();
+    const size_t plane = static_cast<size_t>(width) * static_cast<size_t>(height);
+    float* red = pixels;
+    float* green = pixels + plane;
+    float* blue = pixels + 2 * plane;
+    float* alpha = withAlpha ? pixels + 3 * plane : nullptr;
+    const auto copy = [&](size_t at, uint32_t word) {
+        red[at] = static_cast<float>((word >> 16) & 0xFFu);
+        green[at] = static_cast<float>((word >> 8) & 0xFFu);
+        blue[at] = static_cast<float>(word & 0xFFu);
+        if (alpha)
+            alpha[at] = static_cast<float>(word >> 24);
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(qimage.constScanLine(y));
+        const size_t start = static_cast<size_t>(y) * static_cast<size_t>(width);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            copy(start + x, row[x]);
+            copy(start + x + 1, row[x + 1]);
+            copy(start + x + 2, row[x + 2]);
+            copy(start + x + 3, row[x + 3]);
+        }
+        for (; x < width; ++x)
+            copy(start + x, row[x]);
+    }
+}
 
 bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image)
 {
     if (!image || qimage.isNull())
         return false;
-    const int width = qimage.width();
-    const int height = qimage.height();
+    const QImage source = wordImage(qimage);
+    const int width = source.width();
+    const int height = source.height();
+    const bool withAlpha = qimage.hasAlphaChannel();
+    const int needed = withAlpha ? 4 : 3;
+    const auto* pixels = static_cast<const ToolkitImage*>(image->getImage());
+    // The pixel loop addresses the planes of a flat buffer.
+    if (!pixels || pixels->width() != width || pixels->height() != height || pixels->depth() != 1 ||
+        pixels->spectrum() < needed)
+        image->initialize(width, height, 1, static_cast<unsigned>(needed));
+    if (!image->getImage())
+        return false;
+    qImageToPixels(source, image->getPixels(), withAlpha);
+    return true;
+}
+
+bool qImageIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image)
+{
+    if (!image || qimage.isNull())
+        return false;
+    const auto* pixels = static_cast<const ToolkitImage*>(image->getImage());
+    if (!pixels || pixels->width() != qimage.width() || pixels->height() != qimage.height() ||
+        pixels->depth() != 1)
+        return qImageToImage(qimage, image);
+    return qImageToImage(qimage, image, qimage.rect());
+}
+
+bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region)
+{
+    auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+    if (!pixels || qimage.isNull() || pixels->width() != qimage.width() ||
+        pixels->height() != qimage.height())
+        return false;
+    const QImage source = wordImage(qimage);
+    const QRect inside = region & source.rect();
+    const ChannelLayout layout = layoutOf(*pixels);
     const bool alpha = qimage.hasAlphaChannel();
-    auto* pixels = static_cast<NMedia::ToolkitImage*>(image->getImage());
-    if (!pixels || pixels->width() != width || pixels->height() != height) {
-        image->initialize(width, height, 1, alpha ? 4u : 3u);
-        pixels = static_cast<NMedia::ToolkitImage*>(image->getImage());
-        if (!pixels)
-            return false;
-    }
-    const QImage source =
-        qimage.format() == QImage::Format_ARGB32 ? qimage : qimage.convertToFormat(QImage::Format_ARGB32);
-    const int channels = pixels->spectrum();
-    const bool grey = channels < 3;
-    const int alphaChannel = channels == 2 || channels >= 4 ? (grey ? 1 : 3) : -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        rowFromQt(reinterpret_cast<const QRgb*>(source.constScanLine(y)), alpha, layout, y, inside.left(),
+                  inside.right() + 1, *pixels);
+    return true;
+}
+
+QRect opaqueRect(const QImage& qimage)
+{
+    if (qimage.isNull())
+        return QRect();
+    const QImage source = wordImage(qimage);
+    const int width = source.width();
+    const int height = source.height();
+    int left = width;
+    int top = height;
+    int right = 0;
+    int bottom = 0;
+    bool any = false;
     for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            if (grey) {
-                (*pixels)(x, y, 0, 0) = static_cast<float>(qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0f;
-            } else {
-                (*pixels)(x, y, 0, 0) = static_cast<float>(qRed(pixel));
-                (*pixels)(x, y, 0, 1) = static_cast<float>(qGreen(pixel));
-                (*pixels)(x, y, 0, 2) = static_cast<float>(qBlue(pixel));
-            }
-            if (alpha && alphaChannel >= 0)
-                (*pixels)(x, y, 0, alphaChannel) = static_cast<float>(qAlpha(pixel));
+            if ((row[x] >> 24) == 0)
+                continue;
+            any = true;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
     }
-    return true;
+    return any ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
 
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage)
 {
-    const auto* pixels = image ? static_cast<const NMedia::ToolkitImage*>(image->getImage()) : nullptr;
+    return imageToQImage(image, qimage, qimage.rect());
+}
+
+bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QRect& region)
+{
+    const auto* pixels = image ? static_cast<const ToolkitImage*>(image->getImage()) : nullptr;
     if (!pixels || pixels->is_empty() || qimage.isNull() || pixels->width() != qimage.width() ||
         pixels->height() != qimage.height())
         return false;
     if (qimage.format() != QImage::Format_ARGB32)
         qimage = qimage.convertToFormat(QImage::Format_ARGB32);
-    const int channels = pixels->spectrum();
-    const bool grey = channels < 3;
-    const int alphaChannel = channels == 2 ? 1 : (channels >= 4 ? 3 : -1);
-    for (int y = 0; y < qimage.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(qimage.scanLine(y));
-        for (int x = 0; x < qimage.width(); ++x) {
-            const int r = byteOf((*pixels)(x, y, 0, 0));
-            const int g = grey ? r : byteOf((*pixels)(x, y, 0, 1));
-            const int b = grey ? r : byteOf((*pixels)(x, y, 0, 2));
-            const int a = alphaChannel >= 0 ? byteOf((*pixels)(x, y, 0, alphaChannel)) : 255;
-            line[x] = qRgba(r, g, b, a);
+    const QRect inside = region & qimage.rect();
+    const ChannelLayout layout = layoutOf(*pixels);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        rowToQt(*pixels, layout, y, inside.left(), inside.right() + 1,
+                reinterpret_cast<QRgb*>(qimage.scanLine(y)));
+    return true;
+}
+
+bool roundOutside(const NMedia::MImage::Shared& image, const QRect& region)
+{
+    auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+    if (!pixels || pixels->is_empty())
+        return false;
+    const int width = pixels->width();
+    const int height = pixels->height();
+    const QRect inside = region & QRect(0, 0, width, height);
+    const ChannelLayout layout = layoutOf(*pixels);
+    for (int y = 0; y < height; ++y) {
+        if (inside.isEmpty() || y < inside.top() || y > inside.bottom()) {
+            roundRow(layout, y, 0, width, *pixels);
+        } else {
+            roundRow(layout, y, 0, inside.left(), *pixels);
+            roundRow(layout, y, inside.right() + 1, width, *pixels);
         }
     }
     return true;

@@ -3,20 +3,45 @@
 #include "Media/MImage.h"
 
 #include <QImage>
+#include <QRect>
 
 namespace NImage {
 
-// Copies a Qt image into an image buffer. A buffer of another size is first made anew at the Qt image's
-// size, with 4 channels when the Qt image has an alpha channel and 3 otherwise. Colour goes into the
-// first three channels (into the grey channel of a one- or two-channel buffer, as the mean of the three)
-// and the alpha into the last channel of a buffer that has one; a buffer without an alpha channel drops
-// it. False, changing nothing, without a buffer or for a null Qt image.
+// Copies a Qt image into an image buffer. The buffer is made anew, zero-filled, at the Qt image's size with
+// 4 channels when the Qt image has an alpha channel (every ARGB format, whatever its pixels) and 3
+// otherwise, whenever it has another size, is not flat or has fewer channels than that; a buffer of the
+// right size keeps itself and any channel beyond those written. Pixels that are not 32 bits wide are
+// converted first. False, changing nothing, without a buffer or for a null Qt image.
 bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image);
+// The same for the pixels of the region alone, into a buffer of the Qt image's size (false otherwise).
+bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region);
+
+// The pixel loop of qImageToImage: red, green and blue of every pixel of the 32-bit Qt image (and alpha
+// with withAlpha) into the planes that start at pixels, each plane width x height values. The values
+// are the bytes as they are: a premultiplied image gives premultiplied colour.
+void qImageToPixels(const QImage& qimage, float* pixels, bool withAlpha);
+
+// Writes a drawing back into the frame it was made from, keeping the frame's channels: colour goes into
+// the first three channels (into the grey channel of a one- or two-channel buffer, as the mean of the
+// three) and the alpha into the last channel of a buffer that has one. A buffer of another size is made
+// anew as qImageToImage makes it. False, changing nothing, without a buffer or for a null Qt image.
+bool qImageIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image);
+
+// The smallest rectangle holding every pixel whose top byte (the alpha of the ARGB formats) is not 0;
+// the null rectangle when there is none. A 32-bit image without alpha is wholly visible.
+QRect opaqueRect(const QImage& qimage);
 
 // Copies an image buffer (values 0 to 255; grey for one and two channels, alpha in the second or fourth)
 // into a Qt image of the same size, in 32-bit ARGB; without alpha the Qt image is opaque. Values are
-// rounded and clamped to 0 to 255. False, changing nothing, when the buffer or its pixels are missing or
-// the sizes differ.
+// clamped to 0 to 255 and truncated (what is no number gives 0). False, changing nothing, when the
+// buffer or its pixels are missing or the sizes differ.
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage);
+// The same for the pixels of the region alone; the rest of the Qt image is left as it was.
+bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QRect& region);
+
+// Makes the buffer's values outside the region what a trip into a Qt image and back would: the colour
+// channels (the grey one) and the alpha channel become whole values of 0 to 255, clamped and truncated;
+// further channels are left. False without pixels.
+bool roundOutside(const NMedia::MImage::Shared& image, const QRect& region);
 
 } // namespace NImage

@@ -2,7 +2,9 @@
 
 #include <QTransform>
 
+#include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/OImageShape.h"
+#include "Process/MFileParameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +93,15 @@ QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size)
     transform.scale(size.width() / bounds.width(), size.height() / bounds.height());
     transform.translate(-bounds.x(), -bounds.y());
     return transform.map(path);
+}
+
+QPainterPath readShapeFile(const std::shared_ptr<NProcess::MFileParameter>& file,
+                           const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size)
+{
+    const std::string path = file ? file->getAbsoluteValue(context) : std::string();
+    if (path.empty())
+        return QPainterPath();
+    return stretchToSize(MSvgPath().readPathFile(QString::fromStdString(path), 0), size);
 }
 
 } // namespace NImage

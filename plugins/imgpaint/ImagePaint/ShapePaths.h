@@ -4,6 +4,13 @@
 #include <QPolygonF>
 #include <QSizeF>
 
+#include <memory>
+
+namespace NProcess {
+class MFileParameter;
+class MOperationContext;
+} // namespace NProcess
+
 namespace NImage {
 
 // The outlines of the star and the polygon, shared by the shapes and by the masks and borders drawn with
@@ -19,5 +26,10 @@ QPolygonF makeRegularPolygon(int pointCount, double diameter);
 // The path moved and scaled so that its bounding box is exactly the size at the origin; empty when either the
 // path or the size has no extent in one direction.
 QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size);
+
+// The paths of every path element of the SVG file the parameter names in the context, stretched to the
+// size; empty without a parameter, a file name or a readable file.
+QPainterPath readShapeFile(const std::shared_ptr<NProcess::MFileParameter>& file,
+                           const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size);
 
 } // namespace NImage

@@ -7,6 +7,7 @@
 #include "Media/PMedia.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
+#include "PluginInstallation.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
@@ -15,50 +16,19 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
-#include "Runtime/MPackageManager.h"
-#include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace InstalledImagePlugins {
 
 using namespace NReflection;
-namespace fs = std::filesystem;
 
 ZAVREK_DEFINE_CLASS(InstalledProject, "MModel", InstalledProject_FIELDS)
-
-namespace {
-
-std::string managerMessages()
-{
-    std::string text;
-    for (const auto& message : MPackageManager::Singleton()->getMessages())
-        text += message + "\n";
-    return text;
-}
-
-} // namespace
 
 ::testing::AssertionResult loadFromInstallation(const std::string& folder, const std::string& product,
                                                 const std::vector<std::string>& libraries,
                                                 const std::function<bool()>& defineOwnTypes)
 {
-    const std::string installDir = folder + "install/";
-    const std::string plugins = installDir + "plugins/imgcore/";
-    fs::create_directories(plugins);
-    for (const std::string& path : {installDir, installDir + "plugins/", plugins})
-        fs::permissions(path, fs::perms(0755));
-    for (const std::string& library : libraries) {
-        const std::string target = plugins + fs::path(library).filename().string();
-        fs::copy_file(library, target, fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::perms(0755));
-    }
-    const std::string ini = folder + "config/Zavrek/" + product + "/" + product + ".ini";
-    fs::create_directories(fs::path(ini).parent_path());
-    std::ofstream(ini) << "[General]\nInstallDir=" << installDir << "\n";
-
+    PluginInstallation::install(folder, product, {{"imgcore", libraries}});
     MObjectFactory::Singleton()->defineTypes();
     if (!NMedia::PMedia::definePackage(nullptr, true))
         return ::testing::AssertionFailure() << "the media package";
@@ -66,12 +36,9 @@ std::string managerMessages()
         return ::testing::AssertionFailure() << "the caller's types";
     auto made = MProductManager::Singleton()->createProduct(product, product, NCore::Version(),
                                                             "ZavrekCore,ZavrekImageCore");
-    auto manager = MPackageManager::Singleton();
-    manager->setPluginDirs(MStringStringCollection::Create());
-    manager->setPlugins(MPluginCollection::Create());
-    manager->clearMessages();
+    const auto manager = PluginInstallation::freshPackageManager();
     if (!manager->loadPlugins(made, false) || !manager->loadComponents("ZavrekImageCore"))
-        return ::testing::AssertionFailure() << managerMessages();
+        return ::testing::AssertionFailure() << PluginInstallation::managerMessages();
     // The object layers come from a later plug-in; the tests bring their own.
     if (!ImageLayerTest::defineLayerStandIns())
         return ::testing::AssertionFailure() << "the layer stand-ins";

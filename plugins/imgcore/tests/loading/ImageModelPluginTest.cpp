@@ -2,6 +2,8 @@
 // an installation that the product's settings file names, found by the package manager and defined by its
 // component.
 
+#include "PluginInstallation.h"
+
 #include "Media/MMediaFactory.h"
 #include "Media/PMedia.h"
 #include "Reflection/MCompound.h"
@@ -12,17 +14,11 @@
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
 #include "Runtime/MRuntime.h"
-#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 using namespace NReflection;
-using ZavrekTest::ScopedEnv;
-using ZavrekTest::ScratchFolder;
-namespace fs = std::filesystem;
+using PluginInstallation::managerMessages;
 
 namespace {
 
@@ -51,36 +47,13 @@ const char* const kTypes[] = {
     "CImageModelItemAddPreset",
 };
 
-void makeFolder(const std::string& path)
-{
-    fs::create_directories(path);
-    fs::permissions(path, fs::perms(0755));
-}
-
-std::string allMessages()
-{
-    std::string text;
-    for (const auto& message : MPackageManager::Singleton()->getMessages())
-        text += message + "\n";
-    return text;
-}
-
 } // namespace
 
 TEST(ImageModelPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponent)
 {
-    ScratchFolder root;
-    ScopedEnv home("HOME", root.path());
-    ScopedEnv config("XDG_CONFIG_HOME", root / "config");
-    ScopedEnv dirs("XDG_CONFIG_DIRS", root / "etc");
-    const std::string install = root / "install/";
-    makeFolder(install + "plugins/imgcore");
-    const std::string library = install + "plugins/imgcore/imgcore-model.so";
-    fs::copy_file(ZAVREK_IMGCORE_MODEL_LIBRARY, library);
-    fs::permissions(library, fs::perms(0755));
-    const std::string ini = root / (std::string("config/Zavrek/") + kProduct + "/" + kProduct + ".ini");
-    fs::create_directories(fs::path(ini).parent_path());
-    std::ofstream(ini) << "[General]\nInstallDir=" << install << "\n";
+    const PluginInstallation::ScratchHome home;
+    const std::string install =
+        PluginInstallation::install(home.folder(), kProduct, {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY}}});
 
     // As at start-up: the media library's types exist before the plug-ins are loaded.
     ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
@@ -89,15 +62,12 @@ TEST(ImageModelPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
 
     auto product = MProductManager::Singleton()->createProduct(kProduct, "Image model host", NCore::Version(),
                                                                "ZavrekCore,ZavrekImageCore");
-    auto manager = MPackageManager::Singleton();
-    manager->setPluginDirs(MStringStringCollection::Create());
-    manager->setPlugins(MPluginCollection::Create());
-    manager->clearMessages();
+    const auto manager = PluginInstallation::freshPackageManager();
     ASSERT_EQ(product->getProductInstallDir(), install);
 
-    ASSERT_TRUE(manager->loadPlugins(product, false)) << allMessages();
+    ASSERT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
     const auto record = manager->getPlugins()->getItem("imgcore");
-    ASSERT_TRUE(record) << allMessages();
+    ASSERT_TRUE(record) << managerMessages();
     const auto package = record->getPackages()->getItem("PImageModel");
     ASSERT_TRUE(package);
     EXPECT_EQ(manager->getPackage("PImageModel"), package);

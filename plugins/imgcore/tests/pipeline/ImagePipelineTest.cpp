@@ -3,6 +3,9 @@
 // redone, and the composition exported as 16-bit PNG and as JPEG files on several workers.
 
 #include "ImageLayerStandIns.h"
+#include "ImageOperationTasks.h"
+#include "InstalledImagePlugins.h"
+#include "PluginInstallation.h"
 
 #include "Command/CFileCommands.h"
 #include "Command/CProcessComposition.h"
@@ -31,73 +34,25 @@
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
-#include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 using namespace NReflection;
+using ImageOperationTest::errorsOf;
+using InstalledImagePlugins::InstalledProject;
 using NMedia::MImage;
 using NMedia::ToolkitImage;
-using ZavrekTest::ScopedEnv;
-using ZavrekTest::ScratchFolder;
+using PluginInstallation::managerMessages;
 namespace fs = std::filesystem;
-
-namespace PipelineTestTypes {
-
-#define PipelineProject_FIELDS(F, C)                                                                         \
-    F(C, OBJECT, MediaLibrary, NMedia::MMediaLibrary)                                                        \
-    F(C, OBJECT, Composition, NModel::MMediaComposition)
-
-// A project as the product's model is one: its media library and its composition.
-class PipelineProject : public NModel::MModel
-{
-    ZAVREK_CLASS(PipelineProject, NModel::MModel, PipelineProject_FIELDS)
-};
-
-ZAVREK_DEFINE_CLASS(PipelineProject, "MModel", PipelineProject_FIELDS)
-
-} // namespace PipelineTestTypes
-
-using PipelineTestTypes::PipelineProject;
 
 namespace {
 
 constexpr const char* kProduct = "IMAGEPIPELINEHOST";
-
-void makeFolder(const std::string& path)
-{
-    fs::create_directories(path);
-    fs::permissions(path, fs::perms(0755));
-}
-
-void install(const std::string& library, const std::string& folder)
-{
-    const std::string target = folder + fs::path(library).filename().string();
-    fs::copy_file(library, target);
-    fs::permissions(target, fs::perms(0755));
-}
-
-std::string managerMessages()
-{
-    std::string text;
-    for (const auto& message : MPackageManager::Singleton()->getMessages())
-        text += message + "\n";
-    return text;
-}
-
-std::string errorsOf(const NProcess::MTask::Shared& task)
-{
-    std::string text;
-    for (const auto& error : task->getErrorsValue())
-        text += error + "\n";
-    return text;
-}
 
 template <class T> std::shared_ptr<T> fieldOf(const MObject::Shared& object, const char* name)
 {
@@ -129,39 +84,24 @@ ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
 class ImagePipeline : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        root = std::make_unique<ScratchFolder>();
-        for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-            env.push_back(std::make_unique<ScopedEnv>(name, root->path()));
-        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", *root / "config"));
-        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", *root / "etc"));
-    }
+    static void SetUpTestSuite() { home = std::make_unique<PluginInstallation::ScratchHome>(); }
     static void TearDownTestSuite()
     {
         NProcess::MProcess::terminateAllProcesses();
-        env.clear();
-        root.reset();
+        home.reset();
     }
 
-    static std::unique_ptr<ScratchFolder> root;
-    static std::vector<std::unique_ptr<ScopedEnv>> env;
+    static std::unique_ptr<PluginInstallation::ScratchHome> home;
 };
 
-std::unique_ptr<ScratchFolder> ImagePipeline::root;
-std::vector<std::unique_ptr<ScopedEnv>> ImagePipeline::env;
+std::unique_ptr<PluginInstallation::ScratchHome> ImagePipeline::home;
 
 TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
 {
     // An installation with both plug-ins, named by the product's settings.
-    const std::string folder = root->path() + "/";
-    const std::string installDir = folder + "install/";
-    makeFolder(installDir + "plugins/imgcore");
-    install(ZAVREK_IMGCORE_MODEL_LIBRARY, installDir + "plugins/imgcore/");
-    install(ZAVREK_IMGCORE_PROCESS_LIBRARY, installDir + "plugins/imgcore/");
-    const std::string ini = folder + "config/Zavrek/" + kProduct + "/" + kProduct + ".ini";
-    fs::create_directories(fs::path(ini).parent_path());
-    std::ofstream(ini) << "[General]\nInstallDir=" << installDir << "\n";
+    const std::string folder = home->folder();
+    PluginInstallation::install(
+        folder, kProduct, {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}}});
 
     // As at start-up: the core's and the media library's types exist before the plug-ins are loaded.
     MObjectFactory::Singleton()->defineTypes();
@@ -169,10 +109,7 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
     ASSERT_FALSE(MObjectFactory::findClass("OImageCanvasResize"));
     auto product = MProductManager::Singleton()->createProduct(
         kProduct, "Image pipeline host", NCore::Version(), "ZavrekCore,ZavrekImageCore");
-    auto manager = MPackageManager::Singleton();
-    manager->setPluginDirs(MStringStringCollection::Create());
-    manager->setPlugins(MPluginCollection::Create());
-    manager->clearMessages();
+    const auto manager = PluginInstallation::freshPackageManager();
     ASSERT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
     ASSERT_TRUE(manager->loadComponents("ZavrekImageCore")) << managerMessages();
     const auto processPackage = manager->getPackage("PImageProcess");
@@ -188,14 +125,14 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
     // The pictures.
     const std::string first = folder + "pictures/Harbour.png";
     const std::string second = folder + "pictures/Meadow.jpg";
-    makeFolder(folder + "pictures");
+    fs::create_directories(folder + "pictures");
     ASSERT_TRUE(ZavrekTest::writePng(
         first, 64, 48, 3, [](unsigned x, unsigned, unsigned c) { return x < 32 ? kLeft[c] : kRight[c]; }));
     ASSERT_TRUE(ZavrekTest::writeJpeg(second, 40, 30, ZavrekTest::JpegColours::Rgb,
                                       [](unsigned, unsigned, unsigned c) { return kSecond[c]; }));
 
     // The project.
-    auto model = PipelineProject::Create();
+    auto model = InstalledProject::Create();
     auto library = NMedia::MMediaLibrary::Create();
     model->setMediaLibrary(library);
     library->setModel(model);

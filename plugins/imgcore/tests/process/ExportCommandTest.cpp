@@ -7,11 +7,13 @@
 #include "ImageOperation/MImageFilter.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
 #include "Model/MModelContext.h"
+#include "ObjectText.h"
 #include "Process/MProcess.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
 #include "ScratchFolder.h"
+#include "Serialization/MSerializerFactory.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -112,13 +114,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static std::string errorsOf(const NProcess::MTask::Shared& task)
-    {
-        std::string text;
-        for (const auto& error : task->getErrorsValue())
-            text += error + "\n";
-        return text;
-    }
 
     ZavrekTest::ScratchFolder folder;
     ImageProject project;
@@ -204,17 +199,102 @@ TEST_F(ExportCommand, NeedsAnOutputFolder)
     EXPECT_FALSE(exporter->execute(run));
     EXPECT_EQ(errorsOf(run), "Please specify an output directory\n");
 
-    // A saved project offers its folder, and a relative choice lies below it.
+    // A saved project offers its folder, and a relative choice lies below it. The offer is not written
+    // into the command, which the project stores.
     project.model->setPathValue(folder / "trip.qpr");
     ASSERT_TRUE(ZavrekTest::writeBytes(folder / "trip.qpr", "p"));
     ASSERT_TRUE(initializeFor(exporter, run));
-    std::string offered = exporter->getOutputDir()->getValue();
+    EXPECT_EQ(exporter->getOutputDir()->getValue(), "");
+    std::string offered = exporter->getResolvedOutputDir();
     if (offered.size() > 1 && offered.back() == '/')
         offered.pop_back();
     EXPECT_EQ(offered, folder.path());
+    EXPECT_TRUE(exporter->validate(task(exporter)));
     exporter->getOutputDir()->setValue("exports");
     EXPECT_EQ(exporter->getResolvedOutputDir(), folder / "exports");
     EXPECT_TRUE(exporter->validate(task(exporter)));
+}
+
+TEST_F(ExportCommand, TheRangeFollowsTheFramesOfTheComposition)
+{
+    const auto exporter = command();
+    const auto range = exporter->getPageRange();
+    auto expectRange = [&](NCore::Point2D value, NCore::Point2D boundaries, const char* when) {
+        EXPECT_EQ(range->getValue(), value) << when;
+        EXPECT_EQ(range->getBoundariesValue(), boundaries) << when;
+        EXPECT_EQ(range->getDefaultValue(), boundaries) << when;
+    };
+    // Without frames there is no range from 1 to 0, before and after an update.
+    expectRange({0, 0}, {0, 0}, "new");
+    exporter->updatePageRange();
+    expectRange({0, 0}, {0, 0}, "updated while empty");
+
+    std::vector<std::string> paths;
+    std::filesystem::create_directories(folder / "in");
+    for (int i = 0; i < 4; ++i) {
+        paths.push_back(folder / ("in/R" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(writePicture(paths.back(), 8, 8, 40u));
+    }
+    ASSERT_TRUE(importPictures(project, {paths[0], paths[1]}));
+    expectRange({1, 2}, {1, 2}, "two documents");
+    ASSERT_TRUE(importPictures(project, {paths[2]}));
+    expectRange({1, 3}, {1, 3}, "a third");
+    // The snapshot the workers compose is a copy of its own: the command neither follows it nor passes
+    // its changes on to the project.
+    const auto snapshot = project.composition->createSnapshot();
+    ASSERT_TRUE(snapshot && snapshot->getAssembly(uint64_t{0}));
+    const auto changes = project.composition->getChangeCount();
+    ASSERT_TRUE(snapshot->getAssembly(uint64_t{0})->removeDocument(uint64_t{0}));
+    expectRange({1, 3}, {1, 3}, "a document removed from a snapshot");
+    EXPECT_EQ(project.composition->getChangeCount(), changes);
+
+    // A range of the user's own keeps its ends; only the boundaries follow.
+    exporter->getPageRangeType()->setValue("Range");
+    change(exporter, exporter->getPageRangeType());
+    range->setValue({2, 3});
+    ASSERT_TRUE(importPictures(project, {paths[3]}));
+    expectRange({2, 3}, {1, 4}, "a fourth in a range of the user's");
+    exporter->getPageRangeType()->setValue("All");
+    change(exporter, exporter->getPageRangeType());
+    ASSERT_TRUE(project.assembly->removeDocument(uint64_t{0}));
+    expectRange({1, 3}, {1, 3}, "one removed");
+    while (project.assembly->getDocumentCount() > 0)
+        ASSERT_TRUE(project.assembly->removeDocument(uint64_t{0}));
+    expectRange({0, 0}, {0, 0}, "all removed");
+}
+
+// The fault this guards against: a command made while the composition was empty was saved with the range
+// of no frames, and the first menu built for the reopened project gave it the range of its frames.
+TEST_F(ExportCommand, ASavedProjectReadsBackWithTheSameCommand)
+{
+    const auto exporter = command();
+    importFrames(2);
+    exporter->getNamingMethod()->setValue("Custom name");
+    const std::string path = folder / "trip.qob";
+    project.model->setPathValue(path);
+    ASSERT_TRUE(project.model->save(nullptr)) << project.model->messages().errorText();
+    const auto text = ZavrekTest::objectText;
+    const std::string saved = text(project.model);
+
+    MObject::Shared read;
+    NCore::MessageLog log;
+    ASSERT_TRUE(MSerializerFactory::Singleton()->readAs(path, TestImageProject::Class(), read, nullptr, &log))
+        << log;
+    const auto reopened = ImageProject::From(TestImageProject::Cast(read));
+    ASSERT_TRUE(reopened.composition);
+    reopened.model->setPathValue(path);
+    EXPECT_EQ(text(read), saved);
+    // Menus make a task for every command they offer, which initializes it.
+    const auto again = CSaveCompositionFrames::Cast(MObjectFactory::Singleton()->createCommand(
+        reopened.composition, CSaveCompositionFrames::Class(), reopened.model));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getNamingMethod()->getValue(), "Custom name") << "the stored command is the one used";
+    (void)again->createTask();
+    EXPECT_EQ(text(read), saved);
+    EXPECT_EQ(again->getPageRange()->getValue(), (NCore::Point2D{1, 2}));
+    // The reopened command follows the frames as well.
+    ASSERT_TRUE(reopened.assembly->removeDocument(uint64_t{0}));
+    EXPECT_EQ(again->getPageRange()->getValue(), (NCore::Point2D{1, 1}));
 }
 
 TEST_F(ExportCommand, WritesTheChosenFramesOnSeveralWorkers)

@@ -5,8 +5,6 @@
 #include "ImageModel/PImageModel.h"
 #include "ImageProcess/PImageProcess.h"
 #include "Model/MDocumentFrame.h"
-#include "Process/MOperationContext.h"
-#include "Process/MTaskController.h"
 #include "Reflection/MObjectFactory.h"
 #include "Runtime/MProductManager.h"
 
@@ -18,27 +16,7 @@ namespace ImageProcessTest {
 
 MImage::Shared makeImage(int width, int height, int channels, const std::function<float(int)>& value)
 {
-    auto image = MImage::Create(width, height, 1, static_cast<unsigned>(channels));
-    if (auto* pixels = static_cast<ToolkitImage*>(image->getImage()))
-        for (int c = 0; c < channels; ++c)
-            pixels->get_shared_channel(c).fill(value(c));
-    return image;
-}
-
-MImage::Shared makeImage(int width, int height, int channels, float value)
-{
-    return makeImage(width, height, channels, [value](int) { return value; });
-}
-
-MImage::Shared imageOf(const ToolkitImage& pixels)
-{
-    void* copy = new ToolkitImage(pixels);
-    return MImage::Create(copy);
-}
-
-ToolkitImage& pixelsOf(const MImage::Shared& image)
-{
-    return *static_cast<ToolkitImage*>(image->getImage());
+    return makeImage(width, height, channels, [&value](int, int, int c) { return value(c); });
 }
 
 NCore::Point2D sizeOf(const MImage::Shared& image)
@@ -50,13 +28,9 @@ NProcess::MOperationTask::Shared operationTask(const NProcess::MOperation::Share
                                                const MImage::Shared& image,
                                                const std::shared_ptr<NModel::MDocumentFrame>& frame)
 {
-    auto context = NProcess::MOperationContext::Create(operation, frame, nullptr, nullptr);
-    auto task = NProcess::MOperationTask::Create(operation, NProcess::MTaskController::Create(), context,
-                                                 nullptr, std::string());
-    if (image)
-        task->setInputObject(image);
-    task->setFromToPass(0, 0);
-    return task;
+    ImageOperationTest::TaskSettings settings;
+    settings.frame = frame;
+    return ImageOperationTest::operationTask(operation, image, settings);
 }
 
 bool initializeFor(const std::shared_ptr<NProcess::MRunnable>& runnable, const NProcess::MTask::Shared& task)

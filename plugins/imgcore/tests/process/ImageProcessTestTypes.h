@@ -6,10 +6,8 @@
 
 #include "Core/ValueTypes.h"
 #include "ImageLayerStandIns.h"
+#include "ImageOperationTasks.h"
 #include "ImageTestProject.h"
-#include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
-#include "Process/MOperationTask.h"
 
 #include <functional>
 #include <string>
@@ -17,15 +15,15 @@
 namespace ImageProcessTest {
 
 using namespace ImageModelTest;
+using ImageOperationTest::errorsOf;
+using ImageOperationTest::imageOf;
+using ImageOperationTest::makeImage;
+using ImageOperationTest::pixelsOf;
 using NMedia::MImage;
 using NMedia::ToolkitImage;
 
 // A picture of width x height with every value of channel c set to value(c).
 MImage::Shared makeImage(int width, int height, int channels, const std::function<float(int)>& value);
-MImage::Shared makeImage(int width, int height, int channels, float value);
-// A picture with a copy of the pixels.
-MImage::Shared imageOf(const ToolkitImage& pixels);
-ToolkitImage& pixelsOf(const MImage::Shared& image);
 // The recorded width and height.
 NCore::Point2D sizeOf(const MImage::Shared& image);
 

@@ -8,6 +8,7 @@
 #include "ImageOperation/MImageObjectTransformOperationSequence.h"
 #include "ImageOperation/MImageTransform.h"
 #include "ImageProcess/PImageProcess.h"
+#include "Process/MOperationContext.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MField.h"
 #include "Reflection/MFieldCollection.h"
@@ -102,6 +103,43 @@ TEST(ImageOperationBases, AreAbstractAndBoundToImageDocuments)
     ASSERT_TRUE(transform->execute(task));
     EXPECT_EQ(pixelsOf(image).max(), 77.0f);
     EXPECT_EQ(pixelsOf(image).min(), 77.0f);
+}
+
+TEST(ImageOperationBases, PassAndPreviewQuestionsReadTheTaskContext)
+{
+    struct Case
+    {
+        uint64_t pass;
+        bool preview;
+        bool widget;
+        bool normal;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {0, false, false, true, false},
+        {1, true, false, false, true},
+        {2, false, true, false, false},
+        {7, true, true, false, false},
+    };
+    const auto transform = MImageTransform::Create();
+    for (const auto& c : cases) {
+        const auto task = operationTask(transform, makeImage(2, 2, 3, 0.0f));
+        const auto context = NProcess::MOperationContext::Cast(task->getContext());
+        context->setPassValue(c.pass);
+        context->setIsPreviewValue(c.preview);
+        context->setIsPreviewWidgetValue(c.widget);
+        EXPECT_EQ(MImageOperation::isNormalPass(task), c.normal) << c.pass;
+        EXPECT_EQ(MImageOperation::isOverlayPass(task), c.overlay) << c.pass;
+        EXPECT_EQ(MImageOperation::isPreview(task), c.preview) << c.pass;
+        EXPECT_EQ(MImageOperation::isPreviewWidget(task), c.widget) << c.pass;
+    }
+    // A task without an operation context draws the normal pass of a full render.
+    const auto bare = NProcess::MTask::Create(transform);
+    EXPECT_TRUE(MImageOperation::isNormalPass(bare));
+    EXPECT_FALSE(MImageOperation::isOverlayPass(bare));
+    EXPECT_FALSE(MImageOperation::isPreview(bare));
+    EXPECT_FALSE(MImageOperation::isPreviewWidget(bare));
+    EXPECT_TRUE(MImageOperation::isNormalPass(nullptr));
 }
 
 TEST(ImageObject, StartsCentredOnTheCanvasWithTheNormalBlend)

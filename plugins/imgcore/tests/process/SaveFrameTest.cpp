@@ -21,14 +21,6 @@ using namespace NReflection;
 
 namespace {
 
-std::string errorsOf(const NProcess::MTask& task)
-{
-    std::string text;
-    for (const auto& error : task.getErrorsValue())
-        text += error + "\n";
-    return text;
-}
-
 // The sample width written in a PNG file's header.
 int pngBitDepth(const std::string& path)
 {
@@ -186,13 +178,13 @@ TEST_F(SaveFrame, WritesTheFrameAtTheChosenDepth)
     format(".png");
     const auto image = makeImage(12, 8, 4, [](int c) { return c == 3 ? 255.0f : 60.0f * float(c + 1); });
     auto task = frameTask(0, image);
-    ASSERT_TRUE(task->execute()) << errorsOf(*task);
+    ASSERT_TRUE(task->execute()) << errorsOf(task);
     EXPECT_EQ(pngBitDepth(out + "/Beach.png"), 16);
 
     // JPEG has 8 bits whatever is asked.
     format(".jpg");
     task = frameTask(0, image);
-    ASSERT_TRUE(task->execute()) << errorsOf(*task);
+    ASSERT_TRUE(task->execute()) << errorsOf(task);
     const auto back = MImage::Create();
     ASSERT_TRUE(back->load(out + "/Beach.jpg", 0));
     EXPECT_NEAR(pixelsOf(back)(3, 3, 0, 2), 180.0f, 3.0f);
@@ -211,15 +203,15 @@ TEST_F(SaveFrame, AFailedSaveIsAnErrorAndGivesItsNameBack)
     oddFormat(".nosuchformat");
     auto task = frameTask(0);
     EXPECT_FALSE(task->execute());
-    EXPECT_NE(errorsOf(*task).find(MSaveImageCompositionFrame::SaveError), std::string::npos)
-        << errorsOf(*task);
+    EXPECT_NE(errorsOf(task).find(MSaveImageCompositionFrame::SaveError), std::string::npos)
+        << errorsOf(task);
     EXPECT_FALSE(NCore::File::exists(out + "/Beach.nosuchformat")) << "the reserved name is given back";
 
     save->getOutputFormat()->setValue(".png");
     save->getOutputDir()->setValue("");
     task = frameTask(0);
     EXPECT_FALSE(task->execute());
-    EXPECT_NE(errorsOf(*task).find(MSaveImageCompositionFrame::EmptyPathError), std::string::npos);
+    EXPECT_NE(errorsOf(task).find(MSaveImageCompositionFrame::EmptyPathError), std::string::npos);
 
     // A file that is in the way and cannot be replaced.
     save->getOutputDir()->setValue(out);
@@ -227,5 +219,5 @@ TEST_F(SaveFrame, AFailedSaveIsAnErrorAndGivesItsNameBack)
     std::filesystem::create_directories(out + "/Beach.png");
     task = frameTask(0);
     EXPECT_FALSE(task->execute());
-    EXPECT_NE(errorsOf(*task).find(MSaveImageCompositionFrame::SaveError), std::string::npos);
+    EXPECT_NE(errorsOf(task).find(MSaveImageCompositionFrame::SaveError), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include "Media/PMedia.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MModel.h"
+#include "PluginInstallation.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
@@ -24,7 +25,6 @@
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
-#include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,6 @@
 #include <thread>
 
 using namespace NReflection;
-using ZavrekTest::ScopedEnv;
-using ZavrekTest::ScratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,13 +55,8 @@ struct Received
 
 TEST(FrameRendererThreads, EditsWhileRenderingMeetNothingAndTheLastRequestShows)
 {
-    ScratchFolder root;
-    std::vector<std::unique_ptr<ScopedEnv>> env;
-    for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        env.push_back(std::make_unique<ScopedEnv>(name, root.path()));
-    env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root / "config"));
-    env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", root / "etc"));
-    const std::string folder = root.path() + "/";
+    const PluginInstallation::ScratchHome home;
+    const std::string folder = home.folder();
     ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
         folder, kProduct, {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}));
     (void)NProcess::MFrameRenderer::Class();

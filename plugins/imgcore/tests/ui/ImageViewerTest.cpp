@@ -16,6 +16,7 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
+#include "PluginInstallation.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationDescriptor.h"
@@ -36,7 +37,6 @@
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
-#include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <QApplication>
@@ -57,8 +57,6 @@
 #include <fstream>
 
 using namespace NReflection;
-using ZavrekTest::ScopedEnv;
-using ZavrekTest::ScratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,17 +101,12 @@ class ImageViewer : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        root = std::make_unique<ScratchFolder>();
-        for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-            env.push_back(std::make_unique<ScopedEnv>(name, root->path()));
-        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", *root / "config"));
-        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", *root / "etc"));
-
+        home = std::make_unique<PluginInstallation::ScratchHome>();
         // The plug-ins load once per process; the suites derived from this one find them loaded.
         static bool loaded = false;
         if (!loaded)
             ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
-                root->path() + "/", kProduct,
+                home->folder(), kProduct,
                 {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},
                 [] { return CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr); }));
         loaded = true;
@@ -126,13 +119,12 @@ protected:
     {
         NProcess::MProcess::terminateAllProcesses();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        env.clear();
-        root.reset();
+        home.reset();
     }
 
     void SetUp() override
     {
-        const std::string folder = root->path() + "/pictures/";
+        const std::string folder = home->folder() + "pictures/";
         fs::create_directories(folder);
         const std::string picture = folder + "Harbour.png";
         if (!fs::exists(picture))
@@ -193,8 +185,7 @@ protected:
         return image && image->width() == width && image->height() == height;
     }
 
-    static std::unique_ptr<ScratchFolder> root;
-    static std::vector<std::unique_ptr<ScopedEnv>> env;
+    static std::unique_ptr<PluginInstallation::ScratchHome> home;
     ImageDocumentProject project;
     NModel::MModel::Shared model;
     std::shared_ptr<NModel::MMediaComposition> composition;
@@ -205,8 +196,7 @@ protected:
     CoreUi::UiDrawableSurface* surface = nullptr;
 };
 
-std::unique_ptr<ScratchFolder> ImageViewer::root;
-std::vector<std::unique_ptr<ScopedEnv>> ImageViewer::env;
+std::unique_ptr<PluginInstallation::ScratchHome> ImageViewer::home;
 
 TEST_F(ImageViewer, ShowsTheComposedDocumentOverTheCheckerboard)
 {

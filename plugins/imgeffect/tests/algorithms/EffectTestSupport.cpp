@@ -87,25 +87,11 @@ ToolkitImage flat(int width, int height, int channels, float value)
     return picture(width, height, channels, [value](int, int, int) { return value; });
 }
 
-MImage::Shared imageOf(const ToolkitImage& pixels)
-{
-    void* copy = new ToolkitImage(pixels);
-    return MImage::Create(copy);
-}
-
-ToolkitImage& pixelsOf(const MImage::Shared& image)
-{
-    return *static_cast<ToolkitImage*>(image->getImage());
-}
-
 MOperationTask::Shared taskFor(const MOperation::Shared& operation, const MImage::Shared& image)
 {
-    auto context = NProcess::MOperationContext::Create(operation, nullptr, nullptr, nullptr);
-    auto task =
-        MOperationTask::Create(operation, CountingController::Create(), context, nullptr, std::string());
-    task->setInputObject(image);
-    task->setFromToPass(0, 0);
-    return task;
+    ImageOperationTest::TaskSettings settings;
+    settings.controller = CountingController::Create();
+    return ImageOperationTest::operationTask(operation, image, settings);
 }
 
 namespace {

@@ -5,8 +5,7 @@
 // name, pictures of known content, and runs of an effect alone or of an operation sequence on workers of the
 // task engine.
 
-#include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
+#include "ImageOperationTasks.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationTask.h"
 #include "Process/MTaskController.h"
@@ -19,6 +18,8 @@
 
 namespace EffectTest {
 
+using ImageOperationTest::imageOf;
+using ImageOperationTest::pixelsOf;
 using NMedia::MImage;
 using NMedia::ToolkitImage;
 
@@ -32,8 +33,6 @@ template <class T> std::shared_ptr<T> create(const std::string& typeName)
 // A picture of width x height, value(x, y, c) at every sample.
 ToolkitImage picture(int width, int height, int channels, const std::function<float(int, int, int)>& value);
 ToolkitImage flat(int width, int height, int channels, float value);
-MImage::Shared imageOf(const ToolkitImage& pixels);
-ToolkitImage& pixelsOf(const MImage::Shared& image);
 
 // A task of the operation on the picture at pass 0, with a controller and an operation context.
 NProcess::MOperationTask::Shared taskFor(const NProcess::MOperation::Shared& operation,

@@ -2,9 +2,6 @@
 
 #include "ImageEffect/PImageEffectProcess.h"
 #include "ImageModel/PImageModel.h"
-#include "Process/MOperationContext.h"
-#include "Process/MTaskController.h"
-#include "Reflection/MBoolean.h"
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MProductManager.h"
 
@@ -55,39 +52,12 @@ const std::vector<std::string>& messagesBeforeImageCore()
     return earlyMessages;
 }
 
-MImage::Shared makeImage(int width, int height, int channels,
-                         const std::function<float(int x, int y, int c)>& value)
-{
-    auto image = MImage::Create(width, height, 1, static_cast<unsigned>(channels));
-    auto& pixels = pixelsOf(image);
-    cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) = value(x, y, c);
-    return image;
-}
-
-ToolkitImage& pixelsOf(const MImage::Shared& image)
-{
-    return *static_cast<ToolkitImage*>(image->getImage());
-}
-
 NProcess::MOperationTask::Shared operationTask(const NProcess::MOperation::Shared& operation,
                                                const MImage::Shared& image, bool preview)
 {
-    auto context = NProcess::MOperationContext::Create(operation, nullptr, nullptr, nullptr);
-    context->setIsPreview(NReflection::MBoolean::Create(preview));
-    auto task = NProcess::MOperationTask::Create(operation, NProcess::MTaskController::Create(), context,
-                                                 nullptr, std::string());
-    if (image)
-        task->setInputObject(image);
-    task->setFromToPass(0, 0);
-    return task;
-}
-
-std::string errorsOf(const NProcess::MTask::Shared& task)
-{
-    std::string text;
-    for (const auto& error : task->getErrorsValue())
-        text += error + "\n";
-    return text;
+    ImageOperationTest::TaskSettings settings;
+    settings.preview = preview;
+    return ImageOperationTest::operationTask(operation, image, settings);
 }
 
 } // namespace EffectTest

@@ -5,6 +5,7 @@
 // the parameters a new object holds in them.
 
 #include "ParameterText.h"
+#include "PluginInstallation.h"
 
 #include "Media/PMedia.h"
 #include "Process/MParameter.h"
@@ -21,18 +22,13 @@
 #include "Runtime/MPackageManager.h"
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
-#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 using namespace NReflection;
-using ZavrekTest::ScopedEnv;
-using ZavrekTest::ScratchFolder;
-namespace fs = std::filesystem;
+using PluginInstallation::managerMessages;
 
 namespace {
 
@@ -227,28 +223,6 @@ const CatalogueEntry kCatalogue[] = {
                    "OutputFile MFileParameter \"Output File\" \"Output File\" = \"\" filters FILTERS\n"},
 };
 
-void makeFolder(const std::string& path)
-{
-    fs::create_directories(path);
-    fs::permissions(path, fs::perms(0755));
-}
-
-void install(const std::string& library, const std::string& folder)
-{
-    makeFolder(folder);
-    const std::string target = folder + fs::path(library).filename().string();
-    fs::copy_file(library, target);
-    fs::permissions(target, fs::perms(0755));
-}
-
-std::string managerMessages()
-{
-    std::string text;
-    for (const auto& message : MPackageManager::Singleton()->getMessages())
-        text += message + "\n";
-    return text;
-}
-
 std::string textOf(const MObject::Shared& value)
 {
     if (const auto text = MString::Cast(value))
@@ -316,18 +290,10 @@ std::string describeType(const std::shared_ptr<MType>& type)
 
 TEST(EffectCatalogue, LoadsFromTheInstallationAndDefinesEveryTypeAsTheCatalogueSays)
 {
-    ScratchFolder root;
-    ScopedEnv home("HOME", root.path());
-    ScopedEnv config("XDG_CONFIG_HOME", root / "config");
-    ScopedEnv dirs("XDG_CONFIG_DIRS", root / "etc");
-    ScopedEnv cache("XDG_CACHE_HOME", root / "cache");
-    const std::string installDir = root / "install/";
-    install(ZAVREK_IMGCORE_MODEL_LIBRARY, installDir + "plugins/imgcore/");
-    install(ZAVREK_IMGCORE_PROCESS_LIBRARY, installDir + "plugins/imgcore/");
-    install(ZAVREK_IMGEFFECT_PROCESS_LIBRARY, installDir + "plugins/imgeffect/");
-    const std::string ini = root / (std::string("config/Zavrek/") + kProduct + "/" + kProduct + ".ini");
-    fs::create_directories(fs::path(ini).parent_path());
-    std::ofstream(ini) << "[General]\nInstallDir=" << installDir << "\n";
+    const PluginInstallation::ScratchHome home;
+    PluginInstallation::install(home.folder(), kProduct,
+                                {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}},
+                                 {"imgeffect", {ZAVREK_IMGEFFECT_PROCESS_LIBRARY}}});
 
     // As at start-up: the core's and the media library's types exist before the plug-ins are loaded.
     MObjectFactory::Singleton()->defineTypes();
@@ -336,10 +302,7 @@ TEST(EffectCatalogue, LoadsFromTheInstallationAndDefinesEveryTypeAsTheCatalogueS
         ASSERT_FALSE(MObjectFactory::findClass(entry.type)) << entry.type;
     auto product = MProductManager::Singleton()->createProduct(
         kProduct, "Image effect host", NCore::Version(), "ZavrekCore,ZavrekImageCore,ZavrekImageEffects");
-    auto manager = MPackageManager::Singleton();
-    manager->setPluginDirs(MStringStringCollection::Create());
-    manager->setPlugins(MPluginCollection::Create());
-    manager->clearMessages();
+    const auto manager = PluginInstallation::freshPackageManager();
     ASSERT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
     ASSERT_TRUE(manager->loadComponents("ZavrekImageCore,ZavrekImageEffects")) << managerMessages();
     // The image core came first: nothing is missing.

@@ -2,6 +2,8 @@
 // installation that the product's settings file names, found by the package manager and defined by its
 // component after the effects component, whose groups it joins.
 
+#include "PluginInstallation.h"
+
 #include "Media/PMedia.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
@@ -11,17 +13,11 @@
 #include "Runtime/MPlugin.h"
 #include "Runtime/MProductManager.h"
 #include "Runtime/MRuntime.h"
-#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 using namespace NReflection;
-using ZavrekTest::ScopedEnv;
-using ZavrekTest::ScratchFolder;
-namespace fs = std::filesystem;
+using PluginInstallation::managerMessages;
 
 namespace {
 
@@ -57,26 +53,15 @@ const char* const kOwnTypes[] = {
     "MPatternBrush",
     "MTextureBrush",
     "MShapeBrush",
+    "CAbstractPrintImageComposition",
+    "CPrintImageComposition",
+    "CPrintFileImageComposition",
     "CImageObjectAddFilter",
     "CImageObjectAddPreset",
     "OImageCanvasFill",
     "MHalftoneBrush",
     "MParticleShapeBrush",
 };
-
-void makeFolder(const std::string& path)
-{
-    fs::create_directories(path);
-    fs::permissions(path, fs::perms(0755));
-}
-
-std::string allMessages()
-{
-    std::string text;
-    for (const auto& message : MPackageManager::Singleton()->getMessages())
-        text += message + "\n";
-    return text;
-}
 
 // The effects package as far as the paint package needs it: its name, its component and its three groups
 // with a member each (the effects plug-in is another library, not loaded here).
@@ -111,21 +96,10 @@ bool PImageEffectProcess::defineTypes(const std::shared_ptr<MRuntime>&)
 
 TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponent)
 {
-    ScratchFolder root;
-    ScopedEnv home("HOME", root.path());
-    ScopedEnv config("XDG_CONFIG_HOME", root / "config");
-    ScopedEnv dirs("XDG_CONFIG_DIRS", root / "etc");
-    const std::string install = root / "install/";
-    makeFolder(install + "plugins/imgpaint");
-    const std::string library = install + "plugins/imgpaint/imgpaint-process.so";
-    fs::copy_file(ZAVREK_IMGPAINT_PROCESS_LIBRARY, library);
-    fs::permissions(library, fs::perms(0755));
-    const std::string uiLibrary = install + "plugins/imgpaint/imgpaint-ui.so";
-    fs::copy_file(ZAVREK_IMGPAINT_UI_LIBRARY, uiLibrary);
-    fs::permissions(uiLibrary, fs::perms(0755));
-    const std::string ini = root / (std::string("config/Zavrek/") + kProduct + "/" + kProduct + ".ini");
-    fs::create_directories(fs::path(ini).parent_path());
-    std::ofstream(ini) << "[General]\nInstallDir=" << install << "\n";
+    const PluginInstallation::ScratchHome home;
+    const std::string install = PluginInstallation::install(
+        home.folder(), kProduct,
+        {{"imgpaint", {ZAVREK_IMGPAINT_PROCESS_LIBRARY, ZAVREK_IMGPAINT_UI_LIBRARY}}});
 
     ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
     for (const char* name : kOwnTypes)
@@ -134,15 +108,12 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     auto product = MProductManager::Singleton()->createProduct(
         kProduct, "Image paint host", NCore::Version(), "ZavrekCore,ZavrekImageEffects,ZavrekImagePaint");
     ASSERT_TRUE(PImageEffectProcess::definePackage(nullptr, false));
-    auto manager = MPackageManager::Singleton();
-    manager->setPluginDirs(MStringStringCollection::Create());
-    manager->setPlugins(MPluginCollection::Create());
-    manager->clearMessages();
+    const auto manager = PluginInstallation::freshPackageManager();
     ASSERT_EQ(product->getProductInstallDir(), install);
 
-    ASSERT_TRUE(manager->loadPlugins(product, false)) << allMessages();
+    ASSERT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
     const auto record = manager->getPlugins()->getItem("imgpaint");
-    ASSERT_TRUE(record) << allMessages();
+    ASSERT_TRUE(record) << managerMessages();
     const auto package = record->getPackages()->getItem("PImagePaintProcess");
     ASSERT_TRUE(package);
     EXPECT_EQ(manager->getPackage("PImagePaintProcess"), package);
@@ -150,7 +121,7 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     EXPECT_EQ(package->getTypeItemCount(), 0u) << "loaded with the flag off, nothing is defined yet";
     // The user-interface library files its package under the same plug-in; it has no type to define.
     const auto ui = record->getPackages()->getItem("PImagePaintUi");
-    ASSERT_TRUE(ui) << allMessages();
+    ASSERT_TRUE(ui) << managerMessages();
     EXPECT_EQ(manager->getPackage("PImagePaintUi"), ui);
     EXPECT_EQ(ui->getNameValue(), "PImagePaintUi");
     EXPECT_TRUE(MObjectFactory::findClass("PImagePaintUi"));
@@ -195,5 +166,16 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
         EXPECT_EQ(filedMasks[i]->getValue(), maskKeys[i]) << i;
     EXPECT_EQ(MObjectFactory::findClass("OImageStarMask")->getTypeGroupValue(), "Masks");
     EXPECT_EQ(ui->getTypeItemCount(), 0u);
-    EXPECT_EQ(effects->getTypeGroup()->getTreeItem(std::string("Borders"))->getLeafItemCount(), 0u);
+    const std::vector<std::string> borderKeys = {
+        "MImageBorder",     "MImageShapeBorder",   "OImageRectBorder",     "OImageEllipseBorder",
+        "OImageStarBorder", "OImagePolygonBorder", "OImageShapeFileBorder"};
+    const auto filedBorders = effects->getTypeGroup()->getTreeItem(std::string("Borders"))->getLeafItemKeys();
+    ASSERT_EQ(filedBorders.size(), borderKeys.size());
+    for (size_t i = 0; i < borderKeys.size(); ++i)
+        EXPECT_EQ(filedBorders[i]->getValue(), borderKeys[i]) << i;
+    const auto border = MCompound::Cast(MObjectFactory::Singleton()->createObject("OImageStarBorder"));
+    ASSERT_TRUE(border);
+    EXPECT_EQ(border->getType()->getTypeGroupValue(), "Borders");
+    EXPECT_TRUE(border->getField("Radius"));
+    EXPECT_TRUE(border->getField("Fill"));
 }

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -41,17 +43,6 @@ void registerMedia()
 {
     (void)NImage::MImageFileMedia::Class();
     (void)NImage::MImageDirMedia::Class();
-}
-
-template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
-{
-    registerMedia();
-    auto object = T::Create();
-    object->getPosition()->setUsePercentileValue(false);
-    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    object->getSize()->setUsePercentileValue(false);
-    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
-    return object;
 }
 
 enum Colour { White, Red, Blue, Other };
@@ -90,6 +81,7 @@ MImage::Shared render(const NProcess::MOperation::Shared& object, int w = 100, i
 
 TEST(ImageObject, FitModesPlaceThePictureInTheBox)
 {
+    registerMedia();
     const std::string path = writePicture("halves.png");
     struct Case
     {
@@ -122,6 +114,7 @@ TEST(ImageObject, FitModesPlaceThePictureInTheBox)
 
 TEST(ImageObject, AWorkerDrawsWithoutAMediaLibraryAndChangesNothingOfTheObject)
 {
+    registerMedia();
     const std::string path = writePicture("kept.png");
     const auto object = placed<OImageFileObject>(50, 50, 100, 100);
     object->setNameValue("Layer");
@@ -200,6 +193,7 @@ TEST(ImageObject, ABoxForAPictureKeepsToTheCanvas)
 
 TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
 {
+    registerMedia();
     const std::string folder = scratchPath("holiday.set");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     writePicture("holiday.set/a.png", Qt::red, Qt::red);
@@ -214,6 +208,55 @@ TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
         const auto context = NProcess::MOperationContext::Create(object, documentFrame, nullptr, nullptr);
         EXPECT_EQ(colourAt(render(object, context), 50, 50), expected[index]) << index;
     }
-    EXPECT_EQ(object->getSourcePath(nullptr),
-              NMedia::MMediaFile::Cast(object->getDrawingMedia())->getAbsolutePath());
+    // The preview cache goes by the frame's own file.
+    EXPECT_EQ(object->getSourcePath(nullptr), folder + "/a.png");
+}
+
+TEST(ImageObject, APreviewReusesItsPictureUntilTheFileOrTheScaleChanges)
+{
+    namespace fs = std::filesystem;
+    const std::string path = writePicture("cached.png", Qt::red, Qt::red);
+    const auto object = placed<OImageFileObject>(50, 50, 100, 100);
+    object->getImageFile()->setValue(path);
+    object->getResize()->setValue("Stretch");
+    const auto preview = [&](float scale) {
+        const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+        context->setIsPreviewValue(true);
+        context->setFrameScaleValue(scale);
+        return colourAt(render(object, context), 25, 25);
+    };
+    // Times a fraction of a second apart within one second.
+    const auto stamp =
+        fs::file_time_type(std::chrono::seconds(
+            std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(path).time_since_epoch())
+                .count())) +
+        std::chrono::milliseconds(100);
+    fs::last_write_time(path, stamp);
+    EXPECT_EQ(preview(1.0f), Red);
+
+    // Another picture under the same name and time: the cached one is drawn.
+    writePicture("cached.png", Qt::blue, Qt::blue);
+    fs::last_write_time(path, stamp);
+    EXPECT_EQ(preview(1.0f), Red);
+    // Written again 200 ms later, in the same second: converted anew.
+    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
+    EXPECT_EQ(preview(1.0f), Blue);
+    // Another frame scale converts anew too.
+    writePicture("cached.png", Qt::red, Qt::red);
+    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
+    EXPECT_EQ(preview(1.0f), Blue);
+    EXPECT_EQ(preview(0.5f), Red);
+    // A final rendering never uses the cache.
+    writePicture("cached.png", Qt::blue, Qt::blue);
+    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
+    EXPECT_EQ(colourAt(render(object), 25, 25), Blue);
+    EXPECT_EQ(preview(0.5f), Red);
+
+    // A plain image layer is cached by its media's file, never under one empty name with all others.
+    const auto plain = OImageObject::Create();
+    const auto media = plain->makeDrawingMedia(path, OImageFileObject::MediaTypeName);
+    ASSERT_TRUE(media);
+    plain->setMedia(media);
+    EXPECT_EQ(plain->getSourcePath(nullptr), media->getAbsolutePath());
+    EXPECT_EQ(OImageObject::Create()->getSourcePath(nullptr), "");
 }

@@ -1,7 +1,14 @@
-// The exponential blur of Qt images and the fixed-decimal text.
+// The exponential blur of Qt images, the fixed-decimal text, the fit scale and turned pictures.
 
 #include "ImagePaint/ExpBlurImage.h"
+#include "ImagePaint/PaintUtilities.h"
+#include "ImagePaint/QImageConversion.h"
 #include "ImagePaint/ToFixedString.h"
+#include "PaintTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +74,140 @@ TEST(ToFixedString, GivesExactlyTheDecimalsAskedInAnyLocale)
     for (const auto& c : cases)
         EXPECT_EQ(toFixedString(c.first.first, c.first.second), c.second);
     std::setlocale(LC_NUMERIC, previous ? "C" : "C");
+}
+
+TEST(FitScale, KeepsTheProportionsAndDividesByNothing)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        QSizeF target;
+        QSizeF content;
+        double scale;
+    } cases[] = {
+        {{300, 300}, {200, 100}, 1.5}, {{300, 300}, {100, 200}, 1.5},
+        {{300, 300}, {300, 300}, 1.0}, {{100, 40}, {200, 200}, 0.2},
+        {{300, 300}, {0, 100}, 1.0},   {{300, 300}, {100, 0}, 1.0},
+        {{300, 300}, {-5, 10}, 1.0},   {{infinity, infinity}, {100, 100}, 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(fitScale(c.target, c.content), c.scale)
+            << c.content.width() << "x" << c.content.height();
+}
+
+TEST(DrawRotatedImage, TurnsAboutTheImageCentreUnlessTheAngleIsNearlyZero)
+{
+    // Red on the left half, blue on the right.
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    const auto drawn = [&](double angle, bool& turned) {
+        QImage canvas(400, 400, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.translate(100, 100);
+        EXPECT_TRUE(drawRotatedImage(painter, picture, angle));
+        turned = painter.transform().m12() != 0.0;
+        return canvas;
+    };
+    bool turned = true;
+    const QImage flat = drawn(0.0005, turned);
+    EXPECT_FALSE(turned);
+    EXPECT_EQ(flat.pixel(150, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(flat.pixel(250, 150), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(flat.pixel(150, 250)), 0);
+
+    // A quarter turn about (100, 50) stands the picture upright over x 150..250, y 50..250, red on top;
+    // the painter keeps the turn.
+    const QImage upright = drawn(90.0, turned);
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(upright.pixel(200, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(upright.pixel(200, 200), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(upright.pixel(120, 100)), 0);
+    EXPECT_EQ(qAlpha(upright.pixel(280, 200)), 0);
+    EXPECT_EQ(qAlpha(upright.pixel(200, 40)), 0);
+}
+
+TEST(QImageConversion, BuffersBecomeBytesTruncatedAndClampedInEveryChannelCount)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Value, byte: fractions are cut off, what lies outside 0..255 or is no number is clamped.
+    const std::pair<float, int> values[] = {
+        {-3.0f, 0},    {nan, 0},          {0.0f, 0},      {0.49999997f, 0}, {0.5f, 0},        {1.5f, 1},
+        {2.5f, 2},     {127.49999f, 127}, {127.5f, 127},  {254.5f, 254},    {254.9999f, 254}, {255.0f, 255},
+        {300.0f, 255}, {infinity, 255},   {-infinity, 0}, {1e-30f, 0},
+    };
+    const int count = static_cast<int>(std::size(values));
+    for (const int channels : {1, 2, 3, 4}) {
+        SCOPED_TRACE(channels);
+        const auto buffer = PaintTest::makeImage(count, 2, channels, 0.0f);
+        auto& pixels = PaintTest::pixelsOf(buffer);
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < channels; ++c) {
+                pixels(x, 0, 0, c) = values[x].first;
+                // The second row tells the channels apart.
+                pixels(x, 1, 0, c) = static_cast<float>(10 * c + x);
+            }
+        QImage qimage(count, 2, QImage::Format_ARGB32);
+        ASSERT_TRUE(imageToQImage(buffer, qimage));
+        for (int x = 0; x < count; ++x) {
+            const int byte = values[x].second;
+            const bool withAlpha = channels == 2 || channels == 4;
+            EXPECT_EQ(qimage.pixel(x, 0), qRgba(byte, byte, byte, withAlpha ? byte : 255)) << x;
+            const int g = channels < 3 ? x : 10 + x;
+            const int b = channels < 3 ? x : 20 + x;
+            const int a = channels == 2 ? 10 + x : (channels == 4 ? 30 + x : 255);
+            EXPECT_EQ(qimage.pixel(x, 1), qRgba(x, g, b, a)) << x;
+        }
+        // And back: colour, grey as the mean, alpha where the buffer has a channel for it.
+        const auto back = PaintTest::makeImage(count, 2, channels, -1.0f);
+        ASSERT_TRUE(qImageIntoImage(qimage, back));
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const QRgb pixel = qimage.pixel(x, 1);
+                const float expected =
+                    channels < 3 && c == 0
+                        ? static_cast<float>(qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0f
+                        : static_cast<float>(c == channels - 1 && channels % 2 == 0
+                                                 ? qAlpha(pixel)
+                                                 : (c == 0   ? qRed(pixel)
+                                                    : c == 1 ? qGreen(pixel)
+                                                             : qBlue(pixel)));
+                EXPECT_EQ(PaintTest::pixelsOf(back)(x, 1, 0, c), expected) << x << "," << c;
+            }
+    }
+    // Cutting in place leaves what a trip through a Qt image leaves, to the bit, in every channel count;
+    // inside the region the values stay as they were.
+    for (const int channels : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(channels);
+        const auto tripped = PaintTest::makeImage(count, 3, channels, 0.0f);
+        auto& pixels = PaintTest::pixelsOf(tripped);
+        cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) = values[(x + y + c) % count].first;
+        pixels(0, 0, 0, 0) = -0.0f;
+        const auto rounded = PaintTest::makeImage(count, 3, channels, 0.0f);
+        PaintTest::pixelsOf(rounded) = pixels;
+        QImage qimage(count, 3, QImage::Format_ARGB32);
+        ASSERT_TRUE(imageToQImage(tripped, qimage));
+        ASSERT_TRUE(qImageIntoImage(qimage, tripped));
+        const QRect kept(3, 1, 6, 1);
+        ASSERT_TRUE(roundOutside(rounded, kept));
+        cimg_forXYC(pixels, x, y, c)
+        {
+            const float got = PaintTest::pixelsOf(rounded)(x, y, 0, c);
+            const float want = kept.contains(x, y) ? values[(x + y + c) % count].first : pixels(x, y, 0, c);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << "," << y << "," << c << ": " << got;
+        }
+    }
+    // Sizes that differ are refused; a buffer of another size is made anew at the Qt image's size.
+    QImage small(3, 3, QImage::Format_ARGB32);
+    small.fill(qRgba(1, 2, 3, 4));
+    EXPECT_FALSE(imageToQImage(PaintTest::makeImage(2, 3, 3, 0.0f), small));
+    const auto remade = PaintTest::makeImage(5, 1, 3, 0.0f);
+    ASSERT_TRUE(qImageToImage(small, remade));
+    EXPECT_EQ(PaintTest::pixelsOf(remade).width(), 3);
+    EXPECT_EQ(PaintTest::pixelsOf(remade).spectrum(), 4);
+    EXPECT_EQ(PaintTest::pixelsOf(remade)(2, 2, 0, 3), 4.0f);
 }

@@ -4,8 +4,10 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
+#include "ImageModel/MImageDocument.h"
 #include "ImageOperation/MImageObjectProperties.h"
 #include "ImagePaint/MPaintContextItem.h"
+#include "ImagePaint/OImageObject.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
@@ -21,16 +23,6 @@ using namespace PaintTest;
 using Items = NImage::PaintContextItems;
 
 namespace {
-
-// The colour of the frame's pixel, 0 to 255 in each of its channels.
-std::vector<float> at(const MImage::Shared& image, int x, int y)
-{
-    std::vector<float> values;
-    const auto& pixels = pixelsOf(image);
-    for (int c = 0; c < pixels.spectrum(); ++c)
-        values.push_back(pixels(x, y, 0, c));
-    return values;
-}
 
 const std::vector<float> kWhite4{255, 255, 255, 255};
 const std::vector<float> kRed4{255, 0, 0, 255};
@@ -337,6 +329,38 @@ TEST(PaintObject, ThePlacementInPercentFollowsTheCanvasWithoutTouchingTheParamet
     EXPECT_EQ(box->getSize()->getBoundariesValue(), (NCore::Rectangle{0, 0, 8000, 6000}));
     EXPECT_EQ(box->getPosition()->getBoundariesValue(), (NCore::Rectangle{-8000, -6000, 8000, 6000}));
     EXPECT_EQ(box->getSize()->getAbsoluteValue(), (NCore::Point2D{200, 300}));
+}
+
+TEST(PaintObject, TheEditorsRangesFollowTheDocumentAnObjectJoinsAndTheObjectsSize)
+{
+    const auto document = NImage::MImageDocument::Create();
+    ASSERT_TRUE(document->initializeCanvas(800, 600));
+    const auto object = OImageObject::Create();
+    place(object, 400, 300, 200, 100);
+    const auto box = OTestPaintBox::Create();
+    box->getSize()->setPercentileValue(NCore::Point2D{25, 50});
+    const auto sizeBefore = object->getSize()->getBoundariesValue();
+
+    // Added to the document, each object takes its ranges from the canvas: ten times it.
+    ASSERT_TRUE(document->addOperation(object));
+    ASSERT_TRUE(document->addOperation(box));
+    EXPECT_EQ(object->getSize()->getBoundariesValue(), (NCore::Rectangle{0, 0, 8000, 6000}));
+    EXPECT_EQ(object->getPosition()->getBoundariesValue(), (NCore::Rectangle{-8000, -6000, 8000, 6000}));
+    EXPECT_EQ(object->getSourceOffset()->getBoundariesValue(), (NCore::Rectangle{-2000, -1000, 2000, 1000}));
+    EXPECT_EQ(object->getSourceSize()->getBoundariesValue(), (NCore::Rectangle{0, 0, 2000, 1000}));
+    EXPECT_NE(sizeBefore, object->getSize()->getBoundariesValue());
+    // What an editor reads of a size in percent is now in pixels of the canvas.
+    EXPECT_EQ(box->getSize()->getAbsoluteValue(), (NCore::Point2D{200, 300}));
+
+    // An edit in an editor of the document: the source's ranges follow the object's new size.
+    object->getSize()->setAbsoluteValue(NCore::Point2D{300, 50});
+    const auto editor = NProcess::MOperationContext::Create(object, document->getFrame(0), nullptr, nullptr);
+    EXPECT_TRUE(object->parameterChanged(object->getSize(), editor));
+    EXPECT_EQ(object->getSourceOffset()->getBoundariesValue(), (NCore::Rectangle{-3000, -500, 3000, 500}));
+    // Without a document to go by the ranges stay.
+    object->getSize()->setAbsoluteValue(NCore::Point2D{10, 10});
+    (void)object->parameterChanged(object->getSize(), nullptr);
+    EXPECT_EQ(object->getSourceOffset()->getBoundariesValue(), (NCore::Rectangle{-3000, -500, 3000, 500}));
 }
 
 TEST(PaintObject, FitContextPainterScalesAboutTheSourceBoxCentre)

@@ -1,4 +1,5 @@
 #include "PaintStandIns.h"
+#include "PaintTestSupport.h"
 
 #include "ImagePaint/PaintContextItems.h"
 #include "Media/ImageToolkit.h"
@@ -26,10 +27,7 @@ ZAVREK_DEFINE_CLASS(TestPaintDocument, "MDocument", TestPaintDocument_FIELDS)
 
 void OTestPaintBox::place(double x, double y, double w, double h)
 {
-    getPosition()->setUsePercentileValue(false);
-    getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    getSize()->setUsePercentileValue(false);
-    getSize()->setAbsoluteValue(NCore::Point2D{w, h});
+    PaintTest::place(*this, x, y, w, h);
 }
 
 void OTestPaintBox::fillBox(const TaskShared& task, QPainter& painter, bool rotate, const QColor& fill)

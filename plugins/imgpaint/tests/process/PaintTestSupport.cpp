@@ -1,15 +1,21 @@
 #include "PaintTestSupport.h"
 
-#include "Process/MOperationContext.h"
-#include "Process/MTaskController.h"
 #include "ScratchFolder.h"
+
+#include "Process/MProcess.h"
+#include "Process/MTaskProcessor.h"
+#include "Reflection/ClassDefinition.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace PaintTest {
 
@@ -38,33 +44,69 @@ private:
 
 const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
+// Hands its one task to the engine's worker.
+class EngineQueue : public NProcess::MProcess
+{
+    ZAVREK_CLASS(EngineQueue, NProcess::MProcess, ZAVREK_NO_FIELDS)
+
+public:
+    TaskShared waiting;
+    TaskShared nextTask() override
+    {
+        std::lock_guard<std::mutex> lock(getMutex());
+        return std::exchange(waiting, nullptr);
+    }
+    bool drained()
+    {
+        std::lock_guard<std::mutex> lock(getMutex());
+        return !waiting;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(EngineQueue, "MProcess", ZAVREK_NO_FIELDS)
+
 } // namespace
 
-MImage::Shared makeImage(int width, int height, int channels, float value)
+std::vector<float> at(const MImage::Shared& image, int x, int y)
 {
-    auto image = MImage::Create(width, height, 1, static_cast<unsigned>(channels));
-    if (auto* pixels = static_cast<ToolkitImage*>(image->getImage()))
-        pixels->fill(value);
-    return image;
+    const auto& pixels = pixelsOf(image);
+    std::vector<float> values;
+    for (int c = 0; c < pixels.spectrum(); ++c)
+        values.push_back(pixels(x, y, 0, c));
+    return values;
 }
 
-ToolkitImage& pixelsOf(const MImage::Shared& image)
+void runOnEngine(const NProcess::MTask::Shared& task)
 {
-    return *static_cast<ToolkitImage*>(image->getImage());
+    auto queue = EngineQueue::Create();
+    queue->waiting = task;
+    auto worker = NProcess::MTaskProcessor::Create();
+    EXPECT_TRUE(worker->tryReserve());
+    worker->attach(queue);
+    EXPECT_TRUE(worker->startThread());
+    EXPECT_TRUE(worker->postStart());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!queue->drained() || worker->getIsProcessing()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    worker->postTerminate();
+    EXPECT_TRUE(worker->joinThread(20000));
 }
 
 NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
                                            const MImage::Shared& image, float scale, uint64_t pass)
 {
-    auto context = NProcess::MOperationContext::Create(operation, nullptr, nullptr, nullptr);
-    if (scale != 0.0f)
-        context->setFrameScaleValue(scale);
-    auto task = NProcess::MOperationTask::Create(operation, NProcess::MTaskController::Create(), context,
-                                                 nullptr, std::string());
-    if (image)
-        task->setInputObject(image);
-    task->setFromToPass(static_cast<int32_t>(pass), static_cast<int32_t>(pass));
-    return task;
+    ImageOperationTest::TaskSettings settings;
+    settings.frameScale = scale;
+    settings.pass = pass;
+    return ImageOperationTest::operationTask(operation, image, settings);
+}
+
+void place(NImage::MImageObject& object, double x, double y, double w, double h)
+{
+    object.getPosition()->setUsePercentileValue(false);
+    object.getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
+    object.getSize()->setUsePercentileValue(false);
+    object.getSize()->setAbsoluteValue(NCore::Point2D{w, h});
 }
 
 QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, Shape shape, int margin,

@@ -1,12 +1,10 @@
 #pragma once
 
-// What the paint tests share: pictures made in code, tasks that run an operation on one picture, and Qt
-// images painted with a brush and a pen.
+// What the paint tests share: pictures made in code, tasks that run an operation on one picture, objects
+// placed on the document, and Qt images painted with a brush and a pen.
 
-#include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
-#include "Process/MOperation.h"
-#include "Process/MOperationTask.h"
+#include "ImageOperation/MImageObject.h"
+#include "ImageOperationTasks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +13,42 @@
 #include <QPen>
 
 #include <string>
+#include <vector>
 
 namespace PaintTest {
 
+using ImageOperationTest::makeImage;
+using ImageOperationTest::pixelsOf;
 using NMedia::MImage;
 using NMedia::ToolkitImage;
-
-MImage::Shared makeImage(int width, int height, int channels, float value);
-ToolkitImage& pixelsOf(const MImage::Shared& image);
 
 // A task that runs the operation with the picture as its input, at that frame scale and pass (no scale
 // at all when scale is 0).
 NProcess::MOperationTask::Shared paintTask(const NProcess::MOperation::Shared& operation,
                                            const MImage::Shared& image, float scale = 1.0f,
                                            uint64_t pass = 0);
+
+// The values of the picture's pixel, one a channel.
+std::vector<float> at(const MImage::Shared& image, int x, int y);
+
+// Runs the task on a worker of the task engine, as the program renders a frame, and waits for it (a
+// minute at most).
+void runOnEngine(const NProcess::MTask::Shared& task);
+
+// Puts the object's box with its centre at (x, y) and that width and height, in document pixels rather than
+// in percent.
+void place(NImage::MImageObject& object, double x, double y, double w, double h);
+inline void place(const std::shared_ptr<NImage::MImageObject>& object, double x, double y, double w, double h)
+{
+    place(*object, x, y, w, h);
+}
+// A new object of the type, so placed.
+template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
+{
+    auto object = T::Create();
+    place(*object, x, y, w, h);
+    return object;
+}
 
 // A white picture of that size with a shape drawn on it: the rectangle or ellipse (inset by the margin)
 // filled with the brush and outlined with the pen, the painter's origin at the shape's corner.

@@ -27,14 +27,6 @@ using namespace PaintTest;
 
 namespace {
 
-void place(const std::shared_ptr<MImageObject>& object, double x, double y, double w, double h)
-{
-    object->getPosition()->setUsePercentileValue(false);
-    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    object->getSize()->setUsePercentileValue(false);
-    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
-}
-
 // Fills the shape with one colour and outlines it with a pen of that size in percent of the box width (0:
 // no outline).
 void style(const std::shared_ptr<OImageShape>& shape, const NCore::RGBColor& fill, double penPercent,

@@ -1,5 +1,5 @@
-// The SVG path reader on path data and on damaged and hostile files: what it reads, where it stops, and
-// that it never hangs or reads from outside the file.
+// The SVG path reader on path data and on damaged and hostile files: the path it builds, the warnings it
+// writes, where it stops, and that it never hangs or reads from outside the file.
 
 #include "PaintTestSupport.h"
 
@@ -7,55 +7,230 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace NImage;
 using namespace PaintTest;
 
 namespace {
 
-QRectF boundsOf(const QString& data)
+// The warnings written while it lives.
+class WarningLog
 {
-    QPainterPath path;
-    MSvgPath::addPathData(path, data);
-    return path.boundingRect();
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::record)) { s_lines = &m_lines; }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    std::vector<std::string> take() { return std::exchange(m_lines, {}); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg && s_lines)
+            s_lines->push_back(text.toStdString());
+    }
+
+    static inline std::vector<std::string>* s_lines = nullptr;
+    std::vector<std::string> m_lines;
+    QtMessageHandler m_previous;
+};
+
+const std::string kElementFailed = "SVG handling error : \"path data parsing error\"";
+
+::testing::AssertionResult samePath(const QPainterPath& actual, const QPainterPath& expected)
+{
+    if (actual.elementCount() != expected.elementCount())
+        return ::testing::AssertionFailure()
+               << actual.elementCount() << " elements, not " << expected.elementCount();
+    for (int i = 0; i < actual.elementCount(); ++i) {
+        const QPainterPath::Element a = actual.elementAt(i);
+        const QPainterPath::Element e = expected.elementAt(i);
+        if (a.type != e.type || std::abs(a.x - e.x) > 1e-4 || std::abs(a.y - e.y) > 1e-4)
+            return ::testing::AssertionFailure()
+                   << "element " << i << " is " << a.type << " (" << a.x << ", " << a.y << "), not " << e.type
+                   << " (" << e.x << ", " << e.y << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string scratchFile(const std::string& name, const std::string& text)
+{
+    const std::string path = scratchPath(name);
+    EXPECT_TRUE(writeText(path, text));
+    return path;
 }
 
 QPainterPath readFile(const std::string& name, const std::string& text)
 {
-    const std::string path = scratchPath(name);
-    EXPECT_TRUE(writeText(path, text));
-    return MSvgPath().readPathFile(QString::fromStdString(path), 0);
+    return MSvgPath().readPathFile(QString::fromStdString(scratchFile(name, text)));
 }
 
 } // namespace
 
-TEST(SvgPathReader, ReadsPathDataByCommand)
+TEST(SvgPathReader, ReadsThePathDataOfAnElementCommandByCommand)
 {
+    using Build = std::function<void(QPainterPath&)>;
+    struct Case
+    {
+        const char* data;
+        Build expected;
+        QPointF current;
+    };
+    const Case cases[] = {
+        {"M 10,20 L 30 40 z",
+         [](QPainterPath& p) {
+             p.moveTo(10, 20);
+             p.lineTo(30, 40);
+             p.closeSubpath();
+         },
+         {10, 20}},
+        // Numbers after a move go on as lines, relative after a relative move.
+        {"M10 20 30 40 50 60",
+         [](QPainterPath& p) {
+             p.moveTo(10, 20);
+             p.lineTo(30, 40);
+             p.lineTo(50, 60);
+         },
+         {50, 60}},
+        {"m 5 5 5 5",
+         [](QPainterPath& p) {
+             p.moveTo(5, 5);
+             p.lineTo(10, 10);
+         },
+         {10, 10}},
+        {"M 1 2 h 3 v 4 H 0 V 0",
+         [](QPainterPath& p) {
+             p.moveTo(1, 2);
+             p.lineTo(4, 2);
+             p.lineTo(4, 6);
+             p.lineTo(0, 6);
+             p.lineTo(0, 0);
+         },
+         {0, 0}},
+        // A smooth cubic reflects the second control point of the cubic before it about the current point...
+        {"M 0 0 C 10 0 20 10 20 20 S 30 40 40 40",
+         [](QPainterPath& p) {
+             p.moveTo(0, 0);
+             p.cubicTo(10, 0, 20, 10, 20, 20);
+             p.cubicTo(20, 30, 30, 40, 40, 40);
+         },
+         {40, 40}},
+        // ...and starts at the current point after anything else.
+        {"M 0 0 L 10 0 S 20 10 30 10",
+         [](QPainterPath& p) {
+             p.moveTo(0, 0);
+             p.lineTo(10, 0);
+             p.cubicTo(10, 0, 20, 10, 30, 10);
+         },
+         {30, 10}},
+        {"m 1 1 c 1 0 2 1 2 2 s 1 2 2 2",
+         [](QPainterPath& p) {
+             p.moveTo(1, 1);
+             p.cubicTo(2, 1, 3, 2, 3, 3);
+             p.cubicTo(3, 4, 4, 5, 5, 5);
+         },
+         {5, 5}},
+        {"M 0 0 Q 10 10 20 0 T 40 0",
+         [](QPainterPath& p) {
+             p.moveTo(0, 0);
+             p.quadTo(10, 10, 20, 0);
+             p.quadTo(30, -10, 40, 0);
+         },
+         {40, 0}},
+        {"m 0 0 q 10 10 20 0 t 20 0 M 0 0 T 5 5",
+         [](QPainterPath& p) {
+             p.moveTo(0, 0);
+             p.quadTo(10, 10, 20, 0);
+             p.quadTo(30, -10, 40, 0);
+             p.moveTo(0, 0);
+             p.quadTo(0, 0, 5, 5);
+         },
+         {5, 5}},
+        // After a close the next command goes on from where the closed outline began.
+        {"M 0 0 L 10 0 L 10 10 z l 5 5",
+         [](QPainterPath& p) {
+             p.moveTo(0, 0);
+             p.lineTo(10, 0);
+             p.lineTo(10, 10);
+             p.closeSubpath();
+             p.lineTo(5, 5);
+         },
+         {5, 5}},
+        // Numbers: signs as separators, exponents, leading points, a second point starting a new number.
+        {"M10-20", nullptr, {10, -20}},
+        {"M1e2 0", nullptr, {100, 0}},
+        {"M 2e-1,0", nullptr, {0.2, 0}},
+        {"M-.5 .5", nullptr, {-0.5, 0.5}},
+        {"M1.5.5", nullptr, {1.5, 0.5}},
+        // Missing numbers read as 0.
+        {"M 5", nullptr, {5, 0}},
+        {"M 0 0 L 7",
+         [](QPainterPath& p) {
+             p.moveTo(0, 0);
+             p.lineTo(7, 0);
+         },
+         {7, 0}},
+        {"M 1 1 L 2 2 L",
+         [](QPainterPath& p) {
+             p.moveTo(1, 1);
+             p.lineTo(2, 2);
+             p.lineTo(0, 0);
+         },
+         {0, 0}},
+        {"", nullptr, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        WarningLog log;
+        MSvgPath::MSvgPathCallback reader;
+        EXPECT_TRUE(reader.parsePathData(QString::fromLatin1(c.data))) << c.data;
+        QPainterPath expected;
+        if (c.expected)
+            c.expected(expected);
+        EXPECT_TRUE(samePath(reader.getPath(), expected)) << c.data;
+        EXPECT_NEAR(reader.getCurrentPoint().x(), c.current.x(), 1e-5) << c.data;
+        EXPECT_NEAR(reader.getCurrentPoint().y(), c.current.y(), 1e-5) << c.data;
+        EXPECT_TRUE(log.take().empty()) << c.data;
+    }
+}
+
+TEST(SvgPathReader, ClosedOutlinesWithRelativeHolesAndArcsKeepTheirShape)
+{
+    // A square with a square hole, written as drawing programs write it: the hole relative to the corner.
+    MSvgPath::MSvgPathCallback square;
+    ASSERT_TRUE(square.parsePathData("M0 0 h10 v10 h-10 z m2 2 h6 v6 h-6 z"));
+    EXPECT_TRUE(square.getPath().contains(QPointF(1, 1)));
+    EXPECT_FALSE(square.getPath().contains(QPointF(5, 5))) << "the hole";
+    EXPECT_EQ(square.getPath().boundingRect(), QRectF(0, 0, 10, 10));
+
     struct Case
     {
         const char* data;
         QRectF bounds;
     };
-    const Case cases[] = {
-        {"M0 0 L10 0 L10 5 Z", QRectF(0, 0, 10, 5)},
-        {"m1,1 l10,0 l0,10 z", QRectF(1, 1, 10, 10)},
-        {"M0 0 H 20 V 4 H 0 Z", QRectF(0, 0, 20, 4)},
-        {"M0 0 h 20 v 4 h -20 z", QRectF(0, 0, 20, 4)},
-        {"M0,0 10,10", QRectF(0, 0, 10, 10)},
-        {"M-5-5L5 5", QRectF(-5, -5, 10, 10)},
-        {"M0 0L1e1 0 .5 2", QRectF(0, 0, 10, 2)},
-        {"M0 0 Q 10 10 20 0", QRectF(0, 0, 20, 5)},
-        {"M0 0 C 0 10 10 10 10 0", QRectF(0, 0, 10, 7.5)},
-        {"M0 0 A 5 5 0 0 1 10 0", QRectF(0, -5, 10, 5)},
-        // Damaged data keeps what came before the fault.
-        {"M0 0 L10 10 L", QRectF(0, 0, 10, 10)},
-        {"M0 0 L10 10 X 50 50", QRectF(0, 0, 10, 10)},
-        {"L", QRectF()},
-        {"", QRectF()},
+    const Case arcs[] = {
+        {"M 0 0 A 5 5 0 0 1 10 0", {0, -5, 10, 5}},
+        {"M 0 0 A 5 5 0 0 0 10 0", {0, 0, 10, 5}},
+        // The flags may stand without separators, and numbers after an arc repeat it.
+        {"M0 0a5 5 0 0110 0 5 5 0 0110 0", {0, -5, 20, 5}},
+        // Radii too small for the two points are enlarged; no radius draws a line.
+        {"M 0 0 A 1 1 0 0 1 10 0", {0, -5, 10, 5}},
+        {"M 0 0 A 0 5 0 0 1 10 0", {0, 0, 10, 0}},
     };
-    for (const auto& c : cases) {
-        const QRectF bounds = boundsOf(QString::fromLatin1(c.data));
+    for (const auto& c : arcs) {
+        MSvgPath::MSvgPathCallback reader;
+        ASSERT_TRUE(reader.parsePathData(QString::fromLatin1(c.data))) << c.data;
+        const QRectF bounds = reader.getPath().boundingRect();
         EXPECT_NEAR(bounds.left(), c.bounds.left(), 0.05) << c.data;
         EXPECT_NEAR(bounds.top(), c.bounds.top(), 0.05) << c.data;
         EXPECT_NEAR(bounds.width(), c.bounds.width(), 0.05) << c.data;
@@ -63,40 +238,122 @@ TEST(SvgPathReader, ReadsPathDataByCommand)
     }
 }
 
-TEST(SvgPathReader, DamagedAndHostileFilesGiveWhatTheyHeldUpToTheFault)
+TEST(SvgPathReader, DamagedPathDataWarnsAndAddsNothing)
+{
+    struct Case
+    {
+        const char* data;
+        std::string warning;
+        QPointF current;
+    };
+    const Case cases[] = {
+        {"M 10 20 z 5", "SVG handling error : \"extra parameters after close path command\"", {10, 20}},
+        {"10 20", "SVG error : \"invalid last command before character1\"", {0, 0}},
+        {"M+5 5", "SVG error : \"unknown `+' path command\"", {0, 0}},
+        {"M1E2 0", "SVG error : \"unknown `E' path command\"", {1, 0}},
+        // What the element had drawn before the fault is dropped, but not where it got to.
+        {"M 0 0 L 10 10 X 50 50", "SVG error : \"unknown `X' path command\"", {10, 10}},
+    };
+    for (const auto& c : cases) {
+        WarningLog log;
+        MSvgPath::MSvgPathCallback reader;
+        EXPECT_FALSE(reader.parsePathData(QString::fromLatin1(c.data))) << c.data;
+        EXPECT_TRUE(reader.getPath().isEmpty()) << c.data;
+        EXPECT_EQ(reader.getCurrentPoint(), c.current) << c.data;
+        EXPECT_EQ(log.take(), std::vector<std::string>{c.warning}) << c.data;
+    }
+}
+
+TEST(SvgPathReader, ReadsEveryPathElementOfAFileAndGoesOnPastDamagedOnes)
+{
+    WarningLog log;
+    // The points run on from one element to the next, also past a damaged element.
+    const QPainterPath path = readFile("elements.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+  <path d="M 10 10 L 20 20"/>
+  <g transform="scale(9)"><path d="m 5 5 l 1 1"/></g>
+  <path d="M 40 40 z 5"/>
+  <path d="m 1 1 l 1 1"/>
+  <path d="10 20"/>
+  <rect width="100" height="100"/>
+</svg>)svg");
+    QPainterPath expected;
+    expected.moveTo(10, 10);
+    expected.lineTo(20, 20);
+    expected.moveTo(25, 25);
+    expected.lineTo(26, 26);
+    expected.moveTo(41, 41);
+    expected.lineTo(42, 42);
+    EXPECT_TRUE(samePath(path, expected));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{
+                  "SVG handling error : \"extra parameters after close path command\"", kElementFailed,
+                  "SVG error : \"invalid last command before character1\"", kElementFailed}));
+
+    // Elements that are no path element, or hold no path data, add nothing and are no fault.
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case silent[] = {
+        {"prefixed.svg", "<svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 H5 V5 Z'/></svg>"},
+        {"no-d.svg", "<svg><path/><path id='p'></path></svg>"},
+        {"empty-d.svg", "<svg><path d=''/></svg>"},
+        {"no-path.svg", "<svg><rect width='10' height='10'/><Path d='M0 0 H5 V5 Z'/></svg>"},
+    };
+    for (const auto& c : silent) {
+        EXPECT_TRUE(readFile(c.name, c.text).isEmpty()) << c.name;
+        EXPECT_TRUE(log.take().empty()) << c.name;
+    }
+}
+
+TEST(SvgPathReader, BrokenXmlKeepsTheElementsBeforeTheFaultAndSaysWhere)
 {
     struct Case
     {
         const char* name;
         const char* text;
         QRectF bounds;
+        std::string warning;
     };
     const Case cases[] = {
-        {"two.svg", "<svg><path d='M0 0 H5 V5 Z'/><g><path d='M10 10 H20 V20 Z'/></g></svg>",
-         QRectF(0, 0, 20, 20)},
-        {"cut.svg", "<svg><path d='M0 0 H5 V5 Z'/><path d='M10 10 H20", QRectF(0, 0, 5, 5)},
-        // The unclosed element is read before the mismatch is found.
-        {"bad-tag.svg", "<svg><path d='M0 0 H5 V5 Z'/><path d='M0 0 H50'></svg><path d='M0 0 V90'/>",
-         QRectF(0, 0, 50, 5)},
-        {"no-path.svg", "<svg><rect width='10' height='10'/></svg>", QRectF()},
-        {"not-xml.svg", "\x01\x02 binary", QRectF()},
-        {"empty.svg", "", QRectF()},
-        // An entity from outside the file is never fetched.
-        {"external.svg",
-         "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>"
-         "<svg><path d='M0 0 H3 V3 Z'/><text>&e;</text></svg>",
-         QRectF(0, 0, 3, 3)},
+        {"cut.svg",
+         "<svg>\n<path d='M0 0 H5 V5 Z'/>\n<path d='M10 10 H20",
+         {0, 0, 5, 5},
+         "SVG handling fatal error on line 3 , column 19 : Premature end of document."},
+        // The element is read before its wrong end tag is found.
+        {"bad-tag.svg",
+         "<svg><path d='M0 0 H5 V5 Z'/><path d='M0 0 H50'></svg><path d='M0 0 V90'/>",
+         {0, 0, 50, 5},
+         "SVG handling fatal error on line 1 , column 54 : Opening and ending tag mismatch."},
+        {"not-xml.svg",
+         "\x01\x02 binary",
+         {},
+         "SVG handling fatal error on line 1 , column 1 : Start tag expected."},
+        {"empty.svg", "", {}, "SVG handling fatal error on line 1 , column 0 : Premature end of document."},
     };
     for (const auto& c : cases) {
+        WarningLog log;
         const QRectF bounds = readFile(c.name, c.text).boundingRect();
         EXPECT_NEAR(bounds.width(), c.bounds.width(), 0.05) << c.name;
         EXPECT_NEAR(bounds.height(), c.bounds.height(), 0.05) << c.name;
+        EXPECT_EQ(log.take(), std::vector<std::string>{c.warning}) << c.name;
     }
-    EXPECT_TRUE(MSvgPath().readPathFile(QString::fromStdString(scratchPath("missing.svg")), 0).isEmpty());
 }
 
-TEST(SvgPathReader, EntityExpansionEndsQuickly)
+TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 {
+    WarningLog log;
+    const auto start = std::chrono::steady_clock::now();
+
+    // An entity from outside the file is never fetched: the path it would bring is not read.
+    const std::string outside = scratchFile("outside.xml", "<path d='M0 0 V70'/>");
+    const QPainterPath external =
+        readFile("external.svg", "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY e SYSTEM 'file://" + outside +
+                                     "'>]><svg><path d='M0 0 H3 V3 Z'/>&e;<path d='M0 0 H9'/></svg>");
+    EXPECT_EQ(external.boundingRect(), QRectF(0, 0, 9, 3));
+
+    // Entities that expand without end stop at the reader's limit; the path before them is kept.
     std::string bomb = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaaaaaaaaaaaa'>";
     const char* names[] = {"b", "c", "d", "e", "f", "g", "h"};
     std::string previous = "a";
@@ -108,8 +365,24 @@ TEST(SvgPathReader, EntityExpansionEndsQuickly)
         previous = name;
     }
     bomb += "]><svg><path d='M0 0 H2 V2 Z'/><text>&h;</text></svg>";
-    const auto start = std::chrono::steady_clock::now();
-    const QPainterPath path = readFile("bomb.svg", bomb);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_NEAR(path.boundingRect().width(), 2.0, 0.05) << "the path before the expansion is kept";
+    EXPECT_NEAR(readFile("bomb.svg", bomb).boundingRect().width(), 2.0, 0.05);
+    log.take();
+
+    // Countless damaged elements write a bounded number of warnings.
+    std::string damaged = "<svg>";
+    for (int i = 0; i < 5000; ++i)
+        damaged += "<path d='#'/>";
+    damaged += "<path d='M0 0 H4 V4 Z'/></svg>";
+    EXPECT_NEAR(readFile("damaged.svg", damaged).boundingRect().width(), 4.0, 0.05);
+    EXPECT_EQ(log.take().size(), static_cast<size_t>(MSvgPath::MaximumWarnings));
+
+    // Neither a device that reads without end nor a file above the limit is read; a missing file or a
+    // folder gives nothing; none of them is worth a warning.
+    std::string large = "<svg><path d='M0 0 H4 V4 Z'/></svg>";
+    large.resize(static_cast<size_t>(MSvgPath::MaximumFileSize) + 1, ' ');
+    EXPECT_TRUE(readFile("large.svg", large).isEmpty());
+    for (const std::string& path : {std::string("/dev/zero"), scratchPath("missing.svg"), scratchPath("")})
+        EXPECT_TRUE(MSvgPath().readPathFile(QString::fromStdString(path)).isEmpty()) << path;
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

@@ -5,14 +5,16 @@
 #include "Command/MFileFilter.h"
 #include "ImagePaint/MPatternBrush.h"
 #include "ImagePaint/MShapeBrush.h"
-#include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/MTextureBrush.h"
+#include "Media/MImage.h"
 #include "Process/ApplicationServices.h"
 #include "Reflection/MString.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -33,6 +35,48 @@ const QColor kWhite(255, 255, 255, 255);
 const char* const kTriangleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">
   <path d="M 0 0 L 5 5 L 0 10 Z"/>
 </svg>)";
+
+// Four upright stripes of equal width, red, green, blue and yellow from the left.
+const QColor kStripes[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 0)};
+
+// The stripes as a picture file of that size, and as an SVG drawing whose view box has that size while
+// its width and height give another shape.
+std::string stripedPicture(int width, int height)
+{
+    const std::string path =
+        scratchPath("stripes-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    const auto picture = makeImage(width, height, 3, [width](int x, int, int c) {
+        const QColor& colour = kStripes[x * 4 / width];
+        return static_cast<float>(c == 0 ? colour.red() : c == 1 ? colour.green() : colour.blue());
+    });
+    EXPECT_TRUE(picture->save(path, NMedia::Bits8));
+    return path;
+}
+
+std::string stripedDrawing(int width, int height)
+{
+    const std::string path =
+        scratchPath("stripes-" + std::to_string(width) + "x" + std::to_string(height) + ".svg");
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='7' height='90' viewBox='0 0 " +
+                       std::to_string(width) + " " + std::to_string(height) + "'>";
+    for (int i = 0; i < 4; ++i)
+        text += "<rect x='" + std::to_string(i * width / 4.0) + "' y='0' width='" +
+                std::to_string(width / 4.0) + "' height='" + std::to_string(height) + "' fill='" +
+                kStripes[i].name().toStdString() + "'/>";
+    EXPECT_TRUE(writeText(path, text + "</svg>"));
+    return path;
+}
+
+QImage textureOf(const std::string& path, const char* method, const QSizeF& box, double opacity = 1.0,
+                 double tileSize = 10.0)
+{
+    const auto brush = MTextureBrush::Create();
+    brush->getImageFile()->setValue(path);
+    brush->getResizeMethod()->setValue(method);
+    brush->getOpacity()->setValue(opacity);
+    brush->getTextureSize()->setValue(tileSize);
+    return brush->getBrush(box, nullptr).textureImage();
+}
 
 } // namespace
 
@@ -135,20 +179,6 @@ TEST(PatternBrush, CustomShapesFromSvgFilesAndTheChoicesOfTheShapeBrush)
     ASSERT_EQ(tile.size(), QSize(20, 20));
     EXPECT_TRUE(pixelIs(tile, 3, 10, kBlack, 2)) << "the triangle's wide end";
     EXPECT_TRUE(pixelIs(tile, 18, 2, QColor(255, 255, 255, 63))) << "outside it";
-
-    // The reader: every path element, relative commands, curves and arcs; a damaged file keeps what came
-    // before its fault.
-    QPainterPath arcs;
-    MSvgPath::addPathData(arcs, "m10,10 h10 v10 a5 5 0 0 1 -10 0 q -5 -5 0 -10 z");
-    EXPECT_NEAR(arcs.boundingRect().left(), 7.5, 0.01) << "the quadratic bulge";
-    EXPECT_NEAR(arcs.boundingRect().bottom(), 25.0, 0.01) << "the arc swept downward";
-    QPainterPath broken;
-    MSvgPath::addPathData(broken, "M 0 0 L 4 4 L x 9");
-    EXPECT_EQ(broken.boundingRect(), QRectF(0, 0, 4, 4));
-    ASSERT_TRUE(writeText(scratchPath("bad.svg"), "<svg><path d='M 0 0 L 3 3'/><path"));
-    EXPECT_EQ(MSvgPath().readPathFile(QString::fromStdString(scratchPath("bad.svg")), 0).boundingRect(),
-              QRectF(0, 0, 3, 3));
-    EXPECT_TRUE(MSvgPath().readPathFile(QString::fromStdString(scratchPath("none.svg")), 0).isEmpty());
 
     const auto shape = MShapeBrush::Create();
     const auto items = shape->getPatternType()->getItems();
@@ -266,4 +296,168 @@ TEST(TextureBrush, TheTileSizeIsOfferedOnlyForTiles)
     EXPECT_EQ(filters->getItem(0)->getDescriptionValue(), "All");
     EXPECT_EQ(filters->getItem(1)->getDescriptionValue(), "Image");
     EXPECT_EQ(filters->getItem(2)->getDescriptionValue(), "Vector");
+}
+
+TEST(TextureBrush, EveryResizeMethodPlacesTheWholePictureByItsProportions)
+{
+    const QColor clear(0, 0, 0, 0);
+    struct Spot
+    {
+        QPoint at;
+        QColor colour;
+    };
+    struct Case
+    {
+        const char* method;
+        QSize picture;
+        QSizeF box;
+        QSize texture;
+        std::vector<Spot> spots;
+    };
+    const QColor &red = kStripes[0], &green = kStripes[1], &blue = kStripes[2], &yellow = kStripes[3];
+    const Case cases[] = {
+        // A tile a tenth of the box wide, the picture's proportions kept.
+        {"Tiles", {200, 100}, {400, 300}, {40, 20}, {{{5, 10}, red}, {{15, 10}, green}, {{35, 10}, yellow}}},
+        {"Stretch",
+         {200, 100},
+         {400, 300},
+         {400, 300},
+         {{{50, 150}, red}, {{250, 150}, blue}, {{350, 299}, yellow}}},
+        // Scaled to 600 x 300 and cut at (150, 0): only the middle stripes are left.
+        {"Fill",
+         {200, 100},
+         {300, 300},
+         {300, 300},
+         {{{2, 150}, green}, {{140, 5}, green}, {{160, 295}, blue}, {{297, 150}, blue}}},
+        // Scaled to 300 x 600 and cut at (0, 150): all four stripes across.
+        {"Fill",
+         {100, 200},
+         {300, 300},
+         {300, 300},
+         {{{30, 150}, red}, {{110, 0}, green}, {{270, 299}, yellow}}},
+        // Scaled to 300 x 150 at (0, 75), and to 150 x 300 at (75, 0), with clear margins.
+        {"Fit",
+         {200, 100},
+         {300, 300},
+         {300, 300},
+         {{{150, 40}, clear},
+          {{110, 73}, clear},
+          {{110, 76}, green},
+          {{30, 150}, red},
+          {{270, 223}, yellow},
+          {{270, 226}, clear},
+          {{150, 260}, clear}}},
+        {"Fit",
+         {100, 200},
+         {300, 300},
+         {300, 300},
+         {{{40, 150}, clear},
+          {{73, 150}, clear},
+          {{76, 150}, red},
+          {{205, 10}, yellow},
+          {{223, 290}, yellow},
+          {{226, 150}, clear}}},
+        // A wide box keeps the picture's height.
+        {"Fit",
+         {200, 100},
+         {200, 40},
+         {200, 40},
+         {{{58, 20}, clear}, {{62, 20}, red}, {{138, 20}, yellow}, {{142, 20}, clear}}},
+    };
+    for (const bool vector : {false, true})
+        for (const double opacity : {1.0, 0.5})
+            for (const auto& c : cases) {
+                const std::string path = vector ? stripedDrawing(c.picture.width(), c.picture.height())
+                                                : stripedPicture(c.picture.width(), c.picture.height());
+                const QImage texture = textureOf(path, c.method, c.box, opacity);
+                const std::string what = std::string(c.method) + (vector ? " drawing " : " picture ") +
+                                         std::to_string(c.picture.width()) + "x" +
+                                         std::to_string(c.picture.height()) + " at opacity " +
+                                         std::to_string(opacity);
+                ASSERT_EQ(texture.size(), c.texture) << what;
+                for (const auto& spot : c.spots) {
+                    QColor expected = spot.colour;
+                    if (expected.alpha() > 0)
+                        expected.setAlpha(static_cast<int>(255 * opacity + 0.5));
+                    EXPECT_TRUE(pixelIs(texture, spot.at.x(), spot.at.y(), expected, 3)) << what;
+                }
+            }
+}
+
+TEST(TextureBrush, GreyPicturesAreDrawnGreyWithTheirAlphaAndOpacity)
+{
+    // One channel: grey 100, opaque.
+    QImage grey(16, 8, QImage::Format_Grayscale8);
+    grey.fill(QColor(100, 100, 100));
+    const std::string greyPath = scratchPath("grey.png");
+    ASSERT_TRUE(grey.save(QString::fromStdString(greyPath)));
+    // Two channels: grey 200 at alpha 128.
+    const std::string greyAlphaPath = scratchPath("grey-alpha.png");
+    ASSERT_TRUE(makeImage(16, 8, 2, [](int, int, int c) {
+                    return c == 0 ? 200.0f : 128.0f;
+                })->save(greyAlphaPath, NMedia::Bits8));
+    for (const auto& [path, channels] : {std::pair{greyPath, 1u}, std::pair{greyAlphaPath, 2u}}) {
+        const auto loaded = NMedia::MImage::Create();
+        ASSERT_TRUE(loaded->load(path, 0));
+        ASSERT_EQ(loaded->getSpectrum(), channels) << "the file holds the channels the case is about";
+    }
+
+    struct Case
+    {
+        const std::string& path;
+        double opacity;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {greyPath, 1.0, QColor(100, 100, 100, 255)},
+        {greyPath, 0.5, QColor(100, 100, 100, 128)},
+        {greyAlphaPath, 1.0, QColor(200, 200, 200, 128)},
+        {greyAlphaPath, 0.5, QColor(200, 200, 200, 64)},
+    };
+    for (const auto& c : cases)
+        for (const char* method : {"Tiles", "Stretch", "Fill", "Fit"}) {
+            const QImage texture = textureOf(c.path, method, QSizeF(80, 40), c.opacity, 50.0);
+            ASSERT_FALSE(texture.isNull()) << c.path << " " << method;
+            EXPECT_TRUE(pixelIs(texture, texture.width() / 2, texture.height() / 2, c.colour, 2))
+                << c.path << " " << method << " at " << c.opacity;
+        }
+
+    // Painted over white, the grey shows through the brush.
+    const auto brush = MTextureBrush::Create();
+    brush->getImageFile()->setValue(greyPath);
+    brush->getResizeMethod()->setValue("Stretch");
+    const QImage painted = paintShape(40, 20, brush->getBrush(QSizeF(40, 20), nullptr), QPen(Qt::NoPen));
+    EXPECT_TRUE(pixelIs(painted, 20, 10, QColor(100, 100, 100), 2));
+}
+
+TEST(TextureBrush, TilesAndBoxesBelowOnePixelFillNothing)
+{
+    const std::string picture = stripedPicture(200, 100);
+    const std::string drawing = stripedDrawing(200, 100);
+    struct Case
+    {
+        const char* method;
+        QSizeF box;
+        double tileSize;
+    };
+    const Case cases[] = {
+        {"Tiles", {400, 300}, 0.0}, // no tile at all
+        {"Tiles", {5, 300}, 10.0},  // a tile half a pixel wide
+        {"Tiles", {15, 300}, 10.0}, // 1.5 wide, so less than one pixel high
+        {"Stretch", {0.5, 300}, 10.0}, {"Fill", {300, 0.9}, 10.0}, {"Fit", {0, 0}, 10.0},
+    };
+    for (const std::string& path : {picture, drawing})
+        for (const auto& c : cases) {
+            const auto brush = MTextureBrush::Create();
+            brush->getImageFile()->setValue(path);
+            brush->getResizeMethod()->setValue(c.method);
+            brush->getTextureSize()->setValue(c.tileSize);
+            EXPECT_EQ(brush->getBrush(c.box, nullptr).style(), Qt::NoBrush)
+                << path << " " << c.method << " " << c.box.width() << "x" << c.box.height();
+        }
+    // A tile of one pixel is still made.
+    EXPECT_EQ(textureOf(picture, "Tiles", QSizeF(20, 300), 1.0, 10.0).size(), QSize(2, 1));
+    // A drawing without a view box has no proportions to keep.
+    ASSERT_TRUE(writeText(scratchPath("no-box.svg"), "<svg xmlns='http://www.w3.org/2000/svg'/>"));
+    EXPECT_TRUE(textureOf(scratchPath("no-box.svg"), "Fit", QSizeF(40, 40)).isNull());
 }

@@ -9,6 +9,7 @@
 #include "ImagePaint/OImageFileObject.h"
 #include "ImagePaint/OImageHalftone.h"
 #include "ImagePaint/OImageParticleGenerator.h"
+#include "ImagePaint/OImageRectBorder.h"
 #include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageShapeFile.h"
 #include "ImagePaint/OImageStar.h"
@@ -33,16 +34,6 @@ extern "C" const char* __tsan_default_suppressions()
 }
 
 namespace {
-
-template <class T> std::shared_ptr<T> placed(double x, double y, double w, double h)
-{
-    auto object = T::Create();
-    object->getPosition()->setUsePercentileValue(false);
-    object->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
-    object->getSize()->setUsePercentileValue(false);
-    object->getSize()->setAbsoluteValue(NCore::Point2D{w, h});
-    return object;
-}
 
 void solidFill(const std::shared_ptr<OImageShape>& shape, const NCore::RGBColor& colour)
 {
@@ -96,6 +87,9 @@ std::vector<NProcess::MOperation::Shared> makeProject()
     particles->getSeed()->setValue(77);
     project.push_back(particles);
     project.push_back(OImageHalftone::Create());
+    auto border = OImageRectBorder::Create();
+    border->getOuterRoundness()->setValue(20.0);
+    project.push_back(border);
     return project;
 }
 

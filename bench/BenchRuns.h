@@ -1,0 +1,57 @@
+#pragma once
+
+// What the benchmarks of whole jobs share: the wall time and added peak memory of a run, the programs
+// compared with started through the peak-measuring helper, picture files of photographic content and
+// imports of them into a project.
+
+#include "BenchImageProject.h"
+
+#include "Media/MImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace ZavrekBench {
+
+// The resident memory of this process in KiB (a key of /proc/self/status: "VmRSS" now, "VmHWM" its
+// high-water mark since the last reset).
+long statusKb(const char* key);
+void resetPeak();
+
+// Times one run of the work and notes the memory it added; false when the work failed.
+struct RunFigures
+{
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+template <class Work> inline bool measureRun(RunFigures& figures, Work&& work)
+{
+    resetPeak();
+    const long before = statusKb("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = work();
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.peakKb = std::max(0L, statusKb("VmHWM") - before);
+    return done;
+}
+
+// A folder below the run's folder, made when missing.
+std::string benchSubfolder(const std::string& name);
+// Runs a program to its end, adding its wall time and its own peak resident memory to the figures.
+bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures);
+// The mean time ("ms") and the largest peak ("peakMB") of the runs as counters, recorded under the name.
+void report(benchmark::State& state, const std::string& name, long n, const std::vector<RunFigures>& runs);
+// A photograph's worth of structure: smooth light, edges and a little grain.
+NMedia::MImage::Shared photo(int width, int height);
+// The picture file of that name below the run's folder, written once ("-" when it could not be).
+const std::string& pictureFile(const std::string& name, int width, int height);
+// Hard links to the source in the folder, one per name 1000, 1001, ...
+std::vector<std::string> linksTo(const std::string& source, const std::string& where, int count);
+// Imports the files as documents of the project's image assembly; false unless each came in.
+bool importFiles(const ImageProject& project, const std::vector<std::string>& files);
+
+} // namespace ZavrekBench

@@ -1,0 +1,137 @@
+// The export of a composition to PDF by the paint plug-in, linked from its objects: 20 frames of
+// 24-megapixel pictures (6000 x 4000 JPEGs, hard links of one) on A4 pages at 300 dpi, each frame fitted,
+// turned onto the portrait page and centred, against ImageMagick's convert of the same pictures to a PDF
+// of A4 pages at 300 dpi, turned and fitted alike (argument 24; 1000 is the smoke run's four small frames,
+// which convert is not run on).
+//
+// Wall time per run, and the peak of the resident memory a run adds ("peakMB": for this program the high
+// water mark above what it held before, for convert the whole process's).
+
+#include "BenchCommon.h"
+#include "BenchImageProject.h"
+#include "BenchRuns.h"
+
+#include "ImagePaint/CPrintFileImageComposition.h"
+#include "Media/MMediaDocumentAssembly.h"
+#include "Process/MProgressIndicator.h"
+#include "Reflection/MObjectFactory.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+
+#include <filesystem>
+
+using NProcess::CPrintFileImageComposition;
+using ZavrekBench::ImageProject;
+using ZavrekBench::RunFigures;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrames = 20;
+constexpr int kSmokeFrames = 4;
+
+// Qt's PDF writer lays out with the fonts of a Qt application; the benchmark has no screen. The application
+// lives until the program ends: destroyed among the statics at exit, it would find Qt's own globals gone.
+void ensureQtApplication()
+{
+    static int argc = 1;
+    static char name[] = "zavrek-bench";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* const application = new QGuiApplication(argc, argv);
+    (void)application;
+}
+
+bool full(const benchmark::State& state)
+{
+    return state.range(0) == 24;
+}
+
+std::vector<std::string> printFrames(bool whole)
+{
+    const int width = whole ? 6000 : 60;
+    const int height = whole ? 4000 : 40;
+    const std::string& source =
+        ZavrekBench::pictureFile("print-" + std::to_string(width) + ".jpg", width, height);
+    return ZavrekBench::linksTo(source, whole ? "print-full" : "print-small", whole ? kFrames : kSmokeFrames);
+}
+
+bool exportPdf(const ImageProject& project, const std::string& out)
+{
+    auto pdf = CPrintFileImageComposition::Cast(NReflection::MObjectFactory::Singleton()->createCommand(
+        project.composition, CPrintFileImageComposition::Class(), project.model));
+    if (!pdf)
+        return false;
+    pdf->getOutputFile()->setValue(out);
+    pdf->getPageFormat()->setValue("A4 (210 x 297 mm)");
+    // The command's printer works at 1200 dpi; the figures are for a page of 300 dpi.
+    pdf->ensurePrinter()->setResolution(300);
+    auto task = NProcess::MTask::Create(pdf);
+    task->setProgressIndicator(NProcess::MProgressIndicator::Create());
+    return pdf->validate(task) && pdf->execute(task) && task->getErrorCount() == 0;
+}
+
+void BM_PrintPdfA4(benchmark::State& state)
+{
+    ensureQtApplication();
+    ZavrekBench::ImageFileTypes types;
+    const ImageProject project = ZavrekBench::newImageProject();
+    const auto frames = printFrames(full(state));
+    if (!ZavrekBench::importFiles(project, frames)) {
+        state.SkipWithError("the frames could not be imported");
+        return;
+    }
+    const std::string out = ZavrekBench::benchSubfolder("print-out") + "/frames.pdf";
+    std::vector<RunFigures> runs;
+    for (auto _ : state) {
+        RunFigures figures;
+        if (!ZavrekBench::measureRun(figures, [&] { return exportPdf(project, out); })) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        runs.push_back(figures);
+    }
+    state.counters["fileMB"] = static_cast<double>(fs::file_size(out)) / (1024.0 * 1024.0);
+    ZavrekBench::report(state, "PrintPdfA4", full(state) ? 1000000 : 1000, runs);
+}
+
+void BM_MagickPdfA4(benchmark::State& state)
+{
+    const auto frames = printFrames(true);
+    const std::string out = ZavrekBench::benchSubfolder("print-tools") + "/magick.pdf";
+    std::vector<std::string> command = {"/usr/bin/convert-im6.q16"};
+    command.insert(command.end(), frames.begin(), frames.end());
+    for (const char* argument :
+         {"-rotate", "-90>", "-resize", "2480x3508", "-gravity", "center", "-background", "white", "-extent",
+          "2480x3508", "-units", "PixelsPerInch", "-density", "300"})
+        command.emplace_back(argument);
+    command.push_back(out);
+    std::vector<RunFigures> runs;
+    for (auto _ : state) {
+        RunFigures figures;
+        if (!ZavrekBench::runProgram(command, figures)) {
+            state.SkipWithError("convert failed, was refused by its resource policy, or is not installed "
+                                "(scripts/bench.sh installs it)");
+            return;
+        }
+        runs.push_back(figures);
+    }
+    state.counters["fileMB"] = static_cast<double>(fs::file_size(out)) / (1024.0 * 1024.0);
+    ZavrekBench::report(state, "MagickPdfA4", 1000000, runs);
+}
+
+[[maybe_unused]] const bool kPrintRatios = [] {
+    ZavrekBench::addRatio("PrintPdfA4", "MagickPdfA4");
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK(BM_PrintPdfA4)->Arg(1000)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The program compared with runs only for the figures, never in the smoke run the tests start.
+BENCHMARK(BM_MagickPdfA4)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

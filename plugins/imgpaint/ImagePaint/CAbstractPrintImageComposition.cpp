@@ -1,0 +1,602 @@
+#include "ImagePaint/CAbstractPrintImageComposition.h"
+
+#include "Command/CommandTypeSupport.h"
+#include "ImageModel/PageRangeChoice.h"
+#include "ImagePaint/PaintContextItems.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Media/MImage.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MDocumentComposition.h"
+#include "Model/MModel.h"
+#include "Model/OComposeCompositionFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Process/MProgressIndicator.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NProcess {
+
+using namespace NReflection;
+using Items = NImage::PaintContextItems;
+
+namespace {
+
+// The item lists of the page-setup choices, one of each for the whole run (commands run on the GUI
+// thread; the statics are made once all the same).
+std::shared_ptr<MStringVector> choiceList(std::initializer_list<const char*> items)
+{
+    auto list = MStringVector::Create();
+    for (const char* item : items)
+        list->addItem(MString::Create(std::string(item)));
+    list->setIsSerializable(false);
+    return list;
+}
+
+const std::shared_ptr<MStringVector>& pageRangeTypes()
+{
+    static const auto list = choiceList({"All", "Current", "Range"});
+    return list;
+}
+
+const std::shared_ptr<MStringVector>& scaleTypes()
+{
+    static const auto list = choiceList({"Custom Scale", "Fit to Page", "Stretch to Page", "Fill Page"});
+    return list;
+}
+
+const std::shared_ptr<MStringVector>& orientations()
+{
+    static const auto list = choiceList({"Portrait", "Landscape"});
+    return list;
+}
+
+// A page number of the range; what is no number counts as no page.
+int pageNumber(double value)
+{
+    return std::isfinite(value) ? static_cast<int>(std::trunc(std::clamp(value, -1.0, 2.0e9))) : 0;
+}
+
+void completeProgress(const std::shared_ptr<MTask>& task)
+{
+    if (const auto indicator = task ? task->getProgressIndicator() : nullptr)
+        (void)indicator->setCompleted();
+}
+
+struct PageSetupField
+{
+    const char* name;
+    const char* typeName;
+    MFieldGetter getter;
+    MFieldSetter setter;
+    const char* label;
+};
+
+#define ZAVREK_PAGE_SETUP_FIELD(Name, Type, Label)                                                           \
+    PageSetupField                                                                                           \
+    {                                                                                                        \
+#Name, Type, &CAbstractPrintImageComposition::private_get##Name,                                     \
+            &CAbstractPrintImageComposition::private_set##Name, Label                                        \
+    }
+
+} // namespace
+
+PrinterSlot::PrinterSlot() = default;
+PrinterSlot::~PrinterSlot() = default;
+
+PrinterSlot::PrinterSlot(const PrinterSlot&) {}
+
+PrinterSlot& PrinterSlot::operator=(const PrinterSlot&)
+{
+    return *this;
+}
+
+void PrinterSlot::reset(std::unique_ptr<QPrinter> printer)
+{
+    m_printer = std::move(printer);
+}
+
+ZAVREK_DEFINE_CLASS(CAbstractPrintImageComposition, "MModelCommand", ZAVREK_NO_FIELDS,
+                    NCommand::labelType(type, "Print", "Print");
+                    NCommand::decorateType(type, Attribute::UIIcon, "/icons/icons/printer.png");
+                    type->getBitField()->setBit(TYPE_ISABSTRACT, true);
+                    type->addBidirectionalAssociate(std::string("MDocumentComposition"));)
+
+ZAVREK_DEFINE_MEMBERS(CAbstractPrintImageComposition_MEMBERS, CAbstractPrintImageComposition)
+
+void CAbstractPrintImageComposition::definePageSetupFields(const std::shared_ptr<MType>& type)
+{
+    MStringChoiceParameter::Class();
+    MRangeParameter::Class();
+    MDoubleParameter::Class();
+    MBooleanParameter::Class();
+    MRectangleParameter::Class();
+    const PageSetupField fields[] = {
+        ZAVREK_PAGE_SETUP_FIELD(PageRangeType, "MStringChoiceParameter", "Pages to Print"),
+        ZAVREK_PAGE_SETUP_FIELD(PageRange, "MRangeParameter", "Pages"),
+        ZAVREK_PAGE_SETUP_FIELD(ScaleType, "MStringChoiceParameter", "Scaling"),
+        ZAVREK_PAGE_SETUP_FIELD(CustomScale, "MDoubleParameter", "Custom Scale"),
+        ZAVREK_PAGE_SETUP_FIELD(PageOrientation, "MStringChoiceParameter", "Orientation"),
+        ZAVREK_PAGE_SETUP_FIELD(AutoRotate, "MBooleanParameter", "Auto-rotate"),
+        ZAVREK_PAGE_SETUP_FIELD(AutoCenter, "MBooleanParameter", "Auto-center"),
+        ZAVREK_PAGE_SETUP_FIELD(Margins, "MRectangleParameter", "Margins (mm)"),
+    };
+    for (const auto& field : fields) {
+        (void)MObjectFactory::createField(type, field.name, field.typeName, field.getter, field.setter);
+        NCommand::labelField(type, field.name, field.label);
+    }
+}
+
+#undef ZAVREK_PAGE_SETUP_FIELD
+
+bool CAbstractPrintImageComposition::initialize()
+{
+    (void)NCommand::MModelCommand::initialize();
+    setPageRangeType(MStringChoiceParameter::Create("PageRangeType", 0, pageRangeTypes(), nullptr));
+    setPageRange(MRangeParameter::Create("PageRange", NCore::Point2D{0, 0}, NCore::Point2D{0, 0}, 1.0));
+    updatePageRange();
+    if (const auto range = getPageRange()) {
+        (void)range->setDecimalsValue(0);
+        range->setIsEnabledValue(false);
+    }
+    setScaleType(MStringChoiceParameter::Create("ScaleType", 1, scaleTypes(), nullptr));
+    setCustomScale(MDoubleParameter::Create("Scale", 100.0, 0.0, 100.0, 0.1, false));
+    if (const auto scale = getCustomScale())
+        scale->setIsEnabledValue(false);
+    setPageOrientation(MStringChoiceParameter::Create("PageOrientation", 0, orientations(), nullptr));
+    setAutoRotate(MBooleanParameter::Create("AutoRotate", true, std::string()));
+    setAutoCenter(MBooleanParameter::Create("AutoCenter", true, std::string()));
+    setMargins(MRectangleParameter::Create("Margins", NCore::Rectangle{0, 0, 0, 0},
+                                           NCore::Rectangle{0, 0, 0, 0}, NCore::Rectangle{100, 100, 100, 100},
+                                           0.1));
+    return true;
+}
+
+QPrinter* CAbstractPrintImageComposition::getPrinter() const
+{
+    return getPrivateCAbstractPrintImageComposition()->Printer.get();
+}
+
+QPrinter* CAbstractPrintImageComposition::ensurePrinter()
+{
+    auto& slot = getPrivateCAbstractPrintImageComposition()->Printer;
+    if (!slot.get())
+        slot.reset(std::make_unique<QPrinter>(QPrinter::HighResolution));
+    return slot.get();
+}
+
+void CAbstractPrintImageComposition::releasePrinter()
+{
+    getPrivateCAbstractPrintImageComposition()->Printer.reset(nullptr);
+}
+
+std::shared_ptr<NModel::MDocumentComposition> CAbstractPrintImageComposition::getComposition() const
+{
+    return NModel::MDocumentComposition::Cast(getTarget());
+}
+
+NCommand::MModelCommand::ModelShared CAbstractPrintImageComposition::getModel() const
+{
+    const auto composition = getComposition();
+    return composition ? composition->getModel() : nullptr;
+}
+
+std::shared_ptr<NModel::MCompositionFrame> CAbstractPrintImageComposition::getCurrentCompositionFrame() const
+{
+    const auto model = getModel();
+    const auto context = model ? model->getContext() : nullptr;
+    const auto type = MObjectFactory::Singleton()->getClass("MCompositionFrame");
+    const auto items = context && type ? context->findContextItems(type) : nullptr;
+    if (!items)
+        return nullptr;
+    for (const auto& item : items->getItems())
+        if (auto frame = NModel::MCompositionFrame::Cast(item))
+            return frame;
+    return nullptr;
+}
+
+void CAbstractPrintImageComposition::updatePageRange()
+{
+    const auto composition = getComposition();
+    const auto range = getPageRange();
+    if (!composition || !range || m_updatingRange)
+        return;
+    // The command follows its composition from here on, so the stored range always is the one the frames
+    // give and a saved project reads back as it was; a project read from a file sets the target without
+    // the command's initialize, so the update registers it.
+    if (m_observed.lock() != composition) {
+        composition->addObserver(shared_from_this());
+        m_observed = composition;
+    }
+    // Setting the range is itself a change of the composition's tree, which comes back here.
+    m_updatingRange = true;
+    const auto kind = getPageRangeType();
+    const auto frame =
+        kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getCurrentCompositionFrame() : nullptr;
+    NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
+    m_updatingRange = false;
+}
+
+bool CAbstractPrintImageComposition::followFrames(const ObjectShared& source, const ObjectShared& item)
+{
+    const auto change = NImage::classifyCompositionChange(source, item, getComposition());
+    if (change == NImage::CompositionChange::FramesOfTarget)
+        updatePageRange();
+    return change != NImage::CompositionChange::NotFromComposition;
+}
+
+// Told as an observer of a composition, the command has handled the change: the composition tells its own
+// owners, and the command's owners are none of its business.
+bool CAbstractPrintImageComposition::handleChange(const ObjectShared& source, const ObjectShared& container,
+                                                  const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || NCommand::MModelCommand::handleChange(source, container, key, item);
+}
+
+bool CAbstractPrintImageComposition::handleInsert(const ObjectShared& source, const ObjectShared& container,
+                                                  uint64_t position, const std::string& key,
+                                                  const ObjectShared& item)
+{
+    return followFrames(source, item) ||
+           NCommand::MModelCommand::handleInsert(source, container, position, key, item);
+}
+
+bool CAbstractPrintImageComposition::handleRemove(const ObjectShared& source, const ObjectShared& container,
+                                                  const std::string& key, const ObjectShared& item)
+{
+    return followFrames(source, item) || NCommand::MModelCommand::handleRemove(source, container, key, item);
+}
+
+bool CAbstractPrintImageComposition::selectPages(const TaskShared& task, Pages& pages)
+{
+    const auto composition = getComposition();
+    if (!composition)
+        return false;
+    updatePageRange();
+    const auto kind = getPageRangeType();
+    if (kind && kind->getCurrentIndex() == NImage::PageRangeCurrent && !getCurrentCompositionFrame()) {
+        if (task)
+            task->addError("No composition frame is selected to print.");
+        return false;
+    }
+    const auto range = getPageRange();
+    const NCore::Point2D value = range ? range->getValue() : NCore::Point2D{};
+    const int frames =
+        static_cast<int>(std::min<uint64_t>(composition->computeCompositionFrameCount(), 2000000000));
+    pages.first = pageNumber(value.x);
+    pages.last = std::min(pageNumber(value.y), frames);
+    if (pages.first < 1 || pages.last < pages.first) {
+        if (task)
+            task->addError("The pages to print select no page of the composition (" +
+                           std::to_string(pageNumber(value.x)) + " to " +
+                           std::to_string(pageNumber(value.y)) + " of " + std::to_string(frames) + ").");
+        return false;
+    }
+    return true;
+}
+
+bool CAbstractPrintImageComposition::doInitialize(const TaskShared&)
+{
+    updatePageRange();
+    return true;
+}
+
+bool CAbstractPrintImageComposition::doIsActive(const TaskShared&)
+{
+    return getModel() && getComposition();
+}
+
+bool CAbstractPrintImageComposition::doValidate(const TaskShared& task)
+{
+    return doIsActive(task);
+}
+
+bool CAbstractPrintImageComposition::doParameterChanged(const ParameterShared& parameter,
+                                                        const ContextShared&)
+{
+    if (!parameter || !parameter->getRunnable())
+        return false;
+    if (parameter == getPageRangeType()) {
+        updatePageRange();
+        if (const auto range = getPageRange())
+            range->setIsEnabledValue(getPageRangeType()->getCurrentIndex() == NImage::PageRangeChosen);
+    } else if (parameter == getScaleType()) {
+        if (const auto scale = getCustomScale())
+            scale->setIsEnabledValue(getScaleType()->getValue() == "Custom Scale");
+    }
+    return true;
+}
+
+bool CAbstractPrintImageComposition::setupPrinter()
+{
+    if (!getComposition())
+        return false;
+    const auto frame = getCurrentCompositionFrame();
+    QPrinter* printer = ensurePrinter();
+    printer->setPrintRange(QPrinter::AllPages);
+    updatePageRange();
+    const auto kind = getPageRangeType();
+    if (kind && kind->getCurrentIndex() == NImage::PageRangeCurrent && !frame)
+        return false;
+    const auto orientation = getPageOrientation();
+    printer->setPageOrientation(orientation && orientation->getCurrentIndex() == 1 ? QPageLayout::Landscape
+                                                                                   : QPageLayout::Portrait);
+    const auto margins = getMargins();
+    const NCore::Rectangle mm = margins ? margins->getValue() : NCore::Rectangle{};
+    getPrivateCAbstractPrintImageComposition()->MarginsRefused =
+        !printer->setPageMargins(QMarginsF(mm.x, mm.y, mm.width, mm.height), QPageLayout::Millimeter);
+    return true;
+}
+
+bool CAbstractPrintImageComposition::readPrinterSettings()
+{
+    QPrinter* printer = getPrinter();
+    if (!printer)
+        return false;
+    const QPageLayout layout = printer->pageLayout();
+    if (const auto orientation = getPageOrientation())
+        orientation->setCurrentIndex(layout.orientation() == QPageLayout::Landscape ? 1 : 0);
+    const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
+    if (const auto margins = getMargins())
+        margins->setValue(NCore::Rectangle{mm.left(), mm.top(), mm.right(), mm.bottom()});
+    return true;
+}
+
+bool CAbstractPrintImageComposition::doExecute(const TaskShared& task)
+{
+    Pages pages;
+    bool printed = selectPages(task, pages) && setupPrinter() && printPages(task);
+    releasePrinter();
+    return printed;
+}
+
+std::string CAbstractPrintImageComposition::getOutputName() const
+{
+    QPrinter* printer = getPrinter();
+    return printer ? printer->outputFileName().toStdString() : std::string();
+}
+
+CAbstractPrintImageComposition::Frames CAbstractPrintImageComposition::checkFrames(const TaskShared& task)
+{
+    const auto composition = getComposition();
+    if (!composition) {
+        if (task)
+            task->addWarning("No composition selected");
+        return Frames::NoComposition;
+    }
+    if (composition->computeCompositionFrameCount() == 0) {
+        completeProgress(task);
+        return Frames::None;
+    }
+    return Frames::Some;
+}
+
+bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
+{
+    QPrinter* printer = ensurePrinter();
+    const Frames frames = checkFrames(task);
+    if (frames != Frames::Some)
+        return frames == Frames::None;
+    const auto composition = getComposition();
+    Pages pages;
+    if (!selectPages(task, pages))
+        return false;
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    printableSize(pageWidth, pageHeight);
+    if (getPrivateCAbstractPrintImageComposition()->MarginsRefused || !(pageWidth > 0.0) ||
+        !(pageHeight > 0.0)) {
+        if (task)
+            task->addError("The margins leave no room on the paper to print on.");
+        completeProgress(task);
+        return false;
+    }
+    const auto indicator = task ? task->getProgressIndicator() : nullptr;
+    if (indicator)
+        (void)indicator->initializeProgress(0, pages.last - pages.first + 1, 0);
+    printer->setCreator(QStringLiteral("Zavrek TARNE"));
+    const auto model = getModel();
+    printer->setDocName(QString::fromStdString(model ? model->getNameValue() : std::string()));
+
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        const std::string file = getOutputName();
+        if (task)
+            task->addError(file.empty() ? std::string("Could not print document.")
+                                        : "Could not write to " + file +
+                                              ".\nMake sure the file is not open by another application.");
+        completeProgress(task);
+        return false;
+    }
+    bool pagePending = false;
+    for (int index = pages.first - 1; index <= pages.last - 1; ++index) {
+        if (indicator)
+            (void)indicator->incrementValue(1);
+        const auto frame = composition->getCompositionFrame(static_cast<uint64_t>(index));
+        if (!frame)
+            continue;
+        // A page break goes before every page but the first, so that a frame missing at the end of the
+        // range leaves no blank page behind.
+        if (pagePending)
+            (void)printer->newPage();
+        // The page's task, picture and Qt image go before the next page is composed.
+        {
+            const auto frameTask = createFrameTask(frame);
+            (void)drawFrameImage(painter, frameTask);
+            (void)paintFrame(painter, frameTask);
+        }
+        pagePending = true;
+    }
+    const bool finished = painter.end();
+    getPrivateCAbstractPrintImageComposition()->LaidOutFrame.reset();
+    completeProgress(task);
+    if (!finished && task) {
+        const std::string file = getOutputName();
+        task->addError(file.empty() ? std::string("Could not print document.")
+                                    : "Could not write to " + file +
+                                          ".\nMake sure the file is not open by another application.");
+    }
+    return finished;
+}
+
+std::shared_ptr<MOperationTask>
+CAbstractPrintImageComposition::createFrameTask(const std::shared_ptr<NModel::MCompositionFrame>& frame)
+{
+    auto task = OComposeCompositionFrame::createTask(frame, true, nullptr);
+    if (const auto context = task ? task->getOperationContext() : nullptr) {
+        (void)context->setFrameScaleValue(1.0f);
+        (void)context->setIsPreviewValue(false);
+    }
+    return task;
+}
+
+bool CAbstractPrintImageComposition::drawFrameImage(QPainter& painter,
+                                                    const std::shared_ptr<MOperationTask>& task)
+{
+    if (!task)
+        return false;
+    (void)task->execute(0);
+    NMedia::MImage::Shared image;
+    if (const auto results = MObjectVector::Cast(task->getOutputObject()))
+        image = NMedia::MImage::Cast(results->getFirstItemOfType(NMedia::MImage::Class()));
+    task->setInputObject(nullptr);
+    if (!image || image->isTransparent() || image->getWidth() == 0 || image->getHeight() == 0)
+        return false;
+    const auto centre = getAutoCenter();
+    const bool centred = centre && centre->getValue();
+    painter.save();
+    {
+        QImage page(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
+                    QImage::Format_ARGB32);
+        if (!page.isNull() && NImage::imageToQImage(image, page)) {
+            const auto context = task->getOperationContext();
+            (void)setupPageTransform(painter, context ? context->getCompositionFrame() : nullptr, centred);
+            painter.drawImage(QPointF(0.0, 0.0), page);
+        }
+    }
+    painter.restore();
+    return true;
+}
+
+bool CAbstractPrintImageComposition::paintFrame(QPainter& painter,
+                                                const std::shared_ptr<MOperationTask>& task)
+{
+    if (!task)
+        return true;
+    (void)Items::setContextBorrowedPainter(task, &painter);
+    (void)Items::setContextPaintDevice(task, getPrinter());
+    const auto centre = getAutoCenter();
+    painter.save();
+    const auto context = task->getOperationContext();
+    (void)setupPageTransform(painter, context ? context->getCompositionFrame() : nullptr,
+                             centre && centre->getValue());
+    (void)task->execute(1);
+    painter.restore();
+    // The painter and the printer stay with the page loop, whatever the task's context is kept for.
+    (void)Items::setContextBorrowedPainter(task, nullptr);
+    (void)Items::setContextPaintDevice(task, nullptr);
+    return true;
+}
+
+void CAbstractPrintImageComposition::printableSize(double& width, double& height) const
+{
+    width = 0.0;
+    height = 0.0;
+    QPrinter* printer = getPrinter();
+    if (!printer)
+        return;
+    const QMargins margins = printer->pageLayout().marginsPixels(printer->resolution());
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    width = paper.width() - (margins.left() + margins.right());
+    height = paper.height() - (margins.top() + margins.bottom());
+}
+
+bool CAbstractPrintImageComposition::setupPageTransform(
+    QPainter& painter, const std::shared_ptr<NModel::MCompositionFrame>& frame, bool centre)
+{
+    double w = 0.0;
+    double h = 0.0;
+    if (!frameImageSize(frame, w, h))
+        return false;
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    printableSize(pageWidth, pageHeight);
+    QPrinter* printer = getPrinter();
+    const bool portrait = !printer || printer->pageLayout().orientation() == QPageLayout::Portrait;
+    const auto rotate = getAutoRotate();
+    const bool turned = rotate && rotate->getValue() && ((portrait && w > h) || (!portrait && w < h));
+    double p = 1.0;
+    double q = 1.0;
+    if (turned) {
+        computePageScale(h, w, p, q);
+        painter.translate(0.0, w * q);
+        painter.rotate(270.0);
+        painter.scale(q, p);
+        if (centre)
+            painter.translate(-(pageHeight - w * q) / (2.0 * q), (pageWidth - h * p) / (2.0 * p));
+    } else {
+        computePageScale(w, h, p, q);
+        painter.scale(p, q);
+        if (centre)
+            painter.translate((pageWidth - w * p) / (2.0 * p), (pageHeight - h * q) / (2.0 * q));
+    }
+    return true;
+}
+
+bool CAbstractPrintImageComposition::frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& frame,
+                                                    double& width, double& height)
+{
+    auto* record = getPrivateCAbstractPrintImageComposition();
+    if (!frame || record->LaidOutFrame.lock() != frame) {
+        record->LaidOutFrame.reset();
+        const auto frameType = MObjectFactory::Singleton()->getClass("MImageDocumentFrame");
+        const auto documentFrame = frame && frameType ? frame->getFirstDocumentFrame(frameType) : nullptr;
+        // A full picture is made for its size: once a page, not once a pass.
+        const auto image = documentFrame ? NMedia::MImage::Cast(documentFrame->getData(1.0f)) : nullptr;
+        if (!image)
+            return false;
+        record->LaidOutFrame = frame;
+        record->LaidOutWidth = image->getWidth();
+        record->LaidOutHeight = image->getHeight();
+    }
+    width = static_cast<double>(record->LaidOutWidth);
+    height = static_cast<double>(record->LaidOutHeight);
+    return width > 0.0 && height > 0.0;
+}
+
+void CAbstractPrintImageComposition::computePageScale(double width, double height, double& horizontal,
+                                                      double& vertical)
+{
+    horizontal = 1.0;
+    vertical = 1.0;
+    if (!(width > 0.0) || !(height > 0.0))
+        return;
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    printableSize(pageWidth, pageHeight);
+    const double x = pageWidth / width;
+    const double y = pageHeight / height;
+    const auto scaleType = getScaleType();
+    const std::string mode = scaleType ? scaleType->getValue() : std::string();
+    if (mode == "Fill Page") {
+        horizontal = vertical = std::max(x, y);
+    } else if (mode == "Fit to Page") {
+        horizontal = vertical = std::min(x, y);
+    } else if (mode == "Stretch to Page") {
+        horizontal = x;
+        vertical = y;
+    } else if (mode == "Custom Scale") {
+        const auto custom = getCustomScale();
+        horizontal = vertical = (custom ? custom->getValue() : 100.0) * std::min(x, y) / 100.0;
+    }
+}
+
+} // namespace NProcess

@@ -1,0 +1,814 @@
+// The commands that put a composition's frames on paper: the page set-up they share, the PDF files the
+// export writes (read back with the poppler tools) and the print command with its print dialog, answered
+// by a timer.
+
+#include "ImageTestProject.h"
+#include "PaintStandIns.h"
+
+#include "ImageModel/CNewImageDocumentFromFile.h"
+#include "ImageModel/PImageModel.h"
+#include "ImagePaint/CPrintFileImageComposition.h"
+#include "ImagePaint/CPrintImageComposition.h"
+#include "ImagePaint/PImagePaintProcess.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Media/MImage.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MModelContext.h"
+#include "Model/OComposeCompositionFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Process/MProgressIndicator.h"
+#include "Reflection/MField.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
+#include "Runtime/MProductManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using namespace ImageModelTest;
+using namespace NReflection;
+using NProcess::CAbstractPrintImageComposition;
+using NProcess::CPrintFileImageComposition;
+using NProcess::CPrintImageComposition;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The print dialog needs the widgets of a program with windows; the tests have no screen. The application
+// is made with the environment, before any environment is set up, so that the paint tests' own one (which
+// makes a plain GUI application when there is none) finds it.
+class PrintTestEnvironment : public ImageTestEnvironment
+{
+public:
+    PrintTestEnvironment()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override
+    {
+        ImageTestEnvironment::TearDown();
+        application.reset();
+    }
+
+protected:
+    void defineTypes() override
+    {
+        MProductManager::Singleton()->createProduct("PRINTTEST", "Print test", NCore::Version(),
+                                                    "ZavrekCore,ZavrekImageCore,ZavrekImagePaint");
+        ASSERT_TRUE(NImage::PImageModel::definePackage(nullptr, true));
+        ASSERT_TRUE(NImage::PImagePaintProcess::definePackage(nullptr, true));
+    }
+
+private:
+    int argc = 1;
+    char name[16] = "print-tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> application;
+};
+
+[[maybe_unused]] ::testing::Environment* const printEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PrintTestEnvironment);
+
+using Colours = std::array<QColor, 4>;
+
+// Quadrants of four colours, top left, top right, bottom left, bottom right: a page shows which way up
+// and which way round its frame was laid out.
+QImage quadrants(int width, int height, const Colours& colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, colours[0]);
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, colours[1]);
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, colours[2]);
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, colours[3]);
+    return image;
+}
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+bool havePopplerTools()
+{
+    return run("command -v pdfinfo && command -v pdftoppm").find("pdftoppm") != std::string::npos;
+}
+
+struct PdfInfo
+{
+    int pages = 0;
+    // Width and height of each page in points.
+    std::vector<std::pair<double, double>> sizes;
+};
+
+PdfInfo pdfInfo(const std::string& file)
+{
+    PdfInfo info;
+    const std::string text = run("pdfinfo -f 1 -l 1000 '" + file + "'");
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex(R"(Pages:\s+(\d+))")))
+        info.pages = std::stoi(match[1]);
+    const std::regex size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), size); it != std::sregex_iterator(); ++it)
+        info.sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return info;
+}
+
+// One page of the file as a picture of that size.
+QImage pdfPage(const std::string& file, int page, int width, int height)
+{
+    const std::string prefix = file + ".page" + std::to_string(page);
+    (void)run("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) +
+              " -singlefile -scale-to-x " + std::to_string(width) + " -scale-to-y " + std::to_string(height) +
+              " -png '" + file + "' '" + prefix + "'");
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+// Whether the picture has one colour in the square of that radius about the point.
+bool uniformAround(const QImage& image, int x, int y, int radius)
+{
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = std::clamp(x + dx, 0, image.width() - 1);
+            const int py = std::clamp(y + dy, 0, image.height() - 1);
+            if (image.pixel(px, py) != centre)
+                return false;
+        }
+    return true;
+}
+
+// The page against the picture on a grid of points, each channel within the tolerance (the page is
+// compressed and resampled); points near an edge of the picture's colours are passed over.
+::testing::AssertionResult looksLike(const QImage& page, const QImage& expected, int tolerance = 14)
+{
+    if (page.size() != expected.size())
+        return ::testing::AssertionFailure() << "page of " << page.width() << " x " << page.height();
+    int compared = 0;
+    for (int gy = 1; gy < 16; gy += 2)
+        for (int gx = 1; gx < 16; gx += 2) {
+            const int x = gx * page.width() / 16;
+            const int y = gy * page.height() / 16;
+            if (!uniformAround(expected, x, y, 2))
+                continue;
+            ++compared;
+            const QColor a = page.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > tolerance || std::abs(a.green() - b.green()) > tolerance ||
+                std::abs(a.blue() - b.blue()) > tolerance)
+                return ::testing::AssertionFailure()
+                       << "at " << x << ", " << y << ": " << a.name().toStdString() << " for "
+                       << b.name().toStdString();
+        }
+    if (compared < 24)
+        return ::testing::AssertionFailure() << "only " << compared << " points away from edges";
+    return ::testing::AssertionSuccess();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Answers the modal dialog from inside its own event loop, once it shows.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(bool accept) : m_accept(accept) { poll(); }
+    bool shown() const { return m_shown; }
+
+private:
+    void poll()
+    {
+        QTimer::singleShot(20, &m_guard, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
+                    m_shown = true;
+                    if (m_accept)
+                        dialog->accept();
+                    else
+                        dialog->reject();
+                    return;
+                }
+            if (++m_polls < 250)
+                poll();
+        });
+    }
+    // Its timers go with it.
+    QObject m_guard;
+    bool m_accept;
+    bool m_shown = false;
+    int m_polls = 0;
+};
+
+class PrintComposition : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project = ImageProject::Create();
+        folder = scratchRoot() + "/print-" + std::to_string(++runs);
+        fs::create_directories(folder + "/in");
+        fs::create_directories(folder + "/out");
+    }
+
+    // Frames of the given sizes, each of its own four colours.
+    void importFrames(const std::vector<QSize>& sizes)
+    {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int k = static_cast<int>(i);
+            const Colours colours{QColor(200, 30 + 60 * k, 30), QColor(30, 200, 30 + 60 * k),
+                                  QColor(30 + 60 * k, 30, 200), QColor(230, 230, 40 * k)};
+            frames.push_back(quadrants(sizes[i].width(), sizes[i].height(), colours));
+            paths.push_back(folder + "/in/F" + std::to_string(i) + ".png");
+            ASSERT_TRUE(frames.back().save(QString::fromStdString(paths.back())));
+        }
+        const auto command =
+            NImage::CNewImageDocumentFromFile::Cast(MObjectFactory::Singleton()->createCommand(
+                project.composition, NImage::CNewImageDocumentFromFile::Class(), project.model));
+        ASSERT_TRUE(command);
+        command->getFiles()->getVector() = paths;
+        const auto task = taskFor(command);
+        ASSERT_TRUE(command->validate(task) && command->execute(task));
+        ASSERT_EQ(project.composition->computeCompositionFrameCount(), sizes.size());
+    }
+
+    // The frame as the program composes it at full size, over white paper.
+    QImage composedFrame(uint64_t index)
+    {
+        const auto task = NProcess::OComposeCompositionFrame::createTask(
+            project.composition->getCompositionFrame(index, false), true, nullptr);
+        (void)task->getOperationContext()->setFrameScaleValue(1.0f);
+        (void)task->execute(0);
+        const auto results = MObjectVector::Cast(task->getOutputObject());
+        const auto image =
+            results ? NMedia::MImage::Cast(results->getFirstItemOfType(NMedia::MImage::Class())) : nullptr;
+        if (!image)
+            return QImage();
+        QImage composed(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
+                        QImage::Format_ARGB32);
+        (void)NImage::imageToQImage(image, composed);
+        QImage paper(composed.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, composed);
+        return paper;
+    }
+
+    template <class C> typename C::Shared command()
+    {
+        auto made = C::Cast(
+            MObjectFactory::Singleton()->createCommand(project.composition, C::Class(), project.model));
+        EXPECT_TRUE(made);
+        return made;
+    }
+    CPrintFileImageComposition::Shared pdfCommand(const std::string& file)
+    {
+        auto made = command<CPrintFileImageComposition>();
+        made->getOutputFile()->setValue(file);
+        return made;
+    }
+    NProcess::MTask::Shared task(const NCommand::MCommand::Shared& command)
+    {
+        auto made = taskFor(command);
+        made->setProgressIndicator(NProcess::MProgressIndicator::Create());
+        return made;
+    }
+    bool execute(const NCommand::MCommand::Shared& command, const NProcess::MTask::Shared& runTask)
+    {
+        return command->validate(runTask) && command->execute(runTask);
+    }
+    void selectFrame(uint64_t index)
+    {
+        project.model->getContext()->addContextItem(project.composition->getCompositionFrame(index, false));
+    }
+    static std::string errorsOf(const NProcess::MTask::Shared& task)
+    {
+        std::string text;
+        for (const auto& error : task->getErrorsValue())
+            text += error + "|";
+        return text;
+    }
+
+    ImageProject project;
+    std::string folder;
+    std::vector<QImage> frames;
+    static inline int runs = 0;
+};
+
+TEST_F(PrintComposition, ThePageRangeFollowsTheCompositionAndTheChoiceOfPages)
+{
+    importFrames({{8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}});
+    const auto pdf = command<CPrintFileImageComposition>();
+    const auto range = pdf->getPageRange();
+    const auto kind = pdf->getPageRangeType();
+    pdf->updatePageRange();
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{1, 5}));
+    EXPECT_EQ(range->getBoundariesValue(), (NCore::Point2D{1, 5}));
+    EXPECT_FALSE(range->getIsEnabledValue());
+
+    kind->setCurrentIndex(1);
+    EXPECT_TRUE(pdf->parameterChanged(kind, nullptr));
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{0, 0})) << "no current frame";
+    selectFrame(3);
+    pdf->updatePageRange();
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{4, 4}));
+    EXPECT_FALSE(range->getIsEnabledValue());
+
+    kind->setCurrentIndex(2);
+    EXPECT_TRUE(pdf->parameterChanged(kind, nullptr));
+    EXPECT_TRUE(range->getIsEnabledValue());
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{4, 4})) << "the range keeps its value";
+    range->setValue(NCore::Point2D{2, 3});
+    kind->setCurrentIndex(0);
+    EXPECT_TRUE(pdf->parameterChanged(kind, nullptr));
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{1, 5}));
+
+    const auto scale = pdf->getScaleType();
+    scale->setValue("Custom Scale");
+    EXPECT_TRUE(pdf->parameterChanged(scale, nullptr));
+    EXPECT_TRUE(pdf->getCustomScale()->getIsEnabledValue());
+    scale->setValue("Fill Page");
+    EXPECT_TRUE(pdf->parameterChanged(scale, nullptr));
+    EXPECT_FALSE(pdf->getCustomScale()->getIsEnabledValue());
+    EXPECT_FALSE(pdf->parameterChanged(nullptr, nullptr));
+
+    // Which pages a choice selects, or why none (each a message, never a silent success).
+    struct Case
+    {
+        uint64_t kind;
+        NCore::Point2D range;
+        bool current;
+        bool selects;
+        int first;
+        int last;
+    };
+    const Case cases[] = {
+        {0, {0, 0}, false, true, 1, 5},  {1, {0, 0}, true, true, 4, 4},      {1, {0, 0}, false, false, 0, 0},
+        {2, {2, 3}, false, true, 2, 3},  {2, {3.9, 4.2}, false, true, 3, 4}, {2, {3, 2}, false, false, 0, 0},
+        {2, {0, 0}, false, false, 0, 0}, {2, {4, 9}, false, true, 4, 5},     {2, {7, 9}, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto context = project.model->getContext();
+        (void)context->removeContextItems(
+            context->findContextItems(MObjectFactory::findClass("MCompositionFrame")));
+        if (c.current)
+            selectFrame(3);
+        kind->setCurrentIndex(c.kind);
+        range->setValue(c.range);
+        const auto runTask = task(pdf);
+        CAbstractPrintImageComposition::Pages pages;
+        EXPECT_EQ(pdf->selectPages(runTask, pages), c.selects)
+            << c.kind << " " << c.range.x << "-" << c.range.y;
+        EXPECT_EQ(runTask->hasErrors(), !c.selects) << c.kind << " " << c.range.x << "-" << c.range.y;
+        if (c.selects) {
+            EXPECT_EQ(pages.first, c.first);
+            EXPECT_EQ(pages.last, c.last);
+        }
+    }
+}
+
+TEST_F(PrintComposition, TheStoredRangeFollowsFramesThatComeAndGoAfterTheCommandWasMade)
+{
+    // A project saves its commands: a range set up for an empty composition must not stay (0, 0) once
+    // pictures come in, or the project would read back otherwise than it was saved.
+    const auto pdf = command<CPrintFileImageComposition>();
+    const auto range = pdf->getPageRange();
+    pdf->updatePageRange();
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{0, 0}));
+    EXPECT_EQ(range->getBoundariesValue(), (NCore::Point2D{0, 0}));
+    importFrames({{8, 8}, {8, 8}, {8, 8}});
+    EXPECT_EQ(range->getValue(), (NCore::Point2D{1, 3}));
+    EXPECT_EQ(range->getBoundariesValue(), (NCore::Point2D{1, 3}));
+    EXPECT_EQ(range->getDefaultValue(), (NCore::Point2D{1, 3}));
+}
+
+TEST_F(PrintComposition, MarginsAndOrientationGoToThePrinterAndBack)
+{
+    importFrames({{8, 8}});
+    const auto pdf = command<CPrintFileImageComposition>();
+    pdf->getMargins()->setValue(NCore::Rectangle{10, 20, 30, 40});
+    pdf->getPageOrientation()->setCurrentIndex(1);
+    ASSERT_TRUE(pdf->setupPrinter());
+    QPrinter* printer = pdf->getPrinter();
+    ASSERT_TRUE(printer);
+    const QMarginsF margins = printer->pageLayout().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.left(), 10, 0.01);
+    EXPECT_NEAR(margins.top(), 20, 0.01);
+    EXPECT_NEAR(margins.right(), 30, 0.01);
+    EXPECT_NEAR(margins.bottom(), 40, 0.01);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+
+    // As a dialog leaves it.
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    ASSERT_TRUE(pdf->readPrinterSettings());
+    EXPECT_EQ(pdf->getPageOrientation()->getValue(), "Portrait");
+    const NCore::Rectangle read = pdf->getMargins()->getValue();
+    EXPECT_NEAR(read.x, 5, 0.01);
+    EXPECT_NEAR(read.height, 5, 0.01);
+
+    // "Current" without a current frame sets nothing up.
+    pdf->getPageRangeType()->setCurrentIndex(1);
+    EXPECT_FALSE(pdf->setupPrinter());
+}
+
+TEST_F(PrintComposition, TheScalingModesMeasureTheImageAgainstThePrintableArea)
+{
+    importFrames({{8, 8}});
+    const auto pdf = command<CPrintFileImageComposition>();
+    ASSERT_TRUE(pdf->setupPrinter());
+    QPrinter* printer = pdf->getPrinter();
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    const double x = paper.width() / 2000.0;
+    const double y = paper.height() / 1000.0;
+    struct Case
+    {
+        const char* mode;
+        double custom;
+        double horizontal;
+        double vertical;
+    };
+    const Case cases[] = {
+        {"Fill Page", 100, std::max(x, y), std::max(x, y)},
+        {"Fit to Page", 100, std::min(x, y), std::min(x, y)},
+        {"Stretch to Page", 100, x, y},
+        {"Custom Scale", 50, std::min(x, y) / 2, std::min(x, y) / 2},
+    };
+    for (const auto& c : cases) {
+        pdf->getScaleType()->setValue(c.mode);
+        pdf->getCustomScale()->setValue(c.custom);
+        double h = 0;
+        double v = 0;
+        pdf->computePageScale(2000, 1000, h, v);
+        EXPECT_NEAR(h, c.horizontal, 1e-9) << c.mode;
+        EXPECT_NEAR(v, c.vertical, 1e-9) << c.mode;
+    }
+}
+
+TEST_F(PrintComposition, APdfOfThreeFramesHasThreePagesShowingTheFrames)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    // A4 proportions; the last frame is landscape and is turned onto the portrait page.
+    importFrames({{70, 99}, {70, 99}, {99, 70}});
+    const std::string file = folder + "/out/three.pdf";
+    const auto pdf = pdfCommand(folder + "/out/three");
+    pdf->getPageFormat()->setValue("A4 (210 x 297 mm)");
+    pdf->getScaleType()->setValue("Stretch to Page");
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    EXPECT_EQ(pdf->getOutputFile()->getValue(), file) << "the extension is added";
+    EXPECT_EQ(runTask->getProgressIndicator()->getMax(), 3);
+    EXPECT_EQ(runTask->getProgressIndicator()->getValue(), 3);
+    EXPECT_FALSE(pdf->getPrinter()) << "the next run makes a new printer";
+
+    const PdfInfo info = pdfInfo(file);
+    EXPECT_EQ(info.pages, 3);
+    ASSERT_EQ(info.sizes.size(), 3u);
+    for (const auto& size : info.sizes) {
+        EXPECT_NEAR(size.first, 595.28, 0.5);
+        EXPECT_NEAR(size.second, 841.89, 0.5);
+    }
+    EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), composedFrame(0)));
+    EXPECT_TRUE(looksLike(pdfPage(file, 2, 70, 99), composedFrame(1)));
+    EXPECT_FALSE(looksLike(pdfPage(file, 2, 70, 99), composedFrame(0))) << "each page its own frame";
+    // Turned a quarter anticlockwise: the frame's top edge runs up the page's left side.
+    EXPECT_TRUE(looksLike(pdfPage(file, 3, 70, 99), composedFrame(2).transformed(QTransform().rotate(270))));
+}
+
+TEST_F(PrintComposition, AFittedFrameIsCentredOnThePageAndTurnedOnlyWhenAskedTo)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{99, 70}});
+    const QImage composed = composedFrame(0);
+    struct Case
+    {
+        bool rotate;
+        QImage page;
+    };
+    // Upright: the frame's width across the page, centred between white bands above and below.
+    QImage upright(70, 99, QImage::Format_RGB32);
+    upright.fill(Qt::white);
+    const double height = 70.0 * 70.0 / 99.0;
+    QPainter(&upright).drawImage(QRectF(0, (99.0 - height) / 2.0, 70.0, height), composed);
+    const Case cases[] = {{false, upright}, {true, composed.transformed(QTransform().rotate(270))}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = folder + "/out/fitted" + std::to_string(++n) + ".pdf";
+        const auto pdf = pdfCommand(file);
+        pdf->getPageFormat()->setValue("A4 (210 x 297 mm)");
+        pdf->getAutoRotate()->setValue(c.rotate);
+        const auto runTask = task(pdf);
+        ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+        EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), c.page)) << "turned " << c.rotate;
+    }
+}
+
+TEST_F(PrintComposition, PrintingACompositionWithoutFramesSucceedsWithoutADialog)
+{
+    const auto print = command<CPrintImageComposition>();
+    DialogAnswer unseen(true);
+    const auto runTask = task(print);
+    EXPECT_TRUE(execute(print, runTask));
+    QApplication::processEvents();
+    EXPECT_FALSE(unseen.shown());
+    EXPECT_FALSE(runTask->hasMessages());
+    EXPECT_EQ(runTask->getProgressIndicator()->getValue(), runTask->getProgressIndicator()->getMax());
+
+    // The export has no file to write then, and says so.
+    const auto pdf = pdfCommand(folder + "/out/empty.pdf");
+    const auto pdfTask = task(pdf);
+    EXPECT_FALSE(execute(pdf, pdfTask));
+    EXPECT_TRUE(pdfTask->hasErrors());
+    EXPECT_TRUE(filesIn(folder + "/out").empty());
+}
+
+TEST_F(PrintComposition, AnObjectOfThePaintingPassDrawsStraightOntoThePage)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{70, 99}});
+    // Composed without the object: it draws only in the painting pass, through the page's painter.
+    QImage expected = composedFrame(0);
+    const auto box = PaintTest::OTestPaintBox::Create();
+    box->place(35, 50, 20, 20);
+    box->overlayColour = QColor(0, 0, 255);
+    box->getOverlay()->setValue(true);
+    const auto document = project.assembly->getDocument(0);
+    ASSERT_TRUE(document->getOperationSequence()->addOperation(box));
+    QPainter(&expected).fillRect(QRectF(25, 40, 20, 20), QColor(0, 0, 255));
+
+    const std::string file = folder + "/out/painted.pdf";
+    const auto pdf = pdfCommand(file);
+    pdf->getPageFormat()->setValue("A4 (210 x 297 mm)");
+    pdf->getScaleType()->setValue("Stretch to Page");
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    EXPECT_GT(box->contentCalls.load(), 0);
+    EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), expected));
+}
+
+TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{20, 20}});
+    constexpr double pt = 72.0 / 25.4;
+    struct Case
+    {
+        const char* format;
+        NCore::Point2D custom;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {nullptr, {}, 176, 250},
+        {"Ledger (431.8 x 279.4 mm)", {}, 431.8, 279.4},
+        {"Legal (8.5 x 14 in., 215.9 x 355.6 mm)", {}, 215.9, 355.6},
+        {"S12R Photo (305 x 457 mm)", {}, 305, 457},
+        {"Custom Page Size", {100, 150}, 100, 150},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = folder + "/out/format" + std::to_string(++n) + ".pdf";
+        const auto pdf = pdfCommand(file);
+        if (n == 1) {
+            EXPECT_EQ(pdf->getPageFormat()->getValue(), "B5 (176 x 250 mm)");
+            EXPECT_FALSE(pdf->getCustomPageSize()->getIsEnabledValue());
+            EXPECT_EQ(pdf->getCustomPageSize()->getValue(), (NCore::Point2D{210, 297}));
+        }
+        if (c.format) {
+            pdf->getPageFormat()->setValue(c.format);
+            EXPECT_TRUE(pdf->parameterChanged(pdf->getPageFormat(), nullptr));
+        }
+        if (c.custom.x > 0) {
+            EXPECT_TRUE(pdf->getCustomPageSize()->getIsEnabledValue());
+            pdf->getCustomPageSize()->setValue(c.custom);
+        }
+        const auto runTask = task(pdf);
+        ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+        const PdfInfo info = pdfInfo(file);
+        ASSERT_EQ(info.sizes.size(), 1u) << c.width;
+        EXPECT_NEAR(info.sizes[0].first, c.width * pt, 0.6) << c.width;
+        EXPECT_NEAR(info.sizes[0].second, c.height * pt, 0.6) << c.height;
+    }
+    // A custom size of no area is no paper: nothing is written.
+    {
+        const std::string file = folder + "/out/nothing.pdf";
+        const auto pdf = pdfCommand(file);
+        pdf->getPageFormat()->setValue("Custom Page Size");
+        (void)pdf->parameterChanged(pdf->getPageFormat(), nullptr);
+        pdf->getCustomPageSize()->setValue(NCore::Point2D{0, 150});
+        const auto runTask = task(pdf);
+        EXPECT_FALSE(execute(pdf, runTask));
+        EXPECT_EQ(errorsOf(runTask), "The page size 0.0 x 150.0 mm is not a size of paper.|");
+        EXPECT_FALSE(fs::exists(file));
+    }
+    // Margins wider than the paper leave nothing to print on.
+    {
+        const std::string file = folder + "/out/margins.pdf";
+        const auto pdf = pdfCommand(file);
+        pdf->getPageFormat()->setValue("A7 (74 x 105 mm)");
+        (void)pdf->parameterChanged(pdf->getPageFormat(), nullptr);
+        pdf->getMargins()->setValue(NCore::Rectangle{40, 10, 40, 10});
+        const auto runTask = task(pdf);
+        EXPECT_FALSE(execute(pdf, runTask));
+        EXPECT_EQ(errorsOf(runTask), "The margins leave no room on the paper to print on.|");
+        EXPECT_FALSE(fs::exists(file));
+        pdf->getMargins()->setValue(NCore::Rectangle{0, 0, 0, 0});
+    }
+    // A named format shows its size in the disabled custom size, from which a custom size starts.
+    const auto pdf = command<CPrintFileImageComposition>();
+    pdf->getPageFormat()->setValue("A5 (148 x 210 mm)");
+    EXPECT_TRUE(pdf->parameterChanged(pdf->getPageFormat(), nullptr));
+    EXPECT_EQ(pdf->getCustomPageSize()->getValue(), (NCore::Point2D{148, 210}));
+    pdf->getPageFormat()->setValue("Custom Page Size");
+    EXPECT_TRUE(pdf->parameterChanged(pdf->getPageFormat(), nullptr));
+    EXPECT_EQ(pdf->getCustomPageSize()->getValue(), (NCore::Point2D{148, 210}));
+    EXPECT_EQ(CPrintFileImageComposition::getPageFormatNames()->getItemCount(), 44u);
+}
+
+TEST_F(PrintComposition, TheOutputPathGetsThePdfExtensionOrIsRefused)
+{
+    EXPECT_EQ(CPrintFileImageComposition::withPdfExtension("/a.b/report"), "/a.b/report.pdf");
+    for (const char* name : {"/d/out.pdf", "/d/out.PDF", "/d/out.txt", "/d/out"})
+        EXPECT_EQ(CPrintFileImageComposition::withPdfExtension(name), "/d/out.pdf") << name;
+
+    importFrames({{8, 8}});
+    for (const std::string& path : {std::string(), std::string("C:\\Users\\x\\out.pdf")}) {
+        const auto pdf = pdfCommand(path);
+        const auto runTask = task(pdf);
+        EXPECT_FALSE(execute(pdf, runTask)) << path;
+        EXPECT_EQ(runTask->getErrorsValue(),
+                  std::vector<std::string>{"Please provide a valid output file path."});
+    }
+    EXPECT_TRUE(filesIn(folder + "/out").empty());
+
+    // Folders that are not there yet are made.
+    const auto pdf = pdfCommand(folder + "/out/new/deeper/made.txt");
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    EXPECT_TRUE(fs::is_regular_file(folder + "/out/new/deeper/made.pdf"));
+    EXPECT_EQ(filesIn(folder + "/out/new/deeper"), std::vector<std::string>{"made.pdf"});
+}
+
+TEST_F(PrintComposition, AFailedExportLeavesTheFileThatWasThere)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{8, 8}, {8, 8}, {8, 8}});
+    const std::string file = folder + "/out/kept.pdf";
+    {
+        std::ofstream(file) << "the old file";
+    }
+    struct Case
+    {
+        uint64_t kind;
+        NCore::Point2D range;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1, {0, 0}, "No composition frame is selected to print."},
+        {2, {3, 2}, "The pages to print select no page"},
+        {2, {0, 0}, "The pages to print select no page"},
+    };
+    for (const auto& c : cases) {
+        const auto pdf = pdfCommand(file);
+        pdf->getPageRangeType()->setCurrentIndex(c.kind);
+        (void)pdf->parameterChanged(pdf->getPageRangeType(), nullptr);
+        pdf->getPageRange()->setValue(c.range);
+        const auto runTask = task(pdf);
+        EXPECT_FALSE(execute(pdf, runTask)) << c.error;
+        EXPECT_NE(errorsOf(runTask).find(c.error), std::string::npos) << errorsOf(runTask);
+        EXPECT_EQ(readFile(file), "the old file") << c.error;
+        EXPECT_EQ(filesIn(folder + "/out"), std::vector<std::string>{"kept.pdf"})
+            << "no temporary file is left";
+    }
+    // A folder where the file should be cannot be replaced; a good run replaces the file whole.
+    fs::create_directories(folder + "/out/taken.pdf");
+    const auto blocked = pdfCommand(folder + "/out/taken.pdf");
+    const auto blockedTask = task(blocked);
+    EXPECT_FALSE(execute(blocked, blockedTask));
+    EXPECT_NE(errorsOf(blockedTask).find("Could not write to " + folder + "/out/taken.pdf."),
+              std::string::npos)
+        << errorsOf(blockedTask);
+
+    const auto pdf = pdfCommand(file);
+    pdf->getPageRangeType()->setCurrentIndex(0);
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    EXPECT_EQ(pdfInfo(file).pages, 3);
+    EXPECT_EQ(filesIn(folder + "/out"), (std::vector<std::string>{"kept.pdf", "taken.pdf"}));
+}
+
+TEST_F(PrintComposition, ThePrintCommandPrintsOnlyWhenItsDialogIsAccepted)
+{
+    importFrames({{70, 99}, {70, 99}, {70, 99}});
+    const auto print = command<CPrintImageComposition>();
+    EXPECT_EQ(command<CPrintImageComposition>(), print) << "the composition keeps its command";
+    // A printer that writes a PDF file stands in for the system's printer.
+    const std::string file = folder + "/out/printed.pdf";
+    QPrinter* printer = print->ensurePrinter();
+    printer->setOutputFileName(QString::fromStdString(file));
+
+    {
+        DialogAnswer cancel(false);
+        const auto runTask = task(print);
+        EXPECT_FALSE(execute(print, runTask));
+        EXPECT_TRUE(cancel.shown());
+        EXPECT_FALSE(runTask->hasErrors());
+        EXPECT_FALSE(fs::exists(file)) << "a cancelled dialog prints nothing";
+    }
+    {
+        DialogAnswer accept(true);
+        const auto runTask = task(print);
+        ASSERT_TRUE(execute(print, runTask)) << errorsOf(runTask);
+        EXPECT_TRUE(accept.shown());
+        EXPECT_EQ(print->getPrinter(), printer) << "the command keeps its printer";
+        if (havePopplerTools())
+            EXPECT_EQ(pdfInfo(file).pages, 3);
+        else
+            EXPECT_TRUE(fs::exists(file));
+    }
+    {
+        // Pages that select nothing: no dialog, a message.
+        print->getPageRangeType()->setCurrentIndex(2);
+        (void)print->parameterChanged(print->getPageRangeType(), nullptr);
+        print->getPageRange()->setValue(NCore::Point2D{3, 2});
+        DialogAnswer unseen(true);
+        const auto runTask = task(print);
+        EXPECT_FALSE(execute(print, runTask));
+        EXPECT_TRUE(runTask->hasErrors());
+        QApplication::processEvents();
+        EXPECT_FALSE(unseen.shown());
+    }
+}
+
+TEST_F(PrintComposition, ACopyOfACommandNeverSharesItsPrinter)
+{
+    importFrames({{8, 8}});
+    const auto print = command<CPrintImageComposition>();
+    QPrinter* printer = print->ensurePrinter();
+    printer->setDocName("kept");
+    {
+        // Copied as the object model copies (copyStruct, copyPrivate), without initializing it again.
+        const auto copy = std::make_shared<CPrintImageComposition>(*print);
+        EXPECT_FALSE(copy->getPrinter());
+        EXPECT_EQ(copy->getSelectedPrinter(), print->getSelectedPrinter()) << "the parameters are shared";
+        QPrinter* own = copy->ensurePrinter();
+        EXPECT_NE(own, printer);
+        copy->releasePrinter();
+    }
+    EXPECT_EQ(print->getPrinter(), printer);
+    EXPECT_EQ(printer->docName(), "kept");
+
+    // The pages chosen to print are not written with the print command; the export keeps them.
+    const auto printType = CPrintImageComposition::Class();
+    const auto pdfType = CPrintFileImageComposition::Class();
+    for (const char* field : {"PageRangeType", "PageRange"}) {
+        EXPECT_FALSE(printType->getFieldDef(field)->isSerializable()) << field;
+        EXPECT_TRUE(pdfType->getFieldDef(field)->isSerializable()) << field;
+    }
+    EXPECT_TRUE(CAbstractPrintImageComposition::Class()->isAbstract());
+    EXPECT_FALSE(MObjectFactory::Singleton()->createCommand(
+        project.composition, CAbstractPrintImageComposition::Class(), project.model));
+}
+
+} // namespace

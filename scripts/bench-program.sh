@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds in release mode and runs the program's benchmarks: its start-up to the main window, its idle
+# memory and the opening of a project of 1000 documents. Without a display they run under Xvfb, as a
+# user's screen would show the windows; the figures to quote come from here.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+build=${ZAVREK_BENCH_BUILD_DIR:-$root/build-bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAVREK_BUILD_TESTS=ON
+cmake --build "$build" --target tarne-bench --parallel "$(nproc)" -- -l "$(( $(nproc) * 3 / 2 ))"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$build/bin/tarne-bench" "$@"
+fi
+exec "$build/bin/tarne-bench" "$@"
