@@ -8,6 +8,7 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
@@ -30,27 +31,10 @@
 
 using namespace NReflection;
 
+using EventLoopWaits::settleFor;
+using EventLoopWaits::waitUntil;
+
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
-void settleFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-}
 
 int fail(const char* what)
 {
