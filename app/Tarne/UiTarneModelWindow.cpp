@@ -509,6 +509,7 @@ void UiTarneModelWindow::attachObjectStack(CoreUi::UiTabWidget& panel)
     stack->addWidget(placeholder);
     connect(stack, &QObject::destroyed, this, &UiTarneModelWindow::objectWidgetStackDestroyed);
     m_objectWidgetStack = stack;
+    m_objectWidgetStackObject = stack;
     if (QTabWidget* tabs = panel.tabWidget())
         tabs->insertTab(kObjectTabIndex, stack, QStringLiteral("Object"));
 }
@@ -581,6 +582,7 @@ void UiTarneModelWindow::doItemsDeselected(const MObject::Shared&, const MObject
         if (m_objectWidgetStack)
             m_objectWidgetStack->deleteLater();
         m_objectWidgetStack = nullptr;
+        m_objectWidgetStackObject = nullptr;
         return;
     }
     if (NModel::MCompositionFrame::Cast(item)) {
@@ -606,9 +608,12 @@ void UiTarneModelWindow::doItemsDeselected(const MObject::Shared&, const MObject
 
 void UiTarneModelWindow::objectWidgetStackDestroyed()
 {
-    // A stack let go earlier may go after its successor was made; only the current one is forgotten.
-    if (sender() == m_objectWidgetStack.data())
+    // A stack let go earlier may go after its successor was made; only the current one is forgotten. The
+    // stack is in its destructor and no stacked widget any more: it is compared as a plain object.
+    if (sender() == m_objectWidgetStackObject) {
         m_objectWidgetStack = nullptr;
+        m_objectWidgetStackObject = nullptr;
+    }
 }
 
 } // namespace NTarne

@@ -93,6 +93,8 @@ private:
     QPointer<QWidget> m_contentPanel;
     QPointer<QWidget> m_centralWidget;
     QPointer<QStackedWidget> m_objectWidgetStack;
+    // The same stack as an object, for the comparison while it is destroyed.
+    const QObject* m_objectWidgetStackObject = nullptr;
     QPointer<MainWindow> m_mainWindow;
     QPointer<QMenu> m_fileMenu;
     QPointer<QToolBar> m_fileToolBar;

@@ -1,5 +1,6 @@
 #include "CoreUi/WAction.h"
 
+#include "Command/CGenericCommands.h"
 #include "CoreUi/UiAction.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -87,10 +88,19 @@ void WAction::notifyChange()
 
 void WAction::heartbeat()
 {
-    if (!m_changePending)
+    // The undo history changes without a word to the model's observers (a gesture's values reach only the
+    // observers of its parameters, an undo tells nobody that a redo is now possible): the undo and redo
+    // actions look again at every beat.
+    if (!m_changePending && !followsUndoHistory())
         return;
     m_changePending = false;
     emit commandChanged();
+}
+
+bool WAction::followsUndoHistory()
+{
+    auto command = getCommand();
+    return command && command->getType()->is(NCommand::CTransactionCommand::Class());
 }
 
 bool WAction::handleChange(const MObject::Shared&, const MObject::Shared&, const std::string&,

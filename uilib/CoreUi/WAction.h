@@ -69,6 +69,9 @@ signals:
 private slots:
     void heartbeat();
 
+private:
+    bool followsUndoHistory();
+
 protected:
     // The Qt action class of this descriptor, made without parent.
     virtual UiAction* newQAction();

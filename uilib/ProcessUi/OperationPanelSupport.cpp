@@ -2,7 +2,9 @@
 
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiWidget.h"
+#include "CoreUi/WSelectionManager.h"
 #include "CoreUi/WWidget.h"
+#include "Model/MModelItem.h"
 #include "Process/MOperation.h"
 
 #include <QToolBar>
@@ -51,6 +53,21 @@ const char* OperationPanelSupport::panelStyleSheet()
     return "ExpandButton{border: none;}QPushButton {background-color: transparent;padding: 0px;"
            "padding-left: 0px;padding-right: 0px;}QToolBar{height: 16px;background-color:transparent;}"
            "QToolButton{width:16px;height: 16px;padding:0;background-color:transparent;}";
+}
+
+bool OperationPanelSupport::runOnSelectedDocument(CoreUi::UiWidget* tile, QAction* action)
+{
+    auto* uiAction = qobject_cast<CoreUi::UiAction*>(action);
+    auto command = uiAction ? uiAction->getCommand() : nullptr;
+    if (!tile || !command)
+        return false;
+    auto manager = tile->getSelectionManager();
+    auto context = manager ? manager->getContext() : nullptr;
+    auto document = context ? context->getLastContextItemOfType(NModel::MModelItem::Class()) : nullptr;
+    (void)command->setField("TargetItem", document);
+    // The action may still show disabled from before its target was set: it runs directly once it
+    // validates, not through a trigger that a disabled action ignores.
+    return uiAction->validate() && uiAction->execute();
 }
 
 } // namespace ProcessUi

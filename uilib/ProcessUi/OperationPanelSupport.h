@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QAction;
 class QToolBar;
 
 namespace CoreUi {
@@ -28,6 +29,11 @@ public:
                                  const std::shared_ptr<NReflection::MObject>& source);
     // The style of an operation panel's header buttons and tool bar.
     static const char* panelStyleSheet();
+    // Runs a library tile's default action (adding its operation, applying its preset) on the document the
+    // user works on, the last model item of the tile's selection: the command's target item is set to it
+    // first, as the drop targets set it for a drag, since a tile knows no target of its own and a drag may
+    // have left another in it. An action that does not validate then runs nothing; false so.
+    static bool runOnSelectedDocument(CoreUi::UiWidget* tile, QAction* action);
 };
 
 } // namespace ProcessUi

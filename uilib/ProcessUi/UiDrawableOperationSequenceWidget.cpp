@@ -61,7 +61,15 @@ QWidget* UiDrawableOperationSequenceWidget::addOperationWidget(NCore::Index, con
     auto descriptor = getDrawableOperationSequenceWidget();
     auto sequence = descriptor ? descriptor->getOperationSequence() : nullptr;
     auto operation = NProcess::MOperation::Cast(object);
-    if (!operation || !sequence || operation->getOperationSequence() != sequence)
+    if (!operation || !sequence)
+        return nullptr;
+    // Only the sequence's own operations (not the item's transforms); while an insertion is being told the
+    // operation is in the list already but does not yet name its sequence.
+    auto operations = sequence->getOperations();
+    const auto items =
+        operations ? operations->getItems() : std::vector<std::shared_ptr<NProcess::MOperation>>{};
+    const auto found = std::find(items.begin(), items.end(), operation);
+    if (found == items.end())
         return nullptr;
     auto factory = CoreUi::WObjectFactory::Singleton();
     auto type = factory->findWidgetType(operation, Attribute::UIEditor, WDrawableOperationWidget::Class());
@@ -76,12 +84,8 @@ QWidget* UiDrawableOperationSequenceWidget::addOperationWidget(NCore::Index, con
     }
     editor->setSequenceWidget(this);
     editor->setDrawableSurface(m_drawableSurface);
-    auto operations = sequence->getOperations();
-    const auto items =
-        operations ? operations->getItems() : std::vector<std::shared_ptr<NProcess::MOperation>>{};
-    const auto found = std::find(items.begin(), items.end(), operation);
     CoreUi::UiDrawableSurface* surface = getDrawableSurface();
-    if (found != items.end() && surface && !type->isAbstract())
+    if (surface && !type->isAbstract())
         surface->insertWidget(int(found - items.begin()), editor);
     editorDescriptor->setDataObject(operation);
     addItemWidget(operation, editor);

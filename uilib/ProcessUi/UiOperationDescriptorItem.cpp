@@ -2,6 +2,7 @@
 
 #include "CoreUi/DragPayload.h"
 #include "Process/MOperationDescriptor.h"
+#include "ProcessUi/OperationPanelSupport.h"
 #include "Reflection/MType.h"
 
 #include <QAction>
@@ -95,7 +96,7 @@ void UiOperationDescriptorItem::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
     if (QAction* action = findDefaultAction()) {
-        action->trigger();
+        (void)OperationPanelSupport::runOnSelectedDocument(this, action);
         emit accepted();
     } else
         emit rejected();

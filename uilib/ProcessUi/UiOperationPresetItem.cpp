@@ -2,6 +2,7 @@
 
 #include "CoreUi/DragPayload.h"
 #include "Model/MOperationPreset.h"
+#include "ProcessUi/OperationPanelSupport.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -96,7 +97,7 @@ void UiOperationPresetItem::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
     if (QAction* action = findDefaultAction()) {
-        action->trigger();
+        (void)OperationPanelSupport::runOnSelectedDocument(this, action);
         emit accepted();
     } else
         emit rejected();

@@ -11,10 +11,12 @@
 #include "ProcessUi/UiOperationLibrary.h"
 #include "ViewFixture.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QToolBox>
 
 #include <gtest/gtest.h>
@@ -113,4 +115,40 @@ TEST_F(OperationLibraryView, ShowsOnePagePerGroupWithATilePerOperation)
     // A second build shows the library once.
     view->doUpdate(library);
     EXPECT_EQ(view->findChildren<QToolBox*>().size(), 1);
+}
+
+TEST_F(OperationLibraryView, ADoubleClickOnATileAddsItsOperationToTheSelectedDocument)
+{
+    auto library = filters();
+    ASSERT_TRUE(library);
+    auto assembly = model->addAssembly({"Harbour"});
+    ASSERT_TRUE(assembly && assembly->getDocumentCount() == 1);
+    auto document = assembly->getDocument(0);
+    widget = CoreUi::WObjectFactory::Singleton()->createWidget(library, nullptr, "UI.Widget");
+    auto* view = qobject_cast<ProcessUi::UiOperationLibrary*>(widget);
+    ASSERT_TRUE(view && view->getToolBox());
+    view->setSelectionManager(manager);
+    ProcessUi::UiOperationDescriptorItem* blur = nullptr;
+    for (auto* tile : view->findChildren<ProcessUi::UiOperationDescriptorItem*>())
+        if (tile->getTitleLabel() && tile->getTitleLabel()->text() == "Blur")
+            blur = tile;
+    ASSERT_TRUE(blur);
+    const auto doubleClick = [&] {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), blur->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(blur, &twice);
+    };
+    auto sequence = document->getOperationSequence();
+    ASSERT_TRUE(sequence);
+
+    // Nothing selected: nothing to add to.
+    doubleClick();
+    EXPECT_EQ(sequence->getOperationCount(), 0u);
+    // The selected document gets the operation, one undo step.
+    ASSERT_TRUE(manager->getContext()->addContextItem(document));
+    doubleClick();
+    ASSERT_EQ(sequence->getOperationCount(), 1u);
+    EXPECT_TRUE(sequence->getOperation(0)->getType()->is(ProjectProbes::ProjectBlur::Class()));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(sequence->getOperationCount(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
@@ -33,27 +34,10 @@
 
 using namespace NReflection;
 
+using EventLoopWaits::settleFor;
+using EventLoopWaits::waitUntil;
+
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
-void settleFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-}
 
 int fail(const char* what)
 {
@@ -108,7 +92,7 @@ int main(int argc, char** argv)
     first.start();
     viewer->getWidget()->setDataObject(frame);
     // Automatic resolution: the longer side at 1200 pixels.
-    if (!waitFor([&] { return surface->getImage() != nullptr; }, 120000))
+    if (!waitUntil([&] { return surface->getImage() != nullptr; }, 120000))
         return fail("no first picture");
     std::printf("first picture: %lld ms, %d x %d at resolution %d%%\n",
                 static_cast<long long>(first.elapsed()), surface->getImage()->width(),
@@ -146,7 +130,7 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         change(6000.0 + 10.0 * i);
-        if (!waitFor([&] { return pictures != before; }, 60000))
+        if (!waitUntil([&] { return pictures != before; }, 60000))
             return fail("a change did not show");
         latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         settleFor(50);

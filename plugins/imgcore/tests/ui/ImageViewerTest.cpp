@@ -3,10 +3,12 @@
 // background process and shows the composed picture on its drawable surface.
 
 #include "Command/CFileCommands.h"
+#include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageUi/CanvasDropTarget.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
@@ -17,6 +19,8 @@
 #include "PluginInstallation.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationDescriptor.h"
+#include "Process/MOperationLibrary.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
@@ -24,7 +28,9 @@
 #include "Process/MSizeParameter.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
+#include "ProcessUi/WOperationDescriptorItem.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MSize.h"
 #include "Reflection/MTransactionManager.h"
@@ -40,8 +46,10 @@
 #include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -94,10 +102,14 @@ protected:
     static void SetUpTestSuite()
     {
         home = std::make_unique<PluginInstallation::ScratchHome>();
-        ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
-            home->folder(), kProduct,
-            {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},
-            [] { return CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr); }));
+        // The plug-ins load once per process; the suites derived from this one find them loaded.
+        static bool loaded = false;
+        if (!loaded)
+            ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
+                home->folder(), kProduct,
+                {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},
+                [] { return CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr); }));
+        loaded = true;
         ASSERT_TRUE(MPackageManager::Singleton()->getPackage("PImageUi"));
         for (const char* name : {"WImageModelItemViewer", "WDrawableImageModelItemEditor", "MFrameRenderer"})
             ASSERT_TRUE(MObjectFactory::findClass(name)) << name;
@@ -430,4 +442,286 @@ TEST_F(ImageViewer, AnImageObjectIsMovedAndTurnedOnTheCanvasOneUndoStepPerGestur
     EXPECT_DOUBLE_EQ(rotate->getValue(context), 90);
     QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR));
     EXPECT_TRUE(viewer->grab().save(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR "/image-object.png")));
+}
+
+namespace {
+
+void sendMouseWith(QWidget* widget, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+                   Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(type, local, global, button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+// The image objects of the imported picture's document on the canvas, with the parameters their gestures
+// write; the first layer starts placed by the test.
+class ImageObjectGestures : public ImageViewer
+{
+protected:
+    void SetUp() override
+    {
+        ImageViewer::SetUp();
+        ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+        surface->zoomActual();
+        sequence = document->getOperationSequence();
+        ASSERT_TRUE(sequence);
+        for (uint64_t i = 0; i < sequence->getOperationCount() && !layer; ++i)
+            if (sequence->getOperation(i)->getParameter("Position"))
+                layer = sequence->getOperation(i);
+        ASSERT_TRUE(layer);
+        context =
+            NProcess::MOperationContext::Create(layer, frame->getDocumentFrame(document), frame, nullptr);
+        position = NProcess::MPositionParameter::Cast(layer->getParameter("Position"));
+        size = NProcess::MSizeParameter::Cast(layer->getParameter("Size"));
+        ASSERT_TRUE(position && size);
+        ASSERT_TRUE(waitFor([&] { return (object = objectOf(layer)) != nullptr; }, 5000));
+        proxy = surface->findProxy(object);
+        ASSERT_TRUE(proxy);
+    }
+
+    // The on-canvas widget that shows the operation.
+    QWidget* objectOf(const NProcess::MOperation::Shared& operation) const
+    {
+        for (QWidget* widget : surface->getWidgets())
+            if (auto* shown = qobject_cast<CoreUi::UiWidget*>(widget))
+                if (shown->getWidget() && shown->getWidget()->getDataObject() == operation)
+                    return widget;
+        return nullptr;
+    }
+
+    // Places the layer in one undo step, as its editor would, and waits for the widget to follow.
+    void place(double x, double y, double width, double height)
+    {
+        auto* transactions = MTransactionManager::Singleton().get();
+        ASSERT_TRUE(transactions->beginTransaction(model, 4713));
+        size->setAbsoluteValue({width, height}, context);
+        position->setAbsoluteValue({x, y}, context);
+        ASSERT_TRUE(transactions->endTransaction(model, 4713));
+        // Scene units are canvas pixels at the surface's resolution.
+        const double r = surface->getResolutionFactor();
+        const QPointF corner((x - width / 2) * r, (y - height / 2) * r);
+        ASSERT_TRUE(waitFor(
+            [&] { return proxy->pos() == corner && proxy->size() == QSizeF(width * r, height * r); }, 5000))
+            << proxy->pos().x() << "," << proxy->pos().y() << " " << proxy->size().width() << "x"
+            << proxy->size().height();
+    }
+
+    NCore::Point2D centre() const { return position->getAbsoluteValue(context); }
+    NCore::Point2D extent() const { return size->getAbsoluteValue(context); }
+
+    // A left-button drag on the object from the press point by the screen delta, in four moves; the
+    // widget's state just before the release is kept.
+    void dragBy(QPointF press, QPointF delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF global(400, 400);
+        sendMouseWith(object, QEvent::MouseButtonPress, press, global, Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+        settle(320);
+        for (int i = 1; i <= 4; ++i)
+            sendMouseWith(object, QEvent::MouseMove, press + delta * i / 4, global + delta * i / 4,
+                          Qt::NoButton, Qt::LeftButton, modifiers);
+        beforeRelease = QRectF(proxy->pos(), proxy->size());
+        sendMouseWith(object, QEvent::MouseButtonRelease, press + delta, global + delta, Qt::LeftButton,
+                      Qt::NoButton, modifiers);
+    }
+
+    NProcess::MOperationSequence::Shared sequence;
+    NProcess::MOperation::Shared layer;
+    NProcess::MOperationContext::Shared context;
+    std::shared_ptr<NProcess::MPositionParameter> position;
+    std::shared_ptr<NProcess::MSizeParameter> size;
+    QWidget* object = nullptr;
+    QGraphicsProxyWidget* proxy = nullptr;
+    QRectF beforeRelease;
+};
+
+TEST_F(ImageObjectGestures, AHandleResizesKeepingTheOppositeSideOrWithControlTheCentre)
+{
+    auto* transactions = MTransactionManager::Singleton().get();
+    // The top edge of an unturned 100 by 50 object dragged 10 down: the bottom edge stays; the release
+    // writes the centre 5 lower and the height 40, one undo step.
+    place(60, 40, 100, 50);
+    dragBy({50, 3}, {0, 10});
+    EXPECT_EQ(beforeRelease, QRectF(10, 25, 100, 40));
+    EXPECT_DOUBLE_EQ(centre().x, 60);
+    EXPECT_DOUBLE_EQ(centre().y, 45);
+    EXPECT_DOUBLE_EQ(extent().x, 100);
+    EXPECT_DOUBLE_EQ(extent().y, 40);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(centre().y, 40);
+    EXPECT_DOUBLE_EQ(extent().y, 50);
+
+    // The right edge: only the width changes; dragging it vertically changes nothing.
+    place(60, 40, 100, 50);
+    dragBy({97, 25}, {20, 0});
+    EXPECT_DOUBLE_EQ(extent().x, 120);
+    EXPECT_DOUBLE_EQ(extent().y, 50);
+    EXPECT_DOUBLE_EQ(centre().x, 70);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+
+    // With Control the top-left corner of a 200 by 100 object dragged 10 down gives 160 by 80 about the
+    // same centre.
+    place(110, 60, 200, 100);
+    dragBy({3, 3}, {0, 10}, Qt::ControlModifier);
+    EXPECT_EQ(beforeRelease, QRectF(30, 20, 160, 80));
+    EXPECT_DOUBLE_EQ(centre().x, 110);
+    EXPECT_DOUBLE_EQ(centre().y, 60);
+    EXPECT_DOUBLE_EQ(extent().x, 160);
+    EXPECT_DOUBLE_EQ(extent().y, 80);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(extent().x, 200);
+}
+
+TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUndoStepEach)
+{
+    // A layer whose source can be panned and scaled: the offset in canvas pixels.
+    auto offset = NProcess::MPositionParameter::Create("SourceOffset", NCore::Point2D{0, 0});
+    offset->setUsePercentileValue(false);
+    offset->setIsPercentileValue(false);
+    offset->setIsEnabledValue(true);
+    auto scale = NProcess::MDoubleParameter::Create("SourceScale", 1.0, 0.0, 10.0, 0.1, false);
+    scale->setIsEnabledValue(true);
+    auto compound = std::dynamic_pointer_cast<MCompound>(layer);
+    ASSERT_TRUE(compound->setField("SourceOffset", offset));
+    ASSERT_TRUE(compound->setField("SourceScale", scale));
+    // At resolution 50 percent a widget unit is two canvas pixels.
+    surface->getResolutionChoice()->setCurrentIndex(2);
+    ASSERT_TRUE(waitFor([&] { return shows(32, 24); }));
+    place(32, 24, 40, 30);
+    ASSERT_EQ(proxy->size(), QSizeF(20, 15));
+    // A click selects the object: the wheel works on a selected object only.
+    sendMouseWith(object, QEvent::MouseButtonPress, {10, 7}, {300, 300}, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    ASSERT_TRUE(qobject_cast<CoreUi::UiWidget*>(object)->isSelected());
+
+    auto* transactions = MTransactionManager::Singleton().get();
+    const auto offsetNow = [&] { return offset->getAbsoluteValue(context); };
+    // Shift-drag by (30, -10) widget units: (60, -20) canvas pixels, written at the Shift release.
+    sendMouseWith(object, QEvent::MouseButtonPress, {5, 12}, {300, 300}, Qt::LeftButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseMove, {20, 7}, {315, 295}, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseMove, {35, 2}, {330, 290}, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(offsetNow().x, 0) << "nothing is written while the pan goes on";
+    sendMouseWith(object, QEvent::MouseButtonRelease, {35, 2}, {330, 290}, Qt::LeftButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(offsetNow().x, 60);
+    EXPECT_DOUBLE_EQ(offsetNow().y, -20);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(offsetNow().x, 0);
+    EXPECT_DOUBLE_EQ(offsetNow().y, 0);
+
+    // Shift with three wheel notches up and one down, then the Shift release: 1.2, in one undo step.
+    const auto wheel = [&](int notch) {
+        QWheelEvent event(QPointF(10, 7), QPointF(300, 300), QPoint(), QPoint(0, 120 * notch), Qt::NoButton,
+                          Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(object, &event);
+    };
+    for (int notch : {1, 1, 1, -1})
+        wheel(notch);
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0) << "nothing is written while Shift is held";
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(object, &shiftUp);
+    EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
+}
+
+TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDownRestackIt)
+{
+    // A second layer put straight into the sequence, not through the document: its widget comes onto the
+    // canvas, above the first.
+    auto second = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageObject"));
+    ASSERT_TRUE(second);
+    auto* transactions = MTransactionManager::Singleton().get();
+    ASSERT_TRUE(transactions->beginTransaction(model, 4714));
+    ASSERT_TRUE(sequence->addOperation(second));
+    ASSERT_TRUE(transactions->endTransaction(model, 4714));
+    QWidget* above = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
+    EXPECT_GT(surface->findProxy(above)->zValue(), proxy->zValue());
+    // Undone, the layer and its widget go. Added as the add commands add it, naming its sequence, it can
+    // be restacked.
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_TRUE(waitFor([&] { return objectOf(second) == nullptr; }, 5000));
+    ASSERT_TRUE(transactions->beginTransaction(model, 4715));
+    ASSERT_TRUE(document->addOperation(second));
+    ASSERT_TRUE(transactions->endTransaction(model, 4715));
+    ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
+
+    const auto indexOf = [&](const NProcess::MOperation::Shared& operation) {
+        uint64_t index = 0;
+        return sequence->getOperations()->findIndex(operation, index) ? int(index) : -1;
+    };
+    const int first = indexOf(layer);
+    ASSERT_EQ(indexOf(second), first + 1);
+    const auto key = [&](QWidget* widget, Qt::Key which) {
+        QKeyEvent event(QEvent::KeyPress, which, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        return event.isAccepted();
+    };
+    // Page Up on the last operation and Page Down on the first change nothing.
+    const bool couldUndo = transactions->canRollbackTransaction(model);
+    (void)key(above, Qt::Key_PageUp);
+    if (first == 0)
+        (void)key(object, Qt::Key_PageDown);
+    EXPECT_EQ(indexOf(second), first + 1);
+    EXPECT_EQ(indexOf(layer), first);
+    EXPECT_EQ(transactions->canRollbackTransaction(model), couldUndo);
+    // Page Up stacks the first layer above the second, one undo step; Page Down takes it back below.
+    EXPECT_TRUE(key(object, Qt::Key_PageUp));
+    EXPECT_EQ(indexOf(layer), first + 1);
+    EXPECT_EQ(indexOf(second), first);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_EQ(indexOf(layer), first);
+    QWidget* moved = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (moved = objectOf(second)) != nullptr; }, 5000));
+    EXPECT_TRUE(key(moved, Qt::Key_PageDown));
+    EXPECT_EQ(indexOf(second), first);
+}
+
+TEST_F(ImageObjectGestures, AnOperationTileDroppedOnTheCanvasAddsItsOperationAndNothingElseDoes)
+{
+    // A tile of the library of the layers as the tool box shows it. The stand-in layers name no kind of
+    // document, so the library does not list them by itself: the descriptor is made for it.
+    auto library = NProcess::MOperationLibrary::Create("MImageObject");
+    auto descriptor = NProcess::MOperationDescriptor::Create(MObjectFactory::findClass("OImageObject"));
+    ASSERT_TRUE(descriptor);
+    descriptor->setOperationLibrary(library);
+    descriptor->setModel(model);
+    std::unique_ptr<QWidget> tile(CoreUi::WObjectFactory::Singleton()->instantiateWidget(
+        ProcessUi::WOperationDescriptorItem::Class(), nullptr, descriptor));
+    auto* tileWidget = qobject_cast<CoreUi::UiWidget*>(tile.get());
+    ASSERT_TRUE(tileWidget);
+    tileWidget->setSelectionManager(selection);
+    (void)tileWidget->getActions();
+    const auto payloadNaming = [](const std::string& typeName) {
+        auto data = std::make_unique<QMimeData>();
+        CoreUi::DragPayload::put(data.get(), CoreUi::DragPayload::encode(QString::fromStdString(typeName),
+                                                                         CoreUi::DragPayload::OpaqueToken));
+        return data;
+    };
+    const uint64_t before = sequence->getOperationCount();
+
+    // A drag of the tile over the layer: a layer is no place for a layer, so the document is the target;
+    // the drop adds the operation to it, one undo step.
+    ASSERT_TRUE(NImage::CanvasDropTarget::search(tile.get(), layer, document));
+    // A payload that names no operation or preset changes nothing, even from this tile.
+    for (const std::string& name : {std::string("MDocument"), std::string("NoSuchType")})
+        EXPECT_FALSE(NImage::CanvasDropTarget::drop(viewer, tile.get(), payloadNaming(name).get())) << name;
+    EXPECT_EQ(sequence->getOperationCount(), before);
+    EXPECT_TRUE(NImage::CanvasDropTarget::drop(viewer, tile.get(),
+                                               payloadNaming(descriptor->getType()->getNameValue()).get()));
+    ASSERT_EQ(sequence->getOperationCount(), before + 1);
+    const auto added = sequence->getOperation(before);
+    EXPECT_EQ(added->getType(), MObjectFactory::findClass("OImageObject"));
+    // The new layer comes onto the canvas.
+    EXPECT_TRUE(waitFor([&] { return objectOf(added) != nullptr; }, 5000));
+    ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model));
+    EXPECT_EQ(sequence->getOperationCount(), before);
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+// How the tests of the whole program drive it as a user does: modal windows answered from inside their
+// event loops, menu entries clicked through their menus, file dialogs filled in, and pictures of windows as
+// the screen shows them.
+
+#include "Tarne/MTarneModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QWidget;
+
+namespace NTarne {
+class UiTarneModelWindow;
+}
+
+namespace TarneTest {
+
+// Answers modal windows from inside their event loops: the next expected one goes to the step queued for
+// it; a message box nobody expected is noted and dismissed, so that a run never hangs on one.
+class ModalAnswers : public QObject
+{
+public:
+    ModalAnswers();
+    // The step answers the window it is given and says so; false leaves the window to the next turn.
+    void expect(std::function<bool(QWidget*)> step) { m_steps.push_back(std::move(step)); }
+    bool allAnswered() const { return m_steps.empty(); }
+    const QStringList& unexpected() const { return m_unexpected; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    std::vector<std::function<bool(QWidget*)>> m_steps;
+    QStringList m_unexpected;
+};
+
+// The folder of the run's pictures, made when needed.
+QString shotFolder();
+// A picture of the window as the screen shows it where there is a screen, else as the widget paints; the
+// file's path, empty when it could not be written.
+QString saveShot(QWidget* window, const QString& name);
+
+NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
+// The names of the documents of the project's first composition, assembly by assembly.
+std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);
+QStringList menuTitles(QMainWindow* window);
+
+bool isCommandOf(QAction* action, const char* className);
+std::function<bool(QAction*)> byCommand(const char* className);
+// Opens the menu as a user would and clicks the entry; an entry in a submenu is reached through it.
+bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::function<bool(QAction*)>& wanted);
+
+// Answers a file dialog as a user does: the folder first, then the name typed in the name field.
+std::function<bool(QWidget*)> chooseFile(const std::string& path);
+
+// The text without the project's own identity, the first identity line of the text.
+std::string withoutProjectIdentity(std::string text);
+
+} // namespace TarneTest
