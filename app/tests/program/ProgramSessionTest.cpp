@@ -4,6 +4,7 @@
 // one, else offscreen. Screenshots of the main window and the about box go to the build folder.
 
 #include "ProgramFixture.h"
+#include "ProgramSteps.h"
 #include "QobText.h"
 
 #include "Command/CCloseModel.h"
@@ -51,107 +52,20 @@
 
 namespace {
 
+using TarneTest::byCommand;
+using TarneTest::chooseFile;
+using TarneTest::clickMenuEntry;
+using TarneTest::documentNames;
+using TarneTest::isCommandOf;
+using TarneTest::ModalAnswers;
+using TarneTest::projectOf;
 using TarneTest::qobText;
+using TarneTest::saveShot;
+using TarneTest::withoutProjectIdentity;
 
 using NTarne::MTarneModel;
 using NTarne::UiTarneApplication;
 using NTarne::UiTarneModelWindow;
-
-// Answers modal windows from inside their event loops: the next expected one goes to the step queued for
-// it; a message box nobody expected is noted and dismissed, so that a run never hangs on one.
-class ModalAnswers : public QObject
-{
-public:
-    ModalAnswers()
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, &ModalAnswers::poll);
-        m_timer.start();
-    }
-    void expect(std::function<bool(QWidget*)> step) { m_steps.push_back(std::move(step)); }
-    bool allAnswered() const { return m_steps.empty(); }
-    const QStringList& unexpected() const { return m_unexpected; }
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == m_last)
-            return;
-        m_last = modal;
-        // The window may be gone by the next turn: a box its owner closes itself is forgotten then too.
-        QTimer::singleShot(0, this, [this, watched = QPointer<QWidget>(modal)] {
-            QWidget* modal = watched.data();
-            if (!modal) {
-                m_last = nullptr;
-                return;
-            }
-            // The step may wait in an event loop of its own: it is taken off the queue while it runs, and
-            // the window stays the one seen, so that it is not answered twice.
-            if (!m_steps.empty()) {
-                auto step = std::move(m_steps.front());
-                m_steps.erase(m_steps.begin());
-                const bool answered = step(modal);
-                if (watched == m_last)
-                    m_last = nullptr;
-                if (answered)
-                    return;
-                m_steps.insert(m_steps.begin(), std::move(step));
-            } else {
-                m_last = nullptr;
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                m_unexpected.append(box->text());
-                if (QAbstractButton* button =
-                        box->escapeButton() ? box->escapeButton() : box->defaultButton())
-                    button->click();
-                else
-                    box->reject();
-            }
-        });
-    }
-
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-    std::vector<std::function<bool(QWidget*)>> m_steps;
-    QStringList m_unexpected;
-};
-
-QString shotFolder()
-{
-    QDir().mkpath(QStringLiteral(ZAVREK_SHOT_DIR));
-    return QStringLiteral(ZAVREK_SHOT_DIR);
-}
-
-// A picture of the window as the screen shows it where there is a screen, else as the widget paints.
-QString saveShot(QWidget* window, const QString& name)
-{
-    QPixmap picture;
-    if (QGuiApplication::platformName() != QLatin1String("offscreen") && window->screen())
-        picture = window->screen()->grabWindow(window->winId());
-    if (picture.isNull())
-        picture = window->grab();
-    const QString file = shotFolder() + "/" + name;
-    return picture.save(file) ? file : QString();
-}
-
-NTarne::MTarneModel::Shared projectOf(UiTarneModelWindow* window)
-{
-    return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
-}
-
-std::vector<std::string> documentNames(const MTarneModel::Shared& project)
-{
-    std::vector<std::string> names;
-    auto compositions = project ? project->getModelCompositions() : nullptr;
-    auto composition = compositions ? compositions->getItem(0) : nullptr;
-    for (const auto& assembly :
-         composition ? composition->getAssemblyValues() : std::vector<NModel::MDocumentAssembly::Shared>())
-        for (uint64_t i = 0; assembly && i < assembly->getDocumentCount(); ++i)
-            if (auto document = assembly->getDocument(i))
-                names.push_back(document->getNameValue());
-    return names;
-}
 
 QStringList menuTitles(QMainWindow* window)
 {
@@ -159,93 +73,6 @@ QStringList menuTitles(QMainWindow* window)
     for (QAction* action : window->menuBar()->actions())
         titles.append(action->text());
     return titles;
-}
-
-bool isCommandOf(QAction* action, const char* className)
-{
-    auto* uiAction = qobject_cast<CoreUi::UiAction*>(action);
-    auto command = uiAction ? uiAction->getCommand() : nullptr;
-    auto type = NReflection::MObjectFactory::findClass(className);
-    return command && type && command->getType()->is(type);
-}
-
-// Opens the menu as a user would and clicks the entry; an entry in a submenu is reached through it.
-bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::function<bool(QAction*)>& wanted)
-{
-    auto* menu = window->findChild<QMenu*>(QString::fromLatin1(menuName));
-    if (!menu)
-        return false;
-    menu->popup(window->mapToGlobal(QPoint(20, 20)));
-    if (!QTest::qWaitForWindowExposed(menu))
-        return false;
-    QMenu* target = menu;
-    QAction* entry = nullptr;
-    for (QAction* action : menu->actions())
-        if (wanted(action))
-            entry = action;
-    if (!entry) {
-        for (QAction* action : menu->actions()) {
-            QMenu* sub = action->menu();
-            if (!sub)
-                continue;
-            for (QAction* inner : sub->actions())
-                if (wanted(inner)) {
-                    // Opened from the keyboard: a click on a submenu's entry only arms its hover delay.
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Right);
-                    if (!QTest::qWaitForWindowExposed(sub))
-                        return false;
-                    target = sub;
-                    entry = inner;
-                    break;
-                }
-            if (entry)
-                break;
-        }
-    }
-    if (!entry) {
-        menu->hide();
-        return false;
-    }
-    // An entry follows its command's state within the beat of the actions (a second), as a user sees it.
-    if (!QTest::qWaitFor([entry] { return entry->isEnabled(); }, 3000)) {
-        menu->hide();
-        return false;
-    }
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->actionGeometry(entry).center());
-    return true;
-}
-
-auto byCommand(const char* className)
-{
-    return [className](QAction* action) { return isCommandOf(action, className); };
-}
-
-// The text without the project's own identity, the first identity line of the text.
-std::string withoutProjectIdentity(std::string text)
-{
-    const auto start = text.find("\tUUID::=");
-    if (start != std::string::npos)
-        text.erase(start, text.find('\n', start) - start);
-    return text;
-}
-
-// Answers a file dialog as a user does: the folder first, then the name typed in the name field.
-std::function<bool(QWidget*)> chooseFile(const std::string& path)
-{
-    return [path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog)
-            return false;
-        const QFileInfo target(QString::fromStdString(path));
-        dialog->setDirectory(target.absolutePath());
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name)
-            return false;
-        name->setText(target.fileName());
-        static_cast<QDialog*>(dialog)->accept();
-        return true;
-    };
 }
 
 class Thrower : public QObject
@@ -382,14 +209,9 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
                                    [](QAction* action) { return action->text().startsWith("&About "); }));
         EXPECT_TRUE(answers->allAnswered());
 
-        ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuFile",
-                                   [](QAction* action) { return action->text() == "&Quit"; }));
+        ASSERT_TRUE(TarneTest::quitThroughMenu(application->windows().first()->mainWindow()));
     };
-    hooks.eventLoopStarted = [&](QWidget* mainWidget) {
-        scenario(mainWidget);
-        // A step that failed leaves the rest undone: the run still ends instead of waiting for a user.
-        QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
-    };
+    TarneTest::runInEventLoop(hooks, scenario);
 
     const std::string program = "tarne";
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(picture.c_str()),

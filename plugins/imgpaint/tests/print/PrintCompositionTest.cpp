@@ -2,6 +2,7 @@
 // export writes (read back with the poppler tools) and the print command with its print dialog, answered
 // by a timer.
 
+#include "CommandOutput.h"
 #include "ImageTestProject.h"
 #include "PaintStandIns.h"
 
@@ -102,14 +103,7 @@ QImage quadrants(int width, int height, const Colours& colours)
 
 std::string run(const std::string& command)
 {
-    std::string output;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        ::pclose(pipe);
-    }
-    return output;
+    return ZavrekTest::commandOutput(command);
 }
 
 bool havePopplerTools()

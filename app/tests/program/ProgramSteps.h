@@ -1,0 +1,73 @@
+#pragma once
+
+// The steps a user takes in the running program, shared by the program's scenarios: modal windows
+// answered from inside their event loops, menu entries clicked as a user clicks them, file dialogs
+// answered with a path, and pictures of the screen.
+
+#include "Tarne/MTarneModel.h"
+#include "Tarne/TarneStartup.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QWidget;
+
+namespace NTarne {
+class UiTarneModelWindow;
+}
+
+namespace TarneTest {
+
+// Answers modal windows from inside their event loops: the next expected one goes to the step queued for
+// it; a message box nobody expected is noted and dismissed, so that a run never hangs on one.
+class ModalAnswers : public QObject
+{
+public:
+    ModalAnswers();
+    void expect(std::function<bool(QWidget*)> step) { m_steps.push_back(std::move(step)); }
+    bool allAnswered() const { return m_steps.empty(); }
+    const QStringList& unexpected() const { return m_unexpected; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    std::vector<std::function<bool(QWidget*)>> m_steps;
+    QStringList m_unexpected;
+};
+
+QString shotFolder();
+// A picture of the window as the screen shows it where there is a screen, else as the widget paints; the
+// file's path, empty when it could not be written.
+QString saveShot(QWidget* window, const QString& name);
+
+NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
+// The names of the documents of the project's first composition, in order.
+std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);
+
+bool isCommandOf(QAction* action, const char* className);
+std::function<bool(QAction*)> byCommand(const char* className);
+// Opens the menu as a user would and clicks the entry; an entry in a submenu is reached through it.
+bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::function<bool(QAction*)>& wanted);
+
+// "Quit" of the File menu.
+bool quitThroughMenu(QMainWindow* window);
+// Runs the scenario once the program's event loop runs; a step that failed leaves the rest undone, and
+// the run still ends soon after instead of waiting for a user.
+void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario);
+
+// The text without the project's own identity, the first identity line of the text.
+std::string withoutProjectIdentity(std::string text);
+// Answers a file dialog as a user does: the folder first, then the name typed in the name field.
+std::function<bool(QWidget*)> chooseFile(const std::string& path);
+
+} // namespace TarneTest
