@@ -193,4 +193,17 @@ std::string withoutProjectIdentity(std::string text)
     return text;
 }
 
+bool quitThroughMenu(QMainWindow* window)
+{
+    return clickMenuEntry(window, "menuFile", [](QAction* action) { return action->text() == "&Quit"; });
+}
+
+void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario)
+{
+    hooks.eventLoopStarted = [scenario](QWidget* mainWidget) {
+        scenario(mainWidget);
+        QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    };
+}
+
 } // namespace TarneTest

@@ -5,6 +5,7 @@
 // the screen shows them.
 
 #include "Tarne/MTarneModel.h"
+#include "Tarne/TarneStartup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,5 +67,11 @@ std::function<bool(QWidget*)> chooseFile(const std::string& path);
 
 // The text without the project's own identity, the first identity line of the text.
 std::string withoutProjectIdentity(std::string text);
+
+// "Quit" of the File menu.
+bool quitThroughMenu(QMainWindow* window);
+// Runs the scenario once the program's event loop runs; a step that failed leaves the rest undone, and
+// the run still ends soon after instead of waiting for a user.
+void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario);
 
 } // namespace TarneTest

@@ -543,6 +543,9 @@ MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
     auto type = getType();
     auto copy = type ? type->createObject() : nullptr;
     if (copy) {
+        // A value its owner keeps out of files stays out in the copy: the owner's fresh twin, made by its
+        // initialize, marks it so, and a file holding the copy's value would be refused by that twin.
+        copy->setIsSerializable(isSerializable());
         copies[this] = copy;
         if (auto source = weak_from_this().lock())
             copies.sources.push_back(std::move(source));

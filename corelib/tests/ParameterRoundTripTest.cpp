@@ -191,6 +191,30 @@ TEST(ParameterRoundTrip, ADeepCopyHoldsEveryValueApartFromItsSource)
     }
 }
 
+// A value an object keeps out of files (an editor's switch) stays out in a copy: the fresh object a
+// reader fills marks it so too, and would refuse a file that held it.
+TEST(ParameterRoundTrip, ACopyKeepsOutOfFilesWhatItsSourceKeepsOut)
+{
+    auto operation = EveryParameterOperation::Create();
+    const auto hidden = operation->getCentre()->getUseRatio();
+    ASSERT_TRUE(hidden);
+    hidden->setIsSerializable(false);
+    auto copy = std::dynamic_pointer_cast<EveryParameterOperation>(operation->duplicate(true));
+    ASSERT_TRUE(copy && copy->getCentre()->getUseRatio());
+    EXPECT_FALSE(copy->getCentre()->getUseRatio()->isSerializable());
+    EXPECT_TRUE(copy->getCentre()->isSerializable()) << "what is kept stays kept";
+    const auto ratioSwitches = [](const MObject::Shared& root) {
+        std::ostringstream out;
+        EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", root, nullptr, ""));
+        const std::string text = out.str();
+        int count = 0;
+        for (auto at = text.find("UseRatio::"); at != std::string::npos; at = text.find("UseRatio::", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(ratioSwitches(copy), ratioSwitches(operation));
+}
+
 TEST(ParameterRoundTrip, AValueOfTheWrongClassInAFileCountsAsAbsent)
 {
     ZavrekTest::ScratchFolder folder;

@@ -216,9 +216,23 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         ASSERT_TRUE(object);
         QGraphicsProxyWidget* proxy = surface->findProxy(object);
         ASSERT_TRUE(proxy);
-        // The layer covers half the canvas, centred: scene units are canvas pixels at this size.
+        // The imported picture fills its canvas: scene units are canvas pixels at this size.
         ASSERT_EQ(surface->getResolution(), 100);
-        EXPECT_EQ(proxy->pos(), QPointF(24, 16));
+        EXPECT_EQ(proxy->pos(), QPointF(0, 0));
+        EXPECT_EQ(proxy->size(), QSizeF(96, 64));
+        // Halved, as typed into its Size field, so that the gestures below move and turn it within the
+        // canvas.
+        {
+            const auto size = NProcess::MSizeParameter::Cast(layer->getParameter("Size"));
+            ASSERT_TRUE(size);
+            const auto model = projectOf(projectWindow);
+            auto* transactions = NReflection::MTransactionManager::Singleton().get();
+            ASSERT_TRUE(transactions->beginTransaction(model, 4713));
+            size->setAbsoluteValue({48, 32}, context);
+            ASSERT_TRUE(transactions->endTransaction(model, 4713));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return proxy->pos() == QPointF(24, 16); }, 5000))
+            << proxy->pos().x() << "," << proxy->pos().y();
         EXPECT_EQ(proxy->size(), QSizeF(48, 32));
 
         // An effect from the operation library: the Negative tile of the Photo Effects page, added with a

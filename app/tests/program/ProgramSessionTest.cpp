@@ -193,14 +193,9 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
                                    [](QAction* action) { return action->text().startsWith("&About "); }));
         EXPECT_TRUE(answers->allAnswered());
 
-        ASSERT_TRUE(clickMenuEntry(application->windows().first()->mainWindow(), "menuFile",
-                                   [](QAction* action) { return action->text() == "&Quit"; }));
+        ASSERT_TRUE(TarneTest::quitThroughMenu(application->windows().first()->mainWindow()));
     };
-    hooks.eventLoopStarted = [&](QWidget* mainWidget) {
-        scenario(mainWidget);
-        // A step that failed leaves the rest undone: the run still ends instead of waiting for a user.
-        QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
-    };
+    TarneTest::runInEventLoop(hooks, scenario);
 
     const std::string program = "tarne";
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(picture.c_str()),

@@ -200,8 +200,12 @@ void MImageDocument::addMediaLayer(const MMedia::Shared& media, double width, do
     bound(layer->getField("Position"), width, height, true);
     const auto size = layer->getField("Size");
     bound(size, width, height, false);
-    if (auto sized = NProcess::MSizeParameter::Cast(size))
+    // The picture fills its canvas: the value goes with the default, or the layer would keep the half
+    // canvas a new object starts with and show the picture at half size in the middle.
+    if (auto sized = NProcess::MSizeParameter::Cast(size)) {
         sized->setPercentileDefaultValue(NCore::Point2D{100, 100});
+        sized->setPercentileValue(NCore::Point2D{100, 100}, nullptr);
+    }
     bound(layer->getField("SourceOffset"), width, height, true);
     bound(layer->getField("SourceSize"), width, height, false);
     layer->setNameValue(NCore::File::getFileStem(media->getNameValue()));

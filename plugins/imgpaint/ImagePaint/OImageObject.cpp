@@ -41,6 +41,17 @@ void defineImageObjectFields(const std::shared_ptr<MType>& type)
     type->getBitField()->setBit(TYPE_ISABSTRACT, true);
 }
 
+// A size kept in percent converts pixels by the canvas its ranges were last given: before any canvas a
+// box in pixels would come out as 0 by 0, a layer that shows nothing.
+bool takesPixelBox(const NProcess::MPointParameter& size)
+{
+    if (!size.getUsePercentileValue())
+        return true;
+    const auto pixels = size.getAbsoluteMax();
+    const auto percent = size.getPercentileMax();
+    return pixels.x > 0.0 && pixels.y > 0.0 && percent.x > 0.0 && percent.y > 0.0;
+}
+
 // Whole degrees of the source angle: truncated, lifted once above 0 and lowered once below 360.
 double sourceDegrees(double value)
 {
@@ -210,9 +221,12 @@ void OImageObject::adoptMedia(const NMedia::MMediaFile::Shared& media,
         return;
     const auto info = NMedia::MImageInfo::Cast(media->getField("ImageInfo"));
     const auto size = getSize();
-    if (info && size && size->hasDefaultValue(context)) {
+    const QSizeF canvas = getCanvasSize(context);
+    if (canvas.width() > 0.0 && canvas.height() > 0.0)
+        updateBoundaries(canvas);
+    if (info && size && size->hasDefaultValue(context) && takesPixelBox(*size)) {
         const QSizeF box = boxForPicture(static_cast<double>(info->getWidthValue()),
-                                         static_cast<double>(info->getHeightValue()), getCanvasSize(context));
+                                         static_cast<double>(info->getHeightValue()), canvas);
         if (!box.isEmpty()) {
             const NCore::Point2D value{box.width(), box.height()};
             size->setAbsoluteDefaultValue(value);

@@ -2,6 +2,7 @@
 // export writes (read back with the poppler tools) and the print command with its print dialog, answered
 // by a timer.
 
+#include "CommandOutput.h"
 #include "ImageTestProject.h"
 #include "PaintStandIns.h"
 
@@ -102,14 +103,7 @@ QImage quadrants(int width, int height, const Colours& colours)
 
 std::string run(const std::string& command)
 {
-    std::string output;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        ::pclose(pipe);
-    }
-    return output;
+    return ZavrekTest::commandOutput(command);
 }
 
 bool havePopplerTools()
@@ -331,6 +325,41 @@ protected:
     static inline int runs = 0;
 };
 
+// An imported picture is its frame: the layer the import makes fills the canvas, whatever the picture's
+// shape, so that the frame shows it pixel for pixel (not at the half size a new object starts with).
+TEST_F(PrintComposition, AnImportedPictureIsComposedPixelForPixel)
+{
+    const QSize sizes[] = {{64, 48}, {48, 64}, {7, 5}};
+    std::vector<std::string> paths;
+    std::vector<QImage> pictures;
+    for (const QSize& size : sizes) {
+        // No two neighbours alike: a shift or a scaling by a pixel shows.
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 37 % 256, y * 53 % 256, (x * 11 + y * 29) % 256));
+        pictures.push_back(picture);
+        paths.push_back(folder + "/in/P" + std::to_string(paths.size()) + ".png");
+        ASSERT_TRUE(picture.save(QString::fromStdString(paths.back())));
+    }
+    const auto import = command<NImage::CNewImageDocumentFromFile>();
+    import->getFiles()->getVector() = paths;
+    const auto runTask = task(import);
+    ASSERT_TRUE(execute(import, runTask)) << errorsOf(runTask);
+    ASSERT_EQ(project.composition->computeCompositionFrameCount(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const QImage composed = composedFrame(i).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(composed.size(), pictures[i].size()) << i;
+        int differing = 0;
+        for (int y = 0; y < composed.height(); ++y)
+            for (int x = 0; x < composed.width(); ++x)
+                if (composed.pixel(x, y) != pictures[i].pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "picture " << i << " of " << pictures[i].width() << " x "
+                                << pictures[i].height();
+    }
+}
+
 TEST_F(PrintComposition, ThePageRangeFollowsTheCompositionAndTheChoiceOfPages)
 {
     importFrames({{8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}});
@@ -505,11 +534,12 @@ TEST_F(PrintComposition, APdfOfThreeFramesHasThreePagesShowingTheFrames)
         EXPECT_NEAR(size.first, 595.28, 0.5);
         EXPECT_NEAR(size.second, 841.89, 0.5);
     }
-    EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), composedFrame(0)));
+    // Each page shows its picture as it was imported, filling the page.
+    EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), frames[0]));
     EXPECT_TRUE(looksLike(pdfPage(file, 2, 70, 99), composedFrame(1)));
     EXPECT_FALSE(looksLike(pdfPage(file, 2, 70, 99), composedFrame(0))) << "each page its own frame";
     // Turned a quarter anticlockwise: the frame's top edge runs up the page's left side.
-    EXPECT_TRUE(looksLike(pdfPage(file, 3, 70, 99), composedFrame(2).transformed(QTransform().rotate(270))));
+    EXPECT_TRUE(looksLike(pdfPage(file, 3, 70, 99), frames[2].transformed(QTransform().rotate(270))));
 }
 
 TEST_F(PrintComposition, AFittedFrameIsCentredOnThePageAndTurnedOnlyWhenAskedTo)

@@ -169,6 +169,23 @@ TEST(ImageObject, ChoosingAFileLinksItNamesTheObjectAndSizesABoxAtItsDefault)
     EXPECT_TRUE(object->getSourceRotate()->getIsEnabledValue());
 }
 
+TEST(ImageObject, ABoxKeptInPercentStaysWhileNoCanvasSaysWhatAPercentIs)
+{
+    // Pixels of the picture have no percentage before the layer ever saw a canvas: the size stays as it
+    // was, never 0 by 0 (a layer that shows nothing).
+    const std::string path = writePicture("early.png");
+    registerMedia();
+    const auto object = OImageFileObject::Create();
+    ASSERT_TRUE(object->getSize()->getUsePercentileValue());
+    const auto before = object->getSize()->getPercentileValue();
+    const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+    object->getImageFile()->setValue(path, context);
+    EXPECT_TRUE(object->parameterChanged(object->getImageFile(), context));
+    EXPECT_EQ(object->getNameValue(), "early");
+    EXPECT_EQ(object->getSize()->getPercentileValue(context), before);
+    EXPECT_EQ(object->getSize()->getPercentileDefaultValue(), before);
+}
+
 TEST(ImageObject, ABoxForAPictureKeepsToTheCanvas)
 {
     struct Case
