@@ -228,9 +228,9 @@ bool chooseSolidBrush(const NReflection::MObject::Shared& owner, const char* cho
     const auto colourParameter = parameterOf<NProcess::MColorParameter>(brush, "Color");
     if (!colourParameter)
         return false;
-    colourParameter->setValue(NCore::RGBColor{static_cast<uint8_t>(colour.red()),
-                                              static_cast<uint8_t>(colour.green()),
-                                              static_cast<uint8_t>(colour.blue()), 255});
+    colourParameter->setValue(NCore::RGBColor{static_cast<double>(colour.red()),
+                                              static_cast<double>(colour.green()),
+                                              static_cast<double>(colour.blue()), 255});
     return true;
 }
 
