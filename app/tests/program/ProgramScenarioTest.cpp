@@ -96,6 +96,17 @@ template <typename T> T* controlBeside(QWidget* dialog, const QString& label)
     return nullptr;
 }
 
+// Clicks the tab with the text as a user would; its index, -1 when there is none.
+int clickTab(QTabWidget* tabs, const QString& text)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == text) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            return i;
+        }
+    return -1;
+}
+
 std::vector<std::string> operationTypes(const NModel::MDocument::Shared& document)
 {
     std::vector<std::string> types;
@@ -229,10 +240,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         if (auto* panel = qobject_cast<CoreUi::UiTabWidget*>(window->propertiesDock()->widget()))
             properties = panel->tabWidget();
         ASSERT_TRUE(properties);
-        int objectTab = -1;
-        for (int i = 0; i < properties->count(); ++i)
-            if (properties->tabText(i) == "Object")
-                objectTab = i;
+        const int objectTab = clickTab(properties, "Object");
         ASSERT_GE(objectTab, 0);
         auto* objectPages = qobject_cast<QStackedWidget*>(properties->widget(objectTab));
         ASSERT_TRUE(objectPages);
@@ -246,8 +254,6 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         ASSERT_TRUE(QTest::qWaitFor([&] { return layerEditor() != nullptr; }, 3000));
         const QPointer<QWidget> editor = layerEditor();
         const int pages = objectPages->count();
-        QTest::mouseClick(properties->tabBar(), Qt::LeftButton, {},
-                          properties->tabBar()->tabRect(objectTab).center());
         ASSERT_TRUE(editor->isVisible());
         for (const char* name : {"Position", "Size", "Rotate"})
             EXPECT_TRUE(controlBeside<QDoubleSpinBox>(editor, name)) << name;
@@ -266,13 +272,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
             if (tabs->isVisible())
                 libraries = tabs;
         ASSERT_TRUE(libraries);
-        int effectsTab = -1;
-        for (int i = 0; i < libraries->count(); ++i)
-            if (libraries->tabText(i) == "Effects")
-                effectsTab = i;
-        ASSERT_GE(effectsTab, 0);
-        QTest::mouseClick(libraries->tabBar(), Qt::LeftButton, {},
-                          libraries->tabBar()->tabRect(effectsTab).center());
+        ASSERT_GE(clickTab(libraries, "Effects"), 0);
         auto* toolBox = visibleChild<QToolBox>(libraries, nullptr);
         ASSERT_TRUE(toolBox);
         int page = -1;
