@@ -76,6 +76,36 @@ MOperation::Shared MOperation::getParentOperation() const
     return parent->getSubOperations() == sequence ? parent : nullptr;
 }
 
+namespace {
+
+// The sequence whose own operation list is the list and holds the operation.
+std::shared_ptr<MOperationSequence> sequenceOfList(const NReflection::MObject::Shared& list,
+                                                   const MOperation::Shared& operation)
+{
+    const auto holder = list ? list->getOwner() : nullptr;
+    const auto type = holder ? holder->getType() : nullptr;
+    auto sequence = type && type->is(MOperationSequence::Class())
+                        ? std::dynamic_pointer_cast<MOperationSequence>(holder)
+                        : nullptr;
+    return sequence && sequence->getOperations() == list && sequence->hasOperation(operation) ? sequence
+                                                                                              : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<MOperationSequence> MOperation::findListingSequence()
+{
+    const auto self = This();
+    if (auto sequence = getOperationSequence(); sequence && sequence->hasOperation(self))
+        return sequence;
+    if (auto sequence = sequenceOfList(getOwner(), self))
+        return sequence;
+    for (const auto& holder : getHolders())
+        if (auto sequence = sequenceOfList(holder, self))
+            return sequence;
+    return nullptr;
+}
+
 bool MOperation::hasSubOperations() const
 {
     auto sequence = getSubOperations();

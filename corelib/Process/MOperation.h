@@ -43,6 +43,11 @@ public:
     std::shared_ptr<NModel::MModel> getModel() const;
     // The operation whose sub-operations hold this one, found through the owner links.
     Shared getParentOperation() const;
+    // The sequence whose operation list holds this operation: its own link when that sequence lists it,
+    // else the sequence of a list that owns or holds it; empty when no sequence lists it. An operation put
+    // straight into a list names no sequence, and a compose step names the sequence it runs, not the one
+    // it stands in.
+    std::shared_ptr<MOperationSequence> findListingSequence();
     bool hasSubOperations() const;
     // The task's context when it is an operation context; nothing is made or searched for.
     static std::shared_ptr<MOperationContext> getOperationContext(const TaskShared& task);

@@ -108,6 +108,42 @@ TEST(Operation, AddsSubOperationsOnlyWhereTheyAreAccepted)
     EXPECT_FALSE(stack.operations[0]->getParentOperation());
 }
 
+TEST(Operation, FindsTheSequenceThatListsIt)
+{
+    // Put straight into the list it names no sequence, yet the list's sequence is found.
+    Stack stack(2);
+    const auto& direct = stack.operations[1];
+    ASSERT_FALSE(direct->getOperationSequence());
+    EXPECT_EQ(direct->findListingSequence(), stack.sequence);
+
+    // Its own link, when that sequence lists it.
+    auto parent = ProbeOperation::Create();
+    parent->setSubOperations(MOperationSequence::Create());
+    auto child = ProbeOperation::Create();
+    ASSERT_TRUE(parent->addSubOperation(child));
+    EXPECT_EQ(child->findListingSequence(), parent->getSubOperations());
+
+    // A link to a sequence that does not list it (as a compose step names the sequence it runs) gives
+    // way to the sequence it stands in.
+    Stack runs(1);
+    direct->setOperationSequence(runs.sequence);
+    EXPECT_EQ(direct->findListingSequence(), stack.sequence);
+
+    // Owned elsewhere before it was listed: the sequence only holds it.
+    auto keeper = MOperationVector::Create();
+    auto kept = ProbeOperation::Create();
+    ASSERT_TRUE(keeper->addItem(kept));
+    ASSERT_EQ(kept->getOwner(), keeper);
+    ASSERT_TRUE(stack.sequence->addOperation(kept));
+    ASSERT_EQ(kept->getOwner(), keeper);
+    EXPECT_EQ(kept->findListingSequence(), stack.sequence);
+
+    // Taken out of the list, or never in one, nothing lists it, whatever it names.
+    ASSERT_TRUE(stack.sequence->removeOperation(direct));
+    EXPECT_FALSE(direct->findListingSequence());
+    EXPECT_FALSE(ProbeOperation::Create()->findListingSequence());
+}
+
 TEST(OperationSequence, RunsEnabledOperationsInOrderAndStopsAtTheFirstFailure)
 {
     Stack stack(3);

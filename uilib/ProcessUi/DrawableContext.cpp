@@ -8,6 +8,7 @@
 #include "Model/MModelItem.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
 
 namespace ProcessUi {
 
@@ -17,9 +18,13 @@ std::shared_ptr<NProcess::MOperationContext>
 DrawableContext::build(const std::shared_ptr<NProcess::MOperation>& operation,
                        const std::shared_ptr<CoreUi::WSelectionManager>& manager)
 {
-    if (!operation || !operation->getOperationSequence())
+    if (!operation)
         return nullptr;
-    auto item = operation->getModelItem();
+    // An operation put straight into a sequence's list names no sequence: the item is the listing one's.
+    auto sequence = operation->getOperationSequence();
+    if (!sequence)
+        sequence = operation->findListingSequence();
+    auto item = sequence ? std::dynamic_pointer_cast<MModelItem>(sequence->getModelItem()) : nullptr;
     auto context = manager ? manager->getContext() : nullptr;
     if (!item || !context)
         return nullptr;

@@ -1,14 +1,15 @@
 // A user's session with the image editor, driven through the program's menus and widgets: a picture is
-// imported and shown on the canvas, an effect is added from the operation library, the picture's layer is
-// moved and turned on the canvas with the mouse, undone and redone from the Edit menu, the project saved
-// and the frame exported as a PNG file; the project is closed and opened again, and the program quits.
-// The saved project and the exported file are then read back. A picture of the editor at every step goes
-// to the build folder.
+// imported and shown on the canvas, its layer clicked shows its editor in the properties, an effect is
+// added from the operation library, the picture's layer is moved and turned on the canvas with the mouse,
+// undone and redone from the Edit menu, the project saved and the frame exported as a PNG file; the project
+// is closed and opened again, and the program quits. The saved project and the exported file are then read
+// back. A picture of the editor at every step goes to the build folder.
 
 #include "ProgramDriving.h"
 #include "ProgramFixture.h"
 
 #include "CoreUi/UiDrawableSurface.h"
+#include "CoreUi/UiTabWidget.h"
 #include "CoreUi/UiWidget.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocument.h"
@@ -44,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -92,6 +94,17 @@ template <typename T> T* controlBeside(QWidget* dialog, const QString& label)
             return best;
     }
     return nullptr;
+}
+
+// Clicks the tab with the text as a user would; its index, -1 when there is none.
+int clickTab(QTabWidget* tabs, const QString& text)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == text) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            return i;
+        }
+    return -1;
 }
 
 std::vector<std::string> operationTypes(const NModel::MDocument::Shared& document)
@@ -235,6 +248,37 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
             << proxy->pos().x() << "," << proxy->pos().y();
         EXPECT_EQ(proxy->size(), QSizeF(48, 32));
 
+        // A click on the layer selects it: the properties' Object tab shows the layer's own editor, with
+        // its parameters in rows.
+        QTabWidget* properties = nullptr;
+        if (auto* panel = qobject_cast<CoreUi::UiTabWidget*>(window->propertiesDock()->widget()))
+            properties = panel->tabWidget();
+        ASSERT_TRUE(properties);
+        const int objectTab = clickTab(properties, "Object");
+        ASSERT_GE(objectTab, 0);
+        auto* objectPages = qobject_cast<QStackedWidget*>(properties->widget(objectTab));
+        ASSERT_TRUE(objectPages);
+        const auto layerEditor = [&]() -> QWidget* {
+            auto* page = qobject_cast<CoreUi::UiWidget*>(objectPages->currentWidget());
+            auto descriptor = page ? page->getWidget() : nullptr;
+            return descriptor && descriptor->getDataObject() == layer && !page->isHidden() ? page : nullptr;
+        };
+        EXPECT_FALSE(layerEditor());
+        QTest::mouseClick(surface->viewport(), Qt::LeftButton, {}, surface->mapFromScene(QPointF(48, 32)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layerEditor() != nullptr; }, 3000));
+        const QPointer<QWidget> editor = layerEditor();
+        const int pages = objectPages->count();
+        ASSERT_TRUE(editor->isVisible());
+        for (const char* name : {"Position", "Size", "Rotate"})
+            EXPECT_TRUE(controlBeside<QDoubleSpinBox>(editor, name)) << name;
+        // Position in percent of the canvas: the centre of the canvas.
+        const auto shownX = [&] {
+            auto* box = editor ? controlBeside<QDoubleSpinBox>(editor, "Position") : nullptr;
+            return box ? box->value() : -1.0;
+        };
+        EXPECT_NEAR(shownX(), 50, 0.05);
+        snap("object-selected");
+
         // An effect from the operation library: the Negative tile of the Photo Effects page, added with a
         // double click.
         QTabWidget* libraries = nullptr;
@@ -242,13 +286,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
             if (tabs->isVisible())
                 libraries = tabs;
         ASSERT_TRUE(libraries);
-        int effectsTab = -1;
-        for (int i = 0; i < libraries->count(); ++i)
-            if (libraries->tabText(i) == "Effects")
-                effectsTab = i;
-        ASSERT_GE(effectsTab, 0);
-        QTest::mouseClick(libraries->tabBar(), Qt::LeftButton, {},
-                          libraries->tabBar()->tabRect(effectsTab).center());
+        ASSERT_GE(clickTab(libraries, "Effects"), 0);
         auto* toolBox = visibleChild<QToolBox>(libraries, nullptr);
         ASSERT_TRUE(toolBox);
         int page = -1;
@@ -317,6 +355,12 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         EXPECT_NEAR(centre().x, 58, 1e-6);
         EXPECT_NEAR(centre().y, 37, 1e-6);
         EXPECT_EQ(proxy->pos(), QPointF(34, 21));
+        // Selected again by the drag, the layer's editor page is shown again, not made anew, and shows
+        // where the layer went.
+        EXPECT_EQ(layerEditor(), editor.data());
+        EXPECT_EQ(objectPages->count(), pages);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(shownX() - 58.0 / 96 * 100) < 0.05; }, 3000))
+            << shownX();
         // The rendered frame follows: the object now covers (34, 21) to (82, 53).
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return shown(80, 51).alpha() == 255 && shown(27, 18).alpha() == 0; }, 10000))

@@ -35,31 +35,13 @@ bool hasTargetAndModel(const NCommand::MModelCommand& command)
     return command.getTarget() && command.getModel();
 }
 
-namespace {
-
-// The sequence the operation is listed in: its own link, else the sequence whose operation list holds it
-// (adding an operation to a sequence does not set the link).
-std::shared_ptr<MOperationSequence> sequenceOf(const MOperation& operation)
-{
-    if (auto sequence = operation.getOperationSequence())
-        return sequence;
-    const auto list = operation.getOwner();
-    const auto holder = list ? list->getOwner() : nullptr;
-    const auto type = holder ? holder->getType() : nullptr;
-    return type && type->is(MOperationSequence::Class())
-               ? std::dynamic_pointer_cast<MOperationSequence>(holder)
-               : nullptr;
-}
-
-} // namespace
-
 bool moveOperation(NCommand::MModelCommand& command, bool towardsStart)
 {
     const auto operation = MOperation::Cast(targetOfType(command, "MOperation"));
     if (!operation)
         return false;
     const NCommand::MModelTransaction transaction(command.getModel(), &command);
-    const auto sequence = sequenceOf(*operation);
+    const auto sequence = operation->findListingSequence();
     const auto operations = sequence ? sequence->getOperations() : nullptr;
     if (!operations)
         return true;

@@ -927,7 +927,8 @@ void UiDrawableImageObject::keyPressEvent(QKeyEvent* event)
 bool UiDrawableImageObject::restack(bool towardEnd)
 {
     auto operation = getOperation();
-    auto sequence = operation ? operation->getOperationSequence() : nullptr;
+    // A layer put straight into a sequence's list names no sequence, yet it is restacked in that list.
+    auto sequence = operation ? operation->findListingSequence() : nullptr;
     auto operations = sequence ? sequence->getOperations() : nullptr;
     uint64_t index = 0;
     if (!operations || !operations->findIndex(operation, index))

@@ -645,6 +645,35 @@ TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDow
     QWidget* above = nullptr;
     ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
     EXPECT_GT(surface->findProxy(above)->zValue(), proxy->zValue());
+
+    const auto indexOf = [&](const NProcess::MOperation::Shared& operation) {
+        uint64_t index = 0;
+        return sequence->getOperations()->findIndex(operation, index) ? int(index) : -1;
+    };
+    const auto key = [&](QWidget* widget, Qt::Key which) {
+        QKeyEvent event(QEvent::KeyPress, which, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        return event.isAccepted();
+    };
+    const int first = indexOf(layer);
+    ASSERT_EQ(indexOf(second), first + 1);
+    // Though it names no sequence, its Page Down takes it below the first layer, one undo step; and the
+    // first layer's Page Up takes that one above it.
+    ASSERT_FALSE(second->getOperationSequence());
+    EXPECT_TRUE(key(above, Qt::Key_PageDown));
+    EXPECT_EQ(indexOf(second), first);
+    EXPECT_EQ(indexOf(layer), first + 1);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_EQ(indexOf(second), first + 1);
+    QWidget* lower = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (lower = objectOf(layer)) != nullptr; }, 5000));
+    EXPECT_TRUE(key(lower, Qt::Key_PageUp));
+    EXPECT_EQ(indexOf(layer), first + 1);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_EQ(indexOf(layer), first);
+    ASSERT_TRUE(waitFor([&] { return (object = objectOf(layer)) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
+
     // Undone, the layer and its widget go. Added as the add commands add it, naming its sequence, it can
     // be restacked.
     ASSERT_TRUE(transactions->rollbackTransaction(model));
@@ -653,18 +682,8 @@ TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDow
     ASSERT_TRUE(document->addOperation(second));
     ASSERT_TRUE(transactions->endTransaction(model, 4715));
     ASSERT_TRUE(waitFor([&] { return (above = objectOf(second)) != nullptr; }, 5000));
-
-    const auto indexOf = [&](const NProcess::MOperation::Shared& operation) {
-        uint64_t index = 0;
-        return sequence->getOperations()->findIndex(operation, index) ? int(index) : -1;
-    };
-    const int first = indexOf(layer);
+    ASSERT_EQ(indexOf(layer), first);
     ASSERT_EQ(indexOf(second), first + 1);
-    const auto key = [&](QWidget* widget, Qt::Key which) {
-        QKeyEvent event(QEvent::KeyPress, which, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-        return event.isAccepted();
-    };
     // Page Up on the last operation and Page Down on the first change nothing.
     const bool couldUndo = transactions->canRollbackTransaction(model);
     (void)key(above, Qt::Key_PageUp);
