@@ -190,12 +190,14 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
                 message("Checking for updates");
                 if (product->getWebsiteValue().empty()) {
                     // No update site: nothing to ask.
-                } else if (auto offered = product->checkProductUpdate()) {
-                    (void)offered;
+                } else {
+                    // The dialog fetches the offer itself: asking first would fetch it twice.
                     ProductUpdate dialog(product, mainWidget);
-                    if (application.hasSplash())
-                        closeSplash(application.getSplashScreen(), mainWidget);
-                    dialog.showIfAvailable();
+                    if (dialog.hasUpdate()) {
+                        if (application.hasSplash())
+                            closeSplash(application.getSplashScreen(), mainWidget);
+                        (void)dialog.showIfAvailable();
+                    }
                 }
                 if (application.hasSplash())
                     closeSplash(application.getSplashScreen(), mainWidget);

@@ -1,5 +1,7 @@
 #include "Tarne/UiTarneApplication.h"
 
+#include "Tarne/TarneStartup.h"
+
 #include "Command/COpenModel.h"
 #include "Command/COpenRecentModel.h"
 #include "Command/MCommand.h"
@@ -36,8 +38,6 @@ namespace NTarne {
 using namespace NReflection;
 
 namespace {
-
-constexpr const char* kProductName = "TARNE";
 
 NModel::MApplication::Shared applicationOf(const CoreUi::UiWidget& widget)
 {
@@ -149,7 +149,7 @@ std::shared_ptr<MProduct> UiTarneApplication::productOf(const MObject::Shared& o
         if (auto product = object->getProduct())
             return product;
     auto manager = MRuntime::Singleton()->getProductManager();
-    return manager ? manager->getProduct(kProductName) : nullptr;
+    return manager ? manager->getProduct(TarneStartup::ProductName) : nullptr;
 }
 
 QString UiTarneApplication::helpCollectionPath(const MObject::Shared& object)

@@ -22,6 +22,7 @@
 #include "Process/MCubicSpline.h"
 #include "Process/MOperation.h"
 #include "Reflection/MObjectFactory.h"
+#include "tools/WallClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,12 +38,8 @@ using namespace EffectRuns;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using ZavrekBench::Clock;
+using ZavrekBench::secondsSince;
 
 ToolkitImage scene(int width, int height)
 {

@@ -1,6 +1,5 @@
 #include "ImageEffect/ColourRoutines.h"
-
-#include "Core/FloatingPoint.h"
+#include "ImageEffect/EffectFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +7,6 @@
 namespace NImage {
 
 namespace {
-
-bool aboutEqualTo(double value, double target)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(value, target, 0.001, 0.001);
-}
 
 void scaleChannel(ToolkitImage& image, int channel, double factor)
 {
@@ -92,15 +86,15 @@ void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, do
         auto values = image.get_shared_channel(channel);
         values.cut(0.0f, 1.0f);
     };
-    if (!aboutEqualTo(hueShift, 0.0))
+    if (!aboutEqual(hueShift, 0.0))
         cimg_forXYZ(image, x, y, z)
         {
             float& hue = image(x, y, z, 0);
             hue = static_cast<float>(double(hue) + hueShift);
         }
-    if (!aboutEqualTo(1.0 + saturationChange, 1.0))
+    if (!aboutEqual(1.0 + saturationChange, 1.0))
         change(1, 1.0 + saturationChange);
-    if (!aboutEqualTo(1.0 + lightnessChange, 1.0))
+    if (!aboutEqual(1.0 + lightnessChange, 1.0))
         change(2, 1.0 + lightnessChange);
     fromHSL(image);
 }

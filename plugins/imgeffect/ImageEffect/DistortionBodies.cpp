@@ -142,8 +142,6 @@ bool OImageDeform::doExecute(const TaskShared& task)
         ToolkitImage field(coarseWidth, coarseHeight, 1, 2, 0.0f);
         if (isInterrupted(task))
             return false;
-        if (isInterrupted(task))
-            return false;
         addSeededNoise(field, sigma, 0, seed);
         if (isInterrupted(task))
             return false;

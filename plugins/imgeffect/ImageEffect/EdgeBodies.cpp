@@ -144,7 +144,7 @@ bool OImageSoftGlow::doExecute(const TaskShared& task)
         const auto radius = static_cast<float>(scaleToImageWidth(*this, task, valueOf(getRadius(), task)));
         const auto edges = static_cast<float>(scaleToImageWidth(*this, task, valueOf(getEdges(), task)));
         const bool done = onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            softGlowFilter(rgb, radius, edges, false);
+            softGlowFilter(rgb, radius, edges);
             return true;
         });
         return done && !isInterrupted(task);

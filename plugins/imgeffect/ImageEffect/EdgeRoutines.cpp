@@ -100,14 +100,10 @@ ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float
     return image;
 }
 
-void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma, bool keepRange)
+void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma)
 {
     if (image.is_empty())
         return;
-    float lo = 0.0f;
-    float hi = 0.0f;
-    if (keepRange)
-        hi = image.max_min(lo);
     float smallest = 0.0f;
     const float largest = image.max_min(smallest);
     ToolkitImage blurred = image.get_blur(sigma, 1, false).normalize(smallest, largest);
@@ -122,8 +118,6 @@ void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma, bool keep
     {
         *value = (*value + *b++) / (*wi++ + *wb++);
     }
-    if (keepRange)
-        image.normalize(lo, hi);
 }
 
 } // namespace NImage

@@ -26,6 +26,6 @@ ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float
 
 // The picture mixed with a copy blurred by sigma, each weighted by its own edge strength (the picture's
 // smoothed by edgeSigma), so that flat parts take on the blur and edges stay sharp.
-void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma, bool keepRange);
+void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma);
 
 } // namespace NImage

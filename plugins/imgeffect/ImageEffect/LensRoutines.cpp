@@ -1,9 +1,8 @@
 #include "ImageEffect/LensRoutines.h"
 
 #include "ImageEffect/ColorStopGradients.h"
+#include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/EffectTask.h"
-
-#include "Core/FloatingPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +10,6 @@
 namespace NImage {
 
 namespace {
-
-bool aboutNothing(double value)
-{
-    return NCore::FloatingPoint::DoubleAlmostEqual(value, 0.0, 0.001, 0.001);
-}
 
 // Every output pixel's source along one axis, from first at the start to last at the end.
 ToolkitImage coordinateMap(int width, int height, int angle, float first, float last)
@@ -38,7 +32,7 @@ bool applyLensDistortion(const NProcess::MTask::Shared& task, ToolkitImage& imag
         return true;
     const double width = size.x;
     const double height = size.y;
-    if (!aboutNothing(distortion) && width > 0.0 && height > 0.0) {
+    if (!aboutZero(distortion) && width > 0.0 && height > 0.0) {
         ToolkitImage mask(image.width(), image.height(), 1, 1);
         if (isInterrupted(task))
             return false;
@@ -71,7 +65,7 @@ bool applyLensDistortion(const NProcess::MTask::Shared& task, ToolkitImage& imag
         if (image.depth() == 1)
             image.warp(field, 1, 1, 0);
     }
-    if (!aboutNothing(zoom) && width > 0.0 && height > 0.0)
+    if (!aboutZero(zoom) && width > 0.0 && height > 0.0)
         zoomAboutPoint(image, static_cast<float>(zoom), static_cast<float>(centre.x / width),
                        static_cast<float>(centre.y / height));
     return true;
@@ -79,7 +73,7 @@ bool applyLensDistortion(const NProcess::MTask::Shared& task, ToolkitImage& imag
 
 void zoomAboutPoint(ToolkitImage& image, float zoom, float bx, float by)
 {
-    if (image.is_empty() || image.depth() != 1 || aboutNothing(double(zoom)))
+    if (image.is_empty() || image.depth() != 1 || aboutZero(double(zoom)))
         return;
     const float factor = zoom >= 0.0f ? zoom + 1.0f : -1.0f / (zoom - 1.0f);
     const float kept = 1.0f - 1.0f / factor;

@@ -408,11 +408,8 @@ bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
 
     QPainter painter;
     if (!painter.begin(printer)) {
-        const std::string file = getOutputName();
         if (task)
-            task->addError(file.empty() ? std::string("Could not print document.")
-                                        : "Could not write to " + file +
-                                              ".\nMake sure the file is not open by another application.");
+            task->addError(printFailure());
         completeProgress(task);
         return false;
     }
@@ -438,13 +435,20 @@ bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
     const bool finished = painter.end();
     getPrivateCAbstractPrintImageComposition()->LaidOutFrame.reset();
     completeProgress(task);
-    if (!finished && task) {
-        const std::string file = getOutputName();
-        task->addError(file.empty() ? std::string("Could not print document.")
-                                    : "Could not write to " + file +
-                                          ".\nMake sure the file is not open by another application.");
-    }
+    if (!finished && task)
+        task->addError(printFailure());
     return finished;
+}
+
+std::string CAbstractPrintImageComposition::couldNotWrite(const std::string& file)
+{
+    return "Could not write to " + file + ".\nMake sure the file is not open by another application.";
+}
+
+std::string CAbstractPrintImageComposition::printFailure() const
+{
+    const std::string file = getOutputName();
+    return file.empty() ? std::string("Could not print document.") : couldNotWrite(file);
 }
 
 std::shared_ptr<MOperationTask>

@@ -129,6 +129,10 @@ public:
     // The file named in the page loop's message when the printer cannot be written to: the printer's
     // output file; the export to PDF names its target, not the temporary file it writes first.
     virtual std::string getOutputName() const;
+    // What a user is told when the output file could not be written.
+    static std::string couldNotWrite(const std::string& file);
+    // The error of a print that did not begin or end: the output file's, else the printer's.
+    std::string printFailure() const;
 
 protected:
     bool doInitialize(const TaskShared& task) override;

@@ -56,11 +56,6 @@ template <class List> std::shared_ptr<List> pageFormatList(const char* field)
     return cached;
 }
 
-std::string couldNotWrite(const std::string& file)
-{
-    return "Could not write to " + file + ".\nMake sure the file is not open by another application.";
-}
-
 // The PDF file while it is written: a temporary file beside the target, renamed over it only once the
 // whole document is in it, and removed when it never was.
 class PdfOutputFile

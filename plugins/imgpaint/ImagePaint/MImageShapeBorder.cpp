@@ -80,7 +80,6 @@ bool borderCopyOf(const NMedia::MImage::Shared& image, QImage& copy)
                   QImage::Format_ARGB32);
     if (copy.isNull())
         return false;
-    copy.fill(QColor(0, 0, 0, 0));
     return imageToQImage(image, copy);
 }
 

@@ -195,7 +195,6 @@ bool OImageParticleGenerator::doExecute(const TaskShared& task)
                    QImage::Format_ARGB32);
     if (surface.isNull())
         return false;
-    surface.fill(Qt::transparent);
     if (!imageToQImage(image, surface))
         return false;
     QPainter painter(&surface);
