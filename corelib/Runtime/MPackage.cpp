@@ -235,10 +235,7 @@ void MPackage::TypeFiler::file(const std::shared_ptr<MType>& type, const std::st
     if (!type)
         return;
     type->setPackage(m_package);
-    if (m_package)
-        m_package->setTypeItem(type->getName(), type);
-    if (m_group)
-        m_group->setLeafItem(key, type);
+    list(type, key);
     type->setTypeGroupValue(m_groupText);
 }
 

@@ -298,17 +298,12 @@ void UiDrawableSurface::zoomExact(int)
 
 void UiDrawableSurface::reapplyZoomMode()
 {
-    if (m_actualMode) {
-        centerOnImage();
-        computeActualZoom();
-        applyZoom(getZoomScale(), true);
-    } else if (!m_fitMode) {
+    if (m_actualMode)
+        zoomActual(true);
+    else if (!m_fitMode)
         zoomExact(getZoomScale());
-    } else {
-        centerOnImage();
-        computeFitZoom();
-        applyZoom(getZoomScale(), true);
-    }
+    else
+        zoomFit(true);
 }
 
 void UiDrawableSurface::updateZoomWidgets(int theScale)
