@@ -210,14 +210,16 @@ bool QobWriterVisitor::visitCompoundField(const MObject::Shared& parent, const s
 {
     if (!value)
         return true;
-    if (tooDeep(traverser.getDepth()))
-        return false;
     auto* compound = dynamic_cast<ICompound*>(parent.get());
     auto type = parent->getType();
     auto field = type ? type->getFieldDef(name) : nullptr;
     // The owner link and the referee list are rebuilt by the containers that hold the objects; written
     // out they would only bring stray objects back.
     if (!compound || !field || !field->isSerializable() || field->isInternal() || !value->isSerializable())
+        return false;
+    // Only a line that is written can be too deep: the deepest object the reader takes still has an owner
+    // link below it.
+    if (tooDeep(traverser.getDepth()))
         return false;
     if (m_compact && parent.get() == m_document && name == namesFieldName()) {
         m_namesWritten = true;
@@ -255,10 +257,10 @@ bool QobWriterVisitor::visitVectorItem(const MObject::Shared& parent, uint64_t p
 {
     if (!item)
         return true;
-    if (tooDeep(traverser.getDepth()))
-        return false;
     auto* container = dynamic_cast<IContainer*>(parent.get());
     if (!container || !item->isSerializable())
+        return false;
+    if (tooDeep(traverser.getDepth()))
         return false;
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), position);
@@ -277,10 +279,10 @@ bool QobWriterVisitor::visitSetItem(const MObject::Shared& parent, const MObject
 {
     if (!item)
         return true;
-    if (tooDeep(traverser.getDepth()))
-        return false;
     auto* container = dynamic_cast<IContainer*>(parent.get());
     if (!container || !item->isSerializable())
+        return false;
+    if (tooDeep(traverser.getDepth()))
         return false;
     beginLine(traverser.getDepth());
     const bool weak = container->isWeakItem(std::string());
@@ -295,11 +297,11 @@ bool QobWriterVisitor::keyedItem(const MObject::Shared& parent, MObject& key, co
 {
     if (!item)
         return true;
-    if (tooDeep(traverser.getDepth()))
-        return false;
     auto* container = dynamic_cast<IContainer*>(parent.get());
     auto* scalarKey = dynamic_cast<IScalar*>(&key);
     if (!container || !scalarKey || !item->isSerializable())
+        return false;
+    if (tooDeep(traverser.getDepth()))
         return false;
     const std::string keyText = scalarKey->getString();
     beginLine(traverser.getDepth());

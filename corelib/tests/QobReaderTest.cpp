@@ -379,24 +379,44 @@ TEST(QobReader, ReadsBackWhatTheWriterWritesForPlainObjects)
 }
 
 // The writer writes no tree deeper than the reader takes: what it writes reads back, and a deeper tree
-// makes the write fail with a clear error.
+// makes the write fail with a clear error. The bound counts the lines that are written: the owner link and
+// the unwritten fields of the deepest object stand a level below it but never reach the file.
 TEST(QobReader, TreesAreWrittenOnlyAsDeepAsTheyAreRead)
 {
-    // Built from the inside out, so that no insertion climbs a long chain of owners.
-    auto chain = [](int depth) {
-        auto current = MObjectVector::Create();
-        current->addItem(MString::Create("deep"));
-        for (int level = 1; level < depth; ++level) {
-            auto outer = MObjectVector::Create();
-            outer->addItem(current);
-            current = outer;
-        }
-        return current;
+    // Chains of objects, the root at depth 0 and the last at depth nodes - 1, built from the inside out, so
+    // that no insertion climbs a long chain of owners.
+    using Chain = MObject::Shared (*)(int nodes);
+    const std::pair<const char*, Chain> chains[] = {
+        {"vectors down to a text",
+         [](int nodes) -> MObject::Shared {
+             auto current = MObjectVector::Create();
+             current->addItem(MString::Create("deep"));
+             for (int level = 2; level < nodes; ++level) {
+                 auto outer = MObjectVector::Create();
+                 outer->addItem(current);
+                 current = outer;
+             }
+             return current;
+         }},
+        {"objects with fields, the deepest holding only what is never written",
+         [](int nodes) -> MObject::Shared {
+             auto current = SerSample::Create();
+             current->setHidden(MString::Create("never written"));
+             for (int level = 1; level < nodes; ++level) {
+                 auto outer = SerSample::Create();
+                 outer->setNameValue("level");
+                 outer->setChild(current);
+                 outer->setTarget(current);
+                 current = outer;
+             }
+             return current;
+         }},
     };
-    {
+    for (const auto& [name, chain] : chains) {
+        SCOPED_TRACE(name);
         // The compact form's document is a level of its own: the deepest tree goes into both forms, and
         // what either gives back can be saved in the other.
-        auto deepest = chain(QobReader::MaxDepth);
+        auto deepest = chain(QobReader::MaxDepth + 1);
         for (const auto& forms : {std::make_pair("", "compact"), std::make_pair("compact", "")}) {
             auto result = readText(writeText(deepest, forms.first));
             ASSERT_TRUE(result.ok) << forms.first << ": " << result.error;
@@ -405,13 +425,14 @@ TEST(QobReader, TreesAreWrittenOnlyAsDeepAsTheyAreRead)
             ASSERT_TRUE(again.ok) << forms.second << ": " << again.error;
             EXPECT_EQ(canonicalText(again.object), canonicalText(deepest));
         }
-    }
-    auto tooDeep = chain(QobReader::MaxDepth + 1);
-    for (const std::string options : {"", "compact"}) {
-        std::ostringstream out;
-        NCore::MessageLog error;
-        EXPECT_FALSE(MSerializerFactory::Singleton()->write(out, "qob", tooDeep, nullptr, options, &error));
-        EXPECT_NE(error.errorText().find("nested deeper"), std::string::npos) << error;
+        auto tooDeep = chain(QobReader::MaxDepth + 2);
+        for (const std::string options : {"", "compact"}) {
+            std::ostringstream out;
+            NCore::MessageLog error;
+            EXPECT_FALSE(
+                MSerializerFactory::Singleton()->write(out, "qob", tooDeep, nullptr, options, &error));
+            EXPECT_NE(error.errorText().find("nested deeper"), std::string::npos) << error;
+        }
     }
 }
 
