@@ -255,9 +255,17 @@ void MProcessComposition::noteFrame(const TaskShared& task)
             m_messages.push_back(name + ": " + text);
 }
 
+bool MProcessComposition::isFrameTask(const MTask& task) const
+{
+    const auto operations = getCompositionOperations();
+    return operations && task.getRunnable() == operations;
+}
+
 void MProcessComposition::taskCompleted(const TaskShared& task)
 {
-    if (!task)
+    // The task of whoever runs the process is bound to it as well, and the second run of a frame's task
+    // (its post-composition operations) is the same frame again: neither is a frame of its own.
+    if (!task || !isFrameTask(*task))
         return;
     if (auto indicator = getProgressIndicator())
         indicator->incrementValue(1);

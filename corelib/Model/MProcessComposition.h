@@ -83,7 +83,7 @@ public:
     bool postprocess() override;
     void aborted() override;
     // Counts the frame, notes a failure, and runs the post-composition operations on the task once its
-    // parent task has completed.
+    // parent task has completed. Any other task bound to the process counts for nothing.
     void taskCompleted(const TaskShared& task) override;
 
     // The frames of the current run whose tasks have completed, and those of them that failed.
@@ -98,6 +98,8 @@ public:
     void reportFrameErrors(MTask& task) const;
 
 private:
+    // A task that nextTask handed out for a frame, still on its first run.
+    bool isFrameTask(const MTask& task) const;
     void noteFrame(const TaskShared& task);
 
     std::atomic<uint64_t> m_composed{0};

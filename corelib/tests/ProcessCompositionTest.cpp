@@ -159,6 +159,44 @@ TEST(ProcessComposition, RunsThePostCompositionOperationsAfterTheParentTask)
     EXPECT_EQ(task->getRunnable(), process->getPostCompositionOperations());
 }
 
+// Whoever runs the process binds its own task to it, and that task completes too; a frame whose post-
+// composition operations run a second time is still one frame.
+TEST(ProcessComposition, CountsOnlyTheFramesItHandsOut)
+{
+    auto process = processOver(2);
+    process->addCompositionOperation(ProbeFail::Create());
+    process->addPostCompositionOperation(ProbeAdd::Create("post", 1));
+    ASSERT_TRUE(process->preprocess());
+    auto runner =
+        MTask::Create(ProbeAdd::Create("runner", 1), MTaskController::Create(), nullptr, process, "");
+    process->taskCompleted(runner);
+    EXPECT_EQ(process->getProgressIndicator()->getValue(), 0);
+    EXPECT_EQ(process->getComposedFrameCount(), 0u);
+
+    auto parent =
+        MTask::Create(ProbeAdd::Create("parent", 1), MTaskController::Create(), nullptr, nullptr, "");
+    parent->getController()->completed();
+    for (int frame = 0; frame < 2; ++frame) {
+        auto task = process->nextTask();
+        ASSERT_TRUE(task);
+        (void)task->execute();
+        task->setParentTask(parent);
+        process->taskCompleted(task);
+        // Its second run reports again as the runner's task does: no frame of its own.
+        process->taskCompleted(task);
+    }
+    EXPECT_EQ(process->getProgressIndicator()->getValue(), 2);
+    EXPECT_EQ(process->getComposedFrameCount(), 2u);
+    EXPECT_EQ(process->getFailedFrameCount(), 2u);
+    EXPECT_TRUE(process->hasFailed());
+    auto report = MTask::Create();
+    process->reportFrameErrors(*report);
+    ASSERT_FALSE(report->getErrorsValue().empty());
+    EXPECT_NE(report->getErrorsValue().front().find("2 of 2 frames"), std::string::npos)
+        << report->getErrorsValue().front();
+    EXPECT_TRUE(report->getWarningsValue().empty());
+}
+
 TEST(ProcessComposition, TakesASnapshotOfTheCompositionItComposes)
 {
     auto composition = makeComposition({{2}});

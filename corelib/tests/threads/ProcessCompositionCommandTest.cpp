@@ -10,6 +10,7 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <atomic>
+#include <functional>
 
 using namespace ThreadTests;
 using namespace ModelProbes;
@@ -65,15 +66,33 @@ class ProbeGate : public MCompositionOperation
 
 public:
     std::atomic<bool> open{false};
+    std::atomic<int> reached{0};
 
 protected:
     bool doExecute(const TaskShared&) override
     {
+        ++reached;
         return waitFor([&] { return open.load(); }, 60000);
     }
 };
 
 ZAVREK_DEFINE_CLASS(ProbeGate, "MCompositionOperation", ZAVREK_NO_FIELDS)
+
+// The controller of the command's own task, as the program's command action is one: it runs the task and
+// reports its end to the process the task is bound to. This one reports the end only once the condition
+// holds, so that the end falls inside the run, as it does when the process thread is quick to start.
+class ProbeLateController : public MTaskController
+{
+    ZAVREK_CLASS(ProbeLateController, MTaskController, ZAVREK_NO_FIELDS)
+
+public:
+    std::function<bool()> reportWhen = [] { return true; };
+
+protected:
+    void onCompleted() override { (void)waitFor(reportWhen, 60000); }
+};
+
+ZAVREK_DEFINE_CLASS(ProbeLateController, "MTaskController", ZAVREK_NO_FIELDS)
 
 } // namespace CompositionCommandTestTypes
 
@@ -117,6 +136,18 @@ ProbeExport::Shared exportOf(const MDocumentComposition::Shared& composition)
 {
     auto command = ProbeExport::Create();
     command->setTarget(composition);
+    return command;
+}
+
+// The command with its process on one worker, every frame held at the gate until the test opens it.
+ProbeExport::Shared gatedExportOf(const MDocumentComposition::Shared& composition,
+                                  const ProbeGate::Shared& gate)
+{
+    auto command = exportOf(composition);
+    command->setThreadsValue(1);
+    command->initializeProcess();
+    if (auto process = command->getProcess())
+        process->addCompositionOperation(gate);
     return command;
 }
 
@@ -219,13 +250,10 @@ TEST(ProcessCompositionCommand, ThreadCountsAreHeldToTheMachine)
 TEST(ProcessCompositionCommand, RefusesASecondRunWhileOneIsUnderWay)
 {
     Project project(FrameCounts{{4}});
-    auto command = exportOf(project.composition);
-    command->setThreadsValue(1);
-    command->initializeProcess();
+    auto gate = ProbeGate::Create();
+    auto command = gatedExportOf(project.composition, gate);
     auto process = command->getProcess();
     ASSERT_TRUE(process);
-    auto gate = ProbeGate::Create();
-    process->addCompositionOperation(gate);
     EXPECT_FALSE(command->isProcessing());
 
     auto first = commandTask();
@@ -266,6 +294,36 @@ TEST(ProcessCompositionCommand, FailedFramesReachTheCommandsTask)
     const auto errors = errorsOf(task);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find('3'), std::string::npos) << errors.front();
+}
+
+// The command's own task is bound to the process and ends while the frames are composed: it is no frame,
+// so the progress counts the frames alone and a run whose every frame failed ends with an error.
+TEST(ProcessCompositionCommand, TheCommandsOwnTaskIsNoFrame)
+{
+    Project project(FrameCounts{{3}});
+    for (const auto& document : project.composition->getAssembly(0)->getDocuments()->getItems())
+        document->addOperation(ProbeFail::Create());
+    auto gate = ProbeGate::Create();
+    auto command = gatedExportOf(project.composition, gate);
+    auto process = command->getProcess();
+    ASSERT_TRUE(process);
+
+    auto controller = ProbeLateController::Create();
+    controller->reportWhen = [&] { return gate->reached > 0; };
+    auto task = MTask::Create(command, controller, nullptr, nullptr, "");
+    task->setProgressIndicator(MProgressIndicator::Create());
+    ASSERT_TRUE(controller->execute());
+    EXPECT_EQ(task->getProgressIndicator()->getValue(), 0) << "no frame is composed yet";
+    gate->open = true;
+    ASSERT_TRUE(waitFor([&] { return command->completions > 0; }, 60000));
+    EXPECT_EQ(process->getComposedFrameCount(), 3u);
+    EXPECT_EQ(process->getFailedFrameCount(), 3u);
+    EXPECT_EQ(task->getProgressIndicator()->getValue(), 3);
+    EXPECT_EQ(task->getProgressIndicator()->getMax(), 3);
+    const auto errors = errorsOf(task);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("3 of 3 frames"), std::string::npos) << errors.front();
+    EXPECT_TRUE(task->getWarningsValue().empty()) << task->getWarningsValue().front();
 }
 
 TEST(ProcessCompositionCommand, DroppingTheCommandEndsItsRun)
