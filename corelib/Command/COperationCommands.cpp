@@ -225,6 +225,16 @@ bool operationInModel(const MOperation::Shared& operation)
     return operation && OperationEditing::modelOf(OperationEditing::sequenceOf(operation));
 }
 
+// Switching an operation off, on or locking it changes the picture as any edit does: one undo step, which
+// cuts off what was undone before.
+template <class Write>
+void inOneStep(const NCommand::MCommand* command, const MOperation::Shared& operation, const Write& write)
+{
+    NCommand::MModelTransaction edit(OperationEditing::modelOf(OperationEditing::sequenceOf(operation)),
+                                     command);
+    write(*operation);
+}
+
 } // namespace
 
 bool CEnableOperation::getState()
@@ -236,7 +246,8 @@ bool CEnableOperation::getState()
 void CEnableOperation::setState(bool state)
 {
     if (auto operation = getTargetObject<MOperation>())
-        operation->setEnabled(MBoolean::Create(state));
+        inOneStep(this, operation,
+                  [state](MOperation& target) { target.setEnabled(MBoolean::Create(state)); });
 }
 
 bool CEnableOperation::doIsActive(const TaskShared&)
@@ -269,7 +280,8 @@ bool CLockOperation::getState()
 void CLockOperation::setState(bool state)
 {
     if (auto operation = getTargetObject<MOperation>())
-        operation->setLocked(MBoolean::Create(state));
+        inOneStep(this, operation,
+                  [state](MOperation& target) { target.setLocked(MBoolean::Create(state)); });
 }
 
 bool CLockOperation::doExecute(const TaskShared&)

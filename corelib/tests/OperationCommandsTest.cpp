@@ -79,6 +79,14 @@ public:
 };
 ZAVREK_DEFINE_CLASS(OpCmdFileOperation, "MOperation", OpCmdFileOperation_FIELDS)
 
+// An operation that may be locked, as the painted objects of the image plug-ins are.
+class OpCmdLockable : public OpCmdOperation
+{
+    ZAVREK_CLASS(OpCmdLockable, OpCmdOperation, ZAVREK_NO_FIELDS)
+};
+ZAVREK_DEFINE_CLASS(OpCmdLockable, "OpCmdOperation", ZAVREK_NO_FIELDS,
+                    type->addBidirectionalAssociate(std::string("CLockOperation"));)
+
 struct Project
 {
     MModel::Shared model = MModel::Create();
@@ -92,9 +100,8 @@ struct Project
         document->setModel(model);
         document->setOwner(model);
     }
-    MOperation::Shared add(const std::string& name)
+    MOperation::Shared add(const std::string& name, MOperation::Shared operation = OpCmdOperation::Create())
     {
-        auto operation = OpCmdOperation::Create();
         operation->setNameValue(name);
         EXPECT_TRUE(document->addOperation(operation));
         return operation;
@@ -127,6 +134,8 @@ struct Project
         return task;
     }
     bool undo() { return MTransactionManager::Singleton()->rollbackTransaction(model); }
+    bool redo() { return MTransactionManager::Singleton()->commitTransaction(model); }
+    bool canRedo() const { return MTransactionManager::Singleton()->canCommitTransaction(model); }
 };
 
 std::vector<std::string> commandNames(const MObject::Shared& target, const MObject::Shared& owner)
@@ -257,6 +266,58 @@ TEST(OperationCommands, RemoveAndResetAreEachOneUndoStep)
     auto loneTask = MTask::Create(lone);
     EXPECT_FALSE(lone->execute(loneTask));
     EXPECT_EQ(loneTask->getWarningsValue(), (std::vector<std::string>{"Select the operation to remove"}));
+}
+
+// Switching an operation off, locking it and resetting it change what the user made: each is one undo
+// step of its own, and it cuts off the redo of what was undone before, as every edit does.
+TEST(OperationCommands, EnableLockAndResetAreEachOneStepThatCutsOffRedo)
+{
+    struct Case
+    {
+        const char* command;
+        bool (*changed)(const MOperation&);
+    };
+    const Case cases[] = {
+        {"CEnableOperation", [](const MOperation& operation) { return !operation.getEnabledValue(); }},
+        {"CLockOperation", [](const MOperation& operation) { return operation.getLockedValue(); }},
+        {"CResetOperation",
+         [](const MOperation& operation) {
+             return !dynamic_cast<const OpCmdOperation&>(operation).getStrength()->getValue();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Project project;
+        auto a = project.add("A", OpCmdLockable::Create());
+        auto strength = OpCmdOperation::Cast(a)->getStrength();
+        {
+            NCommand::MModelTransaction edit(project.model, nullptr);
+            strength->setValue(true);
+        }
+        auto rename = CRenameOperation::Cast(project.command(a, "CRenameOperation"));
+        auto renameTask = project.taskFor(rename);
+        rename->getNewName()->setValue("Warm");
+        ASSERT_TRUE(rename->execute(renameTask));
+        ASSERT_TRUE(project.undo());
+        ASSERT_TRUE(project.canRedo());
+
+        auto command = project.command(a, c.command);
+        auto task = project.taskFor(command);
+        ASSERT_TRUE(command->validate(task));
+        ASSERT_TRUE(command->execute(task));
+        EXPECT_TRUE(c.changed(*a));
+        EXPECT_FALSE(project.canRedo()) << "the undone rename is cut off";
+        ASSERT_TRUE(project.undo());
+        EXPECT_FALSE(c.changed(*a));
+        EXPECT_TRUE(strength->getValue());
+        EXPECT_EQ(a->getNameValue(), "A");
+        ASSERT_TRUE(project.redo());
+        EXPECT_TRUE(c.changed(*a));
+        ASSERT_TRUE(project.undo());
+        // The step before it is the user's own setting, untouched by the command's step.
+        ASSERT_TRUE(project.undo());
+        EXPECT_FALSE(strength->getValue());
+    }
 }
 
 TEST(OperationCommands, DuplicatePutsCopiesOfTheSelectionRightAfterTheTarget)

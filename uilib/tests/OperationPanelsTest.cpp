@@ -5,6 +5,7 @@
 #include "Controls/AccordionPanel.h"
 #include "Controls/AccordionTab.h"
 #include "CoreUi/DragPayload.h"
+#include "CoreUi/UiAction.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationSequence.h"
@@ -16,6 +17,7 @@
 #include "ProcessUi/WOperationSequence.h"
 #include "ProcessUi/WOperationWidget.h"
 #include "Reflection/AttributeKeys.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -157,6 +159,40 @@ TEST_F(OperationSequenceAccordion, DraggingAPanelBelowTheLastMovesItsOperationIn
     EXPECT_EQ(sequence->getOperation(0), operations[0]);
     EXPECT_EQ(sequence->getOperation(2), operations[2]);
     EXPECT_EQ(widget->getAccordion()->getWidgets()[0], widget->findPanel(operations[0]));
+}
+
+// The switch on a panel's header, as the user clicks it: one undo step that cuts off the redo waiting.
+TEST_F(OperationSequenceAccordion, SwitchingAnOperationOffIsOneUndoStep)
+{
+    // A move of the first panel below the last, undone: its redo waits.
+    Accordion* accordion = widget->getAccordion();
+    QWidget* header = qobject_cast<AccordionPanel*>(accordion->getWidgets().back())->getHeader();
+    dropPanel(0, header->mapTo(accordion, QPoint(10, header->height() * 3 / 4)));
+    flushDeletes();
+    ASSERT_EQ(sequence->getOperation(2), operations[0]);
+    ASSERT_TRUE(undo());
+    flushDeletes();
+    const auto& manager = MTransactionManager::Singleton();
+    ASSERT_TRUE(manager->canCommitTransaction(model));
+    const int stepsBefore = undoSteps();
+
+    auto* item = qobject_cast<CoreUi::UiWidget*>(widget->findItemWidget(operations[1]));
+    ASSERT_TRUE(item);
+    CoreUi::UiAction* enable = nullptr;
+    for (QAction* action : item->getActionsForType(NProcess::MOperation::Class())) {
+        auto* uiAction = qobject_cast<CoreUi::UiAction*>(action);
+        if (uiAction && uiAction->getCommand() &&
+            uiAction->getCommand()->getType()->getNameValue() == "CEnableOperation")
+            enable = uiAction;
+    }
+    ASSERT_TRUE(enable);
+    ASSERT_TRUE(enable->validate() && enable->execute());
+    EXPECT_FALSE(operations[1]->getEnabledValue());
+    EXPECT_FALSE(manager->canCommitTransaction(model)) << "the undone move is cut off";
+    EXPECT_EQ(undoSteps(), stepsBefore + 1);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(operations[1]->getEnabledValue());
+    EXPECT_EQ(sequence->getOperation(0), operations[0]) << "the move stays undone";
 }
 
 TEST_F(OperationSequenceAccordion, SelectionColoursTheHeaderAndTheTitle)

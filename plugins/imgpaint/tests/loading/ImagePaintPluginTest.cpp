@@ -4,9 +4,17 @@
 
 #include "PluginInstallation.h"
 
+#include "Command/MCommand.h"
+#include "Command/MModelCommand.h"
 #include "Media/PMedia.h"
+#include "Model/MDocument.h"
+#include "Model/MModel.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MOperation.h"
+#include "Process/MTask.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackageManager.h"
@@ -101,6 +109,8 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
         home.folder(), kProduct,
         {{"imgpaint", {ZAVREK_IMGPAINT_PROCESS_LIBRARY, ZAVREK_IMGPAINT_UI_LIBRARY}}});
 
+    // As at start-up, the core's packages come first: the painted objects offer the core's lock command.
+    ASSERT_TRUE(MObjectFactory::Singleton()->defineTypes());
     ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
     for (const char* name : kOwnTypes)
         ASSERT_FALSE(MObjectFactory::findClass(name)) << name;
@@ -178,4 +188,45 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
     EXPECT_EQ(border->getType()->getTypeGroupValue(), "Borders");
     EXPECT_TRUE(border->getField("Radius"));
     EXPECT_TRUE(border->getField("Fill"));
+
+    // The library's painted objects on a document of a project, edited by the commands their panel
+    // offers: switching one off, locking it and resetting it are one undo step each.
+    const auto model = NModel::MModel::Create();
+    const auto document = NModel::MDocument::Create();
+    document->setModel(model);
+    document->setOwner(model);
+    const auto rectangle =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageRectangle"));
+    ASSERT_TRUE(rectangle);
+    ASSERT_TRUE(document->addOperation(rectangle));
+    const auto rotate = NProcess::MDoubleParameter::Cast(rectangle->getField("Rotate"));
+    ASSERT_TRUE(rotate);
+    {
+        NCommand::MModelTransaction edit(model, nullptr);
+        rotate->setValue(30.0);
+    }
+    const auto& history = MTransactionManager::Singleton();
+    struct Case
+    {
+        const char* command;
+        bool (*changed)(const NProcess::MOperation&, double rotation);
+    };
+    const Case cases[] = {
+        {"CEnableOperation", [](const NProcess::MOperation& o, double) { return !o.getEnabledValue(); }},
+        {"CLockOperation", [](const NProcess::MOperation& o, double) { return o.getLockedValue(); }},
+        {"CResetOperation", [](const NProcess::MOperation&, double rotation) { return rotation != 30.0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto command = MObjectFactory::Singleton()->createCommand(rectangle, c.command, model);
+        ASSERT_TRUE(command);
+        const auto task = NProcess::MTask::Create(command);
+        command->initialize(task);
+        ASSERT_TRUE(command->validate(task));
+        ASSERT_TRUE(command->execute(task));
+        EXPECT_TRUE(c.changed(*rectangle, rotate->getValue()));
+        ASSERT_TRUE(history->rollbackTransaction(model));
+        EXPECT_FALSE(c.changed(*rectangle, rotate->getValue()));
+        EXPECT_EQ(rotate->getValue(), 30.0) << "the setting before the command's step stays";
+    }
 }
