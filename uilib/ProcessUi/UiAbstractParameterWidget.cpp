@@ -3,6 +3,7 @@
 #include "Core/FloatingPoint.h"
 #include "Model/MModel.h"
 #include "Process/MParameter.h"
+#include "Reflection/MString.h"
 #include "Reflection/MTransactionManager.h"
 
 #include <QSignalBlocker>
@@ -81,6 +82,15 @@ bool UiAbstractParameterWidget::recordValueChange(const MObject::Shared& oldValu
                                                   const MObject::Shared& newValue)
 {
     return recordItemChange(getParameter(), "DataObject", oldValue, newValue);
+}
+
+void UiAbstractParameterWidget::recordTextSpan(std::string& startText, const std::string& value,
+                                               const std::string& text)
+{
+    if (value == startText)
+        return;
+    (void)recordValueChange(MString::Create(startText), MString::Create(text));
+    startText = text;
 }
 
 bool UiAbstractParameterWidget::recordItemChange(const MObject::Shared& object, const std::string& item,

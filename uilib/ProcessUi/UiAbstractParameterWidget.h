@@ -4,6 +4,7 @@
 #include "ProcessUi/WAbstractParameterWidget.h"
 
 #include <functional>
+#include <string>
 
 namespace ProcessUi {
 
@@ -34,6 +35,10 @@ public:
     // Records, as one undo step, that the parameter's value went from the old value object to the new one;
     // the value itself was written already. False when nothing could be recorded.
     bool recordValueChange(const MObject::Shared& oldValue, const MObject::Shared& newValue);
+    // Ends a span of typing that was written live: when the parameter's value left the text at the span's
+    // start, records the change from that text to the editor's text as one undo step. The next span starts
+    // there, so a second end of the same span (Enter, then the focus leaving) records nothing.
+    void recordTextSpan(std::string& startText, const std::string& value, const std::string& text);
     // The same for an item of another object the editor changed live (the knots of a curve).
     bool recordItemChange(const MObject::Shared& object, const std::string& item,
                           const MObject::Shared& oldValue, const MObject::Shared& newValue);

@@ -17,12 +17,6 @@ public:
 signals:
     void editingStarted();
     void editingFinished();
-
-private slots:
-    void focusChanged(QWidget* old, QWidget* now);
-
-private:
-    bool holds(const QWidget* widget) const;
 };
 
 } // namespace ProcessUi

@@ -1,7 +1,6 @@
 #include "ProcessUi/UiRichTextParameter.h"
 
 #include "Process/MTextParameter.h"
-#include "Reflection/MString.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +8,6 @@
 #include <QToolBar>
 
 namespace ProcessUi {
-
-using NReflection::MString;
 
 std::shared_ptr<NProcess::MTextParameter> UiRichTextParameter::parameter() const
 {
@@ -71,12 +68,8 @@ void UiRichTextParameter::editingStarted()
 void UiRichTextParameter::updateParameterValue()
 {
     auto parameter = this->parameter();
-    if (!parameter || !m_textArea || parameter->getValue(getContext()) == m_startText)
-        return;
-    const std::string html = m_textArea->toHtml().toStdString();
-    (void)recordValueChange(MString::Create(m_startText), MString::Create(html));
-    // Recorded: the focus leaving again without a new edit records nothing.
-    m_startText = html;
+    if (parameter && m_textArea)
+        recordTextSpan(m_startText, parameter->getValue(getContext()), m_textArea->toHtml().toStdString());
 }
 
 bool UiRichTextParameter::updateWidgetValue()

@@ -2,15 +2,12 @@
 
 #include "Process/MStringParameter.h"
 #include "ProcessUi/UiParameterLineEdit.h"
-#include "Reflection/MString.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
 namespace ProcessUi {
-
-using NReflection::MString;
 
 std::shared_ptr<NProcess::MStringParameter> UiStringParameter::parameter() const
 {
@@ -63,12 +60,8 @@ void UiStringParameter::editingStarted()
 void UiStringParameter::updateParameterValue()
 {
     auto parameter = this->parameter();
-    if (!parameter || !m_lineEdit || parameter->getValue(getContext()) == m_editStartText)
-        return;
-    const std::string text = m_lineEdit->text().toStdString();
-    (void)recordValueChange(MString::Create(m_editStartText), MString::Create(text));
-    // The edit is recorded: a second end of it (Enter, then the focus leaving) records nothing.
-    m_editStartText = text;
+    if (parameter && m_lineEdit)
+        recordTextSpan(m_editStartText, parameter->getValue(getContext()), m_lineEdit->text().toStdString());
 }
 
 bool UiStringParameter::updateWidgetValue()

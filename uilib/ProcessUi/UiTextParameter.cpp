@@ -1,6 +1,7 @@
 #include "ProcessUi/UiTextParameter.h"
 
 #include "Process/MTextParameter.h"
+#include "ProcessUi/FocusSpan.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ bool UiTextParameter::doUpdate(const MObject::Shared&)
     auto parameter = this->parameter();
     if (!parameter)
         return false;
-    const QString text = QString::fromStdString(parameter->getValue(getContext()));
+    m_startText = parameter->getValue(getContext());
     auto* box = qobject_cast<QHBoxLayout*>(layout());
     if (!box)
         box = new QHBoxLayout(this);
@@ -28,9 +29,12 @@ bool UiTextParameter::doUpdate(const MObject::Shared&)
     m_textEdit = new QTextEdit(this);
     m_textEdit->setFixedHeight(QFontMetrics(m_textEdit->font()).lineSpacing() * 10);
     m_textEdit->setEnabled(isEnabled() && parameter->getIsEnabledValue());
-    m_textEdit->setPlainText(text);
+    m_textEdit->setPlainText(QString::fromStdString(m_startText));
     box->addWidget(m_textEdit);
     connect(m_textEdit, &QTextEdit::textChanged, this, &UiTextParameter::setValue);
+    auto* span = new FocusSpan(m_textEdit);
+    connect(span, &FocusSpan::started, this, &UiTextParameter::editingStarted);
+    connect(span, &FocusSpan::finished, this, &UiTextParameter::updateParameterValue);
     return true;
 }
 
@@ -46,6 +50,20 @@ void UiTextParameter::setValue()
         return;
     const std::string text = m_textEdit->toPlainText().toStdString();
     writeLive([&] { parameter->setValue(text, getContext()); });
+}
+
+void UiTextParameter::editingStarted()
+{
+    if (m_textEdit)
+        m_startText = m_textEdit->toPlainText().toStdString();
+}
+
+void UiTextParameter::updateParameterValue()
+{
+    auto parameter = this->parameter();
+    if (parameter && m_textEdit)
+        recordTextSpan(m_startText, parameter->getValue(getContext()),
+                       m_textEdit->toPlainText().toStdString());
 }
 
 bool UiTextParameter::updateWidgetValue()

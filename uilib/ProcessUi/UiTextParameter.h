@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <string>
+
 namespace ProcessUi {
 
 // A text parameter in a plain text box ten lines high. The text is shown and written as plain text, so a
-// text that looks like markup stays as it is; each change writes the whole text live, without an undo
-// step.
+// text that looks like markup stays as it is. Each change writes the whole text live; what is typed while
+// the focus stays in the box is one undo step.
 class UiTextParameter : public UiParameterWidget
 {
     Q_OBJECT
@@ -28,12 +30,15 @@ public:
 
 public slots:
     void setValue();
+    void editingStarted();
+    void updateParameterValue();
     bool updateWidgetValue() override;
 
 private:
     std::shared_ptr<NProcess::MTextParameter> parameter() const;
 
     QPointer<QTextEdit> m_textEdit;
+    std::string m_startText;
 };
 
 } // namespace ProcessUi

@@ -541,6 +541,58 @@ TEST_F(EditorFixture, PlainTextKeepsTagsAsTextAndRichTextRecordsOneStepPerFocus)
     EXPECT_EQ(rich->textArea()->toPlainText(), "story");
 }
 
+// What is typed into the plain box while it keeps the focus is one undo step, as in every other editor:
+// undo and redo of the steps before it never lose a text that was typed.
+TEST_F(EditorFixture, PlainTextTypingIsOneStepPerFocus)
+{
+    auto note = effect->getNote();
+    auto* plain = editorFor<UiTextParameter>(note);
+    ASSERT_TRUE(plain && plain->textEdit());
+    QTextEdit* box = plain->textEdit();
+    QLineEdit outside(plain);
+    outside.show();
+    plain->activateWindow();
+    auto typeSpan = [&](const QString& text) {
+        box->setFocus();
+        QApplication::processEvents();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, text);
+        outside.setFocus();
+        QApplication::processEvents();
+    };
+    box->setFocus();
+    QApplication::processEvents();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " one");
+    EXPECT_EQ(note->getValue(), "plain one") << "written live";
+    EXPECT_FALSE(canUndo()) << "the span ends when the focus leaves";
+    outside.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(undoSteps(), 1);
+    box->setFocus();
+    outside.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(undoSteps(), 1) << "entering and leaving without an edit records nothing";
+    typeSpan(" two");
+    EXPECT_EQ(undoSteps(), 2);
+
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(note->getValue(), "plain one");
+    EXPECT_EQ(box->toPlainText(), "plain one");
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(note->getValue(), "plain");
+    ASSERT_TRUE(redo());
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(note->getValue(), "plain one two");
+    EXPECT_EQ(box->toPlainText(), "plain one two");
+    // A span after an undo is a new step that takes the place of the undone one.
+    ASSERT_TRUE(undo());
+    typeSpan("!");
+    EXPECT_EQ(note->getValue(), "plain one!");
+    EXPECT_EQ(undoSteps(), 2);
+    EXPECT_FALSE(redo());
+}
+
 TEST_F(EditorFixture, FileAndFolderPathsAreTypedOrChosen)
 {
     QTemporaryDir folder;
