@@ -241,6 +241,8 @@ void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& s
     if (owner == self)
         return;
     if (!owner) {
+        // A claim: where containers on several threads adopt one object at once (the contexts of workers
+        // that run one operation), the first takes it and the others find it owned.
         item->setOwner(self);
         return;
     }

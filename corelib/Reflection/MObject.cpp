@@ -14,6 +14,7 @@
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 namespace NReflection {
@@ -35,10 +36,40 @@ void MObject::dropRecord(Private* record) const
         delete record;
 }
 
+namespace {
+
+// The lock of one object's owner link. It is held for a copy or a store of the weak link alone: releasing a
+// weak link destroys no object, so no destructor runs under it and none can come back for it; and no other
+// lock is taken while it is held.
+class OwnerLinkLock
+{
+public:
+    explicit OwnerLinkLock(std::atomic<bool>& busy) : m_busy(busy)
+    {
+        while (m_busy.exchange(true, std::memory_order_acquire))
+            while (m_busy.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    ~OwnerLinkLock() { m_busy.store(false, std::memory_order_release); }
+    OwnerLinkLock(const OwnerLinkLock&) = delete;
+    OwnerLinkLock& operator=(const OwnerLinkLock&) = delete;
+
+private:
+    std::atomic<bool>& m_busy;
+};
+
+} // namespace
+
 MObject& MObject::operator=(const MObject& other)
 {
     m_bits = other.m_bits;
-    m_owner = other.m_owner;
+    std::weak_ptr<MObject> owner;
+    {
+        OwnerLinkLock lock(other.m_ownerLinkBusy);
+        owner = other.m_owner;
+    }
+    OwnerLinkLock lock(m_ownerLinkBusy);
+    m_owner = owner;
     return *this;
 }
 
@@ -88,19 +119,39 @@ void MObject::setPrivate(Private* record)
 
 // Owner links.
 
+MObject::Shared MObject::getOwner() const
+{
+    OwnerLinkLock lock(m_ownerLinkBusy);
+    return m_owner.lock();
+}
+
 bool MObject::hasOwner(const MObject* object) const
 {
     if (!object)
         return false;
-    auto owner = m_owner.lock();
+    // The owner is released here, after the lock: it may be the last reference to it.
+    auto owner = MObject::getOwner();
     return owner.get() == object;
+}
+
+bool MObject::claimOwner(const Shared& owner)
+{
+    OwnerLinkLock lock(m_ownerLinkBusy);
+    if (!m_owner.expired())
+        return false;
+    m_owner = owner;
+    return true;
+}
+
+void MObject::storeOwner(const Shared& owner)
+{
+    OwnerLinkLock lock(m_ownerLinkBusy);
+    m_owner = owner;
 }
 
 bool MObject::setOwner(const Shared& owner)
 {
-    if (!isShared())
-        return false;
-    if (m_owner.lock())
+    if (!isShared() || MObject::getOwner())
         return false;
     if (owner) {
         // The ownership graph must stay a tree: refuse an owner that is this object or lies below it. The
@@ -111,21 +162,27 @@ bool MObject::setOwner(const Shared& owner)
             if (up.get() == this)
                 return false;
     }
-    m_owner = owner;
-    return true;
+    // Two threads that adopt an object without owner at once: the first claim wins, the other finds it
+    // owned.
+    return claimOwner(owner);
 }
 
 bool MObject::setOwnerOfNewObject(const Shared& owner)
 {
-    if (!isShared() || !owner || owner.get() == this || m_owner.lock())
+    if (!isShared() || !owner || owner.get() == this)
         return false;
-    m_owner = owner;
-    return true;
+    return claimOwner(owner);
 }
 
 bool MObject::unsetOwner(const Shared& owner)
 {
-    if (!hasOwner(owner.get()))
+    if (!owner)
+        return false;
+    // Declared before the lock, so that the owner read is released after it.
+    Shared current;
+    OwnerLinkLock lock(m_ownerLinkBusy);
+    current = m_owner.lock();
+    if (current != owner)
         return false;
     m_owner.reset();
     return true;
@@ -557,7 +614,7 @@ MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 
 MObject::Shared MObject::private_getOwner(MObject* const& object)
 {
-    return object->m_owner.lock();
+    return object->MObject::getOwner();
 }
 
 bool MObject::private_setOwner(MObject* const& object, const Shared& value)
@@ -567,7 +624,7 @@ bool MObject::private_setOwner(MObject* const& object, const Shared& value)
     for (Shared up = value; up; up = up->getOwner())
         if (up.get() == object)
             return false;
-    object->m_owner = value;
+    object->storeOwner(value);
     return true;
 }
 

@@ -153,7 +153,9 @@ public:
     virtual Shared getRootOwner();
     virtual bool isRootOwner() const { return objectBitIsSet(OBJECT_ROOT); }
     virtual bool setIsRootOwner(bool flag);
-    virtual Shared getOwner() const { return m_owner.lock(); }
+    // The owner link may be read and written on several threads at once: workers that run one operation
+    // without an owner each make a context that adopts it. Each call is one step under the link's lock.
+    virtual Shared getOwner() const;
     virtual bool hasOwner(const MObject* object) const;
     virtual bool setOwner(const Shared& owner);
     virtual bool unsetOwner(const Shared& owner);
@@ -325,6 +327,9 @@ private:
     friend class MContainer;
     // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
     void dropRecord(Private* record) const;
+    // Stores the owner when the object has no live owner; false when it has one.
+    bool claimOwner(const Shared& owner);
+    void storeOwner(const Shared& owner);
 
     mutable std::atomic<Private*> m_private{nullptr};
     void* m_recordRoom = nullptr;
@@ -332,6 +337,8 @@ private:
     // Beside the bits, so that the room costs the object one pointer.
     uint16_t m_recordRoomSize = 0;
     mutable std::atomic<bool> m_recordRoomTaken{false};
+    // Held only for a copy or a store of m_owner; it fits beside the bits, so it costs the object nothing.
+    mutable std::atomic<bool> m_ownerLinkBusy{false};
     std::weak_ptr<MObject> m_owner;
 };
 

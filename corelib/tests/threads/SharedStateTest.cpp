@@ -35,6 +35,35 @@ TEST(SharedState, WorkersReadValuesTheInterfaceReplaces)
         reader.join();
 }
 
+// Workers that run one operation without an owner each make a context for it, and a context adopts what
+// has no owner: the claims of the workers meet on the operation's owner link while the others read it.
+TEST(SharedState, WorkersAdoptOneObjectWithoutOwnerAtOnce)
+{
+    auto operation = ProbeOperation::Create();
+    std::vector<std::thread> workers;
+    std::atomic<int> strangers{0};
+    // Released together, so that their first claims meet.
+    std::atomic<int> ready{0};
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            ++ready;
+            while (ready < 4)
+                std::this_thread::yield();
+            for (int round = 0; round < 500; ++round) {
+                auto context = MOperationContext::Create(operation, nullptr, nullptr, nullptr);
+                EXPECT_EQ(context->getOperation(), operation);
+                auto owner = operation->getOwner();
+                if (owner && !MOperationContext::Cast(owner))
+                    ++strangers;
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(strangers, 0);
+    EXPECT_FALSE(operation->getOwner()) << "every context has gone";
+    EXPECT_EQ(operation.use_count(), 1) << "a context outlived its worker";
+}
+
 TEST(SharedState, TheParameterListIsBuiltOnceAcrossThreads)
 {
     auto operation = ProbeOperation::Create();

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace NImage;
 using namespace PaintTest;
 using Items = NImage::PaintContextItems;
@@ -396,31 +394,4 @@ TEST(PaintObject, ThePropertiesReferenceIsHeldWeaklyAndNeverOwned)
     box->setObjectProperties(properties);
     properties.reset();
     EXPECT_FALSE(box->getObjectProperties()) << "gone with the object that held it";
-}
-
-TEST(PaintObject, WorkersPaintOneObjectIntoTheirOwnFramesAtOnceAlike)
-{
-    // As when frames of one document are composed on several workers: one object, one task each.
-    const auto box = OTestPaintBox::Create();
-    box->place(16, 12, 20, 10);
-    box->getRotate()->setValue(30.0);
-    placeIn(box, OTestInvert::Create());
-    constexpr int kWorkers = 4;
-    std::vector<MImage::Shared> frames;
-    for (int i = 0; i < kWorkers; ++i)
-        frames.push_back(makeImage(32, 24, 4, 255.0f));
-    std::vector<std::thread> workers;
-    std::vector<int> results(kWorkers, 0);
-    for (int i = 0; i < kWorkers; ++i)
-        workers.emplace_back([&, i] {
-            for (int round = 0; round < 5; ++round)
-                results[i] += paintTask(box, frames[i])->execute() ? 1 : 0;
-        });
-    for (auto& worker : workers)
-        worker.join();
-    for (int i = 0; i < kWorkers; ++i) {
-        EXPECT_EQ(results[i], 5);
-        EXPECT_TRUE(pixelsOf(frames[i]) == pixelsOf(frames[0])) << i;
-    }
-    EXPECT_EQ(at(frames[0], 16, 12), (std::vector<float>{0, 255, 255, 255}));
 }

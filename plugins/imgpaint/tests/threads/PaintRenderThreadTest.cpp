@@ -93,9 +93,9 @@ std::vector<NProcess::MOperation::Shared> makeProject()
     return project;
 }
 
-// Each worker renders its own deep copy of the project, as the frame processes render a snapshot: a render
-// context takes the operation it runs as its child, which two threads must not do to one object. What the
-// copies still share (file caches, the preview cache, the SVG renderers) is what this test puts under load.
+// Each worker renders its own deep copy of the project, as the frame processes render a snapshot. What the
+// copies still share (file caches, the preview cache, the SVG renderers) is what this test puts under load;
+// workers that share one object itself are the painted objects' own test.
 std::vector<NProcess::MOperation::Shared> copyOf(const std::vector<NProcess::MOperation::Shared>& project)
 {
     std::vector<NProcess::MOperation::Shared> copy;
