@@ -6,15 +6,18 @@
 
 namespace NImage {
 
-ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high)
+bool isFlat(const ToolkitImage& image)
 {
     if (image.is_empty())
-        return image;
+        return true;
     float smallest = 0.0f;
     const float largest = image.max_min(smallest);
-    if (smallest == largest)
-        return image;
-    return image.normalize(low, high);
+    return smallest == largest;
+}
+
+ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high)
+{
+    return isFlat(image) ? image : image.normalize(low, high);
 }
 
 void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary)

@@ -285,3 +285,54 @@ TEST(PixelRoutines, SeededNoiseIsTheSameOnEveryRunAndThread)
         EXPECT_EQ(largestDifference(quiet, frame), 0.0);
     }
 }
+
+TEST(PixelRoutines, YCbCrHasTheStandardsValuesAndGivesTheColoursBack)
+{
+    const struct
+    {
+        float rgb[3];
+        float ycbcr[3];
+    } cases[] = {
+        {{0, 0, 0}, {16, 128, 128}},
+        {{255, 255, 255}, {235, 128, 128}},
+        {{100, 100, 100}, {101.882353f, 128, 128}},
+        {{255, 0, 0}, {81.481f, 90.203160f, 240}},
+        {{0, 255, 0}, {144.553f, 53.796840f, 34.213980f}},
+        {{0, 0, 255}, {40.966f, 240, 109.786020f}},
+    };
+    for (const auto& c : cases) {
+        auto image = pixel({c.rgb[0], c.rgb[1], c.rgb[2]});
+        toYCbCr(image);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(image(0, 0, 0, k), c.ycbcr[k], 1e-4)
+                << c.rgb[0] << " " << c.rgb[1] << " " << c.rgb[2];
+    }
+
+    // Every colour on a grid of the cube, and the grey of each level, come back to float precision; a
+    // view of a frame's colours leaves its alpha alone.
+    auto cube = picture(52, 52, 4, [](int x, int y, int c) {
+        return c == 3 ? 77.0f : c == 0 ? float(x * 5) : c == 1 ? float(y * 5) : float((x * 3 + y * 7) % 256);
+    });
+    const auto before = cube;
+    auto colours = cube.get_shared_channels(0, 2);
+    toYCbCr(colours);
+    fromYCbCr(colours);
+    EXPECT_LT(largestDifference(cube, before), 1e-3);
+    auto greys = picture(256, 1, 3, [](int x, int, int) { return float(x); });
+    const auto levels = greys;
+    toYCbCr(greys);
+    EXPECT_LT(largestDifference(greys.get_channels(1, 2), flat(256, 1, 2, 128.0f)), 1e-4)
+        << "no colour in grey";
+    fromYCbCr(greys);
+    EXPECT_LT(largestDifference(greys, levels), 1e-3);
+
+    // Out-of-range colours are clamped on the way in, the colour channels on the way back.
+    auto wild = pixel({300, -20, 100});
+    toYCbCr(wild);
+    fromYCbCr(wild);
+    EXPECT_LT(largestDifference(wild, pixel({255, 0, 100})), 1e-3);
+    auto far = pixel({16, 255, 255});
+    fromYCbCr(far);
+    EXPECT_GE(far.min(), 0.0f);
+    EXPECT_LE(far.max(), 255.0f);
+}
