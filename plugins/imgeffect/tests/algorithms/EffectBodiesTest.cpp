@@ -362,6 +362,17 @@ TEST(EffectBodies, SoftLightWithoutAPatternKeepsThePicture)
     EXPECT_GT(largestDifference(runWith("OImageSoftlight", frame).pixels, stretched), 10.0);
 }
 
+TEST(EffectBodies, TheMedianStopsDuringItsWork)
+{
+    const auto frame = scene(120, 80, 4);
+    const auto median = createEffect("OImageBlurMedian");
+    setWhole(median, "FilterSize", 50);
+    const auto stopped = runInterrupted(median, frame, 2);
+    EXPECT_FALSE(stopped.result) << "told to stop after it began, it stops";
+    EXPECT_TRUE(stopped.errors.empty());
+    EXPECT_EQ(largestDifference(stopped.pixels, frame), 0.0);
+}
+
 TEST(EffectBodies, MedianKeepsTheRangeOfThePicture)
 {
     // A spike the median removes: the rest is stretched back to the span the picture had.

@@ -1,5 +1,5 @@
 // The shared pixel passes: colour fill, the contrast curves, grey, inversion, spill removal, the blur and
-// sharpening, the colour routines and the seeded noise.
+// sharpening, the median, the colour routines and the seeded noise.
 
 #include "EffectTestSupport.h"
 
@@ -335,4 +335,23 @@ TEST(PixelRoutines, YCbCrHasTheStandardsValuesAndGivesTheColoursBack)
     fromYCbCr(far);
     EXPECT_GE(far.min(), 0.0f);
     EXPECT_LE(far.max(), 255.0f);
+}
+
+TEST(PixelRoutines, TheMedianPollsThroughItsWorkAndStopsWithThePictureUnchanged)
+{
+    // 96 x 64 pixels, each window of up to 30 x 30 samples: some four and a half million samples, through
+    // which a stop is heard again and again, not only before and after.
+    const auto frame = ramp(96, 64, 1);
+    for (const int stopAt : {1, 3}) {
+        int asked = 0;
+        auto stopped = frame;
+        EXPECT_FALSE(medianFilter(stopped, 30, [&] { return ++asked >= stopAt; }));
+        EXPECT_EQ(asked, stopAt) << "nothing runs on after the stop";
+        EXPECT_EQ(largestDifference(stopped, frame), 0.0);
+    }
+    for (const unsigned side : {0u, 1u}) {
+        auto same = frame;
+        EXPECT_TRUE(medianFilter(same, side, [] { return true; })) << "nothing to do, nothing to stop";
+        EXPECT_EQ(largestDifference(same, frame), 0.0);
+    }
 }
