@@ -373,6 +373,25 @@ TEST(EffectBodies, TheMedianStopsDuringItsWork)
     EXPECT_EQ(largestDifference(stopped.pixels, frame), 0.0);
 }
 
+TEST(EffectBodies, ATwirlOfWholeTurnsIsTheRoundTripThroughThePolarForm)
+{
+    // Ten rows of angle: an Amount of 10 turns every column of radius by whole turns.
+    const auto frame =
+        picture(40, 10, 4, [](int x, int y, int c) { return float((x * 9 + y * 23 + c * 41) % 256); });
+    auto roundTrip = frame;
+    NImage::resampleToPolar(roundTrip, 0.5f, 0.5f, 1);
+    NImage::resampleFromPolar(roundTrip, 0.5f, 0.5f, 1);
+    for (const double amount : {10.0, 5.0}) {
+        const auto twirl =
+            runWith("OImageTwirl", frame, [&](const MOperation::Shared& e) { setReal(e, "Amount", amount); });
+        ASSERT_TRUE(twirl.result);
+        if (amount == 10.0)
+            EXPECT_LT(largestDifference(twirl.pixels, roundTrip), 1e-3);
+        else
+            EXPECT_GT(largestDifference(twirl.pixels, roundTrip), 10.0) << "half turns do turn the picture";
+    }
+}
+
 TEST(EffectBodies, MedianKeepsTheRangeOfThePicture)
 {
     // A spike the median removes: the rest is stretched back to the span the picture had.

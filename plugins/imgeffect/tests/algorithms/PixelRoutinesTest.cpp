@@ -1,10 +1,11 @@
 // The shared pixel passes: colour fill, the contrast curves, grey, inversion, spill removal, the blur and
-// sharpening, the median, the colour routines and the seeded noise.
+// sharpening, the median, the colour routines, the seeded noise and the periodic warp.
 
 #include "EffectTestSupport.h"
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/ValueRange.h"
 
 #include <gtest/gtest.h>
 
@@ -354,4 +355,37 @@ TEST(PixelRoutines, TheMedianPollsThroughItsWorkAndStopsWithThePictureUnchanged)
         EXPECT_TRUE(medianFilter(same, side, [] { return true; })) << "nothing to do, nothing to stop";
         EXPECT_EQ(largestDifference(same, frame), 0.0);
     }
+}
+
+TEST(PixelRoutines, APeriodicWarpTakesWholeTurnsExactly)
+{
+    // Rows 0 ... 9 of distinct values: a turn is 10 rows, and between the last row and the first a sample
+    // mixes the two.
+    const auto rows = picture(6, 10, 2, [](int x, int y, int c) { return float(y * 10 + x + c * 100); });
+    const auto shifted = [&rows](float dx, float dy) {
+        auto image = rows;
+        ToolkitImage field(rows.width(), rows.height(), 1, 2, 0.0f);
+        field.get_shared_channel(0).fill(dx);
+        field.get_shared_channel(1).fill(dy);
+        warpByOffsets(image, field, 2);
+        return image;
+    };
+    for (const float turns : {1.0f, 3.0f, -2.0f, 25.0f}) {
+        SCOPED_TRACE(turns);
+        EXPECT_LT(largestDifference(shifted(0.0f, 10.0f * turns), rows), 1e-3);
+        EXPECT_LT(largestDifference(shifted(6.0f * turns, 0.0f), rows), 1e-3);
+        EXPECT_LT(largestDifference(shifted(0.0f, 10.0f * turns + 0.25f), shifted(0.0f, 0.25f)), 1e-3);
+    }
+    // Half a row past the last one lies halfway back to the first; a quarter before the first, a quarter
+    // of the way from the first to the last.
+    const auto seam = shifted(0.0f, 0.5f);
+    EXPECT_NEAR(seam(2, 9), 0.5f * (rows(2, 9) + rows(2, 0)), 1e-3);
+    EXPECT_NEAR(seam(2, 4), 0.5f * (rows(2, 4) + rows(2, 5)), 1e-3);
+    const auto before = shifted(0.0f, -0.25f);
+    EXPECT_NEAR(before(3, 0, 0, 1), 0.75f * rows(3, 0, 0, 1) + 0.25f * rows(3, 9, 0, 1), 1e-3);
+    // An offset that is not finite moves nothing.
+    EXPECT_LT(
+        largestDifference(
+            shifted(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()), rows),
+        1e-6);
 }
