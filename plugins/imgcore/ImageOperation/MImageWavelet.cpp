@@ -75,9 +75,12 @@ void decomposePlane(float* source, float* target, float* scratch, int width, int
         for (std::size_t x = 0; x < w; ++x)
             out[x] = 2 * row[x] + above[x] + below[x];
     }
+    // The kernel's weights sum to 16. The samples are floats, so nothing is added to round them: half a
+    // unit more would lift each level's smooth image, and a hook that cuts small details away would turn
+    // that into a brighter picture where a flat one should stay flat.
     const std::size_t plane = w * static_cast<std::size_t>(height);
     for (std::size_t k = 0; k < plane; ++k) {
-        const float smooth = (scratch[k] + 8.0f) * 0.0625f;
+        const float smooth = scratch[k] * 0.0625f;
         target[k] = smooth;
         source[k] = std::clamp(source[k] - smooth + 128.0f, 0.0f, 255.0f);
     }

@@ -30,6 +30,10 @@ void blendChannels(const ToolkitImage& layer, ToolkitImage& destination, float o
     });
 }
 
+// The overlay and the hard light switch forms at half scale, where both give the other value: the first
+// form would pass 255 above it, the second fall below 0 beneath it.
+constexpr float kHalfScale = 127.5f;
+
 // The second form of the overlay and the hard light: 255 − 2(255 − S)(255 − D)/255, in double.
 double lightForm(float s, float d)
 {
@@ -79,7 +83,7 @@ void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float op
                   const ToolkitImage* mask)
 {
     blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        const double f = d < 128.0f ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
+        const double f = d < kHalfScale ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
         return static_cast<float>(double((1.0f - a) * d) + double(a) * f);
     });
 }
@@ -88,7 +92,7 @@ void blendHardLight(const ToolkitImage& layer, ToolkitImage& destination, float 
                     const ToolkitImage* mask)
 {
     blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        const double f = s < 128.0f ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
+        const double f = s < kHalfScale ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
         return static_cast<float>(double((1.0f - a) * d) + double(a) * f);
     });
 }

@@ -55,7 +55,8 @@ void blendMultiply(const ToolkitImage& layer, ToolkitImage& destination, float o
 // (1 − a)·D + a·(255 − (255 − S)(255 − D)/255).
 void blendScreen(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                  const ToolkitImage* mask);
-// (1 − a)·D + a·f, f = 2SD/255 below a destination of 128, else 255 − 2(255 − S)(255 − D)/255.
+// (1 − a)·D + a·f, f = 2SD/255 below a destination of 127.5, else 255 − 2(255 − S)(255 − D)/255. The two
+// forms meet at half scale, so that neither leaves 0 ... 255.
 void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                   const ToolkitImage* mask);
 // a·max(D, S): with a weight below 1 it darkens.

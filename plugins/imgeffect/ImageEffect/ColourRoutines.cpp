@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace NImage {
 
@@ -15,6 +16,34 @@ void scaleChannel(ToolkitImage& image, int channel, double factor)
         float& value = image(x, y, z, channel);
         value = static_cast<float>(double(value) * factor);
     }
+}
+
+// The weights of red and blue in the luma, and the studio range's spans of luma and chroma.
+constexpr double kRedWeight = 0.299;
+constexpr double kBlueWeight = 0.114;
+constexpr double kGreenWeight = 1.0 - kRedWeight - kBlueWeight;
+constexpr double kLumaSpan = 219.0 / 255.0;
+constexpr double kChromaSpan = 224.0 / 255.0;
+
+// The three channels of every pixel through the function, which takes and gives three doubles.
+template <class Function> void convertPixels(ToolkitImage& image, Function function)
+{
+    float* first = image.data(0, 0, 0, 0);
+    float* second = image.data(0, 0, 0, 1);
+    float* third = image.data(0, 0, 0, 2);
+    for (std::size_t n = 0, count = std::size_t(image.width()) * image.height() * image.depth(); n < count;
+         ++n) {
+        double values[3] = {first[n], second[n], third[n]};
+        function(values);
+        first[n] = static_cast<float>(values[0]);
+        second[n] = static_cast<float>(values[1]);
+        third[n] = static_cast<float>(values[2]);
+    }
+}
+
+double toColourRange(double value)
+{
+    return std::clamp(value, 0.0, 255.0);
 }
 
 // Scales each channel by its factor, then gives every pixel back the lightness it had.
@@ -74,6 +103,36 @@ void fromHSL(ToolkitImage& image)
         return;
     image.HSLtoRGB();
     image.cut(0.0f, 255.0f);
+}
+
+void toYCbCr(ToolkitImage& image)
+{
+    if (!isColourImage(image))
+        return;
+    convertPixels(image, [](double(&v)[3]) {
+        const double red = toColourRange(v[0]);
+        const double green = toColourRange(v[1]);
+        const double blue = toColourRange(v[2]);
+        const double luma = kRedWeight * red + kGreenWeight * green + kBlueWeight * blue;
+        v[0] = 16.0 + kLumaSpan * luma;
+        v[1] = 128.0 + kChromaSpan * (blue - luma) / (2.0 * (1.0 - kBlueWeight));
+        v[2] = 128.0 + kChromaSpan * (red - luma) / (2.0 * (1.0 - kRedWeight));
+    });
+}
+
+void fromYCbCr(ToolkitImage& image)
+{
+    if (!isColourImage(image))
+        return;
+    convertPixels(image, [](double(&v)[3]) {
+        const double luma = (v[0] - 16.0) / kLumaSpan;
+        const double blue = luma + 2.0 * (1.0 - kBlueWeight) * (v[1] - 128.0) / kChromaSpan;
+        const double red = luma + 2.0 * (1.0 - kRedWeight) * (v[2] - 128.0) / kChromaSpan;
+        const double green = (luma - kRedWeight * red - kBlueWeight * blue) / kGreenWeight;
+        v[0] = toColourRange(red);
+        v[1] = toColourRange(green);
+        v[2] = toColourRange(blue);
+    });
 }
 
 void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange)

@@ -6,6 +6,12 @@
 //
 // HSL: hue in degrees, 0 up to 360; saturation and lightness 0 ... 1. The way in clamps the colour values
 // to 0 ... 255 first, the way back clamps the colour channels to 0 ... 255 and takes any hue modulo a turn.
+//
+// YCbCr: the studio range of ITU-R BT.601, luma 16 ... 235 and chroma 16 ... 240 about 128, with the
+// standard's own factors both ways, so that a round trip gives the colours back to float precision (the
+// toolkit's conversions round their factors to 256ths and add offsets that round to integers: its round
+// trip shifts colours by up to three levels, towards magenta). The way in clamps the colour values to
+// 0 ... 255 first, the way back clamps the colour channels to 0 ... 255.
 
 #include "Media/ImageToolkit.h"
 
@@ -17,6 +23,9 @@ bool isColourImage(const ToolkitImage& image);
 
 void toHSL(ToolkitImage& image);
 void fromHSL(ToolkitImage& image);
+
+void toYCbCr(ToolkitImage& image);
+void fromYCbCr(ToolkitImage& image);
 
 // One plane of a colour space alone, the same to the last bit as that plane of the toolkit's conversion of
 // all three, for a three-channel image (empty otherwise): the HSL lightness as toHSL gives it (0 ... 1), the

@@ -1,6 +1,7 @@
 // The effects built on the picture's edges and light: edges, edge glow, cartoon, soft glow and soft light.
 
 #include "ImageEffect/BlendModes.h"
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EdgeRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/OImageCartoon.h"
@@ -26,10 +27,8 @@ bool OImageEdges::doExecute(const TaskShared& task)
             gradientMagnitude(red);
             if (invert)
                 red *= -1.0f;
-            float smallest = 0.0f;
-            const float largest = red.max_min(smallest);
             // A picture without any edge is drawn as one: white when edges are dark, black otherwise.
-            if (smallest == largest)
+            if (isFlat(red))
                 red.fill(invert ? 255.0f : 0.0f);
             else
                 red.normalize(0.0f, 255.0f);
@@ -95,7 +94,7 @@ bool OImageCartoon::doExecute(const TaskShared& task)
             if (isInterrupted(task))
                 return false;
             const double line = thickness / 100.0 * width;
-            const bool strokes = !aboutZero(line);
+            bool strokes = !aboutZero(line);
             ToolkitImage edges;
             if (strokes) {
                 edges = rgb;
@@ -104,6 +103,10 @@ bool OImageCartoon::doExecute(const TaskShared& task)
                 cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
                 if (isInterrupted(task))
                     return false;
+                // A mask of one value has no outline to draw: stretched, it would turn the picture black.
+                strokes = !isFlat(edges);
+            }
+            if (strokes) {
                 edges.normalize(0.0f, 1.0f);
                 if (isInterrupted(task))
                     return false;
@@ -124,7 +127,11 @@ bool OImageCartoon::doExecute(const TaskShared& task)
             if (isInterrupted(task))
                 return false;
             if (strokes) {
-                edges.normalize(0.0f, 255.0f);
+                // Strokes all over or nowhere keep their meaning, black or white, unstretched.
+                if (isFlat(edges))
+                    edges *= 255.0f;
+                else
+                    edges.normalize(0.0f, 255.0f);
                 if (isInterrupted(task))
                     return false;
                 blendMultiply(edges, rgb, 1.0f, 0, 0, nullptr);
@@ -163,7 +170,7 @@ bool OImageSoftlight::doExecute(const TaskShared& task)
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             // A flat picture has no range to stretch and keeps its values.
             stretchToRange(rgb, 0.0f, 255.0f);
-            rgb.RGBtoYCbCr();
+            toYCbCr(rgb);
             if (isInterrupted(task))
                 return false;
             ToolkitImage light = rgb.get_channel(0);
@@ -181,15 +188,20 @@ bool OImageSoftlight::doExecute(const TaskShared& task)
                 if (isInterrupted(task))
                     return false;
             }
-            light.normalize(-1.0f, 1.0f);
+            // A pattern of one value (a picture of one luminance, or a Range of 1, which leaves the sine no
+            // span) has no light and dark to lay: stretched, it would scale the whole picture's luminance and
+            // burn a flat one white.
+            if (!isFlat(light)) {
+                light.normalize(-1.0f, 1.0f);
+                if (isInterrupted(task))
+                    return false;
+                auto luminance = rgb.get_shared_channel(0);
+                cimg_forXYZ(luminance, x, y, z) luminance(x, y, z) *=
+                    1.0f - (light(x, y, z) - amplitude) * blending;
+            }
             if (isInterrupted(task))
                 return false;
-            auto luminance = rgb.get_shared_channel(0);
-            cimg_forXYZ(luminance, x, y, z) luminance(x, y, z) *=
-                1.0f - (light(x, y, z) - amplitude) * blending;
-            if (isInterrupted(task))
-                return false;
-            rgb.YCbCrtoRGB();
+            fromYCbCr(rgb);
             if (isInterrupted(task))
                 return false;
             stretchToRange(rgb, 0.0f, 255.0f);

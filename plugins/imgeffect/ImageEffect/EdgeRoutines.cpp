@@ -1,6 +1,7 @@
 #include "ImageEffect/EdgeRoutines.h"
 
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/ValueRange.h"
 
 #include <cmath>
 
@@ -72,8 +73,12 @@ ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold,
     blurImage(image, sigma, false);
     float smallest = 0.0f;
     const float largest = image.max_min(smallest);
-    const float level = smallest + (largest - smallest) * threshold;
-    cimg_for(image, value, float)* value = *value >= level ? 1.0f : 0.0f;
+    // A share of the strongest edge there is, not of this picture's own range: a picture without edges
+    // then has none, where its faintest change would count as one. The strongest is a step from 0 to 255
+    // in every channel, of which the central differences see half; where nothing changes is never an edge.
+    const float strongest = 0.5f * 255.0f * std::sqrt(float(image.spectrum()));
+    const float level = strongest * threshold;
+    cimg_for(image, value, float)* value = *value >= level && *value > 0.0f ? 1.0f : 0.0f;
     image.distance(0.0f, 2);
     equalizeWithin(image, 256, smallest, largest);
     if (invert)
@@ -89,9 +94,7 @@ ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float
     weights += 1.0f;
     if (sigma != 0.0f)
         blurImage(weights, sigma, false);
-    float smallest = 0.0f;
-    const float largest = weights.max_min(smallest);
-    if (smallest == largest)
+    if (isFlat(weights))
         weights.fill(1.0f);
     else
         weights.normalize(1.0f, 10.0f);

@@ -14,9 +14,10 @@ void gradientMagnitude(ToolkitImage& image);
 // The same into out, the image unchanged.
 void getGradientMagnitude(const ToolkitImage& image, ToolkitImage& out);
 
-// The strokes of the cartoon: edges smoothed by sigma, kept above the threshold (a fraction of the range),
-// thickened by their distance to the nearest non-edge, equalised, inverted on request and held within the
-// low and high fractions of the result's range.
+// The strokes of the cartoon: edges smoothed by sigma, kept from the threshold on (a fraction of the
+// strength of a step from black to white in every channel), thickened by their distance to the nearest
+// non-edge, equalised, inverted on request and held within the low and high fractions of the result's
+// range. A picture without edges, or of nothing but edges, gives a mask of one value.
 ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low,
                               float high);
 

@@ -7,6 +7,7 @@
 #include "ImageEffect/OImageNoiseBlur.h"
 #include "ImageEffect/OImageSharpen.h"
 #include "ImageEffect/OImageSmooth.h"
+#include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/ValueRange.h"
 
 #include <algorithm>
@@ -72,8 +73,8 @@ bool OImageBlurMedian::doExecute(const TaskShared& task)
         float smallest = 0.0f;
         const float largest = view.max_min(smallest);
         const auto window = static_cast<unsigned>(std::max(0.0f, static_cast<float>(size)));
-        if (window != 0)
-            view = view.get_blur_median(window, 0.0f);
+        if (!medianFilter(view, window, [&task] { return isInterrupted(task); }))
+            return false;
         // The filtered picture keeps the range of values it had.
         view.normalize(smallest, largest);
         return true;

@@ -1,5 +1,6 @@
 #include "ImageEffect/MChannelBlur.h"
 
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "Media/ImageToolkit.h"
 
@@ -39,7 +40,7 @@ bool MChannelBlur::blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace sp
         colours.RGBtoXYZ().XYZtoLab();
         break;
     case ColourSpace::YCbCr:
-        colours.RGBtoYCbCr();
+        toYCbCr(colours);
         break;
     case ColourSpace::RGB:
         break;
@@ -55,7 +56,7 @@ bool MChannelBlur::blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace sp
         colours.LabtoXYZ().XYZtoRGB();
         break;
     case ColourSpace::YCbCr:
-        colours.YCbCrtoRGB();
+        fromYCbCr(colours);
         break;
     case ColourSpace::RGB:
         break;

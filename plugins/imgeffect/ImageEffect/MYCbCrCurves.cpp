@@ -1,5 +1,6 @@
 #include "ImageEffect/MYCbCrCurves.h"
 
+#include "ImageEffect/ColourRoutines.h"
 #include "Media/ImageToolkit.h"
 
 namespace NImage {
@@ -21,9 +22,9 @@ bool MYCbCrCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& ta
     if (image.spectrum() < 3)
         return false;
     auto colours = image.get_shared_channels(0, 2);
-    colours.RGBtoYCbCr();
+    toYCbCr(colours);
     (void)MColorCurve::applyCurves(image, task);
-    colours.YCbCrtoRGB();
+    fromYCbCr(colours);
     return true;
 }
 } // namespace NImage

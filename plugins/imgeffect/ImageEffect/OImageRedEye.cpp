@@ -1,5 +1,6 @@
 #include "ImageEffect/OImageRedEye.h"
 
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PixelRoutines.h"
 
@@ -26,7 +27,7 @@ bool OImageRedEye::doExecute(const TaskShared& task)
         const double attenuation = valueOf(getAttenuation(), task);
         if (!onColourChannels(pixels, [&](ToolkitImage& rgb) {
                 ToolkitImage luminanceChroma(rgb, false);
-                luminanceChroma.RGBtoYCbCr();
+                toYCbCr(luminanceChroma);
                 auto chroma = luminanceChroma.get_shared_channel(2);
                 chroma -= 128.0f;
                 ToolkitImage mask(chroma, false);
@@ -42,7 +43,7 @@ bool OImageRedEye::doExecute(const TaskShared& task)
                 mask.normalize(static_cast<float>(attenuation), 1.0f);
                 chroma.mul(mask);
                 chroma += 128.0f;
-                luminanceChroma.YCbCrtoRGB();
+                fromYCbCr(luminanceChroma);
                 cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = luminanceChroma(x, y, z, c);
                 return true;
             }))

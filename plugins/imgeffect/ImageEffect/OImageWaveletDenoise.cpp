@@ -1,5 +1,6 @@
 #include "ImageEffect/OImageWaveletDenoise.h"
 
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 
 #include <algorithm>
@@ -51,12 +52,12 @@ bool OImageWaveletDenoise::doExecute(const TaskShared& task)
         if (levels < 1)
             return true;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            rgb.RGBtoYCbCr();
+            toYCbCr(rgb);
             // The decomposition works on images of its own: a copy of a view would share its samples.
             ToolkitImage luminanceChroma(rgb, false);
             applyWavelet(task, luminanceChroma, levels);
             cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = luminanceChroma(x, y, z, c);
-            rgb.YCbCrtoRGB();
+            fromYCbCr(rgb);
             return true;
         });
     });

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace NImage {
 
@@ -316,6 +317,54 @@ void boxMorphology(ToolkitImage& image, float side, bool erode)
         image.erode(box, box, box);
     else
         image.dilate(box, box, box);
+}
+
+bool medianFilter(ToolkitImage& image, unsigned side, const std::function<bool()>& interrupted)
+{
+    if (side <= 1 || image.is_empty())
+        return true;
+    // A few milliseconds of work between two polls, whatever the window and the picture.
+    constexpr std::size_t kSamplesBetweenPolls = std::size_t(1) << 20;
+    const int after = int(std::min<unsigned>(side, 1u << 30) / 2);
+    const int before = int(std::min<unsigned>(side, 1u << 30)) - after - 1;
+    const int width = image.width();
+    const int height = image.height();
+    ToolkitImage result(width, height, image.depth(), image.spectrum());
+    std::vector<float> window;
+    std::size_t sinceLastPoll = 0;
+    cimg_forZC(image, z, c)
+    {
+        for (int y = 0; y < height; ++y) {
+            const int top = std::max(0, y - before);
+            const int bottom = std::min(height - 1, y + after);
+            for (int x = 0; x < width; ++x) {
+                const int left = std::max(0, x - before);
+                const int right = std::min(width - 1, x + after);
+                window.clear();
+                for (int row = top; row <= bottom; ++row) {
+                    const float* samples = image.data(left, row, z, c);
+                    window.insert(window.end(), samples, samples + (right - left + 1));
+                }
+                const std::size_t middle = window.size() / 2;
+                std::nth_element(window.begin(), window.begin() + std::ptrdiff_t(middle), window.end());
+                float median = window[middle];
+                // The lower middle value is the largest of those the selection put before the upper.
+                if (window.size() % 2 == 0)
+                    median = (median +
+                              *std::max_element(window.begin(), window.begin() + std::ptrdiff_t(middle))) /
+                             2;
+                result(x, y, z, c) = median;
+                sinceLastPoll += window.size();
+                if (sinceLastPoll >= kSamplesBetweenPolls) {
+                    sinceLastPoll = 0;
+                    if (interrupted())
+                        return false;
+                }
+            }
+        }
+    }
+    result.move_to(image);
+    return true;
 }
 
 bool screenGlowLayer(ToolkitImage& image, float amount, float radius, float sharpness, float blending,

@@ -65,6 +65,14 @@ ToolkitImage& addSeededNoise(ToolkitImage& image, float sigma, int noiseType, in
 // than one sample; a box of fewer than 2 pixels changes nothing.
 void boxMorphology(ToolkitImage& image, float side, bool erode);
 
+// The median of a window of side × side pixels about every pixel, slice by slice, as the toolkit's
+// blur_median takes it without a threshold: the window reaches side / 2 pixels right and down and the rest
+// left and up, cut at the picture's edges; an even count gives the mean of its two middle values. A side of
+// 0 or 1 changes nothing. The interruption is polled every million samples read, so that even a large
+// window on a large picture stops soon after it is asked; false as soon as it answers true, the image then
+// unchanged.
+bool medianFilter(ToolkitImage& image, unsigned side, const std::function<bool()>& interrupted);
+
 // Lays a glow of the three-channel image over it in the "Screen" mode: a grey copy, its contrast raised by
 // sharpness about the middle grey, blurred by radius pixels, times amount and clamped, with the opacity
 // blending. The interruption is polled between the stages; false as soon as it answers true, the image

@@ -6,15 +6,59 @@
 
 namespace NImage {
 
-ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high)
+namespace {
+
+// The sample position moved by the offset, taken round a period of n samples into 0 up to n; an offset
+// that is not finite moves nothing.
+double wrapped(int position, float offset, double n)
+{
+    const double moved = double(position) + (std::isfinite(offset) ? double(offset) : 0.0);
+    const double turned = moved - std::floor(moved / n) * n;
+    return turned >= 0.0 && turned < n ? turned : 0.0;
+}
+
+// The periodic warp, sampled here: the toolkit's periodic linear interpolation takes positions modulo W − 0.5
+// and H − 0.5, so a sample a whole turn away would land half a pixel off, and further per turn.
+void warpPeriodically(ToolkitImage& image, const ToolkitImage& field)
+{
+    ToolkitImage result(image.width(), image.height(), image.depth(), image.spectrum());
+    const double width = image.width();
+    const double height = image.height();
+    cimg_forXYZ(image, x, y, z)
+    {
+        const double sx = wrapped(x, field(x, y, z, 0), width);
+        const double sy = wrapped(y, field(x, y, z, 1), height);
+        const int x0 = static_cast<int>(sx);
+        const int y0 = static_cast<int>(sy);
+        const int x1 = x0 + 1 < image.width() ? x0 + 1 : 0;
+        const int y1 = y0 + 1 < image.height() ? y0 + 1 : 0;
+        const double dx = sx - x0;
+        const double dy = sy - y0;
+        cimg_forC(image, c)
+        {
+            const double top = image(x0, y0, z, c) + (double(image(x1, y0, z, c)) - image(x0, y0, z, c)) * dx;
+            const double bottom =
+                image(x0, y1, z, c) + (double(image(x1, y1, z, c)) - image(x0, y1, z, c)) * dx;
+            result(x, y, z, c) = static_cast<float>(top + (bottom - top) * dy);
+        }
+    }
+    result.move_to(image);
+}
+
+} // namespace
+
+bool isFlat(const ToolkitImage& image)
 {
     if (image.is_empty())
-        return image;
+        return true;
     float smallest = 0.0f;
     const float largest = image.max_min(smallest);
-    if (smallest == largest)
-        return image;
-    return image.normalize(low, high);
+    return smallest == largest;
+}
+
+ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high)
+{
+    return isFlat(image) ? image : image.normalize(low, high);
 }
 
 void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary)
@@ -25,6 +69,10 @@ void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary)
     // The toolkit's relative warp samples at x minus the offset; the offsets here point to the source. An
     // offset that is not finite would give no pixel index and stays where it is; outside the picture only
     // the zero boundary turns the coordinate into an index, so there it is kept near the picture.
+    if (boundary == 2) {
+        warpPeriodically(image, field);
+        return;
+    }
     const float far = 4.0f * float(std::max(image.width(), image.height())) + 4.0f;
     cimg_for(field, value, float)
     {

@@ -8,6 +8,9 @@ namespace NImage {
 
 using NMedia::ToolkitImage;
 
+// Whether every sample holds the same value (also when there is none).
+bool isFlat(const ToolkitImage& image);
+
 // Maps the image's smallest value to low and its largest to high, all channels together. A picture of one
 // value keeps it: there is no range to stretch, and turning it into low would blacken a flat picture.
 ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high);

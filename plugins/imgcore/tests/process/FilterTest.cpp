@@ -110,7 +110,7 @@ TEST(ImageWavelet, TheBaseGivesThePictureBackExceptWhereABandClamps)
     // A single bright pixel: its finest band clamps at 255.
     const auto dot = makeImage(40, 40, 1, 0.0f);
     pixelsOf(dot)(20, 20) = 255.0f;
-    EXPECT_FLOAT_EQ(runWavelet(OTestWavelet::Create(), dot, 5)(20, 20), 191.25f);
+    EXPECT_FLOAT_EQ(runWavelet(OTestWavelet::Create(), dot, 5)(20, 20), 190.75f);
 }
 
 TEST(ImageWavelet, CountsOfZeroAndOneHandTheHookTheRightPlanes)
@@ -127,10 +127,12 @@ TEST(ImageWavelet, CountsOfZeroAndOneHandTheHookTheRightPlanes)
     runWavelet(one, makeImage(6, 5, 3, 90.0f), 1);
     ASSERT_EQ(one->seen.size(), 2u);
     EXPECT_EQ(one->seen[0].first, 0u);
-    // The smoothing rounds half up, so a flat picture's band and residual are half a step apart.
-    EXPECT_FLOAT_EQ(one->seen[0].second.max(), 127.5f);
+    // A flat picture has no detail: its band is 128 (nothing) throughout, its residual the picture.
+    EXPECT_FLOAT_EQ(one->seen[0].second.min(), 128.0f);
+    EXPECT_FLOAT_EQ(one->seen[0].second.max(), 128.0f);
     EXPECT_EQ(one->seen[1].first, 1u);
-    EXPECT_FLOAT_EQ(one->seen[1].second.max(), 90.5f) << "the residual";
+    EXPECT_FLOAT_EQ(one->seen[1].second.min(), 90.0f) << "the residual";
+    EXPECT_FLOAT_EQ(one->seen[1].second.max(), 90.0f) << "the residual";
 }
 
 TEST(ImageWavelet, TheResultIsClampedInEveryChannel)

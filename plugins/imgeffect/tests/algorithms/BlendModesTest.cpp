@@ -60,9 +60,14 @@ TEST(BlendModes, GiveTheirFormulasOnPairsOfValues)
         {BlendMode::Screen, 100, 60, 1.0f, screen(100, 60, 1)},
         {BlendMode::Screen, 100, 60, 0.25f, screen(100, 60, 0.25)},
         {BlendMode::Screen, 0, 60, 0.7f, 60},
-        {BlendMode::Overlay, 100, 127.9f, 1.0f, overlayFirst(100, 127.9f, 1)},
+        // The forms change at half scale.
+        {BlendMode::Overlay, 100, 127.4f, 1.0f, overlayFirst(100, 127.4f, 1)},
+        {BlendMode::Overlay, 100, 127.5f, 1.0f, overlaySecond(100, 127.5f, 1)},
+        {BlendMode::Overlay, 255, 127.9f, 1.0f, overlaySecond(255, 127.9f, 1)},
         {BlendMode::Overlay, 100, 128, 1.0f, overlaySecond(100, 128, 1)},
-        {BlendMode::HardLight, 127.9f, 100, 0.5f, overlayFirst(127.9f, 100, 0.5)},
+        {BlendMode::HardLight, 127.4f, 100, 0.5f, overlayFirst(127.4f, 100, 0.5)},
+        {BlendMode::HardLight, 127.5f, 100, 0.5f, overlaySecond(127.5f, 100, 0.5)},
+        {BlendMode::HardLight, 127.9f, 255, 1.0f, overlaySecond(127.9f, 255, 1)},
         {BlendMode::HardLight, 128, 100, 0.5f, overlaySecond(128, 100, 0.5)},
         {BlendMode::SoftLight, 200, 100, 1.0f, soft(200, 100, 1)},
         {BlendMode::SoftLight, 30, 220, 0.4f, soft(30, 220, 0.4)},
@@ -76,6 +81,25 @@ TEST(BlendModes, GiveTheirFormulasOnPairsOfValues)
     for (const auto& c : cases)
         EXPECT_NEAR(blendOne(static_cast<uint64_t>(c.mode), c.s, c.d, c.a), c.expected, 1e-3)
             << "mode " << static_cast<int>(c.mode) << " S " << c.s << " D " << c.d << " a " << c.a;
+}
+
+TEST(BlendModes, EveryModeKeepsValuesOfTheRangeWithinIt)
+{
+    // Every pair of layer and destination values on a grid of quarter steps, over the two sides of half
+    // scale among them, at full and partial opacity.
+    constexpr int kSteps = 1021;
+    const auto layer = picture(kSteps, kSteps, 1, [](int x, int, int) { return float(x) * 0.25f; });
+    const auto destination = picture(kSteps, kSteps, 1, [](int, int y, int) { return float(y) * 0.25f; });
+    for (uint64_t mode = 0; mode <= static_cast<uint64_t>(BlendMode::HardLight); ++mode)
+        for (const float opacity : {1.0f, 0.7f}) {
+            auto blended = destination;
+            blendImages(mode, layer, blended, opacity, 0, 0, nullptr);
+            EXPECT_GE(blended.min(), 0.0f) << "mode " << mode << " at " << opacity;
+            EXPECT_LE(blended.max(), 255.0f) << "mode " << mode << " at " << opacity;
+        }
+    // At the change of form both give the other value.
+    EXPECT_FLOAT_EQ(blendOne(static_cast<uint64_t>(BlendMode::Overlay), 200, 127.5f, 1), 200);
+    EXPECT_FLOAT_EQ(blendOne(static_cast<uint64_t>(BlendMode::HardLight), 127.5f, 40, 1), 40);
 }
 
 TEST(BlendModes, MixWeighsTheLayerAgainstTheDestination)

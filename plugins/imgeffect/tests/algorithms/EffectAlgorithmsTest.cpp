@@ -298,9 +298,7 @@ TEST(EffectAlgorithms, DenoiseIsBoundedByThePictureAndKeepsItWithoutStrength)
             setReal(e, name, 0.0);
     });
     EXPECT_TRUE(none.result);
-    ToolkitImage roundTrip = frame.get_channels(0, 2);
-    roundTrip.RGBtoYCbCr().YCbCrtoRGB();
-    EXPECT_LT(largestDifference(none.pixels.get_channels(0, 2), roundTrip), 0.5);
+    EXPECT_LT(largestDifference(none.pixels, frame), 1e-3) << "the colours come back from luma and chroma";
 
     const auto noisy =
         picture(64, 64, 3, [](int x, int y, int) { return 128.0f + ((x * 7 + y * 13) % 5 - 2) * 6.0f; });
@@ -335,7 +333,8 @@ TEST(EffectAlgorithms, RedEyeTouchesOnlyFramesWithRedAreas)
                            setReal(e, "Smoothness", 0.0);
                        }).pixels;
     EXPECT_LT(fixed(10, 10, 0, 0) - fixed(10, 10, 0, 1), 40.0f) << "the pupil lost its red";
-    EXPECT_NEAR(fixed(0, 0, 0, 0), 100.0f, 2.5f) << "grey keeps its colour but for the round trip";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(fixed(0, 0, 0, c), 100.0f, 1e-3) << "grey keeps its colour, channel " << c;
 }
 
 TEST(EffectAlgorithms, EdgeDrawingsOfDegenerateSettingsAreBlack)
@@ -379,15 +378,20 @@ TEST(EffectAlgorithms, GlowsLeaveBlackBlackAndNothingAtOpacityZero)
 TEST(EffectAlgorithms, ChannelBlursBlurTheirChannelsAndNotAlpha)
 {
     const auto frame = scene(30, 30, 4);
-    for (const char* type : {"MRGBBlur", "MHSVBlur", "MLabBlur", "MYCbCrBlur"}) {
+    // Without amounts only the round trip through the colour space is left.
+    const struct
+    {
+        const char* type;
+        double roundTrip;
+    } sets[] = {{"MRGBBlur", 0.0}, {"MHSVBlur", 1e-3}, {"MLabBlur", 0.05}, {"MYCbCrBlur", 1e-3}};
+    for (const auto& [type, roundTrip] : sets) {
         SCOPED_TRACE(type);
         const auto blur = std::dynamic_pointer_cast<NImage::MChannelBlur>(createEffect(type));
         ASSERT_TRUE(blur);
         const auto task = taskFor(blur, imageOf(frame));
         auto unchanged = frame;
         EXPECT_TRUE(blur->applyBlur(unchanged, task));
-        if (std::string(type) == "MRGBBlur")
-            EXPECT_EQ(largestDifference(unchanged, frame), 0.0);
+        EXPECT_LE(largestDifference(unchanged, frame), roundTrip);
         const auto declared = blur->getType()->getDeclaredFieldDefs();
         ASSERT_TRUE(declared);
         for (uint64_t i = 0; i < declared->getItemCount(); ++i)

@@ -222,6 +222,19 @@ TEST(EffectBodies, AFlatPictureKeepsItsValues)
         {"OImageSoftGlow", nullptr, 90.0f},
         {"OImageRadialBlur", nullptr, 90.0f},
         {"OImageAngularBlur", nullptr, 90.0f},
+        // No edge, no stroke; no light and dark, no pattern of light.
+        {"OImageCartoon", nullptr, 90.0f},
+        {"OImageCartoon", [](const MOperation::Shared& e) { setReal(e, "Threshold", 0.0); }, 90.0f},
+        {"OImageSoftlight", nullptr, 90.0f},
+        {"OImageSoftlight", [](const MOperation::Shared& e) { setReal(e, "Range", 0.0); }, 90.0f},
+        // No detail to cut away: every level of the decomposition is empty.
+        {"OImageWaveletDenoise", nullptr, 90.0f},
+        {"OImageWaveletDenoise",
+         [](const MOperation::Shared& e) {
+             for (const char* name : {"Luminance", "BlueChroma", "RedChroma"})
+                 setReal(e, name, 100.0);
+         },
+         90.0f},
     };
     const auto before = flat(12, 10, 4, 90.0f);
     for (const auto& c : cases) {
@@ -301,6 +314,82 @@ TEST(EffectBodies, DisplacementsGoWhereTheyPromise)
                               [](const MOperation::Shared& e) { setReal(e, "Zoom", -1.0); });
     EXPECT_EQ(lens.pixels(0, 0, 0, 3), 0.0f);
     EXPECT_NEAR(lens.pixels(20, 20, 0, 0), 200.0f, 0.01);
+}
+
+TEST(EffectBodies, TheCartoonDrawsStrokesOnlyWhereThePictureHasEdges)
+{
+    const auto withoutStrokes = [](const MOperation::Shared& e) { setReal(e, "Thickness", 0.0); };
+    // Smooth gradients, across and down, of grey and of colour: nothing there is an edge.
+    const auto greyRamp =
+        picture(96, 64, 4, [](int x, int, int c) { return c == 3 ? 255.0f : 20.0f + x * 2.2f; });
+    const auto colourRamp = picture(96, 64, 3, [](int x, int y, int c) {
+        return c == 0 ? 30.0f + x * 2.0f : c == 1 ? 200.0f - y * 2.5f : 60.0f + (x + y) * 0.8f;
+    });
+    for (const ToolkitImage* ramp : {&greyRamp, &colourRamp}) {
+        const auto cartoon = runWith("OImageCartoon", *ramp);
+        ASSERT_TRUE(cartoon.result);
+        EXPECT_LT(largestDifference(cartoon.pixels, runWith("OImageCartoon", *ramp, withoutStrokes).pixels),
+                  1e-3)
+            << "no dark bands in an edge-free picture";
+    }
+    // Sharp borders between three greys are outlined on both of their sides. The darkest band is stretched
+    // to black, so the outline shows on the others.
+    const auto bands = picture(96, 64, 3, [](int x, int, int) {
+        return x < 32 ? 40.0f : x < 64 ? 120.0f : 220.0f;
+    });
+    const auto outlined = runWith("OImageCartoon", bands).pixels;
+    const auto plain = runWith("OImageCartoon", bands, withoutStrokes).pixels;
+    for (const int x : {32, 63, 64}) {
+        EXPECT_GT(plain(x, 32, 0, 0), 100.0f) << x;
+        EXPECT_LT(outlined(x, 32, 0, 0), 0.5f * plain(x, 32, 0, 0)) << x;
+    }
+    for (const int x : {47, 85})
+        EXPECT_NEAR(outlined(x, 32, 0, 0), plain(x, 32, 0, 0), 1e-3) << x << " is far from the borders";
+}
+
+TEST(EffectBodies, SoftLightWithoutAPatternKeepsThePicture)
+{
+    // A Range of 1 leaves the sine no span: the pattern has one value, and the picture only its stretch.
+    const auto frame = scene(40, 30, 4);
+    const auto run =
+        runWith("OImageSoftlight", frame, [](const MOperation::Shared& e) { setReal(e, "Range", 1.0); });
+    ASSERT_TRUE(run.result);
+    auto stretched = frame;
+    auto colours = stretched.get_shared_channels(0, 2);
+    colours.normalize(0.0f, 255.0f);
+    EXPECT_LT(largestDifference(run.pixels, stretched), 1e-3);
+    // With a pattern the light changes the picture.
+    EXPECT_GT(largestDifference(runWith("OImageSoftlight", frame).pixels, stretched), 10.0);
+}
+
+TEST(EffectBodies, TheMedianStopsDuringItsWork)
+{
+    const auto frame = scene(120, 80, 4);
+    const auto median = createEffect("OImageBlurMedian");
+    setWhole(median, "FilterSize", 50);
+    const auto stopped = runInterrupted(median, frame, 2);
+    EXPECT_FALSE(stopped.result) << "told to stop after it began, it stops";
+    EXPECT_TRUE(stopped.errors.empty());
+    EXPECT_EQ(largestDifference(stopped.pixels, frame), 0.0);
+}
+
+TEST(EffectBodies, ATwirlOfWholeTurnsIsTheRoundTripThroughThePolarForm)
+{
+    // Ten rows of angle: an Amount of 10 turns every column of radius by whole turns.
+    const auto frame =
+        picture(40, 10, 4, [](int x, int y, int c) { return float((x * 9 + y * 23 + c * 41) % 256); });
+    auto roundTrip = frame;
+    NImage::resampleToPolar(roundTrip, 0.5f, 0.5f, 1);
+    NImage::resampleFromPolar(roundTrip, 0.5f, 0.5f, 1);
+    for (const double amount : {10.0, 5.0}) {
+        const auto twirl =
+            runWith("OImageTwirl", frame, [&](const MOperation::Shared& e) { setReal(e, "Amount", amount); });
+        ASSERT_TRUE(twirl.result);
+        if (amount == 10.0)
+            EXPECT_LT(largestDifference(twirl.pixels, roundTrip), 1e-3);
+        else
+            EXPECT_GT(largestDifference(twirl.pixels, roundTrip), 10.0) << "half turns do turn the picture";
+    }
 }
 
 TEST(EffectBodies, MedianKeepsTheRangeOfThePicture)

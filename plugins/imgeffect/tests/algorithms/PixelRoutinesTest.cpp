@@ -1,10 +1,11 @@
 // The shared pixel passes: colour fill, the contrast curves, grey, inversion, spill removal, the blur and
-// sharpening, the colour routines and the seeded noise.
+// sharpening, the median, the colour routines, the seeded noise and the periodic warp.
 
 #include "EffectTestSupport.h"
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/ValueRange.h"
 
 #include <gtest/gtest.h>
 
@@ -284,4 +285,107 @@ TEST(PixelRoutines, SeededNoiseIsTheSameOnEveryRunAndThread)
         addSeededNoise(quiet, 0.0f, type, 99);
         EXPECT_EQ(largestDifference(quiet, frame), 0.0);
     }
+}
+
+TEST(PixelRoutines, YCbCrHasTheStandardsValuesAndGivesTheColoursBack)
+{
+    const struct
+    {
+        float rgb[3];
+        float ycbcr[3];
+    } cases[] = {
+        {{0, 0, 0}, {16, 128, 128}},
+        {{255, 255, 255}, {235, 128, 128}},
+        {{100, 100, 100}, {101.882353f, 128, 128}},
+        {{255, 0, 0}, {81.481f, 90.203160f, 240}},
+        {{0, 255, 0}, {144.553f, 53.796840f, 34.213980f}},
+        {{0, 0, 255}, {40.966f, 240, 109.786020f}},
+    };
+    for (const auto& c : cases) {
+        auto image = pixel({c.rgb[0], c.rgb[1], c.rgb[2]});
+        toYCbCr(image);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(image(0, 0, 0, k), c.ycbcr[k], 1e-4)
+                << c.rgb[0] << " " << c.rgb[1] << " " << c.rgb[2];
+    }
+
+    // Every colour on a grid of the cube, and the grey of each level, come back to float precision; a
+    // view of a frame's colours leaves its alpha alone.
+    auto cube = picture(52, 52, 4, [](int x, int y, int c) {
+        return c == 3 ? 77.0f : c == 0 ? float(x * 5) : c == 1 ? float(y * 5) : float((x * 3 + y * 7) % 256);
+    });
+    const auto before = cube;
+    auto colours = cube.get_shared_channels(0, 2);
+    toYCbCr(colours);
+    fromYCbCr(colours);
+    EXPECT_LT(largestDifference(cube, before), 1e-3);
+    auto greys = picture(256, 1, 3, [](int x, int, int) { return float(x); });
+    const auto levels = greys;
+    toYCbCr(greys);
+    EXPECT_LT(largestDifference(greys.get_channels(1, 2), flat(256, 1, 2, 128.0f)), 1e-4)
+        << "no colour in grey";
+    fromYCbCr(greys);
+    EXPECT_LT(largestDifference(greys, levels), 1e-3);
+
+    // Out-of-range colours are clamped on the way in, the colour channels on the way back.
+    auto wild = pixel({300, -20, 100});
+    toYCbCr(wild);
+    fromYCbCr(wild);
+    EXPECT_LT(largestDifference(wild, pixel({255, 0, 100})), 1e-3);
+    auto far = pixel({16, 255, 255});
+    fromYCbCr(far);
+    EXPECT_GE(far.min(), 0.0f);
+    EXPECT_LE(far.max(), 255.0f);
+}
+
+TEST(PixelRoutines, TheMedianPollsThroughItsWorkAndStopsWithThePictureUnchanged)
+{
+    // 96 x 64 pixels, each window of up to 30 x 30 samples: some four and a half million samples, through
+    // which a stop is heard again and again, not only before and after.
+    const auto frame = ramp(96, 64, 1);
+    for (const int stopAt : {1, 3}) {
+        int asked = 0;
+        auto stopped = frame;
+        EXPECT_FALSE(medianFilter(stopped, 30, [&] { return ++asked >= stopAt; }));
+        EXPECT_EQ(asked, stopAt) << "nothing runs on after the stop";
+        EXPECT_EQ(largestDifference(stopped, frame), 0.0);
+    }
+    for (const unsigned side : {0u, 1u}) {
+        auto same = frame;
+        EXPECT_TRUE(medianFilter(same, side, [] { return true; })) << "nothing to do, nothing to stop";
+        EXPECT_EQ(largestDifference(same, frame), 0.0);
+    }
+}
+
+TEST(PixelRoutines, APeriodicWarpTakesWholeTurnsExactly)
+{
+    // Rows 0 ... 9 of distinct values: a turn is 10 rows, and between the last row and the first a sample
+    // mixes the two.
+    const auto rows = picture(6, 10, 2, [](int x, int y, int c) { return float(y * 10 + x + c * 100); });
+    const auto shifted = [&rows](float dx, float dy) {
+        auto image = rows;
+        ToolkitImage field(rows.width(), rows.height(), 1, 2, 0.0f);
+        field.get_shared_channel(0).fill(dx);
+        field.get_shared_channel(1).fill(dy);
+        warpByOffsets(image, field, 2);
+        return image;
+    };
+    for (const float turns : {1.0f, 3.0f, -2.0f, 25.0f}) {
+        SCOPED_TRACE(turns);
+        EXPECT_LT(largestDifference(shifted(0.0f, 10.0f * turns), rows), 1e-3);
+        EXPECT_LT(largestDifference(shifted(6.0f * turns, 0.0f), rows), 1e-3);
+        EXPECT_LT(largestDifference(shifted(0.0f, 10.0f * turns + 0.25f), shifted(0.0f, 0.25f)), 1e-3);
+    }
+    // Half a row past the last one lies halfway back to the first; a quarter before the first, a quarter
+    // of the way from the first to the last.
+    const auto seam = shifted(0.0f, 0.5f);
+    EXPECT_NEAR(seam(2, 9), 0.5f * (rows(2, 9) + rows(2, 0)), 1e-3);
+    EXPECT_NEAR(seam(2, 4), 0.5f * (rows(2, 4) + rows(2, 5)), 1e-3);
+    const auto before = shifted(0.0f, -0.25f);
+    EXPECT_NEAR(before(3, 0, 0, 1), 0.75f * rows(3, 0, 0, 1) + 0.25f * rows(3, 9, 0, 1), 1e-3);
+    // An offset that is not finite moves nothing.
+    EXPECT_LT(
+        largestDifference(
+            shifted(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()), rows),
+        1e-6);
 }

@@ -1,11 +1,13 @@
 // Routines that take a shorter way than the toolkit's general one give the toolkit's results to the last
-// bit: the distance to one pixel, the threshold's lightness, and the curves' remembered look-ups.
+// bit: the distance to one pixel, the threshold's lightness, the median that can be stopped, and the curves'
+// remembered look-ups.
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/MColorCurve.h"
+#include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MCubicSpline.h"
@@ -62,6 +64,23 @@ TEST(SameResults, DistancesToOnePixelAreTheToolkitTransforms)
     EXPECT_TRUE(makePointDistances(4, 4, 4, 0).is_empty());
     EXPECT_TRUE(makePointDistances(4, 4, 0, -1).is_empty());
     EXPECT_TRUE(makePointDistances(0, 4, 0, 0).is_empty());
+}
+
+TEST(SameResults, TheMedianIsTheToolkits)
+{
+    // Odd and even windows, those the toolkit takes a shortcut for among them, on pictures larger and
+    // smaller than the window, with repeated values and fractions.
+    const auto frame = picture(23, 17, 2, [](int x, int y, int c) {
+        return float((x * 37 + y * 11 + c * 5) % 29) * 0.75f + (x % 3 == 0 ? 0.125f : 0.0f);
+    });
+    const auto small = picture(5, 3, 1, [](int x, int y, int) { return float((x * 7 + y * 3) % 4); });
+    for (const ToolkitImage* source : {&frame, &small})
+        for (const unsigned side : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 11u, 40u}) {
+            SCOPED_TRACE(std::to_string(source->width()) + " wide, side " + std::to_string(side));
+            auto mine = *source;
+            ASSERT_TRUE(NImage::medianFilter(mine, side, [] { return false; }));
+            EXPECT_EQ(firstDifference(mine, source->get_blur_median(side, 0.0f)), "");
+        }
 }
 
 TEST(SameResults, ColourPlanesAreThoseOfTheToolkitsConversions)

@@ -111,10 +111,9 @@ TEST(CurveSet, AnUneditedSetChangesThePictureOnlyByTheRoundTripOfItsSpace)
         float tolerance;
     } cases[] = {
         {"RGB", MRGBCurves::Create(), 0.0f},    {"HSV", MHSVCurves::Create(), 0.01f},
-        {"Lab", MLabCurves::Create(), 0.05f},   {"YCbCr", MYCbCrCurves::Create(), 4.0f},
+        {"Lab", MLabCurves::Create(), 0.05f},   {"YCbCr", MYCbCrCurves::Create(), 1e-3f},
         {"CMYK", MCMYKCurves::Create(), 0.05f},
     };
-    // The toolkit's YCbCr is the 8-bit studio form, whose rounded factors are not quite inverse.
     for (const auto& item : cases) {
         SCOPED_TRACE(item.space);
         auto image = ramp(4);

@@ -2,14 +2,21 @@
 // copied into the plug-ins folders of an installation that the product's settings file names, found by the
 // package manager and defined by their components. Every type the effects package files is then checked
 // against the catalogue: its base, version, texts and associate, and its fields with their decorations and
-// the parameters a new object holds in them.
+// the parameters a new object holds in them; and some of the effects, run as the task engine runs them,
+// keep their promises on pictures of known content.
 
+#include "ImageOperationTasks.h"
 #include "ParameterText.h"
 #include "PluginInstallation.h"
 
 #include "Media/PMedia.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MIntegerParameter.h"
 #include "Process/MParameter.h"
 #include "Process/MRunnable.h"
+#include "Process/MStringChoiceParameter.h"
+#include "Process/MTaskController.h"
+#include "Process/TaskControl.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MField.h"
@@ -25,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 
 using namespace NReflection;
@@ -286,25 +295,108 @@ std::string describeType(const std::shared_ptr<MType>& type)
     return text;
 }
 
+// The image core's and the effects' plug-ins installed in the home and loaded as at start-up, after the
+// core's and the media library's types; the package manager that loaded them.
+MPackageManager::Shared loadPlugins(const PluginInstallation::ScratchHome& home)
+{
+    PluginInstallation::install(home.folder(), kProduct,
+                                {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}},
+                                 {"imgeffect", {ZAVREK_IMGEFFECT_PROCESS_LIBRARY}}});
+    auto product = MProductManager::Singleton()->createProduct(
+        kProduct, "Image effect host", NCore::Version(), "ZavrekCore,ZavrekImageCore,ZavrekImageEffects");
+    auto manager = PluginInstallation::freshPackageManager();
+    EXPECT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
+    EXPECT_TRUE(manager->loadComponents("ZavrekImageCore,ZavrekImageEffects")) << managerMessages();
+    return manager;
+}
+
+void defineStartUpTypes()
+{
+    MObjectFactory::Singleton()->defineTypes();
+    ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
+}
+
+// Tells the run to stop from its second poll on: after the one before the work, the first within it.
+class StopInTheWork : public NProcess::MTaskController
+{
+    ZAVREK_CLASS(StopInTheWork, NProcess::MTaskController, ZAVREK_NO_FIELDS)
+
+public:
+    int polls = 0;
+    NProcess::TaskControl fetchControl() override
+    {
+        auto control = MTaskController::fetchControl();
+        if (++polls >= 2)
+            control.code = NProcess::TaskControl::Abort;
+        return control;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(StopInTheWork, "MTaskController", ZAVREK_NO_FIELDS)
+
+using NMedia::ToolkitImage;
+using NProcess::MOperation;
+
+struct LoadedRun
+{
+    bool done = false;
+    ToolkitImage pixels;
+};
+
+// A new effect of the loaded type, set up, run on a copy of the pixels as the task engine runs it.
+LoadedRun runLoaded(const char* type, const ToolkitImage& pixels,
+                    const std::function<void(const MOperation::Shared&)>& setUp = nullptr,
+                    const NProcess::MTaskController::Shared& controller = nullptr)
+{
+    LoadedRun run;
+    const auto found = MObjectFactory::findClass(type);
+    const auto effect = found ? MOperation::Cast(found->createObject()) : nullptr;
+    EXPECT_TRUE(effect) << type;
+    if (!effect)
+        return run;
+    if (setUp)
+        setUp(effect);
+    ImageOperationTest::TaskSettings settings;
+    settings.controller = controller ? controller : NProcess::MTaskController::Create();
+    const auto image = ImageOperationTest::imageOf(pixels);
+    const auto task = ImageOperationTest::operationTask(effect, image, settings);
+    EXPECT_TRUE(effect->initialize(task)) << type;
+    run.done = effect->execute(task);
+    const auto output = NMedia::MImage::Cast(task->getOutputObject());
+    run.pixels = ImageOperationTest::pixelsOf(output && output->getImage() ? output : image);
+    return run;
+}
+
+void setReal(const MOperation::Shared& effect, const char* name, double value)
+{
+    const auto parameter = NProcess::MDoubleParameter::Cast(effect->getField(name));
+    ASSERT_TRUE(parameter) << name;
+    parameter->setValue(value);
+}
+
+double largestDifference(const ToolkitImage& a, const ToolkitImage& b)
+{
+    return a.is_sameXYZC(b) ? double((a - b).abs().max()) : 1e30;
+}
+
+// Values that vary from sample to sample without a pattern the effects would follow.
+ToolkitImage varied(int width, int height)
+{
+    ToolkitImage image(width, height, 1, 4);
+    cimg_forXYZC(image, x, y, z, c) image(x, y, z, c) = float((x * 37 + y * 101 + c * 53 + x * y * 7) % 256);
+    return image;
+}
+
 } // namespace
 
 TEST(EffectCatalogue, LoadsFromTheInstallationAndDefinesEveryTypeAsTheCatalogueSays)
 {
     const PluginInstallation::ScratchHome home;
-    PluginInstallation::install(home.folder(), kProduct,
-                                {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}},
-                                 {"imgeffect", {ZAVREK_IMGEFFECT_PROCESS_LIBRARY}}});
-
     // As at start-up: the core's and the media library's types exist before the plug-ins are loaded.
-    MObjectFactory::Singleton()->defineTypes();
-    ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
+    defineStartUpTypes();
     for (const auto& entry : kCatalogue)
         ASSERT_FALSE(MObjectFactory::findClass(entry.type)) << entry.type;
-    auto product = MProductManager::Singleton()->createProduct(
-        kProduct, "Image effect host", NCore::Version(), "ZavrekCore,ZavrekImageCore,ZavrekImageEffects");
-    const auto manager = PluginInstallation::freshPackageManager();
-    ASSERT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
-    ASSERT_TRUE(manager->loadComponents("ZavrekImageCore,ZavrekImageEffects")) << managerMessages();
+    const auto manager = loadPlugins(home);
     // The image core came first: nothing is missing.
     EXPECT_EQ(managerMessages(), "");
 
@@ -341,4 +433,75 @@ TEST(EffectCatalogue, LoadsFromTheInstallationAndDefinesEveryTypeAsTheCatalogueS
     EXPECT_TRUE(document->hasAssociate("OImageSave"));
     EXPECT_TRUE(MObjectFactory::findClass("OImageBlur")->hasAssociate("MImageDocument"));
     EXPECT_FALSE(MObjectFactory::findClass("MRGBCurves")->hasAssociate("MImageDocument"));
+}
+
+TEST(LoadedEffects, KeepFlatPicturesTheirColoursAndTheRange)
+{
+    // The plug-in stays loaded once a test of this process has loaded it.
+    std::optional<PluginInstallation::ScratchHome> home;
+    if (!MObjectFactory::findClass("OImageCartoon")) {
+        home.emplace();
+        defineStartUpTypes();
+        (void)loadPlugins(*home);
+    }
+    const auto flat = [](int width, int height, float value) {
+        return ToolkitImage(width, height, 1, 4, value);
+    };
+
+    // Nothing to outline, no pattern of light, no detail to cut away: a flat picture keeps its value.
+    for (const char* type : {"OImageCartoon", "OImageSoftlight", "OImageWaveletDenoise"}) {
+        const auto run = runLoaded(type, flat(24, 20, 90.0f));
+        EXPECT_TRUE(run.done) << type;
+        EXPECT_LT(largestDifference(run.pixels, flat(24, 20, 90.0f)), 0.05) << type;
+    }
+
+    // Red eye takes the red from a pupil and gives the grey around it back as it was.
+    ToolkitImage eyes(20, 20, 1, 3, 100.0f);
+    cimg_forXY(eyes, x, y) if ((x - 10) * (x - 10) + (y - 10) * (y - 10) < 9)
+    {
+        eyes(x, y, 0, 0) = 220.0f;
+        eyes(x, y, 0, 1) = eyes(x, y, 0, 2) = 30.0f;
+    }
+    const auto redEye =
+        runLoaded("OImageRedEye", eyes, [](const MOperation::Shared& e) { setReal(e, "Smoothness", 0.0); });
+    EXPECT_LT(redEye.pixels(10, 10, 0, 0) - redEye.pixels(10, 10, 0, 1), 40.0f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(redEye.pixels(0, 0, 0, c), 100.0f, 1e-3) << c;
+
+    // Whole turns of a twirl are whole turns: one or two per column of radius give the same picture.
+    const auto rings = varied(40, 10);
+    const auto turned = [&rings](double amount) {
+        return runLoaded("OImageTwirl", rings,
+                         [amount](const MOperation::Shared& e) { setReal(e, "Amount", amount); })
+            .pixels;
+    };
+    EXPECT_LT(largestDifference(turned(10.0), turned(20.0)), 1e-3);
+
+    // A white-ending gradient laid over middle grey with "Overlay", and a gradient through middle grey over
+    // white with "Hard Light", stay within the range.
+    for (const auto& blend : {std::pair<const char*, float>{"Overlay", 127.9f}, {"Hard Light", 255.0f}}) {
+        const auto run = runLoaded(
+            "OImageLinearColorGradient", flat(512, 2, blend.second), [&](const MOperation::Shared& e) {
+                const auto blending = NProcess::MStringChoiceParameter::Cast(e->getField("Blending"));
+                ASSERT_TRUE(blending);
+                blending->setValue(blend.first);
+            });
+        EXPECT_TRUE(run.done) << blend.first;
+        EXPECT_LE(run.pixels.max(), 255.0f) << blend.first;
+    }
+
+    // The median stops within its work when told to, and leaves the picture as it was.
+    const auto busy = varied(120, 80);
+    const auto stopper = StopInTheWork::Create();
+    const auto stopped = runLoaded(
+        "OImageBlurMedian", busy,
+        [](const MOperation::Shared& e) {
+            const auto size = NProcess::MIntegerParameter::Cast(e->getField("FilterSize"));
+            ASSERT_TRUE(size);
+            size->setValue(50);
+        },
+        stopper);
+    EXPECT_FALSE(stopped.done);
+    EXPECT_EQ(stopper->polls, 2);
+    EXPECT_EQ(largestDifference(stopped.pixels, busy), 0.0);
 }
