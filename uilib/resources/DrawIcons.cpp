@@ -111,12 +111,11 @@ std::optional<Failure> addVector(Bundle& bundle, const QString& name, const QStr
 
 // --- Swatches painted with Qt's brushes and pens ----------------------------------------------------------
 
-// The frame every swatch shares, in whole pixels at each size so that its edges stay sharp.
+// The square a swatch fills, in whole pixels at each size so that its edges stay sharp.
 struct Swatch
 {
     explicit Swatch(int size)
-        : unit(std::max(1, static_cast<int>(std::lround(size / double(kDesignSize))))),
-          inset(static_cast<int>(std::lround(size / 8.0))),
+        : unit(std::max(1, static_cast<int>(std::lround(size / double(kDesignSize))))), inset(2 * unit),
           box(inset, inset, size - 2 * inset, size - 2 * inset)
     {
     }
@@ -126,12 +125,16 @@ struct Swatch
     QRect box;
 };
 
+// The swatch's edge: whole pixels, as wide as the unit.
 void frame(QPainter& painter, const Swatch& swatch)
 {
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kForeground, swatch.unit, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    const qreal half = swatch.unit / 2.0;
-    painter.drawRect(QRectF(swatch.box).adjusted(half, half, -half, -half));
+    const QRect& box = swatch.box;
+    const int u = swatch.unit;
+    for (const QRect& side : {QRect(box.left(), box.top(), box.width(), u),
+                              QRect(box.left(), box.bottom() - u + 1, box.width(), u),
+                              QRect(box.left(), box.top(), u, box.height()),
+                              QRect(box.right() - u + 1, box.top(), u, box.height())})
+        painter.fillRect(side, kForeground);
 }
 
 // The red stroke across a swatch that says "none".
@@ -155,23 +158,24 @@ std::optional<QImage> motif(const QString& name, const Swatch& swatch)
         return image;
     }
     if (name == "round-dots") {
-        QImage image = tile(5 * u);
+        QImage image = tile(6 * u);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kForeground);
-        painter.drawEllipse(QRectF(0.5 * u, 0.5 * u, 3.2 * u, 3.2 * u));
+        painter.drawEllipse(QRectF(0.8 * u, 0.8 * u, 4.4 * u, 4.4 * u));
         return image;
     }
     if (name == "star") {
-        // A custom shape repeated: a five-pointed star.
-        QImage image = tile(6 * u);
+        // A custom shape repeated: a five-pointed star, large enough to be seen as one.
+        QImage image = tile(swatch.box.width());
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath star;
-        const QPointF centre(3.0 * u, 3.1 * u);
+        const double half = image.width() / 2.0;
+        const QPointF centre(half, half * 1.08);
         for (int i = 0; i < 10; ++i) {
-            const double radius = (i % 2 ? 1.1 : 2.7) * u;
+            const double radius = (i % 2 ? 0.4 : 0.95) * half;
             const double angle = -M_PI / 2 + i * M_PI / 5;
             const QPointF point = centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
             i == 0 ? star.moveTo(point) : star.lineTo(point);
@@ -200,6 +204,38 @@ std::optional<QImage> motif(const QString& name, const Swatch& swatch)
     return std::nullopt;
 }
 
+// A repeating brush set off so that its motif sits evenly within the swatch: of the offsets within one
+// period, one that shows the most of the motif, and of those the one that leaves the most even margins
+// between the painted pixels and the edges.
+QBrush centred(QBrush brush, const QRect& box, int period)
+{
+    int bestShift = 0;
+    std::pair<int, int> best(-1, -1);
+    for (int shift = 0; shift < period; ++shift) {
+        brush.setTransform(QTransform::fromTranslate(box.left() + shift, box.top() + shift));
+        QImage probe = blank(box.right() + 1);
+        QPainter(&probe).fillRect(box, brush);
+        int top = box.bottom(), bottom = box.top(), left = box.right(), right = box.left(), painted = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qAlpha(probe.pixel(x, y)) >= 128) {
+                    ++painted;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        const int margin = std::min(top - box.top(), box.bottom() - bottom) +
+                           std::min(left - box.left(), box.right() - right);
+        if (std::make_pair(painted, margin) > best) {
+            best = {painted, margin};
+            bestShift = shift;
+        }
+    }
+    brush.setTransform(QTransform::fromTranslate(box.left() + bestShift, box.top() + bestShift));
+    return brush;
+}
+
 std::optional<QBrush> brushFor(const QString& styleName, const QString& motifName, const Swatch& swatch)
 {
     bool known = false;
@@ -211,9 +247,7 @@ std::optional<QBrush> brushFor(const QString& styleName, const QString& motifNam
         const auto tile = motif(motifName, swatch);
         if (!tile)
             return std::nullopt;
-        QBrush brush(*tile);
-        brush.setTransform(QTransform::fromTranslate(swatch.box.left(), swatch.box.top()));
-        return brush;
+        return centred(QBrush(*tile), swatch.box, tile->width());
     }
     if (style == Qt::LinearGradientPattern) {
         QLinearGradient gradient(swatch.box.topLeft(), swatch.box.bottomRight());
@@ -223,8 +257,8 @@ std::optional<QBrush> brushFor(const QString& styleName, const QString& motifNam
     }
     if (style == Qt::RadialGradientPattern || style == Qt::ConicalGradientPattern || !motifName.isEmpty())
         return std::nullopt;
-    // Qt's line and dot patterns repeat every few device pixels, as they do where the brush paints.
-    return QBrush(kForeground, style);
+    // Qt's line and dot patterns repeat every eight device pixels, as they do where the brush paints.
+    return centred(QBrush(kForeground, style), swatch.box, 8);
 }
 
 std::optional<QImage> paintBrush(const QString& style, const QString& motifName, int size)
@@ -236,9 +270,11 @@ std::optional<QImage> paintBrush(const QString& style, const QString& motifName,
     QImage image = blank(size);
     QPainter painter(&image);
     painter.fillRect(swatch.box, *brush);
-    frame(painter, swatch);
-    if (brush->style() == Qt::NoBrush)
+    // What fills nothing shows as an empty frame struck through.
+    if (brush->style() == Qt::NoBrush) {
+        frame(painter, swatch);
         strike(painter, swatch);
+    }
     return image;
 }
 
