@@ -10,7 +10,7 @@ packages=(${ZAVREK_EXTRA_PACKAGES:-}
   locales python3 clang clang-format libclang-rt-14-dev lld git
   cimg-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev libimath-dev libgif-dev libraw-dev
   qt6-base-dev qt6-svg-dev libgl-dev qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils breeze-icon-theme shared-mime-info
 )
 
 missing=()

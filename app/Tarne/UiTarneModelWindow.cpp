@@ -1,5 +1,6 @@
 #include "Tarne/UiTarneModelWindow.h"
 
+#include "Controls/IconBundle.h"
 #include "CoreUi/UiProgressBar.h"
 #include "CoreUi/UiTabWidget.h"
 #include "CoreUi/WObjectFactory.h"
@@ -403,7 +404,7 @@ void UiTarneModelWindow::createHelpMenu()
     auto product = application ? UiTarneApplication::productOf(application) : nullptr;
     const QString productName = QString::fromStdString(product ? product->getNameValue() : std::string());
     auto* applicationUi = qobject_cast<UiTarneApplication*>(applicationWidget());
-    const QIcon information(QStringLiteral(":/icons/icons/information"));
+    const QIcon information = IconBundle::icon(QStringLiteral(":/icons/icons/information.png"));
 
     auto entry = [&](const QString& text, const QIcon& icon, const char* address, auto slot) {
         auto* action = new QAction(icon, text, this);

@@ -1,6 +1,6 @@
 #include "Controls/ExpandButton.h"
 
-#include <QPixmap>
+#include "Controls/IconBundle.h"
 
 ExpandButton::ExpandButton(QWidget* parent, bool expanded) : QPushButton(parent), m_expanded(expanded)
 {
@@ -12,11 +12,9 @@ ExpandButton::ExpandButton(QWidget* parent, bool expanded) : QPushButton(parent)
 
 void ExpandButton::setToggleIcon(const QString& collapsedImage, const QString& expandedImage)
 {
-    const QPixmap collapsed(collapsedImage);
-    const QPixmap expanded(expandedImage);
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-        m_collapsedIcon.addPixmap(collapsed, mode, QIcon::Off);
-        m_expandedIcon.addPixmap(expanded, mode, QIcon::Off);
+        IconBundle::addPicture(m_collapsedIcon, collapsedImage, mode, QIcon::Off);
+        IconBundle::addPicture(m_expandedIcon, expandedImage, mode, QIcon::Off);
     }
     showStateIcon();
     setFocusPolicy(Qt::NoFocus);

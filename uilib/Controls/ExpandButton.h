@@ -12,7 +12,7 @@ class ExpandButton : public QPushButton
 public:
     ExpandButton(QWidget* parent, bool expanded);
 
-    // Adds the pictures to the shut and the open icon (earlier pictures stay, as further sizes).
+    // Adds the pictures to the shut and the open icon; of two pictures of one size the later shows.
     void setToggleIcon(const QString& collapsedImage, const QString& expandedImage);
     bool isExpanded() const { return m_expanded; }
 

@@ -1,5 +1,8 @@
 #include "Controls/RichTextWidget.h"
 
+#include "Controls/ActionToolTip.h"
+#include "Controls/IconBundle.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -90,8 +93,9 @@ QToolBar* RichTextWidget::addToolBar(const QString& title)
 QAction* RichTextWidget::addAction(QToolBar* bar, QMenu* menu, const QString& icon, const QString& text,
                                    const QKeySequence& shortcut)
 {
-    auto* action = new QAction(icon.isEmpty() ? QIcon() : QIcon(icon), text, this);
+    auto* action = new QAction(icon.isEmpty() ? QIcon() : IconBundle::icon(icon), text, this);
     action->setShortcut(shortcut);
+    ActionToolTip::apply(*action);
     action->setPriority(QAction::LowPriority);
     bar->addAction(action);
     if (menu)
@@ -164,8 +168,9 @@ void RichTextWidget::setupTextActions(QMenuBar* menuBar)
     group->setExclusive(true);
     connect(group, &QActionGroup::triggered, this, &RichTextWidget::textAlign);
     auto alignment = [&](const QString& icon, const QString& text, Qt::Key key) {
-        auto* action = new QAction(QIcon(icon), text, group);
+        auto* action = new QAction(IconBundle::icon(icon), text, group);
         action->setShortcut(Qt::CTRL | key);
+        ActionToolTip::apply(*action);
         action->setCheckable(true);
         action->setPriority(QAction::LowPriority);
         return action;
@@ -215,8 +220,9 @@ void RichTextWidget::setupTextActions(QMenuBar* menuBar)
     auto* background = new QMenu(tr("&Background Color..."), this);
     m_actionTextBgColor = background->menuAction();
     connect(m_actionTextBgColor, &QAction::triggered, this, &RichTextWidget::textBgColor);
-    connect(background->addAction(QIcon(":/icons/icons/layer-transparent.png"), tr("&Transparent")),
-            &QAction::triggered, this, &RichTextWidget::textTransparentBgColor);
+    connect(
+        background->addAction(IconBundle::icon(":/icons/icons/layer-transparent.png"), tr("&Transparent")),
+        &QAction::triggered, this, &RichTextWidget::textTransparentBgColor);
 }
 
 void RichTextWidget::mergeFormatOnWordOrSelection(const QTextCharFormat& format)

@@ -1,6 +1,7 @@
 #include "CoreUi/UiAction.h"
 
 #include "Command/CModelDelegateCommand.h"
+#include "Controls/ActionToolTip.h"
 #include "CoreUi/UiDialog.h"
 #include "CoreUi/UiParameterPrompt.h"
 #include "CoreUi/UiWidget.h"
@@ -150,6 +151,8 @@ bool UiAction::initialize()
         setText(text);
     if (getShortcut(text))
         setShortcut(QKeySequence(text));
+    // A tool button shows only the icon: the tip names the command and the keys that run it.
+    ActionToolTip::apply(*this);
     connect(this, &QAction::triggered, this, &UiAction::execute, Qt::UniqueConnection);
     connect(m_action.get(), &WAction::commandChanged, this, &UiAction::update, Qt::UniqueConnection);
     m_action->notifyChange();

@@ -1,10 +1,9 @@
 #include "CoreUi/UiCheckableAction.h"
 
 #include "Command/CGenericCommands.h"
+#include "Controls/IconBundle.h"
 #include "CoreUi/WIconManager.h"
 #include "Reflection/AttributeKeys.h"
-
-#include <QPixmap>
 
 namespace CoreUi {
 
@@ -40,11 +39,11 @@ void UiCheckableAction::refreshState()
     const std::string off = readStringDecoration(command, Attribute::UIIconOff);
     QIcon icon;
     if (!on.empty() && !off.empty()) {
-        const QString path = WIconManager::resourcePath(checked ? on : off);
-        icon.addPixmap(QPixmap(path), QIcon::Normal, checked ? QIcon::On : QIcon::Off);
+        IconBundle::addPicture(icon, WIconManager::resourcePath(checked ? on : off), QIcon::Normal,
+                               checked ? QIcon::On : QIcon::Off);
     } else {
-        icon.addPixmap(QPixmap(checked ? CheckedIcon : UncheckedIcon), QIcon::Normal,
-                       checked ? QIcon::On : QIcon::Off);
+        IconBundle::addPicture(icon, QString::fromLatin1(checked ? CheckedIcon : UncheckedIcon),
+                               QIcon::Normal, checked ? QIcon::On : QIcon::Off);
     }
     setIcon(icon);
 }

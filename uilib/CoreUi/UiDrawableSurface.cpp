@@ -1,5 +1,7 @@
 #include "CoreUi/UiDrawableSurface.h"
 
+#include "Controls/ActionToolTip.h"
+#include "Controls/IconBundle.h"
 #include "CoreUi/UiContainerWidget.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WSelectionManager.h"
@@ -129,29 +131,32 @@ void UiDrawableSurface::buildControls()
     connect(m_zoomSpinBox, qOverload<int>(&QSpinBox::valueChanged), this, &UiDrawableSurface::zoomExact);
 
     m_zoomActions = new QActionGroup(this);
-    m_zoomInAction =
-        new QAction(QIcon(QStringLiteral(":/icons/icons/magnifier-zoom-in.png")), tr("Zoom In"), this);
+    m_zoomInAction = new QAction(IconBundle::icon(QStringLiteral(":/icons/icons/magnifier-zoom-in.png")),
+                                 tr("Zoom In"), this);
     m_zoomInAction->setShortcut(QKeySequence(QStringLiteral("+")));
     connect(m_zoomInAction, &QAction::triggered, this, [this] { zoomIn(); });
     m_zoomActions->addAction(m_zoomInAction);
-    m_zoomOutAction =
-        new QAction(QIcon(QStringLiteral(":/icons/icons/magnifier-zoom-out.png")), tr("Zoom Out"), this);
+    m_zoomOutAction = new QAction(IconBundle::icon(QStringLiteral(":/icons/icons/magnifier-zoom-out.png")),
+                                  tr("Zoom Out"), this);
     m_zoomOutAction->setShortcut(QKeySequence(QStringLiteral("-")));
     connect(m_zoomOutAction, &QAction::triggered, this, [this] { zoomOut(); });
     m_zoomActions->addAction(m_zoomOutAction);
-    m_zoomFitAction =
-        new QAction(QIcon(QStringLiteral(":/icons/icons/magnifier-zoom-fit.png")), tr("Zoom Fit"), this);
+    m_zoomFitAction = new QAction(IconBundle::icon(QStringLiteral(":/icons/icons/magnifier-zoom-fit.png")),
+                                  tr("Zoom Fit"), this);
     // Connected before it is checked, so that construction leaves the surface in fit mode.
     connect(m_zoomFitAction, &QAction::toggled, this, &UiDrawableSurface::zoomFit);
     m_zoomFitAction->setCheckable(true);
     m_zoomFitAction->setChecked(true);
     m_zoomActions->addAction(m_zoomFitAction);
-    m_zoomActualAction = new QAction(QIcon(QStringLiteral(":/icons/icons/magnifier-zoom-actual.png")),
-                                     tr("Original Size"), this);
+    m_zoomActualAction =
+        new QAction(IconBundle::icon(QStringLiteral(":/icons/icons/magnifier-zoom-actual.png")),
+                    tr("Original Size"), this);
     connect(m_zoomActualAction, &QAction::toggled, this, &UiDrawableSurface::zoomActual);
     m_zoomActualAction->setCheckable(true);
     m_zoomActualAction->setChecked(false);
     m_zoomActions->addAction(m_zoomActualAction);
+    for (QAction* action : m_zoomActions->actions())
+        ActionToolTip::apply(*action);
 
     m_resolutionLabel = new QLabel(QStringLiteral("Resolution:"), this);
     m_resolutionChoice = new QComboBox(this);

@@ -1,5 +1,6 @@
 #include "CoreUi/WIconManager.h"
 
+#include "Controls/IconBundle.h"
 #include "Reflection/MString.h"
 
 #include <vector>
@@ -29,7 +30,7 @@ QIcon WIconManager::createIcon(const std::string& value) const
     QIcon icon;
     for (const auto& entry : entries)
         if (!entry.empty())
-            icon.addFile(resourcePath(entry), QSize(), QIcon::Normal, QIcon::Off);
+            IconBundle::addPicture(icon, resourcePath(entry));
     return icon;
 }
 

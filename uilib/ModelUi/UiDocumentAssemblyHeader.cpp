@@ -1,4 +1,5 @@
 #include "ModelUi/UiDocumentAssemblyHeader.h"
+#include "Controls/IconBundle.h"
 
 #include "Model/MDocumentAssembly.h"
 #include "ModelUi/OperationDropTarget.h"
@@ -54,9 +55,8 @@ bool UiDocumentAssemblyHeader::initialize()
     m_toolbar->addWidget(m_nameLabel);
 
     QIcon icon;
-    const QPixmap pixmap(":/icons/icons/puzzle.png");
-    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    icon.addPixmap(pixmap, QIcon::Normal, QIcon::On);
+    for (QIcon::State state : {QIcon::Off, QIcon::On})
+        IconBundle::addPicture(icon, QStringLiteral(":/icons/icons/puzzle.png"), QIcon::Normal, state);
     m_fxAction = new QAction(icon, tr("FX"), this);
     connect(m_fxAction, &QAction::triggered, this, &UiDocumentAssemblyHeader::showOperationsPopup);
     m_toolbar->addAction(m_fxAction);

@@ -1,4 +1,5 @@
 #include "ModelUi/UiDocumentAssemblyItem.h"
+#include "Controls/IconBundle.h"
 
 #include "CoreUi/UiThumbnail.h"
 #include "CoreUi/WObjectFactory.h"
@@ -138,9 +139,8 @@ void UiDocumentAssemblyItem::showToolbar()
     m_nameLabel->setObjectName("small-hi-bold");
     m_toolbar->addWidget(m_nameLabel);
     QIcon icon;
-    const QPixmap pixmap(":/icons/icons/puzzle.png");
-    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    icon.addPixmap(pixmap, QIcon::Normal, QIcon::On);
+    for (QIcon::State state : {QIcon::Off, QIcon::On})
+        IconBundle::addPicture(icon, QStringLiteral(":/icons/icons/puzzle.png"), QIcon::Normal, state);
     auto* button = new QToolButton(m_toolbar);
     button->setObjectName("assembly-item-toolbutton");
     button->setIcon(icon);

@@ -1,5 +1,7 @@
 #include "ProcessUi/EyeDropperButton.h"
 
+#include "CoreUi/ResourceCursor.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -67,7 +69,7 @@ void EyeDropperButton::mousePressEvent(QMouseEvent* event)
             m_isGrabbing = true;
             // A release without a move reports the colour under the press.
             m_lastColor = sample(event->globalPosition().toPoint());
-            QGuiApplication::setOverrideCursor(QCursor(QPixmap(":/icons/cursors/pipette.png"), 0, 15));
+            QGuiApplication::setOverrideCursor(CoreUi::ResourceCursor::eyeDropper());
         }
     }
     QPushButton::mousePressEvent(event);

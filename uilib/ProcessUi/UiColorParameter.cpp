@@ -1,5 +1,7 @@
 #include "ProcessUi/UiColorParameter.h"
 
+#include "Controls/IconBundle.h"
+
 #include "Controls/AccordionContent.h"
 #include "Controls/AccordionTab.h"
 #include "Controls/ExpandButton.h"
@@ -54,7 +56,7 @@ bool UiColorParameter::doUpdate(const MObject::Shared&)
         m_eyeDropper->setCheckable(true);
         m_eyeDropper->setEnabled(enabled);
         QIcon icon;
-        icon.addPixmap(QPixmap(":/icons/icons/pipette-color.png"), QIcon::Normal, QIcon::Off);
+        IconBundle::addPicture(icon, QStringLiteral(":/icons/icons/pipette-color.png"));
         m_eyeDropper->setIcon(icon);
         m_eyeDropper->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_panel->addHeaderWidget(m_eyeDropper);

@@ -1,5 +1,7 @@
 #include "ProcessUi/UiOperationLibrary.h"
 
+#include "Controls/IconBundle.h"
+
 #include "CoreUi/WObjectFactory.h"
 #include "Process/MOperationDescriptor.h"
 #include "Process/MOperationGroup.h"
@@ -21,8 +23,8 @@ bool UiOperationLibrary::initialize()
     layout->setSpacing(0);
     setLayout(layout);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_collapsed = QPixmap(QStringLiteral(":/icons/control/control.png"));
-    m_expanded = QPixmap(QStringLiteral(":/icons/control/control-270.png"));
+    m_collapsed = QPixmap(CollapsedPicture);
+    m_expanded = QPixmap(ExpandedPicture);
     return true;
 }
 
@@ -57,7 +59,8 @@ bool UiOperationLibrary::doUpdate(const MObject::Shared&)
     for (uint64_t i = 0; i < count; ++i) {
         auto group = groups->getItem(i);
         if (QWidget* list = listOf(group))
-            m_toolBox->addItem(list, QIcon(m_collapsed), QString::fromStdString(group->getNameValue()));
+            m_toolBox->addItem(list, IconBundle::icon(CollapsedPicture),
+                               QString::fromStdString(group->getNameValue()));
     }
     groupChanged(m_toolBox->currentIndex());
     return true;
@@ -68,7 +71,7 @@ void UiOperationLibrary::groupChanged(int index)
     if (!m_toolBox)
         return;
     for (int i = 0; i < m_toolBox->count(); ++i)
-        m_toolBox->setItemIcon(i, QIcon(i == index ? m_expanded : m_collapsed));
+        m_toolBox->setItemIcon(i, IconBundle::icon(i == index ? ExpandedPicture : CollapsedPicture));
 }
 
 } // namespace ProcessUi

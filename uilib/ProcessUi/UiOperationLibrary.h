@@ -35,6 +35,10 @@ public:
     const QPixmap& getCollapsedPixmap() const { return m_collapsed; }
     const QPixmap& getExpandedPixmap() const { return m_expanded; }
 
+    // The pictures of a shut and of the open group; the tool box draws them as icons, sharp at any scale.
+    static constexpr const char* CollapsedPicture = ":/icons/control/control.png";
+    static constexpr const char* ExpandedPicture = ":/icons/control/control-270.png";
+
 private slots:
     void groupChanged(int index);
 

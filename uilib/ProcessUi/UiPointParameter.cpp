@@ -1,5 +1,7 @@
 #include "ProcessUi/UiPointParameter.h"
 
+#include "Controls/IconBundle.h"
+
 #include "Process/MPointParameter.h"
 #include "Process/MValueParameter.h"
 
@@ -28,8 +30,8 @@ QPushButton* UiPointParameter::makeToggle(const QString& unchecked, const QStrin
     button->setCheckable(true);
     button->setEnabled(parameter && parameter->getIsEnabledValue());
     QIcon icon;
-    icon.addPixmap(QPixmap(unchecked), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(QPixmap(checked), QIcon::Normal, QIcon::On);
+    IconBundle::addPicture(icon, unchecked, QIcon::Normal, QIcon::Off);
+    IconBundle::addPicture(icon, checked, QIcon::Normal, QIcon::On);
     button->setIcon(icon);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setFixedSize(20, 20);

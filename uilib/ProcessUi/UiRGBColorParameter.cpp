@@ -1,5 +1,7 @@
 #include "ProcessUi/UiRGBColorParameter.h"
 
+#include "Controls/IconBundle.h"
+
 #include "Controls/AccordionContent.h"
 #include "Controls/AccordionTab.h"
 #include "Controls/ExpandButton.h"
@@ -39,7 +41,7 @@ bool UiRGBColorParameter::doUpdate(const MObject::Shared&)
     m_eyeDropperButton->setFocusPolicy(Qt::NoFocus);
     m_eyeDropperButton->setCheckable(true);
     QIcon icon;
-    icon.addPixmap(QPixmap(":/icons/icons/pipette-color.png"), QIcon::Normal, QIcon::Off);
+    IconBundle::addPicture(icon, QStringLiteral(":/icons/icons/pipette-color.png"));
     m_eyeDropperButton->setIcon(icon);
     m_eyeDropperButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_colorPanel->addHeaderWidget(m_eyeDropperButton);

@@ -1,5 +1,7 @@
 #include "ProcessUi/UiStringChoiceComboBox.h"
 
+#include "Controls/IconBundle.h"
+
 #include "Process/MStringChoiceParameter.h"
 #include "Reflection/MString.h"
 
@@ -42,7 +44,7 @@ bool UiStringChoiceComboBox::doUpdate(const MObject::Shared&)
     for (uint64_t i = 0; i < count; ++i) {
         auto text = items->getItem(i);
         auto icon = icons && i < icons->getItemCount() ? icons->getItem(i) : nullptr;
-        m_comboBox->addItem(icon ? QIcon(QString::fromStdString(icon->getValue())) : QIcon(),
+        m_comboBox->addItem(icon ? IconBundle::icon(QString::fromStdString(icon->getValue())) : QIcon(),
                             QString::fromStdString(text ? text->getValue() : std::string()));
     }
     if (current < count)

@@ -411,6 +411,40 @@ TEST_F(CommandAction, CheckableActionFollowsTheCommandsState)
     }
 }
 
+// A tool button shows only the icon: hovering it names the command and the keys that run it.
+TEST_F(CommandAction, ShowsItsTextAndShortcutAsItsToolTip)
+{
+    struct Case
+    {
+        const char* label;
+        const char* shortcut;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"Save project", "Ctrl+S", "Save project (Ctrl+S)"},
+        {"Redo", "Ctrl+Shift+Z", "Redo (Ctrl+Shift+Z)"},
+        {"Delete", nullptr, "Delete"},
+        // The mnemonic and the ellipsis of a menu entry are no part of the name.
+        {"&Open project...", "Ctrl+O", "Open project (Ctrl+O)"},
+        {"Salt && Pepper", nullptr, "Salt & Pepper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto command = ProbeCommand::Create();
+        decorate(command, Attribute::InfoLabel, c.label);
+        if (c.shortcut)
+            decorate(command, Attribute::UIShortcut, c.shortcut);
+        UiAction* action = makeAction(command);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->toolTip(), c.tip);
+        QToolBar toolBar;
+        UiWidget::addActionsToToolBar(&toolBar, {action});
+        auto* button = qobject_cast<QToolButton*>(toolBar.widgetForAction(action));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->toolTip(), c.tip);
+    }
+}
+
 TEST_F(CommandAction, ToolBarsAndMenusLayActionsOutByGroupAndCaption)
 {
     auto exportCommand = ProbeCommand::Create();

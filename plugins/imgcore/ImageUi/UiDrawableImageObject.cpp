@@ -1,6 +1,7 @@
 #include "ImageUi/UiDrawableImageObject.h"
 
 #include "Core/FloatingPoint.h"
+#include "CoreUi/ResourceCursor.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
@@ -24,7 +25,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTransform>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -40,7 +40,6 @@ namespace {
 
 constexpr qint64 DragStartDelayMs = 300;
 constexpr double ClickTolerance = 1.0;
-constexpr double CursorAngleTolerance = 0.001;
 constexpr uint64_t PreviewWidgetItem = 100;
 constexpr uint64_t PreviewPainterItem = 101;
 
@@ -74,18 +73,6 @@ const char* handleCursorResource(int32_t handle)
     default:
         return nullptr;
     }
-}
-
-// A resource cursor with its hot spot in the centre, turned by the angle unless that is nearly 0; a
-// standard shape when the resource is missing.
-QCursor resourceCursor(const char* resource, double degrees, Qt::CursorShape fallback)
-{
-    QPixmap pixmap(QString::fromLatin1(resource));
-    if (pixmap.isNull())
-        return QCursor(fallback);
-    if (!NCore::FloatingPoint::DoubleAlmostEqual(degrees, 0.0, CursorAngleTolerance, CursorAngleTolerance))
-        pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation);
-    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
 } // namespace
@@ -518,8 +505,9 @@ void UiDrawableImageObject::restoreOverride()
 void UiDrawableImageObject::setHandleCursor(int32_t handle)
 {
     const double degrees = handle == Geometry::Rotation ? 0.0 : m_angle;
-    setOverride(resourceCursor(handleCursorResource(handle), degrees,
-                               handle == Geometry::Rotation ? Qt::CrossCursor : Qt::SizeAllCursor));
+    setOverride(
+        CoreUi::ResourceCursor::make(QString::fromLatin1(handleCursorResource(handle)), degrees,
+                                     handle == Geometry::Rotation ? Qt::CrossCursor : Qt::SizeAllCursor));
 }
 
 void UiDrawableImageObject::updateHoverCursor(const QPointF& point)
@@ -560,7 +548,7 @@ void UiDrawableImageObject::beginMove(const QPointF& point, const QPointF& globa
     m_pressPoint = point;
     m_pressCursor = global;
     m_startGeometry = getSceneGeometry();
-    setOverride(resourceCursor(":/icons/cursors/arrow-move.png", 0.0, Qt::SizeAllCursor));
+    setOverride(CoreUi::ResourceCursor::make(QStringLiteral(":/icons/cursors/arrow-move.png")));
     m_activeHandle = Geometry::None;
     m_moving = true;
 }
@@ -686,7 +674,7 @@ void UiDrawableImageObject::beginSourcePan(const QPointF& point, const QPointF& 
 {
     if (!enabledOrNull(m_sourceOffset))
         return;
-    setOverride(resourceCursor(":/icons/cursors/hand-white.png", 0.0, Qt::OpenHandCursor));
+    setOverride(CoreUi::ResourceCursor::make(QStringLiteral(":/icons/cursors/hand-white.png")));
     m_pressPoint = point;
     m_pressCursor = global;
     m_appliedPanDelta = QPointF();

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The install step and scripts/install-user.sh, into scratch folders: install-user-test.sh <build folder>
+# <source folder>. The installation holds the licences and the icons at each size; afterwards the user's
+# desktop knows *.tarne as a project with its icon, and the desktop entry offers the program for projects
+# and the picture types it opens.
+set -euo pipefail
+build=$1
+source=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+failures=0
+expect() {
+    if ! eval "$1"; then
+        echo "FAILED: $1" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expect '[ -s "$prefix/Licenses/license.txt" ]'
+for licence in copyright LGPL-3 GPL-3; do
+    expect '[ -s "$prefix/Licenses/breeze-icons/$licence" ]'
+done
+expect 'grep -q "LGPL-3" "$prefix/Licenses/breeze-icons/copyright"'
+for size in 16 32 64 128; do
+    expect '[ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/zavrek-tarne.png" ]'
+    expect '[ -s "$prefix/share/icons/hicolor/${size}x${size}/mimetypes/application-x-zavrek-tarne-project.png" ]'
+done
+
+HOME=$scratch/home XDG_CONFIG_HOME= XDG_DATA_HOME= "$source/scripts/install-user.sh" "$prefix" >/dev/null 2>&1
+data=$scratch/home/.local/share
+expect '[ -s "$scratch/home/.config/Zavrek/TARNE/TARNE.ini" ]'
+expect 'grep -qx "application/x-zavrek-tarne-project" "$data/mime/types"'
+expect 'grep -q ":application/x-zavrek-tarne-project:\*\.tarne$" "$data/mime/globs2"'
+expect 'grep -qx "application/x-zavrek-tarne-project:application-x-zavrek-tarne-project" "$data/mime/icons"'
+expect '[ -s "$data/icons/hicolor/32x32/mimetypes/application-x-zavrek-tarne-project.png" ]'
+expect '[ -s "$data/icons/hicolor/128x128/apps/zavrek-tarne.png" ]'
+entry=$data/applications/zavrek-tarne.desktop
+expect 'grep -qx "Exec=$prefix/bin/tarne %f" "$entry"'
+types=$(sed -n 's/^MimeType=//p' "$entry")
+for type in application/x-zavrek-tarne-project image/jpeg image/png image/tiff image/bmp image/gif \
+    image/x-portable-pixmap image/x-canon-cr2 image/x-nikon-nef; do
+    expect '[[ ";$types" == *";$type;"* ]]'
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "The installation and the user's desktop registration are complete"
