@@ -44,7 +44,10 @@ class BenchImageMedia : public MMediaFile
     ZAVREK_CLASS(BenchImageMedia, MMediaFile, ZAVREK_NO_FIELDS)
 
 public:
-    bool loadInfo() override { return MImageInfo::Create(getAbsolutePath()) != nullptr; }
+    bool loadInfo(NCore::MessageLog* log = nullptr) override
+    {
+        return MImageInfo::Create(getAbsolutePath(), log) != nullptr;
+    }
 };
 
 #define BenchProjectModel_FIELDS(F, C) F(C, OBJECT, MediaLibrary, MMediaLibrary)

@@ -44,22 +44,28 @@ void syncFolder(const std::string& folder)
 }
 
 // The file that a path names: a symbolic link is followed to the end of its chain, also when that end
-// does not exist yet, so that a save through a dangling link creates the file the link names.
-bool resolveTarget(const fs::path& path, fs::path& out)
+// does not exist yet, so that a save through a dangling link creates the file the link names. On failure
+// the error is the system's reason (a name too long, a folder that may not be read), else a loop.
+bool resolveTarget(const fs::path& path, fs::path& out, int& error)
 {
     fs::path current = path;
+    error = ELOOP;
     for (int hop = 0; hop < 40; ++hop) {
         std::error_code ec;
         const auto status = fs::symlink_status(current, ec);
         if (!fs::is_symlink(status)) {
-            if (ec && status.type() != fs::file_type::not_found)
+            if (ec && status.type() != fs::file_type::not_found) {
+                error = ec.value();
                 return false;
+            }
             out = current;
             return true;
         }
         const fs::path next = fs::read_symlink(current, ec);
-        if (ec || next.empty())
+        if (ec || next.empty()) {
+            error = ec ? ec.value() : ELOOP;
             return false;
+        }
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
     return false;
@@ -116,8 +122,7 @@ AtomicFile::AtomicFile(const std::string& target)
         return;
     fs::path real;
     // Writing through a link keeps the link and replaces (or creates) the file it names.
-    m_error = ELOOP;
-    if (!resolveTarget(fs::path(target), real))
+    if (!resolveTarget(fs::path(target), real, m_error))
         return;
     struct stat existing
     {

@@ -2,6 +2,7 @@
 
 #include "Core/Algorithms.h"
 #include "Core/AtomicFile.h"
+#include "Core/MessageLog.h"
 
 #include <boost/regex.hpp>
 #include <openssl/evp.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,16 +45,43 @@ bool mayCreate(const std::string& path)
     return !path.empty() && path.find('\\') == std::string::npos && !File::isForeignPath(path);
 }
 
-bool ensureParentFolders(const std::string& path)
+// False, with the reason in the log, for a path whose name no file of this system may have.
+bool mayCreate(const std::string& path, MessageLog* log)
+{
+    if (mayCreate(path))
+        return true;
+    reportError(log, "\"" + path + "\" names nothing that can be made on this system");
+    return false;
+}
+
+// False, with the reason in the log, when the path may not be made or something is there already.
+bool mayCreateAnew(const std::string& path, MessageLog* log)
+{
+    if (!mayCreate(path, log))
+        return false;
+    if (!File::exists(path))
+        return true;
+    reportError(log, "\"" + path + "\" exists already");
+    return false;
+}
+
+bool makeFolders(const std::string& folder, MessageLog* log)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec && File::isDirectory(folder))
+        return true;
+    reportError(log, "the folder \"" + folder + "\" cannot be made: " +
+                         (ec ? ec.message() : std::string("something else is in its place")));
+    return false;
+}
+
+bool ensureParentFolders(const std::string& path, MessageLog* log = nullptr)
 {
     const std::string parent = File::parentPath(path);
     if (parent.empty() || File::isDirectory(parent))
         return true;
-    if (!mayCreate(parent))
-        return false;
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    return !ec && File::isDirectory(parent);
+    return mayCreate(parent, log) && makeFolders(parent, log);
 }
 
 // Feeds a regular file to the consumer in pieces; false when it is not a readable regular file, the read
@@ -263,29 +292,35 @@ std::string File::contentStamp(const std::string& path)
            std::to_string(static_cast<long long>(st.st_size));
 }
 
-bool File::createDir(const std::string& path)
+bool File::createDir(const std::string& path, MessageLog* log)
 {
-    if (!mayCreate(path) || exists(path))
+    if (!mayCreateAnew(path, log))
         return false;
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    return !ec && isDirectory(path);
+    return makeFolders(path, log);
 }
 
-bool File::createParentDir(const std::string& path)
+bool File::createParentDir(const std::string& path, MessageLog* log)
 {
     const std::string parent = parentPath(path);
-    return !parent.empty() && createDir(parent);
+    if (parent.empty()) {
+        reportError(log, "\"" + path + "\" lies in no folder");
+        return false;
+    }
+    return createDir(parent, log);
 }
 
-bool File::createFile(const std::string& path)
+bool File::createFile(const std::string& path, MessageLog* log)
 {
-    if (!mayCreate(path) || exists(path) || !ensureParentFolders(path))
+    if (!mayCreateAnew(path, log))
+        return false;
+    if (!ensureParentFolders(path, log))
         return false;
     // O_EXCL: the name is ours only if nobody made it since the test above.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        reportError(log, "\"" + path + "\" cannot be created: " + std::strerror(errno));
         return false;
+    }
     ::close(fd);
     return true;
 }
@@ -479,35 +514,43 @@ std::string File::toSystemPath(const std::string& path)
 }
 
 std::string File::uniqueFileName(const std::string& base, const std::string& extension, int firstNumber,
-                                 bool create)
+                                 bool create, MessageLog* log)
 {
     std::lock_guard<std::mutex> lock(uniqueNameMutex());
     std::string candidate = base + extension;
     long long number = firstNumber;
     for (;;) {
         if (!exists(candidate)) {
-            if (!create || createFile(candidate))
+            MessageLog why;
+            if (!create || createFile(candidate, &why))
                 return candidate;
             // Another process may have taken the name since the test; any other refusal is final.
-            if (!exists(candidate))
+            if (!exists(candidate)) {
+                if (log)
+                    log->append(why);
                 return std::string();
+            }
         }
-        if (number > INT_MAX)
+        if (number > INT_MAX) {
+            reportError(log, "every name \"" + base + "_N" + extension + "\" is taken");
             return std::string();
+        }
         candidate = base + "_" + std::to_string(number) + extension;
         ++number;
     }
 }
 
-std::string File::uniqueFileName(const std::string& path, int firstNumber, bool create)
+std::string File::uniqueFileName(const std::string& path, int firstNumber, bool create, MessageLog* log)
 {
     const std::string name = getFileName(path);
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == "..") {
+        reportError(log, "\"" + path + "\" names no file");
         return std::string();
+    }
     std::string parent = parentPath(path);
     if (!parent.empty() && parent.back() != '/')
         parent.push_back('/');
-    return uniqueFileName(parent + getFileStem(path), getExtension(path), firstNumber, create);
+    return uniqueFileName(parent + getFileStem(path), getExtension(path), firstNumber, create, log);
 }
 
 bool File::getFilesByTime(const std::string& folder, FilesByTime& files, bool fullPaths,

@@ -7,6 +7,8 @@
 
 namespace NCore {
 
+class MessageLog;
+
 // File and path functions over the file system. Paths are UTF-8 texts with "/" separators. No function
 // throws: a failure of the file system or of a name pattern is answered with false, 0 or the empty text.
 //
@@ -30,10 +32,11 @@ public:
     // changes whenever the file is written again; empty for anything that is no regular file.
     static std::string contentStamp(const std::string& path);
 
-    // False, changing nothing, when anything already exists at the path.
-    static bool createDir(const std::string& path);
-    static bool createParentDir(const std::string& path);
-    static bool createFile(const std::string& path);
+    // False, changing nothing, when anything already exists at the path. Why a folder or file could not be
+    // made goes to the log, as the system tells it ("Permission denied", "File name too long").
+    static bool createDir(const std::string& path, MessageLog* log = nullptr);
+    static bool createParentDir(const std::string& path, MessageLog* log = nullptr);
+    static bool createFile(const std::string& path, MessageLog* log = nullptr);
     static bool removeFile(const std::string& path);
 
     // CR LF line ends come back as LF. On failure the text is left as it was.
@@ -71,11 +74,12 @@ public:
 
     // base + extension, else base_N + extension for N = firstNumber, firstNumber + 1, ... until the name is
     // free. With create set the file is made empty before the answer, so no other caller gets the same
-    // name; the empty text when that is impossible.
+    // name; the empty text when that is impossible, and why in the log.
     static std::string uniqueFileName(const std::string& base, const std::string& extension, int firstNumber,
-                                      bool create);
+                                      bool create, MessageLog* log = nullptr);
     // The same for a path: the name is found in the path's own folder.
-    static std::string uniqueFileName(const std::string& path, int firstNumber, bool create);
+    static std::string uniqueFileName(const std::string& path, int firstNumber, bool create,
+                                      MessageLog* log = nullptr);
 
     // Regular files directly in the folder whose name matches the whole pattern (a case-insensitive POSIX
     // basic expression; empty matches all). False, with the map unchanged, for a missing folder or an

@@ -3,6 +3,7 @@
 #include "Core/Algorithms.h"
 #include "Core/AtomicFile.h"
 #include "Core/FileLock.h"
+#include "Core/MessageLog.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +28,7 @@
 
 using NCore::Environment;
 using NCore::File;
+using NCore::MessageLog;
 using ZavrekTest::ScopedEnv;
 using ZavrekTest::ScratchFolder;
 
@@ -506,6 +509,47 @@ TEST_F(FileTest, UniqueFileNameCountsUpFromTheFirstNumber)
     EXPECT_EQ(File::uniqueFileName(base, ".png", 1, true), base + "_3.png");
 
     EXPECT_EQ(File::uniqueFileName(scratch / "no/such\\folder", ".png", 1, true), "");
+}
+
+// A caller that asks why a file or folder could not be made hears the system's reason.
+TEST_F(FileTest, WhatCannotBeMadeIsToldWithTheSystemsReason)
+{
+    putBytes(scratch / "file", "x");
+    const std::string tooLong = scratch / (std::string(300, 'n') + ".png");
+    const struct
+    {
+        std::function<bool(MessageLog*)> make;
+        const char* reason;
+    } cases[] = {
+        {[&](MessageLog* log) { return File::createFile(tooLong, log); }, "File name too long"},
+        {[&](MessageLog* log) { return File::createFile(scratch / "file/inside.png", log); },
+         "Not a directory"},
+        {[&](MessageLog* log) { return File::createFile(scratch / "file", log); }, "exists already"},
+        {[&](MessageLog* log) { return File::createFile(scratch / "a\\b.png", log); }, "names nothing"},
+        {[&](MessageLog* log) { return File::createDir(scratch / "file/sub", log); }, "Not a directory"},
+        {[&](MessageLog* log) { return File::createParentDir("file.txt", log); }, "lies in no folder"},
+        {[&](MessageLog* log) { return !File::uniqueFileName(tooLong, 1, true, log).empty(); },
+         "File name too long"},
+        {[&](MessageLog* log) {
+             return !File::uniqueFileName(scratch / "file/x", ".png", 1, true, log).empty();
+         },
+         "Not a directory"},
+        // A replacement that cannot begin keeps the reason as its error number.
+        {[&](MessageLog* log) {
+             NCore::AtomicFile file(tooLong);
+             if (!file.isOpen())
+                 reportError(log, std::strerror(file.error()));
+             return file.isOpen();
+         },
+         "File name too long"},
+    };
+    for (const auto& c : cases) {
+        MessageLog log;
+        EXPECT_FALSE(c.make(&log)) << c.reason;
+        EXPECT_NE(log.firstError().find(c.reason), std::string::npos) << c.reason << ": " << log.firstError();
+        EXPECT_FALSE(c.make(nullptr)) << "and the same without a log";
+    }
+    EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"file"}));
 }
 
 TEST_F(FileTest, UniqueFileNameOfAPathStaysInThePathsFolder)

@@ -3,6 +3,7 @@
 #include "Command/MModelCommand.h"
 #include "Core/Configuration.h"
 #include "Media/MMediaFactory.h"
+#include "Media/UnreadFiles.h"
 #include "Model/MModel.h"
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
@@ -180,26 +181,31 @@ bool CImportMedia::doExecute(const TaskShared& task)
         return found->second ? found->second : library->findMediaFile(path);
     };
 
+    // Every path that gives no media is named, with its reason, in one warning at the end.
+    UnreadFiles skipped;
     const auto files = getFiles();
     for (std::size_t index = 0; files && index < files->getItemCount(); ++index) {
         const std::string path = files->getItem(index);
         MMedia::Shared media = library ? findKnown(path) : nullptr;
         if (!media) {
             if (isSpecialFile(path)) {
-                if (task)
-                    task->addWarning("\"" + path +
-                                     "\" is neither a regular file nor a folder and is not imported");
+                skipped.add("\"" + path + "\" is neither a regular file nor a folder");
                 continue;
             }
-            auto file = factory->createInputMediaFileObject(path, mediaType);
-            if (!file)
+            NCore::MessageLog why;
+            auto file = factory->createInputMediaFileObject(path, mediaType, &why);
+            if (!file) {
+                skipped.add(path, why);
                 continue;
+            }
+            if (task)
+                for (const auto& warning : why.texts(NCore::MessageLog::Severity::Warning))
+                    task->addWarning(warning);
             if (library && model)
                 file->setPath(MString::Create(StoredMediaPath::relativize(path, folders)));
             if (adding) {
                 if (validator && !validator->canAddItem(file)) {
-                    if (task)
-                        task->addWarning("The media library does not accept \"" + path + "\"");
+                    skipped.add("the media library does not accept \"" + path + "\"");
                     continue;
                 }
                 if (!inTransaction) {
@@ -235,6 +241,10 @@ bool CImportMedia::doExecute(const TaskShared& task)
             }
         }
     }
+    if (task && !skipped.empty())
+        task->addWarning(skipped.text(skipped.count() == 1
+                                          ? std::string("1 file was not imported")
+                                          : std::to_string(skipped.count()) + " files were not imported"));
     setFiles(MStringList::Create());
     return true;
 }

@@ -13,9 +13,81 @@
 #include "Media/ShortPath.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace NMedia {
+
+namespace {
+
+// Why a regular file cannot be read at all, as the system tells it; empty when it can. What else than a
+// regular file is at the path, the readers name.
+std::string unreadableReason(const std::string& path)
+{
+    if (!NCore::File::isFile(path))
+        return std::string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return "\"" + path + "\" cannot be read: " + std::strerror(errno);
+    ::close(fd);
+    if (NCore::File::fileSize(path) == 0)
+        return "\"" + path + "\" is empty";
+    return std::string();
+}
+
+uint32_t bigEndian32(const unsigned char* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+// Whether every chunk of a PNG file lies whole in the file, walking the chunk headers alone (no pixel is
+// decoded): a download or a copy broken off in the middle leaves a header that reads and pixels that do
+// not, which would be imported as an empty picture. A file that ends at a chunk boundary is left to the
+// decoder.
+bool pngChunksWhole(const char* path, NCore::MessageLog* log)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+    const int64_t size = NCore::File::fileSize(path);
+    if (!file || size <= 0)
+        return true;
+    const auto cutShort = [&](const std::string& where) {
+        NCore::reportError(log, "\"" + std::string(path) + "\" is cut short: it ends " + where);
+        return false;
+    };
+    int64_t offset = 8;
+    unsigned char header[8];
+    while (offset < size) {
+        if (std::fseek(file.get(), long(offset), SEEK_SET) != 0) {
+            NCore::reportError(log, "\"" + std::string(path) + "\" cannot be read");
+            return false;
+        }
+        if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
+            return cutShort("inside the header of a chunk");
+        const int64_t end = offset + 12 + int64_t(bigEndian32(header));
+        const bool named = std::all_of(header + 4, header + 8, [](unsigned char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+        if (end > size)
+            return cutShort("inside its " +
+                            (named ? std::string(reinterpret_cast<const char*>(header + 4), 4) + " chunk"
+                                   : std::string("chunk")) +
+                            ", " + std::to_string(end - size) + " bytes early");
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            return true;
+        offset = end;
+    }
+    return true;
+}
+
+} // namespace
 
 ZAVREK_DEFINE_CLASS(MImageInfo, "MCompound", MImageInfo_FIELDS)
 ZAVREK_FIELD_DEF(MImageInfo, SCALAR, Frames, NReflection::MSize)
@@ -37,6 +109,10 @@ bool MImageInfo::loadInfo(const std::string& path, NCore::MessageLog* log)
     setFramesValue(1);
     if (readerPath.empty()) {
         NCore::reportError(log, "\"" + path + "\" does not exist");
+        return false;
+    }
+    if (const std::string reason = unreadableReason(readerPath); !reason.empty()) {
+        NCore::reportError(log, reason);
         return false;
     }
     try {
@@ -95,7 +171,7 @@ bool MImageInfo::load_jpeg_info(const char* path, NCore::MessageLog* log)
 bool MImageInfo::load_png_info(const char* path, NCore::MessageLog* log)
 {
     ImageHeader header;
-    return path && PngCodec::readHeader(path, header, log) && setHeader(header);
+    return path && PngCodec::readHeader(path, header, log) && pngChunksWhole(path, log) && setHeader(header);
 }
 
 bool MImageInfo::setHeader(const ImageHeader& header)

@@ -11,6 +11,7 @@
 #include "Media/MImage.h"
 #include "Reflection/MString.h"
 
+#include <cstring>
 #include <exception>
 
 namespace NMedia {
@@ -87,6 +88,12 @@ SampleLayout layoutFor(Writer writer, unsigned spectrum, bool alphaKept, unsigne
     return layout;
 }
 
+// ": " and the system's text for the error number; nothing when there is none.
+std::string systemReason(int error)
+{
+    return error ? std::string(": ") + std::strerror(error) : std::string();
+}
+
 } // namespace
 
 bool MImage::acceptsBitDepth(const std::string& extension, ImageBitDepthEnum depth)
@@ -158,7 +165,7 @@ bool MImage::save(const std::string& path, ImageBitDepthEnum depth)
         } else {
             NCore::AtomicFile file(path);
             if (!file.isOpen()) {
-                m_log.addError("\"" + path + "\" cannot be created");
+                m_log.addError("\"" + path + "\" cannot be created" + systemReason(file.error()));
                 return false;
             }
             bool written = false;
@@ -185,7 +192,7 @@ bool MImage::save(const std::string& path, ImageBitDepthEnum depth)
             if (!written)
                 return false;
             if (!file.commit()) {
-                m_log.addError("\"" + path + "\" cannot be written");
+                m_log.addError("\"" + path + "\" cannot be written" + systemReason(file.error()));
                 return false;
             }
         }

@@ -152,23 +152,36 @@ MMediaFactory::TypeShared MMediaFactory::findOutputExtensionMediaType(const std:
     return findByExtension(getOutputMediaFileTypesByExtension(), extension);
 }
 
-MMediaFile::Shared MMediaFactory::createInputMediaFileObject(const std::string& path, const TypeShared& given)
+MMediaFile::Shared MMediaFactory::createInputMediaFileObject(const std::string& path, const TypeShared& given,
+                                                             NCore::MessageLog* log)
 {
     const TypeShared type = given ? given : findInputFileMediaType(path);
-    if (!type || !type->inherits(MMediaFile::Class()))
+    if (!type || !type->inherits(MMediaFile::Class())) {
+        NCore::reportError(log, "\"" + path + "\" is of a format that cannot be imported");
         return nullptr;
+    }
     auto file = MMediaFile::Cast(type->createObject());
-    if (!file)
+    if (!file) {
+        NCore::reportError(log, "no media can be made for \"" + path + "\"");
         return nullptr;
+    }
     file->setPath(MString::Create(path));
     file->setName(MString::Create(file->getFileName()));
-    return file->loadInfo() ? file : nullptr;
+    // Only a caller that hears why pays for the media's closer look.
+    NCore::MessageLog why;
+    const bool read = file->loadInfo(log ? &why : nullptr);
+    if (!read && !why.hasErrors())
+        why.addError("\"" + path + "\" cannot be read");
+    if (log)
+        log->append(why);
+    return read ? file : nullptr;
 }
 
 MMediaFile::Shared MMediaFactory::createInputMediaFileObject(const std::string& path,
-                                                             const std::string& typeName)
+                                                             const std::string& typeName,
+                                                             NCore::MessageLog* log)
 {
-    return createInputMediaFileObject(path, MObjectFactory::getClass(typeName));
+    return createInputMediaFileObject(path, MObjectFactory::getClass(typeName), log);
 }
 
 } // namespace NMedia

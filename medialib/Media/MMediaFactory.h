@@ -51,9 +51,11 @@ public:
     TypeShared findOutputExtensionMediaType(const std::string& extension);
 
     // A media file of the type (chosen by the path's extension when empty) for the path, kept only when it
-    // could read its file's information.
-    MMediaFile::Shared createInputMediaFileObject(const std::string& path, const TypeShared& type);
-    MMediaFile::Shared createInputMediaFileObject(const std::string& path, const std::string& typeName);
+    // could read its file's information; why not goes to the log, with what the media found amiss.
+    MMediaFile::Shared createInputMediaFileObject(const std::string& path, const TypeShared& type,
+                                                  NCore::MessageLog* log = nullptr);
+    MMediaFile::Shared createInputMediaFileObject(const std::string& path, const std::string& typeName,
+                                                  NCore::MessageLog* log = nullptr);
 
     // One media document per channel whose frame type the registry associates with a media document type,
     // in channel order, named after the media without its extension; each with the channel, the flag, and

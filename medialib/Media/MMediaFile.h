@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Media/MMedia.h"
 #include "Media/StoredMediaPath.h"
 #include "Reflection/MString.h"
@@ -47,8 +48,13 @@ public:
     // and the folder of the project's file when it has been saved.
     static StoredMediaPath::Folders resolveFoldersOf(const std::shared_ptr<NModel::MModel>& model);
 
-    // Reads the information of the file; a plain media file has none to read.
-    virtual bool loadInfo() { return false; }
+    // Reads the information of the file; a plain media file has none to read. Why it cannot goes to the log
+    // as errors; what it found amiss in a file it can read, as warnings.
+    virtual bool loadInfo(NCore::MessageLog* log = nullptr)
+    {
+        (void)log;
+        return false;
+    }
 
     static std::shared_ptr<NReflection::MObject> private_getPath(NReflection::MObject* const& object);
     static bool private_setPath(NReflection::MObject* const& object,

@@ -77,6 +77,17 @@ std::size_t lastSeparator(const std::string& stored)
     return splitsAtBackslash(stored) ? stored.find_last_of("/\\") : stored.find_last_of('/');
 }
 
+// Where the name of the last element ends: before the separators the text ends in, so that a folder
+// written with a trailing separator is named after itself. A root keeps its separator.
+std::size_t elementEnd(const std::string& stored)
+{
+    const bool both = splitsAtBackslash(stored);
+    std::size_t end = stored.size();
+    while (end > 1 && (stored[end - 1] == '/' || (both && stored[end - 1] == '\\')))
+        --end;
+    return end;
+}
+
 bool isUsableFolder(const std::string& folder)
 {
     return !folder.empty() && folder[0] == '/' && folder.back() == '/';
@@ -139,28 +150,29 @@ std::string fileName(const std::string& stored)
 {
     if (stored.empty())
         return std::string();
-    const std::size_t cut = lastSeparator(stored);
+    const std::string path = stored.substr(0, elementEnd(stored));
+    const std::size_t cut = lastSeparator(path);
     if (cut == std::string::npos)
-        return NCore::File::isForeignPath(stored) && stored.size() >= 2 ? stored.substr(2) : stored;
-    const std::string name = stored.substr(cut + 1);
-    return name.empty() ? std::string(".") : name;
+        return NCore::File::isForeignPath(path) && path.size() >= 2 ? path.substr(2) : path;
+    const std::string name = path.substr(cut + 1);
+    return name.empty() ? path : name;
 }
 
 std::string directory(const std::string& stored)
 {
-    const std::size_t cut = lastSeparator(stored);
+    const std::string path = stored.substr(0, elementEnd(stored));
+    const std::size_t cut = lastSeparator(path);
     if (cut == std::string::npos)
-        return NCore::File::isForeignPath(stored) && stored.size() > 2 ? stored.substr(0, 2) : std::string();
+        return NCore::File::isForeignPath(path) && path.size() > 2 ? path.substr(0, 2) : std::string();
     std::size_t end = cut;
     // Separators between the folder and the name go; a root separator stays.
-    while (end > 0 && isStoredSeparator(stored[end - 1]) &&
-           (splitsAtBackslash(stored) || stored[end - 1] == '/'))
+    while (end > 0 && isStoredSeparator(path[end - 1]) && (splitsAtBackslash(path) || path[end - 1] == '/'))
         --end;
     if (end == 0)
-        return stored.substr(0, 1);
-    if (end == 2 && stored[1] == ':' && NCore::File::isForeignPath(stored))
-        return stored.substr(0, 3);
-    return stored.substr(0, end);
+        return path.substr(0, 1);
+    if (end == 2 && path[1] == ':' && NCore::File::isForeignPath(path))
+        return path.substr(0, 3);
+    return path.substr(0, end);
 }
 
 std::string extension(const std::string& stored)

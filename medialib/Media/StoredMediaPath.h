@@ -38,7 +38,8 @@ std::string resolve(const std::string& stored, const Folders& folders);
 std::string relativize(const std::string& absolute, const Folders& folders);
 
 // Parts of the stored text itself, not of the resolved path. Macro and Windows forms split at "/" and "\",
-// plain paths of this system at "/" only (where "\" is an ordinary byte of a file name).
+// plain paths of this system at "/" only (where "\" is an ordinary byte of a file name). Separators at the
+// end name no element of their own: "/data/shots/" is the folder "shots" in "/data".
 std::string fileName(const std::string& stored);
 std::string directory(const std::string& stored);
 std::string extension(const std::string& stored);

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include <unistd.h>
+
 using namespace NMedia;
 using namespace ZavrekTest;
 
@@ -127,6 +129,57 @@ TEST(ImageInfo, UnreadableFilesGiveNoRecord)
         EXPECT_TRUE(log.hasErrors()) << name;
     }
     EXPECT_NE(MImageInfo::Create(folder / "real.png"), nullptr);
+}
+
+// A file the import would take for a picture and then show as an empty one is refused, with why.
+TEST(ImageInfo, EmptyCutShortAndForbiddenFilesSayWhy)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeBytes(folder / "empty.png", ""));
+    ASSERT_TRUE(writeBytes(folder / "empty.jpg", ""));
+    ASSERT_TRUE(writeCutShortPng(folder / "cut.png"));
+    ASSERT_TRUE(writePng(folder / "real.png", 4, 4, 3, gradient(255)));
+    std::filesystem::copy_file(folder / "real.png", folder / "real.jpg");
+    const std::string real = readBytes(folder / "real.png");
+    // Cut inside the header of the chunk after the pixels, and before any pixel.
+    ASSERT_TRUE(writeBytes(folder / "headless.png", real.substr(0, real.size() - 8)));
+    const std::size_t pixels = real.find("IDAT") - 4;
+    ASSERT_TRUE(writeBytes(folder / "nopixels.png", real.substr(0, pixels)));
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } refused[] = {
+        {"empty.png", "is empty"},
+        {"empty.jpg", "is empty"},
+        {"cut.png", "is cut short: it ends inside its IDAT chunk"},
+        {"headless.png", "is cut short: it ends inside the header of a chunk"},
+        {"real.jpg", "is not a JPEG file"},
+    };
+    for (const auto& c : refused) {
+        NCore::MessageLog log;
+        EXPECT_EQ(MImageInfo::Create(folder / c.name, &log), nullptr) << c.name;
+        EXPECT_NE(log.firstError().find(std::string(folder / c.name) + "\" " + c.reason), std::string::npos)
+            << c.name << ": " << log.firstError();
+    }
+    // The decoder agrees: the cut picture has no pixels to give.
+    EXPECT_FALSE(MImage::Create()->load(folder / "cut.png", 0));
+    NCore::MessageLog before;
+    EXPECT_EQ(MImageInfo::Create(folder / "nopixels.png", &before), nullptr);
+    EXPECT_TRUE(before.hasErrors());
+
+    // A picture whose end chunk alone is missing still gives its pixels.
+    ASSERT_TRUE(writeBytes(folder / "endless.png", real.substr(0, real.size() - 12)));
+    EXPECT_NE(MImageInfo::Create(folder / "endless.png"), nullptr);
+    EXPECT_TRUE(MImage::Create()->load(folder / "endless.png", 0));
+
+    // A file that may not be read: only where permissions hold (not for the superuser).
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(folder / "real.png", std::filesystem::perms::none);
+        NCore::MessageLog log;
+        EXPECT_EQ(MImageInfo::Create(folder / "real.png", &log), nullptr);
+        EXPECT_NE(log.firstError().find("Permission denied"), std::string::npos) << log.firstError();
+    }
 }
 
 TEST(ImageInfo, CameraDataOfARawFile)

@@ -23,7 +23,10 @@ class TestImageFile : public MMediaFile
     ZAVREK_CLASS(TestImageFile, MMediaFile, ZAVREK_NO_FIELDS)
 
 public:
-    bool loadInfo() override { return MImageInfo::Create(getPathValue()) != nullptr; }
+    bool loadInfo(NCore::MessageLog* log = nullptr) override
+    {
+        return MImageInfo::Create(getPathValue(), log) != nullptr;
+    }
 };
 
 // Two unrelated types claiming one extension, a subtype without lists of its own, and an abstract type.
@@ -32,7 +35,7 @@ class TestFileA : public MMediaFile
     ZAVREK_CLASS(TestFileA, MMediaFile, ZAVREK_NO_FIELDS)
 
 public:
-    bool loadInfo() override { return true; }
+    bool loadInfo(NCore::MessageLog* = nullptr) override { return true; }
 };
 class TestFileB : public MMediaFile
 {

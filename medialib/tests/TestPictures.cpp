@@ -61,6 +61,21 @@ std::string readBytes(const std::string& path)
     return text.str();
 }
 
+bool writeCutShortPng(const std::string& path)
+{
+    // Noise compresses badly: the pixel data is most of the file.
+    if (!writePng(path, 64, 64, 3, [](unsigned x, unsigned y, unsigned c) {
+            uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (c * 83492791u);
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            h ^= h >> 15;
+            return h & 255u;
+        }))
+        return false;
+    const std::string whole = readBytes(path);
+    return whole.size() > 1000 && writeBytes(path, whole.substr(0, whole.size() / 2));
+}
+
 bool writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
               const SampleFunction& sample, const PngOptions& options)
 {

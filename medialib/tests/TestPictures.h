@@ -88,6 +88,10 @@ bool runsWithoutWaitingOn(const std::string& fifo, const std::function<void()>& 
 bool writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 
+// A PNG whose header reads and whose pixel data is broken off in the middle, as an interrupted download
+// leaves it.
+bool writeCutShortPng(const std::string& path);
+
 // A smooth test pattern in 0..maximum that differs per channel.
 SampleFunction gradient(unsigned maximum);
 

@@ -36,6 +36,17 @@ void UiSplineWidget::addCurve(const SplineShared& curve, const NCore::RGBColor& 
     update();
 }
 
+void UiSplineWidget::replaceCurve(std::size_t index, const SplineShared& curve)
+{
+    if (index >= m_curves.size())
+        return;
+    const bool current = m_currentCurve && m_currentCurve == m_curves[index];
+    m_curves[index] = curve;
+    if (current)
+        setCurrentCurve(index);
+    update();
+}
+
 UiSplineWidget::SplineShared UiSplineWidget::getCurve(std::size_t index) const
 {
     return index < m_curves.size() ? m_curves[index] : nullptr;

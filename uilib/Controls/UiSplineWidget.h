@@ -33,6 +33,10 @@ public:
 
     // The curve must not be null. Neither the current curve nor the view changes.
     void addCurve(const SplineShared& curve, const NCore::RGBColor& color);
+    // Puts the curve in the place of the one at the index, in that one's colour; when that was the current
+    // curve, the new one is current and the view is set up for it. A null curve leaves the place empty:
+    // nothing is drawn or edited there. Nothing happens beyond the list.
+    void replaceCurve(std::size_t index, const SplineShared& curve);
     // Null beyond the list.
     SplineShared getCurve(std::size_t index) const;
     const std::vector<SplineShared>& getCurves() const { return m_curves; }

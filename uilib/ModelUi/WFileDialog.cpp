@@ -1,36 +1,18 @@
 #include "ModelUi/WFileDialog.h"
 
 #include "Core/File.h"
-#include "Media/MMediaFactory.h"
 #include "ModelUi/MyProxyModel.h"
 #include "ModelUi/WIconProvider.h"
-#include "Reflection/MCompound.h"
-#include "Reflection/MScalar.h"
 
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QSvgRenderer>
 
 #include <cmath>
 
 namespace ModelUi {
-
-namespace {
-
-// The text of a whole-number field of a record; empty when the field is missing.
-QString scalarText(const NReflection::MObject::Shared& record, const std::string& field)
-{
-    auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(record);
-    if (!compound)
-        return QString();
-    auto value = std::dynamic_pointer_cast<NReflection::MScalar>(compound->getField(field));
-    return value ? QString::fromStdString(value->getString()) : QString();
-}
-
-} // namespace
 
 WFileDialog::WFileDialog(QWidget* parent, const QString& caption, const QString& directory,
                          const QString& filter)
@@ -42,6 +24,7 @@ WFileDialog::WFileDialog(QWidget* parent, const QString& caption, const QString&
     setProxyModel(m_proxy);
     buildPreviewPanel();
     connect(this, &QFileDialog::currentChanged, this, &WFileDialog::OnCurrentChanged);
+    connect(&m_previewReader, &FilePreviewReader::PreviewRead, this, &WFileDialog::showPreview);
 }
 
 void WFileDialog::buildPreviewPanel()
@@ -91,19 +74,12 @@ QString WFileDialog::dateText(const QFileInfo& info)
     return QLocale::system().toString(time, QLocale::ShortFormat);
 }
 
-QString WFileDialog::ratioText(const QSize& viewBox)
-{
-    if (viewBox.width() <= 0 || viewBox.height() <= 0)
-        return QString();
-    const float ratio = float(viewBox.width()) / float(viewBox.height());
-    return QString::number(int(ratio * 100.0f)) + QStringLiteral("%");
-}
-
 void WFileDialog::OnCurrentChanged(const QString& path)
 {
     for (QLabel* label :
          {m_sizeCaption, m_dateCaption, m_dimensionCaption, m_sizeValue, m_dateValue, m_dimensionValue})
         label->setText(QString());
+    m_previewPath.clear();
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
@@ -131,37 +107,25 @@ void WFileDialog::showFile(const QFileInfo& info)
     m_sizeCaption->setText(tr("File size:"));
     m_dateCaption->setText(tr("Date created:"));
     m_dimensionCaption->setText(tr("Dimension:"));
-    const QString path = info.absoluteFilePath();
-    if (!WIconProvider::isSvg(info)) {
-        try {
-            auto media = NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
-                path.toStdString(), NMedia::MMediaFactory::TypeShared());
-            auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(media);
-            auto record = compound ? compound->getField("ImageInfo") : nullptr;
-            if (std::dynamic_pointer_cast<NReflection::MCompound>(record)) {
-                const QString width = scalarText(record, "Width");
-                const QString height = scalarText(record, "Height");
-                if (!width.isEmpty() && !height.isEmpty())
-                    m_dimensionValue->setText(width + QStringLiteral(" x ") + height);
-            }
-        } catch (...) {
-            m_dimensionValue->setText(QString());
-        }
-    } else {
-        QSvgRenderer renderer(path);
-        if (renderer.isValid()) {
-            const QString ratio = ratioText(renderer.viewBox().size());
-            if (!ratio.isEmpty()) {
-                m_dimensionCaption->setText(tr("Ratio:"));
-                m_dimensionValue->setText(ratio);
-            }
-        }
-    }
     m_dateValue->setText(dateText(info));
-    const QSize size = m_preview->size();
-    const QIcon icon = WIconProvider::instance().thumbnailIcon(info, size.width(), size.height(), 0);
-    m_preview->setPixmap(icon.pixmap(size, QIcon::Normal, QIcon::Off));
     m_sizeValue->setText(sizeText(info.size()));
+    const QSize size = m_preview->size();
+    m_preview->setPixmap(WIconProvider::instance().fileIcon(info).pixmap(size, QIcon::Normal, QIcon::Off));
+    m_previewPath = info.absoluteFilePath();
+    m_previewReader.request(m_previewPath, size);
+}
+
+void WFileDialog::showPreview(const FilePreview& preview)
+{
+    // A preview of a file the user has moved on from is dropped.
+    if (preview.path != m_previewPath)
+        return;
+    m_previewPath.clear();
+    m_dimensionCaption->setText(preview.dimensionCaption);
+    m_dimensionValue->setText(preview.dimension);
+    if (!preview.picture.isNull())
+        m_preview->setPixmap(QPixmap::fromImage(preview.picture));
+    emit PreviewShown(preview.path);
 }
 
 } // namespace ModelUi

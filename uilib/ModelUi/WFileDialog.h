@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelUi/FilePreviewReader.h"
+
 #include <QFileDialog>
 
 class QLabel;
@@ -12,7 +14,8 @@ class MyProxyModel;
 // choosers reach into its views (the several-folders chooser makes them multi-selecting), which a
 // platform dialog does not have. Under the file list a preview panel shows a picture of the current file
 // or folder with its size, creation date and pixel dimensions; the list shows thumbnails of image files,
-// made by the background thumbnail thread.
+// made by the background thumbnail thread. The picture and the dimensions of a file are read by a thread of
+// the dialog's own: the file's icon stands in until they come.
 class WFileDialog : public QFileDialog
 {
     Q_OBJECT
@@ -37,8 +40,13 @@ public:
     // The creation time in the system's short format; the last change where the file system keeps no
     // creation time.
     static QString dateText(const QFileInfo& info);
-    // The width of a view box as a percentage of its height ("300%"); empty for an empty view box.
-    static QString ratioText(const QSize& viewBox);
+
+    // Whether the preview of the current file is still being read.
+    bool isPreviewPending() const { return !m_previewPath.isEmpty(); }
+
+signals:
+    // The picture and dimensions of the file have been shown.
+    void PreviewShown(const QString& path);
 
 protected slots:
     void OnCurrentChanged(const QString& path);
@@ -47,6 +55,7 @@ private:
     void buildPreviewPanel();
     void showFolder(const QFileInfo& info);
     void showFile(const QFileInfo& info);
+    void showPreview(const ModelUi::FilePreview& preview);
 
     MyProxyModel* m_proxy = nullptr;
     QLabel* m_preview = nullptr;
@@ -56,6 +65,9 @@ private:
     QLabel* m_sizeValue = nullptr;
     QLabel* m_dateValue = nullptr;
     QLabel* m_dimensionValue = nullptr;
+    // The file whose preview is awaited; empty when none is.
+    QString m_previewPath;
+    FilePreviewReader m_previewReader;
 };
 
 } // namespace ModelUi

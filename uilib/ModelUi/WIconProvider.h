@@ -31,6 +31,8 @@ public:
 
     // Always an icon: the thumbnail of a file that has one, the file's normal icon otherwise.
     QIcon thumbnailIcon(const QFileInfo& info, int width, int height, int mode) const;
+    // The file's normal icon, never a thumbnail: no picture in the file is decoded.
+    QIcon fileIcon(const QFileInfo& info) const { return QFileIconProvider::icon(info); }
     // The thumbnail of an SVG file or of a file the thumbnail source reads; false for any other.
     static bool thumbnailImage(const QFileInfo& info, QImage& image, int width, int height);
 

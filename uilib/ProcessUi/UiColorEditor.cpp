@@ -4,6 +4,7 @@
 #include "Controls/ExpandButton.h"
 #include "Process/MColorParameter.h"
 #include "ProcessUi/ColorText.h"
+#include "ProcessUi/UiColorLineEdit.h"
 #include "Reflection/MColor.h"
 
 #include <QLineEdit>
@@ -55,15 +56,14 @@ NCore::RGBColor UiColorEditor::parameterColor() const
     return parameter ? parameter->getValue(getContext()) : NCore::RGBColor();
 }
 
-void UiColorEditor::updateColorEdit(QLineEdit* edit, const NCore::RGBColor& color)
+void UiColorEditor::updateColorEdit(UiColorLineEdit* edit, const NCore::RGBColor& color)
 {
     if (!edit)
         return;
     NCore::RGBColor shown;
     if (ColorText::read(edit->text(), shown) && ColorText::equal(shown, color))
         return;
-    const QSignalBlocker blocker(edit);
-    edit->setText(ColorText::format(color));
+    edit->showColor(color);
 }
 
 void UiColorEditor::updateSwatch(AccordionPanel* panel, const NCore::RGBColor& color)

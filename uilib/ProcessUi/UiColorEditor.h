@@ -6,13 +6,14 @@
 #include <QColor>
 
 class AccordionPanel;
-class QLineEdit;
 
 namespace NProcess {
 class MColorParameter;
 }
 
 namespace ProcessUi {
+
+class UiColorLineEdit;
 
 // What the two colour editors share: the colour parameter, the conversions between its colours (four
 // doubles on the 0 to 255 scale) and Qt's, the text field, the swatch and the live write.
@@ -35,7 +36,7 @@ protected:
     NCore::RGBColor parameterColor() const;
     // Sets the field's text to the colour's form unless the text reads as that colour already (a text
     // that cannot be read counts as another colour).
-    static void updateColorEdit(QLineEdit* edit, const NCore::RGBColor& color);
+    static void updateColorEdit(UiColorLineEdit* edit, const NCore::RGBColor& color);
     static void updateSwatch(AccordionPanel* panel, const NCore::RGBColor& color);
     // Written live, without an undo step.
     void writeColorValue(const NCore::RGBColor& color);

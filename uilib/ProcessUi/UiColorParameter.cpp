@@ -123,11 +123,11 @@ bool UiColorParameter::updateWidgetValue()
     return true;
 }
 
-void UiColorParameter::colorEditChanged(const QString& text)
+void UiColorParameter::colorEditChanged(const QString&)
 {
     NCore::RGBColor color;
-    // A malformed escape cannot be read: nothing is written for such a text.
-    if (!ColorText::read(text, color))
+    // A text that is refused writes nothing; the field says why.
+    if (!m_colorEdit || !m_colorEdit->readColor(color))
         return;
     updatePicker(color);
     updateSwatch(m_panel, color);

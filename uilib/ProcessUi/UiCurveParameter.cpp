@@ -5,22 +5,47 @@
 
 namespace ProcessUi {
 
+std::shared_ptr<NProcess::MSpline> UiCurveParameter::parameterCurve() const
+{
+    auto descriptor = getCurveParameterWidget();
+    auto parameter = descriptor ? descriptor->getCurveParameter() : nullptr;
+    return parameter ? NProcess::MSpline::Cast(parameter->getValue(getContext())) : nullptr;
+}
+
 bool UiCurveParameter::doUpdate(const MObject::Shared&)
 {
     auto descriptor = getCurveParameterWidget();
     auto parameter = descriptor ? descriptor->getCurveParameter() : nullptr;
     if (!parameter)
         return false;
-    auto curve = parameter->getValue(getContext());
     if (m_splineWidget)
         m_splineWidget->deleteLater();
     m_splineWidget = new UiSplineWidget(0.1, this);
-    if (auto spline = NProcess::MSpline::Cast(curve))
+    if (auto spline = parameterCurve())
         m_splineWidget->addCurve(spline, NCore::RGBColor{128, 0, 128, 255});
     m_splineWidget->setCurrentCurve(0);
     m_splineWidget->setMinimumSize(200, 200);
     connect(m_splineWidget, &UiSplineWidget::editingStarted, this, &UiCurveParameter::editingStarted);
     connect(m_splineWidget, &UiSplineWidget::editingFinished, this, &UiCurveParameter::editingFinished);
+    return true;
+}
+
+bool UiCurveParameter::updateWidgetValue()
+{
+    if (!m_splineWidget)
+        return true;
+    const auto curve = parameterCurve();
+    const auto shown = m_splineWidget->getCurve(0);
+    if (curve == shown)
+        return true;
+    if (m_splineWidget->getCurves().empty()) {
+        if (curve) {
+            m_splineWidget->addCurve(curve, NCore::RGBColor{128, 0, 128, 255});
+            m_splineWidget->setCurrentCurve(0);
+        }
+    } else {
+        m_splineWidget->replaceCurve(0, curve);
+    }
     return true;
 }
 

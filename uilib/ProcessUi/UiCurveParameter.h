@@ -11,7 +11,8 @@ namespace ProcessUi {
 
 // A curve parameter's curve in a spline view of its own row, drawn in purple and edited in place: the
 // view changes the curve's knots live, and each edit (a drag, an added or a removed knot) is one undo
-// step.
+// step. When the parameter is given another curve object (an undo of its value, a preset, a reset), the
+// view follows it, so that the edits reach the curve the parameter holds.
 class UiCurveParameter : public UiParameterWidget
 {
     Q_OBJECT
@@ -30,11 +31,13 @@ public:
 
 public slots:
     void setValue() {}
-    bool updateWidgetValue() override { return true; }
+    bool updateWidgetValue() override;
     void editingStarted();
     void editingFinished();
 
 private:
+    std::shared_ptr<NProcess::MSpline> parameterCurve() const;
+
     QPointer<UiSplineWidget> m_splineWidget;
     CurveEditRecord m_edit;
 };

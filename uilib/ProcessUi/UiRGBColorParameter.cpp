@@ -116,10 +116,11 @@ bool UiRGBColorParameter::updateWidgetValue()
     return true;
 }
 
-void UiRGBColorParameter::colorEditChanged(const QString& text)
+void UiRGBColorParameter::colorEditChanged(const QString&)
 {
     NCore::RGBColor color;
-    if (ColorText::read(text, color))
+    // A text that is refused writes nothing; the field says why.
+    if (m_colorEdit && m_colorEdit->readColor(color))
         writeColorValue(color);
 }
 

@@ -32,7 +32,7 @@ public:
     QWidget* getSliderWidget() override;
     QWidget* getContentWidget() override;
 
-    QLineEdit* colorEdit() const { return m_colorEdit; }
+    UiColorLineEdit* colorEdit() const { return m_colorEdit; }
     AccordionPanel* colorPanel() const { return m_colorPanel; }
     ColorSlider* redSlider() const { return m_redSlider; }
     ColorSlider* greenSlider() const { return m_greenSlider; }

@@ -6,6 +6,7 @@
 #include "ProcessUi/UiCurveChoiceParameter.h"
 #include "ProcessUi/UiCurveParameter.h"
 #include "ProcessUi/WCurveChoiceParameter.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -210,6 +211,41 @@ TEST_F(EditorFixture, EachCurveEditIsOneUndoStepAndRefusedEditsRecordNothing)
     rightClick(lineEditor->splineWidget(), pixelOf(lineEditor->splineWidget(), 0, 0));
     EXPECT_EQ(two->getKnotCount(), 2);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+// A parameter given another curve object (an undo of its value, a preset, a reset) is followed by its
+// editor: the user's drags reach the curve the parameter holds, not the one it held.
+TEST_F(EditorFixture, TheCurveEditorFollowsAParameterGivenAnotherCurve)
+{
+    auto tone = effect->getTone();
+    const auto first = MSpline::Cast(tone->getValue());
+    auto* widget = editorFor<UiCurveParameter>(tone);
+    ASSERT_TRUE(first && widget && widget->splineWidget());
+    UiSplineWidget* view = widget->splineWidget();
+    view->resize(200, 200);
+
+    const auto second = EditorKinds::threeKnotCurve("Tone");
+    NReflection::MTransactionManager::Singleton()->beginTransaction(model, 1);
+    tone->setValue(second);
+    NReflection::MTransactionManager::Singleton()->endTransaction(model, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(view->getCurrentCurve(), second);
+    EXPECT_EQ(view->getCurves().size(), 1u);
+
+    dragWithLeft(view, pixelOf(view, 128, 100), pixelOf(view, 100, 150));
+    EXPECT_NE(second->getKnot(1).x, 128) << "the drag reached the parameter's curve";
+    EXPECT_DOUBLE_EQ(first->getKnot(1).x, 128);
+    EXPECT_EQ(undoSteps(), 2);
+
+    // Undoing the drag and then the replacement gives the first curve back, and the editor with it.
+    ASSERT_TRUE(undo());
+    EXPECT_DOUBLE_EQ(second->getKnot(1).x, 128);
+    ASSERT_TRUE(undo());
+    QApplication::processEvents();
+    ASSERT_EQ(tone->getValue(), first);
+    EXPECT_EQ(view->getCurrentCurve(), first);
+    dragWithLeft(view, pixelOf(view, 128, 100), pixelOf(view, 160, 120));
+    EXPECT_NE(first->getKnot(1).x, 128);
 }
 
 TEST_F(EditorFixture, CurveChoiceShowsTheEnabledCurvesAndRecordsChoicesAndDragsApart)

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QIcon>
@@ -38,9 +39,91 @@ QByteArray svgOfViewBox(int width, int height)
         .toUtf8();
 }
 
+// Makes the file current and waits until its preview, read off the GUI thread, is shown.
 void showCurrent(WFileDialog& dialog, const QString& path)
 {
+    QSignalSpy shown(&dialog, &WFileDialog::PreviewShown);
     ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, path)));
+    for (int i = 0; i < 500 && dialog.isPreviewPending(); ++i)
+        shown.wait(20);
+    ASSERT_FALSE(dialog.isPreviewPending()) << path.toStdString();
+}
+
+uint32_t crc32Of(const QByteArray& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
+    return bigEndian(uint32_t(data.size())) + body + bigEndian(crc32Of(body));
+}
+
+// The zlib stream of that many zero bytes, made by hand: one literal, then copies of 258 bytes each (a
+// fixed-code deflate block), so that a picture of billions of pixels takes a few megabytes and no time.
+QByteArray zeroStream(uint64_t count)
+{
+    QByteArray out("\x78\x01", 2);
+    uint32_t bits = 0;
+    int used = 0;
+    const auto put = [&](uint32_t value, int length) {
+        bits |= value << used;
+        used += length;
+        while (used >= 8) {
+            out.append(static_cast<char>(bits & 0xff));
+            bits >>= 8;
+            used -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first into the stream that fills bytes from their low bit.
+    const auto code = [&](uint32_t value, int length) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i)
+            reversed |= ((value >> i) & 1u) << (length - 1 - i);
+        put(reversed, length);
+    };
+    put(1, 1);     // the last block
+    put(1, 2);     // of fixed codes
+    code(0x30, 8); // a zero byte
+    uint64_t left = count - 1;
+    for (; left >= 258; left -= 258) {
+        code(0xc5, 8); // 258 bytes
+        code(0, 5);    // from one byte back
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7); // end of block
+    if (used > 0)
+        put(0, 8 - used);
+    return out + bigEndian(uint32_t((count % 65521u) << 16 | 1u));
+}
+
+// A black and white PNG of the size, all black, of a few megabytes for the largest sizes.
+QByteArray pngClaiming(uint32_t width, uint32_t height)
+{
+    QByteArray header = bigEndian(width) + bigEndian(height);
+    header.append(QByteArray("\x01\x00\x00\x00\x00", 5));
+    const QByteArray pixels = zeroStream(uint64_t(height) * (1 + (width + 7) / 8));
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    file += pngChunk("IHDR", header);
+    for (qsizetype at = 0; at < pixels.size(); at += 1 << 20)
+        file += pngChunk("IDAT", pixels.mid(at, 1 << 20));
+    return file + pngChunk("IEND", QByteArray());
 }
 
 TEST(FileDialogTexts, SizesRatiosAndDrawingSizes)
@@ -51,9 +134,13 @@ TEST(FileDialogTexts, SizesRatiosAndDrawingSizes)
     };
     for (const auto& [bytes, text] : sizes)
         EXPECT_EQ(WFileDialog::sizeText(bytes), text) << bytes;
-    EXPECT_EQ(WFileDialog::ratioText({300, 100}), "300%");
-    EXPECT_EQ(WFileDialog::ratioText({100, 300}), "33%");
-    EXPECT_EQ(WFileDialog::ratioText({100, 0}), "") << "a view box without height has no ratio";
+    EXPECT_EQ(FilePreviewReader::ratioText({300, 100}), "300%");
+    EXPECT_EQ(FilePreviewReader::ratioText({100, 300}), "33%");
+    EXPECT_EQ(FilePreviewReader::ratioText({100, 0}), "") << "a view box without height has no ratio";
+    // Any proportion is written as it is, never cast to a number it does not fit.
+    EXPECT_EQ(FilePreviewReader::ratioText({2147483647, 1}), "214748364700%");
+    EXPECT_EQ(FilePreviewReader::ratioText({1e300, 1e-300}), "");
+    EXPECT_EQ(FilePreviewReader::ratioText({1, 2147483647}), "0%");
 
     EXPECT_EQ(WIconProvider::svgDrawingSize({300, 100}, 32, 32), QSize(96, 32));
     EXPECT_EQ(WIconProvider::svgDrawingSize({100, 300}, 32, 32), QSize(32, 96))
@@ -122,6 +209,50 @@ TEST(FileDialog, PreviewsAnImageAFolderAndAnSvgAndClearsForNothing)
     QApplication::processEvents();
     EXPECT_FALSE(ZavrekTest::renderToPng(&dialog, "file-dialog-preview").isEmpty());
     dialog.hide();
+}
+
+// A small file that claims billions of pixels is no reason for the dialog to stop: the preview is read off
+// the GUI thread, and a picture past the thumbnail's memory bound is not decoded at all.
+TEST(FileDialog, APictureClaimingBillionsOfPixelsNeverHoldsTheDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString small = folder.filePath("small.png");
+    writeText(small, pngClaiming(64, 32));
+    QImage probe;
+    ASSERT_TRUE(probe.load(small)) << "the hand-made stream is a PNG";
+    EXPECT_EQ(probe.size(), QSize(64, 32));
+    EXPECT_EQ(probe.pixelColor(10, 10), QColor(Qt::black));
+    const QString huge = folder.filePath("huge.png");
+    writeText(huge, pngClaiming(60000, 60000));
+    EXPECT_LT(QFileInfo(huge).size(), 4 << 20);
+
+    QImage image;
+    QElapsedTimer bounded;
+    bounded.start();
+    EXPECT_FALSE(WIconProvider::thumbnailImage(QFileInfo(huge), image, 128, 64));
+    EXPECT_LT(bounded.elapsed(), 500) << "refused from the header, not decoded";
+
+    WFileDialog dialog(nullptr, "Open", folder.path(), QString());
+    QSignalSpy shown(&dialog, &WFileDialog::PreviewShown);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, huge)));
+    EXPECT_LT(timer.elapsed(), 500) << "the GUI thread only asks for the preview";
+    EXPECT_EQ(dialog.sizeValue()->text(), WFileDialog::sizeText(QFileInfo(huge).size()));
+    EXPECT_FALSE(dialog.previewLabel()->pixmap().isNull()) << "the file's icon stands in";
+    for (int i = 0; i < 500 && dialog.isPreviewPending(); ++i)
+        shown.wait(20);
+    ASSERT_FALSE(dialog.isPreviewPending());
+    EXPECT_EQ(dialog.dimensionCaption()->text(), "Dimension:");
+
+    // A preview that comes after the user moved on is dropped.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, small)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, folder.path())));
+    QThread::msleep(100);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.dimensionValue()->text(), "");
+    EXPECT_EQ(dialog.sizeValue()->text(), "2 files");
 }
 
 TEST(FileThumbnails, ImagesAndSvgsGiveThumbnailsAndBrokenFilesNone)

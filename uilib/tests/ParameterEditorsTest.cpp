@@ -59,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace NProcess;
@@ -381,28 +382,49 @@ TEST_F(EditorFixture, PositionRectangleAndRangeWriteOneStepPerEntry)
     EXPECT_DOUBLE_EQ(rectangle ? crop->getValue().width : 0, 300);
 }
 
-TEST(ColorTextForm, ReadsTrimmedFieldsKeepsWhatIsMissingAndRefusesBadEscapes)
+TEST(ColorTextForm, ReadsTrimmedFieldsKeepsWhatIsMissingAndRefusesWhatIsNoColourSayingWhy)
 {
     struct Case
     {
         const char* text;
         bool reads;
         NCore::RGBColor color;
+        // A part of the reason a refused text is given.
+        const char* reason;
     };
     const NCore::RGBColor given{1, 2, 3, 4};
     const Case cases[] = {
-        {"10, 20 ,30,40", true, {10, 20, 30, 40}},
-        {" 10.5,20.25", true, {10.5, 20.25, 3, 4}},
-        {"x,20,,y", true, {1, 20, 3, 4}},
-        {"1,2,3,4,5", true, {1, 2, 3, 4}},
-        {"", true, {1, 2, 3, 4}},
-        {"\"7\",8,9,10", true, {7, 8, 9, 10}},
-        {"12,\\q", false, {1, 2, 3, 4}},
+        {"10, 20 ,30,40", true, {10, 20, 30, 40}, ""},
+        {" 10.5,20.25", true, {10.5, 20.25, 3, 4}, ""},
+        {"-0.5, ,,300", true, {-0.5, 2, 3, 300}, ""},
+        {"1,2,3,4,5", true, {1, 2, 3, 4}, ""},
+        {"", true, {1, 2, 3, 4}, ""},
+        {"\"7\",8,9,10", true, {7, 8, 9, 10}, ""},
+        // The form colour pickers and style sheets write; alpha stays.
+        {"#ff0000", true, {255, 0, 0, 4}, ""},
+        {" #00FF8a ", true, {0, 255, 138, 4}, ""},
+        {"#ff00", false, given, "#rrggbb"},
+        {"#ff00001", false, given, "#rrggbb"},
+        {"#gg0000", false, given, "#rrggbb"},
+        {"#f80", false, given, "#rrggbb"},
+        {"#red000", false, given, "#rrggbb"},
+        {"# ff000", false, given, "#rrggbb"},
+        {"ff0000", false, given, "\"ff0000\" is not a number"},
+        {"x,20,,y", false, given, "\"x\" is not a number"},
+        {"1e999", false, given, "\"1e999\" is not a number"},
+        // A component that is no finite number is never stored.
+        {"nan,0,0,255", false, given, "\"nan\" is not a finite number"},
+        {"1,-inf", false, given, "\"-inf\" is not a finite number"},
+        {"1,2,3,infinity", false, given, "\"infinity\" is not a finite number"},
+        {"12,\\q", false, given, "backslash"},
     };
     for (const Case& c : cases) {
         NCore::RGBColor color = given;
-        EXPECT_EQ(ColorText::read(QString::fromUtf8(c.text), color), c.reads) << c.text;
+        QString reason;
+        EXPECT_EQ(ColorText::read(QString::fromUtf8(c.text), color, &reason), c.reads) << c.text;
         EXPECT_TRUE(ColorText::equal(color, c.color)) << c.text;
+        EXPECT_EQ(reason.isEmpty(), c.reads) << c.text;
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << c.text << ": " << reason.toStdString();
     }
     NCore::RGBColor back = given;
     ASSERT_TRUE(ColorText::read(ColorText::format({255, 128.5, 0, 255}), back));
@@ -462,6 +484,68 @@ TEST_F(EditorFixture, ColourTextWheelAndDropperEditsAreOneStepEachHoldingWhatWas
         ColorText::equal(ProcessUi::UiColorEditor::colorOf(widget->picker()->getColor().rgb()),
                          {std::trunc(picked.red), std::trunc(picked.green), std::trunc(picked.blue), 255}));
     EXPECT_FALSE(ZavrekTest::renderToPng(widget, "colour-editor").isEmpty());
+}
+
+// Both colour editors' text fields write nothing for a text that is no colour, and say why beside the
+// field until the text reads again.
+TEST_F(EditorFixture, ColourTextThatIsNoColourIsRefusedWithItsReason)
+{
+    const struct
+    {
+        std::shared_ptr<NProcess::MColorParameter> parameter;
+        std::function<ProcessUi::UiColorLineEdit*()> open;
+    } editors[] = {
+        {effect->getTint(),
+         [&] {
+             auto* widget = editorFor<UiColorParameter>(effect->getTint());
+             return widget ? widget->colorEdit() : nullptr;
+         }},
+        {effect->getShade(),
+         [&] {
+             auto* widget = editorFor<UiRGBColorParameter>(effect->getShade(), WRGBColorParameter::Class());
+             return widget ? widget->colorEdit() : nullptr;
+         }},
+    };
+    for (const auto& editorOf : editors) {
+        struct
+        {
+            std::shared_ptr<NProcess::MColorParameter> parameter;
+            ProcessUi::UiColorLineEdit* edit;
+        } e{editorOf.parameter, editorOf.open()};
+        ASSERT_TRUE(e.edit);
+        const NCore::RGBColor before = e.parameter->getValue();
+        focusIn(e.edit);
+        e.edit->setText("nan,0,0,255");
+        EXPECT_TRUE(ColorText::equal(e.parameter->getValue(), before)) << "nothing is written";
+        EXPECT_TRUE(e.edit->refusal().contains("\"nan\" is not a finite number"))
+            << e.edit->refusal().toStdString();
+        EXPECT_EQ(e.edit->toolTip(), e.edit->refusal());
+        EXPECT_NE(e.edit->palette().color(QPalette::Text), QPalette().color(QPalette::Text)) << "marked";
+        EXPECT_FALSE(ZavrekTest::renderToPng(e.edit->window(), "colour-text-refused").isEmpty());
+        e.edit->setText("inf,0,0,255");
+        EXPECT_TRUE(ColorText::equal(e.parameter->getValue(), before));
+        EXPECT_FALSE(e.edit->refusal().isEmpty());
+
+        // The hexadecimal form is a colour.
+        e.edit->setText("#ff8000");
+        EXPECT_TRUE(ColorText::equal(e.parameter->getValue(), {255, 128, 0, 255}));
+        EXPECT_TRUE(e.edit->refusal().isEmpty());
+        EXPECT_TRUE(e.edit->toolTip().isEmpty());
+        EXPECT_EQ(e.edit->palette().color(QPalette::Text), QPalette().color(QPalette::Text));
+        pressReturn(e.edit);
+
+        // A refused text left behind is replaced, unmarked, when the parameter's colour is shown again.
+        focusIn(e.edit);
+        e.edit->setText("#12");
+        EXPECT_TRUE(e.edit->refusal().contains("#rrggbb"));
+        pressReturn(e.edit);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(ColorText::equal(e.parameter->getValue(), before));
+        EXPECT_TRUE(e.edit->refusal().isEmpty()) << e.edit->text().toStdString();
+        NCore::RGBColor shown;
+        EXPECT_TRUE(ColorText::read(e.edit->text(), shown));
+        EXPECT_TRUE(ColorText::equal(shown, before));
+    }
 }
 
 TEST_F(EditorFixture, RgbSlidersAndTextWriteTheirChannelsOneStepPerEdit)

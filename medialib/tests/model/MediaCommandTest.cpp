@@ -4,6 +4,7 @@
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MediaCommands.h"
+#include "Media/UnreadFiles.h"
 #include "MediaModelTypes.h"
 #include "MediaProject.h"
 #include "Process/MTask.h"
@@ -196,7 +197,58 @@ TEST_F(ImportFixture, RefusedFileIsSkippedWithAWarning)
     ASSERT_TRUE(ran);
     EXPECT_EQ(command->getImportedMedia()->getItemCount(), 2u);
     EXPECT_EQ(project.library->getMediaObjects()->getChildCount(), 2u);
-    EXPECT_EQ(task->getWarningsValue().size(), 2u);
+    ASSERT_EQ(task->getWarningsValue().size(), 1u) << "the refused files are named together";
+    const std::string warning = task->getWarning(0);
+    EXPECT_EQ(warning.rfind("2 files were not imported:\n", 0), 0u) << warning;
+    for (const std::string& path : {paths[2], paths[3]})
+        EXPECT_NE(warning.find("the media library does not accept \"" + path + "\""), std::string::npos)
+            << warning;
+}
+
+// Every file the import passes over is named, with why, in one warning; the files it can read are imported
+// all the same. The pictures are read by the test media type, which asks the image information as the
+// image media do.
+TEST_F(ImportFixture, SkippedFilesAreNamedWithTheirReasonInOneWarning)
+{
+    const std::string empty = folder.path() + "/empty.png";
+    const std::string text = folder.path() + "/text.png";
+    const std::string cut = folder.path() + "/cut.png";
+    const std::string other = folder.path() + "/other.jpg";
+    const std::string unknown = folder.path() + "/notes.xyz";
+    const std::string missing = folder.path() + "/missing.png";
+    ASSERT_TRUE(writeBytes(empty, ""));
+    ASSERT_TRUE(writeBytes(text, "not a picture"));
+    ASSERT_TRUE(writeCutShortPng(cut));
+    std::filesystem::copy_file(paths[1], other);
+    ASSERT_TRUE(writeBytes(unknown, "notes"));
+    auto command = importer({paths[0], empty, text, cut, other, unknown, missing});
+    auto task = runTask(command);
+    ASSERT_TRUE(command->execute(task));
+    EXPECT_EQ(command->getImportedMedia()->getItemCount(), 1u);
+    ASSERT_EQ(task->getWarningsValue().size(), 1u);
+    const std::string warning = task->getWarning(0);
+    EXPECT_EQ(warning.rfind("6 files were not imported:\n", 0), 0u) << warning;
+    for (const auto& [path, reason] :
+         std::vector<std::pair<std::string, std::string>>{{empty, "is empty"},
+                                                          {text, "is not a PNG file"},
+                                                          {cut, "is cut short"},
+                                                          {other, "is not a JPEG file"},
+                                                          {unknown, "is of a format that cannot be imported"},
+                                                          {missing, "does not exist"}})
+        EXPECT_NE(warning.find("\"" + path + "\" " + reason), std::string::npos) << path << "\n" << warning;
+
+    // Thousands of broken files make a warning one can read: the first reasons, then a count.
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < UnreadFiles::ListedReasons + 5; ++i)
+        many.push_back(folder.path() + "/none" + std::to_string(i) + ".png");
+    auto crowded = importer(many);
+    auto crowdedTask = runTask(crowded);
+    ASSERT_TRUE(crowded->execute(crowdedTask));
+    ASSERT_EQ(crowdedTask->getWarningsValue().size(), 1u);
+    const std::string listed = crowdedTask->getWarning(0);
+    EXPECT_NE(listed.find(many[UnreadFiles::ListedReasons - 1]), std::string::npos);
+    EXPECT_EQ(listed.find(many[UnreadFiles::ListedReasons]), std::string::npos);
+    EXPECT_NE(listed.find("\n... and 5 more"), std::string::npos) << listed;
 }
 
 // A FIFO named like a picture is no media file: the import passes over it with a warning and never waits

@@ -71,9 +71,9 @@ bool ProbeMedia::close()
     return true;
 }
 
-bool TestImageMedia::loadInfo()
+bool TestImageMedia::loadInfo(NCore::MessageLog* log)
 {
-    return MImageInfo::Create(getAbsolutePath()) != nullptr;
+    return MImageInfo::Create(getAbsolutePath(), log) != nullptr;
 }
 
 TestImageMedia::ChannelShared TestImageMedia::getChannel(uint64_t channel) const

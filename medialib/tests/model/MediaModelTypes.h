@@ -18,7 +18,7 @@ class TestImageMedia : public NMedia::MMediaFile
     ZAVREK_CLASS(TestImageMedia, NMedia::MMediaFile, ZAVREK_NO_FIELDS, ChannelShared Channel;)
 
 public:
-    bool loadInfo() override;
+    bool loadInfo(NCore::MessageLog* log = nullptr) override;
     uint64_t getChannelCount() const override { return 1; }
     ChannelShared getChannel(uint64_t channel) const override;
     uint64_t getFrameCount(uint64_t channel) const override { return channel == 0 ? 1 : 0; }

@@ -235,6 +235,17 @@ bool CNewImageDocument::doExecute(const TaskShared& task)
         return false;
     const auto sizeParameter = getSize();
     const NCore::Point2D size = sizeParameter ? sizeParameter->getValue() : NCore::Point2D{0, 0};
+    // The size's own bound is the limit as its least pixel is: a value typed past the editor's limit, or
+    // read from a file, gives no canvas larger than the dialog offers.
+    const NCore::Point2D bound = sizeParameter ? sizeParameter->getAbsoluteMax() : NCore::Point2D{0, 0};
+    const uint32_t widest = pixelsOf(bound.x);
+    const uint32_t highest = pixelsOf(bound.y);
+    if ((widest && size.x >= widest + 1.0) || (highest && size.y >= highest + 1.0)) {
+        if (task)
+            task->addWarning("An image may be at most " + std::to_string(widest) + " pixels wide and " +
+                             std::to_string(highest) + " pixels high");
+        return false;
+    }
     const uint32_t width = pixelsOf(size.x);
     const uint32_t height = pixelsOf(size.y);
     if (width == 0 || height == 0) {

@@ -4,6 +4,7 @@
 #include "ImageModel/ImageFileDepth.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "Media/MMediaFactory.h"
+#include "Media/UnreadFiles.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -177,15 +178,47 @@ bool MImageDirMedia::close()
     return true;
 }
 
-bool MImageDirMedia::loadInfo()
+bool MImageDirMedia::loadInfo(NCore::MessageLog* log)
 {
     std::string path;
     // The record is stored outside the lock: whoever hears of the change may ask the media for frames.
-    if (!getImageFilePath(0, path))
+    if (!getImageFilePath(0, path)) {
+        const std::string folder = getAbsolutePath();
+        NCore::reportError(log, NCore::File::isDirectory(folder)
+                                    ? "\"" + folder + "\" holds no picture that can be read"
+                                    : "\"" + folder + "\" is no folder");
         return false;
-    const auto info = NMedia::MImageInfo::Create(path);
+    }
+    const auto info = NMedia::MImageInfo::Create(path, log);
     setImageInfo(info);
+    if (info && log)
+        reportUnreadableFiles(*log);
     return info != nullptr;
+}
+
+void MImageDirMedia::reportUnreadableFiles(NCore::MessageLog& log)
+{
+    const auto files = getImageFiles();
+    const uint64_t count = files ? files->getItemCount() : 0;
+    const std::string folder = getAbsolutePath();
+    NMedia::UnreadFiles unread;
+    for (uint64_t frame = 1; frame < count; ++frame) {
+        std::string path;
+        NCore::MessageLog why;
+        if (!getImageFilePath(frame, path)) {
+            const auto name = files->getItem(frame);
+            unread.add("\"" + NCore::File::absolutePath(folder, name ? name->getValue() : std::string()) +
+                       "\" is missing");
+        } else if (!NMedia::MImageInfo::Create(path, &why)) {
+            unread.add(path, why);
+        }
+    }
+    if (unread.empty())
+        return;
+    const bool one = unread.count() == 1;
+    log.addWarning(unread.text(std::to_string(unread.count()) + (one ? " picture" : " pictures") +
+                               " of the folder \"" + folder + "\" cannot be read; " +
+                               (one ? "its frame stays" : "their frames stay") + " empty"));
 }
 
 uint64_t MImageDirMedia::getFrameCount(uint64_t channel) const

@@ -47,8 +47,9 @@ public:
     bool open(NMedia::Media_OpenType type) override;
     // Empties the list: the next opening lists the folder again.
     bool close() override;
-    // The information of the first listed file.
-    bool loadInfo() override;
+    // The information of the first listed file. Asked why (given a log), it also reads the header of every
+    // further file and names, in one warning, those that cannot be read: their frames would stay empty.
+    bool loadInfo(NCore::MessageLog* log = nullptr) override;
 
     // Fills an empty list from the folder; true when the list holds a name.
     bool scanImageFiles();
@@ -68,6 +69,8 @@ private:
     bool imageFilePathLocked(uint64_t frame, std::string& path);
     void keepImageFiles(const std::shared_ptr<MStringVector>& files);
     void report(const std::string& text);
+    // The files after the first whose header cannot be read, as one warning.
+    void reportUnreadableFiles(NCore::MessageLog& log);
 
     mutable std::mutex m_lock;
     NCore::MessageLog m_log;

@@ -115,9 +115,9 @@ bool MImageFileMedia::close()
     return true;
 }
 
-bool MImageFileMedia::loadInfo()
+bool MImageFileMedia::loadInfo(NCore::MessageLog* log)
 {
-    const auto info = MImageInfo::Create(getAbsolutePath());
+    const auto info = MImageInfo::Create(getAbsolutePath(), log);
     setImageInfo(info);
     m_fileFrames.store(0);
     if (!info)

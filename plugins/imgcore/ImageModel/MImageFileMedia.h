@@ -34,7 +34,7 @@ public:
     bool close() override;
     // Reads the file's information into "ImageInfo" (emptied when it cannot be read) and describes the
     // media from it.
-    bool loadInfo() override;
+    bool loadInfo(NCore::MessageLog* log = nullptr) override;
 
     // Sets the description from the image's size and the file's size ("4000 x 3000, 5 M").
     void updateDescription(const NMedia::MImage::Shared& image);

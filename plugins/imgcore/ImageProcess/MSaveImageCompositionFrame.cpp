@@ -117,7 +117,8 @@ std::string MSaveImageCompositionFrame::getMediaName(const NMedia::MMediaDocumen
     return name;
 }
 
-std::string MSaveImageCompositionFrame::getOutputFilePath(const TaskShared& task, bool* reserved)
+std::string MSaveImageCompositionFrame::getOutputFilePath(const TaskShared& task, bool* reserved,
+                                                          NCore::MessageLog* log)
 {
     if (reserved)
         *reserved = false;
@@ -173,13 +174,19 @@ std::string MSaveImageCompositionFrame::getOutputFilePath(const TaskShared& task
     const std::string base = folder + name;
     // A format read from a project might hold anything: only a plain extension, and only a path below the
     // folder, is written.
-    if (!ExportFileName::isPlainExtension(extension) || !ExportFileName::isInside(folder, base + extension))
+    if (!ExportFileName::isPlainExtension(extension))
         return std::string();
-    (void)NCore::File::createParentDir(base + extension);
+    if (!ExportFileName::isInside(folder, base + extension)) {
+        NCore::reportError(log, "\"" + base + extension + "\" lies outside the output folder");
+        return std::string();
+    }
+    const std::string parent = NCore::File::parentPath(base + extension);
+    if (!NCore::File::isDirectory(parent) && !NCore::File::createDir(parent, log))
+        return std::string();
     const auto overwrite = getOverwrite();
     if (overwrite && overwrite->getValue(context))
         return base + extension;
-    const std::string unique = NCore::File::uniqueFileName(base, extension, 1, true);
+    const std::string unique = NCore::File::uniqueFileName(base, extension, 1, true, log);
     if (reserved)
         *reserved = !unique.empty();
     return unique;
@@ -205,13 +212,20 @@ bool MSaveImageCompositionFrame::doExecute(const TaskShared& task)
     }
     bool reserved = false;
     std::string path;
+    NCore::MessageLog why;
     try {
-        path = getOutputFilePath(task, &reserved);
+        path = getOutputFilePath(task, &reserved, &why);
     } catch (const std::exception&) {
         path.clear();
     }
     if (path.empty()) {
-        task->addError(EmptyPathError);
+        // A path that was named but cannot be made is a save that failed, for the reason the system gave.
+        if (why.hasErrors()) {
+            task->addError(SaveError);
+            task->addMessages(why);
+        } else {
+            task->addError(EmptyPathError);
+        }
         return false;
     }
     bool saved = false;

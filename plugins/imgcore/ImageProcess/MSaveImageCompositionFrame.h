@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Media/MMediaDocument.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MCompositionOperation.h"
@@ -53,8 +54,10 @@ public:
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
 
     // The path of the frame's file, reserved (made empty) when it is a new unique name; empty when no path
-    // can be built. reserved tells whether this call made the file.
-    std::string getOutputFilePath(const TaskShared& task, bool* reserved = nullptr);
+    // can be built. reserved tells whether this call made the file. When a path was named but its folder or
+    // its file cannot be made, the log says why.
+    std::string getOutputFilePath(const TaskShared& task, bool* reserved = nullptr,
+                                  NCore::MessageLog* log = nullptr);
     // A file name from the media of the document's image layers (an image file's stem, or the stem of the
     // folder's frame-th file); empty when they give none.
     static std::string getMediaName(const NMedia::MMediaDocument::Shared& document, int frame);

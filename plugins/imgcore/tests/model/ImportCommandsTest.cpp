@@ -277,7 +277,9 @@ TEST_F(ImportFixture, NothingImportableIsNoSuccessAndChangesNothing)
     command->getFiles()->getVector() = {unknown, broken};
     const auto task = taskFor(command);
     EXPECT_FALSE(command->execute(task));
-    EXPECT_EQ(task->getWarningsValue(), std::vector<std::string>{"No image could be imported"});
+    ASSERT_EQ(task->getWarningCount(), 2u);
+    EXPECT_EQ(task->getWarning(0).rfind("2 files were not imported:\n", 0), 0u) << task->getWarning(0);
+    EXPECT_EQ(task->getWarning(1), "No image could be imported");
     EXPECT_EQ(libraryCount(), 0u);
     EXPECT_EQ(project.assembly->getDocumentCount(), 0u);
     EXPECT_FALSE(project.model->getModifiedValue());
@@ -323,9 +325,96 @@ TEST_F(ImportFixture, FoldersBecomeFolderMediaAndFoldersWithoutFramesGetNoDocume
     const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
     EXPECT_EQ(document->getFrameCount(), 2u);
     EXPECT_TRUE(OImageDirObject::Cast(document->getOperationSequence()->getOperation(0)));
-    ASSERT_EQ(task->getWarningCount(), 1u);
-    EXPECT_NE(task->getWarning(0).find("second"), std::string::npos) << task->getWarning(0);
+    ASSERT_EQ(task->getWarningCount(), 2u);
+    EXPECT_NE(task->getWarning(0).find("\"" + folder / "empty" + "\" holds no picture"), std::string::npos)
+        << task->getWarning(0);
+    EXPECT_NE(task->getWarning(1).find("second"), std::string::npos) << task->getWarning(1);
     ASSERT_EQ(command->getCreatedDocuments()->getItemCount(), 1u);
+}
+
+// Files an import skips are named, each with why, in one warning of the import's task; what can be read is
+// imported all the same.
+TEST_F(ImportFixture, FilesAnImportSkipsAreNamedInOneWarning)
+{
+    const auto command = compositionCommand<CNewImageDocumentFromFile>();
+    const std::string good = picture("good.png");
+    const std::string empty = folder / "empty.png";
+    const std::string cut = folder / "cut.png";
+    const std::string other = folder / "other.tif";
+    ASSERT_TRUE(ZavrekTest::writeBytes(empty, ""));
+    ASSERT_TRUE(ZavrekTest::writeCutShortPng(cut));
+    std::filesystem::copy_file(good, other);
+    command->getFiles()->getVector() = {empty, good, cut, other};
+    const auto task = taskFor(command);
+    ASSERT_TRUE(command->execute(task));
+    EXPECT_EQ(documentNames(project.assembly), (std::vector<std::string>{"good"}));
+    EXPECT_EQ(libraryCount(), 1u);
+    ASSERT_EQ(task->getWarningCount(), 1u) << task->getWarning(1);
+    const std::string warning = task->getWarning(0);
+    EXPECT_EQ(warning.rfind("3 files were not imported:\n", 0), 0u) << warning;
+    for (const auto& [path, reason] : std::vector<std::pair<std::string, std::string>>{
+             {empty, "is empty"}, {cut, "is cut short"}, {other, "is not a TIFF file"}})
+        EXPECT_NE(warning.find("\"" + path + "\" " + reason), std::string::npos) << path << "\n" << warning;
+}
+
+// A picture broken off in the middle reads as a header and gives no pixels: alone, it is no blank
+// document, and the user is told why.
+TEST_F(ImportFixture, ACutShortPictureIsNoBlankDocument)
+{
+    const auto command = compositionCommand<CNewImageDocumentFromFile>();
+    const std::string cut = folder / "cut.png";
+    ASSERT_TRUE(ZavrekTest::writeCutShortPng(cut));
+    command->getFiles()->getVector() = {cut};
+    const auto task = taskFor(command);
+    EXPECT_FALSE(command->execute(task));
+    EXPECT_EQ(project.assembly->getDocumentCount(), 0u);
+    EXPECT_EQ(libraryCount(), 0u);
+    ASSERT_EQ(task->getWarningCount(), 2u);
+    EXPECT_NE(task->getWarning(0).find("\"" + cut + "\" is cut short"), std::string::npos)
+        << task->getWarning(0);
+    EXPECT_EQ(task->getWarning(1), "No image could be imported");
+}
+
+// A folder's pictures that cannot be read would be empty frames: the import names them in a warning, and
+// the folder is imported with the frames it has.
+TEST_F(ImportFixture, DamagedPicturesInAFolderAreNamedInAWarning)
+{
+    picture("roll/1.png");
+    const std::string damaged = folder / "roll/2.png";
+    ASSERT_TRUE(ZavrekTest::writeBytes(damaged, "not a picture"));
+    const std::string cut = folder / "roll/3.png";
+    ASSERT_TRUE(ZavrekTest::writeCutShortPng(cut));
+    picture("roll/4.png");
+    const auto command = compositionCommand<CNewImageDocumentFromDir>();
+    command->getDirs()->getVector() = {folder / "roll"};
+    const auto task = taskFor(command);
+    ASSERT_TRUE(command->execute(task));
+    ASSERT_EQ(project.assembly->getDocumentCount(), 1u);
+    EXPECT_EQ(project.assembly->getDocument(0)->getFrameCount(), 4u);
+    ASSERT_EQ(task->getWarningCount(), 1u);
+    const std::string warning = task->getWarning(0);
+    EXPECT_NE(warning.find("2 pictures of the folder \"" + folder / "roll" + "\" cannot be read"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("\"" + damaged + "\" is not a PNG file"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("\"" + cut + "\" is cut short"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("1.png"), std::string::npos) << warning;
+}
+
+// A folder chosen with a trailing separator is named after itself, as are its document and the folder
+// an export by media name writes its frames to.
+TEST_F(ImportFixture, AFolderChosenWithATrailingSeparatorIsNamedAfterItself)
+{
+    picture("roll/1.png");
+    picture("roll/2.png");
+    const auto command = compositionCommand<CNewImageDocumentFromDir>();
+    command->getDirs()->getVector() = {folder / "roll/"};
+    const auto task = taskFor(command);
+    ASSERT_TRUE(command->execute(task));
+    ASSERT_EQ(libraryCount(), 1u);
+    EXPECT_EQ(NMedia::MMedia::Cast(project.library->getMediaObjects()->getChild(0))->getNameValue(), "roll");
+    EXPECT_EQ(documentNames(project.assembly), (std::vector<std::string>{"roll"}));
+    EXPECT_EQ(project.assembly->getDocument(0)->getFrameCount(), 2u);
 }
 
 TEST_F(ImportFixture, AMediumNoObjectTypeShowsIsPlacedWithAWarning)

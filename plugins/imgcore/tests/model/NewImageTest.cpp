@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace ImageModelTest;
 using namespace NImage;
 using namespace NReflection;
@@ -210,11 +213,33 @@ TEST_F(NewImageTest, TheCustomSizeIgnoresResolutionAndOrientationAndKeepsTheLast
 TEST_F(NewImageTest, AnImageWithoutPixelsOrWithoutAnAssemblyForItIsRefusedBeforeAnyChange)
 {
     const bool couldUndo = MTransactionManager::Singleton()->canRollbackTransaction(project.model);
-    for (const auto& size : {NCore::Point2D{0, 600}, NCore::Point2D{800, 0.5}, NCore::Point2D{-5, 600}}) {
-        command->getSize()->setValue(size);
-        EXPECT_FALSE(run()) << size.x << " x " << size.y;
-        EXPECT_EQ(task->getWarningCount(), 1u);
+    const std::string tooSmall = "An image needs a width and a height of at least one pixel";
+    const std::string tooLarge = "An image may be at most 10000 pixels wide and 10000 pixels high";
+    const struct
+    {
+        NCore::Point2D size;
+        const std::string& warning;
+    } refused[] = {
+        {{0, 600}, tooSmall},
+        {{800, 0.5}, tooSmall},
+        {{-5, 600}, tooSmall},
+        {{std::nan(""), 600}, tooSmall},
+        // The size's bound of 10000 pixels holds above as 1 does below.
+        {{10001, 600}, tooLarge},
+        {{800, 20000}, tooLarge},
+        {{5e9, 600}, tooLarge},
+        {{1e300, 1e300}, tooLarge},
+        {{std::numeric_limits<double>::infinity(), 600}, tooLarge},
+    };
+    for (const auto& c : refused) {
+        command->getSize()->setValue(c.size);
+        EXPECT_FALSE(run()) << c.size.x << " x " << c.size.y;
+        EXPECT_EQ(task->getWarningsValue(), std::vector<std::string>{c.warning})
+            << c.size.x << " x " << c.size.y;
     }
+    EXPECT_FALSE(command->getCreatedDocument());
+    EXPECT_EQ(MTransactionManager::Singleton()->canRollbackTransaction(project.model), couldUndo);
+
     command->getSize()->setValue(NCore::Point2D{64, 64});
     ASSERT_TRUE(project.composition->removeAssembly(uint64_t(0)));
     EXPECT_FALSE(run()) << "a document no assembly takes would be lost";
@@ -228,6 +253,16 @@ TEST_F(NewImageTest, AnImageWithoutPixelsOrWithoutAnAssemblyForItIsRefusedBefore
     onAssembly->setModel(project.model);
     EXPECT_FALSE(onAssembly->execute(taskFor(onAssembly)));
     EXPECT_FALSE(CNewImageDocument::Create()->isActive(nullptr)) << "no project";
+}
+
+TEST_F(NewImageTest, TheSizesBoundIsASizeAndAFractionAboveItToo)
+{
+    // The pixels are the truncated value: 10000.9 is 10000 pixels.
+    command->getSize()->setValue(NCore::Point2D{10000.9, 1});
+    const auto widest = run();
+    ASSERT_TRUE(widest) << task->getWarning(0);
+    EXPECT_EQ(widest->getCanvas()->getWidthValue(), 10000u);
+    EXPECT_EQ(widest->getCanvas()->getHeightValue(), 1u);
 }
 
 TEST_F(NewImageTest, EveryFurtherImageAssemblyGetsAnIndependentCopy)

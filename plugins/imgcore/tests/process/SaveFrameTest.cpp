@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 using namespace ImageProcessTest;
 using namespace NImage;
 using namespace NReflection;
@@ -136,6 +138,18 @@ TEST_F(SaveFrame, MediaNamesAndFolderFrames)
     EXPECT_EQ(pathOf(4), out + "/Blank.jpg");
 }
 
+TEST_F(SaveFrame, AFolderChosenWithATrailingSeparatorGivesItsOwnName)
+{
+    picture("Roll/IMG_0001.png");
+    picture("Roll/IMG_0002.png");
+    ASSERT_TRUE(importFolders(project, {folder / "Roll/"}));
+    EXPECT_EQ(pathOf(1), out + "/Roll_2.jpg");
+    method("From media");
+    save->getSeparateDirs()->setValue(true);
+    EXPECT_EQ(pathOf(0), out + "/Roll/IMG_0001.jpg");
+    EXPECT_FALSE(NCore::File::exists(out + "/_"));
+}
+
 TEST_F(SaveFrame, NamesFromTheProjectNeverLeaveTheFolder)
 {
     ASSERT_TRUE(importPictures(project, {picture("x.png"), picture("y.png")}));
@@ -220,4 +234,42 @@ TEST_F(SaveFrame, AFailedSaveIsAnErrorAndGivesItsNameBack)
     task = frameTask(0);
     EXPECT_FALSE(task->execute());
     EXPECT_NE(errorsOf(task).find(MSaveImageCompositionFrame::SaveError), std::string::npos);
+}
+
+// A path that was built but cannot be written is a failed save for the system's reason, not an empty path:
+// with a new name reserved as without.
+TEST_F(SaveFrame, AFrameThatCannotBeWrittenSaysWhy)
+{
+    ASSERT_TRUE(importPictures(project, {picture("Beach.png")}));
+    method("Custom name");
+    format(".png");
+    const auto failsWith = [&](const std::string& reason) {
+        for (const bool overwrite : {false, true}) {
+            save->getOverwrite()->setValue(overwrite);
+            auto task = frameTask(0);
+            EXPECT_FALSE(task->execute());
+            const std::string errors = errorsOf(task);
+            EXPECT_NE(errors.find(MSaveImageCompositionFrame::SaveError), std::string::npos) << errors;
+            EXPECT_EQ(errors.find(MSaveImageCompositionFrame::EmptyPathError), std::string::npos) << errors;
+            EXPECT_NE(errors.find(reason), std::string::npos) << "overwrite " << overwrite << ": " << errors;
+        }
+    };
+    // A name longer than the file system takes.
+    save->getCustomName()->setValue(std::string(300, 'n'));
+    failsWith("File name too long");
+    // A folder in the place of which a file lies.
+    save->getCustomName()->setValue("shot");
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "file", "in the way"));
+    save->getOutputDir()->setValue(folder / "file/out");
+    failsWith("Not a directory");
+    // A folder nothing may be written to: only where permissions hold (not for the superuser).
+    if (::geteuid() != 0) {
+        save->getOutputDir()->setValue(out);
+        std::filesystem::create_directories(out);
+        std::filesystem::permissions(out,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        failsWith("Permission denied");
+        std::filesystem::permissions(out, std::filesystem::perms::owner_all);
+    }
+    EXPECT_TRUE(NCore::File::isFile(folder / "file"));
 }
