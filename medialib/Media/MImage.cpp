@@ -272,4 +272,20 @@ bool MImage::mergeAlphaChannel()
     return true;
 }
 
+bool MImage::addAlphaChannel()
+{
+    if (!m_image || m_image->is_empty())
+        return false;
+    const unsigned colours = m_image->spectrum();
+    if (colours == 2 || colours == 4)
+        return true;
+    if (colours != 1 && colours != 3)
+        return false;
+    m_image->resize(-100, -100, -100, static_cast<int>(colours + 1), 0)
+        .get_shared_channel(colours)
+        .fill(255.0f);
+    m_spectrum = m_image->spectrum();
+    return true;
+}
+
 } // namespace NMedia

@@ -84,6 +84,10 @@ public:
     bool isTransparent() const;
     // Composites the colours on black and drops the alpha channel.
     [[nodiscard]] bool mergeAlphaChannel();
+    // Gives a grey or colour image without alpha (one or three channels) an opaque alpha channel after its
+    // colour, the channel count following; an image with alpha is left as it is. False without pixels or
+    // for another channel count. The toolkit's allocation failure reaches the caller.
+    bool addAlphaChannel();
 
     // Reads the file by its extension (frame is the frame of a GIF file). A failed load leaves the image as
     // it was; why it failed is in messages().

@@ -193,6 +193,33 @@ TEST(ImageBuffer, TransparencyNormalizeAndMerge)
     expectPixel(range, 1, 0, {255});
 }
 
+TEST(ImageBuffer, AddAlphaChannelAppendsOpaqueAlphaAndCountsIt)
+{
+    struct Case
+    {
+        unsigned spectrum;
+        unsigned after;
+        std::vector<float> pixel;
+    };
+    // Grey gains its alpha as the second channel, colour as the fourth; an image with alpha keeps its own.
+    const Case cases[] = {
+        {1, 2, {40, 255}},
+        {2, 2, {40, 60}},
+        {3, 4, {40, 50, 60, 255}},
+        {4, 4, {40, 50, 60, 70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spectrum);
+        auto image = pixelImage(c.spectrum, 40, c.spectrum == 2 ? 60.0f : 50.0f, 60, 70);
+        EXPECT_TRUE(image->addAlphaChannel());
+        EXPECT_EQ(image->getSpectrum(), c.after);
+        EXPECT_EQ(static_cast<const ToolkitImage*>(image->getImage())->spectrum(), int(c.after));
+        expectPixel(image, 0, 0, c.pixel, 0.0f);
+    }
+    EXPECT_FALSE(MImage::Create()->addAlphaChannel());
+    EXPECT_FALSE(MImage::Create(1, 1, 1, 5)->addAlphaChannel());
+}
+
 TEST(ImageBuffer, CopiesShareNoPixels)
 {
     auto source = MImage::Create(2, 2, 1, 3);

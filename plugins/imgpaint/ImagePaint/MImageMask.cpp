@@ -146,10 +146,8 @@ bool MImageMask::applyMask(const TaskShared& task, const QImage& mask)
     const int width = pixels->width();
     const int height = pixels->height();
     // A picture without alpha is opaque: it gets an alpha channel that the mask can cut.
-    if (pixels->spectrum() == 3) {
-        pixels->channels(0, 3);
-        pixels->get_shared_channel(3).fill(255.0f);
-    }
+    if (pixels->spectrum() == 3)
+        (void)image->addAlphaChannel();
     if (pixels->spectrum() < 4)
         return true;
 

@@ -193,7 +193,7 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
     if (!source || !source->getImage() || source->getWidth() == 0 || source->getHeight() == 0)
         return nullptr;
     auto drawing = std::make_unique<QImage>(static_cast<int>(source->getWidth()),
-                                            static_cast<int>(source->getHeight()), QImage::Format_ARGB32);
+                                            static_cast<int>(source->getHeight()), drawingFormat());
     if (drawing->isNull())
         return nullptr;
     // Outside a region the new image's pixels are left unset: nothing draws there.
@@ -214,9 +214,7 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
     if (!device)
         return false;
     const Placement placement = getPlacement(task);
-    const auto opacityParameter = getOpacity();
-    const double opacity =
-        std::clamp(opacityParameter ? opacityParameter->getValue(getOperationContext(task)) : 1.0, 0.0, 1.0);
+    const double opacity = opacityOf(task);
     QPainter* painter = Items::getContextPainter(task);
     if (!painter) {
         painter = Items::setContextPainter(task, std::make_unique<QPainter>());
@@ -231,9 +229,34 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
     painter->translate(placement.topLeft());
     painter->setPen(Qt::NoPen);
     painter->setBrush(Qt::NoBrush);
-    // NaN fails both bounds of the clamp and stays NaN.
-    painter->setOpacity(std::isnan(opacity) ? 1.0 : opacity);
+    painter->setOpacity(opacity);
     return true;
+}
+
+double MImagePaintObject::opacityOf(const TaskShared& task)
+{
+    const auto opacity = getOpacity();
+    const double value = std::clamp(opacity ? opacity->getValue(getOperationContext(task)) : 1.0, 0.0, 1.0);
+    // NaN fails both bounds of the clamp and stays NaN.
+    return std::isnan(value) ? 1.0 : value;
+}
+
+QImage::Format MImagePaintObject::drawingFormat() const
+{
+    return QImage::Format_ARGB32;
+}
+
+QRect MImagePaintObject::reachOf(const Placement& placement, double margin, const QRect& frame)
+{
+    const QSizeF size = placement.scaledSize();
+    const double half = std::hypot(size.width(), size.height()) / 2.0 + margin;
+    // A box far larger than any frame would not fit whole pixel numbers: it reaches the whole frame.
+    if (!(half < 1.0e7))
+        return frame;
+    const QPointF centre = placement.topLeft() + QPointF(size.width() / 2.0, size.height() / 2.0);
+    const QRectF around(centre.x() - half, centre.y() - half, 2.0 * half, 2.0 * half);
+    // Empty for an object wholly outside the frame.
+    return around.toAlignedRect() & frame;
 }
 
 bool MImagePaintObject::endPaint(const TaskShared& task)
@@ -290,7 +313,7 @@ bool MImagePaintObject::createLayerImage(const TaskShared& task, ImageShared& la
     if (static_cast<double>(width) * height > static_cast<double>(NMedia::MImage::getPixelLimit()))
         return false;
     layer = NMedia::MImage::Create(width, height, 1, 4);
-    auto qimage = std::make_unique<QImage>(width, height, QImage::Format_ARGB32);
+    auto qimage = std::make_unique<QImage>(width, height, drawingFormat());
     if (!qimage->isNull())
         qimage->fill(QColor(0, 0, 0, 0));
     layerQt = qimage.get();
@@ -480,7 +503,7 @@ bool MImagePaintObject::createMaskImage(const TaskShared& task, ImageShared& mas
                                   static_cast<unsigned>(canvas->getDepth()),
                                   static_cast<unsigned>(canvas->getSpectrum()));
     auto qimage = std::make_unique<QImage>(static_cast<int>(canvas->getWidth()),
-                                           static_cast<int>(canvas->getHeight()), QImage::Format_ARGB32);
+                                           static_cast<int>(canvas->getHeight()), drawingFormat());
     if (qimage->isNull()) {
         mask = nullptr;
         return false;
@@ -543,17 +566,13 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
     if (!layered && !filtered && !placement.preview && !Items::getContextDrawingImage(task)) {
         const double margin = contentMargin(task);
         const auto frame = getOutputImage(task);
-        const QSizeF size = placement.scaledSize();
-        const double half = std::hypot(size.width(), size.height()) / 2.0 + margin;
-        // A box far larger than any frame gains nothing and would not fit whole pixel numbers.
-        if (margin >= 0.0 && half < 1.0e7 && frame) {
-            const QPointF centre = placement.topLeft() + QPointF(size.width() / 2.0, size.height() / 2.0);
-            const QRectF around(centre.x() - half, centre.y() - half, 2.0 * half, 2.0 * half);
+        if (margin >= 0.0 && frame) {
             const QRect frameRect(0, 0, static_cast<int>(frame->getWidth()),
                                   static_cast<int>(frame->getHeight()));
-            // Empty for an object wholly outside the frame.
-            const QRect region = around.toAlignedRect() & frameRect;
-            (void)getDrawingImage(task, nullptr, &region);
+            const QRect region = reachOf(placement, margin, frameRect);
+            // A box far larger than any frame gains nothing from a region.
+            if (region != frameRect)
+                (void)getDrawingImage(task, nullptr, &region);
         }
     }
     (void)beginPaint(task, nullptr);

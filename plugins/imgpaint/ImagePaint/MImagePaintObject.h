@@ -76,7 +76,16 @@ public:
     virtual bool paintOverlay(const TaskShared& task);
 
     // The normal pass.
-    bool paintObject(const TaskShared& task);
+    virtual bool paintObject(const TaskShared& task);
+    // The Qt format of the object's drawing, layer and mask images: 32-bit ARGB, whose 8-bit channels are
+    // what shapes and text draw with.
+    virtual QImage::Format drawingFormat() const;
+    // The object's "Opacity" in the task, within 0 to 1 (1 for what is no number).
+    double opacityOf(const TaskShared& task);
+    // The part of the frame that content drawn within the margin about the box, turned any way about the
+    // box's centre, can reach: the square about the centre that holds it, within the frame; empty for an
+    // object wholly outside it, the whole frame for a box too large for whole pixel numbers.
+    static QRect reachOf(const Placement& placement, double margin, const QRect& frame);
 
     // The context's drawing image, made from the image (the task's output when none is given) on first
     // use; with a region, only the region is filled from the image and the drawing must stay inside it.

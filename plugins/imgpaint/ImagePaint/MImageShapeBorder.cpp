@@ -12,7 +12,6 @@
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/PreviewOutline.h"
 #include "ImagePaint/QImageConversion.h"
-#include "Media/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Reflection/ClassDefinition.h"
@@ -57,18 +56,6 @@ std::shared_ptr<NProcess::MOperationSequence> holdingSequence(const NProcess::MO
         if (const auto sequence = std::dynamic_pointer_cast<NProcess::MOperationSequence>(list->getOwner()))
             return sequence;
     return operation.getOperationSequence();
-}
-
-// An image without alpha is opaque; after a border it has an alpha channel that the cut and the band
-// write into.
-void addOpaqueAlpha(const NMedia::MImage::Shared& image)
-{
-    auto* pixels = image ? static_cast<NMedia::ToolkitImage*>(image->getImage()) : nullptr;
-    if (!pixels || (pixels->spectrum() != 1 && pixels->spectrum() != 3))
-        return;
-    const int alpha = pixels->spectrum();
-    pixels->channels(0, alpha);
-    pixels->get_shared_channel(alpha).fill(255.0f);
 }
 
 // The image as an 8-bit ARGB copy to paint on; false for an image without pixels or a failed copy.
@@ -376,7 +363,9 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
     // A border without edges leaves the image as it was, rather than rounded to 8 bits.
     if (!painted && !cut)
         return false;
-    addOpaqueAlpha(image);
+    // An image without alpha is opaque; after a border it has an alpha channel that the cut and the band
+    // write into.
+    (void)image->addAlphaChannel();
     return qImageIntoImage(copy, image);
 }
 
@@ -390,7 +379,7 @@ bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::M
     painter.end();
     if (!cut)
         return true;
-    addOpaqueAlpha(image);
+    (void)image->addAlphaChannel();
     return qImageIntoImage(copy, image);
 }
 

@@ -138,13 +138,9 @@ QImage renderSvgTexture(const std::string& path, const std::string& method, cons
 bool applyTextureOpacity(NMedia::MImage& picture, double opacity)
 {
     auto* pixels = static_cast<NMedia::ToolkitImage*>(picture.getImage());
-    if (!pixels || pixels->is_empty())
+    if (!pixels || pixels->is_empty() || !picture.addAlphaChannel())
         return false;
-    const int spectrum = pixels->spectrum();
-    if (spectrum == 1 || spectrum == 3)
-        pixels->resize(-100, -100, -100, spectrum + 1, 0).get_shared_channel(spectrum).fill(255.0f);
     pixels->get_shared_channel(pixels->spectrum() == 2 ? 1 : 3) *= static_cast<float>(opacity);
-    picture.setSpectrum(static_cast<uint64_t>(pixels->spectrum()));
     return true;
 }
 

@@ -2,9 +2,12 @@
 #include "ImagePaint/PaintNumbers.h"
 
 #include "Core/File.h"
+#include "ImagePaint/FrameOver.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/ObjectFields.h"
+#include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
 #include "Media/MMediaFactory.h"
@@ -321,6 +324,16 @@ bool OImageObject::paintLayerContent(const TaskShared& task, QPainter& painter, 
     return paintImage(task, painter, rotate);
 }
 
+QImage OImageObject::SourceImage::qimage() const
+{
+    if (!picture.isNull() || !frame)
+        return picture;
+    QImage made(static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()), DeepFormat);
+    if (made.isNull() || !imageToQImage(frame, made))
+        return QImage();
+    return made;
+}
+
 bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, bool preview)
 {
     const auto context = getOperationContext(task);
@@ -336,7 +349,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
             record = SourceImage();
         }
     }
-    if (!record.picture.isNull())
+    if (!record.isEmpty())
         return true;
     const auto media = getDrawingMedia();
     if (!media)
@@ -344,17 +357,19 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     const auto frame = NMedia::MImage::Cast(media->getFrame(0, key.second, 1.0f));
     if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
         return false;
-    QImage picture(static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()),
-                   QImage::Format_ARGB32);
-    if (picture.isNull() || !imageToQImage(frame, picture))
-        return false;
-    const int width = static_cast<int>(std::trunc(picture.width() * scale));
-    const int height = static_cast<int>(std::trunc(picture.height() * scale));
+    const int width = static_cast<int>(std::trunc(static_cast<double>(frame->getWidth()) * scale));
+    const int height = static_cast<int>(std::trunc(static_cast<double>(frame->getHeight()) * scale));
     if (width <= 0 || height <= 0)
         return false;
-    if (width != picture.width() || height != picture.height())
-        picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    record.picture = picture;
+    record.frame = frame;
+    if (static_cast<uint64_t>(width) != frame->getWidth() ||
+        static_cast<uint64_t>(height) != frame->getHeight()) {
+        const QImage picture = record.qimage();
+        if (picture.isNull())
+            return false;
+        record.picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        record.frame = nullptr;
+    }
     record.modificationTime = getFileTime(path);
     record.scale = scale;
     if (preview) {
@@ -364,13 +379,13 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     return true;
 }
 
-bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool rotate)
+bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout)
 {
     const auto context = getOperationContext(task);
     const Placement placement = getPlacement(task);
     const double s = placement.scale;
-    const QSizeF box = placement.scaledSize();
-    const double r = std::trunc(getRotate() ? getRotate()->getValue(context) : 0.0);
+    layout.box = placement.scaledSize();
+    layout.turn = std::trunc(getRotate() ? getRotate()->getValue(context) : 0.0);
     const double k = getSourceScale() ? getSourceScale()->getValue(context) : 1.0;
     // Offset and source size are percentages of the box.
     QPointF sourceSize = absoluteValueOf(getSourceSize(), context, placement.size);
@@ -379,60 +394,182 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
         sourceSize = QPointF(placement.size.width(), placement.size.height());
     const double a = sourceDegrees(getSourceRotate() ? getSourceRotate()->getValue(context) : 0.0);
     const QPointF offset = absoluteValueOf(getSourceOffset(), context, placement.size);
-    const bool mirrorX = getFlipX() ? getFlipX()->getValue(context) : false;
-    const bool mirrorY = getFlipY() ? getFlipY()->getValue(context) : false;
+    layout.mirrorX = getFlipX() ? getFlipX()->getValue(context) : false;
+    layout.mirrorY = getFlipY() ? getFlipY()->getValue(context) : false;
     const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
     if (!getDrawingMedia())
         return false;
-    const bool preview = isPreview(task);
-    SourceImage record;
-    if (!loadSourceImage(task, record, preview))
+    layout.preview = isPreview(task);
+    if (!loadSourceImage(task, record, layout.preview))
         return false;
-    QImage picture = record.picture;
-    const double w = picture.width();
-    const double h = picture.height();
-    const double W = box.width();
-    const double H = box.height();
-    if (!(W >= 1.0) || !(H >= 1.0))
-        return true;
-    double fx = 1.0;
-    double fy = 1.0;
-    QPointF anchor = offset * s;
-    double angle = a;
+    const double w = record.frame ? static_cast<double>(record.frame->getWidth()) : record.picture.width();
+    const double h = record.frame ? static_cast<double>(record.frame->getHeight()) : record.picture.height();
+    const double W = layout.box.width();
+    const double H = layout.box.height();
+    layout.anchor = offset * s;
+    layout.angle = a;
     const QPointF centre(W / 2, H / 2);
     if (mode == "Manual") {
         double z = std::max(W / w, H / h);
         if (!nearlyEqual(k, 1.0))
             z *= k;
-        fx = fy = z;
+        layout.fx = layout.fy = z;
     } else if (mode == "Fit") {
-        fx = fy = fitScale(QSizeF(s * sourceSize.x(), s * sourceSize.y()), QSizeF(w, h));
-        anchor = centre;
-        angle = 0.0;
+        layout.fx = layout.fy = fitScale(QSizeF(s * sourceSize.x(), s * sourceSize.y()), QSizeF(w, h));
+        layout.anchor = centre;
+        layout.angle = 0.0;
     } else if (mode == "Stretch") {
-        fx = W / w;
-        fy = H / h;
-        anchor = centre;
-        angle = 0.0;
+        layout.fx = W / w;
+        layout.fy = H / h;
+        layout.anchor = centre;
+        layout.angle = 0.0;
     } else if (mode == "Fill") {
-        fx = fy = std::max(W / w, H / h);
-        anchor = centre;
-        angle = 0.0;
+        layout.fx = layout.fy = std::max(W / w, H / h);
+        layout.anchor = centre;
+        layout.angle = 0.0;
     }
-    if (!preview && (!nearlyEqual(fx, 1.0) || !nearlyEqual(fy, 1.0))) {
-        const int scaledWidth = static_cast<int>(std::trunc(w * fx));
-        const int scaledHeight = static_cast<int>(std::trunc(h * fy));
-        // A picture scaled to nothing has nothing to draw.
-        if (scaledWidth <= 0 || scaledHeight <= 0)
-            return true;
-        picture = picture.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        fx = fy = 1.0;
-    }
-    QImage boxPicture;
-    (void)drawSourceImage(picture, boxPicture, box, fx, fy, anchor, angle, mirrorX, mirrorY, !preview);
+    return true;
+}
+
+bool OImageObject::scaleOnce(QImage& picture, SourceLayout& layout)
+{
+    if (layout.preview || (nearlyEqual(layout.fx, 1.0) && nearlyEqual(layout.fy, 1.0)))
+        return true;
+    const int scaledWidth = static_cast<int>(std::trunc(picture.width() * layout.fx));
+    const int scaledHeight = static_cast<int>(std::trunc(picture.height() * layout.fy));
+    if (scaledWidth <= 0 || scaledHeight <= 0)
+        return false;
+    picture = picture.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    layout.fx = layout.fy = 1.0;
+    return true;
+}
+
+QImage OImageObject::boxPictureOf(const QImage& picture, const SourceLayout& layout)
+{
+    QImage boxPicture(static_cast<int>(std::trunc(layout.box.width())),
+                      static_cast<int>(std::trunc(layout.box.height())), DeepFormat);
+    (void)drawSourceImage(picture, boxPicture, layout.box, layout.fx, layout.fy, layout.anchor, layout.angle,
+                          layout.mirrorX, layout.mirrorY, !layout.preview);
+    return boxPicture;
+}
+
+bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool rotate)
+{
+    SourceImage record;
+    SourceLayout layout;
+    if (!layoutSource(task, record, layout))
+        return false;
+    if (!(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0))
+        return true;
+    QImage picture = record.qimage();
+    // A picture scaled to nothing has nothing to draw.
+    if (picture.isNull() || !scaleOnce(picture, layout))
+        return true;
+    const QImage boxPicture = boxPictureOf(picture, layout);
     painter.save();
-    (void)drawRotatedImage(painter, boxPicture, rotate ? r : 0.0);
+    (void)drawRotatedImage(painter, boxPicture, rotate ? layout.turn : 0.0);
     painter.restore();
+    return true;
+}
+
+QImage::Format OImageObject::drawingFormat() const
+{
+    return DeepFormat;
+}
+
+bool OImageObject::paintObject(const TaskShared& task)
+{
+    if (!drawsIntoFrame(task))
+        return MImagePaintObject::paintObject(task);
+    (void)drawIntoFrame(task);
+    return true;
+}
+
+bool OImageObject::drawsIntoFrame(const TaskShared& task)
+{
+    // A device handed in (a print job's page) or a drawing begun already is drawn on with the painter.
+    if (PaintContextItems::getContextPaintDevice(task))
+        return false;
+    const auto frame = getOutputImage(task);
+    const auto* pixels = frame ? static_cast<const NMedia::ToolkitImage*>(frame->getImage()) : nullptr;
+    if (!pixels || pixels->is_empty() || pixels->depth() != 1 || pixels->spectrum() > 4)
+        return false;
+    const bool layered = hasLayerFilters(task) && !isPreviewWidget(task);
+    return !layered && !hasImageFilters(task) &&
+           getCompositionMode(task) == QPainter::CompositionMode_SourceOver;
+}
+
+namespace {
+
+// A position within a thousandth of a whole pixel, as that pixel: the painter blits an image moved by
+// whole pixels alone as it is, and rounds what is moved by less than half a pixel more.
+bool wholePixel(double value, int& pixel)
+{
+    const double nearest = std::round(value);
+    if (!(std::abs(value - nearest) <= 0.001) || !(std::abs(nearest) < 1.0e9))
+        return false;
+    pixel = static_cast<int>(nearest);
+    return true;
+}
+
+} // namespace
+
+bool OImageObject::drawIntoFrame(const TaskShared& task)
+{
+    SourceImage record;
+    SourceLayout layout;
+    if (!layoutSource(task, record, layout))
+        return false;
+    const auto frame = getOutputImage(task);
+    auto& pixels = *static_cast<NMedia::ToolkitImage*>(frame->getImage());
+    const QRect frameRect(0, 0, pixels.width(), pixels.height());
+    if (!(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0))
+        return true;
+    const Placement placement = getPlacement(task);
+    const float opacity = static_cast<float>(opacityOf(task));
+    // The painter of a small preview widget shows the object unturned.
+    const double turn = placement.preview ? 0.0 : layout.turn;
+    const QPointF corner = placement.topLeft();
+    const QSize boxSize(static_cast<int>(std::trunc(layout.box.width())),
+                        static_cast<int>(std::trunc(layout.box.height())));
+    int left = 0;
+    int top = 0;
+    int x0 = 0;
+    int y0 = 0;
+    if (record.frame && nearlyEqual(layout.fx, 1.0) && nearlyEqual(layout.fy, 1.0) &&
+        nearlyEqual(layout.angle, 0.0) && nearlyEqual(turn, 0.0) && wholePixel(corner.x(), left) &&
+        wholePixel(corner.y(), top) &&
+        wholePixel(layout.anchor.x() - static_cast<double>(record.frame->getWidth()) / 2.0, x0) &&
+        wholePixel(layout.anchor.y() - static_cast<double>(record.frame->getHeight()) / 2.0, y0)) {
+        // The picture's own pixels, cut by the box as the box picture cuts them.
+        const auto& picture = *static_cast<const NMedia::ToolkitImage*>(record.frame->getImage());
+        FrameOver::draw(picture, pixels, QPoint(left + x0, top + y0), QRect(QPoint(left, top), boxSize),
+                        opacity, layout.mirrorX, layout.mirrorY);
+        return true;
+    }
+    QImage picture = record.qimage();
+    if (picture.isNull() || !scaleOnce(picture, layout))
+        return true;
+    const QImage boxPicture = boxPictureOf(picture, layout);
+    // The box picture is drawn, turned about its centre, on a deep image of the frame pixels it can reach,
+    // which is then laid over them: the same picture as drawn on the frame, over it as the painter lays it.
+    const QRect reach = reachOf(placement, 2.0, frameRect);
+    if (reach.isEmpty() || boxPicture.isNull())
+        return true;
+    QImage drawn(reach.size(), DeepFormat);
+    if (drawn.isNull())
+        return true;
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    setRenderHints(painter);
+    painter.translate(corner - QPointF(reach.topLeft()));
+    (void)drawRotatedImage(painter, boxPicture, turn);
+    painter.end();
+    const auto layer = NMedia::MImage::Create();
+    if (!qImageToImage(drawn, layer))
+        return true;
+    FrameOver::draw(*static_cast<const NMedia::ToolkitImage*>(layer->getImage()), pixels, reach.topLeft(),
+                    reach, opacity, false, false);
     return true;
 }
 
@@ -442,7 +579,7 @@ bool OImageObject::drawSourceImage(const QImage& source, QImage& destination, co
 {
     if (destination.isNull())
         destination = QImage(static_cast<int>(std::trunc(box.width())),
-                             static_cast<int>(std::trunc(box.height())), QImage::Format_ARGB32);
+                             static_cast<int>(std::trunc(box.height())), DeepFormat);
     if (destination.isNull())
         return true;
     destination.fill(Qt::transparent);

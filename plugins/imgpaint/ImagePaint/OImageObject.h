@@ -37,12 +37,34 @@ class OImageObject : public MImagePaintObject
 public:
     OImageObject_MEMBERS(ZAVREK_FIELD_DECL, OImageObject)
 
-        // What a drawing loads for one picture, and what the preview cache keeps.
+        // What a drawing loads for one picture, and what the preview cache keeps: the picture at the frame
+        // scale, as the media's frame itself (in its floats) where that scale leaves it at its own size,
+        // else scaled in a deep Qt image.
         struct SourceImage
     {
         double scale = 0.0;
         int64_t modificationTime = 0;
+        NMedia::MImage::Shared frame;
         QImage picture;
+        bool isEmpty() const { return !frame && picture.isNull(); }
+        // The picture as a deep Qt image, made from the frame where it is kept as one; null for none.
+        QImage qimage() const;
+    };
+
+    // How a loaded picture lands in the object's box: the box in frame pixels, the object's turn in whole
+    // degrees, the source transform's factors, anchor (in the box), angle and mirrors, and whether the
+    // frame is a preview (scaled by the painter, without smoothing).
+    struct SourceLayout
+    {
+        QSizeF box;
+        double turn = 0.0;
+        double fx = 1.0;
+        double fy = 1.0;
+        QPointF anchor;
+        double angle = 0.0;
+        bool mirrorX = false;
+        bool mirrorY = false;
+        bool preview = false;
     };
 
     // The preview cache: the newest records first, at most one.
@@ -61,6 +83,11 @@ public:
     };
 
     bool initialize() override;
+    // Where the painter is not needed (no filters, the normal blend, a frame image to draw on) the picture
+    // is laid straight into the frame's floats; elsewhere it is drawn as every painted object is.
+    bool paintObject(const TaskShared& task) override;
+    // Deep: a picture drawn through the painter keeps more than 8 bits a channel.
+    QImage::Format drawingFormat() const override;
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // The picture is drawn through an image of the box.
     double contentMargin(const TaskShared& task) override;
@@ -90,6 +117,12 @@ public:
 
     bool paintImage(const TaskShared& task, QPainter& painter, bool rotate);
     bool loadSourceImage(const TaskShared& task, SourceImage& record, bool preview);
+    // Loads the task's picture and lays it out in the box; false without media or picture.
+    bool layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout);
+    // The picture of the task's frame drawn into the frame image as the object would draw it through the
+    // painter, in floats: copied where it is neither scaled nor turned and lands on whole pixels, else
+    // drawn through a deep Qt image of the pixels it reaches. False when there is nothing to draw.
+    bool drawIntoFrame(const TaskShared& task);
     static bool drawSourceImage(const QImage& source, QImage& destination, const QSizeF& box, double fx,
                                 double fy, const QPointF& anchor, double angle, bool mirrorX, bool mirrorY,
                                 bool smooth);
@@ -113,6 +146,14 @@ protected:
     void prepareMedia(const std::string& path, const std::string& typeName);
 
 private:
+    // Whether the task's drawing can go straight into the frame image (drawIntoFrame).
+    bool drawsIntoFrame(const TaskShared& task);
+    // The picture scaled once, smoothly, outside previews, when the layout scales it; the factors become
+    // 1. False for a picture scaled to nothing.
+    static bool scaleOnce(QImage& picture, SourceLayout& layout);
+    // The box picture of the layout: the source transform drawn into a deep image of the box.
+    static QImage boxPictureOf(const QImage& picture, const SourceLayout& layout);
+
     mutable std::mutex mediaLock;
     NMedia::MMedia::Shared keptMedia;
 };

@@ -68,7 +68,8 @@ public:
     static const QRect* getContextDrawingRegion(const TaskShared& task);
     static bool setContextDrawingRegion(const TaskShared& task, std::unique_ptr<QRect> region);
     // Copies the drawing image into the frame image; false when either is missing. With a drawing region
-    // only the region is copied, and the rest of the frame is rounded as the copy would have left it.
+    // only the region is copied, and the rest of the frame is rounded as the copy would have left it. A
+    // deep drawing image changes only the pixels drawn on and rounds nothing.
     static bool storeDrawingImage(const TaskShared& task);
 
     // The address an item holds, or null.

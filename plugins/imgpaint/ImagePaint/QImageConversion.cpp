@@ -146,7 +146,144 @@ QImage wordImage(const QImage& qimage)
     return qimage.convertToFormat(qimage.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
+// The deep formats whose pixels the float rows read and write as they are.
+bool isFloatFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGBA32FPx4 || format == QImage::Format_RGBA32FPx4_Premultiplied;
+}
+
+// The Qt image in float pixels: itself when it holds them, else straight (not premultiplied) floats, an
+// image without alpha opaque.
+QImage floatImage(const QImage& qimage)
+{
+    if (isFloatFormat(qimage.format()))
+        return qimage;
+    return qimage.convertToFormat(QImage::Format_RGBA32FPx4);
+}
+
+// A buffer value as a float channel of 0 to 1: clamped to 0 to 255 first; NaN gives 0.
+inline float unitOf(float value)
+{
+    const float low = value > 0.0f ? value : 0.0f;
+    return (low < 255.0f ? low : 255.0f) / 255.0f;
+}
+
+// One pixel of a float Qt image: red, green, blue and alpha.
+struct FloatPixel
+{
+    float red;
+    float green;
+    float blue;
+    float alpha;
+
+    bool operator==(const FloatPixel& other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha;
+    }
+};
+
+// The pixel (x, y) of the buffer as imageToQImage writes it into a float Qt image.
+inline FloatPixel floatPixelOf(const ToolkitImage& pixels, const ChannelLayout& layout, int x, int y,
+                               bool premultiplied)
+{
+    const float red = unitOf(pixels(x, y, 0, 0));
+    const float green = layout.grey ? red : unitOf(pixels(x, y, 0, 1));
+    const float blue = layout.grey ? red : unitOf(pixels(x, y, 0, 2));
+    const float alpha =
+        layout.alpha >= 0 ? unitOf(pixels(x, y, 0, static_cast<unsigned>(layout.alpha))) : 1.0f;
+    if (!premultiplied)
+        return {red, green, blue, alpha};
+    return {red * alpha, green * alpha, blue * alpha, alpha};
+}
+
+// Columns x0 to x1 (exclusive) of row y, from the buffer's planes into the float Qt image's line.
+void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int x0, int x1,
+                 bool premultiplied, float* line)
+{
+    for (int x = x0; x < x1; ++x) {
+        const FloatPixel pixel = floatPixelOf(pixels, layout, x, y, premultiplied);
+        float* out = line + 4 * static_cast<ptrdiff_t>(x);
+        out[0] = pixel.red;
+        out[1] = pixel.green;
+        out[2] = pixel.blue;
+        out[3] = pixel.alpha;
+    }
+}
+
+// The same columns back from the float line into the buffer's planes, the colour no longer premultiplied.
+// With changedOnly a pixel that still holds what floatPixelOf gives for the buffer's own pixel is left.
+void rowFromFloats(const float* line, bool premultiplied, bool withAlpha, const ChannelLayout& layout, int y,
+                   int x0, int x1, bool changedOnly, ToolkitImage& pixels)
+{
+    for (int x = x0; x < x1; ++x) {
+        const float* in = line + 4 * static_cast<ptrdiff_t>(x);
+        FloatPixel pixel{in[0], in[1], in[2], in[3]};
+        if (changedOnly && pixel == floatPixelOf(pixels, layout, x, y, premultiplied))
+            continue;
+        pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
+        if (premultiplied) {
+            // A transparent pixel has no colour left to recover.
+            const float unpremultiply = pixel.alpha > 0.0f ? 1.0f / pixel.alpha : 0.0f;
+            pixel.red = std::min(pixel.red * unpremultiply, 1.0f);
+            pixel.green = std::min(pixel.green * unpremultiply, 1.0f);
+            pixel.blue = std::min(pixel.blue * unpremultiply, 1.0f);
+        }
+        if (layout.grey) {
+            pixels(x, y, 0, 0) = (pixel.red + pixel.green + pixel.blue) * 255.0f / 3.0f;
+        } else {
+            pixels(x, y, 0, 0) = pixel.red * 255.0f;
+            pixels(x, y, 0, 1) = pixel.green * 255.0f;
+            pixels(x, y, 0, 2) = pixel.blue * 255.0f;
+        }
+        if (withAlpha && layout.alpha >= 0)
+            pixels(x, y, 0, static_cast<unsigned>(layout.alpha)) = pixel.alpha * 255.0f;
+    }
+}
+
+// The rows of the region from a Qt image into a buffer of its size, whatever its format.
+void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, ToolkitImage& pixels)
+{
+    const ChannelLayout layout = layoutOf(pixels);
+    const bool alpha = qimage.hasAlphaChannel();
+    const QRect inside = region & qimage.rect();
+    if (isDeepFormat(qimage.format())) {
+        const QImage source = floatImage(qimage);
+        const bool premultiplied = source.format() == QImage::Format_RGBA32FPx4_Premultiplied;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), premultiplied, alpha,
+                          layout, y, inside.left(), inside.right() + 1, changedOnly, pixels);
+        return;
+    }
+    const QImage source = wordImage(qimage);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        rowFromQt(reinterpret_cast<const QRgb*>(source.constScanLine(y)), alpha, layout, y, inside.left(),
+                  inside.right() + 1, pixels);
+}
+
 } // namespace
+
+bool isDeepFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_BGR30:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_RGB30:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void qImageToPixels(const QImage& qimage, float* pixels, bool withAlpha)
 {
@@ -183,9 +320,8 @@ bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image)
 {
     if (!image || qimage.isNull())
         return false;
-    const QImage source = wordImage(qimage);
-    const int width = source.width();
-    const int height = source.height();
+    const int width = qimage.width();
+    const int height = qimage.height();
     const bool withAlpha = qimage.hasAlphaChannel();
     const int needed = withAlpha ? 4 : 3;
     const auto* pixels = static_cast<const ToolkitImage*>(image->getImage());
@@ -195,7 +331,10 @@ bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image)
         image->initialize(width, height, 1, static_cast<unsigned>(needed));
     if (!image->getImage())
         return false;
-    qImageToPixels(source, image->getPixels(), withAlpha);
+    if (isDeepFormat(qimage.format()))
+        rowsFromQt(qimage, qimage.rect(), false, *static_cast<ToolkitImage*>(image->getImage()));
+    else
+        qImageToPixels(wordImage(qimage), image->getPixels(), withAlpha);
     return true;
 }
 
@@ -216,13 +355,17 @@ bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image, co
     if (!pixels || qimage.isNull() || pixels->width() != qimage.width() ||
         pixels->height() != qimage.height())
         return false;
-    const QImage source = wordImage(qimage);
-    const QRect inside = region & source.rect();
-    const ChannelLayout layout = layoutOf(*pixels);
-    const bool alpha = qimage.hasAlphaChannel();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        rowFromQt(reinterpret_cast<const QRgb*>(source.constScanLine(y)), alpha, layout, y, inside.left(),
-                  inside.right() + 1, *pixels);
+    rowsFromQt(qimage, region, false, *pixels);
+    return true;
+}
+
+bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region)
+{
+    auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+    if (!pixels || pixels->is_empty() || !isFloatFormat(qimage.format()) ||
+        pixels->width() != qimage.width() || pixels->height() != qimage.height())
+        return false;
+    rowsFromQt(qimage, region, true, *pixels);
     return true;
 }
 
@@ -230,7 +373,8 @@ QRect opaqueRect(const QImage& qimage)
 {
     if (qimage.isNull())
         return QRect();
-    const QImage source = wordImage(qimage);
+    const bool deep = isDeepFormat(qimage.format());
+    const QImage source = deep ? floatImage(qimage) : wordImage(qimage);
     const int width = source.width();
     const int height = source.height();
     int left = width;
@@ -240,8 +384,9 @@ QRect opaqueRect(const QImage& qimage)
     bool any = false;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        const auto* floats = reinterpret_cast<const float*>(source.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            if ((row[x] >> 24) == 0)
+            if (deep ? !(floats[4 * static_cast<ptrdiff_t>(x) + 3] > 0.0f) : (row[x] >> 24) == 0)
                 continue;
             any = true;
             left = std::min(left, x);
@@ -264,10 +409,19 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
     if (!pixels || pixels->is_empty() || qimage.isNull() || pixels->width() != qimage.width() ||
         pixels->height() != qimage.height())
         return false;
-    if (qimage.format() != QImage::Format_ARGB32)
-        qimage = qimage.convertToFormat(QImage::Format_ARGB32);
     const QRect inside = region & qimage.rect();
     const ChannelLayout layout = layoutOf(*pixels);
+    if (isDeepFormat(qimage.format())) {
+        if (!isFloatFormat(qimage.format()))
+            qimage = qimage.convertToFormat(DeepFormat);
+        const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            rowToFloats(*pixels, layout, y, inside.left(), inside.right() + 1, premultiplied,
+                        reinterpret_cast<float*>(qimage.scanLine(y)));
+        return true;
+    }
+    if (qimage.format() != QImage::Format_ARGB32)
+        qimage = qimage.convertToFormat(QImage::Format_ARGB32);
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         rowToQt(*pixels, layout, y, inside.left(), inside.right() + 1,
                 reinterpret_cast<QRgb*>(qimage.scanLine(y)));

@@ -7,11 +7,18 @@
 
 namespace NImage {
 
+// The Qt format of drawings that keep a frame's precision: four float channels, premultiplied, which Qt's
+// raster engine paints about as fast as its 8-bit formats. Its channels hold the frame's values over 255.
+constexpr QImage::Format DeepFormat = QImage::Format_RGBA32FPx4_Premultiplied;
+// Whether a Qt image of the format holds more than 8 bits a channel.
+bool isDeepFormat(QImage::Format format);
+
 // Copies a Qt image into an image buffer. The buffer is made anew, zero-filled, at the Qt image's size with
 // 4 channels when the Qt image has an alpha channel (every ARGB format, whatever its pixels) and 3
 // otherwise, whenever it has another size, is not flat or has fewer channels than that; a buffer of the
-// right size keeps itself and any channel beyond those written. Pixels that are not 32 bits wide are
-// converted first. False, changing nothing, without a buffer or for a null Qt image.
+// right size keeps itself and any channel beyond those written. A deep Qt image gives its values in floats
+// (its colour no longer premultiplied); other pixels that are not 32 bits wide are converted to 32 bits
+// first. False, changing nothing, without a buffer or for a null Qt image.
 bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image);
 // The same for the pixels of the region alone, into a buffer of the Qt image's size (false otherwise).
 bool qImageToImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region);
@@ -27,14 +34,21 @@ void qImageToPixels(const QImage& qimage, float* pixels, bool withAlpha);
 // anew as qImageToImage makes it. False, changing nothing, without a buffer or for a null Qt image.
 bool qImageIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image);
 
-// The smallest rectangle holding every pixel whose top byte (the alpha of the ARGB formats) is not 0;
-// the null rectangle when there is none. A 32-bit image without alpha is wholly visible.
+// Writes back the pixels of the region that a drawing changed, into the frame its deep Qt image was filled
+// from (imageToQImage), keeping the frame's channels as qImageIntoImage does. A pixel the drawing left as
+// it was filled keeps the frame's own values, with their full precision and the colour under a
+// transparent alpha. False, changing nothing, for another format or size, or without pixels.
+bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region);
+
+// The smallest rectangle holding every pixel whose alpha is not 0 (the top byte of the 32-bit formats);
+// the null rectangle when there is none. An image without alpha is wholly visible.
 QRect opaqueRect(const QImage& qimage);
 
 // Copies an image buffer (values 0 to 255; grey for one and two channels, alpha in the second or fourth)
-// into a Qt image of the same size, in 32-bit ARGB; without alpha the Qt image is opaque. Values are
-// clamped to 0 to 255 and truncated (what is no number gives 0). False, changing nothing, when the
-// buffer or its pixels are missing or the sizes differ.
+// into a Qt image of the same size: a deep one takes the values in floats (one of another deep format than
+// the float ones becomes DeepFormat), any other becomes 32-bit ARGB, its values truncated. Without alpha the
+// Qt image is opaque. Values are clamped to 0 to 255 (what is no number gives 0). False, changing nothing,
+// when the buffer or its pixels are missing or the sizes differ.
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage);
 // The same for the pixels of the region alone; the rest of the Qt image is left as it was.
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QRect& region);

@@ -66,8 +66,10 @@ bool OImageObject::doExecute(const TaskShared& task)
     ToolkitImage layer = pixels->get_resize(width, height, 1, pixels->spectrum(), 3);
     if (layer.spectrum() == 3)
         layer.resize(-100, -100, -100, 4, 0).get_shared_channel(3).fill(255.0f);
-    const int x0 = static_cast<int>(std::lround(centre.x)) - width / 2;
-    const int y0 = static_cast<int>(std::lround(centre.y)) - height / 2;
+    // The box's corner, as the paint plug-in's layer places it: a box of an odd size has its centre in the
+    // middle of a pixel.
+    const int x0 = static_cast<int>(std::floor(centre.x - size.x / 2.0 + 0.5));
+    const int y0 = static_cast<int>(std::floor(centre.y - size.y / 2.0 + 0.5));
     NImage::blendNormal(layer, *canvas, static_cast<float>(getOpacity()->getValue(context)), x0, y0, nullptr);
     return true;
 }

@@ -1,10 +1,11 @@
-// The first job of the program, end to end without a window: both image core plug-ins loaded from an
+// The first job of the program, end to end without a window: the image plug-ins loaded from an
 // installation, two pictures imported into a project, the canvas of one changed, the changes undone and
 // redone, and the composition exported as 16-bit PNG and as JPEG files on several workers.
 
-#include "ImageLayerStandIns.h"
 #include "ImageOperationTasks.h"
 #include "InstalledImagePlugins.h"
+#include "PipelineExport.h"
+#include "PipelinePlugins.h"
 #include "PluginInstallation.h"
 
 #include "Command/CFileCommands.h"
@@ -54,32 +55,14 @@ namespace {
 
 constexpr const char* kProduct = "IMAGEPIPELINEHOST";
 
-template <class T> std::shared_ptr<T> fieldOf(const MObject::Shared& object, const char* name)
-{
-    const auto compound = std::dynamic_pointer_cast<MCompound>(object);
-    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
-}
+using PipelineExport::fieldOf;
 
 // The picture of the first document: a left half of one colour and a right half of another.
 const unsigned kLeft[3] = {200, 60, 20};
 const unsigned kRight[3] = {20, 60, 200};
 const unsigned kSecond[3] = {90, 160, 30};
 
-// Notes the end of the progress it is told of.
-class DoneMonitor : public NProcess::MProgressMonitor
-{
-    ZAVREK_CLASS(DoneMonitor, NProcess::MProgressMonitor, ZAVREK_NO_FIELDS)
-
-public:
-    std::atomic<int> completed{0};
-    void emitProgressCompleted(const std::shared_ptr<NProcess::MProgressIndicator>&) override { ++completed; }
-};
-
 } // namespace
-
-namespace {
-ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
-}
 
 class ImagePipeline : public ::testing::Test
 {
@@ -98,20 +81,20 @@ std::unique_ptr<PluginInstallation::ScratchHome> ImagePipeline::home;
 
 TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
 {
-    // An installation with both plug-ins, named by the product's settings.
+    // An installation with the plug-ins, named by the product's settings.
     const std::string folder = home->folder();
-    PluginInstallation::install(
-        folder, kProduct, {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}}});
+    PluginInstallation::install(folder, kProduct, PipelinePlugins::installed());
 
     // As at start-up: the core's and the media library's types exist before the plug-ins are loaded.
     MObjectFactory::Singleton()->defineTypes();
     ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
     ASSERT_FALSE(MObjectFactory::findClass("OImageCanvasResize"));
     auto product = MProductManager::Singleton()->createProduct(
-        kProduct, "Image pipeline host", NCore::Version(), "ZavrekCore,ZavrekImageCore");
+        kProduct, "Image pipeline host", NCore::Version(),
+        std::string("ZavrekCore,") + PipelinePlugins::components());
     const auto manager = PluginInstallation::freshPackageManager();
     ASSERT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
-    ASSERT_TRUE(manager->loadComponents("ZavrekImageCore")) << managerMessages();
+    ASSERT_TRUE(manager->loadComponents(PipelinePlugins::components())) << managerMessages();
     const auto processPackage = manager->getPackage("PImageProcess");
     ASSERT_TRUE(processPackage) << managerMessages();
     EXPECT_EQ(processPackage->getTypeItemCount(), 17u);
@@ -119,8 +102,8 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
     for (const char* name : {"MImageDocument", "MComposeImageDocument", "OImageCanvasResize", "OImageResize",
                              "CSaveCompositionFrames", "CMoveDownOperation"})
         ASSERT_TRUE(MObjectFactory::findClass(name)) << name;
-    // The object layers come from a later plug-in; this test brings its own.
-    ASSERT_TRUE(ImageLayerTest::defineLayerStandIns());
+    // The object layers come from a later plug-in: its own, or the stand-ins this test brings.
+    ASSERT_TRUE(PipelinePlugins::defineLayers());
 
     // The pictures.
     const std::string first = folder + "pictures/Harbour.png";
@@ -199,41 +182,10 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
 
     ASSERT_EQ(composition->computeCompositionFrameCount(), 2u);
     // Export: 16-bit PNG at half the size, then JPEG at full size, each on three workers.
-    const auto exporter = NProcess::CProcessComposition::Cast(
-        MObjectFactory::Singleton()->createCommand(composition, "CSaveCompositionFrames", model));
-    ASSERT_TRUE(exporter);
-    const auto runExport = [&](const std::string& out, const char* format, int depth, const char* method) {
-        fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir")->setValue(out);
-        fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat")->setValue(format);
-        fieldOf<NProcess::MStringChoiceParameter>(exporter, "BitDepth")->setCurrentIndex(uint64_t(depth));
-        fieldOf<NProcess::MStringChoiceParameter>(exporter, "ResizeMethod")->setValue(method);
-        fieldOf<NProcess::MDoubleParameter>(exporter, "CustomScale")->setValue(0.5);
-        fieldOf<NProcess::MIntegerParameter>(exporter, "ProcessingThreads")
-            ->setValue(static_cast<int>(std::min<uint64_t>(3, NProcess::MProcess::maxThreads())));
-        auto monitor = DoneMonitor::Create();
-        NProcess::MTask::Shared run;
-        for (int attempt = 0; attempt < 2000; ++attempt) {
-            run = NProcess::MTask::Create(exporter);
-            auto indicator = NProcess::MProgressIndicator::Create();
-            indicator->addProgressMonitor(monitor);
-            run->setProgressIndicator(indicator);
-            ASSERT_TRUE(exporter->validate(run)) << errorsOf(run);
-            if (exporter->execute(run))
-                break;
-            // The end of the run before is told a moment after its last frame.
-            ASSERT_NE(errorsOf(run).find("still running"), std::string::npos) << errorsOf(run);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        for (int i = 0; i < 12000 && monitor->completed == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(monitor->completed, 1);
-        // The frames' errors reach the run's task when the run ends.
-        for (int i = 0; i < 2000 && errorsOf(run).empty() && !fs::exists(out); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(errorsOf(run), "");
-    };
-    runExport(folder + "out/png", ".png", 1, "Scale");
-    runExport(folder + "out/jpg", ".jpg", 0, "None");
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(composition, model, folder + "out/png", {".png", 1, "Scale", 0.5}));
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(composition, model, folder + "out/jpg", {".jpg", 0, "None", 0.5}));
 
     const auto load = [](const std::string& path) {
         auto image = MImage::Create();
@@ -251,7 +203,12 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
     EXPECT_EQ(files, (std::vector<std::string>{"jpg/Harbour.jpg", "jpg/Meadow.jpg", "png/Harbour.png",
                                                "png/Meadow.png"}));
 
-    // The PNG files: 16 bits a sample, half the size, the grown canvas transparent.
+    // The stand-ins keep their box in the pixels the document bounded it to, which leaves the grown canvas
+    // empty; the paint plug-in's layer keeps its box at 100 percent of the canvas, and its picture covers
+    // the grown canvas.
+    const bool covered = PipelinePlugins::drawsWithPaintLayers();
+
+    // The PNG files: 16 bits a sample, half the size, the grown canvas transparent unless covered.
     const std::string png = ZavrekTest::readBytes(folder + "out/png/Harbour.png");
     ASSERT_GT(png.size(), 25u);
     EXPECT_EQ(static_cast<unsigned char>(png[24]), 16);
@@ -264,13 +221,13 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
         EXPECT_NEAR(at(harbourPng, 25, 10, c), kRight[c], 1.0) << c;
     }
     EXPECT_NEAR(at(harbourPng, 5, 10, 3), 255.0, 0.5);
-    EXPECT_NEAR(at(harbourPng, 36, 27, 3), 0.0, 0.5);
+    EXPECT_NEAR(at(harbourPng, 36, 27, 3), covered ? 255.0 : 0.0, 0.5);
     const auto meadowPng = load(folder + "out/png/Meadow.png");
     EXPECT_EQ(meadowPng->getWidth(), 20u);
     EXPECT_EQ(meadowPng->getHeight(), 15u);
     EXPECT_NEAR(at(meadowPng, 10, 7, 1), kSecond[1], 4.0);
 
-    // The JPEG files: full size, the grown canvas black.
+    // The JPEG files: full size, the grown canvas black unless covered.
     const auto harbourJpg = load(folder + "out/jpg/Harbour.jpg");
     ASSERT_EQ(harbourJpg->getWidth(), 80u);
     ASSERT_EQ(harbourJpg->getHeight(), 60u);
@@ -278,7 +235,7 @@ TEST_F(ImagePipeline, ImportsChangesAndExportsPictures)
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(at(harbourJpg, 10, 10, c), kLeft[c], 8.0) << c;
         EXPECT_NEAR(at(harbourJpg, 50, 30, c), kRight[c], 8.0) << c;
-        EXPECT_NEAR(at(harbourJpg, 75, 55, c), 0.0, 8.0) << c;
+        EXPECT_NEAR(at(harbourJpg, 75, 55, c), covered ? kRight[c] : 0.0, 8.0) << c;
     }
     const auto meadowJpg = load(folder + "out/jpg/Meadow.jpg");
     EXPECT_EQ(meadowJpg->getWidth(), 40u);

@@ -299,10 +299,16 @@ TEST(Border, APictureWithoutAlphaIsOpaqueAndGetsAnAlphaChannel)
                                                      at(original, 30, 20)[2], 255.0f}));
     EXPECT_EQ(alphaAt(image, 0, 0), 0.0f);
     EXPECT_TRUE(isBand(image, 30, 1));
+    // The image records its fourth channel: what reads its pixels by it sees the cut.
+    EXPECT_EQ(image->getSpectrum(), 4u);
+    float r = -1, g = -1, b = -1, a = -1;
+    image->getPixel(0, 0, r, g, b, a);
+    EXPECT_EQ(a, 0.0f);
 
     // A grey picture keeps its grey and gains alpha as well.
     const auto grey = BorderDocument({OImageRectBorder::Create()}).render(picture(60, 40, 1));
     ASSERT_EQ(pixelsOf(grey).spectrum(), 2);
+    EXPECT_EQ(grey->getSpectrum(), 2u);
     EXPECT_EQ(at(grey, 1, 1), (std::vector<float>{0, 255}));
     EXPECT_EQ(pixelsOf(grey)(30, 20, 0, 1), 255.0f);
 }

@@ -1,5 +1,6 @@
 // Objects that draw within a bound copy only that part of the frame into their drawing image and back:
-// the frame they leave is the one a copy of the whole frame would have left, to the bit.
+// the frame they leave is the one a copy of the whole frame would have left, to the bit. An 8-bit copy
+// rounds the whole frame; image objects draw in floats and leave what they do not draw on as it was.
 
 #include "PaintTestSupport.h"
 
@@ -150,24 +151,35 @@ TEST(DrawingRegion, BoundedObjectsLeaveTheFrameAWholeFrameCopyWouldLeave)
                 }
                 pairs.emplace_back(text, wholeText);
             }
-            const auto file = OImageFileObject::Create();
-            const auto wholeFile = OTestWholeFrameFile::Create();
-            for (const auto& f : {std::static_pointer_cast<OImageFileObject>(file),
-                                  std::static_pointer_cast<OImageFileObject>(wholeFile)}) {
-                place(f, c.x, c.y, c.w, c.h, c.rotate);
-                f->getImageFile()->setValue(picturePath);
-                f->getResize()->setValue("Stretch");
+            // Image objects draw in floats: laid straight into the frame in the normal blend, through a deep
+            // drawing image in another.
+            const std::size_t eightBit = pairs.size();
+            for (const int blend : {0, 3}) {
+                const auto file = OImageFileObject::Create();
+                const auto wholeFile = OTestWholeFrameFile::Create();
+                for (const auto& f : {std::static_pointer_cast<OImageFileObject>(file),
+                                      std::static_pointer_cast<OImageFileObject>(wholeFile)}) {
+                    place(f, c.x, c.y, c.w, c.h, c.rotate);
+                    f->getImageFile()->setValue(picturePath);
+                    f->getResize()->setValue("Stretch");
+                    f->getBlend()->setCurrentIndex(static_cast<uint64_t>(blend));
+                }
+                pairs.emplace_back(file, wholeFile);
             }
-            pairs.emplace_back(file, wholeFile);
 
+            const bool outside = std::string(c.what) == "outside";
             for (std::size_t i = 0; i < pairs.size(); ++i) {
                 const auto bounded = unevenFrame(channels);
                 const auto whole = unevenFrame(channels);
                 ASSERT_TRUE(paintTask(pairs[i].first, bounded)->execute());
                 ASSERT_TRUE(paintTask(pairs[i].second, whole)->execute());
                 EXPECT_TRUE(sameBits(bounded, whole)) << "object " << i;
-                EXPECT_FALSE(sameBits(bounded, unevenFrame(channels)))
-                    << "object " << i << " rounds the frame";
+                if (i < eightBit)
+                    EXPECT_FALSE(sameBits(bounded, unevenFrame(channels)))
+                        << "object " << i << " rounds the frame";
+                else
+                    EXPECT_EQ(sameBits(bounded, unevenFrame(channels)), outside)
+                        << "object " << i << " changes only what it draws on";
             }
         }
     }

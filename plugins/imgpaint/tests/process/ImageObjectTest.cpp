@@ -39,6 +39,22 @@ std::string writePicture(const std::string& name, const QColor& left = Qt::red,
     return path;
 }
 
+// A 16-bit picture 40 by 20, opaque, whose samples mostly lie between the steps of 8 bits: a ramp of its
+// own in each channel.
+std::string writeDeepPicture(const std::string& name)
+{
+    QImage picture(40, 20, QImage::Format_RGBA64);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = QRgba64::fromRgba64(quint16(9001 + 613 * x + 37 * y), quint16(30002 + 411 * x + 91 * y),
+                                          quint16(50003 - 300 * x - 53 * y), 65535);
+    }
+    const std::string path = scratchPath(name);
+    EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    return path;
+}
+
 void registerMedia()
 {
     (void)NImage::MImageFileMedia::Class();
@@ -60,15 +76,22 @@ Colour colourAt(const MImage::Shared& frame, int x, int y)
     return Other;
 }
 
-MImage::Shared render(const NProcess::MOperation::Shared& object,
-                      const NProcess::MOperationContext::Shared& context, int w = 100, int h = 100)
+// Runs the object's normal pass on the frame in the context.
+void renderOnto(const NProcess::MOperation::Shared& object,
+                const NProcess::MOperationContext::Shared& context, const MImage::Shared& frame)
 {
-    const auto frame = makeImage(w, h, 4, 255.0f);
     auto task = NProcess::MOperationTask::Create(object, NProcess::MTaskController::Create(), context,
                                                  nullptr, std::string());
     task->setInputObject(frame);
     task->setFromToPass(0, 0);
     EXPECT_TRUE(task->execute());
+}
+
+MImage::Shared render(const NProcess::MOperation::Shared& object,
+                      const NProcess::MOperationContext::Shared& context, int w = 100, int h = 100)
+{
+    const auto frame = makeImage(w, h, 4, 255.0f);
+    renderOnto(object, context, frame);
     return frame;
 }
 
@@ -276,4 +299,110 @@ TEST(ImageObject, APreviewReusesItsPictureUntilTheFileOrTheScaleChanges)
     plain->setMedia(media);
     EXPECT_EQ(plain->getSourcePath(nullptr), media->getAbsolutePath());
     EXPECT_EQ(OImageObject::Create()->getSourcePath(nullptr), "");
+}
+
+TEST(ImageObject, ASixteenBitPictureDrawnUntouchedReachesTheFrameWithItsOwnValues)
+{
+    registerMedia();
+    const std::string path = writeDeepPicture("deep-untouched.png");
+    auto source = MImage::Create();
+    ASSERT_TRUE(source->load(path, 0));
+    const auto& picture = pixelsOf(source);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as it is");
+        // Its box at (10, 5) in a transparent frame, the picture at its own size.
+        const auto object = placed<OImageFileObject>(30, 15, 40, 20);
+        object->getImageFile()->setValue(path);
+        object->getFlipX()->setValue(mirrored);
+        const auto frame = makeImage(60, 40, 4, 0.0f);
+        ASSERT_TRUE(paintTask(object, frame)->execute());
+        const auto& pixels = pixelsOf(frame);
+        int wrong = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const float expected = c == 3 ? 255.0f : picture(mirrored ? 39 - x : x, y, 0, c);
+                    if (pixels(10 + x, 5 + y, 0, c) != expected)
+                        ++wrong;
+                }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(at(frame, 9, 5), (std::vector<float>{0, 0, 0, 0}));
+        EXPECT_EQ(at(frame, 50, 24), (std::vector<float>{0, 0, 0, 0}));
+    }
+}
+
+TEST(ImageObject, ASixteenBitPictureDrawnTransformedStaysOffTheEightBitGrid)
+{
+    registerMedia();
+    const std::string path = writeDeepPicture("deep-transformed.png");
+    struct Case
+    {
+        const char* what;
+        double rotate;
+        double width;
+        uint64_t blend;
+        double opacity;
+        float previewScale;
+    };
+    // Laid into the frame in floats (turned, scaled, at half opacity, in a preview at half scale) and drawn
+    // through the painter on a deep drawing (multiplied).
+    const Case cases[] = {
+        {"turned", 30, 40, 0, 1.0, 0.0f},
+        {"scaled", 0, 80, 0, 1.0, 0.0f},
+        {"at half opacity", 0, 40, 0, 0.5, 0.0f},
+        {"multiplied", 0, 40, 3, 1.0, 0.0f},
+        {"multiplied and turned", 30, 40, 3, 1.0, 0.0f},
+        {"in a preview", 0, 40, 0, 1.0, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto object = placed<OImageFileObject>(50, 30, c.width, c.width / 2.0);
+        object->getImageFile()->setValue(path);
+        object->getResize()->setValue("Stretch");
+        object->getRotate()->setValue(c.rotate);
+        object->getBlend()->setCurrentIndex(c.blend);
+        object->getOpacity()->setValue(c.opacity);
+        const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+        if (c.previewScale > 0.0f) {
+            context->setIsPreviewValue(true);
+            context->setFrameScaleValue(c.previewScale);
+        }
+        // On white, through 8 bits every value would be a whole number.
+        const auto frame = render(object, context);
+        const auto& pixels = pixelsOf(frame);
+        const int cx = c.previewScale > 0.0f ? 25 : 50;
+        const int cy = c.previewScale > 0.0f ? 15 : 30;
+        int fractions = 0;
+        int values = 0;
+        for (int y = cy - 3; y < cy + 3; ++y)
+            for (int x = cx - 3; x < cx + 3; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    ++values;
+                    if (pixels(x, y, 0, channel) != std::trunc(pixels(x, y, 0, channel)))
+                        ++fractions;
+                }
+        EXPECT_GT(fractions, values * 9 / 10);
+    }
+
+    // Over a grey between the steps of 8 bits, half the opacity lays half the picture over it, and the
+    // multiplied picture is the product of both; what the picture does not reach keeps its value.
+    auto source = MImage::Create();
+    ASSERT_TRUE(source->load(path, 0));
+    constexpr float grey = 120.37f;
+    for (const uint64_t blend : {0u, 3u}) {
+        SCOPED_TRACE(blend);
+        const auto object = placed<OImageFileObject>(50, 30, 40, 20);
+        object->getImageFile()->setValue(path);
+        object->getBlend()->setCurrentIndex(blend);
+        object->getOpacity()->setValue(blend == 0 ? 0.5 : 1.0);
+        const auto frame = makeImage(100, 60, 4, grey);
+        pixelsOf(frame).get_shared_channel(3).fill(255.0f);
+        ASSERT_TRUE(paintTask(object, frame)->execute());
+        for (int channel = 0; channel < 3; ++channel) {
+            const float picture = pixelsOf(source)(7, 6, 0, channel);
+            const float expected = blend == 0 ? 0.5f * picture + 0.5f * grey : picture * grey / 255.0f;
+            EXPECT_NEAR(pixelsOf(frame)(37, 26, 0, channel), expected, 0.01f) << channel;
+        }
+        EXPECT_EQ(at(frame, 1, 1), (std::vector<float>{grey, grey, grey, 255.0f}));
+    }
 }

@@ -182,6 +182,11 @@ TEST(ImageMask, AnOpaquePictureWithoutAlphaGetsOne)
     EXPECT_EQ(alphaAt(image, 10, 10), 255.0f);
     EXPECT_EQ(alphaAt(image, 0, 0), 0.0f);
     EXPECT_EQ(pixelsOf(image)(0, 0, 0, 2), 255.0f);
+    // The image records its fourth channel: what reads its pixels by it sees the cut.
+    EXPECT_EQ(image->getSpectrum(), 4u);
+    float r = -1, g = -1, b = -1, a = -1;
+    image->getPixel(0, 0, r, g, b, a);
+    EXPECT_EQ(a, 0.0f);
 }
 
 TEST(ImageMask, SmoothnessSoftensTheEdgeOnly)

@@ -1,4 +1,5 @@
-// The exponential blur of Qt images, the fixed-decimal text, the fit scale and turned pictures.
+// The exponential blur of Qt images, the fixed-decimal text, the fit scale, turned pictures and the
+// conversions between image buffers and Qt images.
 
 #include "ImagePaint/ExpBlurImage.h"
 #include "ImagePaint/PaintUtilities.h"
@@ -6,6 +7,9 @@
 #include "ImagePaint/ToFixedString.h"
 #include "PaintTestSupport.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,6 +28,20 @@ QImage spot(int width, int height, QRgb background, int x, int y, QRgb colour)
     image.fill(background);
     image.setPixel(x, y, colour);
     return image;
+}
+
+// A buffer of count pixels by two rows: row 0 of first(x, channel), row 1 of second(x, channel).
+template <class First, class Second>
+NMedia::MImage::Shared twoRows(int count, int channels, First first, Second second)
+{
+    const auto buffer = PaintTest::makeImage(count, 2, channels, 0.0f);
+    auto& pixels = PaintTest::pixelsOf(buffer);
+    for (int x = 0; x < count; ++x)
+        for (int c = 0; c < channels; ++c) {
+            pixels(x, 0, 0, c) = first(x, c);
+            pixels(x, 1, 0, c) = second(x, c);
+        }
+    return buffer;
 }
 
 } // namespace
@@ -143,14 +161,10 @@ TEST(QImageConversion, BuffersBecomeBytesTruncatedAndClampedInEveryChannelCount)
     const int count = static_cast<int>(std::size(values));
     for (const int channels : {1, 2, 3, 4}) {
         SCOPED_TRACE(channels);
-        const auto buffer = PaintTest::makeImage(count, 2, channels, 0.0f);
-        auto& pixels = PaintTest::pixelsOf(buffer);
-        for (int x = 0; x < count; ++x)
-            for (int c = 0; c < channels; ++c) {
-                pixels(x, 0, 0, c) = values[x].first;
-                // The second row tells the channels apart.
-                pixels(x, 1, 0, c) = static_cast<float>(10 * c + x);
-            }
+        // The second row tells the channels apart.
+        const auto buffer = twoRows(
+            count, channels, [&](int x, int) { return values[x].first; },
+            [](int x, int c) { return static_cast<float>(10 * c + x); });
         QImage qimage(count, 2, QImage::Format_ARGB32);
         ASSERT_TRUE(imageToQImage(buffer, qimage));
         for (int x = 0; x < count; ++x) {
@@ -210,4 +224,89 @@ TEST(QImageConversion, BuffersBecomeBytesTruncatedAndClampedInEveryChannelCount)
     EXPECT_EQ(PaintTest::pixelsOf(remade).width(), 3);
     EXPECT_EQ(PaintTest::pixelsOf(remade).spectrum(), 4);
     EXPECT_EQ(PaintTest::pixelsOf(remade)(2, 2, 0, 3), 4.0f);
+}
+
+TEST(QImageConversion, DeepQtImagesKeepFloatsAndWriteBackOnlyWhatWasDrawn)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Values between the steps of 8 bits, past both ends, no number and -0.
+    const float values[] = {0.0f,
+                            0.25f,
+                            100.3f,
+                            127.5f,
+                            254.75f,
+                            255.0f,
+                            300.0f,
+                            -4.0f,
+                            -0.0f,
+                            infinity,
+                            std::numeric_limits<float>::quiet_NaN()};
+    const int count = static_cast<int>(std::size(values));
+    for (const int channels : {1, 2, 3, 4}) {
+        SCOPED_TRACE(channels);
+        // The second row: a colour of its own a channel, half transparent where there is alpha.
+        const auto buffer = twoRows(
+            count, channels, [&](int x, int) { return values[x]; },
+            [&](int x, int c) {
+                return (c == channels - 1 && channels % 2 == 0) ? 127.5f : 10.5f + 60.0f * c + x;
+            });
+        auto& pixels = PaintTest::pixelsOf(buffer);
+        for (const QImage::Format format : {QImage::Format_RGBA32FPx4, DeepFormat}) {
+            SCOPED_TRACE(format);
+            QImage qimage(count, 2, format);
+            ASSERT_TRUE(imageToQImage(buffer, qimage));
+            EXPECT_EQ(qimage.format(), format) << "a deep Qt image stays deep";
+            const auto back = PaintTest::makeImage(count, 2, channels, -1.0f);
+            ASSERT_TRUE(qImageIntoImage(qimage, back));
+            for (int x = 0; x < count; ++x) {
+                // Clamped to 0 to 255, what is no number 0; a transparent pixel has no colour left in a
+                // premultiplied image.
+                const float value = std::isnan(values[x]) ? 0.0f : std::clamp(values[x], 0.0f, 255.0f);
+                const bool lost = format == DeepFormat && (channels == 2 || channels == 4) && value == 0.0f;
+                for (int c = 0; c < channels; ++c) {
+                    const bool alpha = c == channels - 1 && channels % 2 == 0;
+                    EXPECT_NEAR(PaintTest::pixelsOf(back)(x, 0, 0, c), lost && !alpha ? 0.0f : value, 1e-3f)
+                        << x << "," << c;
+                    EXPECT_NEAR(PaintTest::pixelsOf(back)(x, 1, 0, c), pixels(x, 1, 0, c), 1e-3f)
+                        << x << "," << c;
+                }
+            }
+        }
+        // Written back, a deep drawing changes the pixels drawn on alone: the others keep their values to
+        // the bit, past the ends, no number and colour under no alpha included.
+        QImage drawing(count, 2, DeepFormat);
+        ASSERT_TRUE(imageToQImage(buffer, drawing));
+        QPainter painter(&drawing);
+        painter.fillRect(QRect(2, 1, 3, 1), QColor(200, 100, 50));
+        painter.end();
+        const auto original = PaintTest::makeImage(count, 2, channels, 0.0f);
+        PaintTest::pixelsOf(original) = pixels;
+        EXPECT_FALSE(
+            qImageChangesIntoImage(QImage(count, 2, QImage::Format_ARGB32), buffer, QRect(0, 0, count, 2)));
+        ASSERT_TRUE(qImageChangesIntoImage(drawing, buffer, drawing.rect()));
+        cimg_forXYC(pixels, x, y, c)
+        {
+            const bool drawn = y == 1 && x >= 2 && x < 5;
+            const float got = pixels(x, y, 0, c);
+            if (!drawn) {
+                const float want = PaintTest::pixelsOf(original)(x, y, 0, c);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                    << x << "," << y << "," << c << ": " << got;
+                continue;
+            }
+            const bool alpha = c == channels - 1 && channels % 2 == 0;
+            const float want = alpha ? 255.0f
+                                     : (channels < 3 ? (200.0f + 100.0f + 50.0f) / 3.0f
+                                                     : (c == 0   ? 200.0f
+                                                        : c == 1 ? 100.0f
+                                                                 : 50.0f));
+            EXPECT_NEAR(got, want, 1e-3f) << x << "," << c;
+        }
+    }
+    // The visible part of a deep image is where its alpha is above 0.
+    QImage deep(6, 4, DeepFormat);
+    deep.fill(Qt::transparent);
+    deep.setPixelColor(4, 1, QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.0001f));
+    deep.setPixelColor(1, 2, QColor(10, 20, 30, 255));
+    EXPECT_EQ(opaqueRect(deep), QRect(QPoint(1, 1), QPoint(4, 2)));
 }

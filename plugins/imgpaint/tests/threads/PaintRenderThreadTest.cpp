@@ -20,6 +20,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <thread>
 
 using namespace NImage;
@@ -113,29 +114,67 @@ MImage::Shared renderFrame(const std::vector<NProcess::MOperation::Shared>& proj
     return frame;
 }
 
+// Two workers each make the given number of frames at once, one through each render; every frame must
+// equal the one made alone.
+void expectWorkersMakeAlike(int frames, const MImage::Shared& alone,
+                            const std::function<MImage::Shared()>& renderA,
+                            const std::function<MImage::Shared()>& renderB)
+{
+    std::vector<MImage::Shared> first(frames);
+    std::vector<MImage::Shared> second(frames);
+    std::thread a([&] {
+        for (auto& frame : first)
+            frame = renderA();
+    });
+    std::thread b([&] {
+        for (auto& frame : second)
+            frame = renderB();
+    });
+    a.join();
+    b.join();
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_EQ(pixelsOf(first[i]), pixelsOf(alone)) << i;
+        EXPECT_EQ(pixelsOf(second[i]), pixelsOf(alone)) << i;
+    }
+}
+
 } // namespace
 
 TEST(PaintRendering, TwoWorkersRenderTheFramesOfOneProjectAtOnceAsAlone)
 {
     const auto project = makeProject();
     const auto alone = renderFrame(project);
-    constexpr int kFrames = 3;
-    std::vector<MImage::Shared> first(kFrames);
-    std::vector<MImage::Shared> second(kFrames);
     const auto projectA = copyOf(project);
     const auto projectB = copyOf(project);
-    std::thread a([&] {
-        for (auto& frame : first)
-            frame = renderFrame(projectA);
-    });
-    std::thread b([&] {
-        for (auto& frame : second)
-            frame = renderFrame(projectB);
-    });
-    a.join();
-    b.join();
-    for (int i = 0; i < kFrames; ++i) {
-        EXPECT_EQ(pixelsOf(first[i]), pixelsOf(alone)) << i;
-        EXPECT_EQ(pixelsOf(second[i]), pixelsOf(alone)) << i;
-    }
+    expectWorkersMakeAlike(
+        3, alone, [&] { return renderFrame(projectA); }, [&] { return renderFrame(projectB); });
+}
+
+TEST(PaintRendering, WorkersPreviewAPictureAtItsOwnSizeFromOneCachedCopyAlike)
+{
+    (void)NImage::MImageFileMedia::Class();
+    // A picture that lands on whole pixels at its own size: each preview lays the cached picture's own
+    // values into its frame, the workers reading that one copy at once.
+    QImage picture(30, 20, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(8 * x, 12 * y, 200 - 5 * x));
+    const std::string picturePath = scratchPath("thread-preview.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(picturePath), "PNG"));
+    const auto image = placed<OImageFileObject>(40, 30, 30, 20);
+    image->getImageFile()->setValue(picturePath);
+    const auto preview = [](const NProcess::MOperation::Shared& object) {
+        const auto frame = makeImage(80, 60, 4, 0.0f);
+        ImageOperationTest::TaskSettings settings;
+        settings.preview = true;
+        settings.frameScale = 1.0f;
+        EXPECT_TRUE(ImageOperationTest::operationTask(object, frame, settings)->execute());
+        return frame;
+    };
+    const auto alone = preview(image);
+    EXPECT_EQ(at(alone, 25 + 7, 20 + 3), (std::vector<float>{56, 36, 165, 255}));
+    const auto imageA = std::dynamic_pointer_cast<NProcess::MOperation>(image->duplicate(true));
+    const auto imageB = std::dynamic_pointer_cast<NProcess::MOperation>(image->duplicate(true));
+    expectWorkersMakeAlike(
+        20, alone, [&] { return preview(imageA); }, [&] { return preview(imageB); });
 }

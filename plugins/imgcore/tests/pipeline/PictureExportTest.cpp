@@ -1,0 +1,200 @@
+// Pictures exported as they came, through the image plug-ins loaded as the program loads them: a 16-bit
+// picture exported untouched at 16 bits gives every sample back, one brightened comes out smooth, not on
+// the 8-bit grid, and pictures of odd sizes (a pixel's centre in the middle of their box) keep every pixel
+// in its place.
+
+#include "InstalledImagePlugins.h"
+#include "PipelineExport.h"
+#include "PipelinePlugins.h"
+
+#include "Media/ImageToolkit.h"
+#include "Media/MImage.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MOperation.h"
+#include "Process/MProcess.h"
+#include "Reflection/MObjectFactory.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+using InstalledImagePlugins::ImageDocumentProject;
+using NMedia::MImage;
+using NMedia::ToolkitImage;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExportProduct = "PICTUREEXPORTHOST";
+
+MImage::Shared loaded(const std::string& path)
+{
+    auto image = MImage::Create();
+    EXPECT_TRUE(image->load(path, 0)) << path;
+    return image;
+}
+
+const ToolkitImage& pixelsOf(const MImage::Shared& image)
+{
+    return *static_cast<const ToolkitImage*>(image->getImage());
+}
+
+// A value read from a 16-bit file as the sample it was written as.
+unsigned sample16(float value)
+{
+    return static_cast<unsigned>(std::lround(double(value) * 257.0));
+}
+
+class PictureExport : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = std::make_unique<PluginInstallation::ScratchHome>();
+        loading = PipelinePlugins::loadOnce(home->folder(), kExportProduct);
+    }
+    static void TearDownTestSuite()
+    {
+        NProcess::MProcess::terminateAllProcesses();
+        home.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(loading); }
+
+    // The picture written by the call, imported into a project of its own.
+    static std::string picturePath(const std::string& name)
+    {
+        fs::create_directories(home->folder() + "in");
+        return home->folder() + "in/" + name;
+    }
+    static std::string outFolder(const std::string& name) { return home->folder() + "out/" + name; }
+
+    static std::unique_ptr<PluginInstallation::ScratchHome> home;
+    static ::testing::AssertionResult loading;
+};
+
+std::unique_ptr<PluginInstallation::ScratchHome> PictureExport::home;
+::testing::AssertionResult PictureExport::loading = ::testing::AssertionFailure();
+
+} // namespace
+
+TEST_F(PictureExport, ASixteenBitPictureExportedUntouchedKeepsEverySample)
+{
+    SCOPED_TRACE(PipelinePlugins::drawsWithPaintLayers() ? "paint layers" : "layer stand-ins");
+    // An odd size, and samples that mostly lie between the steps of 8 bits.
+    const unsigned width = 101;
+    const unsigned height = 37;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 613u + y * 1789u + c * 20011u + 1u) % 65536u;
+    };
+    const std::string picture = picturePath("Deep.tif");
+    ZavrekTest::TiffOptions sixteen;
+    sixteen.bits = 16;
+    ASSERT_TRUE(ZavrekTest::writeTiff(picture, width, height, 3, sample, sixteen));
+    ImageDocumentProject project;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+
+    for (const char* format : {".png", ".tif"}) {
+        SCOPED_TRACE(format);
+        const std::string out = outFolder(std::string("deep") + format);
+        ASSERT_TRUE(
+            PipelineExport::exportFrames(project.composition, project.model, out, {format, 1, "None", 1.0}));
+        const auto image = loaded(out + "/Deep" + format);
+        ASSERT_EQ(image->getWidth(), width);
+        ASSERT_EQ(image->getHeight(), height);
+        ASSERT_GE(image->getSpectrum(), 3u);
+        const auto& pixels = pixelsOf(image);
+        int wrong = 0;
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x)
+                for (unsigned c = 0; c < 3; ++c)
+                    if (sample16(pixels(x, y, 0, c)) != sample(x, y, c) && ++wrong <= 5)
+                        ADD_FAILURE() << "(" << x << ", " << y << ") channel " << c << ": "
+                                      << sample16(pixels(x, y, 0, c)) << " for " << sample(x, y, c);
+        EXPECT_EQ(wrong, 0);
+        if (image->getSpectrum() == 4)
+            EXPECT_EQ(sample16(pixels(50, 18, 0, 3)), 65535u);
+    }
+}
+
+TEST_F(PictureExport, ABrightenedSixteenBitPictureIsSmooth)
+{
+    SCOPED_TRACE(PipelinePlugins::drawsWithPaintLayers() ? "paint layers" : "layer stand-ins");
+    // A ramp rising by 5 of 65535 a pixel: 64 values within about one step of 8 bits.
+    const unsigned width = 64;
+    const auto sample = [](unsigned x, unsigned, unsigned c) { return 20000u + 5u * x + 1000u * c; };
+    const std::string picture = picturePath("Ramp.tif");
+    ZavrekTest::TiffOptions sixteen;
+    sixteen.bits = 16;
+    ASSERT_TRUE(ZavrekTest::writeTiff(picture, width, 3, 3, sample, sixteen));
+    ImageDocumentProject project;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+    const auto brightness = NProcess::MOperation::Cast(
+        NReflection::MObjectFactory::Singleton()->createObject("OImageBrightness"));
+    ASSERT_TRUE(brightness);
+    PipelineExport::fieldOf<NProcess::MDoubleParameter>(brightness, "Brightness")->setValue(10.1);
+    ASSERT_TRUE(project.document->addOperation(brightness));
+
+    const std::string out = outFolder("brightened");
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(project.composition, project.model, out, {".png", 1, "None", 1.0}));
+    const auto image = loaded(out + "/Ramp.png");
+    ASSERT_EQ(image->getWidth(), width);
+    const auto& pixels = pixelsOf(image);
+    for (unsigned c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        std::set<unsigned> values;
+        unsigned before = 0;
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned value = sample16(pixels(x, 1, 0, c));
+            EXPECT_GT(value, sample(x, 1, c)) << "brightened at " << x;
+            EXPECT_GE(value, before) << "rising at " << x;
+            before = value;
+            values.insert(value);
+        }
+        // On the 8-bit grid the ramp would keep two or three of its values.
+        EXPECT_EQ(values.size(), width);
+    }
+}
+
+TEST_F(PictureExport, OddSizedPicturesKeepEveryPixelInItsPlace)
+{
+    SCOPED_TRACE(PipelinePlugins::drawsWithPaintLayers() ? "paint layers" : "layer stand-ins");
+    struct Size
+    {
+        unsigned width;
+        unsigned height;
+    };
+    const Size sizes[] = {{101, 37}, {1, 1}, {7, 1}, {1, 9}, {64, 48}};
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 37u + y * 101u + c * 80u + 3u) % 256u;
+    };
+    for (const auto& size : sizes) {
+        const std::string name = "Odd" + std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        const std::string picture = picturePath(name + ".png");
+        ASSERT_TRUE(ZavrekTest::writePng(picture, size.width, size.height, 3, sample));
+        ImageDocumentProject project;
+        ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+        const std::string out = outFolder(name);
+        ASSERT_TRUE(
+            PipelineExport::exportFrames(project.composition, project.model, out, {".png", 0, "None", 1.0}));
+        const auto image = loaded(out + "/" + name + ".png");
+        ASSERT_EQ(image->getWidth(), size.width);
+        ASSERT_EQ(image->getHeight(), size.height);
+        ASSERT_EQ(image->getSpectrum(), 4u);
+        const auto& pixels = pixelsOf(image);
+        int wrong = 0;
+        for (unsigned y = 0; y < size.height; ++y)
+            for (unsigned x = 0; x < size.width; ++x)
+                for (unsigned c = 0; c < 4; ++c) {
+                    const float expected = c == 3 ? 255.0f : static_cast<float>(sample(x, y, c));
+                    if (pixels(x, y, 0, c) != expected && ++wrong <= 5)
+                        ADD_FAILURE() << "(" << x << ", " << y << ") channel " << c << ": "
+                                      << pixels(x, y, 0, c) << " for " << expected;
+                }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Media/ImageToolkit.h"
+
+#include <QPoint>
+#include <QRect>
+
+namespace NImage {
+
+// Lays a picture over a frame in floats, with the painter's source-over compositing and an opacity, so
+// that a picture drawn without resampling reaches the frame with every value it holds: a 16-bit picture
+// stays 16-bit. Both may be grey (one channel), grey and alpha (two), colour (three) or colour and alpha
+// (four; channels past them are left), values on the 0 to 255 scale, alpha not premultiplied; a grey frame
+// takes the mean of a colour picture's three colours, as the drawings of the painted objects give it.
+class FrameOver
+{
+public:
+    // Frame pixel (x, y) within the area (frame coordinates) is laid over by the picture's pixel
+    // (x - at.x, y - at.y), read from the picture's other side where it is mirrored; frame pixels the
+    // picture does not reach, and those under a weight of 0, are left as they were. An opaque picture
+    // pixel at opacity 1 replaces the frame pixel by its own values exactly. Slice 0 of both alone.
+    static void draw(const NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
+                     const QRect& area, float opacity, bool mirrorX, bool mirrorY);
+};
+
+} // namespace NImage
