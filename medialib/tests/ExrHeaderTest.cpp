@@ -91,11 +91,14 @@ public:
     {
         return int32(minX) + int32(minY) + int32(maxX) + int32(maxY);
     }
-    // One channel of 32-bit floats, sampled at every pixel.
-    static std::string floatChannel(const std::string& name)
+    // An entry of a channel list: the name, the sample type (1 half, 2 float) and the sampling along both
+    // sides.
+    static std::string channel(const std::string& name, int32_t type, int32_t sampling)
     {
-        return name + '\0' + int32(2) + std::string(4, '\0') + int32(1) + int32(1) + '\0';
+        return name + '\0' + int32(type) + std::string(4, '\0') + int32(sampling) + int32(sampling);
     }
+    // The list of one channel of 32-bit floats, sampled at every pixel.
+    static std::string floatChannel(const std::string& name) { return channel(name, 2, 1) + '\0'; }
     static std::string tiles(uint32_t width, uint32_t height, unsigned char mode)
     {
         return int32(static_cast<int32_t>(width)) + int32(static_cast<int32_t>(height)) +
@@ -113,7 +116,8 @@ Imf::Header headerOfEveryType(int width, int height, Imf::Compression compressio
 {
     Imf::Header header(width, height);
     header.compression() = compression;
-    header.dataWindow() = Imath::Box2i(Imath::V2i(-3, 5), Imath::V2i(width - 4, height + 4));
+    // Away from the origin, at even coordinates as sampled chroma wants them.
+    header.dataWindow() = Imath::Box2i(Imath::V2i(-4, 6), Imath::V2i(width - 5, height + 5));
     header.insert("anInt", Imf::IntAttribute(-7));
     header.insert("aFloat", Imf::FloatAttribute(0.5f));
     header.insert("aDouble", Imf::DoubleAttribute(0.25));
@@ -149,12 +153,13 @@ std::vector<Imf::Rgba> rgbaPixels(int width, int height)
     return pixels;
 }
 
-bool writeScanLines(const std::string& path, int width, int height, Imf::Compression compression)
+bool writeScanLines(const std::string& path, int width, int height, Imf::Compression compression,
+                    Imf::RgbaChannels channels = Imf::WRITE_RGBA)
 {
     try {
         const Imf::Header header = headerOfEveryType(width, height, compression);
         const std::vector<Imf::Rgba> pixels = rgbaPixels(width, height);
-        Imf::RgbaOutputFile file(path.c_str(), header, Imf::WRITE_RGBA);
+        Imf::RgbaOutputFile file(path.c_str(), header, channels);
         const Imath::Box2i window = header.dataWindow();
         file.setFrameBuffer(pixels.data() - window.min.x - static_cast<std::ptrdiff_t>(window.min.y) * width,
                             1, width);
@@ -212,12 +217,16 @@ TEST(ExrHeader, FilesOfEveryLayoutThatTheLibraryWritesLoad)
                         std::to_string(static_cast<int>(rounding)) + ".exr");
         ASSERT_TRUE(writeTiles(folder / names.back(), 37, 19, mode, rounding)) << names.back();
     }
+    // Luminance and chroma, whose chroma is sampled at every second pixel of every second line.
+    names.push_back("chroma.exr");
+    ASSERT_TRUE(writeScanLines(folder / names.back(), 38, 20, Imf::PIZ_COMPRESSION, Imf::WRITE_YCA));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
+        const bool chroma = name == "chroma.exr";
         auto image = MImage::Create();
         ASSERT_TRUE(image->load(folder / name, 0)) << image->messages().errorText();
-        EXPECT_EQ(image->getWidth(), 37);
-        EXPECT_EQ(image->getHeight(), 19);
+        EXPECT_EQ(image->getWidth(), chroma ? 38 : 37);
+        EXPECT_EQ(image->getHeight(), chroma ? 20 : 19);
         EXPECT_EQ(image->getSpectrum(), 4u);
         NCore::MessageLog log;
         EXPECT_NE(MImageInfo::Create(folder / name, &log), nullptr) << log.errorText();
@@ -264,6 +273,18 @@ TEST(ExrHeader, HostileHeadersAreRefusedBeforeTheLibraryMakesItsBuffers)
              .end()
              .bytes(),
          "the attribute \"chunkCount\" holds 8 bytes where its type \"int\" has 4"},
+        // Two lines of luminance and chroma 16.7 million pixels wide, which their reader would filter
+        // through 32 lines of its own.
+        {"chroma-lines.exr",
+         ExrBytes()
+             .attribute("channels", "chlist",
+                        ExrBytes::channel("BY", 1, 2) + ExrBytes::channel("RY", 1, 2) +
+                            ExrBytes::channel("Y", 1, 1) + '\0')
+             .attribute("compression", "compression", std::string(1, '\0'))
+             .attribute("dataWindow", "box2i", ExrBytes::box(0, 0, (1 << 24) - 1, 1))
+             .end()
+             .bytes(),
+         "decoding its luminance and chroma would take 4096 MiB, more than the 512 MiB its picture takes"},
         // One pixel in a tile of 2^28 pixels.
         {"huge-tile.exr",
          ExrBytes(0x200)

@@ -206,6 +206,8 @@ struct ExrPartLayout
         uint32_t xSampling = 1;
     };
     std::vector<Channel> channels;
+    // Luminance with chroma, which its own reader turns into colour through lines of its own.
+    bool chroma = false;
     // As the file gives it: the library refuses a number that names no method before it makes a buffer.
     int compression = Imf::ZIP_COMPRESSION;
     int64_t width = 64;
@@ -218,15 +220,22 @@ struct ExrPartLayout
 
 // A channel list is a run of (name, 16 bytes) entries ended by an empty name; the library reads up to that
 // name whatever size is declared, so the run must end exactly where the declared size does.
-bool readChannels(const std::string& value, std::vector<ExrPartLayout::Channel>& channels)
+bool readChannels(const std::string& value, std::vector<ExrPartLayout::Channel>& channels, bool& chroma)
 {
     std::size_t at = 0;
+    bool luminance = false;
+    bool colour = false;
     for (;;) {
         const std::size_t end = value.find('\0', at);
         if (end == std::string::npos || end - at > 255)
             return false;
-        if (end == at)
+        if (end == at) {
+            chroma = luminance && colour;
             return end + 1 == value.size();
+        }
+        const std::string name = value.substr(at, end - at);
+        luminance = luminance || name == "Y";
+        colour = colour || name == "RY" || name == "BY";
         at = end + 1 + 16;
         if (at > value.size())
             return false;
@@ -255,10 +264,13 @@ bool readValue(const std::string& name, const std::string& type, const std::stri
                static_cast<uint64_t>(littleEndian(value, 0)) * littleEndian(value, 4) * 4 == value.size() - 8;
     if (type == "chlist") {
         std::vector<ExrPartLayout::Channel> channels;
-        if (!readChannels(value, channels))
+        bool chroma = false;
+        if (!readChannels(value, channels, chroma))
             return false;
-        if (name == "channels")
+        if (name == "channels") {
             part.channels = std::move(channels);
+            part.chroma = chroma;
+        }
         return true;
     }
     if (type == "tiledesc") {
@@ -327,6 +339,12 @@ bool boundedBlocks(const ExrPartLayout& part, std::string& reason)
         const int lines = blockLinesOf(part);
         block = lineBytes * lines;
         what = "a block of " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
+    }
+    // The reader of luminance and chroma filters through 32 lines of four half floats a pixel.
+    const double chromaLines = part.chroma ? 32.0 * static_cast<double>(part.width) * 4 * 2 : 0.0;
+    if (chromaLines > block) {
+        block = chromaLines;
+        what = "its luminance and chroma";
     }
     if (block <= budget)
         return true;
