@@ -98,6 +98,29 @@ TiffFacts tiffFacts(const std::string& path)
     return facts;
 }
 
+// The horizontal and vertical sampling factors of each component, from the JPEG frame header.
+std::vector<std::pair<int, int>> jpegSampling(const std::string& path)
+{
+    const std::string bytes = readBytes(path);
+    std::vector<std::pair<int, int>> factors;
+    auto byte = [&](std::size_t at) -> unsigned {
+        return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
+    };
+    for (std::size_t at = 2; at + 4 <= bytes.size() && byte(at) == 0xFF;) {
+        const unsigned marker = byte(at + 1);
+        const std::size_t length = byte(at + 2) << 8 | byte(at + 3);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            for (unsigned c = 0; c < byte(at + 9); ++c) {
+                const unsigned sampling = byte(at + 11 + 3 * c);
+                factors.emplace_back(sampling >> 4, sampling & 0x0F);
+            }
+            break;
+        }
+        at += 2 + length;
+    }
+    return factors;
+}
+
 // Bit depth and colour type from the PNG header bytes.
 std::pair<int, int> pngFacts(const std::string& path)
 {
@@ -684,6 +707,21 @@ TEST(ImageSave, SlicesBecomeTiffPages)
         const std::size_t last = 9 * 7 * 3 * 4 - 1;
         EXPECT_NEAR(back->getPixels()[last], values[last], 0.002f);
     }
+}
+
+// Colour that changes from pixel to pixel keeps its detail: every component is sampled at every pixel.
+TEST(ImageSave, JpegKeepsColourAtEveryPixel)
+{
+    ScratchFolder folder;
+    auto checks = MImage::Create(16, 16, 1, 3);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            checks->setPixel(x, y, red ? 255.0f : 0.0f, 0.0f, red ? 0.0f : 255.0f, 0.0f);
+        }
+    ASSERT_TRUE(checks->save(folder / "checks.jpg", Bits8));
+    EXPECT_EQ(jpegSampling(folder / "checks.jpg"), (std::vector<std::pair<int, int>>(3, {1, 1})));
+    EXPECT_LT(maxDifference(loaded(folder / "checks.jpg"), checks, 3), 16.0f);
 }
 
 TEST(ImageSave, GreyPicturesAreRealFiles)

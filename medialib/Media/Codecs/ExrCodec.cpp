@@ -9,9 +9,13 @@
 #include <ImfInputFile.h>
 #include <ImfRgbaFile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace NMedia {
 
@@ -60,7 +64,8 @@ std::string damaged(const std::string& path, const std::string& reason)
     return "\"" + path + "\" is a damaged OpenEXR file" + (reason.empty() ? std::string() : ": " + reason);
 }
 
-// Lines of one compressed block of each method; only a hint for the strips' size.
+// Lines of one compressed block of each method, as the library groups them: the size of its buffers and the
+// strips' size.
 int blockLines(Imf::Compression compression)
 {
     switch (compression) {
@@ -151,44 +156,208 @@ uint32_t littleEndian(const std::string& bytes, std::size_t at)
            static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
 }
 
-// A channel list is a run of (name, 16 bytes) entries ended by an empty name; a preview is its two sizes and
-// four bytes a pixel.
-bool plausibleValue(const std::string& type, const std::string& value)
+int32_t signedLittleEndian(const std::string& bytes, std::size_t at)
 {
-    if (type == "preview")
-        return value.size() >= 8 &&
-               static_cast<uint64_t>(littleEndian(value, 0)) * littleEndian(value, 4) * 4 == value.size() - 8;
-    // The library sizes its line and tile buffers by windows and tiles before a pixel is read, so they are
-    // held to the pixel limit here.
-    if (type == "box2i") {
-        if (value.size() != 16)
-            return false;
-        const int64_t width = int64_t(static_cast<int32_t>(littleEndian(value, 8))) -
-                              static_cast<int32_t>(littleEndian(value, 0)) + 1;
-        const int64_t height = int64_t(static_cast<int32_t>(littleEndian(value, 12))) -
-                               static_cast<int32_t>(littleEndian(value, 4)) + 1;
-        return width > 0 && height > 0 &&
-               DecodedImage::withinLimit(static_cast<uint64_t>(width), static_cast<uint64_t>(height), 1,
-                                         nullptr);
-    }
-    if (type == "tiledesc")
-        return value.size() == 9 &&
-               DecodedImage::withinLimit(littleEndian(value, 0), littleEndian(value, 4), 1, nullptr);
+    return static_cast<int32_t>(littleEndian(bytes, at));
+}
+
+// The library reads a value of these types at the type's own size, whatever size the file declares for it,
+// and goes on with the next attribute after it: a walk that trusted the declaration would lose step with the
+// library and leave the next attributes unseen.
+int fixedValueSize(const std::string& type)
+{
+    static const std::pair<const char*, int> sizes[] = {{"box2i", 16},
+                                                        {"box2f", 16},
+                                                        {"chromaticities", 32},
+                                                        {"compression", 1},
+                                                        {"deepImageState", 1},
+                                                        {"double", 8},
+                                                        {"envmap", 1},
+                                                        {"float", 4},
+                                                        {"int", 4},
+                                                        {"keycode", 28},
+                                                        {"lineOrder", 1},
+                                                        {"m33f", 36},
+                                                        {"m33d", 72},
+                                                        {"m44f", 64},
+                                                        {"m44d", 128},
+                                                        {"rational", 8},
+                                                        {"tiledesc", 9},
+                                                        {"timecode", 8},
+                                                        {"v2i", 8},
+                                                        {"v2f", 8},
+                                                        {"v2d", 16},
+                                                        {"v3i", 12},
+                                                        {"v3f", 12},
+                                                        {"v3d", 24}};
+    for (const auto& [name, bytes] : sizes)
+        if (type == name)
+            return bytes;
+    return -1;
+}
+
+// What one part's header says of the buffers the library makes for it, with the library's defaults for what
+// the header leaves out.
+struct ExrPartLayout
+{
+    struct Channel
+    {
+        unsigned bytes = 4;
+        uint32_t xSampling = 1;
+    };
+    std::vector<Channel> channels;
+    // Luminance with chroma, which its own reader turns into colour through lines of its own.
+    bool chroma = false;
+    // As the file gives it: the library refuses a number that names no method before it makes a buffer.
+    int compression = Imf::ZIP_COMPRESSION;
+    int64_t width = 64;
+    int64_t height = 64;
+    bool tiled = false;
+    bool hasTiles = false;
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+};
+
+// A channel list is a run of (name, 16 bytes) entries ended by an empty name; the library reads up to that
+// name whatever size is declared, so the run must end exactly where the declared size does.
+bool readChannels(const std::string& value, std::vector<ExrPartLayout::Channel>& channels, bool& chroma)
+{
     std::size_t at = 0;
+    bool luminance = false;
+    bool colour = false;
     for (;;) {
         const std::size_t end = value.find('\0', at);
         if (end == std::string::npos || end - at > 255)
             return false;
-        if (end == at)
+        if (end == at) {
+            chroma = luminance && colour;
             return end + 1 == value.size();
+        }
+        const std::string name = value.substr(at, end - at);
+        luminance = luminance || name == "Y";
+        colour = colour || name == "RY" || name == "BY";
         at = end + 1 + 16;
         if (at > value.size())
             return false;
+        ExrPartLayout::Channel channel;
+        channel.bytes = littleEndian(value, end + 1) == Imf::HALF ? 2 : 4;
+        channel.xSampling = std::max<uint32_t>(1, littleEndian(value, end + 9));
+        channels.push_back(channel);
     }
 }
 
-// Walks the header's attributes before the library sees them: it allocates an attribute by the size the file
-// declares, so a few hostile bytes could ask for gigabytes. Every size must fit in what the file still holds.
+// The values the library parses itself, which must fit their declared size, and those that size its buffers.
+bool neededValue(const std::string& name, const std::string& type)
+{
+    return type == "chlist" || type == "preview" || type == "tiledesc" ||
+           (type == "compression" && name == "compression") || (type == "box2i" && name == "dataWindow") ||
+           (type == "string" && name == "type");
+}
+
+// A preview is its two sizes and four bytes a pixel. The library sizes its line and tile buffers by windows
+// and tiles before a pixel is read, so they are held to the pixel limit here.
+bool readValue(const std::string& name, const std::string& type, const std::string& value,
+               ExrPartLayout& part)
+{
+    if (type == "preview")
+        return value.size() >= 8 &&
+               static_cast<uint64_t>(littleEndian(value, 0)) * littleEndian(value, 4) * 4 == value.size() - 8;
+    if (type == "chlist") {
+        std::vector<ExrPartLayout::Channel> channels;
+        bool chroma = false;
+        if (!readChannels(value, channels, chroma))
+            return false;
+        if (name == "channels") {
+            part.channels = std::move(channels);
+            part.chroma = chroma;
+        }
+        return true;
+    }
+    if (type == "tiledesc") {
+        if (name == "tiles") {
+            part.hasTiles = true;
+            part.tileWidth = littleEndian(value, 0);
+            part.tileHeight = littleEndian(value, 4);
+        }
+        return DecodedImage::withinLimit(littleEndian(value, 0), littleEndian(value, 4), 1, nullptr);
+    }
+    if (type == "box2i") {
+        part.width = int64_t(signedLittleEndian(value, 8)) - signedLittleEndian(value, 0) + 1;
+        part.height = int64_t(signedLittleEndian(value, 12)) - signedLittleEndian(value, 4) + 1;
+        return part.width > 0 && part.height > 0 &&
+               DecodedImage::withinLimit(static_cast<uint64_t>(part.width),
+                                         static_cast<uint64_t>(part.height), 1, nullptr);
+    }
+    if (type == "compression")
+        part.compression = static_cast<unsigned char>(value[0]);
+    else if (type == "string")
+        part.tiled = value == "tiledimage";
+    return true;
+}
+
+int blockLinesOf(const ExrPartLayout& part)
+{
+    return part.compression < Imf::NUM_COMPRESSION_METHODS
+               ? blockLines(static_cast<Imf::Compression>(part.compression))
+               : 1;
+}
+
+constexpr double kMebibyte = 1024.0 * 1024.0;
+// Small pictures may have blocks that overhang them by far; this much is never refused for that.
+constexpr double kBlockBytesFloor = 64.0 * kMebibyte;
+
+std::string mebibytes(double bytes)
+{
+    return std::to_string(static_cast<uint64_t>(std::ceil(bytes / kMebibyte))) + " MiB";
+}
+
+// The library decodes a part block by block (lines or a tile) into buffers of a block's size for every
+// channel the file holds, and its decompressors keep buffers of the same size; a block may take no more than
+// the decoded picture does (four float planes), so that a few bytes cannot ask for gigabytes. False, with the
+// reason, when it would.
+bool boundedBlocks(const ExrPartLayout& part, std::string& reason)
+{
+    const double budget =
+        std::max(kBlockBytesFloor,
+                 static_cast<double>(part.width) * static_cast<double>(part.height) * 4 * sizeof(float));
+    double pixelBytes = 0.0;
+    double lineBytes = 0.0;
+    for (const auto& channel : part.channels) {
+        pixelBytes += channel.bytes;
+        lineBytes += channel.bytes * std::ceil(static_cast<double>(part.width) / channel.xSampling);
+    }
+    double block = 0.0;
+    std::string what;
+    if (part.tiled && part.hasTiles) {
+        block = std::max(static_cast<double>(part.tileWidth) * part.tileHeight * pixelBytes,
+                         // The picture's rows of a tile, which the reader keeps to hand out lines.
+                         static_cast<double>(part.tileHeight) * static_cast<double>(part.width) * 4 *
+                             sizeof(float));
+        what = "a tile of " + std::to_string(part.tileWidth) + " x " + std::to_string(part.tileHeight) +
+               " pixels";
+    } else {
+        const int lines = blockLinesOf(part);
+        block = lineBytes * lines;
+        what = "a block of " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
+    }
+    // The reader of luminance and chroma filters through 32 lines of four half floats a pixel.
+    const double chromaLines = part.chroma ? 32.0 * static_cast<double>(part.width) * 4 * 2 : 0.0;
+    if (chromaLines > block) {
+        block = chromaLines;
+        what = "its luminance and chroma";
+    }
+    if (block <= budget)
+        return true;
+    reason = "decoding " + what + " would take " + mebibytes(block) + ", more than the " + mebibytes(budget) +
+             " its picture takes";
+    return false;
+}
+
+// Walks the header's attributes before the library sees them, stepping through them as the library will: the
+// library allocates an attribute by the size the file declares and its buffers by the window, tiles and
+// channels the values describe, so a few hostile bytes could ask for gigabytes. Every size must fit in what
+// the file still holds, every value of a fixed-size type must be declared at that size, and the buffers the
+// values call for must be bounded.
 bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -216,7 +385,10 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
         }
         return true;
     };
+    std::vector<ExrPartLayout> parts;
     for (int part = 0; part < 1024; ++part) {
+        ExrPartLayout layout;
+        layout.tiled = !multiPart && (flags & 0x02) != 0;
         std::string name;
         std::string type;
         int attributes = 0;
@@ -238,13 +410,20 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
                 NCore::reportError(log, damaged(path, "an attribute is larger than the file"));
                 return false;
             }
+            const int fixed = fixedValueSize(type);
+            if (fixed >= 0 && length != fixed) {
+                NCore::reportError(log,
+                                   damaged(path, "the attribute \"" + name + "\" holds " +
+                                                     std::to_string(length) + " bytes where its type \"" +
+                                                     type + "\" has " + std::to_string(fixed)));
+                return false;
+            }
             // The values the library parses itself are checked against their size too, so that it never reads
             // past one into the next attribute's bytes.
-            if (type == "chlist" || type == "preview" || type == "tiledesc" ||
-                (type == "box2i" && name == "dataWindow")) {
+            if (neededValue(name, type)) {
                 std::string value(static_cast<std::size_t>(length), '\0');
-                if (std::fread(&value[0], 1, value.size(), file.get()) != value.size() ||
-                    !plausibleValue(type, value)) {
+                if (std::fread(value.data(), 1, value.size(), file.get()) != value.size() ||
+                    !readValue(name, type, value, layout)) {
                     NCore::reportError(log, damaged(path, "the attribute \"" + name + "\" is damaged"));
                     return false;
                 }
@@ -255,11 +434,23 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
             ++attributes;
         }
         // A single part ends with its header; parts end with an empty header.
+        if (attributes > 0)
+            parts.push_back(std::move(layout));
         if (!multiPart || attributes == 0)
-            return true;
+            break;
+        if (part == 1023) {
+            NCore::reportError(log, damaged(path, "too many parts"));
+            return false;
+        }
     }
-    NCore::reportError(log, damaged(path, "too many parts"));
-    return false;
+    for (const auto& part : parts) {
+        std::string reason;
+        if (!boundedBlocks(part, reason)) {
+            NCore::reportError(log, damaged(path, reason));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

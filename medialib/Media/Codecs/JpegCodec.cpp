@@ -295,6 +295,13 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
     w.info.in_color_space = layout.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&w.info);
     jpeg_set_quality(&w.info, quality, TRUE);
+    // At the highest quality colour keeps every pixel: halved chroma would lose fine colour detail that no
+    // quantisation setting gives back.
+    if (quality >= 100)
+        for (int c = 0; c < w.info.num_components; ++c) {
+            w.info.comp_info[c].h_samp_factor = 1;
+            w.info.comp_info[c].v_samp_factor = 1;
+        }
     jpeg_start_compress(&w.info, TRUE);
     for (uint32_t count = 0; const unsigned char* strip = w.strips->next(count);) {
         for (uint32_t r = 0; r < count; ++r)

@@ -6,6 +6,7 @@
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/PaintColor.h"
 #include "ImagePaint/PaintParameters.h"
+#include "ImagePaint/ShapePaths.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -187,7 +188,9 @@ QImage MPatternBrush::renderTile(double boxWidth, const TaskShared& task)
     };
     const double last = n - 1;
     if (kind == "Custom Shape") {
-        const QPainterPath shape = fittedShape(MSvgPath().readPathFile(QString::fromStdString(path), 0), d);
+        MSvgPath reader;
+        const QPainterPath shape = fittedShape(reader.readPathFile(QString::fromStdString(path), 0), d);
+        passShapeWarnings(task, reader.messages());
         filled();
         painter.drawPath(shape);
     } else if (kind == "Square Dots") {

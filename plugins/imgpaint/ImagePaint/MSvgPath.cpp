@@ -1,6 +1,5 @@
 #include "ImagePaint/MSvgPath.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -82,7 +81,13 @@ void svgArcTo(QPainterPath& path, const QPointF& start, double rx, double ry, do
         delta -= 2.0 * kSvgPi;
     else if (sweep && delta < 0.0)
         delta += 2.0 * kSvgPi;
-    const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (kSvgPi / 2.0))));
+    // Finite ends and radii give a finite angle; should they not, the arc is drawn as its chord.
+    if (!std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy)) {
+        path.lineTo(end);
+        return;
+    }
+    // At most a full turn: four quarters.
+    const int segments = std::clamp(static_cast<int>(std::ceil(std::fabs(delta) / (kSvgPi / 2.0))), 1, 4);
     const double step = delta / segments;
     const double handle = 4.0 / 3.0 * std::tan(step / 4.0);
     auto pointAt = [&](double angle, double along) {
@@ -97,38 +102,35 @@ void svgArcTo(QPainterPath& path, const QPointF& start, double rx, double ry, do
     }
 }
 
-void writeSvgXmlProblem(const char* heading, const MSvgPath::ParseProblem& problem)
-{
-    qWarning().noquote() << heading << problem.line << ", column" << problem.column << ":" << problem.message;
-}
-
 } // namespace
 
 bool MSvgPath::MSvgPathCallback::startElement(QStringView, QStringView, QStringView qualifiedName,
                                               const QXmlStreamAttributes& attributes)
 {
+    if (m_refused)
+        return false;
     if (qualifiedName != QLatin1String("path"))
         return true;
-    if (!parsePathData(attributes.value(QLatin1String("d")).toString()))
+    if (!parsePathData(attributes.value(QLatin1String("d")).toString()) && !m_refused)
         warn(QStringLiteral("SVG handling error : ") + svgQuoted(QStringLiteral("path data parsing error")));
-    return true;
+    return !m_refused;
 }
 
 bool MSvgPath::MSvgPathCallback::warning(const ParseProblem& problem)
 {
-    writeSvgXmlProblem("SVG handling warning on line", problem);
+    writeProblem("SVG handling warning on line", problem);
     return true;
 }
 
 bool MSvgPath::MSvgPathCallback::error(const ParseProblem& problem)
 {
-    writeSvgXmlProblem("SVG handling error on line", problem);
+    writeProblem("SVG handling error on line", problem);
     return false;
 }
 
 bool MSvgPath::MSvgPathCallback::fatalError(const ParseProblem& problem)
 {
-    writeSvgXmlProblem("SVG handling fatal error on line", problem);
+    writeProblem("SVG handling fatal error on line", problem);
     return false;
 }
 
@@ -137,22 +139,62 @@ void MSvgPath::MSvgPathCallback::warn(const QString& text)
     if (m_warnings >= MaximumWarnings)
         return;
     ++m_warnings;
-    qWarning().noquote() << text;
+    m_log.addWarning(text.toStdString());
+}
+
+void MSvgPath::MSvgPathCallback::writeProblem(const char* heading, const ParseProblem& problem)
+{
+    m_log.addWarning(std::string(heading) + " " + std::to_string(problem.line) + " , column " +
+                     std::to_string(problem.column) + " : " + problem.message.toStdString());
+}
+
+bool MSvgPath::MSvgPathCallback::inRange(std::initializer_list<float> values)
+{
+    for (const float value : values)
+        if (!std::isfinite(value)) {
+            m_outOfRange = true;
+            return false;
+        }
+    return true;
 }
 
 bool MSvgPath::MSvgPathCallback::parsePathData(const QString& data)
 {
+    if (m_refused)
+        return false;
     QPainterPath path;
     QString text = data;
     text.replace(QLatin1Char(','), QLatin1Char(' '));
     QChar last;
     qsizetype position = 0;
+    // What the commands drew is checked after each: a number out of range fails the element, and points
+    // past the bound refuse the file.
+    auto drawn = [&]() {
+        if (m_outOfRange) {
+            m_outOfRange = false;
+            warn(QStringLiteral("SVG handling error : ") +
+                 svgQuoted(QStringLiteral("a coordinate is out of the range of numbers")));
+            return false;
+        }
+        if (m_path.elementCount() + path.elementCount() > MaximumPoints) {
+            m_refused = true;
+            m_path = QPainterPath();
+            m_log.addWarning("SVG handling error : \"the path holds more than " +
+                             std::to_string(MaximumPoints) + " points, too many to draw\"");
+            return false;
+        }
+        return true;
+    };
     while (position < text.size()) {
         const QChar c = text[position++];
         if (c.isSpace())
             continue;
-        if (parsePathCommand(text, position, c, last, path)) {
+        // The first move of an element starts its path: a relative one counts from the origin.
+        const QChar command = last.isNull() && c == QLatin1Char('m') ? QChar(QLatin1Char('M')) : c;
+        if (parsePathCommand(text, position, command, last, path)) {
             last = c;
+            if (!drawn())
+                return false;
             continue;
         }
         if (!startsSvgNumber(c)) {
@@ -178,6 +220,8 @@ bool MSvgPath::MSvgPathCallback::parsePathData(const QString& data)
             return false;
         }
         parsePathCommand(text, position, repeated, repeated, path);
+        if (!drawn())
+            return false;
     }
     m_path.addPath(path);
     return true;
@@ -211,6 +255,8 @@ bool MSvgPath::MSvgPathCallback::readFlag(const QString& text, qsizetype& positi
 
 void MSvgPath::MSvgPathCallback::lineTo(QPainterPath& path, float x, float y)
 {
+    if (!inRange({x, y}))
+        return;
     path.lineTo(x, y);
     m_x = x;
     m_y = y;
@@ -219,6 +265,8 @@ void MSvgPath::MSvgPathCallback::lineTo(QPainterPath& path, float x, float y)
 void MSvgPath::MSvgPathCallback::cubicTo(QPainterPath& path, float x1, float y1, float x2, float y2, float x,
                                          float y)
 {
+    if (!inRange({x1, y1, x2, y2, x, y}))
+        return;
     path.cubicTo(x1, y1, x2, y2, x, y);
     m_x1 = x1;
     m_y1 = y1;
@@ -230,6 +278,8 @@ void MSvgPath::MSvgPathCallback::cubicTo(QPainterPath& path, float x1, float y1,
 
 void MSvgPath::MSvgPathCallback::quadTo(QPainterPath& path, float x1, float y1, float x, float y)
 {
+    if (!inRange({x1, y1, x, y}))
+        return;
     path.quadTo(x1, y1, x, y);
     m_x1 = x1;
     m_y1 = y1;
@@ -257,6 +307,8 @@ bool MSvgPath::MSvgPathCallback::parsePathCommand(const QString& text, qsizetype
     case 'M':
     case 'm':
         point(x, y);
+        if (!inRange({x, y}))
+            return true;
         path.moveTo(x, y);
         m_x = x;
         m_y = y;
@@ -310,6 +362,8 @@ bool MSvgPath::MSvgPathCallback::parsePathCommand(const QString& text, qsizetype
         const bool large = readFlag(text, position);
         const bool sweep = readFlag(text, position);
         point(x, y);
+        if (!inRange({x, y}))
+            return true;
         svgArcTo(path, QPointF(m_x, m_y), rx, ry, rotation, large, sweep, QPointF(x, y));
         m_x = x;
         m_y = y;
@@ -333,16 +387,18 @@ bool MSvgPath::MSvgPathCallback::parsePathCommand(const QString& text, qsizetype
 
 QPainterPath MSvgPath::readPathData(const QByteArray& data)
 {
+    m_log.clear();
     MSvgPathCallback handler;
     if (data.size() > MaximumFileSize)
         return QPainterPath();
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            handler.startElement(reader.namespaceUri(), reader.name(), reader.qualifiedName(),
-                                 reader.attributes());
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            !handler.startElement(reader.namespaceUri(), reader.name(), reader.qualifiedName(),
+                                  reader.attributes()))
+            break;
     }
-    if (reader.hasError()) {
+    if (reader.hasError() && !handler.isRefused()) {
         const ParseProblem problem{reader.lineNumber(), reader.columnNumber(), reader.errorString()};
         // Faults of well-formedness are fatal in XML: nothing after them can be read.
         if (reader.error() == QXmlStreamReader::NotWellFormedError ||
@@ -351,11 +407,13 @@ QPainterPath MSvgPath::readPathData(const QByteArray& data)
         else
             handler.error(problem);
     }
+    m_log.append(handler.messages());
     return handler.getPath();
 }
 
 QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
 {
+    m_log.clear();
     // Only regular files: a device or a pipe could be read without end.
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
@@ -364,7 +422,13 @@ QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
     file.close();
     if (data.size() > MaximumFileSize)
         return QPainterPath();
-    return readPathData(data);
+    const QPainterPath path = readPathData(data);
+    NCore::MessageLog named;
+    const std::string prefix = "\"" + fileName.toStdString() + "\": ";
+    for (const auto& message : m_log.all())
+        named.add(message.severity, prefix + message.text);
+    m_log = std::move(named);
+    return path;
 }
 
 } // namespace NImage

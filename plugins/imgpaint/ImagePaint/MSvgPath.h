@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Core/MessageLog.h"
+
 #include <QByteArray>
 #include <QPainterPath>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamAttributes>
+
+#include <initializer_list>
 
 namespace NImage {
 
@@ -13,9 +17,10 @@ namespace NImage {
 // places and scales the path. Made for one reading; reads on several threads share nothing.
 //
 // The XML goes through QXmlStreamReader, which resolves no entity from outside the file and limits how far
-// internal entities expand. What goes wrong is written to the Qt warning stream, an XML fault with its line
-// and column, damaged path data once per element; the caller always gets the path read so far and cannot
-// tell an empty file from a damaged one.
+// internal entities expand. What goes wrong is kept as warnings in the reader's messages, an XML fault with
+// its line and column, damaged path data once per element; the caller gets the path read so far, never a
+// point out of the range of numbers, and nothing of a file whose path holds more points than Qt fills in
+// bounded time.
 class MSvgPath
 {
 public:
@@ -24,6 +29,11 @@ public:
     // The path-data warnings one read writes at most, so that a file of countless damaged elements cannot
     // flood the log at every drawing that reads it.
     static constexpr int MaximumWarnings = 100;
+    // The points (ends and control points, an arc counting as the curves it becomes) of every path element of
+    // a file together. Qt's fill of a path cannot be interrupted and takes time that grows faster than its
+    // points, most for long edges that cross the whole shape; the bound caps that time for each size of a
+    // render, and leaves room for drawings more detailed than shapes and icons are.
+    static constexpr int MaximumPoints = 10000;
 
     // Where the XML reader failed, and why.
     struct ParseProblem
@@ -34,13 +44,14 @@ public:
     };
 
     // The handler of one read: it turns the path elements the XML reader meets into the accumulated path.
-    // The current and control points belong to the read, not to one element: a relative move at the start
-    // of an element counts from where the element before it ended.
+    // The current and control points belong to the read, not to one element; but an element's first move
+    // stands at its own coordinates, even when written as a relative "m", as the path of every SVG element
+    // begins.
     class MSvgPathCallback
     {
     public:
         // Acts on an element whose qualified name is exactly "path" (a prefixed svg:path is another
-        // element). True in every case, so the reading goes on past a damaged element.
+        // element). True so that the reading goes on past a damaged element; false once the file is refused.
         bool startElement(QStringView namespaceUri, QStringView localName, QStringView qualifiedName,
                           const QXmlStreamAttributes& attributes);
         // The XML reader's problems: a warning lets the reading go on (true), an error and a fatal error
@@ -50,7 +61,8 @@ public:
         bool fatalError(const ParseProblem& problem);
 
         // One "d" text: on success its subpaths are added to the path; on a fault the element adds
-        // nothing (the points keep what it had set) and false is answered.
+        // nothing (the points keep what it had set, never a number out of range) and false is answered.
+        // Points past the file's bound refuse the whole file: its path becomes empty.
         bool parsePathData(const QString& data);
         // Runs one command at position on the working path, reading its numbers; false when the letter is
         // no command.
@@ -61,6 +73,10 @@ public:
 
         const QPainterPath& getPath() const { return m_path; }
         QPointF getCurrentPoint() const { return QPointF(m_x, m_y); }
+        // True once the path data held more points than a file may.
+        bool isRefused() const { return m_refused; }
+        // The warnings of the read, in order.
+        const NCore::MessageLog& messages() const { return m_log; }
 
     private:
         // An arc's flag: one digit 0 or 1, which may stand without a separator before the next number.
@@ -70,6 +86,9 @@ public:
         void cubicTo(QPainterPath& path, float x1, float y1, float x2, float y2, float x, float y);
         void quadTo(QPainterPath& path, float x1, float y1, float x, float y);
         void warn(const QString& text);
+        void writeProblem(const char* heading, const ParseProblem& problem);
+        // False, and the command's numbers are dropped, when one of them left the range of numbers.
+        bool inRange(std::initializer_list<float> values);
 
         float m_x = 0.0f;
         float m_y = 0.0f;
@@ -81,13 +100,21 @@ public:
         float m_y2 = 0.0f;
         QPainterPath m_path;
         int m_warnings = 0;
+        bool m_outOfRange = false;
+        bool m_refused = false;
+        NCore::MessageLog m_log;
     };
 
     // The path of the file; a file that cannot be opened, is no regular file or is larger than the largest
-    // gives the empty path without a word. option is reserved (0).
+    // gives the empty path without a word. Every warning names the file. option is reserved (0).
     QPainterPath readPathFile(const QString& fileName, int option = 0);
     // The path of the XML text.
     QPainterPath readPathData(const QByteArray& data);
+    // The warnings of the last read.
+    const NCore::MessageLog& messages() const { return m_log; }
+
+private:
+    NCore::MessageLog m_log;
 };
 
 } // namespace NImage

@@ -4,6 +4,7 @@
 #include "Core/File.h"
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/ObjectFields.h"
+#include "ImagePaint/ShapePaths.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Process/ApplicationServices.h"
@@ -60,14 +61,22 @@ std::string OImageShapeFile::getLoadedFileName() const
     return loadedFileName;
 }
 
-void OImageShapeFile::storeShape(const std::string& file, const QPainterPath& path)
+NCore::MessageLog OImageShapeFile::getShapeMessages() const
+{
+    std::lock_guard<std::mutex> lock(shapeLock);
+    return shapeMessages;
+}
+
+void OImageShapeFile::storeShape(const std::string& file, const QPainterPath& path,
+                                 const NCore::MessageLog& messages)
 {
     std::lock_guard<std::mutex> lock(shapeLock);
     loadedFileName = file;
     shapePath = path;
+    shapeMessages = messages;
 }
 
-QPainterPath OImageShapeFile::readShapeFile(const std::string& file) const
+QPainterPath OImageShapeFile::readShapeFile(const std::string& file, NCore::MessageLog* log) const
 {
     if (file.empty())
         return QPainterPath();
@@ -78,11 +87,16 @@ QPainterPath OImageShapeFile::readShapeFile(const std::string& file) const
         absolute = application->makeApplicationAbsolutePath(file);
     else
         absolute = file;
-    return MSvgPath().readPathFile(QString::fromStdString(absolute), 0);
+    MSvgPath reader;
+    const QPainterPath path = reader.readPathFile(QString::fromStdString(absolute), 0);
+    if (log)
+        log->append(reader.messages());
+    return path;
 }
 
-QPainterPath OImageShapeFile::buildPath(const TaskShared&, const QSizeF& size)
+QPainterPath OImageShapeFile::buildPath(const TaskShared& task, const QSizeF& size)
 {
+    passShapeWarnings(task, getShapeMessages());
     QPainterPath path = getShapePath();
     fitPathToSize(path, size);
     return path;
@@ -98,7 +112,9 @@ bool OImageShapeFile::doInitialize(const TaskShared& task)
     if (path == getLoadedFileName())
         return true;
     // Read outside the lock: another worker may paint the shape read before meanwhile.
-    storeShape(path, readShapeFile(path));
+    NCore::MessageLog messages;
+    const QPainterPath shape = readShapeFile(path, &messages);
+    storeShape(path, shape, messages);
     return true;
 }
 
@@ -114,8 +130,9 @@ bool OImageShapeFile::doParameterChanged(const ParameterShared& parameter, const
     const std::string name = file->getValue(operationContext);
     if (name == getLoadedFileName())
         return true;
-    const QPainterPath path = readShapeFile(name);
-    storeShape(name, path);
+    NCore::MessageLog messages;
+    const QPainterPath path = readShapeFile(name, &messages);
+    storeShape(name, path, messages);
     setNameValue(NCore::File::getFileStem(name));
     // A box at its default size takes the shape's proportions, which become its default; a shape without
     // width has none to give.

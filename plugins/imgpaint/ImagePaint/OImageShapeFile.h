@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "ImagePaint/OImageShape.h"
 #include "Process/MFileParameter.h"
 
@@ -26,13 +27,17 @@ public:
     OImageShapeFile_MEMBERS(ZAVREK_FIELD_DECL, OImageShapeFile)
 
         bool initialize() override;
+    // The shape fitted to the size. The task hears the warnings of the read that gave the shape, so that
+    // each frame drawn without the file's shape says why.
     QPainterPath buildPath(const TaskShared& task, const QSizeF& size) override;
     // The shape's path with the file's own coordinates, as read last.
     QPainterPath getShapePath() const;
     std::string getLoadedFileName() const;
     // The path elements of the file, the name made absolute against the object's model or the
-    // application; empty for an empty name or a file that gives none.
-    QPainterPath readShapeFile(const std::string& file) const;
+    // application; empty for an empty name or a file that gives none. What the reader warned of goes to log.
+    QPainterPath readShapeFile(const std::string& file, NCore::MessageLog* log = nullptr) const;
+    // The warnings of the read that gave the shape.
+    NCore::MessageLog getShapeMessages() const;
 
 protected:
     // Reads the file when it is another than the one read last; changes nothing of the object's parameters.
@@ -40,11 +45,12 @@ protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:
-    void storeShape(const std::string& file, const QPainterPath& path);
+    void storeShape(const std::string& file, const QPainterPath& path, const NCore::MessageLog& messages);
 
     mutable std::mutex shapeLock;
     QPainterPath shapePath;
     std::string loadedFileName;
+    NCore::MessageLog shapeMessages;
 };
 
 } // namespace NImage

@@ -1,5 +1,6 @@
 #include "ImagePaint/OImageShapeFileBorder.h"
 
+#include "Core/MessageLog.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/ShapePaths.h"
 #include "Reflection/ClassDefinition.h"
@@ -26,7 +27,10 @@ bool OImageShapeFileBorder::initialize()
 
 QPainterPath OImageShapeFileBorder::outerPath(const TaskShared& task, const QSizeF& size)
 {
-    return readShapeFile(getVectorFile(), getOperationContext(task), size);
+    NCore::MessageLog messages;
+    QPainterPath path = readShapeFile(getVectorFile(), getOperationContext(task), size, &messages);
+    passShapeWarnings(task, messages);
+    return path;
 }
 
 } // namespace NImage

@@ -1,5 +1,6 @@
 #include "ImagePaint/OImageShapeFileMask.h"
 
+#include "Core/MessageLog.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/ShapePaths.h"
 #include "Process/MOperationContext.h"
@@ -23,7 +24,10 @@ bool OImageShapeFileMask::initialize()
 
 QPainterPath OImageShapeFileMask::buildPath(const TaskShared& task, const QSizeF& box)
 {
-    return readShapeFile(getVectorFile(), getOperationContext(task), box);
+    NCore::MessageLog messages;
+    QPainterPath path = readShapeFile(getVectorFile(), getOperationContext(task), box, &messages);
+    passShapeWarnings(task, messages);
+    return path;
 }
 
 bool OImageShapeFileMask::drawMaskShape(const TaskShared& task, QPainter& painter, const QSizeF& box)

@@ -2,9 +2,11 @@
 
 #include <QTransform>
 
+#include "Core/MessageLog.h"
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/OImageShape.h"
 #include "Process/MFileParameter.h"
+#include "Process/MTask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,12 +98,29 @@ QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size)
 }
 
 QPainterPath readShapeFile(const std::shared_ptr<NProcess::MFileParameter>& file,
-                           const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size)
+                           const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size,
+                           NCore::MessageLog* log)
 {
     const std::string path = file ? file->getAbsoluteValue(context) : std::string();
     if (path.empty())
         return QPainterPath();
-    return stretchToSize(MSvgPath().readPathFile(QString::fromStdString(path), 0), size);
+    MSvgPath reader;
+    const QPainterPath shape = reader.readPathFile(QString::fromStdString(path), 0);
+    if (log)
+        log->append(reader.messages());
+    return stretchToSize(shape, size);
+}
+
+void passShapeWarnings(const std::shared_ptr<NProcess::MTask>& task, const NCore::MessageLog& log)
+{
+    if (!task || log.empty())
+        return;
+    std::vector<std::string> known = task->getWarningsValue();
+    for (const std::string& text : log.texts(NCore::MessageLog::Severity::Warning))
+        if (std::find(known.begin(), known.end(), text) == known.end()) {
+            task->addWarning(text);
+            known.push_back(text);
+        }
 }
 
 } // namespace NImage

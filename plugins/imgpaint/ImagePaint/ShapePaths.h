@@ -6,9 +6,14 @@
 
 #include <memory>
 
+namespace NCore {
+class MessageLog;
+} // namespace NCore
+
 namespace NProcess {
 class MFileParameter;
 class MOperationContext;
+class MTask;
 } // namespace NProcess
 
 namespace NImage {
@@ -28,8 +33,12 @@ QPolygonF makeRegularPolygon(int pointCount, double diameter);
 QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size);
 
 // The paths of every path element of the SVG file the parameter names in the context, stretched to the
-// size; empty without a parameter, a file name or a readable file.
+// size; empty without a parameter, a file name or a readable file. The reader's warnings go to log.
 QPainterPath readShapeFile(const std::shared_ptr<NProcess::MFileParameter>& file,
-                           const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size);
+                           const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size,
+                           NCore::MessageLog* log);
+// Hands the warnings of shape files read for a task on to it, each text once: a drawing may read its file
+// more than once while the task runs.
+void passShapeWarnings(const std::shared_ptr<NProcess::MTask>& task, const NCore::MessageLog& log);
 
 } // namespace NImage

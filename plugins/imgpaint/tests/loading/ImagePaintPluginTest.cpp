@@ -2,6 +2,7 @@
 // installation that the product's settings file names, found by the package manager and defined by its
 // component after the effects component, whose groups it joins.
 
+#include "ImageOperationTasks.h"
 #include "PluginInstallation.h"
 
 #include "Command/MCommand.h"
@@ -10,7 +11,10 @@
 #include "Model/MDocument.h"
 #include "Model/MModel.h"
 #include "Process/MDoubleParameter.h"
+#include "Process/MFileParameter.h"
 #include "Process/MOperation.h"
+#include "Process/MPositionParameter.h"
+#include "Process/MSizeParameter.h"
 #include "Process/MTask.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
@@ -23,6 +27,8 @@
 #include "Runtime/MRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace NReflection;
 using PluginInstallation::managerMessages;
@@ -229,4 +235,35 @@ TEST(ImagePaintPlugin, IsFoundInTheInstallationAndDefinesItsTypesWithItsComponen
         EXPECT_FALSE(c.changed(*rectangle, rotate->getValue()));
         EXPECT_EQ(rotate->getValue(), 30.0) << "the setting before the command's step stays";
     }
+
+    // A shape file too detailed to draw, drawn by the loaded library: the frame keeps its picture and its
+    // task says why, naming the file.
+    std::string zigzag = "M0 0";
+    for (int i = 1; i <= 12000; ++i)
+        zigzag += " L" + std::to_string(i) + (i % 2 ? " 99" : " 0");
+    const std::string file = home.folder() + "detailed.svg";
+    std::ofstream(file) << "<svg><path d='" << zigzag << "'/></svg>";
+    const auto shape =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageShapeFile"));
+    ASSERT_TRUE(shape);
+    const auto shapeFile = NProcess::MFileParameter::Cast(shape->getField("ShapeFile"));
+    const auto position = NProcess::MPositionParameter::Cast(shape->getField("Position"));
+    const auto size = NProcess::MSizeParameter::Cast(shape->getField("Size"));
+    ASSERT_TRUE(shapeFile && position && size);
+    shapeFile->setValue(file);
+    position->setUsePercentileValue(false);
+    position->setAbsoluteValue(NCore::Point2D{30, 30});
+    size->setUsePercentileValue(false);
+    size->setAbsoluteValue(NCore::Point2D{50, 50});
+    const auto picture = ImageOperationTest::makeImage(60, 60, 4, 255.0f);
+    ImageOperationTest::TaskSettings settings;
+    settings.frameScale = 1.0f;
+    const auto task = ImageOperationTest::operationTask(shape, picture, settings);
+    EXPECT_TRUE(task->execute()) << ImageOperationTest::errorsOf(task);
+    EXPECT_EQ(
+        task->getWarningsValue(),
+        std::vector<std::string>{"\"" + file +
+                                 "\": SVG handling error : \"the path holds more than 10000 points, too "
+                                 "many to draw\""});
+    EXPECT_EQ(ImageOperationTest::pixelsOf(picture)(30, 30, 0, 0), 255.0f);
 }

@@ -279,6 +279,23 @@ TEST(ImageMask, AShapeFileIsStretchedToTheBox)
     EXPECT_EQ(coveredPixels(image), 40 * 40) << "a 10 x 5 drawing fills the square box";
 }
 
+TEST(ImageMask, AShapeFileTooDetailedToDrawKeepsNothingAndTheTaskSaysWhy)
+{
+    const std::string path = scratchPath("detailed-mask.svg");
+    ASSERT_TRUE(writeText(path, "<svg><path d='" + zigzagPathData(12000) + "'/></svg>"));
+    const auto mask = OImageShapeFileMask::Create();
+    mask->getVectorFile()->setValue(path);
+    auto image = makeImage(40, 40, 4, 255.0f);
+    const auto task = paintTask(mask, image, 1.0f);
+    EXPECT_TRUE(mask->execute(task));
+    EXPECT_EQ(coveredPixels(image, 0.0f), 0);
+    EXPECT_EQ(
+        task->getWarningsValue(),
+        std::vector<std::string>{"\"" + path +
+                                 "\": SVG handling error : \"the path holds more than 10000 points, too many "
+                                 "to draw\""});
+}
+
 namespace {
 
 class ShapeFolderServices : public NProcess::ApplicationServices

@@ -156,4 +156,12 @@ bool writeText(const std::string& path, const std::string& text)
     return static_cast<bool>(file);
 }
 
+std::string zigzagPathData(int lines)
+{
+    std::string data = "M0 0";
+    for (int i = 1; i <= lines; ++i)
+        data += " L" + std::to_string(i) + (i % 2 ? " 99" : " 0");
+    return data;
+}
+
 } // namespace PaintTest

@@ -64,4 +64,8 @@ QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, S
 std::string scratchPath(const std::string& name);
 bool writeText(const std::string& path, const std::string& text);
 
+// The path data of a zigzag of that many lines, each across the whole shape: the outline that costs Qt the
+// most time to fill for its points.
+std::string zigzagPathData(int lines);
+
 } // namespace PaintTest

@@ -287,6 +287,48 @@ TEST(ShapeFile, ReadsTheFileShapeNamesItselfAndKeepsASizeTheUserSet)
     EXPECT_TRUE(chosen->getShapePath().isEmpty());
 }
 
+TEST(ShapeFile, AFileTooDetailedToDrawIsRefusedAndEveryFrameSaysWhy)
+{
+    // A zigzag of 12000 lines across the whole shape, which Qt would take seconds to fill at every frame,
+    // and an element that runs out of the range of numbers beside a square that is drawn.
+    const std::string detailed = scratchPath("detailed.svg");
+    ASSERT_TRUE(writeText(detailed, "<svg><path d='" + zigzagPathData(12000) + "'/></svg>"));
+    const std::string overflow = scratchPath("overflow.svg");
+    ASSERT_TRUE(writeText(overflow, "<svg><path d='M 3e38 0 l 3e38 0 a 5 5 0 0 1 1 1'/>"
+                                    "<path d='M0 0 H10 V10 H0 Z'/></svg>"));
+    struct Case
+    {
+        std::string file;
+        std::vector<std::string> warnings;
+        std::vector<int> centre;
+    };
+    const Case cases[] = {
+        {detailed,
+         {"\"" + detailed +
+          "\": SVG handling error : \"the path holds more than 10000 points, too many to draw\""},
+         kWhite},
+        {overflow,
+         {"\"" + overflow + "\": SVG handling error : \"a coordinate is out of the range of numbers\"",
+          "\"" + overflow + "\": SVG handling error : \"path data parsing error\""},
+         kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto shape = OImageShapeFile::Create();
+        place(shape, 50, 50, 80, 80);
+        style(shape, NCore::RGBColor{255, 0, 0, 255}, 0.0);
+        shape->getShapeFile()->setValue(c.file);
+        // The file is read once, by the first frame; each frame's task hears of it.
+        for (int frame = 0; frame < 2; ++frame) {
+            const auto image = makeImage(100, 100, 4, 255.0f);
+            const auto task = paintTask(shape, image, 1.0f, 0);
+            EXPECT_TRUE(task->execute());
+            EXPECT_EQ(rgb(image, 50, 50), c.centre);
+            EXPECT_EQ(task->getWarningsValue(), c.warnings);
+        }
+    }
+}
+
 TEST(ShapeFile, WorkersPaintOneShapeFileAtOnceAlike)
 {
     const std::string file = scratchPath("triangle.svg");

@@ -10,7 +10,10 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -19,18 +22,19 @@ using namespace PaintTest;
 
 namespace {
 
-// The warnings written while it lives.
-class WarningLog
+// What reaches Qt's own warning stream while it lives: the reader says nothing there, and Qt has nothing to
+// say of the paths it builds.
+class QtWarnings
 {
 public:
-    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::record)) { s_lines = &m_lines; }
-    ~WarningLog()
+    QtWarnings() : m_previous(qInstallMessageHandler(&QtWarnings::record)) { s_lines = &m_lines; }
+    ~QtWarnings()
     {
         qInstallMessageHandler(m_previous);
         s_lines = nullptr;
     }
-    WarningLog(const WarningLog&) = delete;
-    WarningLog& operator=(const WarningLog&) = delete;
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
 
     std::vector<std::string> take() { return std::exchange(m_lines, {}); }
 
@@ -46,7 +50,15 @@ private:
     QtMessageHandler m_previous;
 };
 
+std::vector<std::string> warningsOf(const NCore::MessageLog& log)
+{
+    return log.texts(NCore::MessageLog::Severity::Warning);
+}
+
 const std::string kElementFailed = "SVG handling error : \"path data parsing error\"";
+const std::string kOutOfRange = "SVG handling error : \"a coordinate is out of the range of numbers\"";
+const std::string kTooManyPoints = "SVG handling error : \"the path holds more than " +
+                                   std::to_string(MSvgPath::MaximumPoints) + " points, too many to draw\"";
 
 ::testing::AssertionResult samePath(const QPainterPath& actual, const QPainterPath& expected)
 {
@@ -64,6 +76,17 @@ const std::string kElementFailed = "SVG handling error : \"path data parsing err
     return ::testing::AssertionSuccess();
 }
 
+// Subpaths of one line each, from the first point of each pair to the second.
+QPainterPath lines(std::initializer_list<std::pair<QPointF, QPointF>> ends)
+{
+    QPainterPath path;
+    for (const auto& [from, to] : ends) {
+        path.moveTo(from);
+        path.lineTo(to);
+    }
+    return path;
+}
+
 std::string scratchFile(const std::string& name, const std::string& text)
 {
     const std::string path = scratchPath(name);
@@ -71,9 +94,24 @@ std::string scratchFile(const std::string& name, const std::string& text)
     return path;
 }
 
-QPainterPath readFile(const std::string& name, const std::string& text)
+struct FileRead
 {
-    return MSvgPath().readPathFile(QString::fromStdString(scratchFile(name, text)));
+    QPainterPath path;
+    // Without the name of the file, which every one of them starts with.
+    std::vector<std::string> warnings;
+};
+
+FileRead readFile(const std::string& name, const std::string& text)
+{
+    const std::string file = scratchFile(name, text);
+    MSvgPath reader;
+    FileRead read{reader.readPathFile(QString::fromStdString(file)), {}};
+    const std::string prefix = "\"" + file + "\": ";
+    for (const std::string& warning : warningsOf(reader.messages())) {
+        EXPECT_EQ(warning.compare(0, prefix.size(), prefix), 0) << warning;
+        read.warnings.push_back(warning.substr(std::min(prefix.size(), warning.size())));
+    }
+    return read;
 }
 
 } // namespace
@@ -191,7 +229,7 @@ TEST(SvgPathReader, ReadsThePathDataOfAnElementCommandByCommand)
         {"", nullptr, {0, 0}},
     };
     for (const auto& c : cases) {
-        WarningLog log;
+        QtWarnings qt;
         MSvgPath::MSvgPathCallback reader;
         EXPECT_TRUE(reader.parsePathData(QString::fromLatin1(c.data))) << c.data;
         QPainterPath expected;
@@ -200,7 +238,8 @@ TEST(SvgPathReader, ReadsThePathDataOfAnElementCommandByCommand)
         EXPECT_TRUE(samePath(reader.getPath(), expected)) << c.data;
         EXPECT_NEAR(reader.getCurrentPoint().x(), c.current.x(), 1e-5) << c.data;
         EXPECT_NEAR(reader.getCurrentPoint().y(), c.current.y(), 1e-5) << c.data;
-        EXPECT_TRUE(log.take().empty()) << c.data;
+        EXPECT_TRUE(reader.messages().empty()) << c.data;
+        EXPECT_TRUE(qt.take().empty()) << c.data;
     }
 }
 
@@ -253,22 +292,85 @@ TEST(SvgPathReader, DamagedPathDataWarnsAndAddsNothing)
         {"M1E2 0", "SVG error : \"unknown `E' path command\"", {1, 0}},
         // What the element had drawn before the fault is dropped, but not where it got to.
         {"M 0 0 L 10 10 X 50 50", "SVG error : \"unknown `X' path command\"", {10, 10}},
+        // Relative numbers that add up past the range of numbers stop the element where it was in range,
+        // before a curve or an arc could start from a point at infinity.
+        {"M 3e38 0 l 3e38 0 a 5 5 0 0 1 10 10", kOutOfRange, {3e38f, 0}},
+        {"M 0 -3e38 v -3e38", kOutOfRange, {0, -3e38f}},
+        {"M 3e38 0 m 3e38 1", kOutOfRange, {3e38f, 0}},
+        {"M 3e38 0 h 1 3e38", kOutOfRange, {3e38f, 0}},
+        {"M 0 0 C 0 0 -3e38 0 3e38 0 S 0 0 0 0", kOutOfRange, {3e38f, 0}},
+        {"M 0 0 Q 3e38 0 -3e38 0 t 1 1", kOutOfRange, {-3e38f, 0}},
+        {"M 3e38 0 a 5 5 0 0 1 3e38 0", kOutOfRange, {3e38f, 0}},
     };
     for (const auto& c : cases) {
-        WarningLog log;
+        QtWarnings qt;
         MSvgPath::MSvgPathCallback reader;
         EXPECT_FALSE(reader.parsePathData(QString::fromLatin1(c.data))) << c.data;
         EXPECT_TRUE(reader.getPath().isEmpty()) << c.data;
         EXPECT_EQ(reader.getCurrentPoint(), c.current) << c.data;
-        EXPECT_EQ(log.take(), std::vector<std::string>{c.warning}) << c.data;
+        EXPECT_EQ(warningsOf(reader.messages()), std::vector<std::string>{c.warning}) << c.data;
+        EXPECT_TRUE(qt.take().empty()) << c.data;
     }
+}
+
+TEST(SvgPathReader, EveryElementStartsAtItsOwnFirstMove)
+{
+    // Drawing programs write each element's path with relative moves and lines, its first move counting from
+    // the origin: the second square stands at (50, 10), not where the first one ended.
+    const FileRead read = readFile("squares.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+  <path d="m 10,10 h 20 v 20 h -20 z"/>
+  <path d="m 50,10 20,0 v 20 h -20 z m 5,5 h 10 v 10 h -10 z"/>
+</svg>)svg");
+    EXPECT_TRUE(read.warnings.empty());
+    EXPECT_EQ(read.path.boundingRect(), QRectF(10, 10, 60, 20));
+    for (const QPointF& inside : {QPointF(20, 20), QPointF(52, 20), QPointF(68, 28)})
+        EXPECT_TRUE(read.path.contains(inside)) << inside.x() << ", " << inside.y();
+    for (const QPointF& outside : {QPointF(40, 20), QPointF(60, 20), QPointF(75, 35)})
+        EXPECT_FALSE(read.path.contains(outside)) << outside.x() << ", " << outside.y();
+
+    // Only the first move: numbers after it are relative lines, and a later "m" counts from the point.
+    MSvgPath::MSvgPathCallback reader;
+    ASSERT_TRUE(reader.parsePathData("M 100 100 L 200 200"));
+    ASSERT_TRUE(reader.parsePathData("m 10 10 5 5 m 1 1 l 1 1"));
+    EXPECT_TRUE(samePath(reader.getPath(),
+                         lines({{{100, 100}, {200, 200}}, {{10, 10}, {15, 15}}, {{16, 16}, {17, 17}}})));
+}
+
+TEST(SvgPathReader, AFileOfMorePointsThanAShapeMayHoldIsRefusedAsSoonAsItIsSeen)
+{
+    // The 64 KiB zigzag of 12000 lines that Qt takes seconds to fill, and the same lines spread over
+    // elements: nothing of the file is kept, one warning says why, and the reading stops there.
+    std::string spread = "<svg>";
+    for (int i = 0; i < 12; ++i)
+        spread += "<path d='" + zigzagPathData(1000) + "'/>";
+    spread += "<path d='M0 0 X'/></svg>";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case refused[] = {{"zigzag.svg", "<svg><path d='" + zigzagPathData(12000) + "'/></svg>"},
+                            {"spread.svg", spread}};
+    for (const auto& c : refused) {
+        const auto start = std::chrono::steady_clock::now();
+        const FileRead read = readFile(c.name, c.text);
+        EXPECT_TRUE(read.path.isEmpty()) << c.name;
+        EXPECT_EQ(read.warnings, std::vector<std::string>{kTooManyPoints}) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+    }
+
+    // As many points as a shape may hold are read whole.
+    const FileRead full =
+        readFile("full.svg", "<svg><path d='" + zigzagPathData(MSvgPath::MaximumPoints - 1) + "'/></svg>");
+    EXPECT_EQ(full.path.elementCount(), MSvgPath::MaximumPoints);
+    EXPECT_TRUE(full.warnings.empty());
 }
 
 TEST(SvgPathReader, ReadsEveryPathElementOfAFileAndGoesOnPastDamagedOnes)
 {
-    WarningLog log;
-    // The points run on from one element to the next, also past a damaged element.
-    const QPainterPath path = readFile("elements.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+    // Each element's path starts at its first move, which a relative "m" makes from the origin, wherever the
+    // element before it ended, a damaged one among them.
+    const FileRead read = readFile("elements.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg">
   <path d="M 10 10 L 20 20"/>
   <g transform="scale(9)"><path d="m 5 5 l 1 1"/></g>
   <path d="M 40 40 z 5"/>
@@ -276,15 +378,8 @@ TEST(SvgPathReader, ReadsEveryPathElementOfAFileAndGoesOnPastDamagedOnes)
   <path d="10 20"/>
   <rect width="100" height="100"/>
 </svg>)svg");
-    QPainterPath expected;
-    expected.moveTo(10, 10);
-    expected.lineTo(20, 20);
-    expected.moveTo(25, 25);
-    expected.lineTo(26, 26);
-    expected.moveTo(41, 41);
-    expected.lineTo(42, 42);
-    EXPECT_TRUE(samePath(path, expected));
-    EXPECT_EQ(log.take(),
+    EXPECT_TRUE(samePath(read.path, lines({{{10, 10}, {20, 20}}, {{5, 5}, {6, 6}}, {{1, 1}, {2, 2}}})));
+    EXPECT_EQ(read.warnings,
               (std::vector<std::string>{
                   "SVG handling error : \"extra parameters after close path command\"", kElementFailed,
                   "SVG error : \"invalid last command before character1\"", kElementFailed}));
@@ -302,8 +397,9 @@ TEST(SvgPathReader, ReadsEveryPathElementOfAFileAndGoesOnPastDamagedOnes)
         {"no-path.svg", "<svg><rect width='10' height='10'/><Path d='M0 0 H5 V5 Z'/></svg>"},
     };
     for (const auto& c : silent) {
-        EXPECT_TRUE(readFile(c.name, c.text).isEmpty()) << c.name;
-        EXPECT_TRUE(log.take().empty()) << c.name;
+        const FileRead nothing = readFile(c.name, c.text);
+        EXPECT_TRUE(nothing.path.isEmpty()) << c.name;
+        EXPECT_TRUE(nothing.warnings.empty()) << c.name;
     }
 }
 
@@ -333,24 +429,24 @@ TEST(SvgPathReader, BrokenXmlKeepsTheElementsBeforeTheFaultAndSaysWhere)
         {"empty.svg", "", {}, "SVG handling fatal error on line 1 , column 0 : Premature end of document."},
     };
     for (const auto& c : cases) {
-        WarningLog log;
-        const QRectF bounds = readFile(c.name, c.text).boundingRect();
+        const FileRead read = readFile(c.name, c.text);
+        const QRectF bounds = read.path.boundingRect();
         EXPECT_NEAR(bounds.width(), c.bounds.width(), 0.05) << c.name;
         EXPECT_NEAR(bounds.height(), c.bounds.height(), 0.05) << c.name;
-        EXPECT_EQ(log.take(), std::vector<std::string>{c.warning}) << c.name;
+        EXPECT_EQ(read.warnings, std::vector<std::string>{c.warning}) << c.name;
     }
 }
 
 TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 {
-    WarningLog log;
     const auto start = std::chrono::steady_clock::now();
 
     // An entity from outside the file is never fetched: the path it would bring is not read.
     const std::string outside = scratchFile("outside.xml", "<path d='M0 0 V70'/>");
     const QPainterPath external =
         readFile("external.svg", "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY e SYSTEM 'file://" + outside +
-                                     "'>]><svg><path d='M0 0 H3 V3 Z'/>&e;<path d='M0 0 H9'/></svg>");
+                                     "'>]><svg><path d='M0 0 H3 V3 Z'/>&e;<path d='M0 0 H9'/></svg>")
+            .path;
     EXPECT_EQ(external.boundingRect(), QRectF(0, 0, 9, 3));
 
     // Entities that expand without end stop at the reader's limit; the path before them is kept.
@@ -365,24 +461,51 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
         previous = name;
     }
     bomb += "]><svg><path d='M0 0 H2 V2 Z'/><text>&h;</text></svg>";
-    EXPECT_NEAR(readFile("bomb.svg", bomb).boundingRect().width(), 2.0, 0.05);
-    log.take();
+    EXPECT_NEAR(readFile("bomb.svg", bomb).path.boundingRect().width(), 2.0, 0.05);
 
     // Countless damaged elements write a bounded number of warnings.
     std::string damaged = "<svg>";
     for (int i = 0; i < 5000; ++i)
         damaged += "<path d='#'/>";
     damaged += "<path d='M0 0 H4 V4 Z'/></svg>";
-    EXPECT_NEAR(readFile("damaged.svg", damaged).boundingRect().width(), 4.0, 0.05);
-    EXPECT_EQ(log.take().size(), static_cast<size_t>(MSvgPath::MaximumWarnings));
+    const FileRead many = readFile("damaged.svg", damaged);
+    EXPECT_NEAR(many.path.boundingRect().width(), 4.0, 0.05);
+    EXPECT_EQ(many.warnings.size(), static_cast<size_t>(MSvgPath::MaximumWarnings));
 
     // Neither a device that reads without end nor a file above the limit is read; a missing file or a
     // folder gives nothing; none of them is worth a warning.
     std::string large = "<svg><path d='M0 0 H4 V4 Z'/></svg>";
     large.resize(static_cast<size_t>(MSvgPath::MaximumFileSize) + 1, ' ');
-    EXPECT_TRUE(readFile("large.svg", large).isEmpty());
-    for (const std::string& path : {std::string("/dev/zero"), scratchPath("missing.svg"), scratchPath("")})
-        EXPECT_TRUE(MSvgPath().readPathFile(QString::fromStdString(path)).isEmpty()) << path;
-    EXPECT_TRUE(log.take().empty());
+    const FileRead tooLarge = readFile("large.svg", large);
+    EXPECT_TRUE(tooLarge.path.isEmpty());
+    EXPECT_TRUE(tooLarge.warnings.empty());
+    for (const std::string& path : {std::string("/dev/zero"), scratchPath("missing.svg"), scratchPath("")}) {
+        MSvgPath reader;
+        EXPECT_TRUE(reader.readPathFile(QString::fromStdString(path)).isEmpty()) << path;
+        EXPECT_TRUE(reader.messages().empty()) << path;
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// The inputs the fuzzer kept, among them every one that once failed: each reads without harm, into a path of
+// finite points no more than a shape may hold.
+TEST(SvgPathReader, EveryCorpusInputReadsWithoutHarm)
+{
+    const std::filesystem::path folder = std::filesystem::path(ZAVREK_FUZZ_CORPUS_DIR) / "svg";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        QtWarnings qt;
+        MSvgPath reader;
+        const QPainterPath path = reader.readPathFile(QString::fromStdString(entry.path().string()));
+        EXPECT_LE(path.elementCount(), MSvgPath::MaximumPoints);
+        for (int i = 0; i < path.elementCount(); ++i)
+            ASSERT_TRUE(std::isfinite(path.elementAt(i).x) && std::isfinite(path.elementAt(i).y)) << i;
+        EXPECT_TRUE(qt.take().empty());
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0);
 }

@@ -1,0 +1,315 @@
+// OpenEXR headers are checked before the library reads them: files the library writes, of every layout and
+// with attributes of every type, pass the check and load; hostile headers are refused with a reason before
+// the library makes a buffer for them.
+
+#include "LargestAllocation.h"
+#include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <ImfBoxAttribute.h>
+#include <ImfChromaticitiesAttribute.h>
+#include <ImfDeepImageStateAttribute.h>
+#include <ImfDoubleAttribute.h>
+#include <ImfEnvmapAttribute.h>
+#include <ImfFloatAttribute.h>
+#include <ImfFloatVectorAttribute.h>
+#include <ImfHeader.h>
+#include <ImfIntAttribute.h>
+#include <ImfKeyCodeAttribute.h>
+#include <ImfMatrixAttribute.h>
+#include <ImfPreviewImage.h>
+#include <ImfRationalAttribute.h>
+#include <ImfRgbaFile.h>
+#include <ImfStringAttribute.h>
+#include <ImfStringVectorAttribute.h>
+#include <ImfTiledRgbaFile.h>
+#include <ImfTimeCodeAttribute.h>
+#include <ImfVecAttribute.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace NMedia;
+using namespace ZavrekTest;
+
+namespace {
+
+// The bytes of a file written by hand, little-endian as the format is.
+class ExrBytes
+{
+public:
+    // flags: the bits above the version number (0x200 a tiled single part).
+    explicit ExrBytes(uint32_t flags = 0)
+    {
+        m_bytes = std::string("\x76\x2f\x31\x01", 4);
+        put32(2 | flags);
+    }
+
+    // An attribute whose declared size is the value's unless given.
+    ExrBytes& attribute(const std::string& name, const std::string& type, const std::string& value,
+                        int64_t declared = -1)
+    {
+        m_bytes += name + '\0' + type + '\0';
+        put32(static_cast<uint32_t>(declared < 0 ? static_cast<int64_t>(value.size()) : declared));
+        m_bytes += value;
+        return *this;
+    }
+    ExrBytes& raw(const std::string& bytes)
+    {
+        m_bytes += bytes;
+        return *this;
+    }
+    // The end of the header, the offset table of so many chunks and one chunk of a few bytes.
+    ExrBytes& end(unsigned chunks = 1)
+    {
+        m_bytes += '\0';
+        const uint64_t first = m_bytes.size() + 8 * uint64_t(chunks);
+        for (unsigned i = 0; i < chunks; ++i) {
+            put32(static_cast<uint32_t>(first));
+            put32(static_cast<uint32_t>(first >> 32));
+        }
+        put32(0);
+        put32(4);
+        put32(0);
+        return *this;
+    }
+    const std::string& bytes() const { return m_bytes; }
+
+    static std::string int32(int32_t v)
+    {
+        std::string s;
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<char>(static_cast<uint32_t>(v) >> (8 * i)));
+        return s;
+    }
+    static std::string box(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY)
+    {
+        return int32(minX) + int32(minY) + int32(maxX) + int32(maxY);
+    }
+    // An entry of a channel list: the name, the sample type (1 half, 2 float) and the sampling along both
+    // sides.
+    static std::string channel(const std::string& name, int32_t type, int32_t sampling)
+    {
+        return name + '\0' + int32(type) + std::string(4, '\0') + int32(sampling) + int32(sampling);
+    }
+    // The list of one channel of 32-bit floats, sampled at every pixel.
+    static std::string floatChannel(const std::string& name) { return channel(name, 2, 1) + '\0'; }
+    static std::string tiles(uint32_t width, uint32_t height, unsigned char mode)
+    {
+        return int32(static_cast<int32_t>(width)) + int32(static_cast<int32_t>(height)) +
+               std::string(1, static_cast<char>(mode));
+    }
+
+private:
+    void put32(uint32_t v) { m_bytes += int32(static_cast<int32_t>(v)); }
+
+    std::string m_bytes;
+};
+
+// A header of every attribute type the library knows, so that each is read at the size the library writes.
+Imf::Header headerOfEveryType(int width, int height, Imf::Compression compression)
+{
+    Imf::Header header(width, height);
+    header.compression() = compression;
+    // Away from the origin, at even coordinates as sampled chroma wants them.
+    header.dataWindow() = Imath::Box2i(Imath::V2i(-4, 6), Imath::V2i(width - 5, height + 5));
+    header.insert("anInt", Imf::IntAttribute(-7));
+    header.insert("aFloat", Imf::FloatAttribute(0.5f));
+    header.insert("aDouble", Imf::DoubleAttribute(0.25));
+    header.insert("aString", Imf::StringAttribute("a text"));
+    header.insert("strings", Imf::StringVectorAttribute({"one", "", "three"}));
+    header.insert("floats", Imf::FloatVectorAttribute({1.0f, 2.0f}));
+    header.insert("v2i", Imf::V2iAttribute(Imath::V2i(1, 2)));
+    header.insert("v2f", Imf::V2fAttribute(Imath::V2f(1, 2)));
+    header.insert("v2d", Imf::V2dAttribute(Imath::V2d(1, 2)));
+    header.insert("v3i", Imf::V3iAttribute(Imath::V3i(1, 2, 3)));
+    header.insert("v3f", Imf::V3fAttribute(Imath::V3f(1, 2, 3)));
+    header.insert("v3d", Imf::V3dAttribute(Imath::V3d(1, 2, 3)));
+    header.insert("box2f", Imf::Box2fAttribute(Imath::Box2f(Imath::V2f(0, 0), Imath::V2f(1, 1))));
+    header.insert("m33f", Imf::M33fAttribute(Imath::M33f()));
+    header.insert("m33d", Imf::M33dAttribute(Imath::M33d()));
+    header.insert("m44f", Imf::M44fAttribute(Imath::M44f()));
+    header.insert("m44d", Imf::M44dAttribute(Imath::M44d()));
+    header.insert("chromaticities", Imf::ChromaticitiesAttribute(Imf::Chromaticities()));
+    header.insert("keyCode", Imf::KeyCodeAttribute(Imf::KeyCode(1, 2, 3, 4, 5, 4, 64)));
+    header.insert("timeCode", Imf::TimeCodeAttribute(Imf::TimeCode(1, 2, 3, 4)));
+    header.insert("rational", Imf::RationalAttribute(Imf::Rational(24000, 1001)));
+    header.insert("envmap", Imf::EnvmapAttribute(Imf::ENVMAP_CUBE));
+    header.insert("state", Imf::DeepImageStateAttribute(Imf::DIS_TIDY));
+    header.setPreviewImage(Imf::PreviewImage(3, 2));
+    return header;
+}
+
+std::vector<Imf::Rgba> rgbaPixels(int width, int height)
+{
+    std::vector<Imf::Rgba> pixels(static_cast<std::size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i)
+        pixels[i] = Imf::Rgba(static_cast<float>(i % 7) / 7.0f, 0.5f, static_cast<float>(i % 3) / 3.0f, 1.0f);
+    return pixels;
+}
+
+bool writeScanLines(const std::string& path, int width, int height, Imf::Compression compression,
+                    Imf::RgbaChannels channels = Imf::WRITE_RGBA)
+{
+    try {
+        const Imf::Header header = headerOfEveryType(width, height, compression);
+        const std::vector<Imf::Rgba> pixels = rgbaPixels(width, height);
+        Imf::RgbaOutputFile file(path.c_str(), header, channels);
+        const Imath::Box2i window = header.dataWindow();
+        file.setFrameBuffer(pixels.data() - window.min.x - static_cast<std::ptrdiff_t>(window.min.y) * width,
+                            1, width);
+        file.writePixels(height);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Every level of the map is written, as a tiled file holds it.
+bool writeTiles(const std::string& path, int width, int height, Imf::LevelMode mode,
+                Imf::LevelRoundingMode rounding)
+{
+    try {
+        const Imf::Header header = headerOfEveryType(width, height, Imf::ZIP_COMPRESSION);
+        const std::vector<Imf::Rgba> pixels = rgbaPixels(width, height);
+        Imf::TiledRgbaOutputFile file(path.c_str(), header, Imf::WRITE_RGBA, 16, 8, mode, rounding);
+        const Imath::Box2i window = header.dataWindow();
+        file.setFrameBuffer(pixels.data() - window.min.x - static_cast<std::ptrdiff_t>(window.min.y) * width,
+                            1, width);
+        for (int lx = 0; lx < file.numXLevels(); ++lx)
+            for (int ly = 0; ly < file.numYLevels(); ++ly) {
+                if (!file.isValidLevel(lx, ly))
+                    continue;
+                file.writeTiles(0, file.numXTiles(lx) - 1, 0, file.numYTiles(ly) - 1, lx, ly);
+            }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ExrHeader, FilesOfEveryLayoutThatTheLibraryWritesLoad)
+{
+    ScratchFolder folder;
+    std::vector<std::string> names;
+    const Imf::Compression methods[] = {Imf::NO_COMPRESSION,  Imf::RLE_COMPRESSION,  Imf::ZIPS_COMPRESSION,
+                                        Imf::ZIP_COMPRESSION, Imf::PIZ_COMPRESSION,  Imf::PXR24_COMPRESSION,
+                                        Imf::B44_COMPRESSION, Imf::B44A_COMPRESSION, Imf::DWAA_COMPRESSION,
+                                        Imf::DWAB_COMPRESSION};
+    for (const Imf::Compression method : methods) {
+        names.push_back("lines" + std::to_string(static_cast<int>(method)) + ".exr");
+        ASSERT_TRUE(writeScanLines(folder / names.back(), 37, 19, method)) << names.back();
+    }
+    const std::pair<Imf::LevelMode, Imf::LevelRoundingMode> maps[] = {{Imf::ONE_LEVEL, Imf::ROUND_DOWN},
+                                                                      {Imf::MIPMAP_LEVELS, Imf::ROUND_DOWN},
+                                                                      {Imf::MIPMAP_LEVELS, Imf::ROUND_UP},
+                                                                      {Imf::RIPMAP_LEVELS, Imf::ROUND_DOWN},
+                                                                      {Imf::RIPMAP_LEVELS, Imf::ROUND_UP}};
+    for (const auto& [mode, rounding] : maps) {
+        names.push_back("tiles" + std::to_string(static_cast<int>(mode)) +
+                        std::to_string(static_cast<int>(rounding)) + ".exr");
+        ASSERT_TRUE(writeTiles(folder / names.back(), 37, 19, mode, rounding)) << names.back();
+    }
+    // Luminance and chroma, whose chroma is sampled at every second pixel of every second line.
+    names.push_back("chroma.exr");
+    ASSERT_TRUE(writeScanLines(folder / names.back(), 38, 20, Imf::PIZ_COMPRESSION, Imf::WRITE_YCA));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const bool chroma = name == "chroma.exr";
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(folder / name, 0)) << image->messages().errorText();
+        EXPECT_EQ(image->getWidth(), chroma ? 38 : 37);
+        EXPECT_EQ(image->getHeight(), chroma ? 20 : 19);
+        EXPECT_EQ(image->getSpectrum(), 4u);
+        NCore::MessageLog log;
+        EXPECT_NE(MImageInfo::Create(folder / name, &log), nullptr) << log.errorText();
+    }
+}
+
+TEST(ExrHeader, HostileHeadersAreRefusedBeforeTheLibraryMakesItsBuffers)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    const std::string red = ExrBytes::floatChannel("R");
+    const std::string wide = ExrBytes::box(0, 0, (1 << 24) - 2, 0);
+    const Case cases[] = {
+        // A compression declared without a byte: the library reads its one byte all the same and then finds
+        // a window 16.7 million pixels wide, which a walk by the declared sizes would take for part of a name
+        // (174 bytes).
+        {"hidden-window.exr",
+         ExrBytes()
+             .attribute("channels", "chlist", red)
+             .attribute("compression", "compression", "", 0)
+             .raw("\x04")
+             .attribute("dataWindow", "box2i", wide)
+             .attribute("displayWindow", "box2i", ExrBytes::box(0, 0, 0, 0))
+             .end()
+             .bytes(),
+         "the attribute \"compression\" holds 0 bytes where its type \"compression\" has 1"},
+        // The same window declared as it should be: a block of 32 such lines would take 2 GiB.
+        {"wide-block.exr",
+         ExrBytes()
+             .attribute("channels", "chlist", red)
+             .attribute("compression", "compression", "\x04")
+             .attribute("dataWindow", "box2i", wide)
+             .end()
+             .bytes(),
+         "decoding a block of 32 lines would take 2048 MiB, more than the 256 MiB its picture takes"},
+        {"long-int.exr",
+         ExrBytes()
+             .attribute("channels", "chlist", red)
+             .attribute("chunkCount", "int", ExrBytes::int32(1) + ExrBytes::int32(0))
+             .end()
+             .bytes(),
+         "the attribute \"chunkCount\" holds 8 bytes where its type \"int\" has 4"},
+        // Two lines of luminance and chroma 16.7 million pixels wide, which their reader would filter
+        // through 32 lines of its own.
+        {"chroma-lines.exr",
+         ExrBytes()
+             .attribute("channels", "chlist",
+                        ExrBytes::channel("BY", 1, 2) + ExrBytes::channel("RY", 1, 2) +
+                            ExrBytes::channel("Y", 1, 1) + '\0')
+             .attribute("compression", "compression", std::string(1, '\0'))
+             .attribute("dataWindow", "box2i", ExrBytes::box(0, 0, (1 << 24) - 1, 1))
+             .end()
+             .bytes(),
+         "decoding its luminance and chroma would take 4096 MiB, more than the 512 MiB its picture takes"},
+        // One pixel in a tile of 2^28 pixels.
+        {"huge-tile.exr",
+         ExrBytes(0x200)
+             .attribute("channels", "chlist", red)
+             .attribute("dataWindow", "box2i", ExrBytes::box(0, 0, 0, 0))
+             .attribute("tiles", "tiledesc", ExrBytes::tiles(16384, 16384, 0))
+             .end()
+             .bytes(),
+         "decoding a tile of 16384 x 16384 pixels would take 1024 MiB, more than the 64 MiB its picture "
+         "takes"},
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const std::string expected = "\"" + path + "\" is a damaged OpenEXR file: " + c.reason;
+        const LargestAllocation largest;
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        EXPECT_EQ(image->messages().errorText(), expected);
+        NCore::MessageLog log;
+        EXPECT_EQ(MImageInfo::Create(path, &log), nullptr);
+        EXPECT_NE(log.errorText().find(c.reason), std::string::npos) << log.errorText();
+        if (largest.available())
+            EXPECT_LT(largest.bytes(), std::size_t(16) << 20);
+    }
+}
