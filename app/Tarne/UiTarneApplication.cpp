@@ -98,6 +98,25 @@ QList<QWidget*> UiTarneApplication::getItemWidgets()
     return {};
 }
 
+bool UiTarneApplication::attachAction(CoreUi::UiAction* action)
+{
+    if (!CoreUi::UiContainerWidget::attachAction(action))
+        return false;
+    connect(action, &CoreUi::UiAction::ran, this, &UiTarneApplication::bringProjectToFront,
+            Qt::UniqueConnection);
+    return true;
+}
+
+void UiTarneApplication::bringProjectToFront(bool result, const MObject::Shared& output)
+{
+    auto model = NModel::MModel::Cast(output);
+    if (!result || !model)
+        return;
+    for (auto* window : windows())
+        if (window->getModel() == model)
+            window->bringToFront();
+}
+
 QList<UiTarneModelWindow*> UiTarneApplication::windows() const
 {
     QList<UiTarneModelWindow*> list;

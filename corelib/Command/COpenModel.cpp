@@ -62,6 +62,14 @@ bool COpenModel::doExecute(const TaskShared& task)
     const std::string path = getFilePathValue();
     if (!application || path.empty())
         return false;
+    // A project open already is answered as it is, changes and all, and never read a second time: the two
+    // copies of one file would each save over the other's work.
+    if (auto open = application->findModelOfFile(path)) {
+        if (task)
+            task->setOutputObject(open);
+        recordInHistory(*application, path);
+        return true;
+    }
     MObject::Shared object;
     auto progress = task ? task->getProgressIndicator() : nullptr;
     // A file read only in part opens nothing: opened under its own path, the truncated project would
@@ -97,14 +105,18 @@ bool COpenModel::doExecute(const TaskShared& task)
     model->setModifiedValue(false);
     if (task)
         task->setOutputObject(model);
+    recordInHistory(*application, path);
+    return true;
+}
 
+void COpenModel::recordInHistory(MApplication& application, const std::string& path)
+{
     setNameValue(getType()->getNameValue() + ":" + path);
     // The entry carries the file alone: no target, so the history file never refers to the running
     // application.
-    if (auto history = application->getCommandHistoryManager())
+    if (auto history = application.getCommandHistoryManager())
         history->addCommand(CreateForFile(path), HistoryMaximum);
-    (void)application->saveCommandHistoryManager();
-    return true;
+    (void)application.saveCommandHistoryManager();
 }
 
 } // namespace NModel
