@@ -77,14 +77,15 @@ bool COpenModel::doExecute(const TaskShared& task)
     NCore::MessageLog read;
     if (!MSerializerFactory::Singleton()->read(path, object, progress, &read)) {
         if (task)
-            task->addError("Could not load project from file");
+            task->addError(CNewModel::describeUnreadProject(path, read, nullptr));
         return false;
     }
     auto type = object ? object->getType() : nullptr;
     auto model = std::dynamic_pointer_cast<MModel>(object);
     if (!model || !type || !type->inherits(MModel::Class())) {
         if (task)
-            task->addError("Project type not supported");
+            task->addError("Project type not supported: " + path + " holds " +
+                           (type ? type->getNameValue() : std::string("no object")));
         return false;
     }
     // What a missing package left in the project is not read; the file as it was is kept before a save

@@ -172,7 +172,9 @@ TEST_F(ProjectCommandsTest, ADamagedAutosaveIsReportedLeftInPlaceAndANewProjectM
     const std::string damaged = autosaveDir() + identityText() + "-autosave.tarne";
     std::ofstream(damaged) << "not a project at all";
     auto run = playAction(newCommand(), nullptr, Answers{true});
-    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not load project from file"});
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].rfind("Could not load project from file " + damaged + ": ", 0), 0u)
+        << run.errors[0];
     ASSERT_EQ(application->getModelCount(), 1u);
     EXPECT_TRUE(project(0)->getIsEmptyValue());
     EXPECT_TRUE(NCore::File::exists(damaged));
@@ -381,17 +383,23 @@ TEST_F(ProjectCommandsTest, AFileThatIsNoWholeProjectOpensNothing)
     const std::string plain = folders.home() + "/Plain.tarne";
     ASSERT_TRUE(MSerializerFactory::Singleton()->write(plain, MModel::Create(), nullptr, "compact"));
 
+    // Each error names the file and the reason.
     struct Case
     {
-        std::string path, error;
+        std::string path, error, reason;
     };
+    const std::string missing = folders.home() + "/Missing.tarne";
     for (const auto& c :
-         {Case{truncated, "Could not load project from file"},
-          Case{folders.home() + "/Missing.tarne", "Could not load project from file"},
-          Case{presets, "Project type not supported"}, Case{plain, "Project type not supported"}}) {
+         {Case{truncated, "Could not load project from file " + truncated + ": ", ""},
+          Case{missing, "Could not load project from file " + missing + ": ", ""},
+          Case{presets, "Project type not supported: " + presets + " holds ", "MOperationPresetLibrary"},
+          Case{plain, "Project type not supported: " + plain + " holds ", "MModel"}}) {
         auto run = playAction(openCommand(), nullptr, Answers{true, c.path});
         EXPECT_FALSE(run.result) << c.path;
-        EXPECT_EQ(run.errors, std::vector<std::string>{c.error}) << c.path;
+        ASSERT_EQ(run.errors.size(), 1u) << c.path;
+        EXPECT_EQ(run.errors[0].rfind(c.error, 0), 0u) << run.errors[0];
+        EXPECT_GT(run.errors[0].size(), c.error.size()) << run.errors[0];
+        EXPECT_NE(run.errors[0].find(c.reason), std::string::npos) << run.errors[0];
     }
     EXPECT_EQ(application->getModelCount(), 0u);
     EXPECT_TRUE(historyPaths().empty());
@@ -454,7 +462,9 @@ TEST_F(ProjectCommandsTest, RecentProjectsAreOfferedNewestFirstAndReopenTheirFil
     application->getModels()->removeItemValue(project(0));
     auto failed = playAction(gone, nullptr);
     EXPECT_FALSE(failed.result);
-    EXPECT_EQ(failed.errors, std::vector<std::string>{"Could not load project from file"});
+    ASSERT_EQ(failed.errors.size(), 1u);
+    EXPECT_EQ(failed.errors[0].rfind("Could not load project from file " + a + ": ", 0), 0u)
+        << failed.errors[0];
 }
 
 TEST_F(ProjectCommandsTest, LongRecentPathsAreShownByTheirEnd)

@@ -295,9 +295,12 @@ TEST(ProgramProcess, StartsOnAPictureAndStopsInOrderWhenAsked)
     EXPECT_TRUE(std::filesystem::is_regular_file(userData + "Preferences.qor")) << result.errorOutput;
 }
 
+// Without a display the error output is all it has to say it with.
 TEST(ProgramProcess, WithoutASettingsFileSaysWhichFileIsMissingAndFails)
 {
     TarneTest::ProgramEnvironment environment(false);
+    ZavrekTest::ScopedEnv noX11("DISPLAY", std::nullopt);
+    ZavrekTest::ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
     const auto result = TarneTest::runProgram({}, 30000);
     EXPECT_EQ(result.exitCode, NTarne::TarneStartup::NoSettingsExitCode);
     EXPECT_NE(result.errorOutput.find(environment.settingsFile()), std::string::npos) << result.errorOutput;

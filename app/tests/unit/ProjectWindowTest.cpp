@@ -44,6 +44,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace ProjectWindowTypes {
 
 using namespace NReflection;
@@ -604,6 +607,46 @@ TEST_F(ProjectWindows, OpeningAProjectThatIsOpenBringsItsWindowToTheFront)
     EXPECT_EQ(application->getModel(0), opened);
     EXPECT_TRUE(opened->getModifiedValue()) << "the open project keeps its changes";
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == shown->mainWindow(); }, 3000));
+}
+
+// What the start-up cannot open it says in one box that names the file and the reason; a picture is never
+// reported as a damaged project. These tests load no plug-in, so nothing imports pictures here.
+TEST_F(ProjectWindows, AFileTheStartUpCannotOpenIsNamedWithTheReason)
+{
+    (void)NReflection::MSerializerFactory::Singleton()->defineSerializerAlias("tarne", "qoz");
+    const std::string folder = TarneTest::userFolder() + "/Start files";
+    std::filesystem::create_directories(folder);
+    const std::string damaged = folder + "/Damaged.tarne";
+    std::ofstream(damaged) << "no project at all";
+    const std::string picture = folder + "/Picture.png";
+    std::ofstream(picture) << "pixels";
+    struct Case
+    {
+        std::string path, says;
+    };
+    const Case cases[] = {
+        {folder + "/Gone.tarne", "Could not open " + folder + "/Gone.tarne: No such file or directory"},
+        {folder, "Could not open " + folder + ": it is a folder, not a file"},
+        {damaged, "Could not load project from file " + damaged + ": "},
+        {picture,
+         "Could not open " + picture + ": it is no project, and no installed plug-in imports pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EveryBoxAnswered ok(QMessageBox::Ok);
+        EXPECT_TRUE(widget->openStartupFile(QString::fromStdString(c.path)));
+        QTest::qWait(50);
+        ASSERT_EQ(ok.count(), 1) << ok.texts().join("\n").toStdString();
+        EXPECT_EQ(ok.texts().first().left(static_cast<int>(c.says.size())), QString::fromStdString(c.says));
+        // A reason the reader gives follows the file.
+        if (c.says.back() == ' ') {
+            EXPECT_GT(ok.texts().first().size(), static_cast<qsizetype>(c.says.size()));
+        }
+        // The new project the start-up made stays, empty, in its window.
+        ASSERT_EQ(application->getModelCount(), 1u);
+        EXPECT_TRUE(application->getModel(0)->getIsEmptyValue());
+        EXPECT_EQ(widget->windows().size(), 1);
+    }
 }
 
 } // namespace
