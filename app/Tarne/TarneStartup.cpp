@@ -19,7 +19,9 @@
 #include "Tarne/UiApplication.h"
 #include "Tarne/UiTarneApplication.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSplashScreen>
 #include <QThread>
@@ -103,6 +105,37 @@ std::string TarneStartup::missingSettingsMessage()
            "the lines\n  [General]\n  InstallDir=<the absolute installation folder>\n";
 }
 
+void TarneStartup::showRefusal(int argc, char** argv, const std::string& text, const Hooks& hooks)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!x11 && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    // A display that cannot be reached leaves Qt on its offscreen platform instead of ending the process;
+    // nothing is shown there.
+    const bool platformSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    const QByteArray wanted = platform.isEmpty() ? QByteArray(x11 ? "xcb" : "wayland") : platform;
+    qputenv("QT_QPA_PLATFORM", wanted + ";offscreen");
+    {
+        int count = argc;
+        QApplication application(count, argv);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ProductTitle),
+                            QString::fromStdString(text), QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            if (hooks.refusalShown)
+                QTimer::singleShot(0, &box, [&hooks, &box] { hooks.refusalShown(&box); });
+            box.exec();
+        }
+    }
+    if (platformSet)
+        qputenv("QT_QPA_PLATFORM", platform);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
+}
+
 void TarneStartup::closeSplash(QSplashScreen& splash, QWidget* mainWidget)
 {
     if (mainWidget && mainWidget->isVisible())
@@ -121,7 +154,9 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
     // Step 1: Qt 6 reads C strings as UTF-8 and paths are passed to the system as they are.
     const std::string settingsFile = NCore::Configuration::getProductConfigFile(ProductName);
     if (settingsFile.empty()) {
-        std::fputs(missingSettingsMessage().c_str(), stderr);
+        const std::string text = missingSettingsMessage();
+        std::fputs(text.c_str(), stderr);
+        showRefusal(argc, argv, text, hooks);
         return NoSettingsExitCode;
     }
     if (NCore::Configuration::readInstallDir(settingsFile).empty())

@@ -28,6 +28,9 @@ public:
         // Takes the splash's wait of a start without a file, given its seconds; without it the start-up
         // sleeps them.
         std::function<void(unsigned long seconds)> splashWait;
+        // When start-up cannot go on and says why in a message box, with the box, once it waits for its
+        // answer.
+        std::function<void(QWidget* box)> refusalShown;
     };
 
     // The exit code when the program is refused: no settings file.
@@ -39,6 +42,9 @@ public:
 
     // What the program says when it has no settings file, naming the file it looks for.
     static std::string missingSettingsMessage();
+    // Shows why start-up cannot go on in a message box when there is a display to show it on (started from
+    // the desktop, the program has no terminal for its error output); without one it does nothing.
+    static void showRefusal(int argc, char** argv, const std::string& text, const Hooks& hooks);
     // Closes the splash, once the main widget is on the screen when it is shown. The application widget
     // itself stays hidden (the projects get windows of their own), and a splash told to wait for a
     // window that never shows waits a second for nothing.

@@ -63,8 +63,8 @@ bool TerminationWatch::wasRequested()
 void TerminationWatch::terminationRequested()
 {
     g_requested = true;
-    // The projects are autosaved below; closing them on the way out must not wait for a user who is not
-    // there.
+    // The projects are autosaved below and stay open: a close would throw their autosave files away, so a
+    // question still open is called off, and none waits for a user who is not there.
     CoreUi::UiAction::setUnattended(true);
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof(bytes)) > 0) {
@@ -87,5 +87,7 @@ void TerminationWatch::terminationRequested()
         if (modal && modal->isVisible())
             modal->hide();
     }
-    QCoreApplication::quit();
+    // Not quit(): that closes every window first, and a project window closes only through its project's
+    // close. exit() ends the event loops and leaves the projects, with their autosave files, as they are.
+    QCoreApplication::exit(0);
 }

@@ -5,9 +5,9 @@
 class QSocketNotifier;
 
 // Ends the event loop in order when the process is asked to stop (SIGTERM, SIGINT, SIGHUP): every open
-// project that has changes is written to its autosave file first, so that the next start offers it, and
-// start-up then shuts down as after Quit. The signal handler only writes a byte to a pipe; everything else
-// runs on the GUI thread.
+// project that has changes is written to its autosave file, which stays for the next start to offer; no
+// project is closed, and start-up then shuts down as after Quit. The signal handler only writes a byte to a
+// pipe; everything else runs on the GUI thread.
 class TerminationWatch : public QObject
 {
     Q_OBJECT

@@ -9,10 +9,12 @@
 #include "Core/File.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/WObjectFactory.h"
+#include "Media/MImage.h"
 #include "Model/MApplication.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Model/MModel.h"
 #include "Model/MModelFactory.h"
+#include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
@@ -33,6 +35,12 @@
 #include <QHBoxLayout>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
 namespace NTarne {
 
 using namespace NReflection;
@@ -47,8 +55,9 @@ NModel::MApplication::Shared applicationOf(const CoreUi::UiWidget& widget)
 }
 
 // Runs a command of an action at once with the action's task, without its input dialog, and shows what
-// the task reports.
-bool runWith(CoreUi::UiAction* action, const char* field, const MObject::Shared& value)
+// the task reports; a failed run may say more about its failure first.
+bool runWith(CoreUi::UiAction* action, const char* field, const MObject::Shared& value,
+             const std::function<void(NProcess::MTask&)>& explainFailure = nullptr)
 {
     auto command = action ? action->getCommand() : nullptr;
     auto task = action ? action->getTask() : nullptr;
@@ -57,9 +66,34 @@ bool runWith(CoreUi::UiAction* action, const char* field, const MObject::Shared&
     (void)command->initialize(task);
     (void)command->setField(field, value);
     const bool result = command->execute(task);
+    if (!result && explainFailure)
+        explainFailure(*task);
     if (task->hasMessages())
         (void)action->showMessages();
     return result;
+}
+
+// Shows the error in the action's message box, as the action shows its command's errors.
+void reportThrough(CoreUi::UiAction* action, const std::string& error)
+{
+    auto task = action ? action->getTask() : nullptr;
+    if (!task)
+        return;
+    task->clearMessages();
+    task->addError(error);
+    (void)action->showMessages();
+}
+
+// Why the file named at start-up cannot be opened whatever it holds; empty when it can be read.
+std::string whyUnreadable(const std::string& path)
+{
+    if (NCore::File::isDirectory(path))
+        return "Could not open " + path + ": it is a folder, not a file";
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return "Could not open " + path + ": " + std::strerror(errno);
+    ::close(descriptor);
+    return std::string();
 }
 
 bool isProjectFile(const QString& path)
@@ -96,6 +130,25 @@ bool UiTarneApplication::resetState()
 QList<QWidget*> UiTarneApplication::getItemWidgets()
 {
     return {};
+}
+
+bool UiTarneApplication::attachAction(CoreUi::UiAction* action)
+{
+    if (!CoreUi::UiContainerWidget::attachAction(action))
+        return false;
+    connect(action, &CoreUi::UiAction::ran, this, &UiTarneApplication::bringProjectToFront,
+            Qt::UniqueConnection);
+    return true;
+}
+
+void UiTarneApplication::bringProjectToFront(bool result, const MObject::Shared& output)
+{
+    auto model = NModel::MModel::Cast(output);
+    if (!result || !model)
+        return;
+    for (auto* window : windows())
+        if (window->getModel() == model)
+            window->bringToFront();
 }
 
 QList<UiTarneModelWindow*> UiTarneApplication::windows() const
@@ -223,11 +276,23 @@ bool UiTarneApplication::openStartupFile(const QString& path)
     create->trigger();
     if (path.isEmpty())
         return true;
-    if (!isProjectFile(path) && openImageFile(path))
-        return true;
     auto* open = qobject_cast<CoreUi::UiAction*>(findActionByType(MObjectFactory::findClass("COpenModel")));
+    // What goes wrong is said in a box of the action that would have opened the file.
+    auto* reporter = open ? open : qobject_cast<CoreUi::UiAction*>(create);
+    const std::string file = path.toStdString();
+    if (const std::string refused = whyUnreadable(file); !refused.empty()) {
+        reportThrough(reporter, refused);
+        return true;
+    }
+    if (!isProjectFile(path)) {
+        // A picture is never handed to the project reader: its complaint would be about a project.
+        if (!openImageFile(path))
+            reportThrough(reporter, "Could not open " + file +
+                                        ": it is no project, and no installed plug-in imports pictures");
+        return true;
+    }
     if (open)
-        (void)runWith(open, "FilePath", MString::Create(path.toStdString()));
+        (void)runWith(open, "FilePath", MString::Create(file));
     return true;
 }
 
@@ -243,8 +308,20 @@ bool UiTarneApplication::openImageFile(const QString& path)
         return false;
     auto files = MStringList::Create();
     // Set whole: a list read from text would split a name at its commas.
-    files->setValue({path.toStdString()});
-    (void)runWith(action, "Files", files);
+    const std::string file = path.toStdString();
+    files->setValue({file});
+    (void)runWith(action, "Files", files, [&file](NProcess::MTask& task) {
+        // The import says only that nothing came in; the picture's reader says why.
+        auto probe = NMedia::MImage::Create();
+        if (probe->load(file, 0))
+            return;
+        const std::string reason = probe->messages().firstError();
+        task.clearMessages();
+        // The readers' errors name the file themselves.
+        task.addError(reason.find(file) != std::string::npos
+                          ? reason
+                          : "Could not open the picture " + file + ": " + reason);
+    });
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     bool initialize() override;
     bool resetState() override;
     QList<QWidget*> getItemWidgets() override;
+    // The project a command of this widget answers (a new one, or the one open already that an open
+    // answers) comes to the front in its window.
+    bool attachAction(CoreUi::UiAction* action) override;
 
     // Starts a new project and, with a path, opens that file into it: a project file as the project, any
     // other file as image documents of the new project. Messages of a failed open are shown.
@@ -59,6 +62,9 @@ public slots:
     void website();
     void help();
     void exit();
+
+private slots:
+    void bringProjectToFront(bool result, const MObject::Shared& output);
 
 private:
     bool openImageFile(const QString& path);

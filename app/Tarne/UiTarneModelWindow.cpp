@@ -115,6 +115,18 @@ bool UiTarneModelWindow::showWindow()
     return true;
 }
 
+void UiTarneModelWindow::bringToFront()
+{
+    if (!m_mainWindow)
+        return;
+    if (m_mainWindow->isHidden())
+        m_mainWindow->showMaximized();
+    else if (m_mainWindow->isMinimized())
+        m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
 CoreUi::UiWidget* UiTarneModelWindow::applicationWidget()
 {
     return qobject_cast<CoreUi::UiWidget*>(getMainWidget());
@@ -140,7 +152,7 @@ void UiTarneModelWindow::closeEvent(QCloseEvent* event)
 {
     if (closeModel()) {
         if (m_mainWindow)
-            m_mainWindow->close();
+            m_mainWindow->closeAfterProject();
         resetState();
         event->accept();
     } else {

@@ -39,6 +39,9 @@ public:
     QWidget* getPanelWidget() override;
     std::shared_ptr<NProcess::MProgressMonitor> getProgressMonitor() override;
     bool showWindow() override;
+    // Shows the main window as it was left (maximized when it was never shown, no longer minimized) above
+    // the others, with the focus.
+    void bringToFront();
 
     virtual WTarneModelWindow::Shared getModelWindow() const;
 

@@ -12,6 +12,12 @@ WModelWindow::WModelWindow(ModelUi::UiModelWidget* owner, QWidget* parent)
 
 WModelWindow::~WModelWindow() = default;
 
+void WModelWindow::closeAfterProject()
+{
+    m_owner = nullptr;
+    close();
+}
+
 void WModelWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_owner || m_owner->closeModel())

@@ -17,6 +17,8 @@ public:
     ~WModelWindow() override;
 
     ModelUi::UiModelWidget* getOwner() const { return m_owner; }
+    // Closes the window once its owner has closed the project: the project is not asked about again.
+    void closeAfterProject();
 
     virtual void setLibrariesWidget(QWidget* widget, const QString& title) = 0;
     virtual int addCentralWidget(QWidget* widget) = 0;

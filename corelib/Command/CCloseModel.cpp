@@ -17,6 +17,8 @@ ZAVREK_DEFINE_CLASS(CCloseModel, "CSaveModel", CCloseModel_FIELDS,
                     type->setDecoration(Attribute::InfoDescription, MString::Create("Close project"));
                     type->setDecoration(Attribute::UIShortcut, MString::Create("Ctrl+W"));
                     type->setDecoration(Attribute::UIIcon, MString::Create("/icons/icons/cross.png"));
+                    // A slipped key must not close the project unsaved: its question can be called off.
+                    type->setDecoration(Attribute::UIConfirmationCancel, MBoolean::Create(true));
                     MModel::Class(); type->addBidirectionalAssociate("MModel");)
 
 bool CCloseModel::doInitialize(const TaskShared& task)

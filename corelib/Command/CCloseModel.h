@@ -11,6 +11,7 @@ using NReflection::MBoolean;
 #define CCloseModel_FIELDS(F, C) F(C, SCALAR, ForceClose, MBoolean)
 
 // Closes the project, asking first whether to save its changes, and throws its autosave file away. The
+// question may be called off (Cancel), which leaves the project open and its autosave file in place. The
 // last project of the application is not removed but replaced by a fresh one, unless the close is forced
 // (the project's window sets ForceClose when it is closed itself).
 class CCloseModel : public CSaveModel

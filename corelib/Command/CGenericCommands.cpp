@@ -87,7 +87,11 @@ bool CDelegateCommand::doExecute(const TaskShared& task)
     auto delegate = getDelegateCommand(task);
     if (!delegate)
         return false;
-    return delegate->executeOnBehalfOf(task, getPrivateCDelegateCommand()->DelegateTask);
+    auto& ownTask = getPrivateCDelegateCommand()->DelegateTask;
+    const bool result = delegate->executeOnBehalfOf(task, ownTask);
+    if (task && ownTask)
+        task->setOutputObject(ownTask->getOutputObject());
+    return result;
 }
 
 bool CCheckableCommand::getState()

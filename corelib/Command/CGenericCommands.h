@@ -36,8 +36,8 @@ public:
 protected:
     bool doIsActive(const TaskShared& task) override;
     bool doValidate(const TaskShared& task) override;
-    // The delegate runs in a task of its own; its messages are handed on to the task the user ran, so
-    // that a delegate's failure is shown.
+    // The delegate runs in a task of its own; its messages and its output object are handed on to the task
+    // the user ran, so that a delegate's failure is shown and what it made is found.
     bool doExecute(const TaskShared& task) override;
 };
 

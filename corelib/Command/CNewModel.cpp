@@ -87,6 +87,17 @@ bool CNewModel::isAutoSaveFileName(const std::string& fileName, const std::vecto
     return false;
 }
 
+std::string CNewModel::describeUnreadProject(const std::string& path, const NCore::MessageLog& read,
+                                             const MObject::Shared& object)
+{
+    std::string reason = read.firstError();
+    if (reason.empty() && object && object->getType())
+        reason = "it holds " + object->getType()->getNameValue() + ", no project";
+    if (reason.empty())
+        reason = "it holds no project";
+    return "Could not load project from file " + path + ": " + reason;
+}
+
 std::string CNewModel::findAutoSaveFile()
 {
     auto application = getTargetObject<MApplication>();
@@ -195,7 +206,7 @@ bool CNewModel::recover(const TaskShared& task, const std::shared_ptr<MApplicati
     // A partly read project is no recovery: the file stays for another attempt.
     if (!read || !model || !type || !type->is(MModel::Class())) {
         if (task)
-            task->addError("Could not load project from file");
+            task->addError(describeUnreadProject(path, messages, object));
         return false;
     }
     // The recovered project autosaves over the file it came from: what a missing package left in it is

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace NCore {
+class MessageLog;
+}
+
 namespace NModel {
 
 class MApplication;
@@ -44,6 +48,10 @@ public:
     // Whether a file name is that of an autosave file: a project identity, "-autosave" and a project
     // extension.
     static bool isAutoSaveFileName(const std::string& fileName, const std::vector<std::string>& extensions);
+    // The error of a project file that was not read: the file and why, the reader's first error (a file
+    // read whole that holds no project says what it holds instead).
+    static std::string describeUnreadProject(const std::string& path, const NCore::MessageLog& read,
+                                             const NReflection::MObject::Shared& object);
 
 protected:
     bool doInitialize(const TaskShared& task) override;

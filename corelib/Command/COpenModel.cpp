@@ -62,6 +62,14 @@ bool COpenModel::doExecute(const TaskShared& task)
     const std::string path = getFilePathValue();
     if (!application || path.empty())
         return false;
+    // A project open already is answered as it is, changes and all, and never read a second time: the two
+    // copies of one file would each save over the other's work.
+    if (auto open = application->findModelOfFile(path)) {
+        if (task)
+            task->setOutputObject(open);
+        recordInHistory(*application, path);
+        return true;
+    }
     MObject::Shared object;
     auto progress = task ? task->getProgressIndicator() : nullptr;
     // A file read only in part opens nothing: opened under its own path, the truncated project would
@@ -69,14 +77,15 @@ bool COpenModel::doExecute(const TaskShared& task)
     NCore::MessageLog read;
     if (!MSerializerFactory::Singleton()->read(path, object, progress, &read)) {
         if (task)
-            task->addError("Could not load project from file");
+            task->addError(CNewModel::describeUnreadProject(path, read, nullptr));
         return false;
     }
     auto type = object ? object->getType() : nullptr;
     auto model = std::dynamic_pointer_cast<MModel>(object);
     if (!model || !type || !type->inherits(MModel::Class())) {
         if (task)
-            task->addError("Project type not supported");
+            task->addError("Project type not supported: " + path + " holds " +
+                           (type ? type->getNameValue() : std::string("no object")));
         return false;
     }
     // What a missing package left in the project is not read; the file as it was is kept before a save
@@ -97,14 +106,18 @@ bool COpenModel::doExecute(const TaskShared& task)
     model->setModifiedValue(false);
     if (task)
         task->setOutputObject(model);
+    recordInHistory(*application, path);
+    return true;
+}
 
+void COpenModel::recordInHistory(MApplication& application, const std::string& path)
+{
     setNameValue(getType()->getNameValue() + ":" + path);
     // The entry carries the file alone: no target, so the history file never refers to the running
     // application.
-    if (auto history = application->getCommandHistoryManager())
+    if (auto history = application.getCommandHistoryManager())
         history->addCommand(CreateForFile(path), HistoryMaximum);
-    (void)application->saveCommandHistoryManager();
-    return true;
+    (void)application.saveCommandHistoryManager();
 }
 
 } // namespace NModel

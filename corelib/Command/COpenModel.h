@@ -4,9 +4,11 @@
 
 namespace NModel {
 
+class MApplication;
+
 // Opens a project file into the application and records itself in the command history list
 // "COpenModel", from which the recent projects are offered. A file that cannot be read whole opens
-// nothing.
+// nothing; a file that an open project has already is not read again, and the task answers that project.
 class COpenModel : public NCommand::COpenFile
 {
     ZAVREK_CLASS(COpenModel, NCommand::COpenFile, ZAVREK_NO_FIELDS)
@@ -23,6 +25,9 @@ protected:
     bool doInitialize(const TaskShared& task) override;
     bool doValidate(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
+
+private:
+    void recordInHistory(MApplication& application, const std::string& path);
 };
 
 } // namespace NModel

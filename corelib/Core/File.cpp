@@ -256,6 +256,16 @@ bool File::isDirectory(const std::string& path)
     return fs::is_directory(entryStatus(path, true));
 }
 
+bool File::isSameFile(const std::string& first, const std::string& second)
+{
+    if (first == second)
+        return !first.empty();
+    if (first.empty() || second.empty())
+        return false;
+    std::error_code error;
+    return fs::equivalent(fs::path(first), fs::path(second), error) && !error;
+}
+
 std::int64_t File::fileSize(const std::string& path)
 {
     struct stat st

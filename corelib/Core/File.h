@@ -25,6 +25,9 @@ public:
     static bool exists(const std::string& path);
     static bool isFile(const std::string& path);
     static bool isDirectory(const std::string& path);
+    // Whether the two paths name one entry: the same text, or, through links and other spellings of the
+    // same folders, one file of the file system. False for two texts of which one names nothing.
+    static bool isSameFile(const std::string& first, const std::string& second);
     static std::int64_t fileSize(const std::string& path);
     // Seconds since 1970; 0 when nothing is there.
     static std::int64_t modificationTime(const std::string& path);

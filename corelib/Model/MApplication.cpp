@@ -584,6 +584,17 @@ bool MApplication::hasModelName(const std::string& name) const
     return false;
 }
 
+MApplication::ModelShared MApplication::findModelOfFile(const std::string& path) const
+{
+    auto models = getModels();
+    if (!models || path.empty())
+        return nullptr;
+    for (const auto& model : models->getItems())
+        if (model && NCore::File::isSameFile(model->getPathValue(), path))
+            return model;
+    return nullptr;
+}
+
 MApplication::ModelShared MApplication::createModel(const std::string& path)
 {
     return MModelFactory::Singleton()->createModel(This(), path);

@@ -124,6 +124,9 @@ public:
     bool acceptsModel(const ModelShared& model) const;
     // Whether an open model bears the name, exactly.
     bool hasModelName(const std::string& name) const;
+    // The open model whose file is the one the path names (NCore::File::isSameFile); none when no open
+    // model has that file.
+    ModelShared findModelOfFile(const std::string& path) const;
     // Gives the model a new UUID when another open model has its UUID (a project opened twice, or a copy
     // of a project file opened beside it), or when another running copy owns the autosave file of its UUID,
     // so that no two open projects share an autosave file; the model then owns its autosave file

@@ -35,6 +35,9 @@ inline constexpr const char* UINoSlider = "UI.NoSlider";
 inline constexpr const char* UINoContent = "UI.NoContent";
 inline constexpr const char* UINoValue = "UI.NoValue";
 inline constexpr const char* UINoLabel = "UI.NoLabel";
+// A command's question that the user may call off: it offers Cancel beside Yes and No, and Cancel (Escape,
+// the box's own close button) ends the run before anything is done.
+inline constexpr const char* UIConfirmationCancel = "UI.ConfirmationCancel";
 
 // Constraint group.
 inline constexpr const char* ConstraintConstant = "Constraint.Constant";

@@ -24,10 +24,11 @@ namespace NReflection {
     A(C, NoSlider, MBoolean, "MBoolean")                                                                     \
     A(C, NoContent, MBoolean, "MBoolean")                                                                    \
     A(C, NoValue, MBoolean, "MBoolean")                                                                      \
-    A(C, NoLabel, MBoolean, "MBoolean")
+    A(C, NoLabel, MBoolean, "MBoolean")                                                                      \
+    A(C, ConfirmationCancel, MBoolean, "MBoolean")
 
-// The UI group: which widgets, dialogs, icons and texts show a type, field, item or object, and which
-// parts of a parameter editor are left out.
+// The UI group: which widgets, dialogs, icons and texts show a type, field, item or object, which parts of
+// a parameter editor are left out, and whether a command's question may be called off.
 class MUIDecorator : public MDecorator
 {
     ZAVREK_CLASS(MUIDecorator, MDecorator, ZAVREK_NO_FIELDS,

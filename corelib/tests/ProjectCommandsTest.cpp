@@ -172,7 +172,9 @@ TEST_F(ProjectCommandsTest, ADamagedAutosaveIsReportedLeftInPlaceAndANewProjectM
     const std::string damaged = autosaveDir() + identityText() + "-autosave.tarne";
     std::ofstream(damaged) << "not a project at all";
     auto run = playAction(newCommand(), nullptr, Answers{true});
-    EXPECT_EQ(run.errors, std::vector<std::string>{"Could not load project from file"});
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].rfind("Could not load project from file " + damaged + ": ", 0), 0u)
+        << run.errors[0];
     ASSERT_EQ(application->getModelCount(), 1u);
     EXPECT_TRUE(project(0)->getIsEmptyValue());
     EXPECT_TRUE(NCore::File::exists(damaged));
@@ -249,15 +251,19 @@ TEST_F(ProjectCommandsTest, OpeningAFileOpensTheProjectAndRecordsItOnceInTheHist
 
     EXPECT_TRUE(playAction(openCommand(), nullptr, Answers{true, savedProject("Other")}).result);
     const std::string firstIdentity = model->getUUID()->getString();
-    EXPECT_TRUE(playAction(openCommand(), nullptr, Answers{true, path}).result);
+    // Opened again while it is open, the file is not read a second time: the open project is the answer,
+    // changes and all, and the history moves the file to its end.
+    model->setModifiedValue(true);
+    auto again = playAction(openCommand(), nullptr, Answers{true, path});
+    EXPECT_TRUE(again.result);
+    EXPECT_TRUE(again.errors.empty());
+    EXPECT_EQ(again.task->getOutputObject(), model);
     EXPECT_EQ(historyPaths().size(), 2u);
     EXPECT_EQ(historyPaths().back(), path);
-    // The same file opened twice: the project opened first keeps its identity, the second gets one of its
-    // own, and the two never share an autosave file.
-    ASSERT_EQ(application->getModelCount(), 3u);
+    ASSERT_EQ(application->getModelCount(), 2u);
+    EXPECT_EQ(project(0), model);
+    EXPECT_TRUE(model->getModifiedValue());
     EXPECT_EQ(model->getUUID()->getString(), firstIdentity);
-    EXPECT_NE(project(2)->getUUID()->getString(), firstIdentity);
-    EXPECT_NE(project(2)->getAutoSaveFileName(), model->getAutoSaveFileName());
 }
 
 // A value that does not convert costs neither the project nor silence: the project opens with the value
@@ -286,21 +292,38 @@ TEST_F(ProjectCommandsTest, OpeningTellsWhichValuesKeptTheirDefaults)
     EXPECT_NE(run.warnings[0].find("field Index of MDocumentAssembly"), std::string::npos) << run.warnings[0];
 }
 
-TEST_F(ProjectCommandsTest, AFileOpenedTwiceGivesTwoProjectsWithAutosavesOfTheirOwn)
+// Another name of the open file (a link, a path through a link or with ".." in it) is the same file: the open
+// project is the answer. A copy of the file is another file: it opens beside it, with an identity and an
+// autosave file of its own.
+TEST_F(ProjectCommandsTest, AProjectFileOpensOnceAndACopyOfItGetsAnAutosaveOfItsOwn)
 {
     const std::string path = savedProject("Twice");
+    const std::string link = folders.home() + "/Linked.tarne";
+    std::filesystem::create_symlink(path, link);
+    NCore::File::createDir(folders.home() + "/Sub");
+    const std::string roundabout = folders.home() + "/Sub/../Twice.tarne";
+    const std::string copy = folders.home() + "/Copy of Twice.tarne";
+    std::filesystem::copy_file(path, copy);
+
     auto first = playAction(openCommand(), nullptr, Answers{true, path});
-    auto second = playAction(openCommand(), nullptr, Answers{true, path});
-    ASSERT_TRUE(first.result && second.result);
+    ASSERT_TRUE(first.result);
+    for (const auto& name : {path, link, roundabout}) {
+        auto again = playAction(openCommand(), nullptr, Answers{true, name});
+        EXPECT_TRUE(again.result) << name;
+        EXPECT_EQ(again.task->getOutputObject(), first.task->getOutputObject()) << name;
+        EXPECT_EQ(application->getModelCount(), 1u) << name;
+    }
+    auto second = playAction(openCommand(), nullptr, Answers{true, copy});
+    ASSERT_TRUE(second.result);
     auto one = std::dynamic_pointer_cast<ProjectModel>(first.task->getOutputObject());
     auto two = std::dynamic_pointer_cast<ProjectModel>(second.task->getOutputObject());
     ASSERT_TRUE(one && two);
     ASSERT_EQ(application->getModelCount(), 2u);
     EXPECT_NE(one->getUUID()->getString(), two->getUUID()->getString());
     EXPECT_NE(one->getAutoSaveFileName(), two->getAutoSaveFileName());
-    // Each is a project opened from the file, unchanged.
+    // Each is a project opened from its file, unchanged.
     EXPECT_FALSE(two->getModifiedValue());
-    EXPECT_EQ(two->getPathValue(), path);
+    EXPECT_EQ(two->getPathValue(), copy);
 
     // Closing one leaves the other's autosave file alone.
     one->setModifiedValue(true);
@@ -360,17 +383,23 @@ TEST_F(ProjectCommandsTest, AFileThatIsNoWholeProjectOpensNothing)
     const std::string plain = folders.home() + "/Plain.tarne";
     ASSERT_TRUE(MSerializerFactory::Singleton()->write(plain, MModel::Create(), nullptr, "compact"));
 
+    // Each error names the file and the reason.
     struct Case
     {
-        std::string path, error;
+        std::string path, error, reason;
     };
+    const std::string missing = folders.home() + "/Missing.tarne";
     for (const auto& c :
-         {Case{truncated, "Could not load project from file"},
-          Case{folders.home() + "/Missing.tarne", "Could not load project from file"},
-          Case{presets, "Project type not supported"}, Case{plain, "Project type not supported"}}) {
+         {Case{truncated, "Could not load project from file " + truncated + ": ", ""},
+          Case{missing, "Could not load project from file " + missing + ": ", ""},
+          Case{presets, "Project type not supported: " + presets + " holds ", "MOperationPresetLibrary"},
+          Case{plain, "Project type not supported: " + plain + " holds ", "MModel"}}) {
         auto run = playAction(openCommand(), nullptr, Answers{true, c.path});
         EXPECT_FALSE(run.result) << c.path;
-        EXPECT_EQ(run.errors, std::vector<std::string>{c.error}) << c.path;
+        ASSERT_EQ(run.errors.size(), 1u) << c.path;
+        EXPECT_EQ(run.errors[0].rfind(c.error, 0), 0u) << run.errors[0];
+        EXPECT_GT(run.errors[0].size(), c.error.size()) << run.errors[0];
+        EXPECT_NE(run.errors[0].find(c.reason), std::string::npos) << run.errors[0];
     }
     EXPECT_EQ(application->getModelCount(), 0u);
     EXPECT_TRUE(historyPaths().empty());
@@ -410,19 +439,32 @@ TEST_F(ProjectCommandsTest, RecentProjectsAreOfferedNewestFirstAndReopenTheirFil
     // On the variants, not on the type.
     EXPECT_FALSE(COpenRecentModel::Class()->getDecoration(Attribute::InfoGroup));
 
+    // The entry of a project that is open answers that project, as the open command does; closed, it is
+    // read from its file again.
     auto variants = recent->getCommandVariants();
     auto reopen = variants->getItem(1);
+    auto openB = project(1);
+    ASSERT_EQ(openB->getPathValue(), b);
     auto run = playAction(reopen, nullptr);
     EXPECT_TRUE(run.result);
-    EXPECT_EQ(project(application->getModelCount() - 1)->getPathValue(), b);
+    EXPECT_EQ(run.task->getOutputObject(), openB);
+    EXPECT_EQ(application->getModelCount(), 3u);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1. " + b, "2. " + c, "3. " + a}));
+    application->getModels()->removeItemValue(openB);
+    run = playAction(recent->getCommandVariants()->getItem(0), nullptr);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(project(application->getModelCount() - 1)->getPathValue(), b);
+    EXPECT_NE(project(application->getModelCount() - 1), openB);
 
     // A file that has gone is offered all the same and reports why it cannot be opened.
     NCore::File::removeFile(a);
     auto gone = recent->getCommandVariants()->getItem(2);
+    application->getModels()->removeItemValue(project(0));
     auto failed = playAction(gone, nullptr);
     EXPECT_FALSE(failed.result);
-    EXPECT_EQ(failed.errors, std::vector<std::string>{"Could not load project from file"});
+    ASSERT_EQ(failed.errors.size(), 1u);
+    EXPECT_EQ(failed.errors[0].rfind("Could not load project from file " + a + ": ", 0), 0u)
+        << failed.errors[0];
 }
 
 TEST_F(ProjectCommandsTest, LongRecentPathsAreShownByTheirEnd)

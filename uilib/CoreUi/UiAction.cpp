@@ -209,11 +209,20 @@ bool UiAction::executeDelegate(const NCommand::MCommand::Shared& command)
         delegate->initialize(task);
     }
     const bool result = action->execute();
+    if (auto task = action->getTask())
+        m_task->setOutputObject(task->getOutputObject());
     delete action;
     return result;
 }
 
 bool UiAction::execute()
+{
+    const bool result = run();
+    emit ran(result, m_task ? m_task->getOutputObject() : nullptr);
+    return result;
+}
+
+bool UiAction::run()
 {
     auto command = getCommand();
     if (!command)
@@ -226,6 +235,7 @@ bool UiAction::execute()
     m_result = true;
     m_busy = true;
     m_confirmedByUser = false;
+    m_calledOff = false;
     auto finish = [this](bool result) {
         if (!result)
             m_result = false;
@@ -238,6 +248,8 @@ bool UiAction::execute()
     bool proceed = command->getIsConfirmed();
     if (m_task->hasMessages())
         proceed = showMessages();
+    if (m_calledOff)
+        return finish(false);
     if (proceed && needsInput() && !requestInput())
         return finish(false);
     const bool valid = validate();
@@ -246,6 +258,8 @@ bool UiAction::execute()
     bool accepted = true;
     if (m_task->hasMessages())
         accepted = showMessages();
+    if (m_calledOff)
+        return finish(false);
     // A failed check stops the command unless the user confirmed that it should run all the same.
     if (!valid && (!accepted || !m_confirmedByUser || !command->getIsConfirmed()))
         return finish(false);
@@ -288,12 +302,22 @@ bool UiAction::showMessages()
         QMessageBox box(icon, title, QString::fromStdString(list ? list->getString() : std::string()),
                         buttons, parent);
         box.setTextFormat(Qt::PlainText);
+        if (buttons & QMessageBox::Cancel)
+            box.setEscapeButton(QMessageBox::Cancel);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     bool answer = true;
     if (m_task->hasConfirmations()) {
-        answer = show(QMessageBox::Warning, m_task->getConfirmations(), QMessageBox::Yes | QMessageBox::No) ==
-                 QMessageBox::Yes;
+        const bool cancellable = readBooleanDecoration(command, Attribute::UIConfirmationCancel);
+        const auto button = show(QMessageBox::Warning, m_task->getConfirmations(),
+                                 cancellable ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                             : QMessageBox::Yes | QMessageBox::No);
+        // No answer a program that is being stopped gives, nor one that a box closed by other means than
+        // its buttons gives (the stop rejects open dialogs), may do what the question guards: No can
+        // discard work as well as Yes can overwrite it.
+        if (g_unattended || (cancellable && button != QMessageBox::Yes && button != QMessageBox::No))
+            m_calledOff = true;
+        answer = button == QMessageBox::Yes;
         if (answer)
             m_confirmedByUser = true;
         if (command)

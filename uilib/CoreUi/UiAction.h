@@ -20,7 +20,9 @@ class UiDialog;
 // in step with the command, and runs the command when triggered: input dialog, validation, progress
 // dialog, execution on the GUI thread, output dialog, and the task's confirmations, warnings and errors in
 // message boxes shown as plain text. A command whose validation failed runs only when the user answered
-// its confirmation Yes. GUI thread only.
+// its confirmation Yes. A command whose type carries "UI.ConfirmationCancel" also offers Cancel: Cancel,
+// Escape and the box's close button end the run there, before input, validation or execution, and the
+// run answers false. GUI thread only.
 class UiAction : public QAction, public UiObject
 {
     Q_OBJECT
@@ -48,13 +50,16 @@ public:
     bool getIcon(QIcon& icon) const;
     bool isDefault() const;
     bool isBusy() const { return m_busy; }
+    // Whether the user called off the last run at its question.
+    bool wasCalledOff() const { return m_calledOff; }
     bool hasOwnInput() const { return m_ownInput; }
 
     // True for an action without a command and for one whose command carries a true "UI.Hidden".
     static bool isHidden(QAction* action);
 
     // While the program is being stopped from outside (a stop signal), no window may wait for an answer: the
-    // messages of the commands that still run go to the log output, and every question is answered No.
+    // messages of the commands that still run go to the log output, and every question calls its run off,
+    // so that nothing it guards (a save, a discard, a deletion) is done.
     static void setUnattended(bool unattended);
     static bool isUnattended();
 
@@ -77,6 +82,11 @@ public slots:
     virtual bool validate();
     virtual bool execute();
 
+signals:
+    // At the end of every run of execute, with its result and what the run made (the task's output
+    // object; none when it made nothing).
+    void ran(bool result, const NReflection::MObject::Shared& output);
+
 protected:
     // The parent of the action's dialogs and message boxes.
     QWidget* dialogParent() const;
@@ -95,6 +105,7 @@ protected:
     bool m_busy = false;
 
 private:
+    bool run();
     bool executeDelegate(const NCommand::MCommand::Shared& command);
     // A text attribute of the command; false without a task or when the text is empty.
     bool readText(const char* key, QString& text) const;
@@ -104,6 +115,7 @@ private:
     bool m_ownInput = false;
     // Set when the user answered a confirmation of the running execute Yes.
     bool m_confirmedByUser = false;
+    bool m_calledOff = false;
 };
 
 // The command's "Info.Progress" text; false only without a command.

@@ -236,6 +236,94 @@ TEST_F(CommandAction, ShowsMessageTextsAsPlainText)
     EXPECT_EQ(format, Qt::PlainText);
 }
 
+// A question the command lets the user call off offers Cancel beside Yes and No. Cancel, Escape and the
+// box's own close button end the run before the command does anything; a question without Cancel reads
+// Escape as No, and the command runs unconfirmed.
+TEST_F(CommandAction, AQuestionThatMayBeCalledOffRunsTheCommandOnlyOnYesOrNo)
+{
+    const auto click = [](QMessageBox::StandardButton button) {
+        return [button](QMessageBox& box) { box.button(button)->click(); };
+    };
+    struct Case
+    {
+        const char* name;
+        bool cancellable;
+        std::function<void(QMessageBox&)> answer;
+        int runs;
+        bool confirmed, result;
+    };
+    const Case cases[] = {
+        {"Yes", true, click(QMessageBox::Yes), 1, true, true},
+        {"No", true, click(QMessageBox::No), 1, false, true},
+        {"Cancel", true, click(QMessageBox::Cancel), 0, false, false},
+        {"Escape", true, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 0, false, false},
+        {"close button", true, [](QMessageBox& box) { box.close(); }, 0, false, false},
+        {"Escape without Cancel", false, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 1,
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto command = ProbeCommand::Create();
+        command->confirmation = "Save the changes?";
+        if (c.cancellable) {
+            ASSERT_TRUE(command->setDecoration(Attribute::UIConfirmationCancel, MBoolean::Create(true)));
+        }
+        UiAction* action = makeAction(command);
+        ASSERT_TRUE(action);
+        QSignalSpy ran(action, &UiAction::ran);
+        QMessageBox::StandardButtons offered;
+        ZavrekTest::answerModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_TRUE(box);
+            offered = box->standardButtons();
+            c.answer(*box);
+        });
+        const bool result = action->execute();
+        EXPECT_EQ(offered, c.cancellable ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                         : QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(command->runs, c.runs);
+        if (c.runs) {
+            EXPECT_EQ(command->ranConfirmed, c.confirmed);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(action->wasCalledOff(), c.runs == 0);
+        EXPECT_FALSE(action->isBusy());
+        ASSERT_EQ(ran.count(), 1);
+        EXPECT_EQ(ran.first().first().toBool(), c.result);
+    }
+}
+
+// While the program is being stopped no question waits for an answer, and none lets its command run: a No
+// can discard as a Yes can overwrite.
+TEST_F(CommandAction, WhileUnattendedEveryQuestionCallsItsRunOffWithoutABox)
+{
+    struct Unattended
+    {
+        Unattended() { UiAction::setUnattended(true); }
+        ~Unattended() { UiAction::setUnattended(false); }
+    } unattended;
+    for (const bool cancellable : {true, false}) {
+        SCOPED_TRACE(cancellable ? "with Cancel" : "Yes and No");
+        auto command = ProbeCommand::Create();
+        command->confirmation = "Recover the project?";
+        if (cancellable) {
+            ASSERT_TRUE(command->setDecoration(Attribute::UIConfirmationCancel, MBoolean::Create(true)));
+        }
+        UiAction* action = makeAction(command);
+        ASSERT_TRUE(action);
+        EXPECT_FALSE(action->execute());
+        EXPECT_EQ(command->runs, 0);
+        EXPECT_TRUE(action->wasCalledOff());
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
+    // A command without a question still runs.
+    auto plain = ProbeCommand::Create();
+    UiAction* action = makeAction(plain);
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->execute());
+    EXPECT_EQ(plain->runs, 1);
+}
+
 TEST_F(CommandAction, AnnouncesABurstOfChangesAtOnceAndThenOnceATick)
 {
     auto command = ProbeCommand::Create();

@@ -139,6 +139,44 @@ TEST_F(ModelWindow, ACloseRequestWhileTheCloseRunsProceedsAtOnce)
     EXPECT_EQ(questions, 1);
 }
 
+// The question on closing a modified project offers Cancel: Cancel, Escape and the question's close button
+// leave the project open and modified, with its autosave file; only No closes it unsaved.
+TEST_F(ModelWindow, ClosingAModifiedProjectCanBeCalledOffAndKeepsItsWork)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Cancel", [](QMessageBox& box) { box.button(QMessageBox::Cancel)->click(); }, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"close button", [](QMessageBox& box) { box.close(); }, false},
+        {"No", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, true},
+    };
+    const QString autosave = QString::fromStdString(model->getAutoSaveFileName());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setModifiedValue(true);
+        ASSERT_TRUE(model->autoSave());
+        ASSERT_TRUE(QFile::exists(autosave));
+        ZavrekTest::answerModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_TRUE(box);
+            ++questions;
+            c.answer(*box);
+        });
+        // The window's own close, forced: a project closed so leaves the application.
+        EXPECT_EQ(window->closeModel(), c.closes);
+        EXPECT_EQ(application->getModels()->containsItem(model), !c.closes);
+        EXPECT_TRUE(model->getModifiedValue()) << "nothing was saved";
+        EXPECT_EQ(QFile::exists(autosave), !c.closes);
+        EXPECT_FALSE(window->isClosing());
+    }
+    EXPECT_EQ(questions, 4);
+}
+
 TEST_F(ModelWindow, AnUnchangedProjectClosesWithoutAQuestion)
 {
     EXPECT_TRUE(window->closeModel());

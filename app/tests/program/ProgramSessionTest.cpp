@@ -133,6 +133,19 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
         QTest::qWait(1100);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("TARNE - harbour"));
 
+        // Open, from the other window, of the file the first project has: no second copy of it opens,
+        // whose save would overwrite the first one's; the first window comes to the front instead.
+        second->mainWindow()->activateWindow();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == second->mainWindow(); }, 5000));
+        answers->expect(chooseFile(saved));
+        ASSERT_TRUE(clickMenuEntry(second->mainWindow(), "menuFile", byCommand("COpenModel")));
+        EXPECT_TRUE(answers->allAnswered());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+        ASSERT_EQ(application->windows().size(), 2);
+        EXPECT_EQ(projectOf(first), project);
+        EXPECT_TRUE(documentNames(projectOf(second)).empty());
+
         // Close: the saved project goes with its window; the other stays.
         QPointer<MainWindow> closing = window;
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CCloseModel")));
@@ -193,7 +206,35 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
                                    [](QAction* action) { return action->text().startsWith("&About "); }));
         EXPECT_TRUE(answers->allAnswered());
 
-        ASSERT_TRUE(TarneTest::quitThroughMenu(application->windows().first()->mainWindow()));
+        // A change, then Close: the question offers Cancel beside Yes and No, and Escape keeps the project
+        // open with its change.
+        UiTarneModelWindow* last = application->windows().first();
+        projectOf(last)->setModifiedValue(true);
+        answers->expect([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            QTest::qWait(200);
+            EXPECT_FALSE(saveShot(box, "tarne-close-question.png").isEmpty());
+            QTest::keyClick(box, Qt::Key_Escape);
+            return true;
+        });
+        ASSERT_TRUE(clickMenuEntry(last->mainWindow(), "menuFile", byCommand("CCloseModel")));
+        EXPECT_TRUE(answers->allAnswered());
+        ASSERT_EQ(application->windows().size(), 1);
+        EXPECT_EQ(application->windows().first(), last);
+        EXPECT_TRUE(projectOf(last)->getModifiedValue());
+
+        // Quit asks about it once; No ends the program without saving it.
+        answers->expect([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            box->button(QMessageBox::No)->click();
+            return true;
+        });
+        ASSERT_TRUE(TarneTest::quitThroughMenu(last->mainWindow()));
     };
     TarneTest::runInEventLoop(hooks, scenario);
 
@@ -254,9 +295,12 @@ TEST(ProgramProcess, StartsOnAPictureAndStopsInOrderWhenAsked)
     EXPECT_TRUE(std::filesystem::is_regular_file(userData + "Preferences.qor")) << result.errorOutput;
 }
 
+// Without a display the error output is all it has to say it with.
 TEST(ProgramProcess, WithoutASettingsFileSaysWhichFileIsMissingAndFails)
 {
     TarneTest::ProgramEnvironment environment(false);
+    ZavrekTest::ScopedEnv noX11("DISPLAY", std::nullopt);
+    ZavrekTest::ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
     const auto result = TarneTest::runProgram({}, 30000);
     EXPECT_EQ(result.exitCode, NTarne::TarneStartup::NoSettingsExitCode);
     EXPECT_NE(result.errorOutput.find(environment.settingsFile()), std::string::npos) << result.errorOutput;

@@ -1,7 +1,9 @@
 // The start-up's two ways in: with a project named on the command line it opens that project and takes no
-// splash wait; with nothing on the command line it waits with the splash and starts one empty project.
-// Each suite runs in a process of its own, as the start-up runs once per process.
+// splash wait; with nothing on the command line it waits with the splash and starts one empty project. What
+// it says when it cannot go on or cannot open the file names the file and the reason. Each suite runs in a
+// process of its own, as the start-up runs once per process.
 
+#include "ProgramDriving.h"
 #include "ProgramFixture.h"
 
 #include "Model/MApplication.h"
@@ -13,12 +15,17 @@
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSplashScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,4 +138,83 @@ TEST(ProgramStartupPlain, WithoutAFileTheSplashWaitsFourSecondsAndOneEmptyProjec
     EXPECT_TRUE(record.messages.contains("Checking for updates..."));
     EXPECT_EQ(record.windowCount, 1);
     EXPECT_TRUE(record.projectPath.empty());
+}
+
+// Started from the desktop the program has no terminal: without its settings file it says so in a message
+// box where there is a display, and only on its error output where there is none.
+TEST(ProgramStartupRefused, WithoutASettingsFileTheMessageBoxNamesTheFileWhereThereIsADisplay)
+{
+    TarneTest::ProgramEnvironment environment(false);
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+    struct Case
+    {
+        const char* name;
+        bool offscreen;
+    };
+    for (const auto& c : {Case{"drawing nowhere", true}, Case{"as the suite runs", false}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ZavrekTest::ScopedEnv> platform;
+        if (c.offscreen)
+            platform = std::make_unique<ZavrekTest::ScopedEnv>("QT_QPA_PLATFORM", "offscreen");
+        QString shown;
+        NTarne::TarneStartup::Hooks hooks;
+        hooks.refusalShown = [&shown](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_TRUE(box);
+            shown = box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            if (QTest::qWaitForWindowExposed(box))
+                EXPECT_FALSE(TarneTest::saveShot(box, "tarne-no-settings.png").isEmpty());
+            box->button(QMessageBox::Ok)->click();
+        };
+        EXPECT_EQ(runStartup({}, hooks), NTarne::TarneStartup::NoSettingsExitCode);
+        if (!c.offscreen && display) {
+            EXPECT_TRUE(shown.contains(QString::fromStdString(environment.settingsFile())))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.contains("InstallDir=")) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(environment.userDataDir()));
+}
+
+// A picture the start-up cannot open is reported as a picture: the box names the file and what its reader
+// found, and the new project stays, empty.
+TEST(ProgramStartupDamaged, APictureThatCannotBeReadIsNamedWithItsReason)
+{
+    TarneTest::ProgramEnvironment environment;
+    const std::string broken = environment.path("broken.png");
+    std::ofstream(broken) << "these are no picture's bytes";
+    StartupRecord record;
+    auto hooks = recordingHooks(record);
+    std::unique_ptr<TarneTest::ModalAnswers> answers;
+    QStringList boxes;
+    auto created = hooks.applicationCreated;
+    hooks.applicationCreated = [&](UiApplication& application) {
+        created(application);
+        answers = std::make_unique<TarneTest::ModalAnswers>();
+        answers->expect([&boxes](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            boxes.append(box->text());
+            QTest::qWait(200);
+            EXPECT_FALSE(TarneTest::saveShot(box, "tarne-damaged-picture.png").isEmpty());
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+    };
+
+    EXPECT_EQ(runStartup({broken}, hooks), 0);
+    ASSERT_TRUE(record.loopRan);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(boxes.first().contains(QString::fromStdString(broken))) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains("PNG")) << boxes.first().toStdString();
+    EXPECT_FALSE(boxes.first().contains("project")) << boxes.first().toStdString();
+    EXPECT_EQ(record.windowCount, 1);
+    ASSERT_TRUE(answers);
+    EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
+    answers.reset();
 }

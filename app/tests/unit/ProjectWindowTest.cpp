@@ -3,15 +3,18 @@
 // removal and the closing of projects do to the windows.
 
 #include "AppTestSupport.h"
+#include "UiTestSupport.h"
 
 #include "Command/CCloseModel.h"
 #include "Command/CNewModel.h"
+#include "Command/COpenModel.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiTabWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
 #include "CoreUi/WTabWidget.h"
 #include "Model/MApplication.h"
+#include "Model/MCommandHistoryManager.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MModel.h"
 #include "Model/MModelItem.h"
@@ -22,19 +25,27 @@
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
 #include "Runtime/MRuntime.h"
+#include "Serialization/MSerializerFactory.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace ProjectWindowTypes {
 
@@ -128,6 +139,35 @@ MObject::Shared dataOf(QWidget* widget)
     auto descriptor = ui ? ui->getWidget() : nullptr;
     return descriptor ? descriptor->getDataObject() : nullptr;
 }
+
+// Answers every message box that shows while it lives with the one button, and counts them; a box that
+// stays up is answered once.
+class EveryBoxAnswered
+{
+public:
+    explicit EveryBoxAnswered(QMessageBox::StandardButton button)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == m_last)
+                return;
+            m_last = box;
+            ++m_count;
+            m_texts.append(box->text());
+            box->button(button)->click();
+        });
+        m_timer.start();
+    }
+    int count() const { return m_count; }
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+    int m_count = 0;
+    QStringList m_texts;
+};
 
 // The application widget over the program's application model, with one new project in its window.
 class ProjectWindows : public ::testing::Test
@@ -462,6 +502,151 @@ TEST_F(ProjectWindows, TheRemovalOfAProjectWhileAnotherIsOpenOnlyLetsItsWindowGo
     EXPECT_EQ(widget->windows().size(), 2);
     flushDeletes();
     EXPECT_FALSE(main);
+}
+
+// Quit asks about each modified project once, whether its window or the program closes it; Cancel keeps
+// the project and the program.
+TEST_F(ProjectWindows, QuitAsksOnceForEachModifiedProjectAndCancelKeepsTheProgram)
+{
+    window->getModel()->setIsEmptyValue(false);
+    ASSERT_TRUE(newProject());
+    QPointer<UiTarneModelWindow> second = widget->windows().last();
+    for (UiTarneModelWindow* shown : widget->windows()) {
+        shown->getModel()->setIsEmptyValue(false);
+        shown->getModel()->setModifiedValue(true);
+    }
+    QPointer<MainWindow> firstMain = window->mainWindow();
+    {
+        EveryBoxAnswered cancel(QMessageBox::Cancel);
+        widget->exit();
+        QTest::qWait(100);
+        EXPECT_EQ(cancel.count(), 1);
+    }
+    flushDeletes();
+    EXPECT_EQ(widget->windows().size(), 2);
+    EXPECT_EQ(application->getModelCount(), 2u);
+    EXPECT_TRUE(firstMain && firstMain->isVisible());
+
+    {
+        EveryBoxAnswered no(QMessageBox::No);
+        widget->exit();
+        QTest::qWait(100);
+        EXPECT_EQ(no.count(), 2) << no.texts().join("\n").toStdString();
+    }
+    flushDeletes();
+    EXPECT_TRUE(widget->windows().isEmpty());
+    EXPECT_FALSE(firstMain);
+    EXPECT_FALSE(second);
+}
+
+// The close button of a project's main window asks once too, and Escape leaves the project open.
+TEST_F(ProjectWindows, ClosingAMainWindowAsksOnceAndEscapeKeepsIt)
+{
+    window->getModel()->setIsEmptyValue(false);
+    window->getModel()->setModifiedValue(true);
+    QPointer<MainWindow> main = window->mainWindow();
+    int asked = 0;
+    ZavrekTest::answerModal([&asked](QWidget* modal) {
+        ++asked;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(main && main->isVisible());
+    EXPECT_EQ(application->getModelCount(), 1u);
+
+    EveryBoxAnswered no(QMessageBox::No);
+    EXPECT_TRUE(main->close());
+    QTest::qWait(100);
+    EXPECT_EQ(no.count(), 1) << no.texts().join("\n").toStdString();
+    flushDeletes();
+    EXPECT_FALSE(main);
+}
+
+// A project file that a window shows already is not opened a second time: its window comes to the front,
+// with the changes it holds.
+TEST_F(ProjectWindows, OpeningAProjectThatIsOpenBringsItsWindowToTheFront)
+{
+    // Project files as the start-up names them.
+    (void)NReflection::MSerializerFactory::Singleton()->defineSerializerAlias("tarne", "qoz");
+    const std::string file = TarneTest::userFolder() + "/Open twice.tarne";
+    auto saved = application->createModel();
+    ASSERT_TRUE(saved);
+    saved->setNameValue("Open twice");
+    saved->setPathValue(file);
+    ASSERT_TRUE(saved->save(nullptr));
+    application->getCommandHistoryManager()->addCommand(NModel::COpenModel::CreateForFile(file), 10);
+    auto reopen = [&]() -> QAction* {
+        for (QAction* action : widget->recentProjectActions())
+            if (action->text().endsWith(QString::fromStdString(file)))
+                return action;
+        return nullptr;
+    };
+    QAction* recent = reopen();
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(QTest::qWaitFor([recent] { return recent->isEnabled(); }, 3000));
+    recent->trigger();
+    ASSERT_EQ(application->getModelCount(), 1u);
+    auto opened = application->getModel(0);
+    ASSERT_EQ(opened->getPathValue(), file);
+    QPointer<UiTarneModelWindow> shown = widget->windows().first();
+    ASSERT_EQ(shown->getModel(), opened);
+    opened->setModifiedValue(true);
+
+    ASSERT_TRUE(newProject());
+    UiTarneModelWindow* other = widget->windows().last();
+    other->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == other->mainWindow(); }, 3000));
+
+    recent = reopen();
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(QTest::qWaitFor([recent] { return recent->isEnabled(); }, 3000));
+    recent->trigger();
+    EXPECT_EQ(application->getModelCount(), 2u);
+    EXPECT_EQ(widget->windows().size(), 2);
+    EXPECT_EQ(application->getModel(0), opened);
+    EXPECT_TRUE(opened->getModifiedValue()) << "the open project keeps its changes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == shown->mainWindow(); }, 3000));
+}
+
+// What the start-up cannot open it says in one box that names the file and the reason; a picture is never
+// reported as a damaged project. These tests load no plug-in, so nothing imports pictures here.
+TEST_F(ProjectWindows, AFileTheStartUpCannotOpenIsNamedWithTheReason)
+{
+    (void)NReflection::MSerializerFactory::Singleton()->defineSerializerAlias("tarne", "qoz");
+    const std::string folder = TarneTest::userFolder() + "/Start files";
+    std::filesystem::create_directories(folder);
+    const std::string damaged = folder + "/Damaged.tarne";
+    std::ofstream(damaged) << "no project at all";
+    const std::string picture = folder + "/Picture.png";
+    std::ofstream(picture) << "pixels";
+    struct Case
+    {
+        std::string path, says;
+    };
+    const Case cases[] = {
+        {folder + "/Gone.tarne", "Could not open " + folder + "/Gone.tarne: No such file or directory"},
+        {folder, "Could not open " + folder + ": it is a folder, not a file"},
+        {damaged, "Could not load project from file " + damaged + ": "},
+        {picture,
+         "Could not open " + picture + ": it is no project, and no installed plug-in imports pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EveryBoxAnswered ok(QMessageBox::Ok);
+        EXPECT_TRUE(widget->openStartupFile(QString::fromStdString(c.path)));
+        QTest::qWait(50);
+        ASSERT_EQ(ok.count(), 1) << ok.texts().join("\n").toStdString();
+        EXPECT_EQ(ok.texts().first().left(static_cast<int>(c.says.size())), QString::fromStdString(c.says));
+        // A reason the reader gives follows the file.
+        if (c.says.back() == ' ') {
+            EXPECT_GT(ok.texts().first().size(), static_cast<qsizetype>(c.says.size()));
+        }
+        // The new project the start-up made stays, empty, in its window.
+        ASSERT_EQ(application->getModelCount(), 1u);
+        EXPECT_TRUE(application->getModel(0)->getIsEmptyValue());
+        EXPECT_EQ(widget->windows().size(), 1);
+    }
 }
 
 } // namespace
