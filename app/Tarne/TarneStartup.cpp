@@ -20,11 +20,11 @@
 #include "Tarne/UiTarneApplication.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSplashScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -58,6 +58,28 @@ constexpr const char* kCopyright = "Copyright (c) Zavrek. All rights reserved.";
 constexpr const char* kLogo = ":/images/zavrek-tarne-64x64";
 constexpr const char* kSplash = ":/images/zavrek-tarne-splash.png";
 constexpr unsigned long kSplashSeconds = 4;
+
+// Ends the splash's wait at the user's click on the splash.
+class SplashClick : public QObject
+{
+public:
+    explicit SplashClick(QEventLoop& loop) : m_loop(loop) {}
+    bool clicked() const { return m_clicked; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_clicked = true;
+            m_loop.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& m_loop;
+    bool m_clicked = false;
+};
 
 NCore::Version productVersion()
 {
@@ -134,6 +156,19 @@ void TarneStartup::showRefusal(int argc, char** argv, const std::string& text, c
         qputenv("QT_QPA_PLATFORM", platform);
     else
         qunsetenv("QT_QPA_PLATFORM");
+}
+
+bool TarneStartup::waitWithSplash(QSplashScreen& splash, std::chrono::milliseconds wait)
+{
+    // The program's own event loop has not started yet: this one keeps the splash painting and hears its
+    // click while the start-up waits. Only the splash is on the screen, so no other window takes input.
+    QEventLoop loop;
+    SplashClick click(loop);
+    splash.installEventFilter(&click);
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
+    splash.removeEventFilter(&click);
+    return click.clicked();
 }
 
 void TarneStartup::closeSplash(QSplashScreen& splash, QWidget* mainWidget)
@@ -221,7 +256,7 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
                 else if (application.hasSplash() && hooks.splashWait)
                     hooks.splashWait(kSplashSeconds);
                 else if (application.hasSplash())
-                    QThread::sleep(kSplashSeconds);
+                    (void)waitWithSplash(application.getSplashScreen(), std::chrono::seconds(kSplashSeconds));
                 message("Checking for updates");
                 if (product->getWebsiteValue().empty()) {
                     // No update site: nothing to ask.

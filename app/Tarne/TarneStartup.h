@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -26,7 +27,7 @@ public:
         // Once the event loop runs, with the main widget.
         std::function<void(QWidget*)> eventLoopStarted;
         // Takes the splash's wait of a start without a file, given its seconds; without it the start-up
-        // sleeps them.
+        // waits them with the splash on the screen (waitWithSplash).
         std::function<void(unsigned long seconds)> splashWait;
         // When start-up cannot go on and says why in a message box, with the box, once it waits for its
         // answer.
@@ -45,6 +46,9 @@ public:
     // Shows why start-up cannot go on in a message box when there is a display to show it on (started from
     // the desktop, the program has no terminal for its error output); without one it does nothing.
     static void showRefusal(int argc, char** argv, const std::string& text, const Hooks& hooks);
+    // Waits for the time with the splash on the screen, painting and answering, or until the user clicks
+    // the splash; true when the click ended it.
+    static bool waitWithSplash(QSplashScreen& splash, std::chrono::milliseconds wait);
     // Closes the splash, once the main widget is on the screen when it is shown. The application widget
     // itself stays hidden (the projects get windows of their own), and a splash told to wait for a
     // window that never shows waits a second for nothing.

@@ -1,7 +1,8 @@
 // The start-up's two ways in: with a project named on the command line it opens that project and takes no
-// splash wait; with nothing on the command line it waits with the splash and starts one empty project. What
-// it says when it cannot go on or cannot open the file names the file and the reason. Each suite runs in a
-// process of its own, as the start-up runs once per process.
+// splash wait; with nothing on the command line it waits with the splash, which goes on painting and ends
+// the wait at a click, and starts one empty project. What it says when it cannot go on or cannot open the
+// file names the file and the reason. Each suite runs in a process of its own, as the start-up runs once
+// per process.
 
 #include "ProgramDriving.h"
 #include "ProgramFixture.h"
@@ -15,7 +16,9 @@
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplashScreen>
 #include <QTest>
@@ -78,6 +81,25 @@ NTarne::TarneStartup::Hooks recordingHooks(StartupRecord& record)
     return hooks;
 }
 
+// Counts the paint events the widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
+
 int runStartup(const std::vector<std::string>& arguments, const NTarne::TarneStartup::Hooks& hooks)
 {
     std::vector<std::string> copies = {"tarne"};
@@ -138,6 +160,57 @@ TEST(ProgramStartupPlain, WithoutAFileTheSplashWaitsFourSecondsAndOneEmptyProjec
     EXPECT_TRUE(record.messages.contains("Checking for updates..."));
     EXPECT_EQ(record.windowCount, 1);
     EXPECT_TRUE(record.projectPath.empty());
+}
+
+// The splash's wait leaves the program answering: the splash paints while it lasts, and a click on the
+// splash ends it long before its four seconds.
+TEST(ProgramStartupSplash, TheSplashPaintsWhileItWaitsAndAClickEndsTheWait)
+{
+    TarneTest::ProgramEnvironment environment;
+    StartupRecord record;
+    auto hooks = recordingHooks(record);
+    hooks.splashWait = nullptr;
+    QPointer<QSplashScreen> splash;
+    std::unique_ptr<PaintCounter> paints;
+    QElapsedTimer clock;
+    qint64 answeredAt = -1;
+    int paintsBeforeClick = 0;
+    qint64 waitEndedAt = -1;
+    auto created = hooks.applicationCreated;
+    hooks.applicationCreated = [&](UiApplication& application) {
+        created(application);
+        splash = &application.getSplashScreen();
+        paints = std::make_unique<PaintCounter>(splash.data());
+    };
+    hooks.stepStarted = [&](const QString& key) {
+        if (key == QLatin1String("Creating Main Window")) {
+            clock.start();
+            // Runs only when the start-up's wait lets events through.
+            QTimer::singleShot(300, [&] {
+                if (!splash)
+                    return;
+                const int before = paints->count();
+                splash->update();
+                answeredAt = clock.elapsed();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return paints->count() > before; }, 1000));
+                paintsBeforeClick = paints->count() - before;
+                EXPECT_FALSE(TarneTest::saveShot(splash, "tarne-splash-waiting.png").isEmpty());
+                QTest::mouseClick(splash, Qt::LeftButton, {}, splash->rect().center());
+            });
+        } else if (key == QLatin1String("Checking for updates")) {
+            waitEndedAt = clock.elapsed();
+        }
+    };
+
+    EXPECT_EQ(runStartup({}, hooks), 0);
+    ASSERT_TRUE(record.loopRan);
+    EXPECT_TRUE(record.waits.empty());
+    ASSERT_GE(answeredAt, 0) << "nothing ran during the wait";
+    EXPECT_LT(answeredAt, 2000);
+    EXPECT_GT(paintsBeforeClick, 0);
+    ASSERT_GE(waitEndedAt, 0);
+    EXPECT_LT(waitEndedAt, 3000) << "the click did not end the wait";
+    EXPECT_EQ(record.windowCount, 1);
 }
 
 // Started from the desktop the program has no terminal: without its settings file it says so in a message
