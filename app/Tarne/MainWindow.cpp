@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
 
 MainWindow::MainWindow(ModelUi::UiModelWidget* owner, QWidget* parent)
     : WModelWindow(owner, parent), ui(new Ui::MainWindow)
@@ -70,6 +72,28 @@ QDockWidget* MainWindow::propertiesDock() const
 QDockWidget* MainWindow::contentDock() const
 {
     return ui->dockContent;
+}
+
+void MainWindow::fitLibrariesDock()
+{
+    QWidget* panel = ui->dockLibraries->widget();
+    auto* tabs = panel ? panel->findChild<QTabBar*>() : nullptr;
+    if (!tabs || !ui->dockLibraries->isVisible() || ui->dockLibraries->isFloating())
+        return;
+    const int missing = tabs->sizeHint().width() - tabs->width();
+    if (missing > 0)
+        resizeDocks({ui->dockLibraries}, {ui->dockLibraries->width() + missing}, Qt::Horizontal);
+}
+
+QByteArray MainWindow::saveLayoutState()
+{
+    // Qt places tool bars and docks by their names: a tool bar that came without one gets a name from its
+    // place among the others, so that the state holds it and Qt has nothing to warn about.
+    int unnamed = 0;
+    for (QToolBar* toolBar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (toolBar->objectName().isEmpty())
+            toolBar->setObjectName(QStringLiteral("toolBar%1").arg(++unnamed));
+    return saveState();
 }
 
 void MainWindow::createWindowMenu()

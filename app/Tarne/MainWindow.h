@@ -28,6 +28,11 @@ public:
 
     // Builds the Window menu on the current menu bar; run after every new menu bar.
     void createWindowMenu();
+    // Widens the libraries dock until its panel's tab row shows all its tabs without scroll arrows; a
+    // dock that is hidden, floating or wide enough stays as it is. Run once the window is laid out.
+    void fitLibrariesDock();
+    // The docks' and tool bars' layout as QMainWindow::saveState gives it, every tool bar named first.
+    QByteArray saveLayoutState();
 
     QStackedWidget* centralStack() const;
     QDockWidget* librariesDock() const;

@@ -11,9 +11,11 @@
 #include "Model/MModel.h"
 #include "Model/MModelItem.h"
 #include "Model/MModelLibraries.h"
+#include "Process/ApplicationServices.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MString.h"
 #include "Reflection/MStringList.h"
 #include "Runtime/MProduct.h"
 #include "Tarne/MainWindow.h"
@@ -25,9 +27,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 namespace NTarne {
@@ -41,6 +45,27 @@ const char* const kWebsiteAddress = "https://zavrek.example/";
 const char* const kSupportAddress = "https://zavrek.example/support/";
 constexpr int kTitleLength = 30;
 constexpr int kObjectTabIndex = 2;
+// The main window's place and its docks' and tool bars' layout as the user left them, in the user's
+// preferences (base64 texts of Qt's saveGeometry and saveState).
+const char* const kGeometryPreference = "MainWindow.Geometry";
+const char* const kLayoutPreference = "MainWindow.State";
+// The part of the screen a window takes on the first start.
+constexpr double kFirstStartShare = 0.9;
+
+QByteArray storedBytes(const char* key)
+{
+    auto stored = NProcess::ApplicationServices::current()->getPreference(key);
+    auto type = stored ? stored->getType() : nullptr;
+    if (!type || !type->is(MString::Class()))
+        return QByteArray();
+    return QByteArray::fromBase64(QByteArray::fromStdString(stored->toString()));
+}
+
+void storeBytes(const char* key, const QByteArray& bytes)
+{
+    (void)NProcess::ApplicationServices::current()->addPreference(
+        key, MString::Create(bytes.toBase64().toStdString()));
+}
 
 QList<QAction*> actionsByNames(CoreUi::UiWidget* widget, const char* names)
 {
@@ -76,6 +101,11 @@ void discard(QWidget* widget)
 UiTarneModelWindow::UiTarneModelWindow(QWidget* parent) : ModelUi::UiModelWidget(parent)
 {
     m_mainWindow = new MainWindow(this, nullptr);
+    // One File tool bar for the window's whole life, emptied and filled again by every rebuild: made anew
+    // it would go behind the tool bars others added meanwhile, and a remembered layout could not find it.
+    m_fileToolBar = new QToolBar(tr("File Actions"));
+    m_fileToolBar->setObjectName("toolBarFile");
+    m_mainWindow->addToolBar(m_fileToolBar.data());
 }
 
 UiTarneModelWindow::~UiTarneModelWindow()
@@ -111,8 +141,42 @@ bool UiTarneModelWindow::showWindow()
 {
     if (!m_mainWindow)
         return false;
+    if (restoreWindowLayout()) {
+        // The remembered geometry holds the window's state too: maximized, full screen or normal.
+        m_mainWindow->show();
+        return true;
+    }
+    // A first start: maximized, and at a size that fits the screen where no window manager maximizes it
+    // or once the user takes it out of the maximized state.
+    if (QScreen* screen = m_mainWindow->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(int(area.width() * kFirstStartShare), int(area.height() * kFirstStartShare));
+        m_mainWindow->resize(size);
+        m_mainWindow->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     m_mainWindow->showMaximized();
+    QTimer::singleShot(0, m_mainWindow.data(), &MainWindow::fitLibrariesDock);
     return true;
+}
+
+bool UiTarneModelWindow::restoreWindowLayout()
+{
+    const QByteArray geometry = storedBytes(kGeometryPreference);
+    if (geometry.isEmpty() || !m_mainWindow->restoreGeometry(geometry))
+        return false;
+    const QByteArray layout = storedBytes(kLayoutPreference);
+    if (!layout.isEmpty())
+        (void)m_mainWindow->restoreState(layout);
+    return true;
+}
+
+void UiTarneModelWindow::rememberWindowLayout()
+{
+    // A window that was never shown has no place of its own to remember.
+    if (!m_mainWindow || !m_mainWindow->testAttribute(Qt::WA_WState_Created))
+        return;
+    storeBytes(kGeometryPreference, m_mainWindow->saveGeometry());
+    storeBytes(kLayoutPreference, m_mainWindow->saveLayoutState());
 }
 
 void UiTarneModelWindow::bringToFront()
@@ -145,12 +209,18 @@ void UiTarneModelWindow::updateTitle()
     auto application = model->getApplication();
     auto product = application ? UiTarneApplication::productOf(application) : nullptr;
     const std::string productName = product ? product->getNameValue() : std::string();
-    m_mainWindow->setWindowTitle(QString::fromStdString(productName + " - " + model->getNameValue()));
+    // Qt shows "*" in place of "[*]" while the window is modified; a "[*]" of the names themselves is
+    // doubled so that it shows as it is.
+    QString title = QString::fromStdString(productName + " - " + model->getNameValue());
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    m_mainWindow->setWindowTitle(title + QStringLiteral("[*]"));
+    m_mainWindow->setWindowModified(model->getModifiedValue());
 }
 
 void UiTarneModelWindow::closeEvent(QCloseEvent* event)
 {
     if (closeModel()) {
+        rememberWindowLayout();
         if (m_mainWindow)
             m_mainWindow->closeAfterProject();
         resetState();
@@ -196,10 +266,12 @@ bool UiTarneModelWindow::resetState()
         m_fileMenu = nullptr;
     }
     if (m_fileToolBar) {
-        if (window)
-            window->removeToolBar(m_fileToolBar.data());
-        m_fileToolBar->deleteLater();
-        m_fileToolBar = nullptr;
+        // The actions belong to the widgets that offer them; only the separators are the tool bar's own.
+        const QList<QAction*> actions = m_fileToolBar->actions();
+        m_fileToolBar->clear();
+        for (QAction* action : actions)
+            if (action->parent() == m_fileToolBar.data())
+                action->deleteLater();
     }
     return true;
 }
@@ -232,6 +304,7 @@ bool UiTarneModelWindow::doUpdate(const MObject::Shared&)
 
 bool UiTarneModelWindow::doRemove(const MObject::Shared&)
 {
+    rememberWindowLayout();
     auto model = getModel();
     auto application = model ? model->getApplication() : nullptr;
     if (application && application->getModelCount() == 0) {
@@ -301,9 +374,6 @@ void UiTarneModelWindow::createFileMenu()
 {
     if (!getModel())
         return;
-    m_fileToolBar = new QToolBar(tr("File Actions"));
-    m_fileToolBar->setObjectName("toolBarFile");
-    m_mainWindow->addToolBar(m_fileToolBar.data());
     QMenuBar* bar = m_mainWindow->menuBar();
     m_fileMenu = new QMenu(tr("&File"), bar);
     m_fileMenu->setObjectName("menuFile");

@@ -45,7 +45,11 @@ public:
 
     virtual WTarneModelWindow::Shared getModelWindow() const;
 
-    // The product name, " - " and the project's name.
+    // Keeps the main window's geometry and its docks' and tool bars' layout in the user's preferences,
+    // for the next window and the next run.
+    void rememberWindowLayout();
+
+    // The product name, " - " and the project's name, marked while the project has unsaved changes.
     void updateTitle();
 
     MainWindow* mainWindow() const { return m_mainWindow.data(); }
@@ -69,6 +73,9 @@ private slots:
     void refreshRecentProjects();
 
 private:
+    // The remembered geometry and layout, when there are any; false on a first start.
+    bool restoreWindowLayout();
+
     void createLibrariesPanel();
     void createContentPanel();
     void createProgressBar();

@@ -18,7 +18,7 @@ CoreUi::UiWidget* WTarneModelWindow::newQWidget()
 bool WTarneModelWindow::handleChange(const MObject::Shared& source, const MObject::Shared& container,
                                      const std::string& key, const MObject::Shared& item)
 {
-    if (source && source == getDataObject() && (key == "Name" || key == "Path"))
+    if (source && source == getDataObject() && (key == "Name" || key == "Path" || key == "Modified"))
         if (auto* window = qobject_cast<UiTarneModelWindow*>(getQObject()))
             window->updateTitle();
     return ModelUi::WModelWidget::handleChange(source, container, key, item);

@@ -14,7 +14,8 @@ class WTarneModelWindow : public ModelUi::WModelWidget
     ZAVREK_CLASS(WTarneModelWindow, ModelUi::WModelWidget, ZAVREK_NO_FIELDS)
 
 public:
-    // A new name or path of the project shows in the window's title at once.
+    // A new name or path of the project, and whether it has unsaved changes, show in the window's title
+    // at once.
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;
 

@@ -3,6 +3,8 @@
 #include "CoreUi/UiAction.h"
 #include "Model/MDocumentAssembly.h"
 #include "Reflection/MObjectFactory.h"
+#include "Tarne/MainWindow.h"
+#include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QApplication>
@@ -86,6 +88,16 @@ QString saveShot(QWidget* window, const QString& name)
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)
 {
     return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
+}
+
+FirstWindow firstWindowOf(QWidget* mainWidget)
+{
+    auto* application = qobject_cast<NTarne::UiTarneApplication*>(mainWidget);
+    NTarne::UiTarneModelWindow* projectWindow = application ? application->windows().value(0) : nullptr;
+    MainWindow* window = projectWindow ? projectWindow->mainWindow() : nullptr;
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return FirstWindow();
+    return FirstWindow{application, projectWindow, window};
 }
 
 std::vector<std::string> documentNames(const MTarneModel::Shared& project)
@@ -191,6 +203,33 @@ std::string withoutProjectIdentity(std::string text)
     if (start != std::string::npos)
         text.erase(start, text.find('\n', start) - start);
     return text;
+}
+
+NTarne::UiTarneModelWindow* reopenThroughRecent(NTarne::UiTarneApplication* application, QMainWindow* window,
+                                                const std::string& path)
+{
+    if (!clickMenuEntry(window, "menuFile", byCommand("CCloseModel")))
+        return nullptr;
+    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (application->windows().size() != 1)
+        return nullptr;
+    NTarne::UiTarneModelWindow* left = application->windows().first();
+    auto project = projectOf(left);
+    if (!project || !project->getPathValue().empty() || !left->mainWindow())
+        return nullptr;
+    if (!clickMenuEntry(left->mainWindow(), "menuFile", [&](QAction* action) {
+            return isCommandOf(action, "COpenRecentModel") &&
+                   action->text().endsWith(QString::fromStdString(path));
+        }))
+        return nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            auto opened = projectOf(application->windows().value(0));
+            return opened && opened->getPathValue() == path;
+        },
+        10000);
+    return shown ? application->windows().first() : nullptr;
 }
 
 bool quitThroughMenu(QMainWindow* window)

@@ -16,13 +16,15 @@
 #include <string>
 #include <vector>
 
+class MainWindow;
 class QAction;
 class QMainWindow;
 class QWidget;
 
 namespace NTarne {
+class UiTarneApplication;
 class UiTarneModelWindow;
-}
+} // namespace NTarne
 
 namespace TarneTest {
 
@@ -53,6 +55,16 @@ QString shotFolder();
 QString saveShot(QWidget* window, const QString& name);
 
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
+
+// The running program's application widget, its first project window and that window's main window once
+// it is on the screen; all null when one of them is missing.
+struct FirstWindow
+{
+    NTarne::UiTarneApplication* application = nullptr;
+    NTarne::UiTarneModelWindow* projectWindow = nullptr;
+    MainWindow* window = nullptr;
+};
+FirstWindow firstWindowOf(QWidget* mainWidget);
 // The names of the documents of the project's first composition, assembly by assembly.
 std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);
 QStringList menuTitles(QMainWindow* window);
@@ -67,6 +79,12 @@ std::function<bool(QWidget*)> chooseFile(const std::string& path);
 
 // The text without the project's own identity, the first identity line of the text.
 std::string withoutProjectIdentity(std::string text);
+
+// Closes the window's project through its File menu and opens the file again from the recent projects of
+// the window that is left, with an empty project then; that window once it shows the file, null when a
+// step failed.
+NTarne::UiTarneModelWindow* reopenThroughRecent(NTarne::UiTarneApplication* application, QMainWindow* window,
+                                                const std::string& path);
 
 // "Quit" of the File menu.
 bool quitThroughMenu(QMainWindow* window);

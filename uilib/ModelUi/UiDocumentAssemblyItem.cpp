@@ -1,6 +1,7 @@
 #include "ModelUi/UiDocumentAssemblyItem.h"
 #include "Controls/IconBundle.h"
 
+#include "CoreUi/UiContainerWidget.h"
 #include "CoreUi/UiThumbnail.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WThumbnail.h"
@@ -240,9 +241,22 @@ void UiDocumentAssemblyItem::dragLeaveEvent(QDragLeaveEvent* event)
     event->ignore();
 }
 
+bool UiDocumentAssemblyItem::dropFrom(QObject* source, const QMimeData* data)
+{
+    if (!OperationDropTarget::findSourceAction(source, data))
+        return false;
+    if (auto* container =
+            qobject_cast<CoreUi::UiContainerWidget*>(findParentOfClass(this, "CoreUi::UiContainerWidget")))
+        (void)container->selectItemWidget(this);
+    return OperationDropTarget::drop(this, source, data);
+}
+
 void UiDocumentAssemblyItem::dropEvent(QDropEvent* event)
 {
-    OperationDropTarget::dropEvent(this, event);
+    if (dropFrom(event->source(), event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 } // namespace ModelUi

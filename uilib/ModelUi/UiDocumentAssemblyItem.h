@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class QLabel;
+class QMimeData;
 class QToolBar;
 
 namespace CoreUi {
@@ -59,6 +60,9 @@ public:
     QLabel* getNameLabel() const { return m_nameLabel; }
     // A refused change that waits for the end of the refresh interval.
     bool isRefreshPending() const { return m_pendingRefresh.isActive(); }
+    // What a drop from the source does: the tile's document becomes the selected one, so that its
+    // properties show what the drop adds, and the source's action runs on it; true when it ran.
+    bool dropFrom(QObject* source, const QMimeData* data);
 
 public slots:
     void showOperationsPopup();

@@ -3,10 +3,10 @@
 #include "CoreUi/UiEntityWidget.h"
 #include "ProcessUi/WOperationDescriptorItem.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class QGridLayout;
-class QLabel;
 class QMimeData;
 
 namespace ProcessUi {

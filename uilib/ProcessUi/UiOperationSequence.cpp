@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -81,8 +84,10 @@ bool UiOperationSequence::doUpdate(const NReflection::MObject::Shared&)
     auto sequence = descriptor ? descriptor->getOperationSequence() : nullptr;
     if (!sequence)
         return true;
+    m_building = true;
     for (uint64_t i = 0; i < sequence->getOperationCount(); ++i)
         doAddItem(i, std::to_string(i), sequence->getOperation(i));
+    m_building = false;
     return true;
 }
 
@@ -126,6 +131,14 @@ bool UiOperationSequence::doAddItem(NCore::Index theIndex, const NCore::String&,
     auto* icon = new QLabel();
     icon->setPixmap(item->getIcon()->pixmap(16, 16, QIcon::Normal, QIcon::Off));
     icon->setFixedWidth(20);
+    // An operation that comes into the shown sequence (from the libraries, pasted, duplicated) is the one
+    // the user works on next: it opens. Its state is set as the expand button sets it, inside the change
+    // that added it.
+    const bool arrived = !m_building;
+    if (arrived && !operation->getIsExpandedValue()) {
+        auto quiet = operation->notificationDisabler();
+        operation->setIsExpandedValue(true);
+    }
     auto* panel = new AccordionPanel(m_accordion, operation->getIsExpandedValue());
     panel->getHeader()->setObjectName(QStringLiteral("operation-tab"));
     panel->addHeaderWidget(icon);
@@ -146,7 +159,29 @@ bool UiOperationSequence::doAddItem(NCore::Index theIndex, const NCore::String&,
     const int count = static_cast<int>(m_accordion->getWidgets().size());
     m_accordion->insertWidget(std::min(static_cast<int>(theIndex), count), panel);
     m_panels.insert(operation, panel);
+    if (arrived)
+        // Once the change that brought it has ended and the accordion has placed it.
+        QTimer::singleShot(0, this, [this, operation = std::weak_ptr<NProcess::MOperation>(operation)] {
+            reveal(operation.lock());
+        });
     return true;
+}
+
+void UiOperationSequence::reveal(const std::shared_ptr<NProcess::MOperation>& operation)
+{
+    AccordionPanel* panel = operation ? findPanel(operation) : nullptr;
+    auto* item = qobject_cast<CoreUi::UiWidget*>(findItemWidget(operation));
+    if (!panel || !item)
+        return;
+    // Every tab row around the sequence turns to the page that holds it.
+    QWidget* inner = this;
+    for (QWidget* outer = parentWidget(); outer; inner = outer, outer = outer->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(outer->parentWidget());
+            tabs && qobject_cast<QStackedWidget*>(outer) && tabs->indexOf(inner) >= 0)
+            tabs->setCurrentWidget(inner);
+    selectItemWidget(item);
+    if (m_scrollArea)
+        m_scrollArea->ensureWidgetVisible(panel, 0, 0);
 }
 
 bool UiOperationSequence::doRemoveItem(const NCore::String&, const NReflection::MObject::Shared& theObject)

@@ -56,11 +56,16 @@ public slots:
 private:
     // The operation when it belongs to this sequence, else null.
     std::shared_ptr<NProcess::MOperation> ownOperation(const NReflection::MObject::Shared& object);
+    // Shows the operation's panel: the tabs around the sequence turned to it, the operation selected, the
+    // panel scrolled into sight.
+    void reveal(const std::shared_ptr<NProcess::MOperation>& operation);
 
     QPointer<Accordion> m_accordion;
     QScrollArea* m_scrollArea = nullptr;
     QPointer<QToolBar> m_toolBar;
     QMap<NReflection::MObject::Shared, QPointer<AccordionPanel>> m_panels;
+    // True while a build adds the panels of the operations the sequence holds already.
+    bool m_building = false;
 };
 
 } // namespace ProcessUi

@@ -155,11 +155,11 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
         scenarioRan = true;
-        auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
-        ASSERT_TRUE(application);
-        UiTarneModelWindow* projectWindow = application->windows().first();
-        MainWindow* window = projectWindow->mainWindow();
-        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        const FirstWindow opened = firstWindowOf(mainWidget);
+        ASSERT_TRUE(opened.window);
+        UiTarneApplication* application = opened.application;
+        UiTarneModelWindow* projectWindow = opened.projectWindow;
+        MainWindow* window = opened.window;
         window->resize(1500, 950);
         int shot = 0;
         const auto snap = [&](const char* step) {
@@ -322,6 +322,9 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown(25, 17).red() > 200; }, 10000))
             << shown(25, 17).name().toStdString();
         snap("effect-added");
+        // The properties turned to the effect's editor; the layer's editor is one click away.
+        EXPECT_EQ(properties->tabText(properties->currentIndex()), QStringLiteral("Controls"));
+        ASSERT_EQ(clickTab(properties, "Object"), objectTab);
 
         // At a zoom of 600 percent a canvas pixel is 6 screen pixels: the zoom is typed in its box.
         QSpinBox* zoom = surface->getZoomSpinBox();
@@ -437,26 +440,10 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         snap("exported");
 
         // Close the project, and open it again from the recent projects.
-        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CCloseModel")));
-        QTest::qWait(100);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(application->windows().size(), 1);
-        projectWindow = application->windows().first();
+        projectWindow = reopenThroughRecent(application, window, saved);
+        ASSERT_TRUE(projectWindow);
         window = projectWindow->mainWindow();
-        ASSERT_TRUE(window && projectOf(projectWindow)->getPathValue().empty());
         window->resize(1500, 950);
-        ASSERT_TRUE(clickMenuEntry(window, "menuFile", [&](QAction* action) {
-            return isCommandOf(action, "COpenRecentModel") &&
-                   action->text().endsWith(QString::fromStdString(saved));
-        }));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                auto shownProject = projectOf(application->windows().value(0));
-                return shownProject && shownProject->getPathValue() == saved;
-            },
-            10000));
-        projectWindow = application->windows().first();
-        window = projectWindow->mainWindow();
         const auto reopened = firstDocument(projectOf(projectWindow));
         ASSERT_TRUE(reopened);
         reopenedTypes = operationTypes(reopened);

@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(ProgramSession, StartsOpensAPictureAndRunsTheFileMenuToQuit)
         savedText = qobText(project);
         namesAtSave = documentNames(project);
         QTest::qWait(1100);
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("TARNE - harbour"));
+        EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("TARNE - harbour"));
 
         // Open, from the other window, of the file the first project has: no second copy of it opens,
         // whose save would overwrite the first one's; the first window comes to the front instead.

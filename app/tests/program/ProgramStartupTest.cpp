@@ -23,6 +23,7 @@
 #include <QSplashScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,9 @@ NTarne::TarneStartup::Hooks recordingHooks(StartupRecord& record)
                     record.projectName = project->getNameValue();
                     record.projectModified = project->getModifiedValue();
                 }
-                if (window->mainWindow())
-                    record.title = window->mainWindow()->windowTitle();
+                // The title as the window system shows it, Qt's mark of unsaved changes in place.
+                if (window->mainWindow() && window->mainWindow()->windowHandle())
+                    record.title = window->mainWindow()->windowHandle()->title();
             }
             QTimer::singleShot(0, application, &UiTarneApplication::exit);
         }

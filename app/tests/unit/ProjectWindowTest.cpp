@@ -286,7 +286,7 @@ TEST_F(ProjectWindows, AVectorOfSeveralItemsShowsItsFirstAndOtherItemsOnlyRetitl
     project->setNameValue("Coast walk");
     auto plain = TWindowPage::Create();
     select(plain);
-    EXPECT_TRUE(window->mainWindow()->windowTitle().endsWith(" - Coast walk"))
+    EXPECT_TRUE(window->mainWindow()->windowTitle().endsWith(" - Coast walk[*]"))
         << window->mainWindow()->windowTitle().toStdString();
     EXPECT_EQ(window->propertiesPanel(), panel.data());
     flushDeletes();
