@@ -214,7 +214,14 @@ void UiTarneModelWindow::updateTitle()
     QString title = QString::fromStdString(productName + " - " + model->getNameValue());
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     m_mainWindow->setWindowTitle(title + QStringLiteral("[*]"));
-    m_mainWindow->setWindowModified(model->getModifiedValue());
+    updateModifiedMark();
+}
+
+void UiTarneModelWindow::updateModifiedMark()
+{
+    auto model = getModel();
+    if (model && m_mainWindow)
+        m_mainWindow->setWindowModified(model->getModifiedValue());
 }
 
 void UiTarneModelWindow::closeEvent(QCloseEvent* event)

@@ -51,6 +51,8 @@ public:
 
     // The product name, " - " and the project's name, marked while the project has unsaved changes.
     void updateTitle();
+    // The mark alone.
+    void updateModifiedMark();
 
     MainWindow* mainWindow() const { return m_mainWindow.data(); }
     QWidget* librariesPanel() const { return m_librariesPanel.data(); }

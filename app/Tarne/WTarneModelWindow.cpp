@@ -15,13 +15,37 @@ CoreUi::UiWidget* WTarneModelWindow::newQWidget()
     return new UiTarneModelWindow();
 }
 
+void WTarneModelWindow::followProject(const MObject::Shared& source, const std::string& key)
+{
+    auto* window =
+        source && source == getDataObject() ? qobject_cast<UiTarneModelWindow*>(getQObject()) : nullptr;
+    if (!window)
+        return;
+    if (key == "Name" || key == "Path")
+        window->updateTitle();
+    else
+        window->updateModifiedMark();
+}
+
 bool WTarneModelWindow::handleChange(const MObject::Shared& source, const MObject::Shared& container,
                                      const std::string& key, const MObject::Shared& item)
 {
-    if (source && source == getDataObject() && (key == "Name" || key == "Path" || key == "Modified"))
-        if (auto* window = qobject_cast<UiTarneModelWindow*>(getQObject()))
-            window->updateTitle();
+    followProject(source, key);
     return ModelUi::WModelWidget::handleChange(source, container, key, item);
+}
+
+bool WTarneModelWindow::handleInsert(const MObject::Shared& source, const MObject::Shared& container,
+                                     uint64_t position, const std::string& key, const MObject::Shared& item)
+{
+    followProject(source, key);
+    return ModelUi::WModelWidget::handleInsert(source, container, position, key, item);
+}
+
+bool WTarneModelWindow::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
+                                     const std::string& key, const MObject::Shared& item)
+{
+    followProject(source, key);
+    return ModelUi::WModelWidget::handleRemove(source, container, key, item);
 }
 
 } // namespace NTarne

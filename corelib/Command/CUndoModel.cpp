@@ -65,7 +65,12 @@ bool CUndoModel::doExecute(const TaskShared&)
     auto model = projectToStep(*this);
     if (!model)
         return false;
-    (void)MTransactionManager::Singleton()->rollbackTransaction(model);
+    const auto& manager = MTransactionManager::Singleton();
+    // A step that fails in part still changes the project: the place in the history moves all the same.
+    const bool stepping = manager->canRollbackTransaction(model);
+    (void)manager->rollbackTransaction(model);
+    if (stepping)
+        model->followHistory(-1);
     // Set again so that the actions hear of the step and ask both commands again.
     setTarget(model);
     return true;
@@ -89,7 +94,11 @@ bool CRedoModel::doExecute(const TaskShared&)
     auto model = projectToStep(*this);
     if (!model)
         return false;
-    (void)MTransactionManager::Singleton()->commitTransaction(model);
+    const auto& manager = MTransactionManager::Singleton();
+    const bool stepping = manager->canCommitTransaction(model);
+    (void)manager->commitTransaction(model);
+    if (stepping)
+        model->followHistory(1);
     setTarget(model);
     return true;
 }

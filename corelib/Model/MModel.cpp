@@ -11,6 +11,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MStringList.h"
 #include "Reflection/MTransactionManager.h"
+#include "Reflection/MTransactionStack.h"
 #include "Reflection/MUUID.h"
 #include "Runtime/MPreferenceManager.h"
 #include "Serialization/MSerializerFactory.h"
@@ -86,16 +87,81 @@ bool MModel::getModifiedValue() const
 
 bool MModel::setModifiedValue(bool value)
 {
+    if (!isReplayingHistory()) {
+        if (value)
+            noteChange(nullptr);
+        else
+            noteSaved();
+    }
+    writeModified(value);
+    return true;
+}
+
+void MModel::writeModified(bool value)
+{
     auto modified = getPrivateMModel()->Modified;
-    if (!modified)
-        return setModified(MBoolean::Create(value));
+    if (!modified) {
+        (void)setModified(MBoolean::Create(value));
+        return;
+    }
     const MObject::Shared self = shared_from_this();
     if (isShared())
         MTransactionManager::Singleton()->addSetItemAction(
             self, "Modified", MBoolean::Create(modified->getValue()), MBoolean::Create(value));
     modified->setValue(value);
     private_onItemSet("Modified", modified, modified);
-    return true;
+}
+
+std::shared_ptr<MTransactionStack> MModel::history()
+{
+    return isShared() ? MTransactionStack::Cast(
+                            MTransactionManager::Singleton()->getTransactionStack(shared_from_this()))
+                      : nullptr;
+}
+
+bool MModel::isReplayingHistory()
+{
+    auto stack = history();
+    return stack && stack->isReplaying();
+}
+
+void MModel::noteSaved()
+{
+    m_stepsSinceSave = 0;
+    m_saveReachable = true;
+    m_lastStep.reset();
+    // Saved in the middle of an edit: the rest of that edit is no new step.
+    if (auto stack = history())
+        if (auto open = stack->getCurrentTransaction(); open && open->isOpen())
+            m_lastStep = open;
+}
+
+void MModel::noteChange(const MObject::Shared& container)
+{
+    if (!m_saveReachable)
+        return;
+    auto stack = history();
+    auto open = stack ? stack->getCurrentTransaction() : nullptr;
+    if (!open || !open->isOpen() ||
+        (container && !MTransactionManager::Singleton()->isRecording(container))) {
+        m_saveReachable = false;
+        return;
+    }
+    if (m_lastStep.lock() == open)
+        return;
+    m_lastStep = open;
+    // A new step cuts off the redo steps: the save among them is gone.
+    if (m_stepsSinceSave < 0)
+        m_saveReachable = false;
+    else
+        ++m_stepsSinceSave;
+}
+
+void MModel::followHistory(int steps)
+{
+    m_stepsSinceSave += steps;
+    m_lastStep.reset();
+    writeModified(!m_saveReachable || m_stepsSinceSave != 0);
 }
 
 MObject::Shared MModel::get(const std::string& key)
@@ -328,12 +394,16 @@ bool MModel::autoSave()
 
 // Change relay.
 
-bool MModel::relayChange(const MObject::Shared& source)
+bool MModel::relayChange(const MObject::Shared& source, const MObject::Shared& container)
 {
     if (!source || source.get() == this)
         return false;
-    if (!getModifiedValue())
-        setModifiedValue(true);
+    // An undo or redo says where it left the project when it is through.
+    if (!isReplayingHistory()) {
+        noteChange(container);
+        if (!getModifiedValue())
+            writeModified(true);
+    }
     if (getIsEmptyValue())
         setIsEmptyValue(false);
     return true;
@@ -342,7 +412,7 @@ bool MModel::relayChange(const MObject::Shared& source)
 bool MModel::handleChange(const MObject::Shared& source, const MObject::Shared& container,
                           const std::string& key, const MObject::Shared& item)
 {
-    relayChange(source);
+    relayChange(source, container);
     notifyChangeObservers(shared_from_this(), container, key, item);
     return false;
 }
@@ -350,7 +420,7 @@ bool MModel::handleChange(const MObject::Shared& source, const MObject::Shared& 
 bool MModel::handleInsert(const MObject::Shared& source, const MObject::Shared& container, uint64_t position,
                           const std::string& key, const MObject::Shared& item)
 {
-    relayChange(source);
+    relayChange(source, container);
     notifyInsertObservers(shared_from_this(), container, position, key, item);
     return false;
 }
@@ -358,7 +428,7 @@ bool MModel::handleInsert(const MObject::Shared& source, const MObject::Shared& 
 bool MModel::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
                           const std::string& key, const MObject::Shared& item)
 {
-    relayChange(source);
+    relayChange(source, container);
     notifyRemoveObservers(shared_from_this(), container, key, item);
     return false;
 }

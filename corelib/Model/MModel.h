@@ -20,7 +20,9 @@ class IProgressSink;
 
 namespace NReflection {
 class MPreferenceManager;
-}
+class MTransaction;
+class MTransactionStack;
+} // namespace NReflection
 
 namespace NProcess {
 class MTaskQueue;
@@ -81,9 +83,15 @@ public:
     bool initialize() override;
 
     // Modified is changed in place: setting it always records and announces the change, also when the
-    // value stays the same.
+    // value stays the same. Set outside an undo or redo, false is a save (the project is as its file
+    // from here) and true a change.
     bool getModifiedValue() const;
     bool setModifiedValue(bool value);
+    // After an undo (steps -1) or a redo (+1) of this project's history: Modified says again whether the
+    // project differs from its file, clear when the steps came back to where it was saved. A change the
+    // history cannot take back, or one that cut off the redo steps of the save, keeps it set until the
+    // next save.
+    void followHistory(int steps);
 
     // The two flags are recorded under their member names; an undo or redo sets them back by name.
     NReflection::MObject::Shared get(const std::string& key) override;
@@ -152,7 +160,17 @@ public:
 private:
     // A new empty command list, made where the command classes are known.
     static std::shared_ptr<NCommand::MCommandVector> newCommandVector();
-    bool relayChange(const NReflection::MObject::Shared& source);
+    bool relayChange(const NReflection::MObject::Shared& source,
+                     const NReflection::MObject::Shared& container);
+    // The project's undo history, when it has one.
+    std::shared_ptr<NReflection::MTransactionStack> history();
+    bool isReplayingHistory();
+    void writeModified(bool value);
+    void noteSaved();
+    // A change made now, not by an undo or redo (of the container's items, when it names one): a step
+    // away from the saved state when it goes into a new transaction of the history; past reach of the
+    // history when no transaction records it.
+    void noteChange(const NReflection::MObject::Shared& container);
 
 public:
     bool handleChange(const NReflection::MObject::Shared& source,
@@ -172,6 +190,13 @@ private:
     std::shared_ptr<NProcess::MTaskQueue> m_taskQueue;
     // The same for the lock of the autosave file: a copy owns no autosave file.
     std::shared_ptr<NCore::FileLock> m_autoSaveLock;
+    // Where the saved state lies in the history: the steps done since the save (negative: undone), or
+    // nowhere once a change left it behind for good. A count and not a transaction, so that the oldest
+    // steps may fall off the bounded history without losing the place.
+    int64_t m_stepsSinceSave = 0;
+    bool m_saveReachable = true;
+    // The transaction of the latest change: further changes into it make no new step.
+    std::weak_ptr<NReflection::MTransaction> m_lastStep;
 };
 
 using MModelVectorBase = NReflection::MVector<MModel>;

@@ -8,6 +8,7 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "Reflection/AttributeKeys.h"
+#include "Reflection/MTransactionStack.h"
 
 #include <functional>
 
@@ -142,4 +143,69 @@ TEST_F(ProjectScenarioTest, AProjectIsWorkedOnFromStartToEndThroughCommands)
     EXPECT_EQ(std::dynamic_pointer_cast<NModel::CNewModel>(menuCommand<NModel::CNewModel>(application))
                   ->findAutoSaveFile(),
               "");
+}
+
+TEST_F(ProjectScenarioTest, TheProjectIsUnmodifiedWheneverItsHistoryComesBackToTheSave)
+{
+    ASSERT_TRUE(playAction(menuCommand<NModel::CNewModel>(application), nullptr).result);
+    current()->addAssembly({"beach"});
+    ASSERT_TRUE(addFilter("Blur"));
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(current()), nullptr,
+                           Answers{true, folders.home() + "/Steps"})
+                    .result);
+    ASSERT_FALSE(current()->getModifiedValue());
+    const auto undo = [&] { return playAction(menuCommand<NModel::CUndoModel>(current()), nullptr).result; };
+    const auto redo = [&] { return playAction(menuCommand<NModel::CRedoModel>(current()), nullptr).result; };
+
+    // One change and its undo: as saved.
+    ASSERT_TRUE(addFilter("Tint"));
+    EXPECT_TRUE(current()->getModifiedValue());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(operationCount(current()), 1u);
+    EXPECT_FALSE(current()->getModifiedValue());
+    EXPECT_FALSE(isOffered(menuCommand<NModel::CSaveModel>(current())));
+    ASSERT_TRUE(redo());
+    EXPECT_TRUE(current()->getModifiedValue());
+
+    // Two changes: one undo is not enough, the second one is.
+    ASSERT_TRUE(addFilter("Sharpen"));
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(current()->getModifiedValue());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(operationCount(current()), 1u);
+    EXPECT_FALSE(current()->getModifiedValue());
+
+    // Behind the save and forth again.
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(operationCount(current()), 0u);
+    EXPECT_TRUE(current()->getModifiedValue());
+    ASSERT_TRUE(redo());
+    EXPECT_FALSE(current()->getModifiedValue());
+
+    // A change behind the save cuts off the way back to it: no undo or redo is as saved any more.
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(addFilter("Tint"));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(operationCount(current()), 0u);
+    EXPECT_TRUE(current()->getModifiedValue());
+    ASSERT_TRUE(redo());
+    EXPECT_TRUE(current()->getModifiedValue());
+
+    // Saved again, then more changes than the history keeps: undoing all it keeps is not as saved.
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(current()), nullptr).result);
+    ASSERT_FALSE(current()->getModifiedValue());
+    const uint64_t steps = NReflection::MTransactionStack::MaxTransactions + 1;
+    for (uint64_t step = 0; step < steps; ++step)
+        ASSERT_TRUE(addFilter("Blur"));
+    while (isOffered(menuCommand<NModel::CUndoModel>(current())))
+        ASSERT_TRUE(undo());
+    EXPECT_EQ(operationCount(current()), 2u);
+    EXPECT_TRUE(current()->getModifiedValue());
+
+    // A change the history does not record: the saved state is out of reach.
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(current()), nullptr).result);
+    ASSERT_TRUE(addFilter("Tint"));
+    current()->addAssembly({"dunes"});
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(current()->getModifiedValue());
 }

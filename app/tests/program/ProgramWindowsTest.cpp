@@ -382,14 +382,26 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
 
         const auto before = std::filesystem::last_write_time(saved);
         // Save itself, not the commands made from it (Close is one).
-        ASSERT_TRUE(clickMenuEntry(window, "menuFile", [](QAction* action) {
+        const auto savingOnly = [](QAction* action) {
             auto* command = qobject_cast<CoreUi::UiAction*>(action);
             return command && command->getCommand() &&
                    command->getCommand()->getType()->getNameValue() == "CSaveModel";
-        }));
+        };
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", savingOnly));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return std::filesystem::last_write_time(saved) != before; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !showsMark(window); }, 10000))
+            << shownTitle(window).toStdString();
+        // An undo across the save leaves the project unlike its file: marked.
+        ASSERT_TRUE(clickMenuEntry(window, "menuEdit", byCommand("CUndoModel")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lastOperation(second) != added; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsMark(window); }, 3000))
+            << shownTitle(window).toStdString();
+        snap("undone-across-save");
+        // Redone, it is as saved again.
+        ASSERT_TRUE(clickMenuEntry(window, "menuEdit", byCommand("CRedoModel")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastOperation(second) == added; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !showsMark(window); }, 3000))
             << shownTitle(window).toStdString();
 
         // Closed and opened again: single clicks still show the tiles' documents, and the File tool bar is
