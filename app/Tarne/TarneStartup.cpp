@@ -15,13 +15,13 @@
 #include "Serialization/MSerializerFactory.h"
 #include "Tarne/PTarne.h"
 #include "Tarne/ProductUpdate.h"
+#include "Tarne/TarneStyle.h"
 #include "Tarne/TerminationWatch.h"
 #include "Tarne/UiApplication.h"
 #include "Tarne/UiTarneApplication.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSplashScreen>
@@ -104,14 +104,6 @@ std::shared_ptr<MProduct> createProduct(const std::string& settingsFile)
     const std::string install = product->getProductInstallDir();
     product->setLicenseFileValue(install.empty() ? std::string() : install + "Licenses/license.txt");
     return product;
-}
-
-void applyStyleSheet(QApplication& application)
-{
-    QFile file(QStringLiteral(":/qss/application.qss"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    application.setStyleSheet(QString::fromLatin1(file.readAll()));
 }
 
 } // namespace
@@ -241,7 +233,7 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
 
         step("Creating Application");
         auto model = NModel::MApplication::Singleton("MTarneApplication");
-        applyStyleSheet(application);
+        (void)TarneStyle::apply(application);
 
         QPointer<QWidget> mainWidget;
         bool ranLoop = false;

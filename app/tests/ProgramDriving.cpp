@@ -74,15 +74,18 @@ QString shotFolder()
     return QStringLiteral(ZAVREK_SHOT_DIR);
 }
 
-QString saveShot(QWidget* window, const QString& name)
+QPixmap shownPixels(QWidget* window)
 {
     QPixmap picture;
     if (QGuiApplication::platformName() != QLatin1String("offscreen") && window->screen())
         picture = window->screen()->grabWindow(window->winId());
-    if (picture.isNull())
-        picture = window->grab();
+    return picture.isNull() ? window->grab() : picture;
+}
+
+QString saveShot(QWidget* window, const QString& name)
+{
     const QString file = shotFolder() + "/" + name;
-    return picture.save(file) ? file : QString();
+    return shownPixels(window).save(file) ? file : QString();
 }
 
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)

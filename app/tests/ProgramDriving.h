@@ -8,6 +8,7 @@
 #include "Tarne/TarneStartup.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -50,8 +51,9 @@ private:
 
 // The folder of the run's pictures, made when needed.
 QString shotFolder();
-// A picture of the window as the screen shows it where there is a screen, else as the widget paints; the
-// file's path, empty when it could not be written.
+// The window as the screen shows it where there is a screen, else as the widget paints.
+QPixmap shownPixels(QWidget* window);
+// A picture of that to the shot folder; the file's path, empty when it could not be written.
 QString saveShot(QWidget* window, const QString& name);
 
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);

@@ -1,5 +1,6 @@
 #include "Controls/UiSplineWidget.h"
 
+#include "Controls/ColorContrast.h"
 #include "Process/MSpline.h"
 
 #include <QMouseEvent>
@@ -14,11 +15,19 @@ namespace {
 // A curve is never sampled more often than this per frame: a curve whose knots lie far apart would
 // otherwise take the step's count of samples, however many that is.
 constexpr double MaxCurveSamples = 65536;
+const QColor Background = QColor::fromRgbF(0.2f, 0.2f, 0.2f);
+// A curve is a line to be read against the background: at least the contrast of large text (3:1, aimed
+// a little above so that the rounding of its colour and the smoothing of its edges keep it there), and
+// wider than the hairline of the grid, whose smoothing would halve its contrast again.
+constexpr double CurveContrast = 3.5;
+constexpr double CurveWidth = 1.5;
 
 QColor curveColor(const NCore::RGBColor& color)
 {
     auto channel = [](double value) { return std::clamp(value / 255.0, 0.0, 1.0); };
-    return QColor::fromRgbF(channel(color.red), channel(color.green), channel(color.blue));
+    return ColorContrast::readableOn(
+        QColor::fromRgbF(channel(color.red), channel(color.green), channel(color.blue)), Background,
+        CurveContrast);
 }
 
 } // namespace
@@ -109,7 +118,7 @@ void UiSplineWidget::resizeEvent(QResizeEvent* event)
 void UiSplineWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.2, 0.2, 0.2));
+    painter.fillRect(rect(), Background);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     NCore::Rectangle grid{0, static_cast<double>(m_viewportWidth), static_cast<double>(m_viewportHeight), 0};
@@ -192,7 +201,7 @@ void UiSplineWidget::drawCurve(QPainter& painter, const SplineShared& curve, con
         }
     }
     add(last.x, last.y);
-    painter.setPen(QPen(curveColor(color), m_lineWidth));
+    painter.setPen(QPen(curveColor(color), std::max(m_lineWidth, CurveWidth)));
     painter.drawPolyline(strip);
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace ProcessUi {
 
@@ -31,15 +32,37 @@ bool UiOperationPresetItem::initialize()
     m_grid->addWidget(m_iconLabel, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
 
     m_nameLabel = new QLabel(this);
-    m_nameLabel->setObjectName("normal-hi-bold");
     m_nameLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
     m_grid->addWidget(m_nameLabel, 0, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
 
     m_descriptionLabel = new QLabel(this);
-    m_descriptionLabel->setObjectName("normal-lo");
     m_descriptionLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
     m_grid->addWidget(m_descriptionLabel, 1, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    showTones(false);
     return true;
+}
+
+void UiOperationPresetItem::onSelected()
+{
+    showTones(true);
+}
+
+void UiOperationPresetItem::onDeselected()
+{
+    showTones(false);
+}
+
+void UiOperationPresetItem::showTones(bool selected)
+{
+    const auto name = [](QLabel* label, const char* look) {
+        if (!label || label->objectName() == QLatin1String(look))
+            return;
+        label->setObjectName(QLatin1String(look));
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+    };
+    name(m_nameLabel, selected ? "normal-lo-bold" : "normal-hi-bold");
+    name(m_descriptionLabel, selected ? "normal-lo" : "normal");
 }
 
 bool UiOperationPresetItem::doUpdate(const MObject::Shared&)

@@ -14,7 +14,8 @@ namespace ProcessUi {
 using NReflection::MObject;
 
 // One row of the "Presets" list: the preset's icon, its name in bold and its description. A press of
-// the left button drags the preset at once; a double click runs the row's default command.
+// the left button drags the preset at once; a double click runs the row's default command. The labels
+// take light tones on the dark list and dark ones on the accent of a selected row, so that both read.
 class UiOperationPresetItem : public CoreUi::UiEntityWidget
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     QLabel* getNameLabel() const { return m_nameLabel; }
     QLabel* getDescriptionLabel() const { return m_descriptionLabel; }
 
+    void onSelected() override;
+    void onDeselected() override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -47,6 +51,8 @@ protected:
     virtual void runDrag(QMimeData* data);
 
 private:
+    void showTones(bool selected);
+
     QGridLayout* m_grid = nullptr;
     QPointer<QLabel> m_iconLabel;
     QPointer<QLabel> m_nameLabel;

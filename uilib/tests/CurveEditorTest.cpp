@@ -2,6 +2,7 @@
 #include "Controls/UiMultiSplineWidget.h"
 #include "Controls/UiSplineWidget.h"
 #include "EditorKinds.h"
+#include "InkContrast.h"
 #include "Process/MCubicSpline.h"
 #include "ProcessUi/UiCurveChoiceParameter.h"
 #include "ProcessUi/UiCurveParameter.h"
@@ -131,6 +132,29 @@ TEST(SplineView, PaintsTheCurveOverTheGridWithItsKnots)
     empty.setCurrentCurve(0);
     QImage none(1, 1, QImage::Format_ARGB32);
     empty.render(&none);
+}
+
+// Every curve reads on the dark background, whatever colour its channel names: the colours of the tone
+// curve and of the blue channel are both darker than the background allows.
+TEST(SplineView, EveryCurveHasTheContrastOfLargeText)
+{
+    for (const NCore::RGBColor colour : {NCore::RGBColor{128, 0, 128, 255}, NCore::RGBColor{0, 0, 255, 255},
+                                         NCore::RGBColor{255, 0, 0, 255}, NCore::RGBColor{0, 255, 0, 255}}) {
+        UiSplineWidget view(0.1);
+        view.resize(200, 200);
+        view.addCurve(EditorKinds::threeKnotCurve("Tone"), colour);
+        view.setCurrentCurve(0);
+        QImage picture(view.size(), QImage::Format_ARGB32);
+        view.render(&picture);
+        // A band across the curve halfway between two knots, inside the limits' outline.
+        const QPoint top = pixelOf(&view, 64, 250);
+        const QPoint bottom = pixelOf(&view, 64, 5);
+        const QRect band(top.x() - 2, top.y(), 5, bottom.y() - top.y());
+        EXPECT_GE(ZavrekTest::inkContrast(picture, band), 3.0)
+            << colour.red << "," << colour.green << "," << colour.blue;
+        if (colour.blue == 255)
+            EXPECT_FALSE(ZavrekTest::renderToPng(&view, "spline-view-blue").isEmpty());
+    }
 }
 
 TEST(SplineView, KnotDragsStopAtNeighboursAndLimits)

@@ -80,6 +80,25 @@ TEST_F(PresetWidgets, TheListShowsEveryPresetAndFollowsARename)
     EXPECT_FALSE(ZavrekTest::renderToPng(list, "preset-list").isEmpty());
 }
 
+// The style sheet's light tones read on the dark list, its dark ones on the accent of a selected row.
+TEST_F(PresetWidgets, ASelectedRowTurnsItsLabelsDarkAndBackWhenAnotherIsSelected)
+{
+    ASSERT_TRUE(row(0) && row(1));
+    for (int index : {0, 1}) {
+        EXPECT_EQ(row(index)->getNameLabel()->objectName(), "normal-hi-bold");
+        EXPECT_EQ(row(index)->getDescriptionLabel()->objectName(), "normal");
+    }
+    list->view()->item(0)->setSelected(true);
+    EXPECT_EQ(row(0)->getNameLabel()->objectName(), "normal-lo-bold");
+    EXPECT_EQ(row(0)->getDescriptionLabel()->objectName(), "normal-lo");
+    EXPECT_EQ(row(1)->getDescriptionLabel()->objectName(), "normal");
+    list->view()->item(1)->setSelected(true);
+    EXPECT_EQ(row(0)->getNameLabel()->objectName(), "normal-hi-bold");
+    EXPECT_EQ(row(0)->getDescriptionLabel()->objectName(), "normal");
+    EXPECT_EQ(row(1)->getNameLabel()->objectName(), "normal-lo-bold");
+    EXPECT_EQ(row(1)->getDescriptionLabel()->objectName(), "normal-lo");
+}
+
 TEST_F(PresetWidgets, ARowDragsItsPresetByTypeAndADoubleClickRunsItsDefaultCommandOrNothing)
 {
     UiOperationPresetItem* item = row(0);

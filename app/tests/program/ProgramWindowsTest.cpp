@@ -2,42 +2,53 @@
 // first start fits the screen and shows every tab of the libraries; the title marks unsaved changes and
 // drops the mark on a save and on an undo back to the saved state; an effect or object added from the
 // libraries shows its editor, open and in sight, in its tab; a single click on a document's tile shows it
-// on the canvas, also once the project was closed and opened again; the File tool bar stays first. Then,
+// on the canvas, also once the project was closed and opened again; the File tool bar stays first; greyed
+// menu entries and the presets' labels read by WCAG's 3:1 in pictures of the screen. Then,
 // in a second run of the program, the window comes back where the first one left it, with its docks.
 // Pictures of every step go to the build folder.
 
 #include "ProgramDriving.h"
 #include "ProgramFixture.h"
 
+#include "InkContrast.h"
+
 #include "Controls/Accordion.h"
 #include "Controls/AccordionContent.h"
 #include "Controls/AccordionPanel.h"
+#include "Controls/UiSplineWidget.h"
 #include "CoreUi/DragPayload.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiTabWidget.h"
+#include "Model/MApplication.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocument.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/MOperationPresetLibrary.h"
 #include "ModelUi/OperationDropTarget.h"
 #include "ModelUi/UiDocumentAssemblyItem.h"
 #include "ModelUi/UiDocumentComposition.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MSpline.h"
 #include "ProcessUi/UiOperationDescriptorItem.h"
+#include "ProcessUi/UiOperationPresetItem.h"
+#include "ProcessUi/UiOperationPresetLibrary.h"
 #include "ProcessUi/UiOperationSequence.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/TarneStartup.h"
 #include "Tarne/UiApplication.h"
 #include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
-#include <QMenu>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
@@ -145,9 +156,8 @@ void clickEachTile(UiTarneModelWindow* projectWindow,
     }
 }
 
-// The library tile with the title on the page of the library tab, the page opened first.
-ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
-                                                  const QString& title, const QString& page = QString())
+// The page of the libraries' tab, opened by a click on the tab.
+QWidget* openLibrary(MainWindow* window, const QString& tab)
 {
     QTabWidget* libraries = librariesTabs(window);
     if (!libraries)
@@ -156,8 +166,60 @@ ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QStr
         if (libraries->tabText(i) == tab)
             QTest::mouseClick(libraries->tabBar(), Qt::LeftButton, {},
                               libraries->tabBar()->tabRect(i).center());
+    return libraries->tabText(libraries->currentIndex()) == tab ? libraries->currentWidget() : nullptr;
+}
+
+// The entries of the menu that cannot be chosen now still read against it, by 3:1 at least; the menu is
+// pictured under the name.
+void expectDisabledEntriesRead(MainWindow* window, const char* menuName, const QString& shot)
+{
+    auto* menu = window->findChild<QMenu*>(QString::fromLatin1(menuName));
+    ASSERT_TRUE(menu);
+    menu->popup(window->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    std::vector<QAction*> disabled;
+    // The entries follow their commands within the beat of the actions, a second.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            disabled.clear();
+            for (QAction* entry : menu->actions())
+                if (!entry->isSeparator() && entry->isVisible() && !entry->isEnabled() &&
+                    !entry->text().isEmpty())
+                    disabled.push_back(entry);
+            return disabled.size() >= 2;
+        },
+        3000));
+    QTest::qWait(150);
+    const QImage shown = shownPixels(menu).toImage();
+    for (QAction* entry : disabled) {
+        // The row's texts, its name and its shortcut: the icon in the left padding is no text.
+        const QRect text = menu->actionGeometry(entry).adjusted(24, 0, 0, 0);
+        EXPECT_GE(ZavrekTest::inkContrast(shown, text), 3.0) << entry->text().toStdString();
+    }
+    EXPECT_FALSE(saveShot(menu, shot).isEmpty());
+    menu->hide();
+}
+
+// The labels of the preset's row read against the row, by 3:1 at least.
+void expectPresetRowReads(MainWindow* window, ProcessUi::UiOperationPresetItem* row, const char* state)
+{
+    QTest::qWait(150);
+    const QImage shown = shownPixels(window).toImage();
+    for (QLabel* label : {row->getNameLabel(), row->getDescriptionLabel()}) {
+        ASSERT_TRUE(label);
+        if (label->text().isEmpty())
+            continue;
+        const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+        EXPECT_GE(ZavrekTest::inkContrast(shown, area), 3.0) << state << ": " << label->text().toStdString();
+    }
+}
+
+// The library tile with the title on the page of the library tab, the page opened first.
+ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
+                                                  const QString& title, const QString& page = QString())
+{
     // Effects come in pages of a tool box, objects in one list.
-    QWidget* shelf = libraries->currentWidget();
+    QWidget* shelf = openLibrary(window, tab);
     if (auto* toolBox = shelf ? shelf->findChild<QToolBox*>() : nullptr) {
         for (auto* button : toolBox->findChildren<QAbstractButton*>())
             if (button->text() == page && button->isVisible())
@@ -289,6 +351,8 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
             EXPECT_FALSE(arrow->isVisible());
         EXPECT_LE(libraryTabs->tabRect(3).right(), libraryTabs->width());
         snap("first-start");
+        // A new project can neither undo nor redo: those entries are greyed, and still read.
+        expectDisabledEntriesRead(window, "menuEdit", QStringLiteral("windows-menu-disabled.png"));
 
         // An empty new project has nothing to save: no mark.
         EXPECT_TRUE(shownTitle(window).startsWith("TARNE - ")) << shownTitle(window).toStdString();
@@ -361,6 +425,40 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
         expectRevealed(effect);
         snap("redone");
 
+        // A preset of the first document's effects (made through the library: its command asks for a
+        // name in a dialog of its own) shows in the Presets tab, its name and description readable on
+        // the list and on the selected row alike.
+        {
+            auto library = NModel::MApplication::Singleton(std::string())->getOperationPresetsLibrary();
+            ASSERT_TRUE(library);
+            ASSERT_TRUE(library->createPreset("Night", first->getOperationSequence(), nullptr, true));
+            QWidget* shelf = openLibrary(window, QStringLiteral("Presets"));
+            ASSERT_TRUE(shelf);
+            auto* list = qobject_cast<ProcessUi::UiOperationPresetLibrary*>(shelf);
+            if (!list)
+                list = shelf->findChild<ProcessUi::UiOperationPresetLibrary*>();
+            ASSERT_TRUE(list);
+            ProcessUi::UiOperationPresetItem* row = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (int i = 0; i < list->view()->count(); ++i)
+                        if (auto* item = qobject_cast<ProcessUi::UiOperationPresetItem*>(
+                                list->view()->itemWidget(list->view()->item(i))))
+                            if (item->getNameLabel() && item->getNameLabel()->text() == "Night")
+                                row = item;
+                    return row != nullptr;
+                },
+                3000));
+            EXPECT_FALSE(row->getDescriptionLabel()->text().isEmpty());
+            expectPresetRowReads(window, row, "on the list");
+            snap("presets");
+            for (int i = 0; i < list->view()->count(); ++i)
+                if (list->view()->itemWidget(list->view()->item(i)) == row)
+                    list->view()->item(i)->setSelected(true);
+            expectPresetRowReads(window, row, "selected");
+            snap("preset-selected");
+        }
+
         // An object from the libraries, dropped on the second document's tile as a drag from its library
         // tile ends there.
         auto* object = libraryTile(window, "Objects", "Rectangle");
@@ -419,6 +517,54 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
         EXPECT_EQ(bars.front(), projectWindow->fileToolBar());
         EXPECT_FALSE(showsMark(window)) << shownTitle(window).toStdString();
         snap("reopened-clicked");
+
+        // A Curves effect on the shown document: its curve editor opens, and the curve reads on the
+        // editor's dark background by 3:1 at least. Undone, the project is as saved for the quit.
+        auto* curvesTile = libraryTile(window, "Effects", "Curves", "Adjust");
+        ASSERT_TRUE(curvesTile);
+        QTest::mouseDClick(curvesTile, Qt::LeftButton);
+        const auto curves = lastOperation(shown[1]->getDocument());
+        ASSERT_TRUE(curves);
+        EXPECT_EQ(curves->getType()->getNameValue(), "OImageColorCurves");
+        expectRevealed(curves);
+        UiSplineWidget* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto* view : window->propertiesDock()->findChildren<UiSplineWidget*>())
+                    if (view->isVisible() && view->getCurrentCurve() && view->width() > 40)
+                        editor = view;
+                return editor != nullptr;
+            },
+            3000));
+        // The blue channel's curve, the darkest of the channels' colours on that background.
+        auto* channels = editor->parentWidget() ? editor->parentWidget()->findChild<QComboBox*>() : nullptr;
+        ASSERT_TRUE(channels);
+        const int blue = channels->findText(QStringLiteral("Blue"));
+        ASSERT_GE(blue, 0);
+        channels->setCurrentIndex(blue);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return editor->getCurrentCurve() && editor->getCurrentCurve()->getNameValue() == "Blue"; },
+            3000));
+        snap("curves");
+        {
+            const QImage drawn = shownPixels(window).toImage();
+            // A band across the curve a quarter along it, inside the outline of its limits.
+            const auto limits = editor->getCurrentCurve()->getLimitsValue();
+            const double x = limits.x + (limits.width - limits.x) / 4;
+            const auto top = editor->mapping().toPixel({x, limits.y});
+            const auto bottom = editor->mapping().toPixel({x, limits.height});
+            const QPoint corner = editor->mapTo(window, QPoint(int(top.x) - 2, int(top.y) + 3));
+            const QRect band(corner, QSize(5, int(bottom.y - top.y) - 6));
+            EXPECT_GE(ZavrekTest::inkContrast(drawn, band), 3.0) << band.height();
+        }
+        // The choice of the channel may be a step of its own.
+        for (int step = 0; step < 3 && lastOperation(shown[1]->getDocument()) == curves; ++step) {
+            ASSERT_TRUE(clickMenuEntry(window, "menuEdit", byCommand("CUndoModel")));
+            QTest::qWait(100);
+        }
+        EXPECT_NE(lastOperation(shown[1]->getDocument()), curves);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !showsMark(window); }, 3000))
+            << shownTitle(window).toStdString();
 
         ASSERT_TRUE(quitThroughMenu(window));
     };

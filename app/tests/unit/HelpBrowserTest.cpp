@@ -4,6 +4,9 @@
 
 #include "AppTestSupport.h"
 
+#include "InkContrast.h"
+#include "ProgramLook.h"
+
 #include "ScratchFolder.h"
 #include "Tarne/HelpBrowser.h"
 #include "Tarne/HelpContent.h"
@@ -129,6 +132,23 @@ TEST_F(TarneHelp, ShowsTheContentsAndThePagesWithTheirPictures)
     EXPECT_EQ(picture.size(), QSize(64, 64));
     window.show();
     EXPECT_FALSE(ZavrekTest::renderToPng(&window, "tarne-help").isEmpty());
+}
+
+TEST_F(TarneHelp, ThePagesLinksReadInTheProgramsLook)
+{
+    TarneTest::ProgramLook look;
+    ASSERT_TRUE(look.applied());
+    auto browser = openBrowser(collection);
+    HelpContent* content = browser->content();
+    content->setSource(page("index.html"));
+    browser->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
+    const auto links = ZavrekTest::linkAreas(*content);
+    ASSERT_GE(links.size(), 2u);
+    const QImage shown = content->viewport()->grab().toImage();
+    for (const QRect& link : links)
+        EXPECT_GE(ZavrekTest::inkContrast(shown, link), 3.0) << link.x() << "," << link.y();
+    EXPECT_FALSE(ZavrekTest::renderToPng(browser.get(), "tarne-help-links").isEmpty());
 }
 
 TEST_F(TarneHelp, WebLinksGoToTheBrowserAndThePageStays)

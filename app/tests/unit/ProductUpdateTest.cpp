@@ -4,7 +4,9 @@
 
 #include "AppTestSupport.h"
 
+#include "InkContrast.h"
 #include "LocalHttpServer.h"
+#include "ProgramLook.h"
 #include "Reflection/MVersion.h"
 #include "Runtime/MProduct.h"
 #include "Runtime/MProductUpdateInfo.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,28 @@ TEST_F(TarneProductUpdate, ShowsAnOfferWithItsChangeListAsTextAndLoadsNothingItN
     EXPECT_EQ(server.requests(), 1);
     dialog.close();
     EXPECT_EQ(ZavrekTest::entriesIn(scratch.path(), true), 0u) << "an inline list writes nothing";
+}
+
+TEST_F(TarneProductUpdate, TheChangeListsLinksReadInTheProgramsLook)
+{
+    TarneTest::ProgramLook look;
+    ASSERT_TRUE(look.applied());
+    server.serve(kRecordPath,
+                 offer("<h3>1.2.0</h3><p>See <a href=\"https://zavrek.example/notes\">the notes</a> "
+                       "and <a href=\"https://zavrek.example/faq\">the questions</a>.</p>"));
+    ProductUpdate dialog(product, nullptr);
+    ASSERT_TRUE(dialog.hasUpdate());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* changes = dialog.findChild<QTextEdit*>(QStringLiteral("txtChanges"));
+    ASSERT_TRUE(changes);
+    const auto links = ZavrekTest::linkAreas(*changes);
+    ASSERT_EQ(links.size(), 2u);
+    const QImage shown = changes->viewport()->grab().toImage();
+    for (const QRect& link : links)
+        EXPECT_GE(ZavrekTest::inkContrast(shown, link), 3.0) << link.x() << "," << link.y();
+    EXPECT_FALSE(ZavrekTest::renderToPng(&dialog, "tarne-update-links").isEmpty());
+    dialog.close();
 }
 
 TEST_F(TarneProductUpdate, FetchesAChangeListAddressOnlyFromTheUpdateSite)

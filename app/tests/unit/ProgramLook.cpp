@@ -1,0 +1,20 @@
+#include "ProgramLook.h"
+
+#include "Tarne/TarneStyle.h"
+
+#include <QApplication>
+
+namespace TarneTest {
+
+ProgramLook::ProgramLook() : m_palette(QApplication::palette()), m_styleSheet(qApp->styleSheet())
+{
+    m_applied = TarneStyle::apply(*qApp);
+}
+
+ProgramLook::~ProgramLook()
+{
+    qApp->setStyleSheet(m_styleSheet);
+    QApplication::setPalette(m_palette);
+}
+
+} // namespace TarneTest
