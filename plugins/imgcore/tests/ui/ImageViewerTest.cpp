@@ -3,6 +3,7 @@
 // background process and shows the composed picture on its drawable surface.
 
 #include "Command/CFileCommands.h"
+#include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
@@ -223,12 +224,19 @@ TEST_F(ImageViewer, ShowsTheComposedDocumentOverTheCheckerboard)
 TEST_F(ImageViewer, ZoomsInOutExactlyAndToFit)
 {
     ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
-    // Fit is the start: the picture fills the surface, bound by the side that fits first.
+    // Fit is the start: the picture fills the view but for the margin, bound by the side that fits first,
+    // and stands in its middle.
     EXPECT_TRUE(surface->isFitMode());
     const int fitScale = surface->getZoomScale();
-    const float sx = float(surface->width()) / 64.0f;
-    const float sy = float(surface->height()) / 48.0f;
-    EXPECT_EQ(fitScale, int(100.0f * std::min(sx, sy)));
+    const QRectF view(surface->viewport()->rect());
+    const QRectF box = surface->viewportTransform().mapRect(QRectF(0, 0, 64, 48));
+    const double margin = CoreUi::CanvasGeometry::Margin;
+    EXPECT_TRUE(view.adjusted(margin - 0.5, margin - 0.5, 0.5 - margin, 0.5 - margin).contains(box));
+    EXPECT_GT(
+        std::max(box.width() / (view.width() - 2 * margin), box.height() / (view.height() - 2 * margin)),
+        1.0 - 1.0 / fitScale);
+    EXPECT_NEAR(box.center().x(), view.center().x(), 0.51);
+    EXPECT_NEAR(box.center().y(), view.center().y(), 0.51);
     EXPECT_EQ(surface->getZoomSpinBox()->value(), std::min(fitScale, 800));
 
     surface->zoomActual();
