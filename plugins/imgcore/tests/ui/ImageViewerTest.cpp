@@ -300,6 +300,26 @@ TEST_F(ImageViewer, RendersAgainWhenAParameterChanges)
     ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
 }
 
+TEST_F(ImageViewer, APictureThinnerThanAPixelAtTheResolutionStillShows)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    // At a quarter of the resolution two pixels are half a pixel: the rendered frame keeps one.
+    surface->getResolutionChoice()->setCurrentIndex(3);
+    ASSERT_TRUE(waitFor([&] { return shows(16, 12); }));
+    setCanvasSize(2, 48);
+    ASSERT_TRUE(waitFor([&] { return shows(1, 12); }));
+    EXPECT_EQ(surface->getResolution(), 25);
+    // Fitted, the sliver stands in the middle of the view, at least a pixel wide.
+    surface->zoomFit();
+    const QRectF box = surface->viewportTransform().mapRect(QRectF(0, 0, 1, 12));
+    EXPECT_GE(box.width(), 1.0);
+    EXPECT_NEAR(box.center().x(), QRectF(surface->viewport()->rect()).center().x(), 0.51);
+    // Nothing else arrives: the resolution is not chosen again and again for the sliver.
+    settle(300);
+    EXPECT_TRUE(shows(1, 12));
+    EXPECT_EQ(surface->getResolution(), 25);
+}
+
 TEST_F(ImageViewer, ABurstOfChangesEndsWithThePictureOfTheLast)
 {
     ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
