@@ -9,11 +9,13 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageLayerStandIns.h"
 #include "ImageUi/CanvasDropTarget.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
 #include "Media/PMedia.h"
+#include "MessageLog.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
@@ -33,6 +35,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MPointer.h"
 #include "Reflection/MSize.h"
 #include "Reflection/MTransactionManager.h"
 #include "Runtime/MPackageManager.h"
@@ -49,6 +52,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSpinBox>
 #include <QWheelEvent>
 
@@ -771,4 +775,72 @@ TEST_F(ImageObjectGestures, AnOperationTileDroppedOnTheCanvasAddsItsOperationAnd
     EXPECT_TRUE(waitFor([&] { return objectOf(added) != nullptr; }, 5000));
     ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model));
     EXPECT_EQ(sequence->getOperationCount(), before);
+}
+
+namespace ImageLayerTest {
+
+// A test double of a painted layer: its drawing ends the painter the canvas lends it under context item
+// 101 once it has drawn, as the paint objects of the object plug-in end the painter of their drawing.
+class PainterEndingLayer : public OImageObject
+{
+    ZAVREK_CLASS(PainterEndingLayer, OImageObject, ZAVREK_NO_FIELDS)
+
+public:
+    static int drawn;
+
+protected:
+    bool doExecute(const TaskShared& task) override
+    {
+        const auto context = task ? task->getContext() : nullptr;
+        const auto lent = context ? MPointer::Cast(context->getContextItem(101)) : nullptr;
+        auto* painter = lent ? reinterpret_cast<QPainter*>(lent->getValue()) : nullptr;
+        if (!painter || !painter->isActive())
+            return OImageObject::doExecute(task);
+        painter->fillRect(QRect(0, 0, 4, 4), Qt::red);
+        painter->end();
+        ++drawn;
+        return true;
+    }
+};
+
+int PainterEndingLayer::drawn = 0;
+
+ZAVREK_DEFINE_CLASS(PainterEndingLayer, "OImageObject", ZAVREK_NO_FIELDS)
+
+} // namespace ImageLayerTest
+
+// With the effects off the canvas draws each layer through its preview; a layer that ends the painter it
+// was lent leaves no painter warning behind.
+TEST_F(ImageObjectGestures, TheContentPreviewLeavesNoPainterWarningWhenALayerEndsItsPainter)
+{
+    ASSERT_TRUE(ImageLayerTest::PainterEndingLayer::Class());
+    auto ending = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("PainterEndingLayer"));
+    ASSERT_TRUE(ending);
+    auto* transactions = MTransactionManager::Singleton().get();
+    ASSERT_TRUE(transactions->beginTransaction(model, 4716));
+    ASSERT_TRUE(document->addOperation(ending));
+    const auto placed =
+        NProcess::MOperationContext::Create(ending, frame->getDocumentFrame(document), frame, nullptr);
+    // Bounded as a document bounds the layers it is given.
+    const auto sized = NProcess::MSizeParameter::Cast(ending->getParameter("Size"));
+    const auto centred = NProcess::MPositionParameter::Cast(ending->getParameter("Position"));
+    ASSERT_TRUE(sized && centred);
+    (void)sized->updateBoundaries(NCore::Rectangle{0, 0, 640, 480}, NCore::Rectangle{0, 0, 1000, 1000});
+    (void)centred->updateBoundaries(NCore::Rectangle{-640, -480, 640, 480},
+                                    NCore::Rectangle{-1000, -1000, 1000, 1000});
+    sized->setAbsoluteValue({40, 30}, placed);
+    centred->setAbsoluteValue({32, 24}, placed);
+    ASSERT_TRUE(transactions->endTransaction(model, 4716));
+    QWidget* shown = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (shown = objectOf(ending)) != nullptr && shown->size() == QSize(40, 30); }, 5000));
+
+    ZavrekTest::MessageLog messages(QStringLiteral("QPainter"));
+    ImageLayerTest::PainterEndingLayer::drawn = 0;
+    surface->getEffectsAction()->setChecked(false);
+    surface->viewport()->repaint();
+    (void)shown->grab();
+    EXPECT_GT(ImageLayerTest::PainterEndingLayer::drawn, 0);
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join("; ").toStdString();
+    surface->getEffectsAction()->setChecked(true);
 }
