@@ -3,6 +3,8 @@
 #include "CoreUi/UiAction.h"
 #include "Model/MDocumentAssembly.h"
 #include "Reflection/MObjectFactory.h"
+#include "Tarne/MainWindow.h"
+#include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QApplication>
@@ -81,6 +83,18 @@ QString saveShot(QWidget* window, const QString& name)
         picture = window->grab();
     const QString file = shotFolder() + "/" + name;
     return picture.save(file) ? file : QString();
+}
+
+NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget)
+{
+    auto* application = qobject_cast<NTarne::UiTarneApplication*>(mainWidget);
+    NTarne::UiTarneModelWindow* projectWindow =
+        application && !application->windows().isEmpty() ? application->windows().first() : nullptr;
+    QWidget* window = projectWindow ? projectWindow->mainWindow() : nullptr;
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->resize(1500, 950);
+    return projectWindow;
 }
 
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)

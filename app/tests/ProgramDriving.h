@@ -52,6 +52,10 @@ QString shotFolder();
 // file's path, empty when it could not be written.
 QString saveShot(QWidget* window, const QString& name);
 
+// The program's first project window, its main window shown at the size the pictures of the runs are taken
+// at; null when the program shows none.
+NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget);
+
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
 // The names of the documents of the project's first composition, assembly by assembly.
 std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);

@@ -156,11 +156,9 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
         scenarioRan = true;
         auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
-        ASSERT_TRUE(application);
-        UiTarneModelWindow* projectWindow = application->windows().first();
+        UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
+        ASSERT_TRUE(application && projectWindow);
         MainWindow* window = projectWindow->mainWindow();
-        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
-        window->resize(1500, 950);
         int shot = 0;
         const auto snap = [&](const char* step) {
             QTest::qWait(100);
