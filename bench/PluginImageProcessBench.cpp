@@ -568,18 +568,18 @@ BENCHMARK(BM_ProcessPipelineTiff)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(5);
 // The programs compared with run only for the figures, never in the smoke run the tests start.
-BENCHMARK(BM_VipsPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_MagickPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VipsPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MagickPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ProcessExportEffectsJpeg)
     ->Arg(1000)
     ->Arg(24)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_VipsExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_MagickExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Iterations(5);
+BENCHMARK(BM_VipsExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MagickExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ProcessExportFrames)
     ->Args({1000, 2})
     ->Args({1080, 1})

@@ -390,28 +390,30 @@ int main(int argc, char** argv)
     std::printf("a photograph of 6000 x 4000, JPEG of quality 92: %.1f MB\n",
                 double(std::filesystem::file_size(picture)) / 1e6);
 
-    // The JPEG's decode alone, and at the sizes libjpeg's DCT scaling gives.
-    for (int denominator : {1, 2, 4, 8}) {
-        std::vector<double> runs;
-        for (int i = 0; i < 5; ++i)
-            runs.push_back(decodeJpeg(picture, denominator));
-        std::printf("libjpeg decode at 1/%d: median %.1f ms (fastest %.1f, slowest %.1f)\n", denominator,
-                    spreadOf(runs).median * 1e3, spreadOf(runs).fastest * 1e3, spreadOf(runs).slowest * 1e3);
-    }
-    {
-        std::vector<double> runs;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            auto image = NMedia::MImage::Create();
-            if (!image->load(picture, 0))
-                return fail("the media library does not read the picture");
-            runs.push_back(double(clock.nsecsElapsed()) / 1e9);
-        }
-        std::printf("the media library's load into floats: median %.1f ms\n", spreadOf(runs).median * 1e3);
-    }
-
     if (chosen("open", only)) {
+        // The JPEG's decode alone, and at the sizes libjpeg's DCT scaling gives.
+        for (int denominator : {1, 2, 4, 8}) {
+            std::vector<double> runs;
+            for (int i = 0; i < 5; ++i)
+                runs.push_back(decodeJpeg(picture, denominator));
+            std::printf("libjpeg decode at 1/%d: median %.1f ms (fastest %.1f, slowest %.1f)\n", denominator,
+                        spreadOf(runs).median * 1e3, spreadOf(runs).fastest * 1e3,
+                        spreadOf(runs).slowest * 1e3);
+        }
+        {
+            std::vector<double> runs;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                auto image = NMedia::MImage::Create();
+                if (!image->load(picture, 0))
+                    return fail("the media library does not read the picture");
+                runs.push_back(double(clock.nsecsElapsed()) / 1e9);
+            }
+            std::printf("the media library's load into floats: median %.1f ms\n",
+                        spreadOf(runs).median * 1e3);
+        }
+
         // Each open imports a name of its own, so that no cache of the image layer holds the picture.
         std::vector<double> opened;
         for (int i = 0; i < 5; ++i) {
@@ -467,7 +469,7 @@ int main(int argc, char** argv)
     const VipsRef rgba = vipsCopyOf(render, 4);
     const VipsRef rgb = vipsCopyOf(render, 3);
     VipsRef full;
-    {
+    if (chosen("resolution", only)) {
         std::vector<unsigned char> samples;
         int width = 0;
         int height = 0;
