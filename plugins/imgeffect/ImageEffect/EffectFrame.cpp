@@ -129,4 +129,55 @@ bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImag
     return true;
 }
 
+bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgba)>& routine)
+{
+    const int channels = pixels.spectrum();
+    if (channels == 4)
+        return routine(pixels);
+    ToolkitImage rgba(pixels.width(), pixels.height(), pixels.depth(), 4, 255.0f);
+    cimg_forXYZ(rgba, x, y, z)
+    {
+        for (int c = 0; c < 3; ++c)
+            rgba(x, y, z, c) = pixels(x, y, z, channels >= 3 ? c : 0);
+        if (channels == 2)
+            rgba(x, y, z, 3) = pixels(x, y, z, 1);
+    }
+    if (!routine(rgba))
+        return false;
+    cimg_forXYZ(rgba, x, y, z)
+    {
+        if (channels >= 3) {
+            for (int c = 0; c < 3; ++c)
+                pixels(x, y, z, c) = rgba(x, y, z, c);
+        } else {
+            pixels(x, y, z, 0) = (rgba(x, y, z, 0) + rgba(x, y, z, 1) + rgba(x, y, z, 2)) / 3.0f;
+            if (channels == 2)
+                pixels(x, y, z, 1) = rgba(x, y, z, 3);
+        }
+    }
+    return true;
+}
+
+int alphaChannelOf(const ToolkitImage& pixels)
+{
+    if (pixels.spectrum() == 4)
+        return 3;
+    return pixels.spectrum() == 2 ? 1 : -1;
+}
+
+ToolkitImage colourOf(ToolkitImage& pixels)
+{
+    if (pixels.spectrum() >= 3)
+        return pixels.get_shared_channels(0, 2);
+    const auto grey = pixels.get_shared_channel(0);
+    ToolkitImage rgb(grey.width(), grey.height(), grey.depth(), 3);
+    cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = grey(x, y, z);
+    return rgb;
+}
+
+int seedOf(const std::shared_ptr<NProcess::MIntegerParameter>& seed, const EffectTaskShared& task)
+{
+    return static_cast<int>(static_cast<uint32_t>(valueOf(seed, task)));
+}
+
 } // namespace NImage

@@ -20,6 +20,7 @@
 #include "ImageOperation/MImageFilter.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Process/MIntegerParameter.h"
 #include "Process/MOperation.h"
 #include "Process/MStringChoiceParameter.h"
 
@@ -76,5 +77,35 @@ NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShare
 // copy of its grey, and gets back the mean of the three channels when the routine answers true. The answer
 // is the routine's; a picture without samples is not handed over (true).
 bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgb)>& routine);
+
+// Runs the routine on the picture as colour and alpha: a picture of four channels itself, any other as a
+// copy with its grey repeated and an opaque alpha where it has none, which then gets back its grey (the mean
+// of the colour) and its own alpha.
+bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgba)>& routine);
+
+// The alpha channel of a grey and alpha or a colour and alpha picture; none (-1) for one or three channels.
+int alphaChannelOf(const ToolkitImage& pixels);
+
+// The colour channels as three: a view of red, green and blue, or a copy of the grey three times.
+ToolkitImage colourOf(ToolkitImage& pixels);
+
+// A centre as fractions of the image's width and height.
+struct Centre
+{
+    float x;
+    float y;
+};
+
+// The centre the effect's CenterX and CenterY give in percent (of the object layer's box, with the filter's
+// switch on inside one), as fractions of the image.
+template <class Effect> Centre centreOf(const Effect& effect, const EffectTaskShared& task)
+{
+    const NCore::Point2D percent{valueOf(effect.getCenterX(), task), valueOf(effect.getCenterY(), task)};
+    const auto position = toLayerPosition(effect, task, percent);
+    return Centre{static_cast<float>(position.x / 100.0), static_cast<float>(position.y / 100.0)};
+}
+
+// The seed of a seeded effect for the task: its bits taken as those of an unsigned number.
+int seedOf(const std::shared_ptr<NProcess::MIntegerParameter>& seed, const EffectTaskShared& task);
 
 } // namespace NImage

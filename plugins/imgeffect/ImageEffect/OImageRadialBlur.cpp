@@ -1,5 +1,8 @@
 #include "ImageEffect/OImageRadialBlur.h"
 
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PolarResampling.h"
+
 namespace NImage {
 
 #define OImageRadialBlur_PARAMETERS(P)                                                                       \
@@ -11,5 +14,23 @@ namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageRadialBlur, "MImageFilter", OImageRadialBlur_FIELDS, OImageRadialBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Radial Blur", "Radial Blur");)
+
+bool OImageRadialBlur::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Radial Blur", [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        const int level = polarLevelOf(getLevel(), task);
+        const double amount = valueOf(getAmount(), task);
+        if (aboutZero(amount))
+            return true;
+        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, amount));
+        const Centre centre = centreOf(*this, task);
+        if (isInterrupted(task))
+            return false;
+        return inPolarForm(task, image, pixels, centre, level, [&] {
+            pixels.deriche(sigma, 0, 'x', 1);
+            return true;
+        });
+    });
+}
 
 } // namespace NImage

@@ -1,5 +1,12 @@
 #include "ImageEffect/OImageThreshold.h"
 
+#include "ImageEffect/ColourRoutines.h"
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PixelHelpers.h"
+#include "ImageEffect/PixelRoutines.h"
+
+#include <cstdint>
+
 namespace NImage {
 
 #define OImageThreshold_PARAMETERS(P)                                                                        \
@@ -11,5 +18,48 @@ namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageThreshold, "MImageFilter", OImageThreshold_FIELDS, OImageThreshold_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Threshold", "Threshold");)
+
+bool OImageThreshold::doExecute(const TaskShared& task)
+{
+    return runEffect(task, "Threshold", [&](NMedia::MImage&, ToolkitImage& pixels) {
+        if (isInterrupted(task))
+            return false;
+        const uint64_t channel = indexOf(getChannel(), task);
+        const double threshold = valueOf(getThreshold(), task);
+        const bool invert = valueOf(getInvert(), task);
+        const bool soft = valueOf(getSoftThreshold(), task);
+        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
+            if (isInterrupted(task))
+                return false;
+            const float t =
+                channel == 0 ? static_cast<float>(threshold) : static_cast<float>(threshold) * 255.0f;
+            ToolkitImage tone;
+            switch (channel) {
+            case 0:
+                tone = lightnessPlane(rgb);
+                break;
+            case 1:
+                tone = lumaPlane(rgb);
+                if (isInterrupted(task))
+                    return false;
+                tone.normalize(0.0f, 255.0f);
+                break;
+            case 2:
+            case 3:
+            case 4:
+                tone = rgb.get_channel(static_cast<int>(channel - 2));
+                break;
+            default:
+                averageRGB(rgb);
+                tone = rgb.get_channel(0);
+                break;
+            }
+            if (isInterrupted(task))
+                return false;
+            writeThresholdMask(tone, rgb, t, soft, invert);
+            return !isInterrupted(task);
+        });
+    });
+}
 
 } // namespace NImage

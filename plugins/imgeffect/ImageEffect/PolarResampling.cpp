@@ -127,4 +127,25 @@ ToolkitImage makePointDistances(int width, int height, int column, int row)
     return distances;
 }
 
+int polarLevelOf(const std::shared_ptr<NProcess::MIntegerParameter>& level, const EffectTaskShared& task)
+{
+    return static_cast<int>(std::max<int64_t>(1, valueOf(level, task, 1)));
+}
+
+bool inPolarForm(const EffectTaskShared& task, NMedia::MImage& image, ToolkitImage& pixels,
+                 const Centre& centre, int level, const std::function<bool()>& pass)
+{
+    (void)image.premultiply();
+    if (isInterrupted(task))
+        return false;
+    resampleToPolar(pixels, centre.x, centre.y, level);
+    if (isInterrupted(task) || !pass() || isInterrupted(task))
+        return false;
+    resampleFromPolar(pixels, centre.x, centre.y, level);
+    if (isInterrupted(task))
+        return false;
+    (void)image.unpremultiply();
+    return true;
+}
+
 } // namespace NImage
