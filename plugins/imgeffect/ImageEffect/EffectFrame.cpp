@@ -5,6 +5,8 @@
 #include "Process/MOperationContext.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MSizeParameter.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MString.h"
 #include "Reflection/MType.h"
 
 #include <exception>
@@ -38,6 +40,15 @@ NCore::Point2D absoluteOf(const NReflection::MCompound::Shared& layer, const cha
     return parameter ? parameter->getAbsoluteValue(MOperation::getOperationContext(task)) : NCore::Point2D();
 }
 
+// The name the user knows the effect by: its type's label.
+std::string labelOf(const MOperation& effect)
+{
+    const auto type = effect.getType();
+    const auto label =
+        type ? NReflection::MString::Cast(type->getDecoration(NReflection::Attribute::InfoLabel)) : nullptr;
+    return label ? label->getValue() : std::string();
+}
+
 double frameScaleOf(const EffectTaskShared& task)
 {
     const auto context = MOperation::getOperationContext(task);
@@ -48,7 +59,7 @@ double frameScaleOf(const EffectTaskShared& task)
 
 } // namespace
 
-bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBody& body)
+bool runEffect(const MOperation& effect, const EffectTaskShared& task, const EffectBody& body)
 {
     std::string reason;
     try {
@@ -64,13 +75,7 @@ bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBod
     } catch (...) {
         reason = "an unknown error occurred";
     }
-    return failTask(task, std::string("The effect \"") + effect + "\" could not be applied: " + reason + ".");
-}
-
-uint64_t indexOf(const std::shared_ptr<NProcess::MStringChoiceParameter>& parameter,
-                 const EffectTaskShared& task)
-{
-    return parameter ? parameter->getCurrentIndex(MOperation::getOperationContext(task)) : 0;
+    return failTask(task, "The effect \"" + labelOf(effect) + "\" could not be applied: " + reason + ".");
 }
 
 bool aboutZero(double value)
@@ -175,9 +180,10 @@ ToolkitImage colourOf(ToolkitImage& pixels)
     return rgb;
 }
 
-int seedOf(const std::shared_ptr<NProcess::MIntegerParameter>& seed, const EffectTaskShared& task)
+Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY)
 {
-    return static_cast<int>(static_cast<uint32_t>(valueOf(seed, task)));
+    const auto position = toLayerPosition(filter, task, NCore::Point2D{percentX, percentY});
+    return Centre{static_cast<float>(position.x / 100.0), static_cast<float>(position.y / 100.0)};
 }
 
 } // namespace NImage

@@ -1,16 +1,16 @@
 #pragma once
 
 // The frame every effect body of the plug-in runs in, on a worker thread of the renderer or of the export:
-// the task's output image changed in place, the parameters read for the task's operation context, sizes in
-// percent of the image turned into pixels, and nothing thrown past the task.
+// the task's output image changed in place, the parameters read once for the task's operation context,
+// sizes in percent of the image turned into pixels, and nothing thrown past the task.
 //
 //   bool OImageExample::doExecute(const TaskShared& task)
 //   {
-//       return runEffect(task, "Example", [&](NMedia::MImage&, ToolkitImage& pixels) {
+//       return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+//           const Params p = readParameters(task);
 //           if (isInterrupted(task))
 //               return false;
-//           const double amount = valueOf(getAmount(), task);
-//           if (aboutZero(amount))
+//           if (aboutZero(p.Amount))
 //               return true;
 //           return onColourChannels(pixels, [&](ToolkitImage& rgb) { ...; return true; });
 //       });
@@ -20,13 +20,10 @@
 #include "ImageOperation/MImageFilter.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
-#include "Process/MIntegerParameter.h"
 #include "Process/MOperation.h"
-#include "Process/MStringChoiceParameter.h"
 
 #include "Core/ValueTypes.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -41,8 +38,8 @@ using EffectBody = std::function<bool(NMedia::MImage& image, ToolkitImage& pixel
 
 // Runs the body on the task's output image. True at once when there is no image or it holds no sample.
 // Nothing leaves: an error of the image toolkit, a failed allocation or any other exception becomes the
-// task's error, naming the effect, and the answer false.
-bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBody& body);
+// task's error, naming the effect by its type's label, and the answer false.
+bool runEffect(const NProcess::MOperation& effect, const EffectTaskShared& task, const EffectBody& body);
 
 // The parameter's value for the task's operation context, fetched afresh; the fallback when the effect
 // holds no such parameter.
@@ -52,10 +49,6 @@ typename P::Value valueOf(const std::shared_ptr<P>& parameter, const EffectTaskS
 {
     return parameter ? parameter->getValue(NProcess::MOperation::getOperationContext(task)) : fallback;
 }
-
-// The index of the item chosen for the task's operation context; 0 without the parameter.
-uint64_t indexOf(const std::shared_ptr<NProcess::MStringChoiceParameter>& parameter,
-                 const EffectTaskShared& task);
 
 // |value| <= 0.001: an amount that leaves the image as it is.
 bool aboutZero(double value);
@@ -96,16 +89,8 @@ struct Centre
     float y;
 };
 
-// The centre the effect's CenterX and CenterY give in percent (of the object layer's box, with the filter's
+// The centre a filter's CenterX and CenterY give in percent (of the object layer's box, with the filter's
 // switch on inside one), as fractions of the image.
-template <class Effect> Centre centreOf(const Effect& effect, const EffectTaskShared& task)
-{
-    const NCore::Point2D percent{valueOf(effect.getCenterX(), task), valueOf(effect.getCenterY(), task)};
-    const auto position = toLayerPosition(effect, task, percent);
-    return Centre{static_cast<float>(position.x / 100.0), static_cast<float>(position.y / 100.0)};
-}
-
-// The seed of a seeded effect for the task: its bits taken as those of an unsigned number.
-int seedOf(const std::shared_ptr<NProcess::MIntegerParameter>& seed, const EffectTaskShared& task);
+Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY);
 
 } // namespace NImage

@@ -10,11 +10,7 @@
 
 namespace NImage {
 
-#define OColorTemperature_PARAMETERS(P)                                                                      \
-    P(Temperature, integer(6700, 1500, 15000, 100), label("Temperature (K)"))
-
-ZAVREK_DEFINE_EFFECT(OColorTemperature, "MImageFilter", OColorTemperature_FIELDS,
-                     OColorTemperature_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OColorTemperature, "MImageFilter", OColorTemperature_PARAMETERS,
                      EffectDefinition::effect(type, "Color Temperature", "Color Temperature");)
 
 namespace {
@@ -90,12 +86,13 @@ bool OColorTemperature::getNearestTemperatureColor(int64_t temperature, NCore::R
 
 bool OColorTemperature::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Color Temperature", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
         NCore::RGBColor colour;
         // A temperature between two rows of the table takes the nearer one.
-        if (!getNearestTemperatureColor(valueOf(getTemperature(), task), colour))
+        if (!getNearestTemperatureColor(p.Temperature, colour))
             return true;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             colorFilter(rgb, colour.red, colour.green, colour.blue);

@@ -11,25 +11,19 @@
 
 namespace NImage {
 
-#define OImageCartoon_PARAMETERS(P)                                                                          \
-    P(Smoothness, real(0.5, 0.0, 2.0, 0.01), label("Smoothness"))                                            \
-    P(Sharpness, real(5.0, 0.1, 100.0, 0.01), label("Sharpness"))                                            \
-    P(Threshold, real(15.0, 0.0, 100.0, 0.01), label("Threshold"))                                           \
-    P(Thickness, real(0.01, 0.0, 1.0, 0.01), label("Thickness"))                                             \
-    P(Quantize, integer(100, 2, 256, 1), label("Colors"))
-
-ZAVREK_DEFINE_EFFECT(OImageCartoon, "MImageFilter", OImageCartoon_FIELDS, OImageCartoon_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageCartoon, "MImageFilter", OImageCartoon_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Cartoon", "Cartoon");)
 
 bool OImageCartoon::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Cartoon", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         const auto width = static_cast<float>(pixels.width());
-        const double smoothness = valueOf(getSmoothness(), task);
-        const double sharpness = valueOf(getSharpness(), task);
-        const double threshold = valueOf(getThreshold(), task);
-        const double thickness = valueOf(getThickness(), task);
-        const auto levels = static_cast<unsigned>(std::max<int64_t>(1, valueOf(getQuantize(), task, 2)));
+        const double smoothness = p.Smoothness;
+        const double sharpness = p.Sharpness;
+        const double threshold = p.Threshold;
+        const double thickness = p.Thickness;
+        const auto levels = static_cast<unsigned>(std::max<int64_t>(1, p.Quantize));
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
             if (isInterrupted(task))

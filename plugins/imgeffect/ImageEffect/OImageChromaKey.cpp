@@ -11,30 +11,22 @@
 
 namespace NImage {
 
-#define OImageChromaKey_PARAMETERS(P)                                                                        \
-    P(Color, colour(51, 161, 71, 255), label("Color"))                                                       \
-    P(Tolerance, real(0.0, 0.0, 1.0, 0.01), label("Tolerance"))                                              \
-    P(Softness, real(0.15, 0.0, 0.5, 0.01), label("Softness"))                                               \
-    P(Falloff, real(1.0, 1.0, 10.0, 0.1), label("Sharpness"))                                                \
-    P(Feather, real(0.0, 0.0, 1.0, 0.01), label("Feather"))                                                  \
-    P(Despill, toggle(true, ""), label("Spill Suppression"))                                                 \
-    P(SpillColor, colour(128, 128, 128, 255), label("Spill Replacement"))
-
-ZAVREK_DEFINE_EFFECT(OImageChromaKey, "MImageFilter", OImageChromaKey_FIELDS, OImageChromaKey_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageChromaKey, "MImageFilter", OImageChromaKey_PARAMETERS,
                      EffectDefinition::effect(type, "Chroma Key", "Chroma Key");)
 
 bool OImageChromaKey::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Chroma Key", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const NCore::RGBColor key = valueOf(getColor(), task);
-        const double tolerance = valueOf(getTolerance(), task);
-        const double softness = valueOf(getSoftness(), task);
-        const auto falloff = static_cast<float>(valueOf(getFalloff(), task));
-        const double feather = valueOf(getFeather(), task);
-        const bool despill = valueOf(getDespill(), task, true);
-        const NCore::RGBColor spillColour = valueOf(getSpillColor(), task);
+        const NCore::RGBColor key = p.Color;
+        const double tolerance = p.Tolerance;
+        const double softness = p.Softness;
+        const auto falloff = static_cast<float>(p.Falloff);
+        const double feather = p.Feather;
+        const bool despill = p.Despill;
+        const NCore::RGBColor spillColour = p.SpillColor;
         ToolkitImage rgb = colourOf(pixels);
         ToolkitImage matte = keyDistance(rgb, key, "Chromiance");
         const auto edge = static_cast<float>(double(largestWhole(matte)) * tolerance);

@@ -5,22 +5,18 @@
 
 namespace NImage {
 
-#define OImageColorBalance_PARAMETERS(P)                                                                     \
-    P(Color, colour(128, 128, 128, 255), label("Color").widget("WRGBColorParameter"))                        \
-    P(PreserveBrightness, toggle(true, ""), label("Preserve Brightness").hidden())
-
-ZAVREK_DEFINE_EFFECT(OImageColorBalance, "MImageFilter", OImageColorBalance_FIELDS,
-                     OImageColorBalance_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageColorBalance, "MImageFilter", OImageColorBalance_PARAMETERS,
                      EffectDefinition::effect(type, "Color Balance", "Color Balance");)
 
 bool OImageColorBalance::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Color Balance", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             if (isInterrupted(task))
                 return false;
             ToolkitImage value;
-            if (valueOf(getPreserveBrightness(), task, true)) {
+            if (p.PreserveBrightness) {
                 rgb.RGBtoHSV();
                 if (isInterrupted(task))
                     return false;
@@ -29,7 +25,7 @@ bool OImageColorBalance::doExecute(const TaskShared& task)
                     return false;
                 rgb.HSVtoRGB();
             }
-            const NCore::RGBColor colour = valueOf(getColor(), task);
+            const NCore::RGBColor colour = p.Color;
             const float offsets[3] = {static_cast<float>((colour.red - 128.0) * 2.0),
                                       static_cast<float>((colour.green - 128.0) * 2.0),
                                       static_cast<float>((colour.blue - 128.0) * 2.0)};
@@ -42,7 +38,7 @@ bool OImageColorBalance::doExecute(const TaskShared& task)
             }
             // A picture whose red, green and blue are all one value has no range to stretch and keeps it.
             stretchToRange(rgb, 0.0f, 255.0f);
-            if (!value.is_empty() && valueOf(getPreserveBrightness(), task, true)) {
+            if (!value.is_empty() && p.PreserveBrightness) {
                 rgb.RGBtoHSV();
                 if (isInterrupted(task))
                     return false;

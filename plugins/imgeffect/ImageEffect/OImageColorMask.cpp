@@ -9,28 +9,21 @@
 
 namespace NImage {
 
-#define OImageColorMask_PARAMETERS(P)                                                                        \
-    P(Method, choice(5, "RGB,Red,Green,Blue,Hue,Chromiance"), label("Channel"))                              \
-    P(SelectColor, colour(0, 0, 0, 255), label("Color"))                                                     \
-    P(Tolerance, real(0.4, 0.0, 1.0, 0.01), label("Tolerance"))                                              \
-    P(Smoothness, real(0.01, 0.0, 1.0, 0.01), label("Smoothness"))                                           \
-    P(Amount, real(0.0, 0.0, 1.0, 0.01), label("Opacity"))                                                   \
-    P(Invert, toggle(false, ""), label("Invert"))
-
-ZAVREK_DEFINE_EFFECT(OImageColorMask, "MImageFilter", OImageColorMask_FIELDS, OImageColorMask_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageColorMask, "MImageFilter", OImageColorMask_PARAMETERS,
                      EffectDefinition::effect(type, "Color Mask", "Color Mask");)
 
 bool OImageColorMask::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Color Mask", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const std::string method = valueOf(getMethod(), task);
-        const NCore::RGBColor key = valueOf(getSelectColor(), task);
-        const double tolerance = valueOf(getTolerance(), task);
-        const double smoothness = valueOf(getSmoothness(), task);
-        const double amount = valueOf(getAmount(), task);
-        const bool invert = valueOf(getInvert(), task);
+        const std::string method = p.Method.item;
+        const NCore::RGBColor key = p.SelectColor;
+        const double tolerance = p.Tolerance;
+        const double smoothness = p.Smoothness;
+        const double amount = p.Amount;
+        const bool invert = p.Invert;
         const int alpha = alphaChannelOf(pixels);
         if (alpha < 0)
             return true;

@@ -9,14 +9,7 @@
 
 namespace NImage {
 
-#define OImageDeform_PARAMETERS(P)                                                                           \
-    P(Amplitude, real(0.1, 0.0, 10.0, 0.01), label("Amplitude"))                                             \
-    P(Size, real(0.5, 0.0, 1.0, 0.01), label("Size"))                                                        \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))                                              \
-    P(Randomize, toggle(false, "Randomize"), undecorated())                                                  \
-    P(Seed, integer(0, 0, 2147483647, 1), label("Seed").hidden())
-
-ZAVREK_DEFINE_EFFECT(OImageDeform, "MImageFilter", OImageDeform_FIELDS, OImageDeform_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageDeform, "MImageFilter", OImageDeform_PARAMETERS,
                      EffectDefinition::effect(type, "Deform", "Deform");)
 
 bool OImageDeform::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
@@ -26,15 +19,16 @@ bool OImageDeform::doParameterChanged(const ParameterShared& parameter, const Co
 
 bool OImageDeform::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Deform", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const auto amplitude = static_cast<float>(valueOf(getAmplitude(), task));
-        const int seed = seedOf(getSeed(), task);
+        const auto amplitude = static_cast<float>(p.Amplitude);
+        const int seed = p.Seed;
         if (aboutZero(double(amplitude)))
             return true;
         const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, double(amplitude)));
-        const auto grid = static_cast<float>((1.0 - valueOf(getSize(), task)) * 0.04);
+        const auto grid = static_cast<float>((1.0 - p.Size) * 0.04);
         const int width = pixels.width();
         const int height = pixels.height();
         const auto coarseWidth = static_cast<int>(std::max(0.0f, float(width) * grid));

@@ -11,17 +11,7 @@
 
 namespace NImage {
 
-#define OImageDropShadow_PARAMETERS(P)                                                                       \
-    P(ShadowSize, real(5.0, 0.0, 100.0, 0.01), label("Size"))                                                \
-    P(ShadowFeather, real(1.0, 0.0, 100.0, 0.01), label("Feather"))                                          \
-    P(ShadowX, real(0.0, -100.0, 100.0, 0.01), label("Horiz. Offset"))                                       \
-    P(ShadowY, real(0.0, -100.0, 100.0, 0.01), label("Vert. Offset"))                                        \
-    P(ShadowOpacity, real(100.0, 0.0, 100.0, 0.01), label("Opacity"))                                        \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer").hidden())                                     \
-    P(ShadowColor, colour(0, 0, 0, 255), label("Color"))
-
-ZAVREK_DEFINE_EFFECT_TYPE(OImageDropShadow, "MImageFilter", OImageDropShadow_FIELDS,
-                          OImageDropShadow_PARAMETERS,
+ZAVREK_DEFINE_EFFECT_TYPE(OImageDropShadow, "MImageFilter", OImageDropShadow_PARAMETERS,
                           EffectDefinition::effect(type, "Drop Shadow", "Drop Shadow");)
 
 bool OImageDropShadow::initialize()
@@ -48,7 +38,8 @@ NMedia::MImage::Shared OImageDropShadow::getContextLayerImage(const TaskShared& 
 
 bool OImageDropShadow::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Drop Shadow", [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
         double width = double(image.getWidth());
@@ -57,14 +48,12 @@ bool OImageDropShadow::doExecute(const TaskShared& task)
             width = double(layerImage->getWidth());
             height = double(layerImage->getHeight());
         }
-        const auto spread =
-            static_cast<float>(scaleToImageWidth(*this, task, valueOf(getShadowSize(), task)) * 0.5);
-        const auto feather =
-            static_cast<float>(scaleToImageWidth(*this, task, valueOf(getShadowFeather(), task)) * 0.5);
-        const auto dx = static_cast<float>(valueOf(getShadowX(), task) / 100.0 * width);
-        const auto dy = static_cast<float>(valueOf(getShadowY(), task) / 100.0 * height);
-        NCore::RGBColor colour = valueOf(getShadowColor(), task);
-        colour.alpha = double(static_cast<float>(valueOf(getShadowOpacity(), task) / 100.0) * 255.0f);
+        const auto spread = static_cast<float>(scaleToImageWidth(*this, task, p.ShadowSize) * 0.5);
+        const auto feather = static_cast<float>(scaleToImageWidth(*this, task, p.ShadowFeather) * 0.5);
+        const auto dx = static_cast<float>(p.ShadowX / 100.0 * width);
+        const auto dy = static_cast<float>(p.ShadowY / 100.0 * height);
+        NCore::RGBColor colour = p.ShadowColor;
+        colour.alpha = double(static_cast<float>(p.ShadowOpacity / 100.0) * 255.0f);
         const bool overlayPass = isOverlayPass(task);
         return onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
             const ToolkitImage saved(rgba, false);

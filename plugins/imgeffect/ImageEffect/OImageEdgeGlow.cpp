@@ -8,22 +8,18 @@
 
 namespace NImage {
 
-#define OImageEdgeGlow_PARAMETERS(P)                                                                         \
-    P(Radius, real(0.5, 0.0, 10.0, 0.01), label("Radius"))                                                   \
-    P(Brightness, real(1.5, 0.0, 10.0, 0.01), label("Brightness"))                                           \
-    P(Blending, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
-
-ZAVREK_DEFINE_EFFECT(OImageEdgeGlow, "MImageFilter", OImageEdgeGlow_FIELDS, OImageEdgeGlow_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageEdgeGlow, "MImageFilter", OImageEdgeGlow_PARAMETERS,
                      EffectDefinition::effect(type, "Edge Glow", "Edge Glow");)
 
 bool OImageEdgeGlow::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Edge Glow", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const auto brightness = static_cast<float>(valueOf(getBrightness(), task));
-        const auto radius = static_cast<float>(scaleToImageWidth(*this, task, valueOf(getRadius(), task)));
-        const auto blending = static_cast<float>(valueOf(getBlending(), task));
+        const auto brightness = static_cast<float>(p.Brightness);
+        const auto radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
+        const auto blending = static_cast<float>(p.Blending);
         const bool done = onColourChannels(pixels, [&](ToolkitImage& rgb) {
             ToolkitImage edges(rgb, false);
             averageRGB(edges);

@@ -7,15 +7,14 @@
 
 namespace NImage {
 
-#define OImageEdges_PARAMETERS(P) P(Invert, toggle(true, ""), label("Invert"))
-
-ZAVREK_DEFINE_EFFECT(OImageEdges, "MImageFilter", OImageEdges_FIELDS, OImageEdges_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageEdges, "MImageFilter", OImageEdges_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Edges", "Edges");)
 
 bool OImageEdges::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Edges", [&](NMedia::MImage&, ToolkitImage& pixels) {
-        const bool invert = valueOf(getInvert(), task, true);
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
+        const bool invert = p.Invert;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             averageRGB(rgb);
             auto red = rgb.get_shared_channel(0);

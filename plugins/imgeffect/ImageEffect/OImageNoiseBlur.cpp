@@ -9,11 +9,7 @@
 
 namespace NImage {
 
-#define OImageNoiseBlur_PARAMETERS(P)                                                                        \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount"))                                                   \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-
-ZAVREK_DEFINE_EFFECT(OImageNoiseBlur, "MImageFilter", OImageNoiseBlur_FIELDS, OImageNoiseBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageNoiseBlur, "MImageFilter", OImageNoiseBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Spread", "Spread");)
 
 namespace {
@@ -31,10 +27,11 @@ cimg_uint64& spreadGenerator()
 
 bool OImageNoiseBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Spread", [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double amount = valueOf(getAmount(), task);
+        const double amount = p.Amount;
         if (aboutZero(amount))
             return true;
         const auto reach = static_cast<float>(scaleToImageWidth(*this, task, amount));

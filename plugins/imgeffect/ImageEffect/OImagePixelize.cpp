@@ -7,22 +7,19 @@
 
 namespace NImage {
 
-#define OImagePixelize_PARAMETERS(P)                                                                         \
-    P(PixelSize, real(1.0, 0.0, 50.0, 0.01), label("Pixel Size (%)"))                                        \
-    P(Square, toggle(true, ""), label("Square Pixel"))
-
-ZAVREK_DEFINE_EFFECT(OImagePixelize, "MImageFilter", OImagePixelize_FIELDS, OImagePixelize_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImagePixelize, "MImageFilter", OImagePixelize_PARAMETERS,
                      EffectDefinition::effect(type, "Pixelize", "Pixelize");)
 
 bool OImagePixelize::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Pixelize", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
         const int width = pixels.width();
         const int height = pixels.height();
-        const double size = valueOf(getPixelSize(), task);
-        const bool square = valueOf(getSquare(), task, true);
+        const double size = p.PixelSize;
+        const bool square = p.Square;
         int blockWidth = static_cast<int>(std::max(0.0, std::trunc(width * size / 100.0)));
         int blockHeight = static_cast<int>(std::max(0.0, std::trunc(height * size / 100.0)));
         if (square)

@@ -9,14 +9,7 @@
 
 namespace NImage {
 
-#define OImageRipple_PARAMETERS(P)                                                                           \
-    P(Amplitude, real(5.0, 0.0, 50.0, 0.1), label("Amplitude"))                                              \
-    P(Frequency, real(10.0, 0.0, 100.0, 0.1), label("Frequency"))                                            \
-    P(CenterX, real(50.0, 0.0, 100.0, 0.1), label("X Center"))                                               \
-    P(CenterY, real(50.0, 0.0, 100.0, 0.1), label("Y Center"))                                               \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-
-ZAVREK_DEFINE_EFFECT(OImageRipple, "MImageFilter", OImageRipple_FIELDS, OImageRipple_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageRipple, "MImageFilter", OImageRipple_PARAMETERS,
                      EffectDefinition::effect(type, "Ripple", "Ripple");)
 
 namespace {
@@ -34,12 +27,13 @@ int insideOf(double product, int side)
 
 bool OImageRipple::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Ripple", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const auto amplitude = static_cast<float>(valueOf(getAmplitude(), task));
-        const double frequency = valueOf(getFrequency(), task);
-        const NCore::Point2D percent{valueOf(getCenterX(), task), valueOf(getCenterY(), task)};
+        const auto amplitude = static_cast<float>(p.Amplitude);
+        const double frequency = p.Frequency;
+        const NCore::Point2D percent{p.CenterX, p.CenterY};
         if (aboutZero(double(amplitude)))
             return true;
         const auto height = static_cast<float>(scaleToImageWidth(*this, task, double(amplitude)));

@@ -4,10 +4,7 @@
 
 namespace NImage {
 
-#define OImageSharpen_PARAMETERS(P)                                                                          \
-    P(Sharpness, real(0.15, 0.0, 1.0, 0.01), label("Sharpness", "The amount of sharpness"))
-
-ZAVREK_DEFINE_EFFECT(OImageSharpen, "MImageFilter", OImageSharpen_FIELDS, OImageSharpen_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageSharpen, "MImageFilter", OImageSharpen_PARAMETERS,
                      EffectDefinition::effect(type, "Sharpen", "Sharpen");)
 
 namespace {
@@ -23,9 +20,10 @@ ToolkitImage colourView(ToolkitImage& pixels)
 
 bool OImageSharpen::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Sharpen", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         auto view = colourView(pixels);
-        const double sharpness = valueOf(getSharpness(), task);
+        const double sharpness = p.Sharpness;
         if (isInterrupted(task))
             return false;
         const auto amplitude = static_cast<float>(sharpness * 1000.0);

@@ -7,20 +7,16 @@
 
 namespace NImage {
 
-#define OImageSmooth_PARAMETERS(P)                                                                           \
-    P(Radius, real(5.0, 0.0, 50.0, 0.1), label("Radius"))                                                    \
-    P(Amount, real(6.0, 0.0, 100.0, 0.1), label("Amount", "Amount of smoothing"))                            \
-    P(SmoothingType, choiceList(0, {"Guided", "Bilateral"}), label("Smoothing", "Smoothing Type"))
-
-ZAVREK_DEFINE_EFFECT(OImageSmooth, "MImageFilter", OImageSmooth_FIELDS, OImageSmooth_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageSmooth, "MImageFilter", OImageSmooth_PARAMETERS,
                      EffectDefinition::effect(type, "Smoothing", "Smoothing");)
 
 bool OImageSmooth::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Smoothing", [&](NMedia::MImage&, ToolkitImage& pixels) {
-        const auto radius = static_cast<float>(valueOf(getRadius(), task));
-        const double amount = valueOf(getAmount(), task);
-        const std::string kind = valueOf(getSmoothingType(), task);
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
+        const auto radius = static_cast<float>(p.Radius);
+        const double amount = p.Amount;
+        const std::string kind = p.SmoothingType.item;
         if (kind == "Guided") {
             const ToolkitImage guide(pixels, false);
             pixels.blur_guided(guide, radius, static_cast<float>(amount * 100.0));

@@ -7,13 +7,7 @@
 
 namespace NImage {
 
-#define OImageSoftlight_PARAMETERS(P)                                                                        \
-    P(Range, real(0.6, 0.0, 1.0, 0.01), label("Range"))                                                      \
-    P(Amplitude, real(0.5, 0.0, 1.5, 0.01), label("Intensity"))                                              \
-    P(Softness, real(0.25, 0.0, 5.0, 0.01), label("Softness"))                                               \
-    P(Blending, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
-
-ZAVREK_DEFINE_EFFECT_TYPE(OImageSoftlight, "MImageFilter", OImageSoftlight_FIELDS, OImageSoftlight_PARAMETERS,
+ZAVREK_DEFINE_EFFECT_TYPE(OImageSoftlight, "MImageFilter", OImageSoftlight_PARAMETERS,
                           EffectDefinition::effect(type, "Soft Light", "Soft Light");)
 
 bool OImageSoftlight::initialize()
@@ -27,13 +21,14 @@ bool OImageSoftlight::initialize()
 
 bool OImageSoftlight::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Soft Light", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double range = valueOf(getRange(), task);
-        const auto amplitude = static_cast<float>(valueOf(getAmplitude(), task) * getAmplitudeFactor());
-        const auto softness = static_cast<float>(valueOf(getSoftness(), task) * getSoftnessFactor());
-        const auto blending = static_cast<float>(valueOf(getBlending(), task));
+        const double range = p.Range;
+        const auto amplitude = static_cast<float>(p.Amplitude * getAmplitudeFactor());
+        const auto softness = static_cast<float>(p.Softness * getSoftnessFactor());
+        const auto blending = static_cast<float>(p.Blending);
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             // A flat picture has no range to stretch and keeps its values.
             stretchToRange(rgb, 0.0f, 255.0f);

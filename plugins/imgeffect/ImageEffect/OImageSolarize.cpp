@@ -5,17 +5,16 @@
 
 namespace NImage {
 
-#define OImageSolarize_PARAMETERS(P) P(Threshold, real(0.5, 0.0, 1.0, 0.01), label("Threshold"))
-
-ZAVREK_DEFINE_EFFECT(OImageSolarize, "MImageFilter", OImageSolarize_FIELDS, OImageSolarize_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageSolarize, "MImageFilter", OImageSolarize_PARAMETERS,
                      EffectDefinition::effect(type, "Solarize", "Solarize");)
 
 bool OImageSolarize::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Solarize", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double threshold = valueOf(getThreshold(), task);
+        const double threshold = p.Threshold;
         const bool done = onColourChannels(pixels, [&](ToolkitImage& rgb) {
             // The brightest pixels take the palette's last entry, not one past it.
             ToolkitImage tone = lumaPlane(rgb).normalize(0.0f, static_cast<float>(threshold * 255.0));

@@ -9,25 +9,19 @@
 
 namespace NImage {
 
-#define OImageThreshold_PARAMETERS(P)                                                                        \
-    P(Threshold, real(0.5, 0.0, 1.0, 0.01), label("Threshold"))                                              \
-    P(Channel, choiceList(0, {"Lightness", "Luminance", "Red", "Green", "Blue", "Average "}),                \
-      label("Channel"))                                                                                      \
-    P(SoftThreshold, toggle(false, ""), label("Soft Threshold"))                                             \
-    P(Invert, toggle(false, ""), label("Invert"))
-
-ZAVREK_DEFINE_EFFECT(OImageThreshold, "MImageFilter", OImageThreshold_FIELDS, OImageThreshold_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageThreshold, "MImageFilter", OImageThreshold_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Threshold", "Threshold");)
 
 bool OImageThreshold::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Threshold", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const uint64_t channel = indexOf(getChannel(), task);
-        const double threshold = valueOf(getThreshold(), task);
-        const bool invert = valueOf(getInvert(), task);
-        const bool soft = valueOf(getSoftThreshold(), task);
+        const uint64_t channel = p.Channel.index;
+        const double threshold = p.Threshold;
+        const bool invert = p.Invert;
+        const bool soft = p.SoftThreshold;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             if (isInterrupted(task))
                 return false;

@@ -11,17 +11,7 @@
 
 namespace NImage {
 
-#define OImageTint_PARAMETERS(P)                                                                             \
-    P(Color, colour(255, 255, 255, 255), label("Color"))                                                     \
-    P(Amount, real(0.5, 0.0, 1.0, 0.01), label("Amount"))                                                    \
-    P(PreserveBrightness, toggle(true, ""), label("Preserve Brightness").hidden())                           \
-    P(TintVarianceGroup, group(true), groupLabel("Blending"))                                                \
-    P(VarianceType, choice(1, "No Blending,Lightness,Chromiance"),                                           \
-      label("Channel").inGroup("TintVarianceGroup"))                                                         \
-    P(VarianceContrast, real(0.0, 0.0, 50.0, 0.1), label("Contrast").inGroup("TintVarianceGroup"))           \
-    P(InverseVariance, toggle(false, ""), label("Invert").inGroup("TintVarianceGroup"))
-
-ZAVREK_DEFINE_EFFECT(OImageTint, "MImageFilter", OImageTint_FIELDS, OImageTint_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageTint, "MImageFilter", OImageTint_PARAMETERS,
                      EffectDefinition::effect(type, "Tint", "Tint");)
 
 bool OImageTint::doParameterChanged(const ParameterShared& parameter, const ContextShared& change)
@@ -42,16 +32,17 @@ bool OImageTint::doParameterChanged(const ParameterShared& parameter, const Cont
 
 bool OImageTint::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Tint", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const std::vector<NCore::RGBColor> stops = {NCore::RGBColor{0, 0, 0, 255}, valueOf(getColor(), task),
+        const std::vector<NCore::RGBColor> stops = {NCore::RGBColor{0, 0, 0, 255}, p.Color,
                                                     NCore::RGBColor{255, 255, 255, 255}};
-        const std::string variance = valueOf(getVarianceType(), task);
-        const double contrast = valueOf(getVarianceContrast(), task);
-        const bool inverse = valueOf(getInverseVariance(), task);
-        const auto amount = static_cast<float>(valueOf(getAmount(), task));
-        const bool preserve = valueOf(getPreserveBrightness(), task, true);
+        const std::string variance = p.VarianceType.item;
+        const double contrast = p.VarianceContrast;
+        const bool inverse = p.InverseVariance;
+        const auto amount = static_cast<float>(p.Amount);
+        const bool preserve = p.PreserveBrightness;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             ToolkitImage weight;
             if (variance == "Lightness") {

@@ -10,26 +10,17 @@
 
 namespace NImage {
 
-#define OImageVignette_PARAMETERS(P)                                                                         \
-    P(Width, real(0.7, 0.0, 3.0, 0.01), label("Width"))                                                      \
-    P(Height, real(0.7, 0.0, 3.0, 0.01), label("Height"))                                                    \
-    P(Angle, real(0.0, 0.0, 360.0, 0.1), label("Angle"))                                                     \
-    P(CenterX, real(0.0, -3.0, 3.0, 0.01), label("X Center"))                                                \
-    P(CenterY, real(0.0, -3.0, 3.0, 0.01), label("Y Center"))                                                \
-    P(Softness, real(1.0, 0.0, 1.0, 0.01), label("Softness"))                                                \
-    P(Opacity, real(1.0, 0.0, 1.0, 0.01), label("Opacity"))                                                  \
-    P(Color, colour(0, 0, 0, 255), label("Color"))
-
-ZAVREK_DEFINE_EFFECT(OImageVignette, "MImageFilter", OImageVignette_FIELDS, OImageVignette_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageVignette, "MImageFilter", OImageVignette_PARAMETERS,
                      EffectDefinition::effect(type, "Vignette", "Vignette");)
 
 bool OImageVignette::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Vignette", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double width = valueOf(getWidth(), task);
-        const double height = valueOf(getHeight(), task);
+        const double width = p.Width;
+        const double height = p.Height;
         auto gridWidth = static_cast<float>(width * pixels.width() * 0.5);
         auto gridHeight = static_cast<float>(height * pixels.height() * 0.5);
         // The mask is worked out on at most 512 pixels a side, keeping the ellipse's aspect.
@@ -46,12 +37,12 @@ bool OImageVignette::doExecute(const TaskShared& task)
             gridHeight = 512.0f;
             gridWidth = 512.0f / ratio;
         }
-        const auto angle = static_cast<float>(valueOf(getAngle(), task));
-        const auto cx = static_cast<float>(valueOf(getCenterX(), task) * gridWidth);
-        const auto cy = static_cast<float>(valueOf(getCenterY(), task) * gridHeight);
-        const double softness = valueOf(getSoftness(), task);
-        const auto opacity = static_cast<float>(valueOf(getOpacity(), task));
-        const NCore::RGBColor colour = valueOf(getColor(), task);
+        const auto angle = static_cast<float>(p.Angle);
+        const auto cx = static_cast<float>(p.CenterX * gridWidth);
+        const auto cy = static_cast<float>(p.CenterY * gridHeight);
+        const double softness = p.Softness;
+        const auto opacity = static_cast<float>(p.Opacity);
+        const NCore::RGBColor colour = p.Color;
         const auto side = [](float size) {
             return std::isfinite(size) && size >= 1.0f ? static_cast<unsigned>(std::min(size, 512.0f)) : 0u;
         };

@@ -9,14 +9,7 @@
 
 namespace NImage {
 
-#define OImageWater_PARAMETERS(P)                                                                            \
-    P(Amplitude, real(50.0, 0.0, 100.0, 0.01), label("Amplitude"))                                           \
-    P(Smoothness, real(1.0, 0.0, 5.0, 0.01), label("Smoothness"))                                            \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))                                              \
-    P(Randomize, toggle(false, "Randomize"), undecorated())                                                  \
-    P(Seed, integer(0, 0, 2147483647, 1), label("Seed").hidden())
-
-ZAVREK_DEFINE_EFFECT(OImageWater, "MImageFilter", OImageWater_FIELDS, OImageWater_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageWater, "MImageFilter", OImageWater_PARAMETERS,
                      EffectDefinition::effect(type, "Water", "Water");)
 
 bool OImageWater::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
@@ -26,14 +19,15 @@ bool OImageWater::doParameterChanged(const ParameterShared& parameter, const Con
 
 bool OImageWater::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Water", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const auto amplitude = static_cast<float>(
-            scaleToImageWidth(*this, task, double(static_cast<float>(valueOf(getAmplitude(), task)))));
-        const auto sigma = static_cast<float>(
-            scaleToImageWidth(*this, task, double(static_cast<float>(valueOf(getSmoothness(), task)))));
-        const int seed = seedOf(getSeed(), task);
+        const auto amplitude =
+            static_cast<float>(scaleToImageWidth(*this, task, double(static_cast<float>(p.Amplitude))));
+        const auto sigma =
+            static_cast<float>(scaleToImageWidth(*this, task, double(static_cast<float>(p.Smoothness))));
+        const int seed = p.Seed;
         ToolkitImage field(pixels.width(), pixels.height(), pixels.depth(), 2);
         if (isInterrupted(task))
             return false;

@@ -10,28 +10,22 @@
 
 namespace NImage {
 
-#define OImageWave_PARAMETERS(P)                                                                             \
-    P(Shape, choice(0, "Triangular,Sinusoidal"), label("Shape"))                                             \
-    P(Amplitude, real(10.0, 0.0, 100.0, 0.01), label("Amplitude"))                                           \
-    P(Frequency, real(75.0, 1.0, 100.0, 0.01), label("Frequency"))                                           \
-    P(Angle, real(0.0, 0.0, 360.0, 0.01), label("Angle"))                                                    \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-
-ZAVREK_DEFINE_EFFECT(OImageWave, "MImageFilter", OImageWave_FIELDS, OImageWave_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageWave, "MImageFilter", OImageWave_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Wave", "Wave");)
 
 bool OImageWave::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Wave", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         const auto width = static_cast<float>(pixels.width());
-        const auto amplitude = static_cast<float>(valueOf(getAmplitude(), task));
+        const auto amplitude = static_cast<float>(p.Amplitude);
         if (aboutZero(double(amplitude)))
             return true;
-        const auto q = static_cast<float>(100.0 - valueOf(getFrequency(), task));
+        const auto q = static_cast<float>(100.0 - p.Frequency);
         const auto height = static_cast<float>(scaleToImageWidth(*this, task, double(amplitude)) * 0.5 + 1.0);
         const auto length = static_cast<float>(scaleToImageWidth(*this, task, double(q)) * 0.5 + 1.0);
-        const auto angle = static_cast<float>(valueOf(getAngle(), task));
-        const std::string shape = valueOf(getShape(), task);
+        const auto angle = static_cast<float>(p.Angle);
+        const std::string shape = p.Shape.item;
         const auto theta = static_cast<float>(double(angle) * 3.141592653589793 / 180.0);
         const float c = std::cos(theta);
         const float s = std::sin(theta);

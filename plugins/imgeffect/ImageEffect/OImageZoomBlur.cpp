@@ -8,26 +8,20 @@
 
 namespace NImage {
 
-#define OImageZoomBlur_PARAMETERS(P)                                                                         \
-    P(Magnification, real(0.2, -1.0, 1.0, 0.01), label("Magnification", "Magnification of zoom blur"))       \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of zoom blur"))                            \
-    P(CenterX, real(50.0, 0.0, 100.0, 0.1), label("X Center"))                                               \
-    P(CenterY, real(50.0, 0.0, 100.0, 0.1), label("Y Center"))                                               \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-
-ZAVREK_DEFINE_EFFECT(OImageZoomBlur, "MImageFilter", OImageZoomBlur_FIELDS, OImageZoomBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageZoomBlur, "MImageFilter", OImageZoomBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Zoom Blur", "Zoom Blur");)
 
 bool OImageZoomBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Zoom Blur", [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
         const int width = pixels.width();
         const int height = pixels.height();
-        const auto amount = static_cast<float>(valueOf(getAmount(), task));
-        const auto magnification = static_cast<float>(valueOf(getMagnification(), task));
-        const Centre centre = centreOf(*this, task);
+        const auto amount = static_cast<float>(p.Amount);
+        const auto magnification = static_cast<float>(p.Magnification);
+        const Centre centre = centreOf(*this, task, p.CenterX, p.CenterY);
         if (magnification == 0.0f)
             return true;
         (void)image.premultiply();

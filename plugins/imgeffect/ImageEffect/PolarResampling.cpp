@@ -127,11 +127,6 @@ ToolkitImage makePointDistances(int width, int height, int column, int row)
     return distances;
 }
 
-int polarLevelOf(const std::shared_ptr<NProcess::MIntegerParameter>& level, const EffectTaskShared& task)
-{
-    return static_cast<int>(std::max<int64_t>(1, valueOf(level, task, 1)));
-}
-
 bool inPolarForm(const EffectTaskShared& task, NMedia::MImage& image, ToolkitImage& pixels,
                  const Centre& centre, int level, const std::function<bool()>& pass)
 {

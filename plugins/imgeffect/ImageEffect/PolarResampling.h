@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace NImage {
 
@@ -23,9 +22,6 @@ using NMedia::ToolkitImage;
 void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent);
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
-
-// The level (the exponent above) of a polar resampling that the effect's parameter asks for; at least 1.
-int polarLevelOf(const std::shared_ptr<NProcess::MIntegerParameter>& level, const EffectTaskShared& task);
 
 // Premultiplied, in polar form about the centre: the pass works along the radius (columns) or the angle
 // (rows), and the picture comes back. False as soon as the task is interrupted between the stages.
