@@ -101,7 +101,8 @@ std::string sidesOf(const ToolkitImage& pixels)
            std::to_string(pixels.depth()) + "x" + std::to_string(pixels.spectrum());
 }
 
-std::string number(double value)
+// Nine significant digits, which give a float back exactly.
+std::string preciseNumber(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
@@ -241,12 +242,13 @@ std::string GoldenStore::check(const std::string& name, const GoldenResult& resu
         const double hi = std::max(255.0, std::ceil(double(largest)));
         // The 16 bits must still resolve the tolerance over the range.
         if ((hi - lo) / 65535.0 > kTolerance / 4)
-            return "the result spans " + number(lo) + " to " + number(hi) + ", too wide for 16 bits";
+            return "the result spans " + preciseNumber(lo) + " to " + preciseNumber(hi) +
+                   ", too wide for 16 bits";
         void* mapped = new ToolkitImage((result.pixels - float(lo)) * float(255.0 / (hi - lo)));
         const auto image = NMedia::MImage::Create(mapped);
         if (!image->save(path, NMedia::Bits16))
             return "the golden could not be written: " + image->messages().errorText();
-        m_records[name] = recordOf(result) + " range " + number(lo) + " " + number(hi);
+        m_records[name] = recordOf(result) + " range " + preciseNumber(lo) + " " + preciseNumber(hi);
         return std::string();
     }
     const auto found = m_records.find(name);
@@ -287,7 +289,7 @@ std::string GoldenStore::check(const std::string& name, const GoldenResult& resu
         }
     }
     if (largest > kTolerance)
-        return "the result differs from the golden by up to " + number(largest) + " (at " +
+        return "the result differs from the golden by up to " + preciseNumber(largest) + " (at " +
                std::to_string(at[0]) + ", " + std::to_string(at[1]) + ", channel " + std::to_string(at[2]) +
                ")";
     return std::string();
