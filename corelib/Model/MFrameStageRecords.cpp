@@ -272,13 +272,17 @@ MFrameStageRecords::Shared MFrameStageRecords::Create(const MCompositionFrame::S
     const auto sequence = frame ? frame->getOperationSequence() : nullptr;
     if (!document || !sequence)
         return nullptr;
-    RecordWriter::Stamps stamped;
+    // The types are looked up outside the registry's lock: the factory's lock is taken while plug-ins
+    // register their stamps.
+    std::vector<std::pair<std::string, Stamp>> registered;
     {
         std::lock_guard<std::mutex> lock(stampLock());
-        for (const auto& [name, stamp] : stamps())
-            if (const auto type = MObjectFactory::findClass(name))
-                stamped.emplace_back(type, stamp);
+        registered = stamps();
     }
+    RecordWriter::Stamps stamped;
+    for (const auto& [name, stamp] : registered)
+        if (const auto type = MObjectFactory::findClass(name))
+            stamped.emplace_back(type, stamp);
     const auto assembly = document->getDocumentAssembly();
     const auto composition = snapshot->getComposition();
     std::unordered_set<const MObject*> frameObjects{snapshot.get(), frame.get(), document.get(),
