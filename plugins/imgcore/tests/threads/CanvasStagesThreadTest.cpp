@@ -23,12 +23,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace NReflection;
 using NMedia::MImage;
@@ -41,6 +46,15 @@ unsigned photoSample(unsigned x, unsigned y, unsigned c, unsigned seed)
     const unsigned block = ((x / 23 + y / 17 + seed) % 3) * 70 + 30;
     const unsigned noise = (x * 73856093u ^ y * 19349663u ^ (c + seed) * 83492791u) % 41;
     return (block + noise + c * 9) % 256;
+}
+
+// Smooth light, larger shapes and a fine grain, as a photograph has them.
+unsigned photographSample(unsigned x, unsigned y, unsigned c, unsigned seed)
+{
+    const double light = 90.0 + 60.0 * std::sin(x / 900.0 + c) * std::cos(y / 700.0 + seed);
+    const double shapes = ((x / 310 + y / 270) % 4) * 18.0;
+    const double grain = double((x * 2654435761u ^ y * 40503u ^ c * 97u) % 13);
+    return static_cast<unsigned>(std::clamp(light + shapes + grain, 0.0, 255.0));
 }
 
 // A renderer and its live process as the viewer makes them, delivering to this test.
@@ -134,7 +148,7 @@ protected:
 
     void SetUp() override
     {
-        picture = CanvasRendererPlugins::home().folder() + "Stack.png";
+        picture = CanvasRendererPlugins::home().folder() + (photograph ? "Photograph.jpg" : "Stack.png");
         writePicture(0);
         ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::import(picture, project));
         const std::vector<std::pair<const char*, std::function<void(const NProcess::MOperation::Shared&)>>>
@@ -175,8 +189,10 @@ protected:
         for (uint64_t i = 0; i < sequence->getOperationCount(); ++i) {
             if (sequence->getOperation(i) == effects.front())
                 firstEffect = i;
-            if (ImageLayerTest::OImageObject::Cast(sequence->getOperation(i)))
+            if (ImageLayerTest::OImageObject::Cast(sequence->getOperation(i))) {
                 layer = i;
+                layerOperation = sequence->getOperation(i);
+            }
         }
         operations = sequence->getOperationCount();
         ASSERT_EQ(operations, firstEffect + effects.size());
@@ -184,6 +200,12 @@ protected:
 
     void writePicture(unsigned seed)
     {
+        if (photograph) {
+            ASSERT_TRUE(ZavrekTest::writeJpeg(
+                picture, 6000, 4000, ZavrekTest::JpegColours::Rgb,
+                [seed](unsigned x, unsigned y, unsigned c) { return photographSample(x, y, c, seed); }));
+            return;
+        }
         ASSERT_TRUE(ZavrekTest::writePng(picture, 192, 128, 3, [seed](unsigned x, unsigned y, unsigned c) {
             return photoSample(x, y, c, seed);
         }));
@@ -216,12 +238,15 @@ protected:
         return fresh.render(frame, scale, nullptr);
     }
 
+    // A 6000 x 4000 photograph-like picture in place of the small one.
+    bool photograph = false;
     std::string picture;
     InstalledImagePlugins::ImageDocumentProject project;
     std::vector<NProcess::MOperation::Shared> effects;
     NModel::MCompositionFrame::Shared frame;
     uint64_t firstEffect = 0;
     uint64_t layer = 0;
+    NProcess::MOperation::Shared layerOperation;
     uint64_t operations = 0;
 };
 
@@ -313,4 +338,76 @@ TEST_F(CanvasStages, RestartsDuringRunsKeepNothingPartial)
     const auto picture = live.render(frame, 1.0f, document);
     EXPECT_EQ(live.figures().first, operations - 1);
     EXPECT_TRUE(samePicture(picture, fullRender()));
+}
+
+namespace CanvasStageTests {
+
+class CanvasStagesTimed : public CanvasStages
+{
+protected:
+    CanvasStagesTimed() { photograph = true; }
+};
+
+} // namespace CanvasStageTests
+
+using CanvasStageTests::CanvasStagesTimed;
+
+// A measurement, run by hand in a release build (--gtest_also_run_disabled_tests): a 6000 x 4000 photograph
+// rendered at 1200 x 800, the times of a change of the last and of the first of the ten effects, by a
+// renderer that keeps nothing and by one that keeps the edited document's pictures.
+TEST_F(CanvasStagesTimed, DISABLED_AChangeOfTheLastAndOfTheFirstEffect)
+{
+    constexpr float kScale = 0.2f;
+    constexpr int kRepeats = 7;
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration span) {
+        return std::chrono::duration<double, std::milli>(span).count();
+    };
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    MImage::Shared kept;
+    for (const bool keeping : {false, true}) {
+        LiveRenderer live(keeping ? 5011 : 5010);
+        const auto edited = keeping ? project.document : nullptr;
+        const auto first = live.render(frame, kScale, edited);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->getWidth(), 1200u);
+        EXPECT_EQ(first->getHeight(), 800u);
+        for (const std::string which : {"last effect", "first effect", "layer"}) {
+            std::vector<double> total;
+            std::vector<double> asking;
+            for (int i = 0; i < kRepeats; ++i) {
+                if (which == "last effect")
+                    change(effects.back(), "Seed", 100 + i);
+                else if (which == "first effect")
+                    change(effects.front(), "Brightness", 10 + i % 2);
+                else
+                    change(layerOperation, "Opacity", 0.9 + 0.01 * (i % 2));
+                const int before = live.deliveries();
+                const auto start = Clock::now();
+                ASSERT_TRUE(live.renderer->request(frame, kScale, true, false, edited));
+                const auto asked = Clock::now();
+                kept = live.latest(before);
+                const auto shown = Clock::now();
+                ASSERT_TRUE(kept);
+                total.push_back(milliseconds(shown - start));
+                asking.push_back(milliseconds(asked - start));
+            }
+            std::printf("%s, a change of the %s: %.1f ms to the picture (median of %d), %.2f ms of it in "
+                        "the request\n",
+                        keeping ? "keeping" : "keeping nothing", which.c_str(), median(total), kRepeats,
+                        median(asking));
+            if (keeping) {
+                const auto figures = live.figures();
+                std::printf("  %llu operations run from %llu, %llu pictures kept, %.1f MiB of %.1f MiB\n",
+                            static_cast<unsigned long long>(figures.operationsRun),
+                            static_cast<unsigned long long>(figures.first),
+                            static_cast<unsigned long long>(figures.pictures), figures.bytes / 1048576.0,
+                            figures.budget / 1048576.0);
+            }
+        }
+    }
+    EXPECT_TRUE(samePicture(kept, fullRender(kScale)));
 }
