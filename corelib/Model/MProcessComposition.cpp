@@ -219,11 +219,16 @@ MProcessComposition::TaskShared MProcessComposition::nextTask()
 
 bool MProcessComposition::postprocess()
 {
-    if (auto indicator = getProgressIndicator())
-        indicator->setCompleted();
     if (hasFailed())
         error();
     return true;
+}
+
+void MProcessComposition::completed()
+{
+    MProcess::completed();
+    if (auto indicator = getProgressIndicator())
+        indicator->setCompleted();
 }
 
 void MProcessComposition::aborted()
