@@ -1,8 +1,10 @@
 #include "BenchImageProject.h"
 
+#include "ImageEffect/PImageEffectProcess.h"
 #include "ImageLayerStandIns.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "ImageModel/PImageModel.h"
+#include "ImagePaint/PImagePaintProcess.h"
 #include "ImageProcess/PImageProcess.h"
 #include "Media/PMedia.h"
 #include "Reflection/ClassDefinition.h"
@@ -27,21 +29,44 @@ class BenchImageProject : public NModel::MModel
 
 ZAVREK_DEFINE_CLASS(BenchImageProject, "MModel", BenchImageProject_FIELDS)
 
+namespace {
+
+// Set before the first definition in a process that runs with the product's layers.
+bool productLayers = false;
+
+} // namespace
+
 void defineImageTypes()
 {
     static const bool defined = [] {
         // The product lists the image component, so the thumbnails find their cache folder.
         NReflection::MProductManager::Singleton()->createProduct(
-            "IMAGEBENCH", "Image benchmarks", NCore::Version(), "ZavrekCore,ZavrekImageCore");
+            "IMAGEBENCH", "Image benchmarks", NCore::Version(),
+            productLayers ? "ZavrekCore,ZavrekImageCore,ZavrekImageEffects,ZavrekImagePaint"
+                          : "ZavrekCore,ZavrekImageCore");
         NReflection::MObjectFactory::Singleton()->defineTypes();
         (void)NMedia::PMedia::definePackage(nullptr, true);
         (void)NImage::PImageModel::definePackage(nullptr, true);
         (void)NImage::PImageProcess::definePackage(nullptr, true);
-        (void)ImageLayerTest::defineLayerStandIns();
+        if (productLayers) {
+            (void)NImage::PImageEffectProcess::definePackage(nullptr, true);
+            (void)NImage::PImagePaintProcess::definePackage(nullptr, true);
+        } else {
+            (void)ImageLayerTest::defineLayerStandIns();
+        }
         BenchImageProject::Class();
         return true;
     }();
     (void)defined;
+}
+
+bool defineProductImageTypes()
+{
+    if (NReflection::MObjectFactory::findClass("OImageFileObject") && !productLayers)
+        return false;
+    productLayers = true;
+    defineImageTypes();
+    return NReflection::MObjectFactory::findClass("OImageFileObject") != nullptr;
 }
 
 ImageFileTypes::ImageFileTypes()

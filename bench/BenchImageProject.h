@@ -2,7 +2,8 @@
 
 // The project the image plug-in benchmarks work on, as the product's model is one: a media library and a
 // composition with one image assembly; with the image plug-ins' types defined as at start-up and the
-// object layers of the object plug-in as the tests' stand-ins.
+// object layers of the object plug-in as the tests' stand-ins, or, in a fresh copy that asks for them, the
+// paint plug-in's layers and the effects.
 
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaFactory.h"
@@ -36,6 +37,10 @@ private:
 
 // The core's, the media library's and both image plug-ins' types, once per run.
 void defineImageTypes();
+// The same with the effects and the paint plug-in's types, whose image layers take the place of the
+// stand-ins: for a fresh copy of the program that runs the product's layers. False when the stand-ins
+// were defined before.
+bool defineProductImageTypes();
 ImageProject newImageProject();
 
 } // namespace ZavrekBench

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -99,7 +100,13 @@ void report(benchmark::State& state, const std::string& name, long n, const std:
         peak = std::max(peak, run.peakKb);
     }
     seconds /= static_cast<double>(runs.size());
+    std::vector<double> times;
+    for (const auto& run : runs)
+        times.push_back(run.seconds * 1000.0);
+    std::sort(times.begin(), times.end());
     state.counters["ms"] = seconds * 1000.0;
+    state.counters["msMedian"] = times[times.size() / 2];
+    state.counters["msSpread"] = times.back() - times.front();
     state.counters["peakMB"] = static_cast<double>(peak) / 1024.0;
     ZavrekBench::record(name, n, seconds * 1e9 / static_cast<double>(n));
 }

@@ -43,7 +43,8 @@ template <class Work> inline bool measureRun(RunFigures& figures, Work&& work)
 std::string benchSubfolder(const std::string& name);
 // Runs a program to its end, adding its wall time and its own peak resident memory to the figures.
 bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures);
-// The mean time ("ms") and the largest peak ("peakMB") of the runs as counters, recorded under the name.
+// The mean time ("ms"), the median and the spread of the times ("msMedian", "msSpread": the slowest less the
+// fastest) and the largest peak ("peakMB") of the runs as counters, recorded under the name.
 void report(benchmark::State& state, const std::string& name, long n, const std::vector<RunFigures>& runs);
 // A photograph's worth of structure: smooth light, edges and a little grain.
 NMedia::MImage::Shared photo(int width, int height);

@@ -1,16 +1,24 @@
 // The image processing plug-in, linked from its objects, on the jobs image programs are compared on:
 //
-// - A 5000 x 5000 RGB TIFF loaded into a project, cropped by 100 pixels at every edge with the canvas size,
+// - The "speed and memory" pipeline: a 5000 x 5000 RGB TIFF loaded into a project, cropped by 100 pixels
+//   at every edge with the canvas size, sharpened (the Unsharp Mask effect, sigma 1 pixel, amount 1),
 //   shrunk to 90 % with the linear resize of the export and saved as TIFF, against the same with vips and
 //   with ImageMagick's convert (argument 5000; 1000 is the smoke run's 100 x 100 picture, which the
-//   programs compared with are not run on).
+//   programs compared with are not run on). The system sharpens the cropped frame before the export
+//   shrinks it, as its effects run before the export's resize; the two programs shrink, then sharpen.
+// - The export of a 24-megapixel JPEG with two effects (Brightness +10 %, Unsharp Mask sigma 1 pixel,
+//   amount 1) to JPEG, against the same with vips and convert (argument 24; 1000 is the smoke run's small
+//   picture).
 // - The export of a composition of 100 frames of 1920 x 1080 to JPEG with 1, 2, 4 and 8 workers, in frames
 //   per second (first argument 1080; 1000 for the smoke run's four small frames).
 // - Thumbnails of 256 pixels of 100 JPEGs of 24 megapixels, cold and from the disk cache, against
 //   vipsthumbnail (argument 24; 1000 for the smoke run's four small pictures).
 //
 // Wall time per run, and the peak of the resident memory a run adds ("peakMB": for this program the high
-// water mark above what it held before, for a tool the whole process's).
+// water mark above what it held before, for a tool the whole process's). The pipeline and the export with
+// effects run the product's image layers (the paint plug-in's) and effects in a fresh copy of this
+// program, whose whole peak is "peakMB" as a tool's is, and "addedMB" the part above what the copy held
+// before the job.
 
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
@@ -18,7 +26,6 @@
 #include "BenchRuns.h"
 
 #include "Command/MCommand.h"
-#include "ImageLayerStandIns.h"
 #include "ImageModel/CNewImageDocumentFromFile.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
@@ -26,9 +33,12 @@
 #include "ImageProcess/OImageCanvasResize.h"
 #include "Media/MImage.h"
 #include "Model/MDocumentFrame.h"
+#include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
+#include "Process/MPointParameter.h"
 #include "Process/MProgressIndicator.h"
+#include "Process/MSizeParameter.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
@@ -91,17 +101,15 @@ bool exportComposition(const ImageProject& project, const std::string& out, cons
     return task->getErrorCount() == 0;
 }
 
-// Crop by the canvas size: the canvas shrinks by twice the margin and the picture moves up and left by it.
-bool cropCanvas(const MImageDocument::Shared& document, int side, int margin)
+// The canvas shrunk by twice the margin with the canvas size, as its editor does it.
+bool cropCanvasSize(const MImageDocument::Shared& document, int side, int margin)
 {
     const auto transforms = document->getTransformOperations();
     OImageCanvasResize::Shared canvasSize;
     for (uint64_t i = 0; transforms && i < transforms->getOperationCount(); ++i)
         if (auto found = OImageCanvasResize::Cast(transforms->getOperation(i)))
             canvasSize = found;
-    const auto layer =
-        ImageLayerTest::OImageFileObject::Cast(document->getOperationSequence()->getOperation(0));
-    if (!canvasSize || !layer)
+    if (!canvasSize)
         return false;
     auto frame =
         NModel::MDocumentFrame::Cast(MObjectFactory::Singleton()->createObject("MImageDocumentFrame"));
@@ -113,15 +121,139 @@ bool cropCanvas(const MImageDocument::Shared& document, int side, int margin)
         return false;
     const double kept = side - 2.0 * margin;
     canvasSize->getSize()->setAbsoluteValue({kept, kept});
-    if (!canvasSize->parameterChanged(canvasSize->getSize(), context))
-        return false;
-    layer->getPosition()->setAbsoluteValue({side / 2.0 - margin, side / 2.0 - margin});
-    return true;
+    return canvasSize->parameterChanged(canvasSize->getSize(), context);
 }
 
 int pipelineSide(const benchmark::State& state)
 {
     return state.range(0) == 5000 ? 5000 : 100;
+}
+
+constexpr const char* kChildName = "image-process";
+constexpr const char* kAnswerVariable = "ZAVREK_IMAGE_PROCESS_ANSWER_FD";
+
+// What a fresh copy that ran one job answers.
+struct JobReport
+{
+    double seconds = 0;
+    double peakKb = 0;
+    double addedKb = 0;
+    int ok = 0;
+};
+
+template <class T> std::shared_ptr<T> fieldOf(const MObject::Shared& object, const char* name)
+{
+    const auto compound = std::dynamic_pointer_cast<MCompound>(object);
+    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
+}
+
+// An effect of the effects plug-in with its parameters set by name, appended to the document.
+bool addEffect(const MImageDocument::Shared& document, const char* type,
+               const std::vector<std::pair<const char*, double>>& values)
+{
+    const auto effect = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(type));
+    if (!effect)
+        return false;
+    for (const auto& [name, value] : values) {
+        const auto parameter = fieldOf<NProcess::MDoubleParameter>(effect, name);
+        if (!parameter)
+            return false;
+        parameter->setValue(value);
+    }
+    return document->addOperation(effect);
+}
+
+// The sharpening of both jobs: sigma 1 pixel (Radius 0.01) and amount 1 (Sharpness 0.1).
+bool addSharpening(const MImageDocument::Shared& document)
+{
+    return addEffect(document, "OImageUnsharpMask", {{"Radius", 0.01}, {"Sharpness", 0.1}});
+}
+
+// Crop by the canvas size with the paint plug-in's layer, whose box is a share of the canvas: the canvas
+// shrinks by twice the margin, the layer keeps the picture's size in pixels and its centre moves up and
+// left by the margin.
+bool cropCanvasOfLayer(const MImageDocument::Shared& document, int side, int margin)
+{
+    if (!cropCanvasSize(document, side, margin))
+        return false;
+    const auto layer = document->getOperationSequence()->getOperation(0);
+    const auto size = fieldOf<NProcess::MSizeParameter>(layer, "Size");
+    const auto position = fieldOf<NProcess::MPointParameter>(layer, "Position");
+    if (!size || !position)
+        return false;
+    const double kept = side - 2.0 * margin;
+    size->setPercentileValue({100.0 * side / kept, 100.0 * side / kept});
+    position->setPercentileValue(
+        {100.0 * (side / 2.0 - margin) / kept, 100.0 * (side / 2.0 - margin) / kept});
+    return true;
+}
+
+// The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN" and "export SOURCE OUT".
+bool runJob(int argc, char** argv)
+{
+    const std::string job = argc > 1 ? argv[1] : "";
+    ImageProject project = ZavrekBench::newImageProject();
+    if (job == "pipeline" && argc == 6) {
+        const int side = std::atoi(argv[4]);
+        const int margin = std::atoi(argv[5]);
+        if (!importFiles(project, {argv[2]}))
+            return false;
+        const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
+        return cropCanvasOfLayer(document, side, margin) && addSharpening(document) &&
+               exportComposition(project, argv[3], ".tif", "Scale", 0.9, 1);
+    }
+    if (job == "export" && argc == 4) {
+        if (!importFiles(project, {argv[2]}))
+            return false;
+        const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
+        return addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}) && addSharpening(document) &&
+               exportComposition(project, argv[3], ".jpg", "None", 1.0, 1);
+    }
+    return false;
+}
+
+int imageProcessChild(int argc, char** argv)
+{
+    const char* answer = std::getenv(kAnswerVariable);
+    if (!answer || !ZavrekBench::defineProductImageTypes())
+        return 2;
+    JobReport report;
+    {
+        ZavrekBench::ImageFileTypes types;
+        ZavrekBench::resetPeak();
+        const double before = double(ZavrekBench::statusKb("VmRSS"));
+        const auto start = std::chrono::steady_clock::now();
+        report.ok = runJob(argc, argv) ? 1 : 0;
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report.peakKb = double(ZavrekBench::statusKb("VmHWM"));
+        report.addedKb = report.peakKb - before;
+    }
+    const int fd = std::atoi(answer);
+    const bool written = write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+    // The copy ends without tearing down the types its workers may still hold.
+    _exit(written && report.ok ? 0 : 1);
+}
+
+[[maybe_unused]] const bool childRegistered = ZavrekBench::registerChildEntry(kChildName, &imageProcessChild);
+
+// Runs the job in a fresh copy with the product's layers; its figures, or false.
+bool jobInFreshCopy(const std::vector<std::string>& arguments, RunFigures& figures, double& addedKb)
+{
+    std::vector<std::string> argv = {"zavrek-bench"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    JobReport report;
+    const bool answered = ZavrekBench::answerOfFreshCopy(
+        [](int answerFd) {
+            setenv("ZAVREK_BENCH_CHILD", kChildName, 1);
+            setenv(kAnswerVariable, std::to_string(answerFd).c_str(), 1);
+        },
+        argv, &report, sizeof report);
+    if (!answered || !report.ok)
+        return false;
+    figures.seconds = report.seconds;
+    figures.peakKb = static_cast<long>(report.peakKb);
+    addedKb = std::max(addedKb, report.addedKb);
+    return true;
 }
 
 void BM_ProcessPipelineTiff(benchmark::State& state)
@@ -132,15 +264,11 @@ void BM_ProcessPipelineTiff(benchmark::State& state)
     const std::string& source = pictureFile("pipeline-" + std::to_string(side) + ".tif", side, side);
     const std::string out = benchSubfolder("pipeline-out");
     std::vector<RunFigures> runs;
+    double addedKb = 0;
     for (auto _ : state) {
         RunFigures figures;
-        const bool done = measureRun(figures, [&] {
-            ImageProject project = ZavrekBench::newImageProject();
-            return importFiles(project, {source}) &&
-                   cropCanvas(MImageDocument::Cast(project.assembly->getDocument(0)), side, margin) &&
-                   exportComposition(project, out, ".tif", "Scale", 0.9, 1);
-        });
-        if (!done) {
+        if (!jobInFreshCopy({"pipeline", source, out, std::to_string(side), std::to_string(margin)}, figures,
+                            addedKb)) {
             state.SkipWithError("the pipeline failed");
             return;
         }
@@ -151,6 +279,33 @@ void BM_ProcessPipelineTiff(benchmark::State& state)
     if (!result->load(written, 0) || result->getWidth() != uint64_t((side - 2 * margin) * 9 / 10))
         state.SkipWithError("the result has another size");
     report(state, "ProcessPipelineTiff", side == 5000 ? 1000000 : 1000, runs);
+    state.counters["addedMB"] = addedKb / 1024.0;
+}
+
+// The export of a 24-megapixel photograph with Brightness and Unsharp Mask to JPEG.
+void BM_ProcessExportEffectsJpeg(benchmark::State& state)
+{
+    ZavrekBench::ImageFileTypes types;
+    const bool full = state.range(0) == 24;
+    const std::string& source =
+        full ? pictureFile("photo-24mp.jpg", 6000, 4000) : pictureFile("photo-small.jpg", 60, 40);
+    const std::string out = benchSubfolder("export-effects");
+    std::vector<RunFigures> runs;
+    double addedKb = 0;
+    for (auto _ : state) {
+        RunFigures figures;
+        if (!jobInFreshCopy({"export", source, out}, figures, addedKb)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        runs.push_back(figures);
+    }
+    auto result = MImage::Create();
+    const std::string written = out + "/" + fs::path(source).stem().string() + ".jpg";
+    if (!result->load(written, 0) || result->getWidth() != (full ? 6000u : 60u))
+        state.SkipWithError("the result has another size");
+    report(state, "ProcessExportEffectsJpeg", full ? 1000000 : 1000, runs);
+    state.counters["addedMB"] = addedKb / 1024.0;
 }
 
 void toolPipeline(benchmark::State& state, const char* name,
@@ -177,27 +332,69 @@ void toolPipeline(benchmark::State& state, const char* name,
 
 void BM_VipsPipelineTiff(benchmark::State& state)
 {
-    toolPipeline(
-        state, "VipsPipelineTiff", [](const std::string& in, const std::string& out, int side, int margin) {
-            const std::string kept = std::to_string(side - 2 * margin);
-            const std::string cropped = out + "/vips-crop.v";
-            return std::vector<std::vector<std::string>>{
-                {"/usr/bin/vips", "crop", in, cropped, std::to_string(margin), std::to_string(margin), kept,
-                 kept},
-                {"/usr/bin/vips", "resize", cropped, out + "/vips.tif", "0.9", "--kernel", "linear"}};
-        });
+    toolPipeline(state, "VipsPipelineTiff",
+                 [](const std::string& in, const std::string& out, int side, int margin) {
+                     const std::string kept = std::to_string(side - 2 * margin);
+                     const std::string cropped = out + "/vips-crop.v";
+                     const std::string shrunk = out + "/vips-shrunk.v";
+                     return std::vector<std::vector<std::string>>{
+                         {"/usr/bin/vips", "crop", in, cropped, std::to_string(margin),
+                          std::to_string(margin), kept, kept},
+                         {"/usr/bin/vips", "resize", cropped, shrunk, "0.9", "--kernel", "linear"},
+                         {"/usr/bin/vips", "sharpen", shrunk, out + "/vips.tif", "--sigma", "1"}};
+                 });
 }
 
 void BM_MagickPipelineTiff(benchmark::State& state)
 {
-    toolPipeline(state, "MagickPipelineTiff",
-                 [](const std::string& in, const std::string& out, int side, int margin) {
-                     const std::string kept = std::to_string(side - 2 * margin);
-                     return std::vector<std::vector<std::string>>{
-                         {"/usr/bin/convert-im6.q16", in, "-crop",
-                          kept + "x" + kept + "+" + std::to_string(margin) + "+" + std::to_string(margin),
-                          "+repage", "-filter", "Triangle", "-resize", "90%", out + "/magick.tif"}};
-                 });
+    toolPipeline(
+        state, "MagickPipelineTiff", [](const std::string& in, const std::string& out, int side, int margin) {
+            const std::string kept = std::to_string(side - 2 * margin);
+            return std::vector<std::vector<std::string>>{
+                {"/usr/bin/convert-im6.q16", in, "-crop",
+                 kept + "x" + kept + "+" + std::to_string(margin) + "+" + std::to_string(margin), "+repage",
+                 "-filter", "Triangle", "-resize", "90%", "-unsharp", "0x1+1+0", out + "/magick.tif"}};
+        });
+}
+
+void toolExport(benchmark::State& state, const char* name,
+                const std::function<std::vector<std::vector<std::string>>(const std::string&,
+                                                                          const std::string&)>& commands)
+{
+    const std::string& source = pictureFile("photo-24mp.jpg", 6000, 4000);
+    const std::string out = benchSubfolder("export-effects-tools");
+    std::vector<RunFigures> runs;
+    for (auto _ : state) {
+        RunFigures figures;
+        for (const auto& command : commands(source, out))
+            if (!runProgram(command, figures)) {
+                state.SkipWithError(
+                    (command[0] + " failed or is not installed (scripts/bench.sh installs it)").c_str());
+                return;
+            }
+        runs.push_back(figures);
+    }
+    report(state, name, 1000000, runs);
+}
+
+// vips has no command that chains two operations: the brightened picture goes through its own file
+// format in the run's folder (in memory where /dev/shm is).
+void BM_VipsExportEffectsJpeg(benchmark::State& state)
+{
+    toolExport(state, "VipsExportEffectsJpeg", [](const std::string& in, const std::string& out) {
+        const std::string brightened = out + "/vips-brightened.v";
+        return std::vector<std::vector<std::string>>{
+            {"/usr/bin/vips", "linear", in, brightened, "1", "25.5", "--uchar"},
+            {"/usr/bin/vips", "sharpen", brightened, out + "/vips.jpg", "--sigma", "1"}};
+    });
+}
+
+void BM_MagickExportEffectsJpeg(benchmark::State& state)
+{
+    toolExport(state, "MagickExportEffectsJpeg", [](const std::string& in, const std::string& out) {
+        return std::vector<std::vector<std::string>>{{"/usr/bin/convert-im6.q16", in, "-evaluate", "add",
+                                                      "10%", "-unsharp", "0x1+1+0", out + "/magick.jpg"}};
+    });
 }
 
 // The composition of the export benchmark, imported once per size.
@@ -356,6 +553,8 @@ void BM_VipsThumbnails(benchmark::State& state)
 const bool processRatios = [] {
     ZavrekBench::addRatio("ProcessPipelineTiff", "VipsPipelineTiff");
     ZavrekBench::addRatio("ProcessPipelineTiff", "MagickPipelineTiff");
+    ZavrekBench::addRatio("ProcessExportEffectsJpeg", "VipsExportEffectsJpeg");
+    ZavrekBench::addRatio("ProcessExportEffectsJpeg", "MagickExportEffectsJpeg");
     ZavrekBench::addRatio("ProcessThumbnailsCold", "VipsThumbnails");
     ZavrekBench::addRatio("ProcessThumbnailsCached", "VipsThumbnails");
     ZavrekBench::addRatio("ProcessExportFrames8", "ProcessExportFrames1");
@@ -369,10 +568,18 @@ BENCHMARK(BM_ProcessPipelineTiff)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(5);
 // The programs compared with run only for the figures, never in the smoke run the tests start.
-BENCHMARK(BM_VipsPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_MagickPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VipsPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MagickPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ProcessExportEffectsJpeg)
+    ->Arg(1000)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_VipsExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MagickExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ProcessExportFrames)
     ->Args({1000, 2})
     ->Args({1080, 1})

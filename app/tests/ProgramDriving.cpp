@@ -103,6 +103,15 @@ FirstWindow firstWindowOf(QWidget* mainWidget)
     return FirstWindow{application, projectWindow, window};
 }
 
+NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget)
+{
+    const FirstWindow opened = firstWindowOf(mainWidget);
+    if (!opened.window)
+        return nullptr;
+    opened.window->resize(1500, 950);
+    return opened.projectWindow;
+}
+
 std::vector<std::string> documentNames(const MTarneModel::Shared& project)
 {
     std::vector<std::string> names;

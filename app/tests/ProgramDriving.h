@@ -56,6 +56,10 @@ QPixmap shownPixels(QWidget* window);
 // A picture of that to the shot folder; the file's path, empty when it could not be written.
 QString saveShot(QWidget* window, const QString& name);
 
+// The program's first project window, its main window shown at the size the pictures of the runs are taken
+// at; null when the program shows none.
+NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget);
+
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
 
 // The running program's application widget, its first project window and that window's main window once

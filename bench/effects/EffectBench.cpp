@@ -1,17 +1,25 @@
-// Times the effects of the effects plug-in on a 24-megapixel float picture (6000 x 4000, three channels),
-// each as the task engine runs it: one frame on one worker, then one frame per core on all cores at once
-// (fewer frames when the free memory would not hold one per core; the count is printed); and beside them,
-// in the same run, the nearest operations of the vips command line where it is installed (its time includes
-// reading and writing its native files on the scratch folder; VIPS_CONCURRENCY=1 for one worker). The
-// distortions are set beside vips' resampling by a map, whose map is made before the timing; the curves
-// and maps beside its table look-up of 8-bit pictures, whose table is built before the timing too.
+// Times every effect of the effects plug-in on one 24-megapixel float picture (6000 x 4000, three
+// channels, a photograph's content), one picture at a time as the task engine runs it, beside three
+// yardsticks measured in the same process on the same picture:
 //
-//   zavrek-effect-bench [width height [scratch folder]] [--only=name,name...] [--frames=N]
+// - libvips through its C API, doing the same arithmetic where it has the operations for it, on one thread
+//   and on all threads (its thread count set for each, its operation cache off, the result computed into
+//   memory; no start-up, no file). The picture is handed over once, before any timing, as an interleaved
+//   copy of the same values. Each row names what libvips does and, in "diff max/mean", how far its picture is
+//   from the system's (in levels of 0 ... 255); where the two cannot compute exactly the same the comment
+//   at the row says why.
+// - memcpy of the bytes the effect must at least read and write (the frame in and the frame out), on one
+//   thread and on all threads: the bound of a pass over the picture.
 //
-// --only keeps the effects whose type name contains one of the names; --frames sets how many frames run
-// at once on all cores.
+// The runs are interleaved (the system, libvips on one thread, on all threads, memcpy on one, on all, then
+// again) so that a change of the machine's load touches every column alike; each figure is the median of
+// the rounds (5 by default), with the spread (slowest less fastest, in percent of the median). The load of
+// the machine is printed with every row.
 //
-// Not a test: it takes minutes and gigabytes.
+//   zavrek-effect-bench [width height] [--only=name,name...] [--rounds=N]
+//
+// --only keeps the rows whose label contains one of the names. Not a test: it takes many minutes and a few
+// gigabytes.
 
 #include "EffectRuns.h"
 #include "ImageEffect/BlendModes.h"
@@ -22,39 +30,40 @@
 #include "Process/MCubicSpline.h"
 #include "Process/MOperation.h"
 #include "Reflection/MObjectFactory.h"
+#include "tools/PhotoScene.h"
+#include "tools/Spread.h"
+#include "tools/VipsAnchors.h"
 #include "tools/WallClock.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace EffectRuns;
+using namespace ZavrekBench;
 
 namespace {
 
-using ZavrekBench::Clock;
-using ZavrekBench::secondsSince;
-
-ToolkitImage scene(int width, int height)
-{
-    ToolkitImage pixels(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 3);
-    cimg_forXYC(pixels, x, y, c) pixels(x, y, 0, c) =
-        float((x * (11 + 7 * c) + y * (5 + 3 * c) + 40 * c) % 256);
-    return pixels;
-}
+// What libvips computes for a row; empty where it has no counterpart.
+using Anchor = std::function<bool(VipsImage* in, VipsRef& out)>;
 
 struct Effect
 {
     const char* type;
     std::function<void(const MOperation::Shared&)> setUp;
-    // Arguments after "vips": {in}, {in8}, {out}, {map} and {lut} stand for its files; nullptr: none.
-    const char* vips;
+    Anchor vips;
+    // What the libvips column computes, as printed.
+    std::string vipsText;
+    // The row's label where it differs from the type (a second setting of one effect).
+    std::string label = {};
     // Run on the frame with an opaque alpha plane, for the effects that work on the outline.
     bool alpha = false;
 };
@@ -66,100 +75,6 @@ MOperation::Shared createEffect(const Effect& effect)
     if (operation && effect.setUp)
         effect.setUp(operation);
     return operation;
-}
-
-// The map that makes vips' resampling move the pixels as the distortion does: the distortion run on a
-// picture whose first two channels are each pixel's own x and y, so that what it samples there is the
-// position it took each pixel from. Written raw and read by vips as a two-band float picture.
-bool writeMapOf(const Effect& effect, int width, int height, const std::filesystem::path& scratch,
-                const std::string& map)
-{
-    const auto operation = createEffect(effect);
-    if (!operation)
-        return false;
-    ToolkitImage coordinates(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 3, 0.0f);
-    cimg_forXY(coordinates, x, y)
-    {
-        coordinates(x, y, 0, 0) = float(x);
-        coordinates(x, y, 0, 1) = float(y);
-    }
-    const ToolkitImage moved = runOnce(operation, coordinates);
-    if (moved.width() != width || moved.height() != height || moved.spectrum() < 2)
-        return false;
-    const std::string raw = (scratch / "map.raw").string();
-    std::FILE* file = std::fopen(raw.c_str(), "wb");
-    if (!file)
-        return false;
-    std::vector<float> row(2 * static_cast<size_t>(width));
-    bool written = true;
-    for (int y = 0; y < height && written; ++y) {
-        for (int x = 0; x < width; ++x) {
-            row[2 * x] = moved(x, y, 0, 0);
-            row[2 * x + 1] = moved(x, y, 0, 1);
-        }
-        written = std::fwrite(row.data(), sizeof(float), row.size(), file) == row.size();
-    }
-    written = std::fclose(file) == 0 && written;
-    const std::string load = "vips rawload " + raw + " " + map + " " + std::to_string(width) + " " +
-                             std::to_string(height) + " 2 --format float >/dev/null 2>&1";
-    return written && std::system(load.c_str()) == 0;
-}
-
-// Seconds per frame on one worker (the copy of the frame is not counted: each run starts from a fresh copy
-// that the time leaves out), and the wall time of one frame per worker on that many workers at once.
-std::pair<double, double> timeEffect(const Effect& effect, const ToolkitImage& frame, unsigned frames)
-{
-    const auto operation = createEffect(effect);
-    if (!operation)
-        return {-1, -1};
-    (void)runOnce(operation, ToolkitImage(8, 8, 1, frame.spectrum(), 100.0f));
-    const auto single = [&](ToolkitImage& pixels) {
-        void* copy = new ToolkitImage();
-        static_cast<ToolkitImage*>(copy)->swap(pixels);
-        (void)runOn(operation, MImage::Create(copy));
-    };
-    std::vector<ToolkitImage> copies(1, frame);
-    auto start = Clock::now();
-    single(copies[0]);
-    const double one = secondsSince(start);
-    copies.assign(frames, frame);
-    std::vector<std::thread> threads;
-    start = Clock::now();
-    for (unsigned i = 0; i < frames; ++i)
-        threads.emplace_back([&, i] { single(copies[i]); });
-    for (auto& thread : threads)
-        thread.join();
-    return {one, secondsSince(start)};
-}
-
-double timeCommand(const std::string& command)
-{
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0)
-        return -1;
-    return secondsSince(start);
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// The memory the system could still give, from the kernel's estimate; 0 when it cannot be read.
-double availableBytes()
-{
-    std::FILE* file = std::fopen("/proc/meminfo", "r");
-    if (!file)
-        return 0;
-    char line[256];
-    double kilobytes = 0;
-    while (std::fgets(line, sizeof line, file))
-        if (std::sscanf(line, "MemAvailable: %lf kB", &kilobytes) == 1)
-            break;
-    std::fclose(file);
-    return kilobytes * 1024.0;
 }
 
 // A curve of every colour channel of the RGB curves bent up through the middle, so that the curves map
@@ -175,199 +90,343 @@ void bendCurves(const MOperation::Shared& operation)
             spline->setKnot(1, 127.5, 160.0);
 }
 
+// The bent curve as the curves map a sample, limited to the range as they limit it.
+std::function<double(double)> bentCurve()
+{
+    const auto spline = NImage::MColorCurve::createChannelCurve("bent", 0.0f, 255.0f, {255, 255, 255, 255});
+    spline->setKnot(1, 127.5, 160.0);
+    return [spline](double x) {
+        double y = x;
+        if (!spline->getValue(std::min(255.0, x), y))
+            y = x;
+        return std::clamp(y, 0.0, 255.0);
+    };
+}
+
+// The copy of a picture that one run of the system changes in place; made before the timing.
+struct Timed
+{
+    double seconds = -1;
+    ToolkitImage result;
+};
+
+Timed timeSystem(const MOperation::Shared& operation, const ToolkitImage& frame, bool keep)
+{
+    void* copy = new ToolkitImage(frame);
+    const auto image = MImage::Create(copy);
+    Timed timed;
+    const auto start = Clock::now();
+    if (!runOn(operation, image))
+        return timed;
+    timed.seconds = secondsSince(start);
+    if (keep)
+        timed.result = *static_cast<ToolkitImage*>(image->getImage());
+    return timed;
+}
+
+double timeVips(const Anchor& anchor, VipsImage* in, int threads, VipsRef* result)
+{
+    setVipsThreads(threads);
+    const auto start = Clock::now();
+    if (!computeInMemory(anchor, in, result))
+        return -1;
+    return secondsSince(start);
+}
+
+// memcpy of the bytes on as many threads, each a band of its own; the target was written before, so that
+// no page is fresh.
+double timeCopy(const float* from, float* to, std::size_t count, unsigned threads)
+{
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        const std::size_t first = count * t / threads;
+        const std::size_t last = count * (t + 1) / threads;
+        workers.emplace_back([=] { std::memcpy(to + first, from + first, (last - first) * sizeof(float)); });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    return secondsSince(start);
+}
+
+// The largest and the mean difference between the two pictures' colour samples, as "largest/mean"; "-"
+// when they differ in size.
+std::string difference(const ToolkitImage& ours, const ToolkitImage& theirs)
+{
+    if (ours.width() != theirs.width() || ours.height() != theirs.height())
+        return "-";
+    double largest = 0;
+    double sum = 0;
+    const int channels = std::min({ours.spectrum(), theirs.spectrum(), 3});
+    for (int c = 0; c < channels; ++c) {
+        const float* a = ours.data(0, 0, 0, c);
+        const float* b = theirs.data(0, 0, 0, c);
+        for (std::size_t i = 0, n = std::size_t(ours.width()) * ours.height(); i < n; ++i) {
+            const double d = std::abs(double(a[i]) - double(b[i]));
+            largest = std::max(largest, d);
+            sum += d;
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g/%.2g", largest,
+                  sum / (double(ours.width()) * ours.height() * channels));
+    return text;
+}
+
+// The map that makes libvips' resampling move the pixels as the distortion does: the distortion run on a
+// picture whose first two channels are each pixel's own x and y, so that what it samples there is the
+// position it took each pixel from.
+VipsRef mapOf(const Effect& effect, int width, int height)
+{
+    const auto operation = createEffect(effect);
+    if (!operation)
+        return VipsRef();
+    ToolkitImage coordinates(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 3, 0.0f);
+    cimg_forXY(coordinates, x, y)
+    {
+        coordinates(x, y, 0, 0) = float(x);
+        coordinates(x, y, 0, 1) = float(y);
+    }
+    const ToolkitImage moved = runOnce(operation, coordinates);
+    if (moved.width() != width || moved.height() != height || moved.spectrum() < 2)
+        return VipsRef();
+    return vipsCopyOf(moved, 2);
+}
+
+std::string figure(const Spread& spread)
+{
+    if (spread.empty())
+        return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f ±%.0f%%", spread.median, spread.percent() / 2.0);
+    return text;
+}
+
+std::string ratio(const Spread& ours, const Spread& anchor)
+{
+    if (ours.empty() || anchor.empty() || anchor.median <= 0)
+        return "-";
+    char text[24];
+    std::snprintf(text, sizeof text, "%.2f", ours.median / anchor.median);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> positional;
     std::vector<std::string> only;
-    unsigned frames = 0;
+    int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.rfind("--only=", 0) == 0) {
+        if (argument.rfind("--only=", 0) == 0)
             only = namesOf(argument.substr(7));
-        } else if (argument.rfind("--frames=", 0) == 0) {
-            frames = static_cast<unsigned>(std::max(1, std::atoi(argument.c_str() + 9)));
-        } else {
+        else if (argument.rfind("--rounds=", 0) == 0)
+            rounds = std::max(1, std::atoi(argument.c_str() + 9));
+        else
             positional.push_back(argument);
-        }
     }
     const int width = positional.size() >= 2 ? std::atoi(positional[0].c_str()) : 6000;
     const int height = positional.size() >= 2 ? std::atoi(positional[1].c_str()) : 4000;
-    const std::filesystem::path scratch =
-        positional.size() >= 3 ? std::filesystem::path(positional[2])
-                               : std::filesystem::temp_directory_path() / "zavrek-effect-bench";
-    std::filesystem::create_directories(scratch);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    if (frames == 0) {
-        // An effect holds a few pictures of the frame's size beside the frame; half the free memory is
-        // for the frames, so that the machine goes on serving whatever else it runs.
-        const double perFrame = 6.0 * double(width) * double(height) * 3.0 * sizeof(float);
-        const double fit = availableBytes() / 2.0 / perFrame;
-        frames = fit >= 1.0 ? std::min(cores, static_cast<unsigned>(fit)) : (fit > 0.0 ? 1u : cores);
-    }
+    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 
     if (!definePackages("EFFECTBENCH", "Effect benchmark")) {
         std::fprintf(stderr, "The packages could not be defined.\n");
         return 1;
     }
+    if (!startVips(argv[0]))
+        return 1;
 
-    const auto frame = scene(width, height);
+    const ToolkitImage frame = photoScene(width, height, 3, 6.0f);
     ToolkitImage opaque = frame.get_channels(0, 3);
     opaque.get_shared_channel(3).fill(255.0f);
-    const bool haveVips = std::system("command -v vips >/dev/null 2>&1") == 0;
-    const std::string in = (scratch / "in.v").string();
-    const std::string in8 = (scratch / "in8.v").string();
-    const std::string out = (scratch / "out.v").string();
-    const std::string map = (scratch / "map.v").string();
-    const std::string lut = (scratch / "lut.v").string();
-    if (haveVips) {
-        const std::string grey = (scratch / "grey.v").string();
-        // Tagged as sRGB: sharpen goes through Lab, which has no route from a plain multiband picture.
-        const std::string joined = (scratch / "joined.v").string();
-        const std::string make = "vips gaussnoise " + grey + " " + std::to_string(width) + " " +
-                                 std::to_string(height) + " --mean 128 --sigma 40 && vips bandjoin \"" +
-                                 grey + " " + grey + " " + grey + "\" " + joined + " && vips copy " + joined +
-                                 " " + in + " --interpretation srgb && vips cast " + in + " " + in8 +
-                                 " uchar";
-        // The table of the curves and maps: a tone curve through three points.
-        const std::string points = (scratch / "points.mat").string();
-        const std::string table = (scratch / "table.v").string();
-        const std::string makeTable = "printf '2 3 1 0\\n0 0\\n128 160\\n255 255\\n' > " + points +
-                                      " && vips buildlut " + points + " " + table + " && vips cast " + table +
-                                      " " + lut + " uchar";
-        if (std::system((make + " && " + makeTable).c_str()) != 0)
-            std::fprintf(stderr, "vips could not make its input; timing the effects alone.\n");
-    }
+    const VipsRef in = vipsCopyOf(frame, 3);
+    if (!in)
+        return 1;
 
-    // 1 % of the width is 60 pixels of sigma on the full picture.
+    // 1 % of the width: the blur's default amount, 60 pixels of sigma on the full picture.
     const double sigma = width / 100.0;
-    const std::string sigmaText = std::to_string(sigma);
-    const char* const resample = "mapim {in} {out} {map}";
-    const char* const lookUp = "maplut {in8} {out} {lut}";
+    const VipsRef table = VipsOps::curveTable(bentCurve());
+    using namespace VipsOps;
+    // The distortions: libvips resamples by a map made beforehand from the system's own distortion, so its
+    // time leaves out working out where each pixel comes from; it resamples bilinearly.
+    const Anchor resample = [](VipsImage*, VipsRef&) { return false; };
     const std::vector<Effect> effects = {
-        {"OImageBlur", nullptr, nullptr},
-        {"OImageLinearBlur", nullptr, nullptr},
-        {"OImageEqualize", nullptr, "hist_equal {in8} {out}"},
-        {"OImageInvert", nullptr, "invert {in} {out}"},
-        {"OImageAutoLevels", nullptr, nullptr},
-        {"OImageAutoColor", nullptr, nullptr},
+        // libvips convolves with a cut Gaussian where the system runs a recursive (Deriche) filter; both
+        // stretch the result back to the input's range.
+        {"OImageBlur", nullptr, [=](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, sigma); },
+         "stats, gaussblur sigma " + std::to_string(int(sigma)) + " float, stats, linear"},
+        {"OImageBlur", [=](const MOperation::Shared& e) { setReal(e, "Amount", 2.0 / width * 100.0); },
+         [](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, 2.0); },
+         "stats, gaussblur sigma 2 float, stats, linear", "OImageBlur sigma 2"},
+        {"OImageLinearBlur", nullptr, nullptr, ""},
+        {"OImageEqualize", nullptr, nullptr, ""},
+        {"OImageInvert", nullptr, negative, "max, then linear -1 max"},
+        {"OImageAutoLevels", nullptr, nullptr, ""},
+        {"OImageAutoColor", nullptr, nullptr, ""},
+        // The system's Contrast of 0 still bends the samples by a curve of gain 0.1, within 0.05 of a
+        // level of the identity: libvips does the brightness alone.
         {"OImageBrightness", [](const MOperation::Shared& e) { setReal(e, "Brightness", 10); },
-         "linear {in} {out} 1 25.5"},
-        {"OImageUnsharpMask", [](const MOperation::Shared& e) { setReal(e, "Radius", 0.005); },
-         "sharpen {in} {out} --sigma 0.5"},
-        {"OImageColorBoost", nullptr, nullptr},
-        // 0.05 % of 6000 pixels: a box of 3, as the 3 x 3 rank.
-        {"OImageErode", [](const MOperation::Shared& e) { setReal(e, "Size", 0.05); },
-         "rank {in} {out} 3 3 0"},
-        {"OImageDilate", [](const MOperation::Shared& e) { setReal(e, "Size", 0.05); },
-         "rank {in} {out} 3 3 8"},
+         [](VipsImage* i, VipsRef& o) { return linearClamped(i, o, 1.0, 25.5); }, "linear 1 25.5, clamp"},
+        {"OImageUnsharpMask", nullptr, [](VipsImage* i, VipsRef& o) { return unsharpMask(i, o, 5.0, 1.5); },
+         "min, max, gaussblur 5, x + 1.5 (x - blur), clamp"},
+        {"OImageColorBoost", nullptr, nullptr, ""},
+        // A box of 3 pixels (0.05 % of 6000). The toolkit repeats the edge pixels; so does libvips.
+        {"OImageErode", [=](const MOperation::Shared& e) { setReal(e, "Size", 3.0 / width * 100.0); },
+         [](VipsImage* i, VipsRef& o) { return rank(i, o, 3, 3, 0); }, "rank 3 x 3, minimum"},
+        {"OImageDilate", [=](const MOperation::Shared& e) { setReal(e, "Size", 3.0 / width * 100.0); },
+         [](VipsImage* i, VipsRef& o) { return rank(i, o, 3, 3, 8); }, "rank 3 x 3, maximum"},
+        // Offset 0 and gamma 1 leave the samples as they are.
         {"OImageExposure", [](const MOperation::Shared& e) { setReal(e, "Exposure", 1.2); },
-         "linear {in} {out} 1.2 0"},
-        {"OImageVibrance", [](const MOperation::Shared& e) { setReal(e, "Amount", 0.5); }, nullptr},
-        {"OImageHSL", [](const MOperation::Shared& e) { setReal(e, "Hue", 30); }, nullptr},
-        {"OImageWaveletDenoise", nullptr, nullptr},
-        {"OImageRedEye", nullptr, nullptr},
-        {"OImageSketch", nullptr, nullptr},
-        {"OImageDOG", nullptr, nullptr},
-        {"OImageWhiteBalance", nullptr, nullptr},
-        {"OImageGlow", nullptr, nullptr},
-        {"OImageDarkGlow", nullptr, nullptr},
+         [](VipsImage* i, VipsRef& o) { return linearClamped(i, o, 1.2, 0.0); }, "linear 1.2 0, clamp"},
+        {"OImageVibrance", [](const MOperation::Shared& e) { setReal(e, "Amount", 0.5); }, nullptr, ""},
+        {"OImageHSL", [](const MOperation::Shared& e) { setReal(e, "Hue", 30); }, nullptr, ""},
+        {"OImageWaveletDenoise", nullptr, nullptr, ""},
+        {"OImageRedEye", nullptr, nullptr, ""},
+        {"OImageSketch", nullptr, nullptr, ""},
+        {"OImageDOG", nullptr, nullptr, ""},
+        {"OImageWhiteBalance", nullptr, nullptr, ""},
+        {"OImageGlow", nullptr, nullptr, ""},
+        {"OImageDarkGlow", nullptr, nullptr, ""},
         // The defaults, unless they leave the picture as it is.
-        {"OImageRadialBlur", nullptr, nullptr},
-        {"OImageAngularBlur", nullptr, nullptr},
-        {"OImageZoomBlur", [](const MOperation::Shared& e) { setReal(e, "Amount", 10); }, nullptr},
-        {"OImageNoiseBlur", nullptr, resample},
-        // A window of 4 x 4, whose median is the ninth of its sixteen values.
-        {"OImageBlurMedian", nullptr, "rank {in} {out} 4 4 8"},
-        {"OImageSmooth", nullptr, nullptr},
-        {"OImageSharpen", nullptr, nullptr},
-        {"OImageWater", nullptr, resample},
-        {"OImageRipple", nullptr, resample},
-        {"OImageTwirl", nullptr, resample},
-        {"OImageDeform", nullptr, resample},
-        {"OImageWave", nullptr, resample},
-        {"OImageLensDistorsion", [](const MOperation::Shared& e) { setReal(e, "Distorsion", 0.5); },
-         resample},
-        {"OImagePixelize", nullptr, nullptr},
-        {"OImageGrain", nullptr, nullptr},
-        {"OImageColorCurves", bendCurves, lookUp},
-        {"OImageThreshold", nullptr, lookUp},
-        {"OImageSolarize", nullptr, lookUp},
-        {"OColorTemperature", nullptr, nullptr},
-        {"OImageColorMask", nullptr, nullptr, true},
-        {"OImageChromaKey", nullptr, nullptr, true},
-        {"OImageTint", nullptr, lookUp},
-        {"OImageColorBalance", nullptr, nullptr},
-        {"OImageEdges", nullptr, "sobel {in8} {out}"},
-        {"OImageEdgeGlow", nullptr, nullptr},
-        {"OImageCartoon", nullptr, nullptr},
-        {"OImageVignette", nullptr, nullptr},
-        {"OImageLinearColorGradient", nullptr, nullptr},
-        {"OImageRadialColorGradient", nullptr, nullptr},
-        {"OImageDropShadow", nullptr, nullptr, true},
-        {"OImageSoftGlow", nullptr, nullptr},
-        {"OImageSoftlight", nullptr, nullptr},
+        {"OImageRadialBlur", nullptr, nullptr, ""},
+        {"OImageAngularBlur", nullptr, nullptr, ""},
+        {"OImageZoomBlur", [](const MOperation::Shared& e) { setReal(e, "Amount", 10); }, nullptr, ""},
+        // Its noise differs from run to run: the map is that of one run.
+        {"OImageNoiseBlur", nullptr, resample, "mapim by a map made before"},
+        // A window of 4 x 4. The system takes the mean of the two middle values of the sixteen and shrinks
+        // the window at the edges; libvips takes the upper of the two and repeats the edge pixels.
+        {"OImageBlurMedian", nullptr, [](VipsImage* i, VipsRef& o) { return rank(i, o, 4, 4, 8); },
+         "rank 4 x 4, 9th of 16"},
+        {"OImageSmooth", nullptr, nullptr, ""},
+        {"OImageSharpen", nullptr, nullptr, ""},
+        {"OImageWater", nullptr, resample, "mapim by a map made before"},
+        {"OImageRipple", nullptr, resample, "mapim by a map made before"},
+        {"OImageTwirl", nullptr, resample, "mapim by a map made before"},
+        {"OImageDeform", nullptr, resample, "mapim by a map made before"},
+        {"OImageWave", nullptr, resample, "mapim by a map made before"},
+        {"OImageLensDistorsion", [](const MOperation::Shared& e) { setReal(e, "Distorsion", 0.5); }, resample,
+         "mapim by a map made before"},
+        {"OImagePixelize", nullptr, nullptr, ""},
+        {"OImageGrain", nullptr, nullptr, ""},
+        // The common curve, then each channel's: two look-ups of a sample.
+        {"OImageColorCurves", bendCurves,
+         [&table](VipsImage* i, VipsRef& o) {
+             VipsRef common;
+             return curve(i, common, table.get()) && curve(common.get(), o, table.get());
+         },
+         "2 x (linear, cast ushort, maplut)"},
+        {"OImageThreshold", nullptr, nullptr, ""},
+        {"OImageSolarize", nullptr, nullptr, ""},
+        {"OColorTemperature", nullptr, nullptr, ""},
+        {"OImageColorMask", nullptr, nullptr, "", "", true},
+        {"OImageChromaKey", nullptr, nullptr, "", "", true},
+        {"OImageTint", nullptr, nullptr, ""},
+        {"OImageColorBalance", nullptr, nullptr, ""},
+        {"OImageEdges", nullptr, nullptr, ""},
+        {"OImageEdgeGlow", nullptr, nullptr, ""},
+        {"OImageCartoon", nullptr, nullptr, ""},
+        {"OImageVignette", nullptr, nullptr, ""},
+        {"OImageLinearColorGradient", nullptr, nullptr, ""},
+        {"OImageRadialColorGradient", nullptr, nullptr, ""},
+        {"OImageDropShadow", nullptr, nullptr, "", "", true},
+        {"OImageSoftGlow", nullptr, nullptr, ""},
+        {"OImageSoftlight", nullptr, nullptr, ""},
     };
 
-    std::printf("%d x %d x 3 float, %u cores, %u frames at once on all cores; seconds\n", width, height,
-                cores, frames);
-    std::printf("%-26s %10s %12s %10s %12s  %s\n", "effect", "1 worker", "all: frame", "vips 1", "vips all",
-                "vips");
-    const auto vipsTimes = [&](const std::string& arguments, double& one, double& all) {
-        one = all = -1;
-        if (!haveVips || arguments.empty())
-            return;
-        std::string command = replaced(replaced(arguments, "{in8}", in8), "{in}", in);
-        command = replaced(replaced(replaced(command, "{out}", out), "{map}", map), "{lut}", lut);
-        command = "vips " + command + " >/dev/null 2>&1";
-        one = timeCommand("VIPS_CONCURRENCY=1 " + command);
-        all = timeCommand(command);
-    };
-    const std::string gaussblur = "gaussblur {in} {out} " + sigmaText;
+    std::vector<float> target(frame.size());
+    std::fill(target.begin(), target.end(), 1.0f);
+    std::printf(
+        "%d x %d x 3 float (%.0f MB a frame), %u cores, %d rounds; seconds, median ±half the spread\n", width,
+        height, frame.size() * sizeof(float) / 1e6, cores, rounds);
+    std::printf("load at the start: %s\n", loadAverage().c_str());
+    std::printf("%-26s %14s %14s %14s %14s %14s %8s %8s %8s %13s  %-16s %s\n", "effect", "system", "vips 1",
+                "vips all", "memcpy 1", "memcpy all", "/vips1", "/vipsAll", "/mcpyAll", "diff max/mean",
+                "load", "vips");
     for (const auto& effect : effects) {
-        if (!chosen(effect.type, only))
+        const std::string label = effect.label.empty() ? effect.type : effect.label;
+        if (!chosen(label, only))
             continue;
-        const auto [one, all] = timeEffect(effect, effect.alpha ? opaque : frame, frames);
-        double vipsOne = -1;
-        double vipsAll = -1;
-        std::string arguments = std::string(effect.type) == "OImageBlur" ? gaussblur
-                                : effect.vips                            ? effect.vips
-                                                                         : "";
-        if (haveVips && arguments.find("{map}") != std::string::npos &&
-            !writeMapOf(effect, width, height, scratch, map))
-            arguments.clear();
-        vipsTimes(arguments, vipsOne, vipsAll);
-        // With every worker busy, a frame's time is the wall time for all of them divided by their number.
-        std::printf("%-26s %10.3f %12.3f %10.3f %12.3f  %s\n", effect.type, one, all / frames, vipsOne,
-                    vipsAll, arguments.c_str());
+        const auto operation = createEffect(effect);
+        if (!operation) {
+            std::printf("%-26s no such effect\n", label.c_str());
+            continue;
+        }
+        const ToolkitImage& source = effect.alpha ? opaque : frame;
+        // The first run of an effect builds what it keeps between runs.
+        (void)runOnce(operation, ToolkitImage(8, 8, 1, source.spectrum(), 100.0f));
+        Anchor anchor = effect.vips;
+        VipsRef map;
+        if (anchor && effect.vipsText.rfind("mapim", 0) == 0) {
+            map = mapOf(effect, width, height);
+            anchor =
+                map ? Anchor([&map](VipsImage* i, VipsRef& o) { return mapim(i, o, map.get()); }) : Anchor();
+        }
+        std::vector<double> system, vipsOne, vipsAll, copyOne, copyAll;
+        std::string differs = "-";
+        for (int round = 0; round < rounds; ++round) {
+            const Timed ours = timeSystem(operation, source, round == 0 && anchor);
+            if (ours.seconds < 0)
+                break;
+            system.push_back(ours.seconds);
+            if (anchor) {
+                VipsRef result;
+                const double one = timeVips(anchor, in.get(), 1, round == 0 ? &result : nullptr);
+                if (round == 0 && result)
+                    differs = difference(ours.result, planarCopyOf(result.get()));
+                const double all = timeVips(anchor, in.get(), int(cores), nullptr);
+                if (one >= 0)
+                    vipsOne.push_back(one);
+                if (all >= 0)
+                    vipsAll.push_back(all);
+            }
+            copyOne.push_back(
+                timeCopy(source.data(), target.data(), std::min(source.size(), target.size()), 1));
+            copyAll.push_back(
+                timeCopy(source.data(), target.data(), std::min(source.size(), target.size()), cores));
+        }
+        if (system.empty()) {
+            std::printf("%-26s the effect failed\n", label.c_str());
+            continue;
+        }
+        const Spread s = spreadOf(system), v1 = spreadOf(vipsOne), vn = spreadOf(vipsAll),
+                     c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
+        std::string load = loadAverage();
+        load = load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1));
+        std::printf("%-26s %14s %14s %14s %14s %14s %8s %8s %8s %13s  %-16s %s\n", label.c_str(),
+                    figure(s).c_str(), figure(v1).c_str(), figure(vn).c_str(), figure(c1).c_str(),
+                    figure(cn).c_str(), ratio(s, v1).c_str(), ratio(s, vn).c_str(), ratio(s, cn).c_str(),
+                    differs.c_str(), load.c_str(), anchor ? effect.vipsText.c_str() : "");
         std::fflush(stdout);
     }
 
-    // The blend modes, as routines on the frame laid over itself.
-    const char* vipsModes[] = {nullptr,   "over",    "add",    "difference", "multiply",  "screen",
-                               "overlay", "lighten", "darken", "soft-light", "hard-light"};
+    // The blend modes, as routines on the frame laid over itself: they read two frames and write one, so
+    // the copy bound is a frame and a half. libvips composites by its own alpha rules, without the
+    // system's opacity: no libvips column.
     const char* names[] = {"None",    "Normal",  "Add",    "Difference", "Multiply",  "Screen",
                            "Overlay", "Lighten", "Darken", "Soft Light", "Hard Light"};
     if (chosen("blend", only)) {
-        const auto layer = scene(width, height).mirror('x');
+        const ToolkitImage layer = frame.get_mirror('x');
+        std::vector<float> both(frame.size() * 3 / 2, 1.0f);
+        std::vector<float> bothTarget(both.size(), 1.0f);
         for (uint64_t mode = 0; mode < 11; ++mode) {
-            auto destination = frame;
-            const auto start = Clock::now();
-            NImage::blendImages(mode, layer, destination, 0.7f, 0, 0, nullptr);
-            const double one = secondsSince(start);
-            double vipsOne = -1;
-            double vipsAll = -1;
-            std::string arguments;
-            if (vipsModes[mode]) {
-                arguments = std::string("composite2 {in} {in} {out} ") + vipsModes[mode];
-                vipsTimes(arguments, vipsOne, vipsAll);
+            std::vector<double> system, copyOne, copyAll;
+            for (int round = 0; round < rounds; ++round) {
+                auto destination = frame;
+                const auto start = Clock::now();
+                NImage::blendImages(mode, layer, destination, 0.7f, 0, 0, nullptr);
+                system.push_back(secondsSince(start));
+                copyOne.push_back(timeCopy(both.data(), bothTarget.data(), both.size(), 1));
+                copyAll.push_back(timeCopy(both.data(), bothTarget.data(), both.size(), cores));
             }
-            std::printf("blend %-20s %10.3f %12s %10.3f %12.3f  %s\n", names[mode], one, "-", vipsOne,
-                        vipsAll, arguments.c_str());
+            const Spread s = spreadOf(system), c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
+            std::printf("blend %-20s %14s %14s %14s %14s %14s %8s %8s %8s %13s\n", names[mode],
+                        figure(s).c_str(), "-", "-", figure(c1).c_str(), figure(cn).c_str(), "-", "-",
+                        ratio(s, cn).c_str(), "-");
             std::fflush(stdout);
         }
     }
-    std::filesystem::remove_all(scratch);
+    std::printf("load at the end: %s\n", loadAverage().c_str());
     return 0;
 }

@@ -1,7 +1,7 @@
-// Writes what each effect of the effects plug-in makes of a synthetic scene (sky, sun, clouds, grass hills,
-// a shaded ball, a box, a fine checker and fence posts, with some texture), as the task engine runs it with
-// the effect's default parameters, one PNG an effect; and contact sheets of four results each, labelled,
-// with transparency shown over a checkerboard, to look at many effects at once.
+// Writes what each effect of the effects plug-in makes of the benchmarks' photographic scene (sky, sun,
+// clouds, grass hills, a shaded ball, a box, a fine checker and fence posts, with some texture) at 480 x 320,
+// as the task engine runs it with the effect's default parameters, one PNG an effect; and contact sheets of
+// four results each, labelled, with transparency shown over a checkerboard, to look at many effects at once.
 //
 //   zavrek-effect-pictures output-folder [--only=name,name...]
 //
@@ -15,10 +15,10 @@
 #include "Process/MIntegerParameter.h"
 #include "Process/MStringChoiceParameter.h"
 #include "Reflection/MObjectFactory.h"
+#include "tools/PhotoScene.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -32,99 +32,15 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 320;
 
-// A repeatable texture value in -1 .. 1 for a pixel.
-float texture(int x, int y, unsigned salt)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + salt * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return float(h & 0xffff) / 32767.5f - 1.0f;
-}
-
 float smoothStep(float edge0, float edge1, float v)
 {
     const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
 
-void mix(float* rgb, const float* colour, float weight)
-{
-    for (int c = 0; c < 3; ++c)
-        rgb[c] = rgb[c] * (1.0f - weight) + colour[c] * weight;
-}
-
 ToolkitImage scene()
 {
-    ToolkitImage pixels(kWidth, kHeight, 1, 4, 255.0f);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            float rgb[3];
-            // Sky: deep blue overhead to a pale horizon.
-            const float up = float(y) / 190.0f;
-            const float top[3] = {40, 90, 180};
-            const float horizon[3] = {205, 222, 240};
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = top[c] + (horizon[c] - top[c]) * std::min(1.0f, up);
-            // Clouds: soft white blobs.
-            const float cloud =
-                std::exp(-(std::pow((x - 120.0f) / 70.0f, 2.0f) + std::pow((y - 60.0f) / 18.0f, 2.0f))) +
-                std::exp(-(std::pow((x - 190.0f) / 50.0f, 2.0f) + std::pow((y - 48.0f) / 14.0f, 2.0f)));
-            const float white[3] = {250, 250, 252};
-            mix(rgb, white, std::min(1.0f, cloud) * 0.85f);
-            // The sun with a halo.
-            const float sunDistance = std::hypot(x - 390.0f, y - 70.0f);
-            const float sun[3] = {255, 244, 190};
-            mix(rgb, sun,
-                std::max(smoothStep(30.0f, 26.0f, sunDistance), 0.35f * std::exp(-sunDistance / 30.0f)));
-            // Grass hills with a wavy horizon, darker towards the front, with texture.
-            const float ridge = 185.0f + 18.0f * std::sin(x / 55.0f) + 9.0f * std::sin(x / 17.0f + 1.0f);
-            // The share of the pixel below the ridge, so that the horizon is smooth.
-            const float cover = std::clamp(float(y) - ridge + 0.5f, 0.0f, 1.0f);
-            if (cover > 0.0f) {
-                const float depth = std::clamp((float(y) - ridge) / 140.0f, 0.0f, 1.0f);
-                const float rough = 18.0f * texture(x, y, 1) + 10.0f * texture(x / 3, y / 3, 2);
-                const float grass[3] = {51.0f + 20.0f * (1.0f - depth) + 0.6f * rough,
-                                        161.0f - 50.0f * depth + rough, 71.0f - 30.0f * depth + 0.6f * rough};
-                mix(rgb, grass, cover);
-            }
-            // Fence posts on the left.
-            if (y > 200 && y < 262 && x < 110 && (x % 22) < 5) {
-                const float wood[3] = {110, 78, 48};
-                const float grain = 12.0f * texture(x, y / 4, 3);
-                for (int c = 0; c < 3; ++c)
-                    rgb[c] = wood[c] + grain;
-            }
-            // A shaded red ball.
-            const float bx = x - 170.0f;
-            const float by = y - 240.0f;
-            const float ball = std::hypot(bx, by);
-            if (ball < 42.0f) {
-                const float light = std::clamp(1.0f - std::hypot(bx + 14.0f, by + 16.0f) / 60.0f, 0.0f, 1.0f);
-                const float red[3] = {120.0f + 135.0f * light, 20.0f + 90.0f * light * light,
-                                      25.0f + 80.0f * light * light};
-                mix(rgb, red, smoothStep(42.0f, 40.5f, ball));
-            }
-            // A blue box with a lit face and a dark side.
-            if (x >= 270 && x < 350 && y >= 200 && y < 285) {
-                const float face[3] = {40.0f + 0.4f * (y - 200), 70.0f + 0.5f * (y - 200),
-                                       190.0f - 0.6f * (x - 270)};
-                for (int c = 0; c < 3; ++c)
-                    rgb[c] = face[c];
-            } else if (x >= 350 && x < 372 && y >= 190 + (372 - x) / 2 && y < 285 - (x - 350) / 3) {
-                const float side[3] = {25, 40, 120};
-                for (int c = 0; c < 3; ++c)
-                    rgb[c] = side[c];
-            }
-            // A fine black and white checker at the bottom right: small detail and hard edges.
-            if (x >= 400 && x < 464 && y >= 248 && y < 312) {
-                const float v = (((x - 400) / 8 + (y - 248) / 8) % 2) ? 235.0f : 20.0f;
-                rgb[0] = rgb[1] = rgb[2] = v;
-            }
-            for (int c = 0; c < 3; ++c)
-                pixels(x, y, 0, c) = std::clamp(rgb[c], 0.0f, 255.0f);
-        }
-    }
-    return pixels;
+    return ZavrekBench::photoScene(kWidth, kHeight, 4);
 }
 
 // The scene cut out to a rounded card in the middle with a transparent surround, for the effects that

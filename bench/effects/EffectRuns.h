@@ -2,7 +2,7 @@
 
 // What the effect programs share: the packages of the image core and the effects defined as at start-up,
 // parameters set by field name, one run of an effect on a copy of a picture as the task engine runs it,
-// and the choice of effects by parts of their type names.
+// and the choice of effects by parts of their type names (tools/RowChoice.h).
 
 #include "ImageEffect/PImageEffectProcess.h"
 #include "ImageModel/PImageModel.h"
@@ -15,6 +15,7 @@
 #include "Process/MOperationTask.h"
 #include "Process/MTaskController.h"
 #include "Runtime/MProductManager.h"
+#include "tools/RowChoice.h"
 
 #include <string>
 #include <vector>
@@ -76,26 +77,7 @@ inline ToolkitImage runOnce(const MOperation::Shared& operation, const ToolkitIm
     return *static_cast<ToolkitImage*>(image->getImage());
 }
 
-// The names of a comma-separated list.
-inline std::vector<std::string> namesOf(std::string list)
-{
-    std::vector<std::string> names;
-    for (size_t comma; (comma = list.find(',')) != std::string::npos; list.erase(0, comma + 1))
-        names.push_back(list.substr(0, comma));
-    if (!list.empty())
-        names.push_back(list);
-    return names;
-}
-
-// Whether the type name holds one of the names; every type is chosen when there are none.
-inline bool chosen(const std::string& type, const std::vector<std::string>& names)
-{
-    if (names.empty())
-        return true;
-    for (const auto& name : names)
-        if (type.find(name) != std::string::npos)
-            return true;
-    return false;
-}
+using ZavrekBench::chosen;
+using ZavrekBench::namesOf;
 
 } // namespace EffectRuns

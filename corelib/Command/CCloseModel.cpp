@@ -7,6 +7,7 @@
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MTransactionManager.h"
 
 namespace NModel {
 
@@ -92,6 +93,9 @@ bool CCloseModel::doExecute(const TaskShared& task)
         if (listed)
             models->removeItemValue(model);
     } else if (listed && application->getModelCount() == 1) {
+        // The project starts again empty in the same object: the history of what was closed would hold
+        // its documents and pictures, and an undo would bring them into the new project.
+        (void)MTransactionManager::Singleton()->clearTransactions(model.get());
         model->initialize();
         replaceLastProject(application, task);
     } else if (listed) {

@@ -109,6 +109,15 @@ std::int64_t MemoryInfo::GetTotalMemory()
     return (limit > 0 && limit < range) ? limit : range;
 }
 
+std::int64_t MemoryInfo::GetTotalPhysicalMemory()
+{
+    std::int64_t total = -1;
+    int error = 0;
+    if (!readProcFigures("/proc/meminfo", {{"MemTotal", &total}}, error))
+        return 0;
+    return std::max<std::int64_t>(total, 0);
+}
+
 std::int64_t MemoryInfo::GetTotalPhysicalFreeMemory()
 {
     std::int64_t available = -1, free = -1, buffers = -1, cached = -1;

@@ -14,6 +14,8 @@ public:
     // The virtual address space the process may use: its address-space limit when one is set, else the
     // whole address range.
     static std::int64_t GetTotalMemory();
+    // The machine's physical memory.
+    static std::int64_t GetTotalPhysicalMemory();
     // Physical memory that can be had without swapping.
     static std::int64_t GetTotalPhysicalFreeMemory();
     // What of GetTotalMemory the process has not mapped yet.

@@ -76,6 +76,7 @@ TEST(MemoryInfoTest, MachineFiguresAgreeWithProc)
     const std::int64_t available = MemoryInfo::GetTotalPhysicalFreeMemory();
     EXPECT_GT(available, 0);
     EXPECT_LE(available, total);
+    EXPECT_EQ(MemoryInfo::GetTotalPhysicalMemory(), total);
 
     const std::int64_t space = MemoryInfo::GetAddressSpaceSize();
     EXPECT_GE(space, std::int64_t(1) << 22) << "at least 4 GiB on a 64-bit system";

@@ -9,6 +9,7 @@
 #include "Core/File.h"
 #include "Model/MCommandHistoryManager.h"
 #include "Reflection/AttributeKeys.h"
+#include "Reflection/MTransactionManager.h"
 #include "Reflection/MUUID.h"
 #include "Serialization/MSerializerFactory.h"
 #include "SerializerTestTypes.h"
@@ -697,4 +698,22 @@ TEST_F(ProjectCommandsTest, ClosingTheLastProjectPutsAFreshOneInItsPlaceAndRecov
     // The stale autosave stays for an explicit New to offer.
     EXPECT_TRUE(NCore::File::exists(stale));
     EXPECT_EQ(newCommand()->findAutoSaveFile(), stale);
+}
+
+TEST_F(ProjectCommandsTest, ClosingTheLastProjectLetsGoOfWhatItsHistoryHeld)
+{
+    auto model = openProject("Only");
+    auto* transactions = MTransactionManager::Singleton().get();
+    const auto key = model->composition()->getAssemblyKeys().front()->getValue();
+    std::weak_ptr<MDocumentAssembly> removed = model->assembly(key);
+    ASSERT_TRUE(transactions->beginTransaction(model, 1));
+    ASSERT_TRUE(model->composition()->removeAssembly(key));
+    ASSERT_TRUE(transactions->endTransaction(model, 1));
+    ASSERT_TRUE(transactions->canRollbackTransaction(model));
+    EXPECT_FALSE(removed.expired()) << "kept for its undo";
+
+    // Closed without saving the change.
+    ASSERT_TRUE(playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{false}).result);
+    EXPECT_TRUE(removed.expired());
+    EXPECT_FALSE(transactions->canRollbackTransaction(model));
 }

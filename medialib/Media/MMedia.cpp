@@ -1,5 +1,6 @@
 #include "Media/MMedia.h"
 
+#include "Media/FrameLevels.h"
 #include "Media/MMediaChannel.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -44,6 +45,22 @@ MMedia::ChannelShared MMedia::getChannelOfType(const TypeShared& type) const
             return candidate;
     }
     return nullptr;
+}
+
+NReflection::MObject::Shared MMedia::getReducedFrame(uint64_t channel, uint64_t frame, unsigned) const
+{
+    return getFrame(channel, frame, 1.0f);
+}
+
+FrameLevels& MMedia::getFrameLevels() const
+{
+    std::shared_ptr<FrameLevels> levels = m_frameLevels.load();
+    if (!levels) {
+        auto made = std::make_shared<FrameLevels>();
+        // Two threads may make one at once: the first stored is the one both use.
+        levels = m_frameLevels.compareExchange(levels, made) ? made : levels;
+    }
+    return *levels;
 }
 
 NReflection::MObject::Shared MMedia::getFrameOfType(const TypeShared& type, uint64_t frame) const

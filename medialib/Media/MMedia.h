@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Model/MModelLibraryItem.h"
+#include "Process/MAtomicSlot.h"
 #include "Reflection/MType.h"
 
 #include <cstdint>
 
 namespace NMedia {
 
+class FrameLevels;
 class MMediaChannel;
 
 enum Media_OpenType { Media_OpenRead = 0, Media_OpenWrite = 1 };
@@ -47,6 +49,10 @@ public:
     virtual uint64_t getFrameCount(uint64_t) const { return 0; }
     virtual bool hasFrame(uint64_t, uint64_t) const { return false; }
     virtual NReflection::MObject::Shared getFrame(uint64_t, uint64_t, float) const { return nullptr; }
+    // The frame at 1/reduction of its size (2, 4 or 8) where the decoder can leave the detail out (a JPEG
+    // file), with its own size as the unscaled size; at its own size otherwise, as getFrame gives it.
+    virtual NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
+                                                         unsigned reduction) const;
     virtual bool setFrame(uint64_t, uint64_t, const NReflection::MObject::Shared&) { return false; }
     virtual bool open(Media_OpenType) { return false; }
     virtual bool close() { return false; }
@@ -55,6 +61,10 @@ public:
     ChannelShared getChannelOfType(const TypeShared& type) const;
     // Full-size frame of that channel.
     NReflection::MObject::Shared getFrameOfType(const TypeShared& type, uint64_t frame) const;
+
+    // The decoded pictures of the frames kept at the sizes they were drawn at: made on first use, shared by
+    // every thread that draws the media, and released with the media object (a copy starts without).
+    FrameLevels& getFrameLevels() const;
 
 protected:
     void copyMembers(const MMedia& other)
@@ -66,6 +76,7 @@ protected:
 private:
     bool m_isOpen = false;
     Media_OpenType m_openType = Media_OpenRead;
+    mutable NProcess::MAtomicSlot<FrameLevels> m_frameLevels;
 };
 
 } // namespace NMedia

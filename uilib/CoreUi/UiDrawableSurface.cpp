@@ -2,15 +2,19 @@
 
 #include "Controls/ActionToolTip.h"
 #include "Controls/IconBundle.h"
+#include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/UiContainerWidget.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WSelectionManager.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,15 +80,17 @@ UiDrawableSurface::UiDrawableSurface(QWidget* parent, QWidget* actionWidget, QTo
     : UiImageLabel(parent), m_scene(new QGraphicsScene(this))
 {
     // The scene comes with the surface, not with its set-up, so that widgets can be hosted at once.
-    const QSize most = maximumViewportSize();
-    m_scene->setSceneRect(-(most.width() / 10), -(most.height() / 10), most.width() / 2, most.height() / 2);
     setScene(m_scene);
+    // Zooming and resizing place the view themselves (keepAt); the view's own anchors would undo that.
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setMouseTracking(true);
     buildControls();
     setActionWidget(actionWidget);
     setToolBar(toolBar);
     setAttribute(Qt::WA_TranslucentBackground, true);
     setAcceptDrops(false);
+    updateSceneRect();
 }
 
 UiDrawableSurface::~UiDrawableSurface()
@@ -202,15 +208,68 @@ bool UiDrawableSurface::isRenderEffects() const
     return m_effectsAction->isChecked();
 }
 
+QPointF UiDrawableSurface::viewportCentre() const
+{
+    // The middle pixel, where the view itself centres a scene smaller than the view (CanvasGeometry).
+    return QPointF(viewport()->width() / 2, viewport()->height() / 2);
+}
+
+QPointF UiDrawableSurface::toScene(const QPointF& viewportPoint) const
+{
+    return viewportTransform().inverted().map(viewportPoint);
+}
+
+void UiDrawableSurface::keepAt(const QPointF& scenePoint, const QPointF& viewportPoint)
+{
+    const QPointF shift = viewportTransform().map(scenePoint) - viewportPoint;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(shift.x()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(shift.y()));
+}
+
 void UiDrawableSurface::centerOnImage()
 {
     if (QGraphicsPixmapItem* item = getImageItem())
-        centerOn(item);
+        keepAt(item->sceneBoundingRect().center(), viewportCentre());
 }
 
-void UiDrawableSurface::applyZoom(int32_t percent, bool update)
+QPointF UiDrawableSurface::pictureCentre() const
 {
-    setTransform(QTransform::fromScale(percent / 100.0, percent / 100.0));
+    return getImage() ? QRectF(QPointF(0, 0), QSizeF(getImageSize())).center() : QPointF(0, 0);
+}
+
+void UiDrawableSurface::updateSceneRect(bool growOnly)
+{
+    QRectF hosted;
+    for (QGraphicsItem* item : m_scene->items())
+        if (auto* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(item); proxy && proxy->isVisible())
+            if (const QRectF bounds = proxy->sceneBoundingRect(); !bounds.isEmpty())
+                hosted = hosted.isEmpty() ? bounds : hosted.united(bounds);
+    const QRectF picture = getImage() ? QRectF(QPointF(0, 0), QSizeF(getImageSize())) : QRectF();
+    const qreal zoom = std::max(transform().m11(), 1e-9);
+    QRectF rect = CanvasGeometry::sceneRect(picture, hosted, CanvasGeometry::Margin / zoom);
+    if (growOnly) {
+        const QRectF current = sceneRect();
+        if (current.contains(rect))
+            return;
+        rect = rect.united(current);
+    }
+    // A scene that outgrows the view starts scrolling at the end of its range: the view keeps its place.
+    const QPointF centre = toScene(viewportCentre());
+    setSceneRect(rect);
+    keepAt(centre, viewportCentre());
+}
+
+void UiDrawableSurface::applyZoom(int32_t percent, bool update, const QPointF& anchor)
+{
+    const QPointF fixed = toScene(anchor);
+    const qreal scale = percent / 100.0;
+    const QPointF centre = pictureCentre() * scale;
+    setTransform(QTransform(scale, 0, 0, scale,
+                            CanvasGeometry::centringOffset(centre.x(), viewport()->width()),
+                            CanvasGeometry::centringOffset(centre.y(), viewport()->height())));
+    // The margin is kept in screen pixels: the scene follows the zoom.
+    updateSceneRect();
+    keepAt(fixed, anchor);
     UiImageLabel::setZoomScale(percent);
     if (update)
         updateZoomWidgets(static_cast<int>(getResolutionFactor() * static_cast<float>(percent)));
@@ -225,13 +284,9 @@ void UiDrawableSurface::computeFitZoom()
 {
     m_fitMode = true;
     m_actualMode = false;
-    const QSize image = getImageSize();
     // Without a picture or a size there is nothing to fit; the zoom stays as it is.
-    if (image.width() > 0 && image.height() > 0 && width() > 0 && height() > 0) {
-        const float sx = static_cast<float>(width()) / static_cast<float>(image.width());
-        const float sy = static_cast<float>(height()) / static_cast<float>(image.height());
-        setZoomScale(static_cast<int32_t>(100.0f * (sy > sx ? sx : sy)));
-    }
+    if (const int32_t fit = CanvasGeometry::fitScale(QSizeF(getImageSize()), QSizeF(viewport()->size())))
+        setZoomScale(fit);
     updateZoomWidgets(getZoomScale());
 }
 
@@ -240,7 +295,6 @@ void UiDrawableSurface::computeActualZoom()
     m_fitMode = false;
     m_actualMode = true;
     setZoomScale(static_cast<int32_t>(100.0f / getResolutionFactor()));
-    centerOnImage();
     updateZoomWidgets(static_cast<int>(getResolutionFactor() * static_cast<float>(getZoomScale())));
 }
 
@@ -254,17 +308,29 @@ void UiDrawableSurface::computeExactZoom()
 
 void UiDrawableSurface::zoomIn()
 {
-    m_fitMode = false;
-    m_actualMode = false;
-    const float r = getResolutionFactor();
-    int32_t next = static_cast<int32_t>(static_cast<float>(getZoomScale()) + 5.0f / r);
-    if (static_cast<float>(next) > 800.0f / r)
-        next = static_cast<int32_t>(800.0f / r);
-    setZoomScale(next);
-    applyZoom(getZoomScale(), true);
+    zoomInAt(viewportCentre());
 }
 
 void UiDrawableSurface::zoomOut()
+{
+    zoomOutAt(viewportCentre());
+}
+
+void UiDrawableSurface::zoomInAt(const QPointF& anchor)
+{
+    m_fitMode = false;
+    m_actualMode = false;
+    const float r = getResolutionFactor();
+    const int32_t scale = getZoomScale();
+    int32_t next = static_cast<int32_t>(static_cast<float>(scale) + 5.0f / r);
+    // A small picture fitted beyond the top of the range keeps its zoom: zooming in never zooms out.
+    if (static_cast<float>(next) > 800.0f / r)
+        next = std::max(scale, static_cast<int32_t>(800.0f / r));
+    setZoomScale(next);
+    applyZoom(getZoomScale(), true, anchor);
+}
+
+void UiDrawableSurface::zoomOutAt(const QPointF& anchor)
 {
     m_fitMode = false;
     m_actualMode = false;
@@ -273,32 +339,30 @@ void UiDrawableSurface::zoomOut()
     if (static_cast<float>(next) < 1.0f / r)
         next = static_cast<int32_t>(1.0f / r);
     setZoomScale(next);
-    applyZoom(getZoomScale(), true);
+    applyZoom(getZoomScale(), true, anchor);
 }
 
 void UiDrawableSurface::zoomFit(bool state)
 {
     if (!state)
         return;
-    centerOnImage();
     computeFitZoom();
-    applyZoom(getZoomScale(), true);
+    applyZoom(getZoomScale(), true, viewportCentre());
+    centerOnImage();
 }
 
 void UiDrawableSurface::zoomActual(bool state)
 {
     if (!state)
         return;
-    centerOnImage();
     computeActualZoom();
-    applyZoom(getZoomScale(), true);
+    applyZoom(getZoomScale(), true, viewportCentre());
 }
 
 void UiDrawableSurface::zoomExact(int)
 {
     computeExactZoom();
-    setTransform(QTransform::fromScale(getZoomScale() / 100.0, getZoomScale() / 100.0));
-    viewport()->repaint();
+    applyZoom(getZoomScale(), false, viewportCentre());
 }
 
 void UiDrawableSurface::reapplyZoomMode()
@@ -368,16 +432,31 @@ void UiDrawableSurface::refreshHostedWidgets()
     }
 }
 
-void UiDrawableSurface::imageSizeChanged(const QSize&)
+void UiDrawableSurface::imageSizeChanged(const QSize& size)
 {
+    // The document point at the view's centre stays there when the picture comes at another size or
+    // resolution; the first picture after a clear shows its centre.
+    const QPointF centre = toScene(viewportCentre());
+    const bool keep = !m_layoutSize.isEmpty() && m_layoutResolution > 0.0f;
+    const float ratio = keep ? getResolutionFactor() / m_layoutResolution : 1.0f;
+    m_layoutSize = size;
+    m_layoutResolution = getResolutionFactor();
     refreshHostedWidgets();
     reapplyZoomMode();
+    if (m_fitMode)
+        return;
+    if (keep)
+        keepAt(centre * ratio, viewportCentre());
+    else
+        centerOnImage();
 }
 
 void UiDrawableSurface::resizeEvent(QResizeEvent* event)
 {
-    reapplyZoomMode();
+    // The view's own handling first: it keeps the scene point at the centre, and the viewport has its new
+    // size for the fit.
     UiImageLabel::resizeEvent(event);
+    reapplyZoomMode();
 }
 
 void UiDrawableSurface::clear()
@@ -392,6 +471,9 @@ void UiDrawableSurface::clear()
             }
     m_widgets.clear();
     m_scene->clear();
+    m_layoutSize = QSize();
+    m_layoutResolution = 0.0f;
+    updateSceneRect();
 }
 
 QWidget* UiDrawableSurface::widgetAt(const QPoint& point) const
@@ -443,10 +525,16 @@ MyGraphicsProxyWidget* UiDrawableSurface::insertWidget(int position, QWidget* wi
     proxy->setZValue(z);
     m_scene->addItem(proxy);
     proxy->setWidget(widget);
+    // The scene reaches wherever a hosted widget goes, so that it can be scrolled to.
+    const auto follow = [this] { updateSceneRect(true); };
+    connect(proxy, &QGraphicsWidget::geometryChanged, this, follow);
+    connect(proxy, &QGraphicsObject::rotationChanged, this, follow);
+    connect(proxy, &QGraphicsObject::visibleChanged, this, follow);
     if (auto* uiWidget = qobject_cast<UiWidget*>(widget))
         uiWidget->setDrawableMode(1);
     proxy->setFocus(Qt::OtherFocusReason);
     widget->setFocus(Qt::OtherFocusReason);
+    updateSceneRect(true);
     return proxy;
 }
 
@@ -475,8 +563,10 @@ bool UiDrawableSurface::removeWidget(QWidget* widget)
         return false;
     if (m_current == widget)
         m_current.clear();
-    if (QGraphicsProxyWidget* proxy = findProxy(widget))
+    if (QGraphicsProxyWidget* proxy = findProxy(widget)) {
         dropProxy(proxy);
+        updateSceneRect();
+    }
     const qsizetype removed = m_widgets.removeAll(widget);
     return removed > 0;
 }
@@ -553,15 +643,48 @@ std::shared_ptr<WSelectionManager> UiDrawableSurface::getParentSelectionManager(
     return parent ? parent->getSelectionManager() : nullptr;
 }
 
+void UiDrawableSurface::beginPan(Pan gesture, const QPoint& at)
+{
+    m_pan = gesture;
+    m_lastPan = at;
+    // Over the cursor an image object may have set for one of its handles.
+    QApplication::setOverrideCursor(Qt::ClosedHandCursor);
+}
+
+void UiDrawableSurface::endPan()
+{
+    if (m_pan == Pan::None)
+        return;
+    m_pan = Pan::None;
+    QApplication::restoreOverrideCursor();
+}
+
+void UiDrawableSurface::updateSpaceCursor()
+{
+    if (m_spaceHeld)
+        viewport()->setCursor(Qt::OpenHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
 void UiDrawableSurface::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint position = event->position().toPoint();
+    if (m_pan == Pan::None &&
+        (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_spaceHeld))) {
+        beginPan(event->button() == Qt::MiddleButton ? Pan::Middle : Pan::Space, position);
+        event->accept();
+        return;
+    }
+    if (m_pan != Pan::None) {
+        event->accept();
+        return;
+    }
     if (event->modifiers() & Qt::ControlModifier) {
-        if (event->button() == Qt::RightButton) {
-            m_lastPan = event->position().toPoint();
-            m_panning = true;
-        }
+        if (event->button() == Qt::RightButton)
+            beginPan(Pan::ControlRight, position);
     } else if (event->button() == Qt::LeftButton &&
-               !qgraphicsitem_cast<QGraphicsProxyWidget*>(itemAt(event->position().toPoint()))) {
+               !qgraphicsitem_cast<QGraphicsProxyWidget*>(itemAt(position))) {
         if (auto* current = qobject_cast<UiWidget*>(m_current.data()))
             if (UiContainerWidget* container = current->getParentContainer())
                 container->deselectAllItemWidgets();
@@ -571,34 +694,126 @@ void UiDrawableSurface::mousePressEvent(QMouseEvent* event)
 
 void UiDrawableSurface::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool ends = (m_pan == Pan::Middle && event->button() == Qt::MiddleButton) ||
+                      (m_pan == Pan::Space && event->button() == Qt::LeftButton);
+    if (ends || m_pan == Pan::Middle || m_pan == Pan::Space) {
+        if (ends)
+            endPan();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         m_lastPan = event->position().toPoint();
-        m_panning = false;
+        endPan();
     }
     UiImageLabel::mouseReleaseEvent(event);
 }
 
 void UiDrawableSurface::mouseMoveEvent(QMouseEvent* event)
 {
-    if ((event->modifiers() & Qt::ControlModifier) && (event->buttons() & Qt::RightButton) && m_panning) {
-        const QPoint position = event->position().toPoint();
+    const QPoint position = event->position().toPoint();
+    if (m_pan == Pan::Middle || m_pan == Pan::Space) {
+        scrollBy(m_lastPan.x() - position.x(), m_lastPan.y() - position.y());
+        m_lastPan = position;
+        event->accept();
+        return;
+    }
+    if (m_pan == Pan::ControlRight && (event->modifiers() & Qt::ControlModifier) &&
+        (event->buttons() & Qt::RightButton)) {
         scrollBy(m_lastPan.x() - position.x(), m_lastPan.y() - position.y());
         m_lastPan = position;
     }
     UiImageLabel::mouseMoveEvent(event);
 }
 
+bool UiDrawableSurface::wheelToScene(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    const bool horizontal = qAbs(angle.x()) > qAbs(angle.y());
+    QGraphicsSceneWheelEvent wheel(QEvent::GraphicsSceneWheel);
+    wheel.setWidget(viewport());
+    wheel.setScenePos(toScene(event->position()));
+    wheel.setScreenPos(event->globalPosition().toPoint());
+    wheel.setButtons(event->buttons());
+    wheel.setModifiers(event->modifiers());
+    wheel.setDelta(horizontal ? angle.x() : angle.y());
+    wheel.setPixelDelta(event->pixelDelta());
+    wheel.setPhase(event->phase());
+    wheel.setInverted(event->isInverted());
+    wheel.setOrientation(horizontal ? Qt::Horizontal : Qt::Vertical);
+    wheel.setAccepted(false);
+    QCoreApplication::sendEvent(m_scene, &wheel);
+    return wheel.isAccepted();
+}
+
+void UiDrawableSurface::scrollByWheel(const QWheelEvent* event)
+{
+    // Shift turns the wheel's vertical turn into a horizontal one.
+    const bool across = event->modifiers() & Qt::ShiftModifier;
+    const auto turned = [across](QPointF delta) {
+        return across ? QPointF(delta.x() + delta.y(), 0) : delta;
+    };
+    QPointF pixels = turned(event->pixelDelta());
+    if (pixels.isNull()) {
+        // A notch of the wheel (120) scrolls as many single steps of the view as the system's setting says.
+        const QPointF notches = turned(QPointF(event->angleDelta()) / 120.0);
+        const qreal lines = QApplication::wheelScrollLines();
+        pixels = QPointF(notches.x() * lines * horizontalScrollBar()->singleStep(),
+                         notches.y() * lines * verticalScrollBar()->singleStep());
+    }
+    // The deltas move the content as the system's setting wants: an inverted event is not turned back.
+    scrollBy(-qRound(pixels.x()), -qRound(pixels.y()));
+}
+
 void UiDrawableSurface::wheelEvent(QWheelEvent* event)
 {
     if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::ShiftModifier)) {
         if (event->angleDelta().y() > 0)
-            zoomIn();
+            zoomInAt(event->position());
         else if (getZoomScale() >= 5)
-            zoomOut();
+            zoomOutAt(event->position());
         event->accept();
         return;
     }
-    UiImageLabel::wheelEvent(event);
+    // A selected image object under the pointer takes Shift with the wheel for its source picture.
+    if (!wheelToScene(event))
+        scrollByWheel(event);
+    event->accept();
+}
+
+void UiDrawableSurface::keyPressEvent(QKeyEvent* event)
+{
+    UiImageLabel::keyPressEvent(event);
+    if (event->key() != Qt::Key_Space || event->isAccepted())
+        return;
+    event->accept();
+    if (!m_spaceHeld) {
+        m_spaceHeld = true;
+        updateSpaceCursor();
+    }
+}
+
+void UiDrawableSurface::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && m_spaceHeld) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            m_spaceHeld = false;
+            updateSpaceCursor();
+        }
+        return;
+    }
+    UiImageLabel::keyReleaseEvent(event);
+}
+
+void UiDrawableSurface::focusOutEvent(QFocusEvent* event)
+{
+    // The release of Space goes elsewhere now.
+    if (m_spaceHeld) {
+        m_spaceHeld = false;
+        updateSpaceCursor();
+    }
+    UiImageLabel::focusOutEvent(event);
 }
 
 } // namespace CoreUi

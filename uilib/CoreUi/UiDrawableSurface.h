@@ -62,6 +62,12 @@ private:
 // It also owns the canvas controls: the zoom (fit, original size, in and out by 5 percent points, or the
 // value of its spin box), the resolution choice and the effects switch. One scene unit is one pixel of the
 // rendered frame; the effective zoom shown to the user is the resolution factor times the zoom scale.
+//
+// The scene reaches a margin beyond the picture and the hosted widgets, so that every part of them can be
+// scrolled into view at any zoom; a picture smaller than the view stands in its middle. Zooming keeps the
+// point under the pointer (wheel) or at the view's centre (buttons, spin box) where it was. The view pans
+// with a middle-button drag, a left drag with Space held and, with Control, a right drag; the wheel
+// scrolls, vertically or with Shift horizontally, where no hosted widget takes it.
 class UiDrawableSurface : public UiImageLabel
 {
     Q_OBJECT
@@ -132,25 +138,50 @@ private slots:
     void setRenderEffects(bool theRenderEffectsChanged);
 
 protected:
-    // A left click on empty canvas deselects the item widgets of the current widget's container; Control
-    // with the right button pans.
+    // A left click on empty canvas deselects the item widgets of the current widget's container. The pan
+    // gestures never reach the hosted widgets, except Control with the right button, which they ignore.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // Control with the wheel zooms; any other wheel scrolls.
+    // Control with the wheel zooms about the pointer; any other wheel goes to the hosted widget under the
+    // pointer first, and scrolls when that does not take it.
     void wheelEvent(QWheelEvent* event) override;
+    // Space that no hosted widget takes makes left drags pan while it is held.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void imageSizeChanged(const QSize& size) override;
 
 private:
+    enum class Pan { None, ControlRight, Middle, Space };
+
     void buildControls();
-    void applyZoom(int32_t percent, bool update);
+    // The view scaled by percent / 100, the scene point at the anchor (viewport coordinates) kept there.
+    void applyZoom(int32_t percent, bool update, const QPointF& anchor);
     void computeFitZoom();
     void computeActualZoom();
     void computeExactZoom();
     void reapplyZoomMode();
+    void zoomInAt(const QPointF& anchor);
+    void zoomOutAt(const QPointF& anchor);
     void scrollBy(int dx, int dy);
     void centerOnImage();
+    QPointF viewportCentre() const;
+    // The shown picture's centre in scene units; the origin without a picture.
+    QPointF pictureCentre() const;
+    QPointF toScene(const QPointF& viewportPoint) const;
+    // Scrolls the view so that the scene point shows at the viewport point, as near as the scene allows.
+    void keepAt(const QPointF& scenePoint, const QPointF& viewportPoint);
+    // The scene rectangle made again from the picture and the hosted widgets; growing only, it never
+    // shrinks, so that a widget dragged about never shifts the view under the pointer.
+    void updateSceneRect(bool growOnly = false);
+    void beginPan(Pan gesture, const QPoint& at);
+    void endPan();
+    void updateSpaceCursor();
+    // The wheel event handed to the scene's items as the view hands it; true when one took it.
+    bool wheelToScene(QWheelEvent* event);
+    void scrollByWheel(const QWheelEvent* event);
 
     QPointer<QWidget> m_actionWidget;
     QPointer<QToolBar> m_toolBar;
@@ -162,7 +193,12 @@ private:
     QAction* m_zoomFitAction = nullptr;
     QAction* m_zoomActualAction = nullptr;
     QPoint m_lastPan;
-    bool m_panning = false;
+    Pan m_pan = Pan::None;
+    bool m_spaceHeld = false;
+    // The picture size and resolution factor the scene was last laid out for: a new layout keeps the
+    // document point at the view's centre.
+    QSize m_layoutSize;
+    float m_layoutResolution = 0.0f;
     QLabel* m_zoomLabel = nullptr;
     QLabel* m_resolutionLabel = nullptr;
     QSlider* m_zoomSlider = nullptr;

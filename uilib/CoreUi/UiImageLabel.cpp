@@ -42,7 +42,11 @@ void UiImageLabel::setImage(QImage* image)
 {
     if (!image)
         return;
-    const bool sizeChanged = !m_image || m_image->size() != image->size();
+    // A picture rendered at another resolution is laid out again even at the same size: a sliver of a
+    // picture stays one pixel wide at every resolution.
+    const bool sizeChanged =
+        !m_image || m_image->size() != image->size() || m_shownResolution != m_resolution;
+    m_shownResolution = m_resolution;
     if (image != m_image) {
         delete m_image;
         m_image = image;

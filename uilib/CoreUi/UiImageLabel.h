@@ -33,7 +33,8 @@ public:
     virtual void setWObject(const WWidget::Shared& widget);
     virtual WWidget::Shared getWObject() const { return m_widget; }
 
-    // Takes ownership of the picture; a null picture is refused.
+    // Takes ownership of the picture; a null picture is refused. A picture of another size than the one
+    // shown, or rendered at another resolution, counts as a change of size.
     void setImage(QImage* image);
     QImage* getImage() const { return m_image; }
     QSize getImageSize() const;
@@ -62,12 +63,14 @@ signals:
 
 protected:
     void updatePixmaps(bool sizeChanged);
-    // After a picture of another size was shown.
+    // After a picture of another size, or of another resolution, was shown.
     virtual void imageSizeChanged(const QSize&) {}
 
 private:
     int32_t m_zoomScale = 100;
     int32_t m_resolution = 100;
+    // The resolution of the picture shown.
+    int32_t m_shownResolution = 100;
     QPixmap m_tile;
     WWidget::Shared m_widget;
     QImage* m_image = nullptr;

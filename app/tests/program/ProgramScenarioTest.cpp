@@ -155,12 +155,10 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
         scenarioRan = true;
-        const FirstWindow opened = firstWindowOf(mainWidget);
-        ASSERT_TRUE(opened.window);
-        UiTarneApplication* application = opened.application;
-        UiTarneModelWindow* projectWindow = opened.projectWindow;
-        MainWindow* window = opened.window;
-        window->resize(1500, 950);
+        auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
+        UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
+        ASSERT_TRUE(application && projectWindow);
+        MainWindow* window = projectWindow->mainWindow();
         int shot = 0;
         const auto snap = [&](const char* step) {
             QTest::qWait(100);

@@ -4,6 +4,7 @@
 #include "Media/MImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <new>
 
@@ -28,6 +29,18 @@ void adviseHugePages(void* data, std::size_t bytes)
     // Where the system has no huge pages to give, the buffer is as it would be.
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+namespace {
+
+std::atomic<uint64_t> decodedPictures{0};
+std::atomic<uint64_t> decodedPixels{0};
+
+} // namespace
+
+DecodedImage::Tally DecodedImage::tally()
+{
+    return Tally{decodedPictures.load(), decodedPixels.load()};
 }
 
 DecodedImage::~DecodedImage()
@@ -81,6 +94,8 @@ bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uin
     m_height = static_cast<uint32_t>(height);
     m_depth = static_cast<uint32_t>(depth);
     m_spectrum = static_cast<uint32_t>(spectrum);
+    ++decodedPictures;
+    decodedPixels += width * height * depth;
     return true;
 }
 

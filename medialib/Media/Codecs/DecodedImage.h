@@ -69,6 +69,15 @@ public:
     // Whether a picture of that size may be allocated, with the reason when not.
     static bool withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log);
 
+    // The pictures the readers have begun to decode into one in this process, and their pixels (every
+    // format but GIF, whose frames the GIF decoder builds itself): what tells a decode from a picture kept.
+    struct Tally
+    {
+        uint64_t pictures = 0;
+        uint64_t pixels = 0;
+    };
+    static Tally tally();
+
 private:
     ToolkitImage* m_image = nullptr;
     float* m_data = nullptr;

@@ -21,13 +21,18 @@ ZAVREK_DEFINE_CLASS(MImageCanvas, "MMedia", MImageCanvas_FIELDS,
 
 namespace {
 
-// The working size of one side: the side times the scale in single precision, truncated toward zero; 0
-// for a scale that is no positive number, and past what a buffer side can be.
+// The working size of one side: the side times the scale in single precision, truncated toward zero, and
+// at least 1 for a side of at least one pixel, so that a sliver of a canvas still shows at a small scale;
+// 0 for an empty side and a scale that is no positive number; false past what a buffer side can be.
 bool scaledSide(uint64_t side, float scale, int& out)
 {
     const float scaled = static_cast<float>(static_cast<uint32_t>(side)) * scale;
-    if (!(scaled >= 1.0f)) {
+    if (static_cast<uint32_t>(side) == 0 || !(scale > 0.0f)) {
         out = 0;
+        return true;
+    }
+    if (!(scaled >= 1.0f)) {
+        out = 1;
         return true;
     }
     if (!(scaled < static_cast<float>(std::numeric_limits<int>::max())))

@@ -235,7 +235,12 @@ bool MImageDirMedia::hasFrame(uint64_t channel, uint64_t frame) const
     return frame < getFrameCount(channel);
 }
 
-MObject::Shared MImageDirMedia::getFrame(uint64_t, uint64_t frame, float) const
+MObject::Shared MImageDirMedia::getFrame(uint64_t channel, uint64_t frame, float) const
+{
+    return getReducedFrame(channel, frame, 1);
+}
+
+MObject::Shared MImageDirMedia::getReducedFrame(uint64_t, uint64_t frame, unsigned reduction) const
 {
     (void)const_cast<MImageDirMedia*>(this)->open(NMedia::Media_OpenRead);
     const std::string folder = getAbsolutePath();
@@ -249,7 +254,7 @@ MObject::Shared MImageDirMedia::getFrame(uint64_t, uint64_t frame, float) const
     if (path.empty() || !NCore::File::exists(path))
         return nullptr;
     auto image = MImage::Create();
-    if (!image->load(path, 0))
+    if (!image->loadReduced(path, reduction))
         return nullptr;
     return image;
 }

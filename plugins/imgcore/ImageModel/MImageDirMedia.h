@@ -42,6 +42,9 @@ public:
     uint64_t getFrameCount(uint64_t channel) const override;
     bool hasFrame(uint64_t channel, uint64_t frame) const override;
     NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    // The frame's file decoded at the reduction where it is a JPEG file, else as getFrame gives it.
+    NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
+                                                 unsigned reduction) const override;
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
     // Lists the folder; false, and closed, when it is no folder or holds no image file.
     bool open(NMedia::Media_OpenType type) override;

@@ -70,6 +70,16 @@ MObject::Shared MImageFileMedia::getFrame(uint64_t channel, uint64_t frame, floa
     return image;
 }
 
+MObject::Shared MImageFileMedia::getReducedFrame(uint64_t channel, uint64_t frame, unsigned reduction) const
+{
+    if (m_keptImage.load() || !getPath() || (frame != 0 && getFrameCount(channel) > 1))
+        return getFrame(channel, frame, 1.0f);
+    auto image = MImage::Create();
+    if (!image->loadReduced(getAbsolutePath(), reduction))
+        return nullptr;
+    return image;
+}
+
 bool MImageFileMedia::setFrame(uint64_t, uint64_t, const MObject::Shared& object)
 {
     // The open type is changed by open, under the same lock.

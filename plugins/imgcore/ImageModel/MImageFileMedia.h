@@ -28,6 +28,9 @@ public:
     // A copy of the kept image for the first frame (and for every frame of a file of one picture), else
     // the frame decoded from the file; the scale is the caller's to apply.
     NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    // The first frame of a JPEG file that is not open decoded at the reduction; any other as getFrame.
+    NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
+                                                 unsigned reduction) const override;
     // Keeps a copy of the image while the media is opened for writing; the file is never written.
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
     bool open(NMedia::Media_OpenType type) override;

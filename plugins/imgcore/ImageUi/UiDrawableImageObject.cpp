@@ -375,12 +375,13 @@ void UiDrawableImageObject::paintContent(QPainter& painter)
             (void)taskContext->setContextItem(PreviewPainterItem,
                                               MPointer::Create(MPointer::address(&contentPainter)));
             contentPainter.begin(&m_content);
-            contentPainter.save();
             contentPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                                           QPainter::TextAntialiasing);
             (void)task->execute(0, 1);
-            contentPainter.restore();
-            contentPainter.end();
+            // The painter lives for this one pass, so its state needs no restoring; the paint objects may
+            // have ended it when their drawing was complete.
+            if (contentPainter.isActive())
+                contentPainter.end();
             (void)taskContext->setContextItem(PreviewPainterItem, nullptr);
             m_contentDirty = false;
         }

@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace NImage {
 
 using NReflection::MObjectFactory;
@@ -236,8 +238,11 @@ bool UiImageModelItemViewer::doUpdate(const NReflection::MObject::Shared&)
         if (surface && canvasSize(width, height)) {
             const float r = surface->getResolutionFactor();
             const QSize shown = surface->getImageSize();
-            if (static_cast<int>(static_cast<float>(width) * r) != shown.width() ||
-                static_cast<int>(static_cast<float>(height) * r) != shown.height())
+            // The canvas renders a side of at least one pixel at least one pixel wide.
+            const auto rendered = [r](uint32_t side) {
+                return side == 0 ? 0 : std::max(static_cast<int>(static_cast<float>(side) * r), 1);
+            };
+            if (rendered(width) != shown.width() || rendered(height) != shown.height())
                 surface->setResolution(
                     static_cast<int32_t>(surface->getResolutionFactorFor(width, height) * 100.0f));
         }
@@ -254,7 +259,7 @@ void UiImageModelItemViewer::requestRender(bool withFrame)
     if (!renderer || !surface)
         return;
     (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, surface->getResolutionFactor(), true,
-                            !surface->isRenderEffects());
+                            !surface->isRenderEffects(), NModel::MDocument::Cast(m_currentItem));
 }
 
 bool UiImageModelItemViewer::updateImage(MImageShared theImage)

@@ -1,48 +1,352 @@
-// Preview latency of the canvas: from a parameter change to the new picture on the drawable surface, for a
-// 24-megapixel JPEG shown in a 1920 by 1080 viewer, the image core plug-ins loaded from an installation.
-// Prints the median and the worst of 100 changes, and how long a burst of 50 changes takes until the last
-// one shows.
+// The canvas's latency as the program has it: the image core, effects and paint plug-ins installed and
+// loaded as the program loads them (the paint plug-in's image layer draws the picture), a photograph of
+// 6000 x 4000 pixels (the benchmarks' photographic scene with a sensor's grain, as a JPEG) imported into a
+// project, shown by the canvas viewer widget (its frame renderer, at automatic resolution: 1200 x 800) in a
+// 1920 x 1080 window on Qt's offscreen platform.
+//
+// Each row times 50 changes from the moment the parameter changes to the end of the viewport's paint that
+// shows the new picture (the first paint whose picture differs from the one shown before), with the median
+// and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size,
+// the resolution choice (Auto and 25 % in turn), and the last and the first effect of a stack of ten.
+// Beside each, libvips does the same arithmetic through its C API in this process, on one thread and on all
+// threads, on the same render-size picture (the canvas's picture before any effect, in floats: the picture
+// the effects start from), computed into memory, median and worst of 20 runs; and the ratio of the
+// system's median to libvips's on all threads. Where libvips computes something else than the system, the
+// row's comment says so.
+//
+// Before the rows: the time from the import of the JPEG to the first paint of its picture on a fresh
+// canvas (five opens, each of another name, so that no cache of the image layer answers), beside the JPEG's
+// full decode alone (libjpeg into 8-bit rows) and its DCT-scaled decodes at 1/2, 1/4 and 1/8.
+//
+//   zavrek-preview-latency-bench [--only=name,name...] [--changes=N]
+//
+// --only keeps the rows whose name contains one of the names ("open" for the opening). Not a test.
 
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
-#include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
+#include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
+#include "Media/PMedia.h"
+#include "MediaUi/PMediaUi.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocumentFrame.h"
 #include "PluginInstallation.h"
+#include "Process/MCubicSpline.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MObjectChoiceParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MParameter.h"
 #include "Process/MProcess.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
+#include "Runtime/MProductManager.h"
 #include "TestPictures.h"
+#include "tools/PhotoScene.h"
+#include "tools/RowChoice.h"
+#include "tools/Spread.h"
+#include "tools/VipsAnchors.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
-#include <QGraphicsScene>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <jpeglib.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace NReflection;
-
-using EventLoopWaits::settleFor;
-using EventLoopWaits::waitUntil;
+using NMedia::ToolkitImage;
+using namespace ZavrekBench;
 
 namespace {
 
-int fail(const char* what)
+constexpr const char* kProduct = "PREVIEWLATENCYBENCH";
+constexpr int kRenderWidth = 1200;
+
+int fail(const std::string& what)
 {
-    std::fprintf(stderr, "preview latency: %s\n", what);
+    std::fprintf(stderr, "preview latency: %s\n", what.c_str());
     return 1;
+}
+
+// Runs the event loop, sleeping until events come, until the condition holds; false when it does not
+// within the time. A timer wakes the loop now and then to look at the clock.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QTimer tick;
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void settleFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    (void)waitUntil([&] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+// The picture a paint shows, told apart by its size and a hash of some of its rows.
+uint64_t pictureHash(const QImage* image)
+{
+    if (!image || image->isNull())
+        return 0;
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t(image->width()) << 32) ^ uint64_t(image->height());
+    const int rows = std::min(image->height(), 24);
+    for (int r = 0; r < rows; ++r) {
+        const auto* line =
+            reinterpret_cast<const uint32_t*>(image->constScanLine(image->height() * r / rows));
+        for (int x = 0; x < image->width(); ++x)
+            hash = (hash ^ line[x]) * 1099511628211ull;
+    }
+    return hash | 1u;
+}
+
+// Watches the paints of the canvas's viewport: the time at the end of the first paint that shows another
+// picture than the one given when the watch started.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(CoreUi::UiDrawableSurface* surface) : m_surface(surface)
+    {
+        surface->viewport()->installEventFilter(this);
+    }
+    ~PaintWatch() override
+    {
+        if (m_surface)
+            m_surface->viewport()->removeEventFilter(this);
+    }
+    void start(QElapsedTimer& clock)
+    {
+        m_clock = &clock;
+        m_before = m_shown;
+        m_painted = -1;
+    }
+    bool painted() const { return m_painted >= 0; }
+    double milliseconds() const { return m_painted; }
+    uint64_t shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inPaint)
+            return false;
+        const uint64_t picture = pictureHash(m_surface->getImage());
+        // The viewport paints now, inside this call, so that the time is taken when the paint has ended.
+        m_inPaint = true;
+        (void)QCoreApplication::sendEvent(watched, event);
+        m_inPaint = false;
+        m_shown = picture;
+        if (m_clock && m_painted < 0 && picture != 0 && picture != m_before)
+            m_painted = double(m_clock->nsecsElapsed()) / 1e6;
+        return true;
+    }
+
+private:
+    QPointer<CoreUi::UiDrawableSurface> m_surface;
+    QElapsedTimer* m_clock = nullptr;
+    uint64_t m_before = 0;
+    uint64_t m_shown = 0;
+    double m_painted = -1;
+    bool m_inPaint = false;
+};
+
+// The canvas viewer of a project's composition frame in a window of 1920 x 1080.
+struct Viewer
+{
+    NModel::MCompositionFrame::Shared frame;
+    CoreUi::WSelectionManager::Shared selection;
+    std::unique_ptr<CoreUi::UiWidget> widget;
+    CoreUi::UiDrawableSurface* surface = nullptr;
+    std::unique_ptr<PaintWatch> watch;
+
+    ~Viewer()
+    {
+        watch.reset();
+        widget.reset();
+    }
+};
+
+std::unique_ptr<Viewer> showViewer(const InstalledImagePlugins::ImageDocumentProject& project,
+                                   QElapsedTimer& clock)
+{
+    auto viewer = std::make_unique<Viewer>();
+    viewer->frame = NModel::MCompositionFrame::Create(project.composition, 0, true);
+    viewer->selection = CoreUi::WSelectionManager::Create();
+    viewer->selection->setModel(project.model);
+    viewer->selection->setContext(project.model->getContext() ? project.model->getContext()
+                                                              : MContext::Create());
+    (void)viewer->selection->getContext()->addContextItem(viewer->frame);
+    (void)viewer->selection->getContext()->addContextItem(project.document);
+    auto factory = CoreUi::WObjectFactory::Singleton();
+    auto type = factory->findWidgetType(viewer->frame, "UI.Widget",
+                                        MObjectFactory::getClass("WImageModelItemViewer"));
+    viewer->widget.reset(qobject_cast<CoreUi::UiWidget*>(factory->instantiateWidget(type, nullptr, nullptr)));
+    if (!viewer->widget)
+        return nullptr;
+    viewer->widget->setSelectionManager(viewer->selection);
+    viewer->widget->resize(1920, 1080);
+    viewer->widget->show();
+    viewer->surface = viewer->widget->findChild<CoreUi::UiDrawableSurface*>();
+    if (!viewer->surface)
+        return nullptr;
+    viewer->watch = std::make_unique<PaintWatch>(viewer->surface);
+    viewer->watch->start(clock);
+    viewer->widget->getWidget()->setDataObject(viewer->frame);
+    return viewer;
+}
+
+// Loads the plug-ins from an installation as the program's start-up does: the core's and the widget
+// library's types, the media library's, then the plug-ins and their components.
+bool loadPlugins(const std::string& home)
+{
+    PluginInstallation::install(
+        home, kProduct,
+        {{"imgcore",
+          {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY}},
+         {"imgeffect", {ZAVREK_IMGEFFECT_PROCESS_LIBRARY}},
+         {"imgpaint", {ZAVREK_IMGPAINT_PROCESS_LIBRARY, ZAVREK_IMGPAINT_UI_LIBRARY}}});
+    const char* components = "ZavrekImageCore,ZavrekImageEffects,ZavrekImagePaint";
+    MObjectFactory::Singleton()->defineTypes();
+    (void)CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr);
+    if (!NMedia::PMedia::definePackage(nullptr, true) || !MediaUi::PMediaUi::definePackage(nullptr, true))
+        return false;
+    auto product = MProductManager::Singleton()->createProduct(
+        kProduct, kProduct, NCore::Version(), std::string("ZavrekCore,ZavrekCoreUi,") + components);
+    const auto manager = PluginInstallation::freshPackageManager();
+    if (!manager->loadPlugins(product, false) || !manager->loadComponents(components)) {
+        std::fprintf(stderr, "%s\n", PluginInstallation::managerMessages().c_str());
+        return false;
+    }
+    // The image layer is the paint plug-in's: nothing here defines a stand-in for it.
+    return MObjectFactory::findClass("OImageFileObject") && MObjectFactory::findClass("OImageBrightness");
+}
+
+// libjpeg's decode of the file into 8-bit rows at 1 / denominator of its size; its interleaved samples
+// in pixels when asked for; the seconds it took, -1 when the file does not decode.
+struct JpegFailure
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+double decodeJpeg(const std::string& path, int denominator, std::vector<unsigned char>* pixels = nullptr,
+                  int* width = nullptr, int* height = nullptr)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return -1;
+    jpeg_decompress_struct info{};
+    JpegFailure failure{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
+    };
+    std::vector<unsigned char> row;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        return -1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    (void)jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = unsigned(denominator);
+    (void)jpeg_start_decompress(&info);
+    const std::size_t stride = std::size_t(info.output_width) * info.output_components;
+    if (pixels)
+        pixels->resize(stride * info.output_height);
+    row.resize(stride);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW target = pixels ? pixels->data() + stride * info.output_scanline : row.data();
+        (void)jpeg_read_scanlines(&info, &target, 1);
+    }
+    if (width)
+        *width = int(info.output_width);
+    if (height)
+        *height = int(info.output_height);
+    (void)jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The canvas's picture in planar floats: red, green, blue and alpha.
+ToolkitImage floatsOf(const QImage& shown)
+{
+    const QImage image = shown.convertToFormat(QImage::Format_ARGB32);
+    ToolkitImage planes(unsigned(image.width()), unsigned(image.height()), 1, 4);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            planes(x, y, 0, 0) = float(qRed(line[x]));
+            planes(x, y, 0, 1) = float(qGreen(line[x]));
+            planes(x, y, 0, 2) = float(qBlue(line[x]));
+            planes(x, y, 0, 3) = float(qAlpha(line[x]));
+        }
+    }
+    return planes;
+}
+
+template <class T> std::shared_ptr<T> fieldOf(const MObject::Shared& object, const char* name)
+{
+    const auto compound = std::dynamic_pointer_cast<MCompound>(object);
+    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
+}
+
+NProcess::MCubicSpline::Shared commonCurveOf(const NProcess::MOperation::Shared& curves)
+{
+    const auto choice = fieldOf<NProcess::MObjectChoiceParameter>(curves, "Curves");
+    const auto rgb = choice ? choice->getItem(0) : nullptr;
+    const auto items = rgb ? fieldOf<NProcess::MObjectChoiceParameter>(rgb, "Curves") : nullptr;
+    // The items after the disabled "Default": the curve common to the colour channels first.
+    return items ? NProcess::MCubicSpline::Cast(items->getItem(1)) : nullptr;
+}
+
+struct Row
+{
+    std::string name;
+    Spread system;
+    double worst = 0;
+    Spread vipsOne;
+    Spread vipsAll;
+    std::string vips;
+};
+
+std::string milliseconds(const Spread& spread)
+{
+    if (spread.empty())
+        return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f / %.1f", spread.median * 1e3, spread.slowest * 1e3);
+    return text;
 }
 
 } // namespace
@@ -54,117 +358,406 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::vector<std::string> only;
+    int changes = 50;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--only=", 0) == 0)
+            only = namesOf(argument.substr(7));
+        else if (argument.rfind("--changes=", 0) == 0)
+            changes = std::max(1, std::atoi(argument.c_str() + 10));
+    }
+    const int cores = int(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    std::printf("%d cores, load at the start: %s\n", cores, loadAverage().c_str());
+    if (!startVips(argv[0]))
+        return fail("libvips did not start");
+
     const PluginInstallation::ScratchHome home;
     const std::string folder = home.folder();
-    if (!InstalledImagePlugins::loadFromInstallation(
-            folder, "PREVIEWBENCH",
-            {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},
-            [] { return CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr); }))
+    if (!loadPlugins(folder))
         return fail("the plug-ins did not load");
-    const std::string picture = folder + "Large.jpg";
-    if (!ZavrekTest::writeJpeg(
-            picture, 6000, 4000, ZavrekTest::JpegColours::Rgb,
-            [](unsigned x, unsigned y, unsigned c) { return (x / 7 + y / 5 + c * 70) % 256; }))
-        return fail("no picture");
+    const std::string picture = folder + "Photo.jpg";
+    {
+        const ToolkitImage scene = photoScene(6000, 4000, 3, 6.0f);
+        if (!ZavrekTest::writeJpeg(
+                picture, 6000, 4000, ZavrekTest::JpegColours::Rgb,
+                [&](unsigned x, unsigned y, unsigned c) {
+                    return unsigned(scene(int(x), int(y), 0, int(c)) + 0.5f);
+                },
+                92))
+            return fail("no picture");
+    }
+    std::printf("a photograph of 6000 x 4000, JPEG of quality 92: %.1f MB\n",
+                double(std::filesystem::file_size(picture)) / 1e6);
+
+    if (chosen("open", only)) {
+        // The JPEG's decode alone, and at the sizes libjpeg's DCT scaling gives.
+        for (int denominator : {1, 2, 4, 8}) {
+            std::vector<double> runs;
+            for (int i = 0; i < 5; ++i)
+                runs.push_back(decodeJpeg(picture, denominator));
+            std::printf("libjpeg decode at 1/%d: median %.1f ms (fastest %.1f, slowest %.1f)\n", denominator,
+                        spreadOf(runs).median * 1e3, spreadOf(runs).fastest * 1e3,
+                        spreadOf(runs).slowest * 1e3);
+        }
+        {
+            std::vector<double> runs;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                auto image = NMedia::MImage::Create();
+                if (!image->load(picture, 0))
+                    return fail("the media library does not read the picture");
+                runs.push_back(double(clock.nsecsElapsed()) / 1e9);
+            }
+            std::printf("the media library's load into floats: median %.1f ms\n",
+                        spreadOf(runs).median * 1e3);
+        }
+
+        // Each open imports a name of its own, so that no cache of the image layer holds the picture.
+        std::vector<double> opened;
+        for (int i = 0; i < 5; ++i) {
+            const std::string link = folder + "Open" + std::to_string(i) + ".jpg";
+            std::filesystem::create_hard_link(picture, link);
+            QElapsedTimer clock;
+            clock.start();
+            InstalledImagePlugins::ImageDocumentProject project;
+            if (!InstalledImagePlugins::ImageDocumentProject::import(link, project))
+                return fail("no import");
+            const double imported = double(clock.nsecsElapsed()) / 1e6;
+            auto viewer = showViewer(project, clock);
+            if (!viewer)
+                return fail("no viewer");
+            if (!waitUntil([&] { return viewer->watch->painted(); }, 120000))
+                return fail("no first picture");
+            opened.push_back(viewer->watch->milliseconds() / 1e3);
+            std::printf("open %d: import %.1f ms, first picture painted after %.1f ms (%d x %d)\n", i,
+                        imported, viewer->watch->milliseconds(), viewer->surface->getImage()->width(),
+                        viewer->surface->getImage()->height());
+            viewer.reset();
+            settleFor(200);
+        }
+        const Spread open = spreadOf(opened);
+        std::vector<double> decodes;
+        for (int i = 0; i < 5; ++i)
+            decodes.push_back(decodeJpeg(picture, 1));
+        const Spread decode = spreadOf(decodes);
+        std::printf(
+            "opening a 24-megapixel JPEG to its first picture: median %.1f ms, worst %.1f ms; its full "
+            "decode alone %.1f ms: %.2f times\n",
+            open.median * 1e3, open.slowest * 1e3, decode.median * 1e3, open.median / decode.median);
+    }
+
+    // The project the rows change, on its canvas.
     InstalledImagePlugins::ImageDocumentProject project;
     if (!InstalledImagePlugins::ImageDocumentProject::import(picture, project))
         return fail("no import");
-    // The document's transform is its canvas size; the preview scales the picture to its resolution.
-    auto transforms = NProcess::MOperationSequence::Cast(
-        std::dynamic_pointer_cast<MCompound>(project.document)->getField("TransformOperations"));
-    auto frame = NModel::MCompositionFrame::Create(project.composition, 0, true);
-    auto selection = CoreUi::WSelectionManager::Create();
-    selection->setModel(project.model);
-    selection->setContext(project.model->getContext() ? project.model->getContext() : MContext::Create());
-    (void)selection->getContext()->addContextItem(frame);
-    (void)selection->getContext()->addContextItem(project.document);
-    auto factory = CoreUi::WObjectFactory::Singleton();
-    auto type =
-        factory->findWidgetType(frame, "UI.Widget", MObjectFactory::getClass("WImageModelItemViewer"));
-    auto* viewer = qobject_cast<CoreUi::UiWidget*>(factory->instantiateWidget(type, nullptr, nullptr));
-    if (!viewer)
-        return fail("no viewer");
-    viewer->setSelectionManager(selection);
-    viewer->resize(1920, 1080);
-    viewer->show();
-    auto* surface = viewer->findChild<CoreUi::UiDrawableSurface*>();
-    QElapsedTimer first;
-    first.start();
-    viewer->getWidget()->setDataObject(frame);
-    // Automatic resolution: the longer side at 1200 pixels.
-    if (!waitUntil([&] { return surface->getImage() != nullptr; }, 120000))
+    QElapsedTimer firstClock;
+    firstClock.start();
+    auto viewer = showViewer(project, firstClock);
+    if (!viewer || !waitUntil([&] { return viewer->watch->painted(); }, 120000))
         return fail("no first picture");
-    std::printf("first picture: %lld ms, %d x %d at resolution %d%%\n",
-                static_cast<long long>(first.elapsed()), surface->getImage()->width(),
-                surface->getImage()->height(), surface->getResolution());
-    std::printf("transforms:");
-    for (uint64_t i = 0; transforms && i < transforms->getOperationCount(); ++i)
-        std::printf(" %s", transforms->getOperation(i)->getType()->getNameValue().c_str());
-    std::printf("\n");
+    settleFor(300);
+    const QImage* shown = viewer->surface->getImage();
+    std::printf("canvas 6000 x 4000 shown at %d x %d (resolution %d%%)\n", shown->width(), shown->height(),
+                viewer->surface->getResolution());
+    if (shown->width() != kRenderWidth)
+        std::printf("the rows' sigmas assume a render width of %d pixels\n", kRenderWidth);
 
-    const auto size = project.canvasSizeParameter(frame);
-    const auto operation = project.canvasSize();
-    if (!size || !operation)
-        return fail("no canvas size");
-    const auto context = NProcess::MOperationContext::Create(
-        operation, frame->getDocumentFrame(project.document), nullptr, nullptr);
+    // libvips's pictures: the canvas's picture in floats, its colours alone, and the full photograph.
+    const ToolkitImage render = floatsOf(*shown);
+    const VipsRef rgba = vipsCopyOf(render, 4);
+    const VipsRef rgb = vipsCopyOf(render, 3);
+    VipsRef full;
+    if (chosen("resolution", only)) {
+        std::vector<unsigned char> samples;
+        int width = 0;
+        int height = 0;
+        VipsRef bytes;
+        if (decodeJpeg(picture, 1, &samples, &width, &height) < 0 ||
+            !(bytes = vipsCopyOfBytes(samples.data(), samples.size(), width, height, 3)) ||
+            !computeInMemory(VipsOps::toFloat, bytes.get(), &full))
+            return fail("no full picture for libvips");
+    }
+    if (!rgba || !rgb)
+        return fail("no picture for libvips");
+
     auto* transactions = MTransactionManager::Singleton().get();
-    const auto change = [&](double width) {
-        (void)transactions->beginTransaction(project.model, 4711);
-        size->setAbsoluteValue({width, 4000.0});
-        (void)operation->parameterChanged(size, context);
-        (void)transactions->endTransaction(project.model, 4711);
+    const auto documentFrame = viewer->frame->getDocumentFrame(project.document);
+    const auto sequence = project.document->getOperationSequence();
+    int transaction = 4711;
+    const auto inTransaction = [&](const std::function<void()>& change) {
+        (void)transactions->beginTransaction(project.model, ++transaction);
+        change();
+        (void)transactions->endTransaction(project.model, transaction);
     };
-    // A picture put on the surface changes its scene: the pictures are counted so.
-    int pictures = 0;
-    QObject::connect(surface->scene(), &QGraphicsScene::changed, [&] { ++pictures; });
-    settleFor(500);
-    // The issue asks for 100 changes; ZAVREK_PREVIEW_CHANGES asks for fewer (a debug build takes seconds
-    // each).
-    const int kChanges = std::max(1, qEnvironmentVariableIntValue("ZAVREK_PREVIEW_CHANGES") > 0
-                                         ? qEnvironmentVariableIntValue("ZAVREK_PREVIEW_CHANGES")
-                                         : 100);
-    std::vector<double> latencies;
-    for (int i = 1; i <= kChanges; ++i) {
-        const int before = pictures;
+    const auto parameterChanged = [&](const NProcess::MOperation::Shared& operation,
+                                      const std::shared_ptr<NProcess::MParameter>& parameter) {
+        const auto context = NProcess::MOperationContext::Create(operation, documentFrame, nullptr, nullptr);
+        (void)operation->parameterChanged(parameter, context);
+    };
+    // As a parameter's editor writes it: the value and the operation's reaction in one undo step.
+    const auto setReal = [&](const NProcess::MOperation::Shared& operation, const char* name, double value) {
+        const auto parameter = fieldOf<NProcess::MDoubleParameter>(operation, name);
+        if (!parameter)
+            return false;
+        inTransaction([&] {
+            parameter->setValue(value);
+            parameterChanged(operation, parameter);
+        });
+        return true;
+    };
+    const auto makeEffect = [](const char* type) {
+        return NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(type));
+    };
+    // Waits until the canvas shows the picture that follows a change made before: the rows start from a
+    // canvas at rest.
+    const auto shownAfter = [&](const std::function<void()>& change) {
         QElapsedTimer clock;
         clock.start();
-        change(6000.0 + 10.0 * i);
-        if (!waitUntil([&] { return pictures != before; }, 60000))
-            return fail("a change did not show");
-        latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        settleFor(50);
-    }
-    std::sort(latencies.begin(), latencies.end());
-    std::printf("change to picture, %d changes: median %.1f ms, worst %.1f ms, best %.1f ms\n", kChanges,
-                latencies[latencies.size() / 2], latencies.back(), latencies.front());
+        viewer->watch->start(clock);
+        change();
+        const bool painted = waitUntil([&] { return viewer->watch->painted(); }, 120000);
+        settleFor(200);
+        return painted;
+    };
 
-    // A burst: only the latest request is rendered to the end, so few pictures show; the last shown is
-    // the last change's.
-    settleFor(500);
-    const int beforeBurst = pictures;
-    QElapsedTimer burst;
-    burst.start();
-    for (int i = 1; i <= 50; ++i) {
-        change(7000.0 + 10.0 * i);
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    const double requested = static_cast<double>(burst.nsecsElapsed()) / 1e6;
-    double lastShown = 0;
-    QElapsedTimer quiet;
-    quiet.start();
-    int seen = pictures;
-    while (quiet.elapsed() < 15000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (pictures != seen) {
-            seen = pictures;
-            lastShown = static_cast<double>(burst.nsecsElapsed()) / 1e6;
-            quiet.restart();
+    std::vector<Row> rows;
+    // Times the changes and libvips's arithmetic; the change of step i is made by change(i), libvips's of
+    // run i by anchor(i).
+    const auto measure = [&](const std::string& name, const std::function<bool(int)>& change,
+                             const std::function<bool(int, VipsImage*, VipsRef&)>& anchor, VipsImage* in,
+                             const std::string& vipsText) {
+        Row row;
+        row.name = name;
+        row.vips = vipsText;
+        std::vector<double> system;
+        for (int i = 1; i <= changes; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            viewer->watch->start(clock);
+            if (!change(i)) {
+                std::fprintf(stderr, "%s: the change could not be made\n", name.c_str());
+                return;
+            }
+            if (!waitUntil([&] { return viewer->watch->painted(); }, 10000)) {
+                std::printf("%-34s change %d: no new picture on the canvas within 10 s\n", name.c_str(), i);
+                return;
+            }
+            system.push_back(viewer->watch->milliseconds() / 1e3);
+            settleFor(50);
         }
+        row.system = spreadOf(system);
+        if (anchor) {
+            for (int threads : {1, cores}) {
+                std::vector<double> runs;
+                setVipsThreads(threads);
+                for (int i = 1; i <= 20; ++i) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    if (!computeInMemory(
+                            [&](VipsImage* input, VipsRef& out) { return anchor(i, input, out); }, in))
+                        break;
+                    runs.push_back(double(clock.nsecsElapsed()) / 1e9);
+                }
+                (threads == 1 ? row.vipsOne : row.vipsAll) = spreadOf(runs);
+            }
+        }
+        std::printf(
+            "%-34s system %s ms (median / worst), libvips 1 thread %s, %d threads %s, ratio %.1f  %s\n",
+            row.name.c_str(), milliseconds(row.system).c_str(), milliseconds(row.vipsOne).c_str(), cores,
+            milliseconds(row.vipsAll).c_str(),
+            row.vipsAll.empty() ? 0.0 : row.system.median / row.vipsAll.median, row.vips.c_str());
+        rows.push_back(row);
+    };
+    const auto addEffects = [&](const std::vector<NProcess::MOperation::Shared>& effects) {
+        return shownAfter([&] {
+            inTransaction([&] {
+                for (const auto& effect : effects)
+                    (void)project.document->addOperation(effect);
+            });
+        });
+    };
+    const auto removeEffects = [&](const std::vector<NProcess::MOperation::Shared>& effects) {
+        return shownAfter([&] {
+            inTransaction([&] {
+                for (const auto& effect : effects)
+                    (void)sequence->removeOperation(effect);
+            });
+        });
+    };
+    using namespace VipsOps;
+
+    // Brightness from 1 to 50 in turn with its negative, so that every change shows another picture.
+    const auto brightnessAt = [](int i) { return (i % 2 ? 1.0 : -1.0) * (1.0 + (i % 25)); };
+    if (chosen("Brightness", only)) {
+        const auto brightness = makeEffect("OImageBrightness");
+        // Added at a value that changes the picture, so that its first picture can be waited for.
+        if (!brightness || !setReal(brightness, "Brightness", 10.0) || !addEffects({brightness}))
+            return fail("no Brightness");
+        measure(
+            "Brightness", [&](int i) { return setReal(brightness, "Brightness", brightnessAt(i)); },
+            [&](int i, VipsImage* in, VipsRef& out) {
+                return linearClamped(in, out, 1.0, brightnessAt(i) * 2.55);
+            },
+            rgb.get(), "linear, clamp (the system's Contrast 0 curve is left out)");
+        (void)removeEffects({brightness});
     }
-    std::printf("burst of 50 changes: made in %.1f ms, %d pictures shown, the last after %.1f ms\n",
-                requested, pictures - beforeBurst, lastShown);
-    delete viewer;
+    const auto exposureAt = [](int i) { return 0.5 + 0.03 * i; };
+    if (chosen("Exposure", only)) {
+        const auto exposure = makeEffect("OImageExposure");
+        if (!exposure || !setReal(exposure, "Exposure", 1.2) || !addEffects({exposure}))
+            return fail("no Exposure");
+        measure(
+            "Exposure", [&](int i) { return setReal(exposure, "Exposure", exposureAt(i)); },
+            [&](int i, VipsImage* in, VipsRef& out) { return linearClamped(in, out, exposureAt(i), 0.0); },
+            rgb.get(), "linear, clamp (offset 0 and gamma 1 are no arithmetic)");
+        (void)removeEffects({exposure});
+    }
+    // The common curve's middle knot moves up by one level a change.
+    VipsRef curveTable = VipsOps::curveTable([](double x) { return std::clamp(x * 1.1, 0.0, 255.0); });
+    if (chosen("Curves", only)) {
+        const auto curves = makeEffect("OImageColorCurves");
+        const auto curve = curves ? commonCurveOf(curves) : nullptr;
+        if (curve)
+            curve->setKnot(1, 127.5, 130.0);
+        if (!curve || !addEffects({curves}))
+            return fail("no Curves");
+        measure(
+            "Curves",
+            [&](int i) {
+                inTransaction([&] {
+                    curve->setKnot(1, 127.5, 130.0 + i);
+                    parameterChanged(curves, fieldOf<NProcess::MParameter>(curves, "Curves"));
+                });
+                return true;
+            },
+            [&](int, VipsImage* in, VipsRef& out) { return VipsOps::curve(in, out, curveTable.get()); },
+            rgb.get(), "linear, cast ushort, maplut (a 65536-entry table made before)");
+        (void)removeEffects({curves});
+    }
+    // Sigma from 1 to 5 render pixels: Amount is a percentage of the frame's width.
+    const auto sigmaAt = [](int i) { return 1.0 + 0.1 * (i % 41); };
+    if (chosen("blur", only)) {
+        const auto blur = makeEffect("OImageBlur");
+        if (!blur || !addEffects({blur}))
+            return fail("no Gaussian blur");
+        measure(
+            "Gaussian blur sigma 1 to 5",
+            [&](int i) { return setReal(blur, "Amount", sigmaAt(i) / kRenderWidth * 100.0); },
+            [&](int i, VipsImage* in, VipsRef& out) {
+                VipsRef premultiplied;
+                VipsRef blurred;
+                return premultiply(in, premultiplied) &&
+                       gaussianInRange(premultiplied.get(), blurred, sigmaAt(i)) &&
+                       unpremultiply(blurred.get(), out);
+            },
+            rgba.get(),
+            "premultiply, stats, gaussblur float, stats, linear, unpremultiply (a cut Gaussian against the "
+            "system's recursive filter)");
+        (void)removeEffects({blur});
+    }
+    // The stack: the first and the last are the ones changed; libvips computes what a change must compute
+    // again from the changed effect on, from the picture before it (for the last: the last alone).
+    if (chosen("stack", only)) {
+        std::vector<NProcess::MOperation::Shared> stack;
+        for (const char* type :
+             {"OImageExposure", "OImageBrightness", "OImageColorCurves", "OImageBlur", "OImageUnsharpMask",
+              "OImageErode", "OImageDilate", "OImageExposure", "OImageColorCurves", "OImageBrightness"})
+            stack.push_back(makeEffect(type));
+        if (std::find(stack.begin(), stack.end(), nullptr) != stack.end())
+            return fail("no stack of ten");
+        (void)setReal(stack[0], "Exposure", 1.05);
+        (void)setReal(stack[1], "Brightness", 3.0);
+        for (int k : {2, 8})
+            if (const auto curve = commonCurveOf(stack[std::size_t(k)]))
+                curve->setKnot(1, 127.5, 140.0);
+        (void)setReal(stack[3], "Amount", 1.0 / kRenderWidth * 100.0);
+        (void)setReal(stack[4], "Radius", 0.01);
+        (void)setReal(stack[4], "Sharpness", 0.1);
+        (void)setReal(stack[5], "Size", 3.0 / kRenderWidth * 100.0);
+        (void)setReal(stack[6], "Size", 3.0 / kRenderWidth * 100.0);
+        (void)setReal(stack[7], "Exposure", 0.95);
+        (void)setReal(stack[9], "Brightness", -3.0);
+        if (!addEffects(stack))
+            return fail("the stack of ten did not show");
+        VipsRef stackTable = VipsOps::curveTable([](double x) {
+            return std::clamp(x < 127.5 ? x * 140.0 / 127.5 : 140.0 + (x - 127.5) * 115.0 / 127.5, 0.0,
+                              255.0);
+        });
+        // Steps of a level or more, so that each change shows another picture.
+        const auto tenth = [&](int i) { return -3.0 - 0.5 * (i % 30); };
+        measure(
+            "last of a stack of ten", [&](int i) { return setReal(stack[9], "Brightness", tenth(i)); },
+            [&](int i, VipsImage* in, VipsRef& out) { return linearClamped(in, out, 1.0, tenth(i) * 2.55); },
+            rgb.get(), "the last effect alone: linear, clamp");
+        const auto first = [](int i) { return 1.05 + 0.01 * (i % 30); };
+        measure(
+            "first of a stack of ten", [&](int i) { return setReal(stack[0], "Exposure", first(i)); },
+            [&](int i, VipsImage* in, VipsRef& out) {
+                VipsRef a, b, c, d, e, f, g, h, k;
+                return linearClamped(in, a, first(i), 0.0) && linearClamped(a.get(), b, 1.0, 3.0 * 2.55) &&
+                       VipsOps::curve(b.get(), c, stackTable.get()) && gaussianInRange(c.get(), d, 1.0) &&
+                       unsharpMask(d.get(), e, 1.0, 1.0) && rank(e.get(), f, 3, 3, 0) &&
+                       rank(f.get(), g, 3, 3, 8) && linearClamped(g.get(), h, 0.95, 0.0) &&
+                       VipsOps::curve(h.get(), k, stackTable.get()) &&
+                       linearClamped(k.get(), out, 1.0, -3.0 * 2.55);
+            },
+            rgb.get(), "all ten: the same arithmetic in a row (the curves as a table)");
+        (void)removeEffects(stack);
+    }
+    // The canvas loses 10 pixels of height a change: its longer side, and with it the render scale, stays.
+    if (chosen("canvas", only)) {
+        const auto size = project.canvasSizeParameter(viewer->frame);
+        const auto operation = project.canvasSize();
+        if (!size || !operation)
+            return fail("no canvas size");
+        measure(
+            "canvas size",
+            [&](int i) {
+                inTransaction([&] {
+                    size->setAbsoluteValue({6000.0, 4000.0 - 10.0 * i});
+                    parameterChanged(operation, size);
+                });
+                return true;
+            },
+            [&](int i, VipsImage* in, VipsRef& out) { return crop(in, out, kRenderWidth, 800 - 2 * i); },
+            rgb.get(), "the render-size picture cut to the new canvas");
+        (void)shownAfter([&] {
+            inTransaction([&] {
+                size->setAbsoluteValue({6000.0, 4000.0});
+                parameterChanged(operation, size);
+            });
+        });
+    }
+    // Auto (20 %) and 25 % in turn; libvips makes the render-size picture from the full decoded photograph.
+    if (chosen("resolution", only)) {
+        QComboBox* choice = viewer->surface->getResolutionChoice();
+        if (!choice)
+            return fail("no resolution choice");
+        measure(
+            "resolution choice",
+            [&](int i) {
+                choice->setCurrentIndex(i % 2 ? 3 : 0);
+                return true;
+            },
+            [&](int i, VipsImage* in, VipsRef& out) {
+                const double scale = i % 2 ? 0.25 : 0.2;
+                return resize(in, out, scale, scale);
+            },
+            full.get(), "resize of the decoded full picture, linear");
+        choice->setCurrentIndex(0);
+        settleFor(1000);
+    }
+
+    std::printf("\n%-34s %20s %20s %20s %8s\n", "change to paint, ms", "system median/worst",
+                "vips 1 median/worst", ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio");
+    for (const auto& row : rows)
+        std::printf("%-34s %20s %20s %20s %8.1f\n", row.name.c_str(), milliseconds(row.system).c_str(),
+                    milliseconds(row.vipsOne).c_str(), milliseconds(row.vipsAll).c_str(),
+                    row.vipsAll.empty() ? 0.0 : row.system.median / row.vipsAll.median);
+    std::printf("load at the end: %s\n", loadAverage().c_str());
+    viewer.reset();
     NProcess::MProcess::terminateAllProcesses();
     return 0;
 }

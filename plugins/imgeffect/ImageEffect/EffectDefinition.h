@@ -3,28 +3,40 @@
 // The one pattern every class of the effects plug-in follows: the effects, the save operation and the curve
 // and channel-blur sub-operations.
 //
-// In the class body, with the record's fields in the class's header (the member family of ClassMacros.h):
+// The class's header holds one list, a row a parameter field in the order of the type's fields, which is the
+// order of the parameters, of their editors and of the fields a stored project writes: the field, its
+// parameter class, the values its parameter is made with (default, limits, step, items) and what the user
+// interface shows of it (caption, description, hidden flag, widget, group).
 //
-//   #define OImageBlur_FIELDS(F, C) F(C, OBJECT, Amount, MDoubleParameter) F(C, OBJECT, BlurAlpha, ...)
+//   #define OImageBlur_PARAMETERS(P, BASE, C)
+//       P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount", "The amount of blur"))
+//       P(C, BlurAlpha, MBooleanParameter, toggle(true, ""), label("Blur Alpha").hidden())
+//       BASE(C, ApplyToObjectLayer, label("Apply to layer"))
+//
+// (each line of the macro but the last ending in a backslash), and the class is declared from it:
+//
 //   class OImageBlur : public MImageFilter
 //   {
-//       ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_FIELDS)
+//       ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_PARAMETERS)
 //   };
 //
-// In the source, each field described once: the values its parameter is made with and what the user
-// interface shows of it, in the order of the type's fields, which is the order of the parameters and of
-// their editors:
+// and its source defines the type once, with its label, from the same list:
 //
-//   #define OImageBlur_PARAMETERS(P) <one row a line, each line continued>
-//       P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "The amount of blur"))
-//       P(BlurAlpha, toggle(true, ""), label("Blur Alpha", "Blur alpha channel").hidden())
-//       P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-//   ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_FIELDS, OImageBlur_PARAMETERS,
+//   ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_PARAMETERS,
 //                        NImage::EffectDefinition::effect(type, "Blur", "Blur");)
 //
-// A row names its field as a token: a name that neither the class nor its bases hold (the filter holds
-// "ApplyToObjectLayer") does not compile, and the parameter class comes from the field itself, so values
-// of the wrong kind for it do not compile either. The trailing statements set up the type before its fields.
+// Everything else comes from the list: the record's parameter pointers (in list order) with the member
+// family of ClassMacros.h (getter, undoable setter and the reflection pair per field), the type's fields
+// with their decorations, the parameters initialize makes, and a plain Params struct, a member per P row
+// named as the field (double, float, int32_t, bool, NCore::RGBColor, a ChoiceValue of index and item, a
+// position in percent, the chosen object of an object choice), that readParameters(task) fills with every
+// value read once for the task's operation context; a field without its parameter reads as its row's
+// default. A BASE row places a field that a base class holds (the filter's "ApplyToObjectLayer") among the
+// type's fields; it has no member of its own and no place in Params, being the frame's to read. Trailing
+// arguments of ZAVREK_EFFECT_CLASS are further members of the record that are no fields.
+//
+// A row names its field as a token and its class: a values kind that the class's Create does not take does
+// not compile. The trailing statements of ZAVREK_DEFINE_EFFECT set up the type before its fields.
 //
 // ZAVREK_DEFINE_EFFECT also writes initialize: the base's first, whatever it answers, then every row's
 // parameter, each stored with the field's undoable setter; true. A class that does more writes its own
@@ -34,6 +46,10 @@
 // observes a new object before its creator hands it out.
 
 #include "Core/ValueTypes.h"
+#include "Process/MGroupParameter.h"
+#include "Process/MOperation.h"
+#include "Process/MPositionParameter.h"
+#include "Process/MStringChoiceParameter.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/Forward.h"
 
@@ -276,6 +292,71 @@ void defineField(const TypeShared& type, const char* name, std::shared_ptr<P> (C
     defineField(type, name, P::Class(), getter, setter, decoration);
 }
 
+// The plain value a parameter gives for an operation context, and where it is read.
+template <class P> struct Reading
+{
+    using Value = typename P::Value;
+    static Value read(const P& parameter, const NProcess::OperationContextShared& context)
+    {
+        return parameter.getValue(context);
+    }
+};
+
+// The item chosen, by its place and as its text.
+struct ChoiceValue
+{
+    uint64_t index = 0;
+    std::string item;
+};
+
+template <> struct Reading<NProcess::MStringChoiceParameter>
+{
+    using Value = ChoiceValue;
+    static Value read(const NProcess::MStringChoiceParameter& parameter,
+                      const NProcess::OperationContextShared& context)
+    {
+        return ChoiceValue{parameter.getCurrentIndex(context), parameter.getValue(context)};
+    }
+};
+
+// A position in percent of the picture: what the effects place their work by.
+template <> struct Reading<NProcess::MPositionParameter>
+{
+    using Value = NCore::Point2D;
+    static Value read(const NProcess::MPositionParameter& parameter,
+                      const NProcess::OperationContextShared& context)
+    {
+        return parameter.getPercentileValue(context);
+    }
+};
+
+// A group holds fields and no value of its own.
+struct NoValue
+{
+};
+
+template <> struct Reading<NProcess::MGroupParameter>
+{
+    using Value = NoValue;
+    static Value read(const NProcess::MGroupParameter&, const NProcess::OperationContextShared&)
+    {
+        return {};
+    }
+};
+
+template <class P> using PlainValue = typename Reading<P>::Value;
+
+template <class P, class Values>
+PlainValue<P> read(const std::shared_ptr<P>& parameter, const NProcess::OperationContextShared& context,
+                   const Values& values)
+{
+    if (parameter)
+        return Reading<P>::read(*parameter, context);
+    // A field without its parameter reads as the parameter its row would make.
+    const auto made = values.template make<P>("");
+    return made ? Reading<P>::read(*made, nullptr) : PlainValue<P>();
+}
+
 template <class Object, class C, class P, class Values>
 void store(Object& object, bool (C::*setter)(const std::shared_ptr<P>&), const char* name,
            const Values& values)
@@ -287,11 +368,29 @@ void store(Object& object, bool (C::*setter)(const std::shared_ptr<P>&), const c
 } // namespace EffectDefinition
 } // namespace NImage
 
-#define ZAVREK_NO_PARAMETERS(P)
+#define ZAVREK_NO_PARAMETERS(P, BASE, C)
 
-#define ZAVREK_EFFECT_CLASS(Cls, Base, FIELDS, ...)                                                          \
-    ZAVREK_CLASS(Cls, Base, FIELDS, __VA_ARGS__)                                                             \
-public:                                                                                                      \
+// The rows of a seeded effect: the button that draws a new seed, and the seed, which no editor shows.
+#define ZAVREK_EFFECT_SEED_ROWS(P, C)                                                                        \
+    P(C, Randomize, MButtonParameter, toggle(false, "Randomize"), undecorated())                             \
+    P(C, Seed, MIntegerParameter, integer(0, 0, 2147483647, 1), label("Seed").hidden())
+
+#define ZAVREK_EFFECT_NO_ROW(...)
+#define ZAVREK_EFFECT_RECORD_SLOT(C, Name, T, values, decoration) std::shared_ptr<T> Name;
+#define ZAVREK_EFFECT_FIELD_DECL(C, Name, T, values, decoration) ZAVREK_FIELD_DECL(C, OBJECT, Name, T)
+#define ZAVREK_EFFECT_PLAIN_VALUE(C, Name, T, values, decoration)                                            \
+    NImage::EffectDefinition::PlainValue<T> Name{};
+
+#define ZAVREK_EFFECT_CLASS(Cls, Base, PARAMETERS, ...)                                                      \
+    ZAVREK_CLASS(Cls, Base, ZAVREK_NO_FIELDS,                                                                \
+                 PARAMETERS(ZAVREK_EFFECT_RECORD_SLOT, ZAVREK_EFFECT_NO_ROW, Cls) __VA_ARGS__)               \
+    PARAMETERS(ZAVREK_EFFECT_FIELD_DECL, ZAVREK_EFFECT_NO_ROW, Cls)                                          \
+    /* The values of the class's own parameters for one run. */                                              \
+    struct Params                                                                                            \
+    {                                                                                                        \
+        PARAMETERS(ZAVREK_EFFECT_PLAIN_VALUE, ZAVREK_EFFECT_NO_ROW, Cls)                                     \
+    };                                                                                                       \
+    Params readParameters(const NProcess::MOperation::TaskShared& task) const;                               \
     bool initialize() override;                                                                              \
                                                                                                              \
 protected:                                                                                                   \
@@ -299,27 +398,38 @@ protected:                                                                      
                                                                                                              \
 public:
 
-#define ZAVREK_EFFECT_DEFINE_FIELD(Name, values, decoration)                                                 \
-    NImage::EffectDefinition::defineField(type, #Name, &Self::get##Name, &Self::private_get##Name,           \
-                                          &Self::private_set##Name, NImage::EffectDefinition::decoration);
-
-#define ZAVREK_EFFECT_CREATE_PARAMETER(Name, values, decoration)                                             \
-    NImage::EffectDefinition::store(*this, &Self::set##Name, #Name, NImage::EffectDefinition::values);
+#define ZAVREK_EFFECT_DEFINE_FIELD(C, Name, T, values, decoration)                                           \
+    ZAVREK_EFFECT_DEFINE_BASE_FIELD(C, Name, decoration)
+#define ZAVREK_EFFECT_DEFINE_BASE_FIELD(C, Name, decoration)                                                 \
+    NImage::EffectDefinition::defineField(type, #Name, &C::get##Name, &C::private_get##Name,                 \
+                                          &C::private_set##Name, NImage::EffectDefinition::decoration);
+#define ZAVREK_EFFECT_CREATE_PARAMETER(C, Name, T, values, decoration)                                       \
+    NImage::EffectDefinition::store(self, &C::set##Name, #Name, NImage::EffectDefinition::values);
+#define ZAVREK_EFFECT_READ_PARAMETER(C, Name, T, values, decoration)                                         \
+    params.Name = NImage::EffectDefinition::read(get##Name(), context, NImage::EffectDefinition::values);
+#define ZAVREK_EFFECT_FIELD_DEF(C, Name, T, values, decoration) ZAVREK_FIELD_DEF(C, OBJECT, Name, T)
 
 // The type's fields are registered by the rows, in row order, after the type statements.
-#define ZAVREK_DEFINE_EFFECT_TYPE(Cls, ParentName, FIELDS, PARAMETERS, ...)                                  \
-    ZAVREK_DEFINE_CLASS_WITH(Cls, ParentName, &Cls::ParentClass::Class, &Cls::private_create,                \
-                             ZAVREK_NO_FIELDS, using Self [[maybe_unused]] = Cls;                            \
-                             __VA_ARGS__ PARAMETERS(ZAVREK_EFFECT_DEFINE_FIELD))                             \
+#define ZAVREK_DEFINE_EFFECT_TYPE(Cls, ParentName, PARAMETERS, ...)                                          \
+    ZAVREK_DEFINE_CLASS_WITH(                                                                                \
+        Cls, ParentName, &Cls::ParentClass::Class, &Cls::private_create, ZAVREK_NO_FIELDS,                   \
+        __VA_ARGS__ PARAMETERS(ZAVREK_EFFECT_DEFINE_FIELD, ZAVREK_EFFECT_DEFINE_BASE_FIELD, Cls))            \
+    Cls::Params Cls::readParameters(const NProcess::MOperation::TaskShared& task) const                      \
+    {                                                                                                        \
+        [[maybe_unused]] const auto context = NProcess::MOperation::getOperationContext(task);               \
+        Params params;                                                                                       \
+        PARAMETERS(ZAVREK_EFFECT_READ_PARAMETER, ZAVREK_EFFECT_NO_ROW, Cls)                                  \
+        return params;                                                                                       \
+    }                                                                                                        \
     void Cls::createParameters()                                                                             \
     {                                                                                                        \
-        using Self [[maybe_unused]] = Cls;                                                                   \
-        PARAMETERS(ZAVREK_EFFECT_CREATE_PARAMETER)                                                           \
+        [[maybe_unused]] Cls& self = *this;                                                                  \
+        PARAMETERS(ZAVREK_EFFECT_CREATE_PARAMETER, ZAVREK_EFFECT_NO_ROW, Cls)                                \
     }                                                                                                        \
-    FIELDS(ZAVREK_FIELD_DEF, Cls)
+    PARAMETERS(ZAVREK_EFFECT_FIELD_DEF, ZAVREK_EFFECT_NO_ROW, Cls)
 
-#define ZAVREK_DEFINE_EFFECT(Cls, ParentName, FIELDS, PARAMETERS, ...)                                       \
-    ZAVREK_DEFINE_EFFECT_TYPE(Cls, ParentName, FIELDS, PARAMETERS, __VA_ARGS__)                              \
+#define ZAVREK_DEFINE_EFFECT(Cls, ParentName, PARAMETERS, ...)                                               \
+    ZAVREK_DEFINE_EFFECT_TYPE(Cls, ParentName, PARAMETERS, __VA_ARGS__)                                      \
     bool Cls::initialize()                                                                                   \
     {                                                                                                        \
         Cls::ParentClass::initialize();                                                                      \

@@ -5,6 +5,8 @@
 #include "Process/MOperationContext.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MSizeParameter.h"
+#include "Reflection/AttributeKeys.h"
+#include "Reflection/MString.h"
 #include "Reflection/MType.h"
 
 #include <exception>
@@ -38,6 +40,15 @@ NCore::Point2D absoluteOf(const NReflection::MCompound::Shared& layer, const cha
     return parameter ? parameter->getAbsoluteValue(MOperation::getOperationContext(task)) : NCore::Point2D();
 }
 
+// The name the user knows the effect by: its type's label.
+std::string labelOf(const MOperation& effect)
+{
+    const auto type = effect.getType();
+    const auto label =
+        type ? NReflection::MString::Cast(type->getDecoration(NReflection::Attribute::InfoLabel)) : nullptr;
+    return label ? label->getValue() : std::string();
+}
+
 double frameScaleOf(const EffectTaskShared& task)
 {
     const auto context = MOperation::getOperationContext(task);
@@ -48,7 +59,7 @@ double frameScaleOf(const EffectTaskShared& task)
 
 } // namespace
 
-bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBody& body)
+bool runEffect(const MOperation& effect, const EffectTaskShared& task, const EffectBody& body)
 {
     std::string reason;
     try {
@@ -64,13 +75,7 @@ bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBod
     } catch (...) {
         reason = "an unknown error occurred";
     }
-    return failTask(task, std::string("The effect \"") + effect + "\" could not be applied: " + reason + ".");
-}
-
-uint64_t indexOf(const std::shared_ptr<NProcess::MStringChoiceParameter>& parameter,
-                 const EffectTaskShared& task)
-{
-    return parameter ? parameter->getCurrentIndex(MOperation::getOperationContext(task)) : 0;
+    return failTask(task, "The effect \"" + labelOf(effect) + "\" could not be applied: " + reason + ".");
 }
 
 bool aboutZero(double value)
@@ -127,6 +132,58 @@ bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImag
         return false;
     cimg_forXYZ(grey, x, y, z) grey(x, y, z) = (rgb(x, y, z, 0) + rgb(x, y, z, 1) + rgb(x, y, z, 2)) / 3.0f;
     return true;
+}
+
+bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgba)>& routine)
+{
+    const int channels = pixels.spectrum();
+    if (channels == 4)
+        return routine(pixels);
+    ToolkitImage rgba(pixels.width(), pixels.height(), pixels.depth(), 4, 255.0f);
+    cimg_forXYZ(rgba, x, y, z)
+    {
+        for (int c = 0; c < 3; ++c)
+            rgba(x, y, z, c) = pixels(x, y, z, channels >= 3 ? c : 0);
+        if (channels == 2)
+            rgba(x, y, z, 3) = pixels(x, y, z, 1);
+    }
+    if (!routine(rgba))
+        return false;
+    cimg_forXYZ(rgba, x, y, z)
+    {
+        if (channels >= 3) {
+            for (int c = 0; c < 3; ++c)
+                pixels(x, y, z, c) = rgba(x, y, z, c);
+        } else {
+            pixels(x, y, z, 0) = (rgba(x, y, z, 0) + rgba(x, y, z, 1) + rgba(x, y, z, 2)) / 3.0f;
+            if (channels == 2)
+                pixels(x, y, z, 1) = rgba(x, y, z, 3);
+        }
+    }
+    return true;
+}
+
+int alphaChannelOf(const ToolkitImage& pixels)
+{
+    if (pixels.spectrum() == 4)
+        return 3;
+    return pixels.spectrum() == 2 ? 1 : -1;
+}
+
+ToolkitImage colourOf(ToolkitImage& pixels)
+{
+    if (pixels.spectrum() >= 3)
+        return pixels.get_shared_channels(0, 2);
+    const auto grey = pixels.get_shared_channel(0);
+    ToolkitImage rgb(grey.width(), grey.height(), grey.depth(), 3);
+    cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = grey(x, y, z);
+    return rgb;
+}
+
+Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY)
+{
+    const auto position = toLayerPosition(filter, task, NCore::Point2D{percentX, percentY});
+    return Centre{static_cast<float>(position.x / 100.0), static_cast<float>(position.y / 100.0)};
 }
 
 } // namespace NImage

@@ -1,16 +1,16 @@
 #pragma once
 
 // The frame every effect body of the plug-in runs in, on a worker thread of the renderer or of the export:
-// the task's output image changed in place, the parameters read for the task's operation context, sizes in
-// percent of the image turned into pixels, and nothing thrown past the task.
+// the task's output image changed in place, the parameters read once for the task's operation context,
+// sizes in percent of the image turned into pixels, and nothing thrown past the task.
 //
 //   bool OImageExample::doExecute(const TaskShared& task)
 //   {
-//       return runEffect(task, "Example", [&](NMedia::MImage&, ToolkitImage& pixels) {
+//       return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+//           const Params p = readParameters(task);
 //           if (isInterrupted(task))
 //               return false;
-//           const double amount = valueOf(getAmount(), task);
-//           if (aboutZero(amount))
+//           if (aboutZero(p.Amount))
 //               return true;
 //           return onColourChannels(pixels, [&](ToolkitImage& rgb) { ...; return true; });
 //       });
@@ -21,11 +21,9 @@
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Process/MOperation.h"
-#include "Process/MStringChoiceParameter.h"
 
 #include "Core/ValueTypes.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,8 +38,8 @@ using EffectBody = std::function<bool(NMedia::MImage& image, ToolkitImage& pixel
 
 // Runs the body on the task's output image. True at once when there is no image or it holds no sample.
 // Nothing leaves: an error of the image toolkit, a failed allocation or any other exception becomes the
-// task's error, naming the effect, and the answer false.
-bool runEffect(const EffectTaskShared& task, const char* effect, const EffectBody& body);
+// task's error, naming the effect by its type's label, and the answer false.
+bool runEffect(const NProcess::MOperation& effect, const EffectTaskShared& task, const EffectBody& body);
 
 // The parameter's value for the task's operation context, fetched afresh; the fallback when the effect
 // holds no such parameter.
@@ -51,10 +49,6 @@ typename P::Value valueOf(const std::shared_ptr<P>& parameter, const EffectTaskS
 {
     return parameter ? parameter->getValue(NProcess::MOperation::getOperationContext(task)) : fallback;
 }
-
-// The index of the item chosen for the task's operation context; 0 without the parameter.
-uint64_t indexOf(const std::shared_ptr<NProcess::MStringChoiceParameter>& parameter,
-                 const EffectTaskShared& task);
 
 // |value| <= 0.001: an amount that leaves the image as it is.
 bool aboutZero(double value);
@@ -76,5 +70,27 @@ NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShare
 // copy of its grey, and gets back the mean of the three channels when the routine answers true. The answer
 // is the routine's; a picture without samples is not handed over (true).
 bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgb)>& routine);
+
+// Runs the routine on the picture as colour and alpha: a picture of four channels itself, any other as a
+// copy with its grey repeated and an opaque alpha where it has none, which then gets back its grey (the mean
+// of the colour) and its own alpha.
+bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgba)>& routine);
+
+// The alpha channel of a grey and alpha or a colour and alpha picture; none (-1) for one or three channels.
+int alphaChannelOf(const ToolkitImage& pixels);
+
+// The colour channels as three: a view of red, green and blue, or a copy of the grey three times.
+ToolkitImage colourOf(ToolkitImage& pixels);
+
+// A centre as fractions of the image's width and height.
+struct Centre
+{
+    float x;
+    float y;
+};
+
+// The centre a filter's CenterX and CenterY give in percent (of the object layer's box, with the filter's
+// switch on inside one), as fractions of the image.
+Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY);
 
 } // namespace NImage

@@ -4,7 +4,7 @@
 
 namespace NImage {
 
-ZAVREK_DEFINE_EFFECT_TYPE(MCMYKCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+ZAVREK_DEFINE_EFFECT_TYPE(MCMYKCurves, "MColorCurve", ZAVREK_NO_PARAMETERS,
                           EffectDefinition::subOperation(type, "CMYK");)
 
 bool MCMYKCurves::initialize()

@@ -8,7 +8,7 @@ namespace NImage {
 // keeps its values.
 class MCMYKCurves : public MColorCurve
 {
-    ZAVREK_EFFECT_CLASS(MCMYKCurves, MColorCurve, ZAVREK_NO_FIELDS)
+    ZAVREK_EFFECT_CLASS(MCMYKCurves, MColorCurve, ZAVREK_NO_PARAMETERS)
 
 public:
     bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;

@@ -6,9 +6,7 @@
 
 namespace NImage {
 
-#define MChannelBlur_PARAMETERS(P) P(Blur, unset(), label("", "").widget("WCurveChoiceParameter"))
-
-ZAVREK_DEFINE_EFFECT(MChannelBlur, "MOperation", MChannelBlur_FIELDS, MChannelBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(MChannelBlur, "MOperation", MChannelBlur_PARAMETERS,
                      EffectDefinition::subOperationBase(type);)
 
 bool MChannelBlur::applyBlur(NMedia::ToolkitImage&, const TaskShared&)
@@ -26,8 +24,7 @@ bool MChannelBlur::blurChannel(NMedia::ToolkitImage& image, int channel, float s
 }
 
 bool MChannelBlur::blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space,
-                                     const std::shared_ptr<NProcess::MFloatParameter> (&amounts)[3],
-                                     const TaskShared& task)
+                                     const float (&amounts)[3])
 {
     if (image.spectrum() < 3)
         return false;
@@ -45,9 +42,8 @@ bool MChannelBlur::blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace sp
     case ColourSpace::RGB:
         break;
     }
-    const auto context = getOperationContext(task);
     for (int c = 0; c < 3; ++c)
-        (void)blurChannel(colours, c, amounts[c] ? amounts[c]->getValue(context) : 0.0f);
+        (void)blurChannel(colours, c, amounts[c]);
     switch (space) {
     case ColourSpace::HSV:
         colours.HSVtoRGB();

@@ -10,14 +10,15 @@ namespace NImage {
 
 using NProcess::MObjectChoiceParameter;
 
-#define MChannelBlur_FIELDS(F, C) F(C, OBJECT, Blur, MObjectChoiceParameter)
+#define MChannelBlur_PARAMETERS(P, BASE, C)                                                                  \
+    P(C, Blur, MObjectChoiceParameter, unset(), label("", "").widget("WCurveChoiceParameter"))
 
 // The base of the sub-operations that blur each channel of one colour space by an amount of their own. They
 // act only through applyBlur; running one as an operation does nothing. "Blur" is a field of the type that
 // nothing fills: it stays empty unless a file or a caller stores a parameter in it.
 class MChannelBlur : public NProcess::MOperation
 {
-    ZAVREK_EFFECT_CLASS(MChannelBlur, NProcess::MOperation, MChannelBlur_FIELDS)
+    ZAVREK_EFFECT_CLASS(MChannelBlur, NProcess::MOperation, MChannelBlur_PARAMETERS)
 
 public:
     // Blurs the image in place with the amounts the task's operation context gives; false, changing nothing,
@@ -31,12 +32,10 @@ public:
 protected:
     enum class ColourSpace { RGB, HSV, Lab, YCbCr };
 
-    // Takes channels 0 to 2 into the colour space, blurs its channels by the three amounts read for the
-    // task's operation context, in the space's own units, and takes them back; alpha is not blurred. An
-    // image of fewer than three channels is left as it is (false).
-    bool blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space,
-                           const std::shared_ptr<NProcess::MFloatParameter> (&amounts)[3],
-                           const TaskShared& task);
+    // Takes channels 0 to 2 into the colour space, blurs its channels by the three amounts, in the space's
+    // own units, and takes them back; alpha is not blurred. An image of fewer than three channels is left as
+    // it is (false).
+    static bool blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space, const float (&amounts)[3]);
 };
 
 } // namespace NImage

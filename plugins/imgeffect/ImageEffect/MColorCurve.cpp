@@ -13,10 +13,7 @@ using NProcess::MCubicSpline;
 using NProcess::MCurve;
 using NReflection::MObjectVector;
 
-#define MColorCurve_PARAMETERS(P)                                                                            \
-    P(Curves, made(&MColorCurve::createCurves), label("", "").widget("WCurveChoiceParameter"))
-
-ZAVREK_DEFINE_EFFECT(MColorCurve, "MOperation", MColorCurve_FIELDS, MColorCurve_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(MColorCurve, "MOperation", MColorCurve_PARAMETERS,
                      EffectDefinition::subOperationBase(type);)
 
 namespace {

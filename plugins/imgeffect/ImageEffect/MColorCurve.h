@@ -14,7 +14,9 @@ namespace NImage {
 
 using NProcess::MObjectChoiceParameter;
 
-#define MColorCurve_FIELDS(F, C) F(C, OBJECT, Curves, MObjectChoiceParameter)
+#define MColorCurve_PARAMETERS(P, BASE, C)                                                                   \
+    P(C, Curves, MObjectChoiceParameter, made(&MColorCurve::createCurves),                                   \
+      label("", "").widget("WCurveChoiceParameter"))
 
 // The base of the curve sets of one colour space each: the items of "Curves" are tone curves, the first a
 // disabled "Default" that is never applied, then one per channel of the space. A set acts only through
@@ -24,7 +26,7 @@ using NProcess::MObjectChoiceParameter;
 // other curve on its own channel.
 class MColorCurve : public NProcess::MOperation
 {
-    ZAVREK_EFFECT_CLASS(MColorCurve, NProcess::MOperation, MColorCurve_FIELDS)
+    ZAVREK_EFFECT_CLASS(MColorCurve, NProcess::MOperation, MColorCurve_PARAMETERS)
 
 public:
     // The range of the samples the curves see, and to which their results are limited.

@@ -2,18 +2,13 @@
 
 namespace NImage {
 
-#define MHSVBlur_PARAMETERS(P)                                                                               \
-    P(Hue, real(0.0, 0.0, 100.0, 0.1), label("Hue", "Hue Channel"))                                          \
-    P(Saturation, real(0.0, 0.0, 100.0, 0.1), label("Saturation", "Saturation Channel"))                     \
-    P(Value, real(0.0, 0.0, 100.0, 0.1), label("Value", "Value Channel"))
-
-ZAVREK_DEFINE_EFFECT(MHSVBlur, "MChannelBlur", MHSVBlur_FIELDS, MHSVBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(MHSVBlur, "MChannelBlur", MHSVBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "HSV");)
 
 bool MHSVBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
-    const std::shared_ptr<MFloatParameter> amounts[3] = {getHue(), getSaturation(), getValue()};
-    (void)blurInColourSpace(image, ColourSpace::HSV, amounts, task);
+    const Params p = readParameters(task);
+    (void)blurInColourSpace(image, ColourSpace::HSV, {p.Hue, p.Saturation, p.Value});
     return true;
 }
 

@@ -2,18 +2,13 @@
 
 namespace NImage {
 
-#define MLabBlur_PARAMETERS(P)                                                                               \
-    P(Lightness, real(0.0, 0.0, 100.0, 0.1), label("Lightness", "Lightness Channel"))                        \
-    P(a, real(0.0, 0.0, 100.0, 0.1), label("a", "A Channel"))                                                \
-    P(b, real(0.0, 0.0, 100.0, 0.1), label("b", "B Channel"))
-
-ZAVREK_DEFINE_EFFECT(MLabBlur, "MChannelBlur", MLabBlur_FIELDS, MLabBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(MLabBlur, "MChannelBlur", MLabBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "Lab");)
 
 bool MLabBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
-    const std::shared_ptr<MFloatParameter> amounts[3] = {getLightness(), geta(), getb()};
-    (void)blurInColourSpace(image, ColourSpace::Lab, amounts, task);
+    const Params p = readParameters(task);
+    (void)blurInColourSpace(image, ColourSpace::Lab, {p.Lightness, p.a, p.b});
     return true;
 }
 

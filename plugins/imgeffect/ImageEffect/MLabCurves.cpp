@@ -4,7 +4,7 @@
 
 namespace NImage {
 
-ZAVREK_DEFINE_EFFECT_TYPE(MLabCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+ZAVREK_DEFINE_EFFECT_TYPE(MLabCurves, "MColorCurve", ZAVREK_NO_PARAMETERS,
                           EffectDefinition::subOperation(type, "Lab");)
 
 bool MLabCurves::initialize()

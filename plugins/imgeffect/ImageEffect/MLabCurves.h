@@ -8,7 +8,7 @@ namespace NImage {
 // (lightness 0 ... 100 as 128 ... 228).
 class MLabCurves : public MColorCurve
 {
-    ZAVREK_EFFECT_CLASS(MLabCurves, MColorCurve, ZAVREK_NO_FIELDS)
+    ZAVREK_EFFECT_CLASS(MLabCurves, MColorCurve, ZAVREK_NO_PARAMETERS)
 
 public:
     bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;

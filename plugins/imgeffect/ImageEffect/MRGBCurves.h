@@ -8,7 +8,7 @@ namespace NImage {
 // the channel curves act on the result of the common one.
 class MRGBCurves : public MColorCurve
 {
-    ZAVREK_EFFECT_CLASS(MRGBCurves, MColorCurve, ZAVREK_NO_FIELDS)
+    ZAVREK_EFFECT_CLASS(MRGBCurves, MColorCurve, ZAVREK_NO_PARAMETERS)
 
 public:
     bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;

@@ -2,19 +2,13 @@
 
 namespace NImage {
 
-#define MYCbCrBlur_PARAMETERS(P)                                                                             \
-    P(Luminance, real(0.0, 0.0, 100.0, 0.1), label("Luminance", "Luminance Channel"))                        \
-    P(BlueChromiance, real(0.0, 0.0, 100.0, 0.1), label("Blue Chromiance", "Blue Chromiance Channel"))       \
-    P(RedChromiance, real(0.0, 0.0, 100.0, 0.1), label("Red Chromiance", "Red Chromiance Channel"))
-
-ZAVREK_DEFINE_EFFECT(MYCbCrBlur, "MChannelBlur", MYCbCrBlur_FIELDS, MYCbCrBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(MYCbCrBlur, "MChannelBlur", MYCbCrBlur_PARAMETERS,
                      EffectDefinition::subOperation(type, "YCbCr");)
 
 bool MYCbCrBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
-    const std::shared_ptr<MFloatParameter> amounts[3] = {getLuminance(), getBlueChromiance(),
-                                                         getRedChromiance()};
-    (void)blurInColourSpace(image, ColourSpace::YCbCr, amounts, task);
+    const Params p = readParameters(task);
+    (void)blurInColourSpace(image, ColourSpace::YCbCr, {p.Luminance, p.BlueChromiance, p.RedChromiance});
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace NImage {
 
-ZAVREK_DEFINE_EFFECT_TYPE(MYCbCrCurves, "MColorCurve", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+ZAVREK_DEFINE_EFFECT_TYPE(MYCbCrCurves, "MColorCurve", ZAVREK_NO_PARAMETERS,
                           EffectDefinition::subOperation(type, "YCbCr");)
 
 bool MYCbCrCurves::initialize()

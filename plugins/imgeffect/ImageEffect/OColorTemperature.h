@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MIntegerParameter;
 
-#define OColorTemperature_FIELDS(F, C) F(C, OBJECT, Temperature, MIntegerParameter)
+#define OColorTemperature_PARAMETERS(P, BASE, C)                                                             \
+    P(C, Temperature, MIntegerParameter, integer(6700, 1500, 15000, 100), label("Temperature (K)"))
 
 // Gives the image the colour of light of the temperature, in kelvin.
 class OColorTemperature : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OColorTemperature, MImageFilter, OColorTemperature_FIELDS)
+    ZAVREK_EFFECT_CLASS(OColorTemperature, MImageFilter, OColorTemperature_PARAMETERS)
 
 public:
     // The colour of the row of exactly that temperature; false, leaving the colour, when there is none.

@@ -10,17 +10,18 @@ namespace NImage {
 using NProcess::MDoubleParameter;
 using NProcess::MIntegerParameter;
 
-#define OImageAngularBlur_FIELDS(F, C)                                                                       \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, CenterX, MDoubleParameter)                                                                  \
-    F(C, OBJECT, CenterY, MDoubleParameter)                                                                  \
-    F(C, OBJECT, Level, MIntegerParameter)
+#define OImageAngularBlur_PARAMETERS(P, BASE, C)                                                             \
+    P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of angular blur"))    \
+    P(C, CenterX, MDoubleParameter, real(50.0, 0.0, 100.0, 0.1), label("X Center"))                          \
+    P(C, CenterY, MDoubleParameter, real(50.0, 0.0, 100.0, 0.1), label("Y Center"))                          \
+    P(C, Level, MIntegerParameter, integer(4, 1, 50, 1), label("Level").hidden())                            \
+    BASE(C, ApplyToObjectLayer, label("Apply to layer"))
 
 // Blurs along the circles around the centre (in percent of the image); Level, which no editor shows, is the
 // number of steps.
 class OImageAngularBlur : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageAngularBlur, MImageFilter, OImageAngularBlur_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageAngularBlur, MImageFilter, OImageAngularBlur_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -6,23 +6,17 @@
 
 namespace NImage {
 
-#define OImageAutoColor_PARAMETERS(P)                                                                        \
-    P(AdjustNeutralColor, toggle(true, "Adjust Neutral Color"), label(" ", "Adjust Neutral Color"))          \
-    P(AdjustChannelContrast, toggle(true, "Adjust Contrast By Channel"),                                     \
-      label(" ", "Adjust Contrast By Channel"))                                                              \
-    P(ClipLow, real(0.1, 0.0, 100.0, 0.1), label("Clip Lows"))                                               \
-    P(ClipHigh, real(0.1, 0.0, 100.0, 0.1), label("Clip Highs"))
-
-ZAVREK_DEFINE_EFFECT(OImageAutoColor, "MImageFilter", OImageAutoColor_FIELDS, OImageAutoColor_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageAutoColor, "MImageFilter", OImageAutoColor_PARAMETERS,
                      EffectDefinition::effect(type, "Auto Color", "Auto Color");)
 
 bool OImageAutoColor::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Auto Color", [&](NMedia::MImage&, ToolkitImage& pixels) {
-        const double clipLow = valueOf(getClipLow(), task);
-        const double clipHigh = valueOf(getClipHigh(), task);
-        const bool neutral = valueOf(getAdjustNeutralColor(), task, true);
-        const bool byChannel = valueOf(getAdjustChannelContrast(), task, true);
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
+        const double clipLow = p.ClipLow;
+        const double clipHigh = p.ClipHigh;
+        const bool neutral = p.AdjustNeutralColor;
+        const bool byChannel = p.AdjustChannelContrast;
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             if (neutral) {
                 ToolkitImage luma(rgb, false);

@@ -7,16 +7,15 @@
 
 namespace NImage {
 
-#define OImageAutoLevels_PARAMETERS(P) P(MidRange, real(0.5, 0.0, 1.0, 0.01), label("MidRange"))
-
-ZAVREK_DEFINE_EFFECT(OImageAutoLevels, "MImageFilter", OImageAutoLevels_FIELDS, OImageAutoLevels_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageAutoLevels, "MImageFilter", OImageAutoLevels_PARAMETERS,
                      EffectDefinition::effect(type, "Auto Levels", "Auto Levels");)
 
 bool OImageAutoLevels::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Auto Levels", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         // A mid range of 0 or 1 would make the gamma 0 or infinite.
-        const double midRange = std::clamp(valueOf(getMidRange(), task, 0.5), 0.01, 0.99);
+        const double midRange = std::clamp(p.MidRange, 0.01, 0.99);
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             ToolkitImage luma(rgb, false);
             luma.RGBtoYCbCr();

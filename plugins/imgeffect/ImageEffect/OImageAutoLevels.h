@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageAutoLevels_FIELDS(F, C) F(C, OBJECT, MidRange, MDoubleParameter)
+#define OImageAutoLevels_PARAMETERS(P, BASE, C)                                                              \
+    P(C, MidRange, MDoubleParameter, real(0.5, 0.0, 1.0, 0.01), label("MidRange"))
 
 // Stretches the values of the image over the whole range, MidRange being the tone that lands in the middle.
 class OImageAutoLevels : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageAutoLevels, MImageFilter, OImageAutoLevels_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageAutoLevels, MImageFilter, OImageAutoLevels_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

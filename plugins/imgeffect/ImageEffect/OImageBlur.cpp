@@ -5,20 +5,16 @@
 
 namespace NImage {
 
-#define OImageBlur_PARAMETERS(P)                                                                             \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "The amount of blur"))                             \
-    P(BlurAlpha, toggle(true, ""), label("Blur Alpha", "Blur alpha channel").hidden())                       \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-
-ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_FIELDS, OImageBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Blur", "Blur");)
 
 bool OImageBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Blur", [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double amount = valueOf(getAmount(), task);
+        const double amount = p.Amount;
         if (aboutZero(amount))
             return true;
         (void)image.premultiply();

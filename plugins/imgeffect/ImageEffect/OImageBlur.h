@@ -10,14 +10,15 @@ namespace NImage {
 using NProcess::MBooleanParameter;
 using NProcess::MDoubleParameter;
 
-#define OImageBlur_FIELDS(F, C)                                                                              \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, BlurAlpha, MBooleanParameter)
+#define OImageBlur_PARAMETERS(P, BASE, C)                                                                    \
+    P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount", "The amount of blur"))        \
+    P(C, BlurAlpha, MBooleanParameter, toggle(true, ""), label("Blur Alpha", "Blur alpha channel").hidden()) \
+    BASE(C, ApplyToObjectLayer, label("Apply to layer"))
 
 // Blurs the whole image; BlurAlpha, which no editor shows, takes the alpha channel in.
 class OImageBlur : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

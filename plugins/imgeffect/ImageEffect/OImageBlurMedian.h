@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MIntegerParameter;
 
-#define OImageBlurMedian_FIELDS(F, C) F(C, OBJECT, FilterSize, MIntegerParameter)
+#define OImageBlurMedian_PARAMETERS(P, BASE, C)                                                              \
+    P(C, FilterSize, MIntegerParameter, integer(4, 0, 50, 1), label("Size", "Size of the median filter"))
 
 // Replaces each pixel by the median of its neighbourhood of FilterSize pixels; 0 leaves the image.
 class OImageBlurMedian : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageBlurMedian, MImageFilter, OImageBlurMedian_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageBlurMedian, MImageFilter, OImageBlurMedian_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

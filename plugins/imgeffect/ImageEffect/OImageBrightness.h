@@ -8,15 +8,18 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageBrightness_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, Brightness, MDoubleParameter)                                                               \
-    F(C, OBJECT, Contrast, MDoubleParameter)                                                                 \
-    F(C, OBJECT, ContrastMidPoint, MDoubleParameter)
+#define OImageBrightness_PARAMETERS(P, BASE, C)                                                              \
+    P(C, Brightness, MDoubleParameter, real(0.0, -100.0, 100.0, 0.1),                                        \
+      label("Brightness", "The amount of brightness"))                                                       \
+    P(C, Contrast, MDoubleParameter, real(0.0, -50.0, 50.0, 0.1),                                            \
+      label("Contrast", "The amount of contrast"))                                                           \
+    P(C, ContrastMidPoint, MDoubleParameter, real(0.5, 0.0, 1.0, 0.1),                                       \
+      label("Mid Point", "The contrast mid point"))
 
 // Brightness and contrast, the contrast turning about ContrastMidPoint (a fraction of the range).
 class OImageBrightness : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageBrightness, MImageFilter, OImageBrightness_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageBrightness, MImageFilter, OImageBrightness_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

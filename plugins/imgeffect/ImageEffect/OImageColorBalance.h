@@ -10,15 +10,15 @@ namespace NImage {
 using NProcess::MBooleanParameter;
 using NProcess::MColorParameter;
 
-#define OImageColorBalance_FIELDS(F, C)                                                                      \
-    F(C, OBJECT, Color, MColorParameter)                                                                     \
-    F(C, OBJECT, PreserveBrightness, MBooleanParameter)
+#define OImageColorBalance_PARAMETERS(P, BASE, C)                                                            \
+    P(C, Color, MColorParameter, colour(128, 128, 128, 255), label("Color").widget("WRGBColorParameter"))    \
+    P(C, PreserveBrightness, MBooleanParameter, toggle(true, ""), label("Preserve Brightness").hidden())
 
 // Shifts the colours of the image towards Color, keeping the brightness unless PreserveBrightness, which
 // no editor shows, is off.
 class OImageColorBalance : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageColorBalance, MImageFilter, OImageColorBalance_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageColorBalance, MImageFilter, OImageColorBalance_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -6,15 +6,14 @@
 
 namespace NImage {
 
-#define OImageColorBoost_PARAMETERS(P) P(Amount, real(0.5, 0.0, 1.0, 0.01), label("Amount"))
-
-ZAVREK_DEFINE_EFFECT(OImageColorBoost, "MImageFilter", OImageColorBoost_FIELDS, OImageColorBoost_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageColorBoost, "MImageFilter", OImageColorBoost_PARAMETERS,
                      EffectDefinition::effect(type, "Color Boost", "Color Boost");)
 
 bool OImageColorBoost::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Color Boost", [&](NMedia::MImage&, ToolkitImage& pixels) {
-        const double amount = valueOf(getAmount(), task);
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
+        const double amount = p.Amount;
         if (aboutZero(amount))
             return true;
         return onColourChannels(pixels, [amount](ToolkitImage& rgb) {

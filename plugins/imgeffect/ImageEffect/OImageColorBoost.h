@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageColorBoost_FIELDS(F, C) F(C, OBJECT, Amount, MDoubleParameter)
+#define OImageColorBoost_PARAMETERS(P, BASE, C)                                                              \
+    P(C, Amount, MDoubleParameter, real(0.5, 0.0, 1.0, 0.01), label("Amount"))
 
 // Raises the saturation of the image by Amount.
 class OImageColorBoost : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageColorBoost, MImageFilter, OImageColorBoost_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageColorBoost, MImageFilter, OImageColorBoost_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -12,10 +12,8 @@
 
 namespace NImage {
 
-#define OImageColorCurves_PARAMETERS(P) P(Curves, made(&OImageColorCurves::createCurves), label("", ""))
-
-ZAVREK_DEFINE_EFFECT(OImageColorCurves, "MImageFilter", OImageColorCurves_FIELDS,
-                     OImageColorCurves_PARAMETERS, EffectDefinition::effect(type, "Curves", "Curves");)
+ZAVREK_DEFINE_EFFECT(OImageColorCurves, "MImageFilter", OImageColorCurves_PARAMETERS,
+                     EffectDefinition::effect(type, "Curves", "Curves");)
 
 std::shared_ptr<MObjectChoiceParameter> OImageColorCurves::createCurves(const std::string& name)
 {
@@ -35,8 +33,7 @@ bool OImageColorCurves::doExecute(const TaskShared& task)
         return true;
     if (isInterrupted(task))
         return false;
-    const auto curves = getCurves();
-    const auto chosen = curves ? MColorCurve::Cast(curves->getValue(getOperationContext(task))) : nullptr;
+    const auto chosen = MColorCurve::Cast(readParameters(task).Curves);
     if (!chosen)
         return failTask(task, "The curves have no colour space to work in.");
     try {

@@ -8,14 +8,15 @@ namespace NImage {
 
 using NProcess::MObjectChoiceParameter;
 
-#define OImageColorCurves_FIELDS(F, C) F(C, OBJECT, Curves, MObjectChoiceParameter)
+#define OImageColorCurves_PARAMETERS(P, BASE, C)                                                             \
+    P(C, Curves, MObjectChoiceParameter, made(&OImageColorCurves::createCurves), label("", ""))
 
 // Bends the tone of the image with the curves of one colour space: the items of "Curves" are one curve set
 // of each space, RGB, HSV, Lab, YCbCr and CMYK, and the chosen one is applied. The sets keep their curves
 // while another is chosen.
 class OImageColorCurves : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageColorCurves, MImageFilter, OImageColorCurves_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageColorCurves, MImageFilter, OImageColorCurves_PARAMETERS)
 
 public:
     static std::shared_ptr<MObjectChoiceParameter> createCurves(const std::string& name);

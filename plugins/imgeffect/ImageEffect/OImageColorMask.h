@@ -14,19 +14,19 @@ using NProcess::MColorParameter;
 using NProcess::MDoubleParameter;
 using NProcess::MStringChoiceParameter;
 
-#define OImageColorMask_FIELDS(F, C)                                                                         \
-    F(C, OBJECT, Method, MStringChoiceParameter)                                                             \
-    F(C, OBJECT, SelectColor, MColorParameter)                                                               \
-    F(C, OBJECT, Tolerance, MDoubleParameter)                                                                \
-    F(C, OBJECT, Smoothness, MDoubleParameter)                                                               \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Invert, MBooleanParameter)
+#define OImageColorMask_PARAMETERS(P, BASE, C)                                                               \
+    P(C, Method, MStringChoiceParameter, choice(5, "RGB,Red,Green,Blue,Hue,Chromiance"), label("Channel"))   \
+    P(C, SelectColor, MColorParameter, colour(0, 0, 0, 255), label("Color"))                                 \
+    P(C, Tolerance, MDoubleParameter, real(0.4, 0.0, 1.0, 0.01), label("Tolerance"))                         \
+    P(C, Smoothness, MDoubleParameter, real(0.01, 0.0, 1.0, 0.01), label("Smoothness"))                      \
+    P(C, Amount, MDoubleParameter, real(0.0, 0.0, 1.0, 0.01), label("Opacity"))                              \
+    P(C, Invert, MBooleanParameter, toggle(false, ""), label("Invert"))
 
 // Masks the image by its closeness to SelectColor, measured on the channel that Method names; Amount is the
 // opacity of the mask.
 class OImageColorMask : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageColorMask, MImageFilter, OImageColorMask_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageColorMask, MImageFilter, OImageColorMask_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

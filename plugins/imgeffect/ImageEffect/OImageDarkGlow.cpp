@@ -5,24 +5,18 @@
 
 namespace NImage {
 
-#define OImageDarkGlow_PARAMETERS(P)                                                                         \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of glow"))                                 \
-    P(Radius, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                                                   \
-    P(Sharpness, real(0.0, 0.0, 100.0, 0.1), label("Sharpness"))                                             \
-    P(Blending, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
-
-ZAVREK_DEFINE_EFFECT(OImageDarkGlow, "MImageFilter", OImageDarkGlow_FIELDS, OImageDarkGlow_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageDarkGlow, "MImageFilter", OImageDarkGlow_PARAMETERS,
                      EffectDefinition::effect(type, "Darks Glow", "Darks Glow");)
 
 bool OImageDarkGlow::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Darks Glow", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         return onColourChannels(pixels, [&](ToolkitImage& view) {
-            const auto amount = static_cast<float>(valueOf(getAmount(), task, 1.0));
-            const auto radius =
-                static_cast<float>(scaleToImageWidth(*this, task, valueOf(getRadius(), task)));
-            const auto sharpness = static_cast<float>(valueOf(getSharpness(), task));
-            const auto blending = static_cast<float>(valueOf(getBlending(), task, 1.0));
+            const auto amount = static_cast<float>(p.Amount);
+            const auto radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
+            const auto sharpness = static_cast<float>(p.Sharpness);
+            const auto blending = static_cast<float>(p.Blending);
             // The dark areas glow on the inverted frame, which is inverted back afterwards.
             invertValues(view, 0.0f);
             if (!screenGlowLayer(view, amount, radius, sharpness, blending,

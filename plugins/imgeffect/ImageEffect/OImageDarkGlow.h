@@ -8,16 +8,16 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageDarkGlow_FIELDS(F, C)                                                                          \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Radius, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Sharpness, MDoubleParameter)                                                                \
-    F(C, OBJECT, Blending, MDoubleParameter)
+#define OImageDarkGlow_PARAMETERS(P, BASE, C)                                                                \
+    P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of glow"))            \
+    P(C, Radius, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                              \
+    P(C, Sharpness, MDoubleParameter, real(0.0, 0.0, 100.0, 0.1), label("Sharpness"))                        \
+    P(C, Blending, MDoubleParameter, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
 
 // The glow of the dark parts; the same parameters as the glow, but no sharpness by default.
 class OImageDarkGlow : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageDarkGlow, MImageFilter, OImageDarkGlow_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageDarkGlow, MImageFilter, OImageDarkGlow_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -5,18 +5,16 @@
 
 namespace NImage {
 
-#define OImageDilate_PARAMETERS(P) P(Size, real(1.0, 0.0, 100.0, 0.01), label("Size"))
-
-ZAVREK_DEFINE_EFFECT(OImageDilate, "MImageFilter", OImageDilate_FIELDS, OImageDilate_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageDilate, "MImageFilter", OImageDilate_PARAMETERS,
                      EffectDefinition::effect(type, "Dilate", "Dilate");)
 
 bool OImageDilate::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Dilate", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        boxMorphology(pixels, static_cast<float>(scaleToImageWidth(*this, task, valueOf(getSize(), task))),
-                      false);
+        boxMorphology(pixels, static_cast<float>(scaleToImageWidth(*this, task, p.Size)), false);
         return true;
     });
 }

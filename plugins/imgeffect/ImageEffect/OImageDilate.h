@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageDilate_FIELDS(F, C) F(C, OBJECT, Size, MDoubleParameter)
+#define OImageDilate_PARAMETERS(P, BASE, C)                                                                  \
+    P(C, Size, MDoubleParameter, real(1.0, 0.0, 100.0, 0.01), label("Size"))
 
 // Grows the bright areas of the image by Size.
 class OImageDilate : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageDilate, MImageFilter, OImageDilate_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageDilate, MImageFilter, OImageDilate_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -4,14 +4,12 @@
 
 namespace NImage {
 
-#define OImageEqualize_PARAMETERS(P) P(Levels, integer(256, 1, 256, 1), label("Levels").hidden())
-
-ZAVREK_DEFINE_EFFECT(OImageEqualize, "MImageFilter", OImageEqualize_FIELDS, OImageEqualize_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageEqualize, "MImageFilter", OImageEqualize_PARAMETERS,
                      EffectDefinition::effect(type, "Equalize", "Equalize");)
 
 bool OImageEqualize::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Equalize", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
         if (isInterrupted(task))
             return false;
         // One cumulative histogram of the colour channels together decides every new value.

@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MIntegerParameter;
 
-#define OImageEqualize_FIELDS(F, C) F(C, OBJECT, Levels, MIntegerParameter)
+#define OImageEqualize_PARAMETERS(P, BASE, C)                                                                \
+    P(C, Levels, MIntegerParameter, integer(256, 1, 256, 1), label("Levels").hidden())
 
 // Spreads the values of the image evenly over Levels levels (256 by default, hidden from the user).
 class OImageEqualize : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageEqualize, MImageFilter, OImageEqualize_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageEqualize, MImageFilter, OImageEqualize_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -5,18 +5,16 @@
 
 namespace NImage {
 
-#define OImageErode_PARAMETERS(P) P(Size, real(1.0, 0.0, 100.0, 0.01), label("Size"))
-
-ZAVREK_DEFINE_EFFECT(OImageErode, "MImageFilter", OImageErode_FIELDS, OImageErode_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageErode, "MImageFilter", OImageErode_PARAMETERS,
                      EffectDefinition::effect(type, "Erode", "Erode");)
 
 bool OImageErode::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Erode", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        boxMorphology(pixels, static_cast<float>(scaleToImageWidth(*this, task, valueOf(getSize(), task))),
-                      true);
+        boxMorphology(pixels, static_cast<float>(scaleToImageWidth(*this, task, p.Size)), true);
         return true;
     });
 }

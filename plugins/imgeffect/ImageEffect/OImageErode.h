@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageErode_FIELDS(F, C) F(C, OBJECT, Size, MDoubleParameter)
+#define OImageErode_PARAMETERS(P, BASE, C)                                                                   \
+    P(C, Size, MDoubleParameter, real(1.0, 0.0, 100.0, 0.01), label("Size"))
 
 // Shrinks the bright areas of the image by Size.
 class OImageErode : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageErode, MImageFilter, OImageErode_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageErode, MImageFilter, OImageErode_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

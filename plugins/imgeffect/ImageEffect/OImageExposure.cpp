@@ -6,24 +6,20 @@
 
 namespace NImage {
 
-#define OImageExposure_PARAMETERS(P)                                                                         \
-    P(Exposure, real(1.0, 0.0, 10.0, 0.01), label("Exposure"))                                               \
-    P(Offset, real(0.0, -255.0, 255.0, 0.1), label("Offset"))                                                \
-    P(Gamma, real(1.0, 0.0, 10.0, 0.01), label("Gamma"))
-
-ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_FIELDS, OImageExposure_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_PARAMETERS,
                      EffectDefinition::effect(type, "Exposure", "Exposure");)
 
 bool OImageExposure::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Exposure", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             if (isInterrupted(task))
                 return false;
-            const double exposure = valueOf(getExposure(), task, 1.0);
-            const double offset = valueOf(getOffset(), task);
+            const double exposure = p.Exposure;
+            const double offset = p.Offset;
             // A gamma of 0 would raise to an infinite power.
-            const double gamma = std::max(0.01, valueOf(getGamma(), task, 1.0));
+            const double gamma = std::max(0.01, p.Gamma);
             cimg_for(rgb, value, float)* value = static_cast<float>(double(*value) * exposure);
             rgb.cut(0.0f, 255.0f);
             cimg_for(rgb, value, float)* value = static_cast<float>(double(*value) + offset);

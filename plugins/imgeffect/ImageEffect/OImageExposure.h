@@ -8,15 +8,15 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageExposure_FIELDS(F, C)                                                                          \
-    F(C, OBJECT, Exposure, MDoubleParameter)                                                                 \
-    F(C, OBJECT, Offset, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Gamma, MDoubleParameter)
+#define OImageExposure_PARAMETERS(P, BASE, C)                                                                \
+    P(C, Exposure, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Exposure"))                          \
+    P(C, Offset, MDoubleParameter, real(0.0, -255.0, 255.0, 0.1), label("Offset"))                           \
+    P(C, Gamma, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Gamma"))
 
 // Exposure, offset and gamma of the whole image.
 class OImageExposure : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageExposure, MImageFilter, OImageExposure_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageExposure, MImageFilter, OImageExposure_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -5,26 +5,20 @@
 
 namespace NImage {
 
-#define OImageGlow_PARAMETERS(P)                                                                             \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of glow"))                                 \
-    P(Radius, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                                                   \
-    P(Sharpness, real(10.0, 0.0, 100.0, 0.1), label("Sharpness"))                                            \
-    P(Blending, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
-
-ZAVREK_DEFINE_EFFECT(OImageGlow, "MImageFilter", OImageGlow_FIELDS, OImageGlow_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageGlow, "MImageFilter", OImageGlow_PARAMETERS,
                      EffectDefinition::effect(type, "Glow", "Glow");)
 
 bool OImageGlow::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Glow", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         return onColourChannels(pixels, [&](ToolkitImage& view) {
             if (isInterrupted(task))
                 return false;
-            const auto amount = static_cast<float>(valueOf(getAmount(), task, 1.0));
-            const auto radius =
-                static_cast<float>(scaleToImageWidth(*this, task, valueOf(getRadius(), task)));
-            const auto sharpness = static_cast<float>(valueOf(getSharpness(), task));
-            const auto blending = static_cast<float>(valueOf(getBlending(), task, 1.0));
+            const auto amount = static_cast<float>(p.Amount);
+            const auto radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
+            const auto sharpness = static_cast<float>(p.Sharpness);
+            const auto blending = static_cast<float>(p.Blending);
             if (!screenGlowLayer(view, amount, radius, sharpness, blending,
                                  [&] { return isInterrupted(task); }))
                 return false;

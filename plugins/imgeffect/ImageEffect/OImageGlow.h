@@ -8,17 +8,17 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageGlow_FIELDS(F, C)                                                                              \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Radius, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Sharpness, MDoubleParameter)                                                                \
-    F(C, OBJECT, Blending, MDoubleParameter)
+#define OImageGlow_PARAMETERS(P, BASE, C)                                                                    \
+    P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of glow"))            \
+    P(C, Radius, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                              \
+    P(C, Sharpness, MDoubleParameter, real(10.0, 0.0, 100.0, 0.1), label("Sharpness"))                       \
+    P(C, Blending, MDoubleParameter, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
 
 // Lays a blurred copy of the bright parts over the image in the "Screen" mode, with the opacity Blending (a
 // fraction, not a blend mode).
 class OImageGlow : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageGlow, MImageFilter, OImageGlow_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageGlow, MImageFilter, OImageGlow_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

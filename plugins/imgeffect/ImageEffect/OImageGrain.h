@@ -12,19 +12,18 @@ using NProcess::MBooleanParameter;
 using NProcess::MButtonParameter;
 using NProcess::MIntegerParameter;
 
-#define OImageGrain_FIELDS(F, C)                                                                             \
-    F(C, OBJECT, Amount, MIntegerParameter)                                                                  \
-    F(C, OBJECT, GrainSize, MIntegerParameter)                                                               \
-    F(C, OBJECT, Smoothness, MIntegerParameter)                                                              \
-    F(C, OBJECT, Monochrome, MBooleanParameter)                                                              \
-    F(C, OBJECT, Randomize, MButtonParameter)                                                                \
-    F(C, OBJECT, Seed, MIntegerParameter)
+#define OImageGrain_PARAMETERS(P, BASE, C)                                                                   \
+    P(C, Amount, MIntegerParameter, integer(10, 0, 100, 1), label("Amount", "The amount of grain"))          \
+    P(C, GrainSize, MIntegerParameter, integer(1, 0, 20, 1), label("Grain Size"))                            \
+    P(C, Smoothness, MIntegerParameter, integer(0, 0, 20, 1), label("Smoothness"))                           \
+    P(C, Monochrome, MBooleanParameter, toggle(true, ""), label("Monochrome"))                               \
+    ZAVREK_EFFECT_SEED_ROWS(P, C)
 
 // Adds film grain of Amount and GrainSize, smoothed by Smoothness, grey when Monochrome; the noise follows
 // Seed, which a press of Randomize draws anew, setting the button back.
 class OImageGrain : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageGrain, MImageFilter, OImageGrain_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageGrain, MImageFilter, OImageGrain_PARAMETERS)
 
 protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;

@@ -8,15 +8,15 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageHSL_FIELDS(F, C)                                                                               \
-    F(C, OBJECT, Hue, MDoubleParameter)                                                                      \
-    F(C, OBJECT, Saturation, MDoubleParameter)                                                               \
-    F(C, OBJECT, Lightness, MDoubleParameter)
+#define OImageHSL_PARAMETERS(P, BASE, C)                                                                     \
+    P(C, Hue, MDoubleParameter, real(0.0, -180.0, 180.0, 0.1), label("Hue"))                                 \
+    P(C, Saturation, MDoubleParameter, real(0.0, -1.0, 1.0, 0.1), label("Saturation"))                       \
+    P(C, Lightness, MDoubleParameter, real(0.0, -1.0, 1.0, 0.1), label("Lightness"))
 
 // Turns the hue (in degrees) and changes the saturation and lightness of the image.
 class OImageHSL : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageHSL, MImageFilter, OImageHSL_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageHSL, MImageFilter, OImageHSL_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -5,12 +5,12 @@
 
 namespace NImage {
 
-ZAVREK_DEFINE_EFFECT(OImageInvert, "MImageFilter", ZAVREK_NO_FIELDS, ZAVREK_NO_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageInvert, "MImageFilter", ZAVREK_NO_PARAMETERS,
                      EffectDefinition::effect(type, "Negative", "Negative");)
 
 bool OImageInvert::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Negative", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
         if (isInterrupted(task))
             return false;
         // Against the frame's own brightest value, so that a second negative gives the frame back.

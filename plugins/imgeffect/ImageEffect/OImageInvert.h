@@ -8,7 +8,7 @@ namespace NImage {
 // The negative of the image; it has no parameter of its own.
 class OImageInvert : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageInvert, MImageFilter, ZAVREK_NO_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageInvert, MImageFilter, ZAVREK_NO_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

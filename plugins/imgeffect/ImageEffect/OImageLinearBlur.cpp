@@ -4,21 +4,17 @@
 
 namespace NImage {
 
-#define OImageLinearBlur_PARAMETERS(P)                                                                       \
-    P(Direction, choice(0, "Horizontal,Vertical"), label("Direction"))                                       \
-    P(Amount, real(1.0, 0.0, 10.0, 0.01), label("Amount"))                                                   \
-    P(ApplyToObjectLayer, inherited(), label("Apply to layer"))
-
-ZAVREK_DEFINE_EFFECT(OImageLinearBlur, "MImageFilter", OImageLinearBlur_FIELDS, OImageLinearBlur_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageLinearBlur, "MImageFilter", OImageLinearBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Linear Blur", "Linear Blur");)
 
 bool OImageLinearBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Linear Blur", [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double amount = valueOf(getAmount(), task);
-        const std::string direction = valueOf(getDirection(), task);
+        const double amount = p.Amount;
+        const std::string direction = p.Direction.item;
         if (aboutZero(amount))
             return true;
         (void)image.premultiply();

@@ -10,14 +10,15 @@ namespace NImage {
 using NProcess::MDoubleParameter;
 using NProcess::MStringChoiceParameter;
 
-#define OImageLinearBlur_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Direction, MStringChoiceParameter)
+#define OImageLinearBlur_PARAMETERS(P, BASE, C)                                                              \
+    P(C, Direction, MStringChoiceParameter, choice(0, "Horizontal,Vertical"), label("Direction"))            \
+    P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount"))                              \
+    BASE(C, ApplyToObjectLayer, label("Apply to layer"))
 
 // Blurs along one direction only, the rows or the columns.
 class OImageLinearBlur : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageLinearBlur, MImageFilter, OImageLinearBlur_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageLinearBlur, MImageFilter, OImageLinearBlur_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

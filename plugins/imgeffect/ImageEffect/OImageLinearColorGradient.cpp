@@ -1,18 +1,41 @@
 #include "ImageEffect/OImageLinearColorGradient.h"
 
+#include "ImageEffect/BlendModes.h"
+#include "ImageEffect/ColorStopGradients.h"
+#include "ImageEffect/EffectFrame.h"
+
+#include <cstdint>
+
 namespace NImage {
 
-#define OImageLinearColorGradient_PARAMETERS(P)                                                              \
-    P(FirstColorWidth, real(0.0, 0.0, 1.0, 0.01), label("Color #1 Position"))                                \
-    P(SecondColorWidth, real(1.0, 0.0, 1.0, 0.01), label("Color #2 Position"))                               \
-    P(Angle, real(0.0, 0.0, 360.0, 1.0), label("Angle"))                                                     \
-    P(Opacity, real(1.0, 0.0, 1.0, 0.01), label("Opacity"))                                                  \
-    P(Blending, blendModes(0), label("Blending"))                                                            \
-    P(FirstColor, colour(0, 0, 0, 255), label("Color #1"))                                                   \
-    P(SecondColor, colour(255, 255, 255, 255), label("Color #2"))
-
-ZAVREK_DEFINE_EFFECT(OImageLinearColorGradient, "MImageFilter", OImageLinearColorGradient_FIELDS,
-                     OImageLinearColorGradient_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageLinearColorGradient, "MImageFilter", OImageLinearColorGradient_PARAMETERS,
                      EffectDefinition::effect(type, "Linear Gradient", "Linear Gradient");)
+
+bool OImageLinearColorGradient::doExecute(const TaskShared& task)
+{
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
+        if (isInterrupted(task))
+            return false;
+        const uint64_t mode = p.Blending.index;
+        const auto opacity = static_cast<float>(p.Opacity);
+        const double angle = p.Angle;
+        const auto firstWidth = static_cast<float>(p.FirstColorWidth);
+        const auto secondWidth = static_cast<float>(p.SecondColorWidth);
+        const NCore::RGBColor first = p.FirstColor;
+        const NCore::RGBColor second = p.SecondColor;
+        ColorStopMap stops;
+        stops[0] = first;
+        stops[colorStopKey(firstWidth)] = first;
+        stops[colorStopKey(secondWidth)] = second;
+        ToolkitImage gradient;
+        renderLinearGradient(stops, gradient, uint64_t(pixels.width()), uint64_t(pixels.height()),
+                             static_cast<int>(angle), 4);
+        return onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
+            blendImages(mode, gradient, rgba, opacity, 0, 0, nullptr);
+            return true;
+        });
+    });
+}
 
 } // namespace NImage

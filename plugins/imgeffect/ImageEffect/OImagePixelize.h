@@ -10,14 +10,14 @@ namespace NImage {
 using NProcess::MBooleanParameter;
 using NProcess::MDoubleParameter;
 
-#define OImagePixelize_FIELDS(F, C)                                                                          \
-    F(C, OBJECT, PixelSize, MDoubleParameter)                                                                \
-    F(C, OBJECT, Square, MBooleanParameter)
+#define OImagePixelize_PARAMETERS(P, BASE, C)                                                                \
+    P(C, PixelSize, MDoubleParameter, real(1.0, 0.0, 50.0, 0.01), label("Pixel Size (%)"))                   \
+    P(C, Square, MBooleanParameter, toggle(true, ""), label("Square Pixel"))
 
 // Makes the image of blocks of PixelSize, square or of the image's aspect.
 class OImagePixelize : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImagePixelize, MImageFilter, OImagePixelize_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImagePixelize, MImageFilter, OImagePixelize_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -10,16 +10,17 @@ namespace NImage {
 using NProcess::MDoubleParameter;
 using NProcess::MIntegerParameter;
 
-#define OImageRadialBlur_FIELDS(F, C)                                                                        \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, CenterX, MDoubleParameter)                                                                  \
-    F(C, OBJECT, CenterY, MDoubleParameter)                                                                  \
-    F(C, OBJECT, Level, MIntegerParameter)
+#define OImageRadialBlur_PARAMETERS(P, BASE, C)                                                              \
+    P(C, Amount, MDoubleParameter, real(1.0, 0.0, 10.0, 0.01), label("Amount", "Amount of radial blur"))     \
+    P(C, CenterX, MDoubleParameter, real(50.0, 0.0, 100.0, 0.1), label("X Center"))                          \
+    P(C, CenterY, MDoubleParameter, real(50.0, 0.0, 100.0, 0.1), label("Y Center"))                          \
+    P(C, Level, MIntegerParameter, integer(4, 1, 50, 1), label("Level"))                                     \
+    BASE(C, ApplyToObjectLayer, label("Apply to layer"))
 
 // Blurs along the lines from the centre (in percent of the image) outward.
 class OImageRadialBlur : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageRadialBlur, MImageFilter, OImageRadialBlur_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageRadialBlur, MImageFilter, OImageRadialBlur_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -9,22 +9,18 @@
 
 namespace NImage {
 
-#define OImageRedEye_PARAMETERS(P)                                                                           \
-    P(Threshold, real(0.2, 0.0, 1.0, 0.01), label("Threshold"))                                              \
-    P(Smoothness, real(0.05, 0.0, 1.0, 0.01), label("Smoothness"))                                           \
-    P(Attenuation, real(0.0, 0.0, 1.0, 0.01), label("Attenuation").hidden())
-
-ZAVREK_DEFINE_EFFECT(OImageRedEye, "MImageFilter", OImageRedEye_FIELDS, OImageRedEye_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageRedEye, "MImageFilter", OImageRedEye_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Red Eye", "Red Eye");)
 
 bool OImageRedEye::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Red Eye", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const double threshold = valueOf(getThreshold(), task);
-        const double smoothness = valueOf(getSmoothness(), task);
-        const double attenuation = valueOf(getAttenuation(), task);
+        const double threshold = p.Threshold;
+        const double smoothness = p.Smoothness;
+        const double attenuation = p.Attenuation;
         if (!onColourChannels(pixels, [&](ToolkitImage& rgb) {
                 ToolkitImage luminanceChroma(rgb, false);
                 toYCbCr(luminanceChroma);

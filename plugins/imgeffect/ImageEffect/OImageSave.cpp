@@ -11,9 +11,7 @@ namespace NImage {
 using NCore::File;
 
 // The parameter needs the image media type for its filters, so initialize makes it.
-#define OImageSave_PARAMETERS(P) P(OutputFile, unset(), label("Output File"))
-
-ZAVREK_DEFINE_EFFECT_TYPE(OImageSave, "MImageOperation", OImageSave_FIELDS, OImageSave_PARAMETERS,
+ZAVREK_DEFINE_EFFECT_TYPE(OImageSave, "MImageOperation", OImageSave_PARAMETERS,
                           EffectDefinition::effect(type, "Save Image", "Save Image");)
 
 bool OImageSave::initialize()

@@ -8,7 +8,7 @@ namespace NImage {
 
 using NProcess::MFileParameter;
 
-#define OImageSave_FIELDS(F, C) F(C, OBJECT, OutputFile, MFileParameter)
+#define OImageSave_PARAMETERS(P, BASE, C) P(C, OutputFile, MFileParameter, unset(), label("Output File"))
 
 // Writes the image as it reached this place of the operation sequence to "OutputFile", 8 bits a channel in
 // the format of the path's extension, and hands the same image on. The path may come from a project or a
@@ -17,7 +17,7 @@ using NProcess::MFileParameter;
 // existing folder; what keeps it from writing is an error of the run.
 class OImageSave : public MImageOperation
 {
-    ZAVREK_EFFECT_CLASS(OImageSave, MImageOperation, OImageSave_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageSave, MImageOperation, OImageSave_PARAMETERS)
 
 public:
     // The path to write for the task, with separators of this system; empty, with the reason in why, when

@@ -6,24 +6,19 @@
 
 namespace NImage {
 
-#define OImageSketch_PARAMETERS(P)                                                                           \
-    P(Radius, real(1.0, 0.0, 10.0, 0.01), label("Radius"))                                                   \
-    P(Threshold, real(90.0, 0.0, 100.0, 0.01), label("Threshold"))                                           \
-    P(Smoothness, real(1.0, 0.0, 10.0, 0.01), label("Smoothness"))
-
-ZAVREK_DEFINE_EFFECT(OImageSketch, "MImageFilter", OImageSketch_FIELDS, OImageSketch_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageSketch, "MImageFilter", OImageSketch_PARAMETERS,
                      EffectDefinition::effect(type, "Sketch", "Sketch");)
 
 bool OImageSketch::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Sketch", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         return onColourChannels(pixels, [&](ToolkitImage& view) {
             if (isInterrupted(task))
                 return false;
-            const auto radius =
-                static_cast<float>(scaleToImageWidth(*this, task, valueOf(getRadius(), task)));
-            const auto threshold = static_cast<float>(valueOf(getThreshold(), task) / 100.0 * 255.0);
-            const auto smoothness = static_cast<float>(valueOf(getSmoothness(), task));
+            const auto radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
+            const auto threshold = static_cast<float>(p.Threshold / 100.0 * 255.0);
+            const auto smoothness = static_cast<float>(p.Smoothness);
             const ToolkitImage original(view, false);
             ToolkitImage lines(view, false);
             blurImage(lines, radius, false);

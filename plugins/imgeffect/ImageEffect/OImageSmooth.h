@@ -10,15 +10,16 @@ namespace NImage {
 using NProcess::MDoubleParameter;
 using NProcess::MStringChoiceParameter;
 
-#define OImageSmooth_FIELDS(F, C)                                                                            \
-    F(C, OBJECT, Radius, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
-    F(C, OBJECT, SmoothingType, MStringChoiceParameter)
+#define OImageSmooth_PARAMETERS(P, BASE, C)                                                                  \
+    P(C, Radius, MDoubleParameter, real(5.0, 0.0, 50.0, 0.1), label("Radius"))                               \
+    P(C, Amount, MDoubleParameter, real(6.0, 0.0, 100.0, 0.1), label("Amount", "Amount of smoothing"))       \
+    P(C, SmoothingType, MStringChoiceParameter, choiceList(0, {"Guided", "Bilateral"}),                      \
+      label("Smoothing", "Smoothing Type"))
 
 // Smooths the image while keeping its edges, by a guided or a bilateral filter.
 class OImageSmooth : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageSmooth, MImageFilter, OImageSmooth_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageSmooth, MImageFilter, OImageSmooth_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

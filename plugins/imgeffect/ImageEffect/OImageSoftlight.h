@@ -8,17 +8,17 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageSoftlight_FIELDS(F, C)                                                                         \
-    F(C, OBJECT, Range, MDoubleParameter)                                                                    \
-    F(C, OBJECT, Amplitude, MDoubleParameter)                                                                \
-    F(C, OBJECT, Softness, MDoubleParameter)                                                                 \
-    F(C, OBJECT, Blending, MDoubleParameter)
+#define OImageSoftlight_PARAMETERS(P, BASE, C)                                                               \
+    P(C, Range, MDoubleParameter, real(0.6, 0.0, 1.0, 0.01), label("Range"))                                 \
+    P(C, Amplitude, MDoubleParameter, real(0.5, 0.0, 1.5, 0.01), label("Intensity"))                         \
+    P(C, Softness, MDoubleParameter, real(0.25, 0.0, 5.0, 0.01), label("Softness"))                          \
+    P(C, Blending, MDoubleParameter, real(1.0, 0.0, 1.0, 0.01), label("Blending"))
 
 // A soft light over the image. Amplitude and Softness are read times the factors, which are neither saved
 // nor copied: every object gets them from initialize.
 class OImageSoftlight : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageSoftlight, MImageFilter, OImageSoftlight_FIELDS, float AmplitudeFactor = 0;
+    ZAVREK_EFFECT_CLASS(OImageSoftlight, MImageFilter, OImageSoftlight_PARAMETERS, float AmplitudeFactor = 0;
                         float SoftnessFactor = 0;)
 
 public:

@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageSolarize_FIELDS(F, C) F(C, OBJECT, Threshold, MDoubleParameter)
+#define OImageSolarize_PARAMETERS(P, BASE, C)                                                                \
+    P(C, Threshold, MDoubleParameter, real(0.5, 0.0, 1.0, 0.01), label("Threshold"))
 
 // Inverts the values of the image above Threshold.
 class OImageSolarize : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageSolarize, MImageFilter, OImageSolarize_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageSolarize, MImageFilter, OImageSolarize_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -12,17 +12,18 @@ using NProcess::MBooleanParameter;
 using NProcess::MDoubleParameter;
 using NProcess::MStringChoiceParameter;
 
-#define OImageThreshold_FIELDS(F, C)                                                                         \
-    F(C, OBJECT, Threshold, MDoubleParameter)                                                                \
-    F(C, OBJECT, Channel, MStringChoiceParameter)                                                            \
-    F(C, OBJECT, SoftThreshold, MBooleanParameter)                                                           \
-    F(C, OBJECT, Invert, MBooleanParameter)
+#define OImageThreshold_PARAMETERS(P, BASE, C)                                                               \
+    P(C, Threshold, MDoubleParameter, real(0.5, 0.0, 1.0, 0.01), label("Threshold"))                         \
+    P(C, Channel, MStringChoiceParameter,                                                                    \
+      choiceList(0, {"Lightness", "Luminance", "Red", "Green", "Blue", "Average "}), label("Channel"))       \
+    P(C, SoftThreshold, MBooleanParameter, toggle(false, ""), label("Soft Threshold"))                       \
+    P(C, Invert, MBooleanParameter, toggle(false, ""), label("Invert"))
 
 // Turns the image black and white at Threshold of the channel chosen; the item "Average " ends in a blank,
 // so the items are kept as written rather than split from a text.
 class OImageThreshold : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageThreshold, MImageFilter, OImageThreshold_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageThreshold, MImageFilter, OImageThreshold_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -8,14 +8,15 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageUnsharpMask_FIELDS(F, C)                                                                       \
-    F(C, OBJECT, Radius, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Sharpness, MDoubleParameter)
+#define OImageUnsharpMask_PARAMETERS(P, BASE, C)                                                             \
+    P(C, Sharpness, MDoubleParameter, real(0.15, 0.0, 1.0, 0.01),                                            \
+      label("Sharpness", "The amount of sharpness"))                                                         \
+    P(C, Radius, MDoubleParameter, real(0.05, 0.0, 1.0, 0.01), label("Radius", "Unsharp mask radius"))
 
 // Sharpens by adding back the difference between the image and a blur of it of Radius.
 class OImageUnsharpMask : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageUnsharpMask, MImageFilter, OImageUnsharpMask_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageUnsharpMask, MImageFilter, OImageUnsharpMask_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -6,18 +6,17 @@
 
 namespace NImage {
 
-#define OImageVibrance_PARAMETERS(P) P(Amount, real(0.0, -1.0, 1.0, 0.01), label("Amount"))
-
-ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_FIELDS, OImageVibrance_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_PARAMETERS,
                      EffectDefinition::effect(type, "Vibrance", "Vibrance");)
 
 bool OImageVibrance::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Vibrance", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         return onColourChannels(pixels, [&](ToolkitImage& rgb) {
             if (isInterrupted(task))
                 return false;
-            const double amount = valueOf(getAmount(), task);
+            const double amount = p.Amount;
             toHSL(rgb);
             const auto exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
             cimg_forXYZ(rgb, x, y, z)

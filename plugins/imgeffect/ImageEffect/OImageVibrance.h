@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MDoubleParameter;
 
-#define OImageVibrance_FIELDS(F, C) F(C, OBJECT, Amount, MDoubleParameter)
+#define OImageVibrance_PARAMETERS(P, BASE, C)                                                                \
+    P(C, Amount, MDoubleParameter, real(0.0, -1.0, 1.0, 0.01), label("Amount"))
 
 // Raises the saturation of the less saturated colours most.
 class OImageVibrance : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageVibrance, MImageFilter, OImageVibrance_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageVibrance, MImageFilter, OImageVibrance_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -1,18 +1,84 @@
 #include "ImageEffect/OImageVignette.h"
 
+#include "ImageEffect/BlendModes.h"
+#include "ImageEffect/ColorStopGradients.h"
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PixelRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace NImage {
 
-#define OImageVignette_PARAMETERS(P)                                                                         \
-    P(Width, real(0.7, 0.0, 3.0, 0.01), label("Width"))                                                      \
-    P(Height, real(0.7, 0.0, 3.0, 0.01), label("Height"))                                                    \
-    P(Angle, real(0.0, 0.0, 360.0, 0.1), label("Angle"))                                                     \
-    P(CenterX, real(0.0, -3.0, 3.0, 0.01), label("X Center"))                                                \
-    P(CenterY, real(0.0, -3.0, 3.0, 0.01), label("Y Center"))                                                \
-    P(Softness, real(1.0, 0.0, 1.0, 0.01), label("Softness"))                                                \
-    P(Opacity, real(1.0, 0.0, 1.0, 0.01), label("Opacity"))                                                  \
-    P(Color, colour(0, 0, 0, 255), label("Color"))
-
-ZAVREK_DEFINE_EFFECT(OImageVignette, "MImageFilter", OImageVignette_FIELDS, OImageVignette_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageVignette, "MImageFilter", OImageVignette_PARAMETERS,
                      EffectDefinition::effect(type, "Vignette", "Vignette");)
+
+bool OImageVignette::doExecute(const TaskShared& task)
+{
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
+        if (isInterrupted(task))
+            return false;
+        const double width = p.Width;
+        const double height = p.Height;
+        auto gridWidth = static_cast<float>(width * pixels.width() * 0.5);
+        auto gridHeight = static_cast<float>(height * pixels.height() * 0.5);
+        // The mask is worked out on at most 512 pixels a side, keeping the ellipse's aspect.
+        const float ratio = gridHeight / gridWidth;
+        if (gridWidth > 512.0f) {
+            if (gridWidth > gridHeight) {
+                gridWidth = 512.0f;
+                gridHeight = ratio * 512.0f;
+            } else {
+                gridHeight = 512.0f;
+                gridWidth = 512.0f / ratio;
+            }
+        } else if (gridHeight > 512.0f) {
+            gridHeight = 512.0f;
+            gridWidth = 512.0f / ratio;
+        }
+        const auto angle = static_cast<float>(p.Angle);
+        const auto cx = static_cast<float>(p.CenterX * gridWidth);
+        const auto cy = static_cast<float>(p.CenterY * gridHeight);
+        const double softness = p.Softness;
+        const auto opacity = static_cast<float>(p.Opacity);
+        const NCore::RGBColor colour = p.Color;
+        const auto side = [](float size) {
+            return std::isfinite(size) && size >= 1.0f ? static_cast<unsigned>(std::min(size, 512.0f)) : 0u;
+        };
+        ToolkitImage layer(side(gridWidth), side(gridHeight), 1, 1);
+        if (layer.is_empty()) {
+            // No ellipse at all: one transparent sample, which becomes the colour over the whole picture.
+            layer.assign(1, 1, 1, 1, 0.0f);
+        } else {
+            makeGaussianMask(layer, static_cast<float>(width * gridWidth * 0.5),
+                             static_cast<float>(height * gridHeight * 0.5), angle, cx, cy, false);
+        }
+        if (isInterrupted(task))
+            return false;
+        layer *= 255.0f;
+        adjustContrast(layer, static_cast<float>((1.0 - softness) * 100.0), 0.5f);
+        layer /= 255.0f;
+        layer.resize(-100, -100, -100, 4, 1);
+        if (isInterrupted(task))
+            return false;
+        invertValues(layer, 1.0f);
+        if (isInterrupted(task))
+            return false;
+        auto colourView = layer.get_shared_channels(0, 2);
+        fillColor(colourView, NCore::RGBColor{colour.red, colour.green, colour.blue, 255.0}, nullptr);
+        layer.get_shared_channel(3) *= 255.0f;
+        if (isInterrupted(task))
+            return false;
+        layer.resize(pixels.width(), pixels.height(), -100, -100, 3);
+        if (isInterrupted(task))
+            return false;
+        (void)onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
+            blendNormal(layer, rgba, opacity, 0, 0, nullptr);
+            return true;
+        });
+        return !isInterrupted(task);
+    });
+}
 
 } // namespace NImage

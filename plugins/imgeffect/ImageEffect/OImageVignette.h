@@ -10,21 +10,21 @@ namespace NImage {
 using NProcess::MColorParameter;
 using NProcess::MDoubleParameter;
 
-#define OImageVignette_FIELDS(F, C)                                                                          \
-    F(C, OBJECT, Width, MDoubleParameter)                                                                    \
-    F(C, OBJECT, Height, MDoubleParameter)                                                                   \
-    F(C, OBJECT, Angle, MDoubleParameter)                                                                    \
-    F(C, OBJECT, CenterX, MDoubleParameter)                                                                  \
-    F(C, OBJECT, CenterY, MDoubleParameter)                                                                  \
-    F(C, OBJECT, Softness, MDoubleParameter)                                                                 \
-    F(C, OBJECT, Opacity, MDoubleParameter)                                                                  \
-    F(C, OBJECT, Color, MColorParameter)
+#define OImageVignette_PARAMETERS(P, BASE, C)                                                                \
+    P(C, Width, MDoubleParameter, real(0.7, 0.0, 3.0, 0.01), label("Width"))                                 \
+    P(C, Height, MDoubleParameter, real(0.7, 0.0, 3.0, 0.01), label("Height"))                               \
+    P(C, Angle, MDoubleParameter, real(0.0, 0.0, 360.0, 0.1), label("Angle"))                                \
+    P(C, CenterX, MDoubleParameter, real(0.0, -3.0, 3.0, 0.01), label("X Center"))                           \
+    P(C, CenterY, MDoubleParameter, real(0.0, -3.0, 3.0, 0.01), label("Y Center"))                           \
+    P(C, Softness, MDoubleParameter, real(1.0, 0.0, 1.0, 0.01), label("Softness"))                           \
+    P(C, Opacity, MDoubleParameter, real(1.0, 0.0, 1.0, 0.01), label("Opacity"))                             \
+    P(C, Color, MColorParameter, colour(0, 0, 0, 255), label("Color"))
 
 // Darkens (or tints with Color) the image towards its borders outside an ellipse; the centre is given in
 // units of half the image, 0 being its middle.
 class OImageVignette : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageVignette, MImageFilter, OImageVignette_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageVignette, MImageFilter, OImageVignette_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -10,16 +10,17 @@ namespace NImage {
 using NProcess::MDoubleParameter;
 using NProcess::MStringChoiceParameter;
 
-#define OImageWave_FIELDS(F, C)                                                                              \
-    F(C, OBJECT, Shape, MStringChoiceParameter)                                                              \
-    F(C, OBJECT, Amplitude, MDoubleParameter)                                                                \
-    F(C, OBJECT, Frequency, MDoubleParameter)                                                                \
-    F(C, OBJECT, Angle, MDoubleParameter)
+#define OImageWave_PARAMETERS(P, BASE, C)                                                                    \
+    P(C, Shape, MStringChoiceParameter, choice(0, "Triangular,Sinusoidal"), label("Shape"))                  \
+    P(C, Amplitude, MDoubleParameter, real(10.0, 0.0, 100.0, 0.01), label("Amplitude"))                      \
+    P(C, Frequency, MDoubleParameter, real(75.0, 1.0, 100.0, 0.01), label("Frequency"))                      \
+    P(C, Angle, MDoubleParameter, real(0.0, 0.0, 360.0, 0.01), label("Angle"))                               \
+    BASE(C, ApplyToObjectLayer, label("Apply to layer"))
 
 // Displaces the image by a triangular or sinusoidal wave along Angle.
 class OImageWave : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageWave, MImageFilter, OImageWave_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageWave, MImageFilter, OImageWave_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

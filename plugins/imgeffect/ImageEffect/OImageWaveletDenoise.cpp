@@ -8,14 +8,7 @@
 
 namespace NImage {
 
-#define OImageWaveletDenoise_PARAMETERS(P)                                                                   \
-    P(Luminance, real(5.0, 0.0, 100.0, 1.0), label("Luminance"))                                             \
-    P(WaveletIndex, integer(5, 1, 5, 1), label("Scale").hidden())                                            \
-    P(BlueChroma, real(0.0, 0.0, 100.0, 1.0), label("Blue", "Blue Chromiance"))                              \
-    P(RedChroma, real(0.0, 0.0, 100.0, 1.0), label("Red", "Red Chromiance"))
-
-ZAVREK_DEFINE_EFFECT(OImageWaveletDenoise, "MImageWavelet", OImageWaveletDenoise_FIELDS,
-                     OImageWaveletDenoise_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageWaveletDenoise, "MImageWavelet", OImageWaveletDenoise_PARAMETERS,
                      EffectDefinition::waveletEffect(type, "Denoise", "Denoise");)
 
 namespace {
@@ -46,7 +39,7 @@ int fittingLevels(int width, int height, int asked)
 
 bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "Denoise", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
         const int levels =
             fittingLevels(pixels.width(), pixels.height(), valueOf(getWaveletCount(), task, 5));
         if (levels < 1)
@@ -66,6 +59,7 @@ bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band,
                                                unsigned level)
 {
+    const Params p = readParameters(task);
     // Only detail levels are denoised, never the residual that follows the last level that ran.
     const int ran = fittingLevels(band.width(), band.height(), valueOf(getWaveletCount(), task, 5));
     const int scales = std::min(levelsToDenoise(getOperationContext(task)), ran);
@@ -73,8 +67,7 @@ void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::T
         return;
     band -= 128.0f;
     const double share = 255.0 * double(kNoiseLevels[level]);
-    const double strengths[3] = {valueOf(getLuminance(), task), valueOf(getBlueChroma(), task),
-                                 valueOf(getRedChroma(), task)};
+    const double strengths[3] = {p.Luminance, p.BlueChroma, p.RedChroma};
     for (int c = 0; c < 3; ++c) {
         auto channel = band.get_shared_channel(c);
         softThreshold(channel, static_cast<float>(strengths[c] / 100.0 * share));

@@ -13,17 +13,17 @@ namespace NImage {
 using NProcess::MDoubleParameter;
 using NProcess::MIntegerParameter;
 
-#define OImageWaveletDenoise_FIELDS(F, C)                                                                    \
-    F(C, OBJECT, WaveletIndex, MIntegerParameter)                                                            \
-    F(C, OBJECT, RedChroma, MDoubleParameter)                                                                \
-    F(C, OBJECT, BlueChroma, MDoubleParameter)                                                               \
-    F(C, OBJECT, Luminance, MDoubleParameter)
+#define OImageWaveletDenoise_PARAMETERS(P, BASE, C)                                                          \
+    P(C, Luminance, MDoubleParameter, real(5.0, 0.0, 100.0, 1.0), label("Luminance"))                        \
+    P(C, WaveletIndex, MIntegerParameter, integer(5, 1, 5, 1), label("Scale").hidden())                      \
+    P(C, BlueChroma, MDoubleParameter, real(0.0, 0.0, 100.0, 1.0), label("Blue", "Blue Chromiance"))         \
+    P(C, RedChroma, MDoubleParameter, real(0.0, 0.0, 100.0, 1.0), label("Red", "Red Chromiance"))
 
 // Reduces noise on the finest wavelet scales, by its own amount for the luminance and for the blue and red
 // colour differences.
 class OImageWaveletDenoise : public MImageWavelet
 {
-    ZAVREK_EFFECT_CLASS(OImageWaveletDenoise, MImageWavelet, OImageWaveletDenoise_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageWaveletDenoise, MImageWavelet, OImageWaveletDenoise_PARAMETERS)
 
 public:
     // How many of the finest levels are denoised: WaveletIndex, but never more than the decomposition has.

@@ -5,18 +5,16 @@
 
 namespace NImage {
 
-#define OImageWhiteBalance_PARAMETERS(P) P(Color, colour(255, 255, 255, 255), label("Color"))
-
-ZAVREK_DEFINE_EFFECT(OImageWhiteBalance, "MImageFilter", OImageWhiteBalance_FIELDS,
-                     OImageWhiteBalance_PARAMETERS,
+ZAVREK_DEFINE_EFFECT(OImageWhiteBalance, "MImageFilter", OImageWhiteBalance_PARAMETERS,
                      EffectDefinition::effect(type, "White Balance", "White Balance");)
 
 bool OImageWhiteBalance::doExecute(const TaskShared& task)
 {
-    return runEffect(task, "White Balance", [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        const Params p = readParameters(task);
         if (isInterrupted(task))
             return false;
-        const auto colour = valueOf(getColor(), task, NCore::RGBColor{255, 255, 255, 255});
+        const auto colour = p.Color;
         (void)onColourChannels(pixels, [&](ToolkitImage& rgb) {
             whiteBalance(rgb, colour.red, colour.green, colour.blue);
             return true;

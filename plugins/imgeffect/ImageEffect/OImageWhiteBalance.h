@@ -8,12 +8,13 @@ namespace NImage {
 
 using NProcess::MColorParameter;
 
-#define OImageWhiteBalance_FIELDS(F, C) F(C, OBJECT, Color, MColorParameter)
+#define OImageWhiteBalance_PARAMETERS(P, BASE, C)                                                            \
+    P(C, Color, MColorParameter, colour(255, 255, 255, 255), label("Color"))
 
 // Makes Color the neutral white of the image; the colour can be picked from the screen.
 class OImageWhiteBalance : public MImageFilter
 {
-    ZAVREK_EFFECT_CLASS(OImageWhiteBalance, MImageFilter, OImageWhiteBalance_FIELDS)
+    ZAVREK_EFFECT_CLASS(OImageWhiteBalance, MImageFilter, OImageWhiteBalance_PARAMETERS)
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -1,16 +1,19 @@
 #pragma once
 
 // Centred, circular work made straight: an image resampled so that its columns run along the radius and its
-// rows along the angle about a centre, and back; and the map of the squared distance to one point.
+// rows along the angle about a centre, and back, with an effect's pass run on it in between; and the maps of
+// the distance to one point.
 //
 // The centre is given as fractions of the width and height (0.5, 0.5 is the middle). Column x of the polar
 // image stands for the radius R·(x / W)^L, R the distance from the centre to the farthest corner, and row y
 // for the angle y·2π / H from the positive x axis towards positive y. Points outside the image take the
 // nearest edge sample.
 
+#include "ImageEffect/EffectFrame.h"
 #include "Media/ImageToolkit.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace NImage {
 
@@ -19,6 +22,11 @@ using NMedia::ToolkitImage;
 void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent);
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
+
+// Premultiplied, in polar form about the centre: the pass works along the radius (columns) or the angle
+// (rows), and the picture comes back. False as soon as the task is interrupted between the stages.
+bool inPolarForm(const EffectTaskShared& task, NMedia::MImage& image, ToolkitImage& pixels,
+                 const Centre& centre, int level, const std::function<bool()>& pass);
 
 // width x height, one channel: the squared distance to the pixel at the centre fractions (held inside the
 // image), stretched to 0 ... 1; a single pixel gives 0.

@@ -7,6 +7,7 @@
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/FrameLevels.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
@@ -73,41 +74,6 @@ double sourceDegrees(double value)
 ZAVREK_DEFINE_CLASS(OImageObject, "MImagePaintObject", ZAVREK_NO_FIELDS, defineImageObjectFields(type);)
 
 ZAVREK_DEFINE_MEMBERS(OImageObject_MEMBERS, OImageObject)
-
-bool OImageObject::SourceImageCache::find(const Key& key, SourceImage& record) const
-{
-    for (const auto& entry : entries)
-        if (entry.first == key) {
-            record = entry.second;
-            return true;
-        }
-    return false;
-}
-
-void OImageObject::SourceImageCache::store(const Key& key, const SourceImage& record)
-{
-    erase(key);
-    entries.emplace_front(key, record);
-    while (entries.size() > Capacity)
-        entries.pop_back();
-}
-
-void OImageObject::SourceImageCache::erase(const Key& key)
-{
-    entries.remove_if([&key](const std::pair<Key, SourceImage>& entry) { return entry.first == key; });
-}
-
-OImageObject::SourceImageCache& OImageObject::getSourceImageCache()
-{
-    static SourceImageCache cache;
-    return cache;
-}
-
-std::mutex& OImageObject::getSourceImageLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 bool OImageObject::initialize()
 {
@@ -326,8 +292,8 @@ bool OImageObject::paintLayerContent(const TaskShared& task, QPainter& painter, 
 
 QImage OImageObject::SourceImage::qimage() const
 {
-    if (!picture.isNull() || !frame)
-        return picture;
+    if (!frame)
+        return QImage();
     QImage made(static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()), DeepFormat);
     if (made.isNull() || !imageToQImage(frame, made))
         return QImage();
@@ -338,44 +304,33 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
 {
     const auto context = getOperationContext(task);
     const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
-    const std::string path = getSourcePath(task);
-    const SourceImageCache::Key key(path, getFrameIndex(task));
     record = SourceImage();
-    if (preview) {
-        std::lock_guard<std::mutex> lock(getSourceImageLock());
-        if (getSourceImageCache().find(key, record) &&
-            (record.modificationTime != getFileTime(path) || !nearlyEqual(record.scale, scale))) {
-            getSourceImageCache().erase(key);
-            record = SourceImage();
-        }
-    }
-    if (!record.isEmpty())
-        return true;
     const auto media = getDrawingMedia();
     if (!media)
         return false;
-    const auto frame = NMedia::MImage::Cast(media->getFrame(0, key.second, 1.0f));
-    if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
-        return false;
-    const int width = static_cast<int>(std::trunc(static_cast<double>(frame->getWidth()) * scale));
-    const int height = static_cast<int>(std::trunc(static_cast<double>(frame->getHeight()) * scale));
-    if (width <= 0 || height <= 0)
-        return false;
-    record.frame = frame;
-    if (static_cast<uint64_t>(width) != frame->getWidth() ||
-        static_cast<uint64_t>(height) != frame->getHeight()) {
-        const QImage picture = record.qimage();
-        if (picture.isNull())
-            return false;
-        record.picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        record.frame = nullptr;
-    }
-    record.modificationTime = getFileTime(path);
-    record.scale = scale;
+    const uint64_t index = getFrameIndex(task);
+    const int64_t time = getFileTime(getSourcePath(task));
     if (preview) {
-        std::lock_guard<std::mutex> lock(getSourceImageLock());
-        getSourceImageCache().store(key, record);
+        NMedia::FrameLevels::Request request;
+        request.frame = index;
+        request.version = time;
+        request.scale = scale;
+        record.frame = media->getFrameLevels().picture(*media, request);
+    } else {
+        const auto frame = NMedia::MImage::Cast(media->getFrame(0, index, 1.0f));
+        if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
+            return false;
+        const double width = std::trunc(static_cast<double>(frame->getWidth()) * scale);
+        const double height = std::trunc(static_cast<double>(frame->getHeight()) * scale);
+        if (!(width >= 1.0) || !(height >= 1.0) || width > 2147483647.0 || height > 2147483647.0)
+            return false;
+        record.frame = NMedia::FrameLevels::scaledFrom(frame, static_cast<uint32_t>(width),
+                                                       static_cast<uint32_t>(height));
     }
+    if (!record.frame)
+        return false;
+    record.modificationTime = time;
+    record.scale = scale;
     return true;
 }
 
@@ -402,8 +357,8 @@ bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, Sou
     layout.preview = isPreview(task);
     if (!loadSourceImage(task, record, layout.preview))
         return false;
-    const double w = record.frame ? static_cast<double>(record.frame->getWidth()) : record.picture.width();
-    const double h = record.frame ? static_cast<double>(record.frame->getHeight()) : record.picture.height();
+    const double w = static_cast<double>(record.frame->getWidth());
+    const double h = static_cast<double>(record.frame->getHeight());
     const double W = layout.box.width();
     const double H = layout.box.height();
     layout.anchor = offset * s;

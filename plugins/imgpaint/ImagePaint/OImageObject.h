@@ -7,11 +7,8 @@
 #include <QImage>
 
 #include <cstdint>
-#include <list>
-#include <map>
 #include <mutex>
 #include <string>
-#include <utility>
 
 namespace NMedia {
 class MMediaLibrary;
@@ -37,17 +34,15 @@ class OImageObject : public MImagePaintObject
 public:
     OImageObject_MEMBERS(ZAVREK_FIELD_DECL, OImageObject)
 
-        // What a drawing loads for one picture, and what the preview cache keeps: the picture at the frame
-        // scale, as the media's frame itself (in its floats) where that scale leaves it at its own size,
-        // else scaled in a deep Qt image.
+        // What a drawing loads for one picture: the media's frame at the frame scale, in its floats. In a
+        // preview it is shared with the media's kept levels (read only); outside one it is the drawing's own.
         struct SourceImage
     {
         double scale = 0.0;
         int64_t modificationTime = 0;
         NMedia::MImage::Shared frame;
-        QImage picture;
-        bool isEmpty() const { return !frame && picture.isNull(); }
-        // The picture as a deep Qt image, made from the frame where it is kept as one; null for none.
+        bool isEmpty() const { return !frame; }
+        // The picture as a deep Qt image; null for none.
         QImage qimage() const;
     };
 
@@ -67,21 +62,6 @@ public:
         bool preview = false;
     };
 
-    // The preview cache: the newest records first, at most one.
-    class SourceImageCache
-    {
-    public:
-        using Key = std::pair<std::string, uint64_t>;
-        static constexpr size_t Capacity = 1;
-        bool find(const Key& key, SourceImage& record) const;
-        void store(const Key& key, const SourceImage& record);
-        void erase(const Key& key);
-        size_t size() const { return entries.size(); }
-
-    private:
-        std::list<std::pair<Key, SourceImage>> entries;
-    };
-
     bool initialize() override;
     // Where the painter is not needed (no filters, the normal blend, a frame image to draw on) the picture
     // is laid straight into the frame's floats; elsewhere it is drawn as every painted object is.
@@ -93,8 +73,8 @@ public:
     double contentMargin(const TaskShared& task) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 
-    // The path that names the picture for the task, the key of the preview cache: the base's is that of
-    // its media file (empty without one).
+    // The path that names the picture for the task, whose modification time tells whether the picture kept
+    // for it is still the file's: the base's is that of its media file (empty without one).
     virtual std::string getSourcePath(const TaskShared& task);
 
     // The media to draw: the linked one, else the one the object keeps.
@@ -116,6 +96,9 @@ public:
     static uint64_t getFrameIndex(const std::shared_ptr<NProcess::MOperationContext>& context);
 
     bool paintImage(const TaskShared& task, QPainter& painter, bool rotate);
+    // The media's frame at the frame scale: in a preview from the levels the media keeps of it (made from
+    // the one above, a JPEG decoded at a fraction of its size where that suffices), so that redrawing
+    // at any scale never decodes the file again while it is unchanged; outside a preview decoded afresh.
     bool loadSourceImage(const TaskShared& task, SourceImage& record, bool preview);
     // Loads the task's picture and lays it out in the box; false without media or picture.
     bool layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout);
@@ -130,9 +113,6 @@ public:
     // than the canvas, then lowered to the canvas height when taller than it; empty for a picture without
     // width or height.
     static QSizeF boxForPicture(double width, double height, const QSizeF& canvas);
-
-    static SourceImageCache& getSourceImageCache();
-    static std::mutex& getSourceImageLock();
 
 protected:
     // "Manual" offers the source scale, rotation and offset; the other modes do not use them.

@@ -81,6 +81,27 @@ TEST(ImageCanvas, HandsOutZeroFilledFramesOfItsSizeTimesTheScale)
     EXPECT_EQ(channel->getMedia(), canvas);
 }
 
+TEST(ImageCanvas, ASideOfAtLeastOnePixelStaysAtLeastOnePixelAtAnyScale)
+{
+    // A sliver of a picture at a small scale: the side that would truncate to nothing keeps one pixel.
+    struct Case
+    {
+        uint32_t width, height;
+        float scale;
+        uint64_t expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {1, 4000, 0.3f, 1, 1200}, {130000, 2, 0.01f, 1300, 1}, {3, 3, 0.1f, 1, 1},
+        {1, 1, 0.25f, 1, 1},      {0, 600, 0.5f, 0, 0},        {2, 2, 0.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto frame = MImage::Cast(canvasOf(c.width, c.height)->getFrame(0, 0, c.scale));
+        ASSERT_TRUE(frame) << c.width << " x " << c.height;
+        EXPECT_EQ(frame->getWidth(), c.expectedWidth) << c.width << " x " << c.height << " at " << c.scale;
+        EXPECT_EQ(frame->getHeight(), c.expectedHeight) << c.width << " x " << c.height << " at " << c.scale;
+    }
+}
+
 TEST(ImageCanvas, AFrameTooLargeForTheMemoryComesWithoutBufferAndAReason)
 {
     // What a project file may state: far beyond the pixel limit, and beyond what the sizes can multiply to.

@@ -24,12 +24,6 @@ using NMedia::MImage;
 
 namespace {
 
-MImageFileMedia::Shared mediaOf(const std::string& path)
-{
-    return MImageFileMedia::Cast(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
-        path, NMedia::MMediaFactory::TypeShared()));
-}
-
 float red(const NReflection::MObject::Shared& frame)
 {
     const auto image = MImage::Cast(frame);
@@ -51,7 +45,7 @@ TEST_F(ImageFileMediaTest, ReadsItsInformationAndDescribesItselfBeforeItIsOpened
 {
     const std::string path = folder / "holiday.png";
     ASSERT_TRUE(writePicture(path, 64, 48, 200));
-    const auto media = mediaOf(path);
+    const auto media = fileMediaOf(path);
     ASSERT_TRUE(media) << "the factory picks the image file media for a picture";
     EXPECT_EQ(media->getNameValue(), "holiday.png");
     const auto info = media->getImageInfo();
@@ -74,7 +68,7 @@ TEST_F(ImageFileMediaTest, ReadsItsInformationAndDescribesItselfBeforeItIsOpened
     EXPECT_FALSE(media->getImageInfo());
     EXPECT_EQ(media->getFrameCount(0), 0u);
     EXPECT_FALSE(media->hasFrame(0, 0));
-    EXPECT_FALSE(mediaOf(folder / "missing.png"));
+    EXPECT_FALSE(fileMediaOf(folder / "missing.png"));
 }
 
 TEST_F(ImageFileMediaTest, EveryInputExtensionGivesAnImageFileMediumThatReadsItsPicture)
@@ -101,7 +95,7 @@ TEST_F(ImageFileMediaTest, EveryInputExtensionGivesAnImageFileMediumThatReadsIts
         EXPECT_EQ(NMedia::MMediaFactory::Singleton()->findInputFileMediaType("/x/A" + extension),
                   MImageFileMedia::Class())
             << extension;
-        const auto media = mediaOf(path);
+        const auto media = fileMediaOf(path);
         ASSERT_TRUE(media) << extension;
         const auto frame = MImage::Cast(media->getFrame(0, 0, 1.0f));
         ASSERT_TRUE(frame) << extension;
@@ -165,7 +159,7 @@ TEST_F(ImageFileMediaTest, AClosedMediaDecodesEveryFrameAndAGifPicksItsFrameByIn
 {
     const std::string jpeg = folder / "photo.jpg";
     ASSERT_TRUE(writePicture(jpeg, 16, 12, 128));
-    const auto photo = mediaOf(jpeg);
+    const auto photo = fileMediaOf(jpeg);
     ASSERT_TRUE(photo);
     const auto first = photo->getFrame(0, 0, 1.0f);
     ASSERT_TRUE(MImage::Cast(first));
@@ -174,7 +168,7 @@ TEST_F(ImageFileMediaTest, AClosedMediaDecodesEveryFrameAndAGifPicksItsFrameByIn
 
     const std::string gif = folder / "moving.gif";
     ASSERT_TRUE(writeGifFrames(gif, 8, 8, 3));
-    const auto moving = mediaOf(gif);
+    const auto moving = fileMediaOf(gif);
     ASSERT_TRUE(moving);
     ASSERT_EQ(moving->getFrameCount(0), 3u);
     EXPECT_LT(red(moving->getFrame(0, 0, 1.0f)), 0.1f);
@@ -192,7 +186,7 @@ TEST_F(ImageFileMediaTest, AnOpenMediaHandsOutCopiesOfItsKeptImage)
 {
     const std::string path = folder / "kept.png";
     ASSERT_TRUE(writePicture(path, 40, 30, 255));
-    const auto media = mediaOf(path);
+    const auto media = fileMediaOf(path);
     ASSERT_TRUE(media);
     ASSERT_TRUE(media->open(NMedia::Media_OpenRead));
     ASSERT_TRUE(media->open(NMedia::Media_OpenWrite)) << "open already";
@@ -219,7 +213,7 @@ TEST_F(ImageFileMediaTest, WhileOpenForWritingItKeepsWhatIsSetWithoutWritingTheF
     const std::string path = folder / "edit.png";
     ASSERT_TRUE(writePicture(path, 10, 10, 10));
     const std::string before = ZavrekTest::readBytes(path);
-    const auto media = mediaOf(path);
+    const auto media = fileMediaOf(path);
     ASSERT_TRUE(media);
     ASSERT_TRUE(media->open(NMedia::Media_OpenWrite));
     auto painted = MImage::Create(20, 5, 1, 3);
@@ -235,7 +229,7 @@ TEST_F(ImageFileMediaTest, ReadersOnWorkersMeetOpeningClosingAndReplacementSafel
 {
     const std::string path = folder / "shared.png";
     ASSERT_TRUE(writePicture(path, 32, 32, 90));
-    const auto media = mediaOf(path);
+    const auto media = fileMediaOf(path);
     ASSERT_TRUE(media);
     std::atomic<bool> stop{false};
     std::atomic<int> badFrames{0};

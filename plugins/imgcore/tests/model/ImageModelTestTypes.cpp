@@ -1,6 +1,7 @@
 #include "ImageModelTestTypes.h"
 
 #include "ImageModel/PImageModel.h"
+#include "Media/MMediaFactory.h"
 #include "Model/MDocument.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -118,5 +119,11 @@ protected:
     ::testing::AddGlobalTestEnvironment(new ImageModelEnvironment);
 
 } // namespace
+
+NImage::MImageFileMedia::Shared fileMediaOf(const std::string& path)
+{
+    return NImage::MImageFileMedia::Cast(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
+        path, NMedia::MMediaFactory::TypeShared()));
+}
 
 } // namespace ImageModelTest

@@ -4,6 +4,7 @@
 // for the operation types that the processing plug-ins register by name; the project is the one every
 // image plug-in test uses.
 
+#include "ImageModel/MImageFileMedia.h"
 #include "ImageTestProject.h"
 #include "Model/OComposeDocumentFrame.h"
 #include "Process/MDirectoryParameter.h"
@@ -118,5 +119,8 @@ class OPlainOperation : public NProcess::MOperation
 {
     ZAVREK_CLASS(OPlainOperation, NProcess::MOperation, ZAVREK_NO_FIELDS)
 };
+
+// The image file media the media factory makes for a picture's path; null where it makes none.
+NImage::MImageFileMedia::Shared fileMediaOf(const std::string& path);
 
 } // namespace ImageModelTest

@@ -3,16 +3,19 @@
 // background process and shows the composed picture on its drawable surface.
 
 #include "Command/CFileCommands.h"
+#include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageLayerStandIns.h"
 #include "ImageUi/CanvasDropTarget.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
 #include "Media/PMedia.h"
+#include "MessageLog.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
@@ -32,6 +35,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MPointer.h"
 #include "Reflection/MSize.h"
 #include "Reflection/MTransactionManager.h"
 #include "Runtime/MPackageManager.h"
@@ -48,6 +52,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSpinBox>
 #include <QWheelEvent>
 
@@ -223,12 +228,19 @@ TEST_F(ImageViewer, ShowsTheComposedDocumentOverTheCheckerboard)
 TEST_F(ImageViewer, ZoomsInOutExactlyAndToFit)
 {
     ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
-    // Fit is the start: the picture fills the surface, bound by the side that fits first.
+    // Fit is the start: the picture fills the view but for the margin, bound by the side that fits first,
+    // and stands in its middle.
     EXPECT_TRUE(surface->isFitMode());
     const int fitScale = surface->getZoomScale();
-    const float sx = float(surface->width()) / 64.0f;
-    const float sy = float(surface->height()) / 48.0f;
-    EXPECT_EQ(fitScale, int(100.0f * std::min(sx, sy)));
+    const QRectF view(surface->viewport()->rect());
+    const QRectF box = surface->viewportTransform().mapRect(QRectF(0, 0, 64, 48));
+    const double margin = CoreUi::CanvasGeometry::Margin;
+    EXPECT_TRUE(view.adjusted(margin - 0.5, margin - 0.5, 0.5 - margin, 0.5 - margin).contains(box));
+    EXPECT_GT(
+        std::max(box.width() / (view.width() - 2 * margin), box.height() / (view.height() - 2 * margin)),
+        1.0 - 1.0 / fitScale);
+    EXPECT_NEAR(box.center().x(), view.center().x(), 0.51);
+    EXPECT_NEAR(box.center().y(), view.center().y(), 0.51);
     EXPECT_EQ(surface->getZoomSpinBox()->value(), std::min(fitScale, 800));
 
     surface->zoomActual();
@@ -290,6 +302,26 @@ TEST_F(ImageViewer, RendersAgainWhenAParameterChanges)
     // Undo renders the old picture again.
     ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model));
     ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+}
+
+TEST_F(ImageViewer, APictureThinnerThanAPixelAtTheResolutionStillShows)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
+    // At a quarter of the resolution two pixels are half a pixel: the rendered frame keeps one.
+    surface->getResolutionChoice()->setCurrentIndex(3);
+    ASSERT_TRUE(waitFor([&] { return shows(16, 12); }));
+    setCanvasSize(2, 48);
+    ASSERT_TRUE(waitFor([&] { return shows(1, 12); }));
+    EXPECT_EQ(surface->getResolution(), 25);
+    // Fitted, the sliver stands in the middle of the view, at least a pixel wide.
+    surface->zoomFit();
+    const QRectF box = surface->viewportTransform().mapRect(QRectF(0, 0, 1, 12));
+    EXPECT_GE(box.width(), 1.0);
+    EXPECT_NEAR(box.center().x(), QRectF(surface->viewport()->rect()).center().x(), 0.51);
+    // Nothing else arrives: the resolution is not chosen again and again for the sliver.
+    settle(300);
+    EXPECT_TRUE(shows(1, 12));
+    EXPECT_EQ(surface->getResolution(), 25);
 }
 
 TEST_F(ImageViewer, ABurstOfChangesEndsWithThePictureOfTheLast)
@@ -537,6 +569,41 @@ protected:
     QRectF beforeRelease;
 };
 
+// The canvas keeps the picture after each operation of the edited document: a layer added on top, or a
+// change of that layer, draws that layer alone; a change of the layer below draws both.
+TEST_F(ImageObjectGestures, TheCanvasDrawsAgainFromTheLayerThatChangedOn)
+{
+    const auto below = ImageLayerTest::OImageObject::Cast(layer);
+    ASSERT_TRUE(below);
+    auto above =
+        ImageLayerTest::OImageObject::Cast(MObjectFactory::Singleton()->createObject("OImageObject"));
+    ASSERT_TRUE(above);
+    above->setMedia(below->getMedia());
+    settle(300);
+    const int before = ImageLayerTest::OImageObject::runs();
+    const auto drawn = [&](int count) {
+        (void)waitFor([&] { return ImageLayerTest::OImageObject::runs() >= before + count; }, 10000);
+        // Nothing more comes of the same change.
+        settle(400);
+        return ImageLayerTest::OImageObject::runs() - before;
+    };
+    auto* transactions = MTransactionManager::Singleton().get();
+    ASSERT_TRUE(transactions->beginTransaction(model, 4715));
+    ASSERT_TRUE(sequence->addOperation(above));
+    ASSERT_TRUE(transactions->endTransaction(model, 4715));
+    EXPECT_EQ(drawn(1), 1);
+
+    ASSERT_TRUE(transactions->beginTransaction(model, 4716));
+    above->getOpacity()->setValue(0.5);
+    ASSERT_TRUE(transactions->endTransaction(model, 4716));
+    EXPECT_EQ(drawn(2), 2);
+
+    ASSERT_TRUE(transactions->beginTransaction(model, 4717));
+    below->getOpacity()->setValue(0.8);
+    ASSERT_TRUE(transactions->endTransaction(model, 4717));
+    EXPECT_EQ(drawn(4), 4);
+}
+
 TEST_F(ImageObjectGestures, AHandleResizesKeepingTheOppositeSideOrWithControlTheCentre)
 {
     auto* transactions = MTransactionManager::Singleton().get();
@@ -743,4 +810,72 @@ TEST_F(ImageObjectGestures, AnOperationTileDroppedOnTheCanvasAddsItsOperationAnd
     EXPECT_TRUE(waitFor([&] { return objectOf(added) != nullptr; }, 5000));
     ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(model));
     EXPECT_EQ(sequence->getOperationCount(), before);
+}
+
+namespace ImageLayerTest {
+
+// A test double of a painted layer: its drawing ends the painter the canvas lends it under context item
+// 101 once it has drawn, as the paint objects of the object plug-in end the painter of their drawing.
+class PainterEndingLayer : public OImageObject
+{
+    ZAVREK_CLASS(PainterEndingLayer, OImageObject, ZAVREK_NO_FIELDS)
+
+public:
+    static int drawn;
+
+protected:
+    bool doExecute(const TaskShared& task) override
+    {
+        const auto context = task ? task->getContext() : nullptr;
+        const auto lent = context ? MPointer::Cast(context->getContextItem(101)) : nullptr;
+        auto* painter = lent ? reinterpret_cast<QPainter*>(lent->getValue()) : nullptr;
+        if (!painter || !painter->isActive())
+            return OImageObject::doExecute(task);
+        painter->fillRect(QRect(0, 0, 4, 4), Qt::red);
+        painter->end();
+        ++drawn;
+        return true;
+    }
+};
+
+int PainterEndingLayer::drawn = 0;
+
+ZAVREK_DEFINE_CLASS(PainterEndingLayer, "OImageObject", ZAVREK_NO_FIELDS)
+
+} // namespace ImageLayerTest
+
+// With the effects off the canvas draws each layer through its preview; a layer that ends the painter it
+// was lent leaves no painter warning behind.
+TEST_F(ImageObjectGestures, TheContentPreviewLeavesNoPainterWarningWhenALayerEndsItsPainter)
+{
+    ASSERT_TRUE(ImageLayerTest::PainterEndingLayer::Class());
+    auto ending = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("PainterEndingLayer"));
+    ASSERT_TRUE(ending);
+    auto* transactions = MTransactionManager::Singleton().get();
+    ASSERT_TRUE(transactions->beginTransaction(model, 4716));
+    ASSERT_TRUE(document->addOperation(ending));
+    const auto placed =
+        NProcess::MOperationContext::Create(ending, frame->getDocumentFrame(document), frame, nullptr);
+    // Bounded as a document bounds the layers it is given.
+    const auto sized = NProcess::MSizeParameter::Cast(ending->getParameter("Size"));
+    const auto centred = NProcess::MPositionParameter::Cast(ending->getParameter("Position"));
+    ASSERT_TRUE(sized && centred);
+    (void)sized->updateBoundaries(NCore::Rectangle{0, 0, 640, 480}, NCore::Rectangle{0, 0, 1000, 1000});
+    (void)centred->updateBoundaries(NCore::Rectangle{-640, -480, 640, 480},
+                                    NCore::Rectangle{-1000, -1000, 1000, 1000});
+    sized->setAbsoluteValue({40, 30}, placed);
+    centred->setAbsoluteValue({32, 24}, placed);
+    ASSERT_TRUE(transactions->endTransaction(model, 4716));
+    QWidget* shown = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (shown = objectOf(ending)) != nullptr && shown->size() == QSize(40, 30); }, 5000));
+
+    ZavrekTest::MessageLog messages(QStringLiteral("QPainter"));
+    ImageLayerTest::PainterEndingLayer::drawn = 0;
+    surface->getEffectsAction()->setChecked(false);
+    surface->viewport()->repaint();
+    (void)shown->grab();
+    EXPECT_GT(ImageLayerTest::PainterEndingLayer::drawn, 0);
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join("; ").toStdString();
+    surface->getEffectsAction()->setChecked(true);
 }

@@ -441,9 +441,11 @@ TEST(EffectAlgorithms, TheWholeSequenceRunsOnWorkersOnEveryKindOfPicture)
     }
 }
 
-TEST(EffectFrame, WhatABodyThrowsBecomesTheTasksError)
+TEST(EffectFrame, WhatABodyThrowsBecomesTheTasksErrorNamingTheEffectByItsLabel)
 {
-    const auto effect = createEffect("OImageBlur");
+    // The type "OImageInvert" is labelled "Negative": the user knows it by that name.
+    const auto effect = createEffect("OImageInvert");
+    ASSERT_TRUE(effect);
     const struct
     {
         const char* what;
@@ -455,15 +457,17 @@ TEST(EffectFrame, WhatABodyThrowsBecomesTheTasksError)
     };
     for (const auto& c : cases) {
         const auto task = taskFor(effect, imageOf(flat(4, 4, 3, 1.0f)));
-        EXPECT_FALSE(NImage::runEffect(task, "Blur", [&](NMedia::MImage&, ToolkitImage&) {
+        EXPECT_FALSE(NImage::runEffect(*effect, task, [&](NMedia::MImage&, ToolkitImage&) {
             c.raise();
             return true;
         })) << c.what;
         ASSERT_EQ(task->getErrorsValue().size(), 1u) << c.what;
-        EXPECT_NE(task->getErrorsValue().front().find("\"Blur\""), std::string::npos);
+        EXPECT_EQ(task->getErrorsValue().front().rfind("The effect \"Negative\" could not be applied: ", 0),
+                  0u)
+            << task->getErrorsValue().front();
     }
     // Nothing to work on: done.
-    EXPECT_TRUE(NImage::runEffect(taskFor(effect, nullptr), "Blur",
+    EXPECT_TRUE(NImage::runEffect(*effect, taskFor(effect, nullptr),
                                   [](NMedia::MImage&, ToolkitImage&) { return false; }));
 }
 

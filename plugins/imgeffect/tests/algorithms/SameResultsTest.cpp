@@ -57,13 +57,13 @@ TEST(SameResults, DistancesToOnePixelAreTheToolkitTransforms)
         ToolkitImage expected(item.width, item.height, 1, 1, 0.0f);
         expected(item.column, item.row) = 1.0f;
         expected.distance(1.0f, 2);
-        EXPECT_EQ(
-            firstDifference(makePointDistances(item.width, item.height, item.column, item.row), expected),
-            "");
+        EXPECT_EQ(firstDifference(NImage::makePointDistances(item.width, item.height, item.column, item.row),
+                                  expected),
+                  "");
     }
-    EXPECT_TRUE(makePointDistances(4, 4, 4, 0).is_empty());
-    EXPECT_TRUE(makePointDistances(4, 4, 0, -1).is_empty());
-    EXPECT_TRUE(makePointDistances(0, 4, 0, 0).is_empty());
+    EXPECT_TRUE(NImage::makePointDistances(4, 4, 4, 0).is_empty());
+    EXPECT_TRUE(NImage::makePointDistances(4, 4, 0, -1).is_empty());
+    EXPECT_TRUE(NImage::makePointDistances(0, 4, 0, 0).is_empty());
 }
 
 TEST(SameResults, TheMedianIsTheToolkits)

@@ -15,6 +15,9 @@
 #include "Reflection/MType.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
 
 using namespace NProcess;
 using NReflection::MObject;
@@ -138,6 +141,57 @@ bool changeValue(const MObject::Shared& parameter)
         p->setPercentileValue(NCore::Point2D{25, 75});
     else if (const auto p = MFileParameter::Cast(parameter))
         p->setValue("/pictures/out.png");
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+// The numbers of a text such as "12.5" or "(10, 20, 30, 255)".
+std::vector<double> numbersOf(const std::string& text)
+{
+    std::string spaced = text;
+    for (char& c : spaced)
+        if (c == '(' || c == ')' || c == ',')
+            c = ' ';
+    std::istringstream in(spaced);
+    std::vector<double> numbers;
+    for (double value = 0; in >> value;)
+        numbers.push_back(value);
+    if (!in.eof())
+        return {};
+    return numbers;
+}
+
+} // namespace
+
+bool setValue(const MObject::Shared& parameter, const std::string& text)
+{
+    const auto numbers = numbersOf(text);
+    const bool one = numbers.size() == 1;
+    if (const auto p = MDoubleParameter::Cast(parameter); p && one)
+        p->setValue(numbers[0]);
+    else if (const auto p = MFloatParameter::Cast(parameter); p && one)
+        p->setValue(static_cast<float>(numbers[0]));
+    else if (const auto p = MIntegerParameter::Cast(parameter); p && one)
+        p->setValue(static_cast<int32_t>(numbers[0]));
+    else if (const auto p = MBooleanParameter::Cast(parameter); p && (text == "true" || text == "false"))
+        p->setValue(text == "true");
+    else if (const auto p = MColorParameter::Cast(parameter); p && numbers.size() == 4)
+        p->setValue(NCore::RGBColor{numbers[0], numbers[1], numbers[2], numbers[3]});
+    else if (const auto p = MPositionParameter::Cast(parameter); p && numbers.size() == 2)
+        p->setPercentileValue(NCore::Point2D{numbers[0], numbers[1]});
+    else if (const auto p = MStringChoiceParameter::Cast(parameter)) {
+        uint64_t index = 0;
+        while (index < p->getItemCount() && !(p->getItem(index) && p->getItem(index)->getValue() == text))
+            ++index;
+        if (index == p->getItemCount())
+            return false;
+        p->setCurrentIndex(index);
+    } else if (const auto p = MObjectChoiceParameter::Cast(parameter);
+               p && one && numbers[0] >= 0 && numbers[0] < double(p->getItemCount()))
+        p->setCurrentIndex(static_cast<uint64_t>(numbers[0]));
     else
         return false;
     return true;

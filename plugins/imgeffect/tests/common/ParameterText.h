@@ -23,4 +23,9 @@ std::string describe(const NReflection::MObject::Shared& parameter);
 // Gives the parameter another value of its own kind, within its range; false for a kind it does not know.
 bool changeValue(const NReflection::MObject::Shared& parameter);
 
+// Sets the parameter to the value the text writes as describe does: a number, true or false, a colour
+// (r, g, b, a), a choice's item by its text (a string choice) or its index, a position (x, y) in percent.
+// False for a text that is no value of the parameter's kind.
+bool setValue(const NReflection::MObject::Shared& parameter, const std::string& text);
+
 } // namespace EffectTest

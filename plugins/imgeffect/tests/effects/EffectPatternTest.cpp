@@ -1,7 +1,8 @@
 // The one pattern every effect follows: a new effect holds one parameter per field, named as the field and
 // owned by the effect; its setters are undoable; values written by name are checked against the field's
-// class; copies share or duplicate the parameters; and every effect goes through the project file and comes
-// back with the values it had. Also what the package says when the image core came after it.
+// class; copies share or duplicate the parameters; its Params come as plain values read for the task's
+// operation context; and every effect goes through the project file and comes back with the values it had.
+// Also what the package says when the image core came after it.
 
 #include "EffectTestTypes.h"
 #include "ParameterText.h"
@@ -9,9 +10,16 @@
 #include "ImageEffect/MChannelBlur.h"
 #include "ImageEffect/MRGBBlur.h"
 #include "ImageEffect/OImageBlur.h"
+#include "ImageEffect/OImageCartoon.h"
+#include "ImageEffect/OImageColorCurves.h"
+#include "ImageEffect/OImageGrain.h"
 #include "ImageEffect/OImageInvert.h"
+#include "ImageEffect/OImageRadialColorGradient.h"
+#include "ImageEffect/OImageTint.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDoubleParameter.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationData.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MParameter.h"
 #include "Process/MParameterVector.h"
@@ -25,8 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <map>
 #include <regex>
 #include <sstream>
+#include <type_traits>
 
 using namespace EffectTest;
 using namespace NImage;
@@ -58,6 +69,50 @@ std::string parametersOf(const std::shared_ptr<MCompound>& effect)
     for (const auto& name : parameterFields(effect->getType()))
         text += name + " = " + describe(effect->getField(name)) + "\n";
     return text;
+}
+
+// Operation data that keeps what is written to it, whatever the kind, keyed by the parameter.
+class KeptValues : public NProcess::MOperationData
+{
+    ZAVREK_CLASS(KeptValues, NProcess::MOperationData, ZAVREK_NO_FIELDS)
+
+public:
+#define EFFECT_TEST_KEPT_KIND(Kind, Value, Argument)                                                         \
+    Value get##Kind##ParameterValue(const std::shared_ptr<NProcess::M##Kind##Parameter>& parameter) override \
+    {                                                                                                        \
+        const auto kept = values.find(parameter.get());                                                      \
+        return kept == values.end() ? Value() : std::any_cast<Value>(kept->second);                          \
+    }                                                                                                        \
+    void set##Kind##ParameterValue(const std::shared_ptr<NProcess::M##Kind##Parameter>& parameter,           \
+                                   Argument value) override                                                  \
+    {                                                                                                        \
+        values[parameter.get()] = Value(value);                                                              \
+    }
+    ZAVREK_OPERATION_DATA_KINDS(EFFECT_TEST_KEPT_KIND)
+#undef EFFECT_TEST_KEPT_KIND
+
+private:
+    std::map<const void*, std::any> values;
+};
+
+ZAVREK_DEFINE_CLASS(KeptValues, "MOperationData", ZAVREK_NO_FIELDS)
+
+// A task on a small picture whose context keeps values of its own.
+NProcess::MOperationTask::Shared taskWithOwnValues(const NProcess::MOperation::Shared& effect)
+{
+    const auto task = operationTask(effect, makeImage(4, 4, 3, 0.0f));
+    NProcess::MOperation::getOperationContext(task)->setOperationData(KeptValues::Create());
+    return task;
+}
+
+// The tint's values, in the order of its fields, the group left out.
+std::string tintValues(const OImageTint::Params& p)
+{
+    std::ostringstream out;
+    out << std::boolalpha << "(" << p.Color.red << ", " << p.Color.green << ", " << p.Color.blue << ", "
+        << p.Color.alpha << ") " << p.Amount << " " << p.PreserveBrightness << " " << p.VarianceType.index
+        << " " << p.VarianceType.item << " " << p.VarianceContrast << " " << p.InverseVariance;
+    return out.str();
 }
 
 std::vector<std::string> concreteTypes()
@@ -194,6 +249,78 @@ TEST(EffectPattern, AShallowCopySharesTheParametersAndADeepOneHasItsOwn)
     (void)shallow->setAmount(MDoubleParameter::Create("Amount", 2.0, 0.0, 10.0, 0.01, false));
     blur->getAmount()->setValue(9.0);
     EXPECT_DOUBLE_EQ(shallow->getAmount()->getValue(), 2.0);
+}
+
+// The plain values of Params, one kind a parameter class.
+static_assert(std::is_same_v<decltype(OImageTint::Params::Amount), double>);
+static_assert(std::is_same_v<decltype(OImageTint::Params::Color), NCore::RGBColor>);
+static_assert(std::is_same_v<decltype(OImageTint::Params::PreserveBrightness), bool>);
+static_assert(std::is_same_v<decltype(OImageTint::Params::VarianceType), EffectDefinition::ChoiceValue>);
+static_assert(std::is_same_v<decltype(OImageGrain::Params::Seed), int32_t>);
+static_assert(std::is_same_v<decltype(OImageGrain::Params::Randomize), bool>);
+static_assert(std::is_same_v<decltype(MRGBBlur::Params::Red), float>);
+static_assert(std::is_same_v<decltype(OImageRadialColorGradient::Params::Position), NCore::Point2D>);
+static_assert(std::is_same_v<decltype(OImageColorCurves::Params::Curves), MObject::Shared>);
+
+TEST(EffectPattern, ReadParametersTakesEveryValueTheTasksContextHolds)
+{
+    const auto tint = OImageTint::Cast(makeEffect("OImageTint"));
+    ASSERT_TRUE(tint);
+    const auto task = taskWithOwnValues(tint);
+    const auto context = NProcess::MOperation::getOperationContext(task);
+    tint->getColor()->setValue(NCore::RGBColor{10, 20, 30, 40}, context);
+    tint->getAmount()->setValue(0.75, context);
+    tint->getPreserveBrightness()->setValue(false, context);
+    tint->getVarianceType()->setValue("Chromiance", context);
+    tint->getVarianceContrast()->setValue(12.5, context);
+    tint->getInverseVariance()->setValue(true, context);
+
+    EXPECT_EQ(tintValues(tint->readParameters(task)), "(10, 20, 30, 40) 0.75 false 2 Chromiance 12.5 true");
+    // Without the context's data, the parameters' own values, untouched by those of the context.
+    EXPECT_EQ(tintValues(tint->readParameters(operationTask(tint, makeImage(4, 4, 3, 0.0f)))),
+              "(255, 255, 255, 255) 0.5 true 1 Lightness 0 false");
+}
+
+TEST(EffectPattern, ReadParametersGivesPositionsInPercentAndNumbersOfTheirClass)
+{
+    const auto gradient = OImageRadialColorGradient::Cast(makeEffect("OImageRadialColorGradient"));
+    ASSERT_TRUE(gradient);
+    const auto task = taskWithOwnValues(gradient);
+    const auto context = NProcess::MOperation::getOperationContext(task);
+    gradient->getPosition()->setPercentileValue(NCore::Point2D{25, 75}, context);
+    gradient->getBlending()->setValue("Screen", context);
+    const auto read = gradient->readParameters(task);
+    EXPECT_DOUBLE_EQ(read.Position.x, 25.0);
+    EXPECT_DOUBLE_EQ(read.Position.y, 75.0);
+    EXPECT_EQ(read.Blending.index, 5u);
+    EXPECT_EQ(read.Blending.item, "Screen");
+
+    const auto grain = OImageGrain::Cast(makeEffect("OImageGrain"));
+    ASSERT_TRUE(grain);
+    grain->getSeed()->setValue(123456);
+    grain->getGrainSize()->setValue(7);
+    const auto seeded = grain->readParameters(operationTask(grain, makeImage(4, 4, 3, 0.0f)));
+    EXPECT_EQ(seeded.Seed, 123456);
+    EXPECT_EQ(seeded.GrainSize, 7);
+    EXPECT_EQ(seeded.Amount, 10);
+}
+
+TEST(EffectPattern, AFieldWithoutItsParameterReadsAsItsRowsDefault)
+{
+    const auto cartoon = OImageCartoon::Cast(makeEffect("OImageCartoon"));
+    ASSERT_TRUE(cartoon);
+    cartoon->getQuantize()->setValue(8);
+    cartoon->getSmoothness()->setValue(1.5);
+    (void)cartoon->setQuantize(nullptr);
+    const auto read = cartoon->readParameters(operationTask(cartoon, makeImage(4, 4, 3, 0.0f)));
+    EXPECT_EQ(read.Quantize, 100);
+    EXPECT_DOUBLE_EQ(read.Smoothness, 1.5);
+
+    // An effect made without initialize holds no parameter at all.
+    const auto blur = std::make_shared<OImageBlur>();
+    const auto bare = blur->readParameters(operationTask(blur, makeImage(4, 4, 3, 0.0f)));
+    EXPECT_DOUBLE_EQ(bare.Amount, 1.0);
+    EXPECT_TRUE(bare.BlurAlpha);
 }
 
 TEST(EffectPattern, EveryEffectComesBackFromTheProjectFileWithItsValues)

@@ -5,11 +5,9 @@
 // the parameters a new object holds in them; and some of the effects, run as the task engine runs them,
 // keep their promises on pictures of known content.
 
-#include "ImageOperationTasks.h"
+#include "LoadedEffects.h"
 #include "ParameterText.h"
-#include "PluginInstallation.h"
 
-#include "Media/PMedia.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MIntegerParameter.h"
 #include "Process/MParameter.h"
@@ -33,15 +31,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <set>
 
 using namespace NReflection;
+using LoadedEffects::defineStartUpTypes;
+using LoadedEffects::loadPlugins;
+using LoadedEffects::runLoaded;
 using PluginInstallation::managerMessages;
 
 namespace {
-
-constexpr const char* kProduct = "IMAGEEFFECTHOST";
 
 // One line for the type, then one per field the type declares, in its order:
 //   base B; version V (or "no version"); label "L"; description "D"; [document;] [abstract;] [widget W;]
@@ -295,27 +293,6 @@ std::string describeType(const std::shared_ptr<MType>& type)
     return text;
 }
 
-// The image core's and the effects' plug-ins installed in the home and loaded as at start-up, after the
-// core's and the media library's types; the package manager that loaded them.
-MPackageManager::Shared loadPlugins(const PluginInstallation::ScratchHome& home)
-{
-    PluginInstallation::install(home.folder(), kProduct,
-                                {{"imgcore", {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}},
-                                 {"imgeffect", {ZAVREK_IMGEFFECT_PROCESS_LIBRARY}}});
-    auto product = MProductManager::Singleton()->createProduct(
-        kProduct, "Image effect host", NCore::Version(), "ZavrekCore,ZavrekImageCore,ZavrekImageEffects");
-    auto manager = PluginInstallation::freshPackageManager();
-    EXPECT_TRUE(manager->loadPlugins(product, false)) << managerMessages();
-    EXPECT_TRUE(manager->loadComponents("ZavrekImageCore,ZavrekImageEffects")) << managerMessages();
-    return manager;
-}
-
-void defineStartUpTypes()
-{
-    MObjectFactory::Singleton()->defineTypes();
-    ASSERT_TRUE(NMedia::PMedia::definePackage(nullptr, true));
-}
-
 // Tells the run to stop from its second poll on: after the one before the work, the first within it.
 class StopInTheWork : public NProcess::MTaskController
 {
@@ -336,36 +313,6 @@ ZAVREK_DEFINE_CLASS(StopInTheWork, "MTaskController", ZAVREK_NO_FIELDS)
 
 using NMedia::ToolkitImage;
 using NProcess::MOperation;
-
-struct LoadedRun
-{
-    bool done = false;
-    ToolkitImage pixels;
-};
-
-// A new effect of the loaded type, set up, run on a copy of the pixels as the task engine runs it.
-LoadedRun runLoaded(const char* type, const ToolkitImage& pixels,
-                    const std::function<void(const MOperation::Shared&)>& setUp = nullptr,
-                    const NProcess::MTaskController::Shared& controller = nullptr)
-{
-    LoadedRun run;
-    const auto found = MObjectFactory::findClass(type);
-    const auto effect = found ? MOperation::Cast(found->createObject()) : nullptr;
-    EXPECT_TRUE(effect) << type;
-    if (!effect)
-        return run;
-    if (setUp)
-        setUp(effect);
-    ImageOperationTest::TaskSettings settings;
-    settings.controller = controller ? controller : NProcess::MTaskController::Create();
-    const auto image = ImageOperationTest::imageOf(pixels);
-    const auto task = ImageOperationTest::operationTask(effect, image, settings);
-    EXPECT_TRUE(effect->initialize(task)) << type;
-    run.done = effect->execute(task);
-    const auto output = NMedia::MImage::Cast(task->getOutputObject());
-    run.pixels = ImageOperationTest::pixelsOf(output && output->getImage() ? output : image);
-    return run;
-}
 
 void setReal(const MOperation::Shared& effect, const char* name, double value)
 {
@@ -437,13 +384,7 @@ TEST(EffectCatalogue, LoadsFromTheInstallationAndDefinesEveryTypeAsTheCatalogueS
 
 TEST(LoadedEffects, KeepFlatPicturesTheirColoursAndTheRange)
 {
-    // The plug-in stays loaded once a test of this process has loaded it.
-    std::optional<PluginInstallation::ScratchHome> home;
-    if (!MObjectFactory::findClass("OImageCartoon")) {
-        home.emplace();
-        defineStartUpTypes();
-        (void)loadPlugins(*home);
-    }
+    LoadedEffects::ensureLoaded();
     const auto flat = [](int width, int height, float value) {
         return ToolkitImage(width, height, 1, 4, value);
     };

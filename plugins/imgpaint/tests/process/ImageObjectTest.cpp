@@ -7,15 +7,18 @@
 #include "ImageModel/MImageFileMedia.h"
 #include "ImagePaint/OImageDirObject.h"
 #include "ImagePaint/OImageFileObject.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MTaskController.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -252,7 +255,7 @@ TEST(ImageObject, AFolderPlaysOnePicturePerFrameAndNothingPastItsLast)
     EXPECT_EQ(object->getSourcePath(nullptr), folder + "/a.png");
 }
 
-TEST(ImageObject, APreviewReusesItsPictureUntilTheFileOrTheScaleChanges)
+TEST(ImageObject, APreviewReusesItsPictureAtAnyScaleUntilTheFileChanges)
 {
     namespace fs = std::filesystem;
     const std::string path = writePicture("cached.png", Qt::red, Qt::red);
@@ -281,16 +284,14 @@ TEST(ImageObject, APreviewReusesItsPictureUntilTheFileOrTheScaleChanges)
     // Written again 200 ms later, in the same second: converted anew.
     fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
     EXPECT_EQ(preview(1.0f), Blue);
-    // Another frame scale converts anew too.
+    // Another frame scale is made from the picture kept, without reading the file.
     writePicture("cached.png", Qt::red, Qt::red);
     fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
     EXPECT_EQ(preview(1.0f), Blue);
-    EXPECT_EQ(preview(0.5f), Red);
-    // A final rendering never uses the cache.
-    writePicture("cached.png", Qt::blue, Qt::blue);
-    fs::last_write_time(path, stamp + std::chrono::milliseconds(200));
-    EXPECT_EQ(colourAt(render(object), 25, 25), Blue);
-    EXPECT_EQ(preview(0.5f), Red);
+    EXPECT_EQ(preview(0.5f), Blue);
+    // A final rendering never uses what the previews keep.
+    EXPECT_EQ(colourAt(render(object), 25, 25), Red);
+    EXPECT_EQ(preview(0.5f), Blue);
 
     // A plain image layer is cached by its media's file, never under one empty name with all others.
     const auto plain = OImageObject::Create();
@@ -299,6 +300,119 @@ TEST(ImageObject, APreviewReusesItsPictureUntilTheFileOrTheScaleChanges)
     plain->setMedia(media);
     EXPECT_EQ(plain->getSourcePath(nullptr), media->getAbsolutePath());
     EXPECT_EQ(OImageObject::Create()->getSourcePath(nullptr), "");
+}
+
+TEST(ImageObject, APreviewAtAnotherScaleNeverDecodesThePictureAgain)
+{
+    registerMedia();
+    // Shading with a little noise, 0 to 248.
+    const auto photo = [](unsigned x, unsigned y, unsigned c) {
+        return x / 4 + y / 5 + c * 30 + (x ^ y) % 5;
+    };
+    ASSERT_TRUE(
+        ZavrekTest::writeJpeg(scratchPath("levels.jpg"), 480, 320, ZavrekTest::JpegColours::Rgb, photo));
+    ASSERT_TRUE(ZavrekTest::writePng(scratchPath("levels.png"), 480, 320, 3, photo));
+    struct Case
+    {
+        const char* file;
+        std::vector<float> scales;
+        // The pixels decoded in all: a JPEG wanted at half its size or less is decoded at that fraction.
+        uint64_t decoded;
+    };
+    const Case cases[] = {
+        {"levels.png", {0.2f, 0.5f, 0.3f, 1.0f, 0.15f, 0.2f}, 480 * 320},
+        {"levels.jpg", {0.3f, 0.2f, 0.15f, 0.5f, 0.25f, 0.3f}, 240 * 160},
+        {"levels.jpg", {0.2f, 0.1f, 0.25f}, 120 * 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto object = placed<OImageFileObject>(240, 160, 480, 320);
+        object->getImageFile()->setValue(scratchPath(c.file));
+        object->getResize()->setValue("Stretch");
+        const auto before = NMedia::DecodedImage::tally();
+        for (const float scale : c.scales) {
+            const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+            context->setIsPreviewValue(true);
+            context->setFrameScaleValue(scale);
+            const auto frame = render(object, context, 480, 320);
+            const int x = static_cast<int>(400 * scale);
+            const int y = static_cast<int>(100 * scale);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(pixelsOf(frame)(x, y, 0, channel), static_cast<float>(photo(400, 100, channel)),
+                            24.0f)
+                    << scale << " channel " << channel;
+        }
+        EXPECT_EQ(NMedia::DecodedImage::tally().pixels - before.pixels, c.decoded);
+    }
+}
+
+TEST(ImageObject, TwoPicturesPreviewedInTurnAreDecodedOnceEach)
+{
+    registerMedia();
+    const auto first = placed<OImageFileObject>(50, 50, 100, 100);
+    first->getImageFile()->setValue(writePicture("turn-a.png", Qt::red, Qt::red));
+    first->getResize()->setValue("Stretch");
+    const auto second = placed<OImageFileObject>(50, 50, 100, 100);
+    second->getImageFile()->setValue(writePicture("turn-b.png", Qt::blue, Qt::blue));
+    second->getResize()->setValue("Stretch");
+    const uint64_t before = NMedia::DecodedImage::tally().pictures;
+    for (int turn = 0; turn < 6; ++turn) {
+        const auto& object = turn % 2 ? second : first;
+        const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+        context->setIsPreviewValue(true);
+        context->setFrameScaleValue(turn < 2 ? 0.5f : 0.25f);
+        EXPECT_EQ(colourAt(render(object, context), 10, 10), turn % 2 ? Blue : Red) << turn;
+    }
+    EXPECT_EQ(NMedia::DecodedImage::tally().pictures, before + 2);
+}
+
+TEST(ImageObject, AScaledPreviewShowsLessFalseDetailThanQtsSmoothScalingOfTheWholePicture)
+{
+    registerMedia();
+    // Rings of rising frequency: where they are finer than the preview's pixels a smooth reduction shows
+    // grey, and what is left there are false rings.
+    const int width = 900;
+    const int height = 600;
+    const double spread = width * 1.2;
+    QImage rings(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = x - width / 2.0;
+            const double dy = y - height / 2.0;
+            const int grey = static_cast<int>(127.5 + 127.5 * std::cos(M_PI * (dx * dx + dy * dy) / spread));
+            rings.setPixel(x, y, qRgb(grey, grey, grey));
+        }
+    const std::string path = scratchPath("rings.png");
+    ASSERT_TRUE(rings.save(QString::fromStdString(path), "PNG"));
+    const auto object = placed<OImageFileObject>(width / 2.0, height / 2.0, width, height);
+    object->getImageFile()->setValue(path);
+    object->getResize()->setValue("Stretch");
+    for (const float scale : {0.2f, 0.37f, 0.61f}) {
+        SCOPED_TRACE(scale);
+        const auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+        context->setIsPreviewValue(true);
+        context->setFrameScaleValue(scale);
+        const int w = static_cast<int>(width * scale);
+        const int h = static_cast<int>(height * scale);
+        const auto frame = render(object, context, w, h);
+        const QImage qt = rings.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double ours = 0.0;
+        double theirs = 0.0;
+        long count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double dx = (x + 0.5) / scale - width / 2.0;
+                const double dy = (y + 0.5) / scale - height / 2.0;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                if (r > 0.6 * scale * spread && r < 0.5 * spread) {
+                    ours += std::pow(double(pixelsOf(frame)(x, y, 0, 0)) - 127.5, 2);
+                    theirs += std::pow(double(qRed(qt.pixel(x, y))) - 127.5, 2);
+                    ++count;
+                }
+            }
+        ASSERT_GT(count, 0);
+        EXPECT_LT(std::sqrt(ours / count), std::sqrt(theirs / count));
+    }
 }
 
 TEST(ImageObject, ASixteenBitPictureDrawnUntouchedReachesTheFrameWithItsOwnValues)

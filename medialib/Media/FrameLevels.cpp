@@ -1,0 +1,552 @@
+#include "Media/FrameLevels.h"
+
+#include "Core/MemoryInfo.h"
+#include "Media/ImageToolkit.h"
+#include "Media/MMedia.h"
+#include "Media/PictureScaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <list>
+#include <mutex>
+
+namespace NMedia {
+
+struct FrameLevels::Item
+{
+    MImage::Shared image;
+    // Another thread is decoding or making it; it has no image meanwhile.
+    bool making = false;
+    uint64_t used = 0;
+};
+
+// A picture of a size between two levels, resampled from the larger.
+struct FrameLevels::Sized
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Item item;
+};
+
+struct FrameLevels::Source
+{
+    uint64_t channel = 0;
+    uint64_t frame = 0;
+    int64_t version = 0;
+    // Counts the resets: work begun before one is not stored.
+    uint64_t generation = 0;
+    // The frame's own size, known from its first decode; 0 before.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t fullBytes = 0;
+    bool decoding = false;
+    // Level k at index k; references stay valid as levels are added.
+    std::deque<Item> levels;
+    std::list<Sized> pictures;
+};
+
+namespace {
+
+// Beyond the picture on the canvas and the one of its thumbnail, sizes seldom come back.
+constexpr std::size_t keptPictures = 2;
+// The decoder reduces by 2, 4 or 8 at most.
+constexpr unsigned decoderHalvings = 3;
+
+struct Registry
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<FrameLevels*> all;
+    uint64_t total = 0;
+    uint64_t limit = FrameLevels::defaultMemoryLimit();
+    // Orders every use, across all media objects.
+    uint64_t clock = 0;
+};
+
+// Never destroyed: media objects may be released while the program ends.
+Registry& registry()
+{
+    static auto* made = new Registry();
+    return *made;
+}
+
+uint64_t bytesOf(const MImage::Shared& image)
+{
+    return image ? image->getWidth() * image->getHeight() * std::max<uint64_t>(image->getDepth(), 1) *
+                       image->getSpectrum() * sizeof(float)
+                 : 0;
+}
+
+bool hasPixels(const MImage::Shared& image)
+{
+    return image && image->getImage() && image->getWidth() > 0 && image->getHeight() > 0 &&
+           image->getSpectrum() > 0;
+}
+
+// The halvings that keep at least `scale` of any side: a side of s halved k times is at least s / 2^k.
+unsigned halvingsForScale(double scale)
+{
+    unsigned halvings = 0;
+    while (halvings < 30 && std::ldexp(1.0, -static_cast<int>(halvings + 1)) >= scale)
+        ++halvings;
+    return halvings;
+}
+
+uint32_t scaledSide(uint32_t side, double scale)
+{
+    const double value = std::trunc(static_cast<double>(side) * scale);
+    if (!(value >= 1.0))
+        return 0;
+    return value < 4294967295.0 ? static_cast<uint32_t>(value) : 0;
+}
+
+MImage::Shared adopted(ToolkitImage* pixels)
+{
+    void* image = pixels;
+    return MImage::Create(image);
+}
+
+// Makes a picture with the lock given back, then takes the lock again and wakes the threads that wait for
+// something being made. A failure to make it is a null picture.
+template <typename Make> MImage::Shared madeUnlocked(std::unique_lock<std::mutex>& lock, Make&& make)
+{
+    lock.unlock();
+    MImage::Shared made;
+    try {
+        made = make();
+    } catch (const std::exception&) {
+        made = nullptr;
+    }
+    lock.lock();
+    registry().changed.notify_all();
+    return made;
+}
+
+} // namespace
+
+FrameLevels::FrameLevels()
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    r.all.push_back(this);
+}
+
+FrameLevels::~FrameLevels()
+{
+    // Others reach this object only under the lock, so once it is out of the list nobody does; its pictures
+    // are freed after the lock is let go.
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
+    r.total -= m_bytes;
+}
+
+uint64_t FrameLevels::defaultMemoryLimit()
+{
+    const uint64_t physical =
+        static_cast<uint64_t>(std::max<int64_t>(NCore::MemoryInfo::GetTotalPhysicalMemory(), 0)) * 1024;
+    return std::clamp<uint64_t>(physical / 4, uint64_t(256) << 20, uint64_t(2) << 30);
+}
+
+uint64_t FrameLevels::getMemoryLimit()
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    return r.limit;
+}
+
+void FrameLevels::setMemoryLimit(uint64_t bytes)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    r.limit = bytes;
+    enforceLimit(nullptr);
+}
+
+uint64_t FrameLevels::totalBytes()
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    return r.total;
+}
+
+uint64_t FrameLevels::bytes() const
+{
+    std::lock_guard<std::mutex> lock(registry().lock);
+    return m_bytes;
+}
+
+std::vector<unsigned> FrameLevels::keptLevels(uint64_t channel, uint64_t frame) const
+{
+    std::lock_guard<std::mutex> lock(registry().lock);
+    std::vector<unsigned> kept;
+    if (const Source* source = findSource(channel, frame))
+        for (std::size_t k = 0; k < source->levels.size(); ++k)
+            if (source->levels[k].image)
+                kept.push_back(static_cast<unsigned>(k));
+    return kept;
+}
+
+unsigned FrameLevels::halvingsFor(uint64_t width, uint64_t height, uint64_t targetWidth,
+                                  uint64_t targetHeight)
+{
+    unsigned halvings = 0;
+    while (halvings < 31) {
+        const uint64_t w = PictureScaling::halvedSide(width, halvings + 1);
+        const uint64_t h = PictureScaling::halvedSide(height, halvings + 1);
+        // A picture of one pixel halves no further.
+        const bool smaller = w < PictureScaling::halvedSide(width, halvings) ||
+                             h < PictureScaling::halvedSide(height, halvings);
+        if (w < targetWidth || h < targetHeight || !smaller)
+            break;
+        ++halvings;
+    }
+    return halvings;
+}
+
+MImage::Shared FrameLevels::scaledFrom(const MImage::Shared& frame, uint32_t width, uint32_t height)
+{
+    if (!hasPixels(frame) || width == 0 || height == 0)
+        return nullptr;
+    if (frame->getWidth() == width && frame->getHeight() == height)
+        return frame;
+    try {
+        const unsigned halvings = halvingsFor(frame->getWidth(), frame->getHeight(), width, height);
+        std::unique_ptr<ToolkitImage> level;
+        const auto* current = static_cast<const ToolkitImage*>(frame->getImage());
+        for (unsigned k = 0; k < halvings; ++k) {
+            level.reset(PictureScaling::halved(*current));
+            current = level.get();
+        }
+        if (static_cast<uint32_t>(current->width()) == width &&
+            static_cast<uint32_t>(current->height()) == height)
+            return adopted(level.release());
+        return adopted(PictureScaling::resampled(*current, width, height));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+FrameLevels::Source* FrameLevels::findSource(uint64_t channel, uint64_t frame) const
+{
+    for (const auto& source : m_sources)
+        if (source->channel == channel && source->frame == frame)
+            return source.get();
+    return nullptr;
+}
+
+FrameLevels::Source* FrameLevels::sourceStill(const Request& request, uint64_t generation) const
+{
+    Source* source = findSource(request.channel, request.frame);
+    return source && source->generation == generation ? source : nullptr;
+}
+
+FrameLevels::Source& FrameLevels::sourceOf(uint64_t channel, uint64_t frame, int64_t version)
+{
+    if (Source* found = findSource(channel, frame)) {
+        if (found->version != version) {
+            reset(*found);
+            found->version = version;
+        }
+        return *found;
+    }
+    auto made = std::make_unique<Source>();
+    made->channel = channel;
+    made->frame = frame;
+    made->version = version;
+    m_sources.push_back(std::move(made));
+    return *m_sources.back();
+}
+
+void FrameLevels::reset(Source& source)
+{
+    for (Item& level : source.levels)
+        drop(level);
+    for (Sized& sized : source.pictures)
+        drop(sized.item);
+    source.levels.clear();
+    source.pictures.clear();
+    source.width = source.height = 0;
+    source.fullBytes = 0;
+    // Whoever decodes or makes for the old version finds the generation changed and keeps nothing.
+    source.decoding = false;
+    ++source.generation;
+    registry().changed.notify_all();
+}
+
+void FrameLevels::store(Source& source, Item& item, MImage::Shared image)
+{
+    Registry& r = registry();
+    item.making = false;
+    item.image = std::move(image);
+    const uint64_t added = bytesOf(item.image);
+    m_bytes += added;
+    r.total += added;
+    item.used = ++r.clock;
+    enforce(source, &item);
+}
+
+void FrameLevels::drop(Item& item)
+{
+    if (!item.image)
+        return;
+    const uint64_t freed = bytesOf(item.image);
+    m_bytes -= freed;
+    registry().total -= freed;
+    item.image.reset();
+}
+
+FrameLevels::Item* FrameLevels::oldestOf(Source& source, const Item* kept, bool withLevels)
+{
+    Item* oldest = nullptr;
+    const auto consider = [&](Item& item) {
+        if (&item != kept && item.image && (!oldest || item.used < oldest->used))
+            oldest = &item;
+    };
+    for (Sized& sized : source.pictures)
+        consider(sized.item);
+    if (withLevels)
+        for (Item& level : source.levels)
+            consider(level);
+    return oldest;
+}
+
+FrameLevels::Item* FrameLevels::oldestItem(const Item* kept)
+{
+    Item* oldest = nullptr;
+    for (const auto& source : m_sources)
+        if (Item* candidate = oldestOf(*source, kept, true))
+            if (!oldest || candidate->used < oldest->used)
+                oldest = candidate;
+    return oldest;
+}
+
+void FrameLevels::pruneEmptyPictures()
+{
+    for (const auto& source : m_sources)
+        source->pictures.remove_if(
+            [](const Sized& sized) { return !sized.item.image && !sized.item.making; });
+}
+
+void FrameLevels::enforce(Source& source, const Item* kept)
+{
+    std::size_t pictures = 0;
+    for (const Sized& sized : source.pictures)
+        pictures += sized.item.image ? 1 : 0;
+    for (; pictures > keptPictures; --pictures)
+        if (Item* oldest = oldestOf(source, kept, false))
+            drop(*oldest);
+    const auto sourceBytes = [&] {
+        uint64_t sum = 0;
+        for (const Item& level : source.levels)
+            sum += bytesOf(level.image);
+        for (const Sized& sized : source.pictures)
+            sum += bytesOf(sized.item.image);
+        return sum;
+    };
+    // Over the frame's share, pictures go first, the one just made too (its caller has it): a level let go
+    // would cost a decode when the size changes again.
+    while (sourceBytes() > source.fullBytes + source.fullBytes / 2) {
+        Item* victim = oldestOf(source, kept, false);
+        if (!victim)
+            for (Sized& sized : source.pictures)
+                if (&sized.item == kept && sized.item.image)
+                    victim = &sized.item;
+        if (!victim)
+            victim = oldestOf(source, kept, true);
+        if (!victim)
+            break;
+        drop(*victim);
+    }
+    pruneEmptyPictures();
+    enforceLimit(kept);
+}
+
+void FrameLevels::enforceLimit(const Item* kept)
+{
+    Registry& r = registry();
+    while (r.total > r.limit) {
+        FrameLevels* owner = nullptr;
+        Item* oldest = nullptr;
+        for (FrameLevels* levels : r.all)
+            if (Item* candidate = levels->oldestItem(kept))
+                if (!oldest || candidate->used < oldest->used) {
+                    oldest = candidate;
+                    owner = levels;
+                }
+        if (!oldest)
+            break;
+        owner->drop(*oldest);
+        owner->pruneEmptyPictures();
+    }
+}
+
+// Each step below runs with the lock held, lets it go while it works and takes it again. Work begun for a
+// version of the frame that was replaced meanwhile is thrown away; the caller then looks again.
+
+FrameLevels::Outcome FrameLevels::resampleLevel(std::unique_lock<std::mutex>& lock, const Request& request,
+                                                const MImage::Shared& from, uint32_t width, uint32_t height,
+                                                MImage::Shared& result)
+{
+    Source* source = findSource(request.channel, request.frame);
+    const uint64_t generation = source->generation;
+    source->pictures.push_back(Sized{width, height, Item{nullptr, true, 0}});
+    const MImage::Shared made = madeUnlocked(lock, [&] {
+        return adopted(
+            PictureScaling::resampled(*static_cast<const ToolkitImage*>(from->getImage()), width, height));
+    });
+    source = sourceStill(request, generation);
+    if (!source)
+        return Outcome::Again;
+    const auto mine = std::find_if(source->pictures.begin(), source->pictures.end(), [&](const Sized& sized) {
+        return sized.width == width && sized.height == height && sized.item.making;
+    });
+    if (!made) {
+        if (mine != source->pictures.end())
+            source->pictures.erase(mine);
+        return Outcome::Failed;
+    }
+    result = made;
+    if (mine != source->pictures.end())
+        store(*source, mine->item, made);
+    return Outcome::Done;
+}
+
+FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock, const Request& request,
+                                             std::size_t above)
+{
+    Source* source = findSource(request.channel, request.frame);
+    const uint64_t generation = source->generation;
+    const MImage::Shared from = source->levels[above].image;
+    source->levels[above].used = ++registry().clock;
+    source->levels[above + 1].making = true;
+    const MImage::Shared made = madeUnlocked(lock, [&] {
+        return adopted(PictureScaling::halved(*static_cast<const ToolkitImage*>(from->getImage())));
+    });
+    source = sourceStill(request, generation);
+    if (!source)
+        return Outcome::Again;
+    if (!made) {
+        source->levels[above + 1].making = false;
+        return Outcome::Failed;
+    }
+    store(*source, source->levels[above + 1], made);
+    return Outcome::Again;
+}
+
+FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock, const MMedia& media,
+                                              const Request& request, unsigned halvings)
+{
+    Source* source = findSource(request.channel, request.frame);
+    const uint64_t generation = source->generation;
+    const unsigned reduction = 1u << std::min(halvings, decoderHalvings);
+    source->decoding = true;
+    const MImage::Shared decoded = madeUnlocked(
+        lock, [&] { return MImage::Cast(media.getReducedFrame(request.channel, request.frame, reduction)); });
+    source = sourceStill(request, generation);
+    if (!source)
+        return Outcome::Again;
+    source->decoding = false;
+    if (!hasPixels(decoded))
+        return Outcome::Failed;
+    // A reduced decode knows the frame's own size; it stands at the level whose size it has.
+    uint64_t fullWidth = decoded->getWidth();
+    uint64_t fullHeight = decoded->getHeight();
+    unsigned level = 0;
+    if (decoded->getUnscaledWidth() > fullWidth && decoded->getUnscaledHeight() >= fullHeight)
+        for (unsigned k = 1; k <= decoderHalvings; ++k)
+            if (PictureScaling::halvedSide(decoded->getUnscaledWidth(), k) == decoded->getWidth() &&
+                PictureScaling::halvedSide(decoded->getUnscaledHeight(), k) == decoded->getHeight()) {
+                fullWidth = decoded->getUnscaledWidth();
+                fullHeight = decoded->getUnscaledHeight();
+                level = k;
+                break;
+            }
+    if (fullWidth > UINT32_MAX || fullHeight > UINT32_MAX)
+        return Outcome::Failed;
+    if (source->width != 0 && (source->width != fullWidth || source->height != fullHeight)) {
+        // Another picture under the same version: what was kept belongs to the old one.
+        reset(*source);
+        source->version = request.version;
+    }
+    source->width = static_cast<uint32_t>(fullWidth);
+    source->height = static_cast<uint32_t>(fullHeight);
+    source->fullBytes = fullWidth * fullHeight * std::max<uint64_t>(decoded->getDepth(), 1) *
+                        decoded->getSpectrum() * sizeof(float);
+    if (source->levels.size() <= level)
+        source->levels.resize(level + 1);
+    store(*source, source->levels[level], decoded);
+    return Outcome::Again;
+}
+
+MImage::Shared FrameLevels::picture(const MMedia& media, const Request& request)
+{
+    if (!(request.scale > 0.0) || !std::isfinite(request.scale))
+        return nullptr;
+    Registry& r = registry();
+    std::unique_lock<std::mutex> lock(r.lock);
+    for (;;) {
+        Source& source = sourceOf(request.channel, request.frame, request.version);
+        if (source.width == 0) {
+            // Nothing is known of the frame before its first decode but the scale asked for.
+            if (source.decoding)
+                r.changed.wait(lock);
+            else if (decodeLevel(lock, media, request, halvingsForScale(request.scale)) == Outcome::Failed)
+                return nullptr;
+            continue;
+        }
+        const uint32_t width = scaledSide(source.width, request.scale);
+        const uint32_t height = scaledSide(source.height, request.scale);
+        if (width == 0 || height == 0)
+            return nullptr;
+        const auto sized = std::find_if(source.pictures.begin(), source.pictures.end(), [&](const Sized& s) {
+            return s.width == width && s.height == height;
+        });
+        if (sized != source.pictures.end()) {
+            if (sized->item.image) {
+                sized->item.used = ++r.clock;
+                return sized->item.image;
+            }
+            r.changed.wait(lock);
+            continue;
+        }
+        const unsigned level = halvingsFor(source.width, source.height, width, height);
+        if (source.levels.size() <= level)
+            source.levels.resize(level + 1);
+        Item& wanted = source.levels[level];
+        if (wanted.image) {
+            wanted.used = ++r.clock;
+            if (wanted.image->getWidth() == width && wanted.image->getHeight() == height)
+                return wanted.image;
+            MImage::Shared result;
+            const Outcome outcome =
+                resampleLevel(lock, request, MImage::Shared(wanted.image), width, height, result);
+            if (outcome == Outcome::Done)
+                return result;
+            if (outcome == Outcome::Failed)
+                return nullptr;
+            continue;
+        }
+        // The nearest larger level kept is halved towards the wanted one; without one the frame is decoded,
+        // once what is on its way has come.
+        std::size_t above = level;
+        while (above > 0 && !source.levels[above - 1].image)
+            --above;
+        bool pending = source.decoding || wanted.making;
+        for (std::size_t k = above; k < level; ++k)
+            pending = pending || source.levels[k].making;
+        if (pending) {
+            r.changed.wait(lock);
+            continue;
+        }
+        const Outcome outcome =
+            above > 0 ? halveLevel(lock, request, above - 1) : decodeLevel(lock, media, request, level);
+        if (outcome == Outcome::Failed)
+            return nullptr;
+    }
+}
+
+} // namespace NMedia

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Media/MImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace NMedia {
+
+class MMedia;
+
+// The decoded pictures of one media object's frames at the resolution levels they have been asked for, kept
+// by the media object (MMedia::getFrameLevels) and released with it. Level 0 is a frame at its own size;
+// level k + 1 is made from level k by halving it (PictureScaling::halved), each side rounded up. A picture
+// of any size is resampled from the smallest level at least that large and kept beside the levels, so a
+// change of size picks or makes one level and never decodes the frame again, and asking again for a size
+// costs nothing. The first decode of a frame asked for at half its size or less asks the media for it at
+// that reduction (MMedia::getReducedFrame: a JPEG file is decoded at 1/2, 1/4 or 1/8 by its decoder, other
+// files in full), so the larger levels are made only when asked for.
+//
+// Memory: the levels and pictures of one frame stay within 1.5 times the frame at its own size in floats,
+// and those of every media object within one limit for the process; past either, what was used longest ago
+// is let go first, larger levels included, so fewer levels stay when the limit is near.
+//
+// Any thread. One process-wide lock guards the levels of every media object and is held only while they are
+// looked up, stored or let go: frames are decoded, halved and resampled outside it, and a frame is never
+// decoded twice at once: a thread that needs what another is making waits for it.
+class FrameLevels
+{
+public:
+    struct Request
+    {
+        uint64_t channel = 0;
+        uint64_t frame = 0;
+        // What the frame's file was when asked (its modification time): another version lets go of
+        // everything kept of the frame first.
+        int64_t version = 0;
+        // The size asked for as a factor of the frame's own size.
+        double scale = 1.0;
+    };
+
+    FrameLevels();
+    ~FrameLevels();
+    FrameLevels(const FrameLevels&) = delete;
+    FrameLevels& operator=(const FrameLevels&) = delete;
+
+    // The frame of the media (this object's owner) at trunc(width x scale) by trunc(height x scale) pixels,
+    // shared with every other caller: read it, never change it. Null when the media gives no frame, the
+    // size is 0 or memory ran out.
+    MImage::Shared picture(const MMedia& media, const Request& request);
+
+    // The levels kept of a frame, smallest number (largest picture) first.
+    std::vector<unsigned> keptLevels(uint64_t channel, uint64_t frame) const;
+    // The bytes of the levels and pictures this object keeps.
+    uint64_t bytes() const;
+
+    // What every media object's levels hold together, and the limit for it.
+    static uint64_t totalBytes();
+    static uint64_t getMemoryLimit();
+    // Lets go of what was used longest ago until the levels fit.
+    static void setMemoryLimit(uint64_t bytes);
+    // A quarter of the machine's memory, at least 256 MiB and at most 2 GiB.
+    static uint64_t defaultMemoryLimit();
+
+    // The number of halvings from a side of `side` that still leave at least `target`.
+    static unsigned halvingsFor(uint64_t width, uint64_t height, uint64_t targetWidth, uint64_t targetHeight);
+    // The frame at width x height, through the halvings it allows and a resampling, kept nowhere; the frame
+    // itself at its own size. Null for a frame without pixels or a size of 0.
+    static MImage::Shared scaledFrom(const MImage::Shared& frame, uint32_t width, uint32_t height);
+
+private:
+    struct Item;
+    struct Sized;
+    struct Source;
+
+    enum class Outcome { Again, Done, Failed };
+    Outcome resampleLevel(std::unique_lock<std::mutex>& lock, const Request& request,
+                          const MImage::Shared& from, uint32_t width, uint32_t height,
+                          MImage::Shared& result);
+    Outcome halveLevel(std::unique_lock<std::mutex>& lock, const Request& request, std::size_t above);
+    Outcome decodeLevel(std::unique_lock<std::mutex>& lock, const MMedia& media, const Request& request,
+                        unsigned halvings);
+    Source& sourceOf(uint64_t channel, uint64_t frame, int64_t version);
+    Source* findSource(uint64_t channel, uint64_t frame) const;
+    // The frame's source unless it was reset or dropped since `generation` was read.
+    Source* sourceStill(const Request& request, uint64_t generation) const;
+    void reset(Source& source);
+    void store(Source& source, Item& item, MImage::Shared image);
+    void drop(Item& item);
+    // Keeps the frame within its share and every media object within the limit, keeping `kept`.
+    void enforce(Source& source, const Item* kept);
+    static void enforceLimit(const Item* kept);
+    // The item used longest ago that holds a picture and is not `kept` (of the frame's pictures, and with
+    // withLevels of its levels too; of every frame); null for none.
+    static Item* oldestOf(Source& source, const Item* kept, bool withLevels);
+    Item* oldestItem(const Item* kept);
+    void pruneEmptyPictures();
+
+    std::vector<std::unique_ptr<Source>> m_sources;
+    uint64_t m_bytes = 0;
+};
+
+} // namespace NMedia

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Media/ToolkitImageFwd.h"
+
+#include <cstdint>
+
+namespace NMedia {
+
+// The two ways a picture changes size without losing what it holds: halving (each pixel the average of a
+// 2 x 2 block) and resampling to any size (each pixel an average of the source around it weighted by a
+// triangle reaching one output pixel each way, which turns less of the detail too fine for the result into
+// false patterns than averaging the area a pixel covers; interpolated between the two nearest pixels where
+// the picture grows). Values stay floats, so a 16-bit picture keeps its precision. A picture with alpha (two
+// or four channels, alpha last) averages its colour weighted by alpha, so that the colour of transparent
+// pixels never bleeds into the visible ones.
+//
+// The results are new buffers of the caller's; the toolkit's allocation failure reaches the caller.
+class PictureScaling
+{
+public:
+    // A side after the given number of halvings: each halving keeps the half of a side rounded up, as the
+    // JPEG decoder's own reduction does.
+    static uint32_t halvedSide(uint64_t side, unsigned halvings);
+    // Half the picture, rounded up: a last odd column or row is averaged with itself only.
+    static ToolkitImage* halved(const ToolkitImage& source);
+    // The picture at width x height; a copy where the size is the picture's own.
+    static ToolkitImage* resampled(const ToolkitImage& source, uint32_t width, uint32_t height);
+
+    PictureScaling() = delete;
+};
+
+} // namespace NMedia

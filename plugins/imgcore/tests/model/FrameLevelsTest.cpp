@@ -1,0 +1,249 @@
+// The levels an image file media keeps of its picture: a change of size picks or makes one level and never
+// decodes the file again, each level is the one above halved, a JPEG wanted at half its size or less is
+// decoded at that fraction, memory stays within the frame's share and the process's limit, two pictures
+// drawn in turn are decoded once each, and the levels go with their media. Decodes are counted where the
+// codecs decode.
+
+#include "ImageModelTestTypes.h"
+
+#include "ImageModel/MImageFileMedia.h"
+#include "Media/Codecs/DecodedImage.h"
+#include "Media/FrameLevels.h"
+#include "Media/ImageToolkit.h"
+#include "Media/MMediaFactory.h"
+#include "Media/PictureScaling.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace ImageModelTest;
+using NImage::MImageFileMedia;
+using NMedia::DecodedImage;
+using NMedia::FrameLevels;
+using NMedia::MImage;
+using NMedia::PictureScaling;
+using NMedia::ToolkitImage;
+
+namespace {
+
+// Noise over edges and smooth shading, as a photograph has them.
+unsigned photoSample(unsigned x, unsigned y, unsigned c)
+{
+    const unsigned noise = (x * 7919u + y * 104729u + c * 31u) * 2654435761u >> 27;
+    return std::min(255u, (x + 2 * y + 40 * c) % 200 + ((x / 13 + y / 9) % 2) * 40 + noise);
+}
+
+const ToolkitImage& pixelsOf(const MImage::Shared& image)
+{
+    return *static_cast<const ToolkitImage*>(image->getImage());
+}
+
+std::vector<float> valuesOf(const ToolkitImage& image)
+{
+    return std::vector<float>(image.data(), image.data() + image.size());
+}
+
+double meanDifference(const ToolkitImage& a, const ToolkitImage& b)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a.data()[i] - b.data()[i]);
+    return sum / static_cast<double>(a.size());
+}
+
+class FrameLevelsTest : public ::testing::Test
+{
+protected:
+    ~FrameLevelsTest() override { FrameLevels::setMemoryLimit(m_limit); }
+
+    MImageFileMedia::Shared picture(const std::string& name, unsigned width = 640, unsigned height = 480)
+    {
+        const std::string path = folder / name;
+        const auto sample = [](unsigned x, unsigned y, unsigned c) { return photoSample(x, y, c); };
+        const bool written =
+            name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0
+                ? ZavrekTest::writeJpeg(path, width, height, ZavrekTest::JpegColours::Rgb, sample)
+                : ZavrekTest::writePng(path, width, height, 3, sample);
+        EXPECT_TRUE(written) << path;
+        return fileMediaOf(path);
+    }
+
+    static MImage::Shared at(const MImageFileMedia::Shared& media, double scale, int64_t version = 1)
+    {
+        FrameLevels::Request request;
+        request.scale = scale;
+        request.version = version;
+        return media->getFrameLevels().picture(*media, request);
+    }
+
+    ZavrekTest::ScratchFolder folder;
+
+private:
+    uint64_t m_limit = FrameLevels::getMemoryLimit();
+};
+
+uint64_t decodes()
+{
+    return DecodedImage::tally().pictures;
+}
+
+} // namespace
+
+TEST_F(FrameLevelsTest, AChangeOfScalePicksOrMakesALevelAndNeverDecodesAgain)
+{
+    const auto media = picture("scene.png");
+    ASSERT_TRUE(media);
+    const uint64_t before = decodes();
+    const auto first = at(media, 0.2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getWidth(), 128u);
+    EXPECT_EQ(first->getHeight(), 96u);
+    EXPECT_EQ(decodes(), before + 1) << "a PNG is decoded in full";
+    EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(at(media, 0.2), first) << "the same size again is the picture kept";
+
+    // Each level is the one above halved, and a size between levels is resampled from the larger.
+    auto full = MImage::Create();
+    ASSERT_TRUE(full->load(media->getAbsolutePath(), 0));
+    const std::unique_ptr<ToolkitImage> once(PictureScaling::halved(pixelsOf(full)));
+    const std::unique_ptr<ToolkitImage> twice(PictureScaling::halved(*once));
+    EXPECT_EQ(valuesOf(pixelsOf(at(media, 0.5))), valuesOf(*once));
+    EXPECT_EQ(valuesOf(pixelsOf(at(media, 0.25))), valuesOf(*twice));
+    const std::unique_ptr<ToolkitImage> between(PictureScaling::resampled(*twice, 128, 96));
+    EXPECT_EQ(valuesOf(pixelsOf(first)), valuesOf(*between));
+    EXPECT_EQ(valuesOf(pixelsOf(at(media, 1.0))), valuesOf(pixelsOf(full))) << "level 0 is the decode itself";
+
+    const struct
+    {
+        double scale;
+        uint64_t width;
+    } changes[] = {{0.3, 192}, {0.75, 480}, {0.13, 83}, {0.05, 32}, {0.2, 128}, {1.5, 960}};
+    for (const auto& change : changes) {
+        const auto scaled = at(media, change.scale);
+        ASSERT_TRUE(scaled) << change.scale;
+        EXPECT_EQ(scaled->getWidth(), change.width) << change.scale;
+    }
+    EXPECT_EQ(decodes(), before + 2) << "only the reference picture above was decoded again";
+    EXPECT_FALSE(at(media, 0.0001)) << "a size of 0 has no picture";
+}
+
+TEST_F(FrameLevelsTest, AJpegWantedAtHalfItsSizeOrLessIsDecodedAtThatFraction)
+{
+    const auto media = picture("photo.jpg");
+    ASSERT_TRUE(media);
+    auto full = MImage::Create();
+    ASSERT_TRUE(full->load(media->getAbsolutePath(), 0));
+    struct Step
+    {
+        double scale;
+        // The pixels decoded for it; 0 for none.
+        uint64_t decoded;
+        std::vector<unsigned> levels;
+    };
+    const Step steps[] = {
+        {0.2, 160 * 120, {2}},                               // at a quarter
+        {0.1, 0, {2, 3}},                                    // halved from the quarter
+        {0.25, 0, {2, 3}},      {0.4, 320 * 240, {1, 2, 3}}, // at a half
+        {0.35, 0, {1, 2, 3}},   {0.9, 640 * 480, {0, 1, 2, 3}},
+        {0.6, 0, {0, 1, 2, 3}}, {0.02, 0, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& step : steps) {
+        const auto tally = DecodedImage::tally();
+        const auto scaled = at(media, step.scale);
+        ASSERT_TRUE(scaled) << step.scale;
+        EXPECT_EQ(DecodedImage::tally().pixels - tally.pixels, step.decoded) << step.scale;
+        EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), step.levels) << step.scale;
+        // Within a small tolerance of the full decode brought to the same size.
+        const auto reference = FrameLevels::scaledFrom(full, static_cast<uint32_t>(scaled->getWidth()),
+                                                       static_cast<uint32_t>(scaled->getHeight()));
+        ASSERT_TRUE(reference);
+        EXPECT_LT(meanDifference(pixelsOf(scaled), pixelsOf(reference)), 4.0) << step.scale;
+    }
+}
+
+TEST_F(FrameLevelsTest, MemoryStaysWithinTheFramesShareAndTheLimit)
+{
+    const auto media = picture("large.png", 400, 300);
+    ASSERT_TRUE(media);
+    const uint64_t frameBytes = 400 * 300 * 3 * sizeof(float);
+    const uint64_t before = FrameLevels::totalBytes();
+    // Level 0 and a picture of three quarters would pass 1.5 times the frame: the picture is not kept.
+    const auto large = at(media, 0.75);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(media->getFrameLevels().bytes(), frameBytes);
+    EXPECT_NE(at(media, 0.75), large) << "made again, from the level kept";
+    const uint64_t decoded = decodes();
+    ASSERT_TRUE(at(media, 0.2));
+    EXPECT_EQ(decodes(), decoded);
+    EXPECT_LE(media->getFrameLevels().bytes(), frameBytes + frameBytes / 2);
+    EXPECT_EQ(FrameLevels::totalBytes() - before, media->getFrameLevels().bytes());
+
+    // Near the limit, the levels used longest ago go first: the other picture's full level, then this one's.
+    const auto other = picture("other.png", 400, 300);
+    FrameLevels::setMemoryLimit(before + frameBytes + frameBytes / 2);
+    ASSERT_TRUE(at(other, 0.2));
+    EXPECT_LE(FrameLevels::totalBytes(), before + frameBytes + frameBytes / 2);
+    EXPECT_EQ(other->getFrameLevels().keptLevels(0, 0), (std::vector<unsigned>{0, 1, 2}));
+    const auto kept = media->getFrameLevels().keptLevels(0, 0);
+    EXPECT_TRUE(std::find(kept.begin(), kept.end(), 0u) == kept.end()) << "fewer levels, the largest gone";
+    // What is left still draws without a decode.
+    const uint64_t drawn = decodes();
+    ASSERT_TRUE(at(media, 0.2));
+    ASSERT_TRUE(at(other, 0.2));
+    EXPECT_EQ(decodes(), drawn);
+    // A limit lowered below what is kept lets go at once.
+    FrameLevels::setMemoryLimit(before + frameBytes / 4);
+    EXPECT_LE(FrameLevels::totalBytes(), before + frameBytes / 4);
+}
+
+TEST_F(FrameLevelsTest, TwoPicturesDrawnInTurnAreDecodedOnceEach)
+{
+    const auto first = picture("first.jpg", 800, 600);
+    const auto second = picture("second.jpg", 800, 600);
+    ASSERT_TRUE(first && second);
+    const uint64_t before = decodes();
+    for (int turn = 0; turn < 6; ++turn) {
+        ASSERT_TRUE(at(turn % 2 ? second : first, 0.2)) << turn;
+        ASSERT_TRUE(at(turn % 2 ? second : first, 0.15)) << turn;
+    }
+    EXPECT_EQ(decodes(), before + 2);
+}
+
+TEST_F(FrameLevelsTest, AnotherVersionOfTheFileIsDecodedAgain)
+{
+    const auto media = picture("changing.png", 64, 48);
+    ASSERT_TRUE(media);
+    ASSERT_TRUE(at(media, 0.5, 1));
+    ASSERT_TRUE(writePicture(media->getAbsolutePath(), 80, 40, 17));
+    const uint64_t before = decodes();
+    EXPECT_EQ(at(media, 0.5, 1)->getWidth(), 32u) << "the same version is the picture kept";
+    const auto changed = at(media, 0.5, 2);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(decodes(), before + 1);
+    EXPECT_EQ(changed->getWidth(), 40u);
+    EXPECT_FLOAT_EQ(pixelsOf(changed)(3, 3, 0, 0), 17.0f);
+}
+
+TEST_F(FrameLevelsTest, TheLevelsGoWithTheirMedia)
+{
+    const uint64_t before = FrameLevels::totalBytes();
+    auto media = picture("passing.jpg");
+    ASSERT_TRUE(at(media, 0.2));
+    ASSERT_TRUE(at(media, 0.6));
+    EXPECT_GT(FrameLevels::totalBytes(), before);
+    const auto held = at(media, 0.2);
+    media.reset();
+    EXPECT_EQ(FrameLevels::totalBytes(), before);
+    EXPECT_EQ(held->getWidth(), 128u) << "a picture handed out stays its holder's";
+    // A media that gives no picture keeps nothing.
+    const auto broken = picture("broken.png", 32, 32);
+    ASSERT_TRUE(ZavrekTest::writeBytes(broken->getAbsolutePath(), "no picture"));
+    EXPECT_FALSE(at(broken, 0.5));
+    EXPECT_EQ(broken->getFrameLevels().bytes(), 0u);
+}

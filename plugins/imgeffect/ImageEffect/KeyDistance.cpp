@@ -1,0 +1,50 @@
+#include "ImageEffect/KeyDistance.h"
+
+#include "ImageEffect/PixelRoutines.h"
+
+#include <cmath>
+
+namespace NImage {
+
+ToolkitImage keyDistance(const ToolkitImage& rgb, const NCore::RGBColor& key, const std::string& method)
+{
+    const float keyValues[3] = {float(key.red), float(key.green), float(key.blue)};
+    ToolkitImage difference;
+    if (method == "RGB") {
+        difference = rgb;
+        for (int c = 0; c < 3; ++c)
+            difference.get_shared_channel(c) -= keyValues[c];
+    } else if (method == "Red" || method == "Green" || method == "Blue") {
+        const int c = method == "Red" ? 0 : method == "Green" ? 1 : 2;
+        return (rgb.get_channel(c) - keyValues[c]).abs();
+    } else if (method == "Hue" || method == "Chromiance") {
+        ToolkitImage keyPixel;
+        makeColorPixel(keyPixel, key);
+        keyPixel.channels(0, 2);
+        const bool hue = method == "Hue";
+        if (hue) {
+            keyPixel.RGBtoHSV();
+            difference = rgb.get_RGBtoHSV();
+        } else {
+            keyPixel.RGBtoYCbCr();
+            difference = rgb.get_RGBtoYCbCr();
+        }
+        // Hue and saturation apart, or the two chroma planes apart; the brightness plays no part.
+        const int unused = hue ? 2 : 0;
+        for (int c = 0; c < 3; ++c)
+            if (c == unused)
+                difference.get_shared_channel(c).fill(0.0f);
+            else
+                difference.get_shared_channel(c) -= keyPixel(0, 0, 0, c);
+    } else {
+        return ToolkitImage();
+    }
+    return difference.get_norm(2);
+}
+
+float largestWhole(const ToolkitImage& distance)
+{
+    return std::trunc(distance.max());
+}
+
+} // namespace NImage

@@ -1,0 +1,468 @@
+// The canvas of the drawable surface as a user looks at a picture on it: fitted whole and centred at any
+// size and resolution, zoomed about the pointer or the view's centre, scrolled to every part of it, and
+// panned with the middle button, with Space held and with Control and the right button.
+
+#include "CoreUi/CanvasGeometry.h"
+#include "CoreUi/UiDrawableSurface.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGraphicsProxyWidget>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using CoreUi::CanvasGeometry;
+using CoreUi::UiDrawableSurface;
+
+constexpr int kMargin = CanvasGeometry::Margin;
+// A centre stands on the view's middle pixel: within half a pixel of the middle of a view of odd side.
+constexpr double kHalf = 0.5 + 1e-3;
+
+// A hosted widget that keeps count of the presses that reach it, and takes the wheel only with Shift held,
+// as a selected image object does.
+class PressCounter : public QWidget
+{
+public:
+    int presses = 0;
+    int wheels = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (event->modifiers() & Qt::ShiftModifier) {
+            ++wheels;
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+};
+
+// A surface shown at a size, as the frame viewer lays one out, with pictures given as the viewer gives
+// its rendered frames.
+class Canvas : public ::testing::Test
+{
+protected:
+    void SetUp() override { show(QSize(400, 300)); }
+
+    void show(const QSize& size)
+    {
+        surface = std::make_unique<UiDrawableSurface>();
+        surface->initialize();
+        surface->resize(size);
+        surface->show();
+        QApplication::processEvents();
+    }
+
+    // A frame of the size rendered at the percent; the surface's resolution set first, as the viewer
+    // sets it before it asks for the frame.
+    void showPicture(int width, int height, int32_t percent = 100)
+    {
+        surface->setResolution(percent);
+        auto* picture = new QImage(width, height, QImage::Format_ARGB32);
+        picture->fill(QColor(200, 40, 60));
+        surface->setImage(picture);
+        QApplication::processEvents();
+    }
+
+    QWidget* viewport() const { return surface->viewport(); }
+    QRectF viewportRect() const { return QRectF(viewport()->rect()); }
+    QPointF centre() const { return viewportRect().center(); }
+    // Where the scene point shows in the viewport.
+    QPointF shown(const QPointF& scenePoint) const { return surface->viewportTransform().map(scenePoint); }
+    QPointF sceneAt(const QPointF& viewportPoint) const
+    {
+        return surface->viewportTransform().inverted().map(viewportPoint);
+    }
+    // The picture's box in the viewport.
+    QRectF pictureBox() const
+    {
+        return surface->viewportTransform().mapRect(QRectF(QPointF(0, 0), QSizeF(surface->getImageSize())));
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, at, viewport()->mapToGlobal(at), button, buttons, modifiers);
+        QApplication::sendEvent(viewport(), &event);
+    }
+    // A drag with the button from the point by the delta in four moves.
+    void drag(Qt::MouseButton button, QPointF from, QPointF delta, Qt::KeyboardModifiers modifiers = {})
+    {
+        mouse(QEvent::MouseButtonPress, from, button, button, modifiers);
+        for (int i = 1; i <= 4; ++i)
+            mouse(QEvent::MouseMove, from + delta * i / 4, Qt::NoButton, button, modifiers);
+        mouse(QEvent::MouseButtonRelease, from + delta, button, Qt::NoButton, modifiers);
+    }
+    void wheel(QPointF at, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWheelEvent event(at, viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport(), &event);
+    }
+    void key(QEvent::Type type, int key, bool repeat = false)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(surface.get(), &event);
+    }
+
+    std::unique_ptr<UiDrawableSurface> surface;
+};
+
+// The rendered side of a document side at the percent, as the canvas renders it: at least one pixel.
+int renderedSide(int side, int32_t percent)
+{
+    return std::max(static_cast<int>(static_cast<float>(side) * (static_cast<float>(percent) / 100.0f)), 1);
+}
+
+struct DocumentCase
+{
+    int width, height;
+};
+
+const DocumentCase kDocuments[] = {{1, 1},       {1, 4000},   {4000, 1},     {6000, 4000},
+                                   {4000, 6000}, {130000, 2}, {20000, 20000}};
+
+// The resolution choice's percent for the document, as the frame viewer chooses it; index 0 is "Auto".
+int32_t percentFor(UiDrawableSurface& surface, int index, const DocumentCase& document)
+{
+    surface.getResolutionChoice()->setCurrentIndex(index);
+    return std::max(
+        static_cast<int32_t>(surface.getResolutionFactorFor(document.width, document.height) * 100.0f), 1);
+}
+
+} // namespace
+
+// Every document size from a single pixel to 20000 x 20000 at every resolution choice, and a sliver of
+// 130000 x 2 at its automatic resolution: the fit shows the whole frame with the margin free, filling the
+// view along one side, its centre at the view's centre. Frames of more than eight million pixels are checked
+// on the arithmetic alone: their buffers would take gigabytes.
+TEST_F(Canvas, FitShowsTheWholePictureCentredAtAnySizeAndResolution)
+{
+    const QSizeF view = viewportRect().size();
+    for (const DocumentCase& document : kDocuments)
+        for (int index = 0; index < 4; ++index) {
+            // Rendered at full or half resolution, a frame 130000 pixels wide is wider than the view even at
+            // the smallest zoom, 1 percent; its automatic resolution renders it 1300 pixels wide.
+            if (document.width > 20000 && index != 0)
+                continue;
+            const int32_t percent = percentFor(*surface, index, document);
+            const int w = renderedSide(document.width, percent);
+            const int h = renderedSide(document.height, percent);
+            const std::string name = std::to_string(document.width) + " x " +
+                                     std::to_string(document.height) + " at " + std::to_string(percent) +
+                                     " %";
+            const int32_t fit = CanvasGeometry::fitScale(QSizeF(w, h), view);
+            const double shownWidth = w * fit / 100.0;
+            const double shownHeight = h * fit / 100.0;
+            EXPECT_LE(shownWidth, view.width() - 2 * kMargin + 1e-9) << name;
+            EXPECT_LE(shownHeight, view.height() - 2 * kMargin + 1e-9) << name;
+            // One side fills the view up to the margin, but for the truncation to a whole percent.
+            const double filled = std::max(shownWidth / (view.width() - 2 * kMargin),
+                                           shownHeight / (view.height() - 2 * kMargin));
+            EXPECT_GT(filled, 1.0 - 1.0 / fit - 1e-9) << name;
+            const QRectF scene =
+                CanvasGeometry::sceneRect(QRectF(0, 0, w, h), QRectF(), kMargin * 100.0 / fit);
+            EXPECT_NEAR(scene.center().x(), w / 2.0, 1e-9) << name;
+            EXPECT_NEAR(scene.center().y(), h / 2.0, 1e-9) << name;
+            if (static_cast<double>(w) * h > 8.0e6)
+                continue;
+
+            surface->clear();
+            surface->zoomFit();
+            showPicture(w, h, percent);
+            ASSERT_TRUE(surface->isFitMode()) << name;
+            EXPECT_EQ(surface->getZoomScale(), fit) << name;
+            const QRectF box = pictureBox();
+            EXPECT_TRUE(viewportRect().adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                << name << ": " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            EXPECT_NEAR(box.center().x(), centre().x(), kHalf) << name;
+            EXPECT_NEAR(box.center().y(), centre().y(), kHalf) << name;
+            // Nothing to scroll at the fit.
+            EXPECT_EQ(surface->horizontalScrollBar()->maximum(), surface->horizontalScrollBar()->minimum())
+                << name;
+            EXPECT_EQ(surface->verticalScrollBar()->maximum(), surface->verticalScrollBar()->minimum())
+                << name;
+        }
+}
+
+// The fit follows the view's size, and the picture that arrives in another size or at another
+// resolution.
+TEST_F(Canvas, TheFitFollowsTheViewAndThePicture)
+{
+    showPicture(1200, 800);
+    for (const QSize size : {QSize(900, 300), QSize(300, 900), QSize(401, 301)}) {
+        surface->resize(size);
+        QApplication::processEvents();
+        const QRectF box = pictureBox();
+        EXPECT_TRUE(viewportRect().adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) << size.width();
+        EXPECT_NEAR(box.center().x(), centre().x(), kHalf) << size.width();
+        EXPECT_NEAR(box.center().y(), centre().y(), kHalf) << size.width();
+    }
+    showPicture(300, 2000, 50);
+    const QRectF box = pictureBox();
+    EXPECT_NEAR(box.center().x(), centre().x(), kHalf);
+    // Filled but for the truncation to a whole percent: one percent of the frame's height.
+    EXPECT_LE(box.height(), viewportRect().height() - 2 * kMargin);
+    EXPECT_GT(box.height(), viewportRect().height() - 2 * kMargin - 2000 / 100.0);
+}
+
+// The buttons and the spin box keep the scene point at the view's centre; the wheel with Control keeps
+// the point under the pointer.
+TEST_F(Canvas, ZoomingKeepsThePointUnderThePointerOrAtTheViewsCentre)
+{
+    showPicture(1200, 800);
+    surface->getZoomSpinBox()->setValue(200);
+    // Off the picture's centre, so that keeping the centre is no accident of the symmetry.
+    surface->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->value() - 400);
+    surface->verticalScrollBar()->setValue(surface->verticalScrollBar()->value() + 250);
+    const auto keepsCentre = [&](const char* step, const std::function<void()>& zoom) {
+        const QPointF before = sceneAt(centre());
+        zoom();
+        const QPointF after = shown(before);
+        EXPECT_NEAR(after.x(), centre().x(), kHalf) << step;
+        EXPECT_NEAR(after.y(), centre().y(), kHalf) << step;
+    };
+    keepsCentre("zoom in", [&] { surface->zoomIn(); });
+    EXPECT_EQ(surface->getZoomScale(), 205);
+    keepsCentre("zoom out", [&] { surface->zoomOut(); });
+    keepsCentre("spin box", [&] { surface->getZoomSpinBox()->setValue(320); });
+    EXPECT_EQ(surface->getZoomScale(), 320);
+    keepsCentre("original size", [&] { surface->zoomActual(); });
+    EXPECT_EQ(surface->getZoomScale(), 100);
+
+    surface->getZoomSpinBox()->setValue(300);
+    for (const QPointF pointer : {QPointF(40, 50), QPointF(350, 260), QPointF(200, 20)})
+        for (const int notches : {1, -1}) {
+            const QPointF before = sceneAt(pointer);
+            const int32_t scale = surface->getZoomScale();
+            wheel(pointer, notches, Qt::ControlModifier);
+            EXPECT_EQ(surface->getZoomScale(), scale + 5 * notches);
+            const QPointF after = shown(before);
+            EXPECT_NEAR(after.x(), pointer.x(), kHalf) << pointer.x() << " " << notches;
+            EXPECT_NEAR(after.y(), pointer.y(), kHalf) << pointer.x() << " " << notches;
+        }
+}
+
+// At every zoom the scroll range reaches each corner of the picture with the margin beyond it, and no
+// further.
+TEST_F(Canvas, EveryPartOfThePictureCanBeScrolledIntoViewAtEveryZoom)
+{
+    showPicture(1200, 800);
+    QScrollBar* across = surface->horizontalScrollBar();
+    QScrollBar* down = surface->verticalScrollBar();
+    for (const int percent : {1, 30, 100, 300, 800}) {
+        surface->getZoomSpinBox()->setValue(percent);
+        for (const bool right : {false, true})
+            for (const bool bottom : {false, true}) {
+                across->setValue(right ? across->maximum() : across->minimum());
+                down->setValue(bottom ? down->maximum() : down->minimum());
+                const QPointF corner = shown(QPointF(right ? 1200 : 0, bottom ? 800 : 0));
+                EXPECT_TRUE(viewportRect().adjusted(-1, -1, 1, 1).contains(corner))
+                    << percent << " % " << right << bottom << ": " << corner.x() << "," << corner.y();
+                // A picture larger than the view stops at the margin beyond its edge.
+                const QRectF box = pictureBox();
+                if (box.width() > viewportRect().width()) {
+                    const double gap = right ? viewportRect().right() - box.right() : box.left();
+                    EXPECT_NEAR(gap, kMargin, 1.5) << percent << " % " << right;
+                }
+                if (box.height() > viewportRect().height()) {
+                    const double gap = bottom ? viewportRect().bottom() - box.bottom() : box.top();
+                    EXPECT_NEAR(gap, kMargin, 1.5) << percent << " % " << bottom;
+                }
+            }
+    }
+}
+
+// A hosted widget off the picture widens the scene so that it can be scrolled to, also once it was moved
+// there; a picture of another size, or one rendered at another resolution, lays the scene out again and
+// keeps the document point at the view's centre.
+TEST_F(Canvas, TheSceneFollowsThePictureTheResolutionAndTheHostedWidgets)
+{
+    showPicture(1200, 800);
+    // At the fit, a widget moved off the picture widens the scene beyond the view: the picture stays.
+    const QRectF fitted = pictureBox();
+    auto* far = new QWidget();
+    far->resize(100, 50);
+    QGraphicsProxyWidget* proxy = surface->addWidget(far);
+    proxy->setPos(1500, 900);
+    QApplication::processEvents();
+    ASSERT_GT(surface->horizontalScrollBar()->maximum(), surface->horizontalScrollBar()->minimum());
+    EXPECT_NEAR(pictureBox().x(), fitted.x(), kHalf);
+    EXPECT_NEAR(pictureBox().y(), fitted.y(), kHalf);
+    surface->getZoomSpinBox()->setValue(100);
+    surface->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->maximum());
+    surface->verticalScrollBar()->setValue(surface->verticalScrollBar()->maximum());
+    EXPECT_TRUE(viewportRect().contains(shown(QPointF(1600, 950))));
+    EXPECT_TRUE(surface->sceneRect().contains(QRectF(1500, 900, 100, 50) + QMarginsF(15, 15, 15, 15)));
+    // The picture's centre stays the scene's centre.
+    EXPECT_NEAR(surface->sceneRect().center().x(), 600, 1e-6);
+    surface->removeWidget(far);
+    delete far;
+    EXPECT_LT(surface->sceneRect().right(), 1300);
+
+    // The view shows the document point (900, 600) at its centre, then the frame comes at half the
+    // resolution: the same document point, now scene point (450, 300), stays at the centre, at the
+    // same effective zoom.
+    surface->getZoomSpinBox()->setValue(200);
+    surface->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->value() +
+                                             qRound(shown(QPointF(900, 600)).x() - centre().x()));
+    surface->verticalScrollBar()->setValue(surface->verticalScrollBar()->value() +
+                                           qRound(shown(QPointF(900, 600)).y() - centre().y()));
+    showPicture(600, 400, 50);
+    EXPECT_EQ(surface->getZoomScale(), 400);
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), 200);
+    EXPECT_NEAR(shown(QPointF(450, 300)).x(), centre().x(), kHalf);
+    EXPECT_NEAR(shown(QPointF(450, 300)).y(), centre().y(), kHalf);
+    EXPECT_TRUE(surface->sceneRect().contains(QRectF(0, 0, 600, 400)));
+    EXPECT_LT(surface->sceneRect().right(), 620);
+
+    // A sliver one pixel wide is rendered one pixel wide at every resolution: the frame's size stays, and
+    // the scene is laid out for the new resolution all the same.
+    showPicture(1, 400, 100);
+    surface->getZoomSpinBox()->setValue(100);
+    showPicture(1, 400, 50);
+    EXPECT_EQ(surface->getZoomScale(), 200);
+    showPicture(1, 400, 25);
+    EXPECT_EQ(surface->getZoomScale(), 400);
+}
+
+// Middle-button drags and left drags with Space held pan by the drag and never reach the hosted widgets;
+// Control with a right drag pans as before. The hand shows while a pan is under way, the open hand while
+// Space is held.
+TEST_F(Canvas, DragsWithTheMiddleButtonOrWithSpaceHeldPanByTheDrag)
+{
+    showPicture(1200, 800);
+    surface->getZoomSpinBox()->setValue(100);
+    auto* layer = new PressCounter();
+    layer->resize(1200, 800);
+    surface->addWidget(layer);
+    QApplication::processEvents();
+    const QPointF mark(600, 400);
+
+    const auto pansBy = [&](const char* gesture, const std::function<void()>& run, QPointF expected) {
+        const QPointF before = shown(mark);
+        run();
+        const QPointF moved = shown(mark) - before;
+        EXPECT_NEAR(moved.x(), expected.x(), 0.5) << gesture;
+        EXPECT_NEAR(moved.y(), expected.y(), 0.5) << gesture;
+    };
+    pansBy("middle", [&] { drag(Qt::MiddleButton, {200, 150}, {-60, 40}); }, {-60, 40});
+    EXPECT_EQ(layer->presses, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    key(QEvent::KeyPress, Qt::Key_Space);
+    key(QEvent::KeyPress, Qt::Key_Space, true);
+    EXPECT_EQ(viewport()->cursor().shape(), Qt::OpenHandCursor);
+    pansBy("space",
+           [&] {
+               mouse(QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+               ASSERT_TRUE(QApplication::overrideCursor());
+               EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+               mouse(QEvent::MouseMove, {230, 130}, Qt::NoButton, Qt::LeftButton);
+               mouse(QEvent::MouseMove, {250, 120}, Qt::NoButton, Qt::LeftButton);
+               mouse(QEvent::MouseButtonRelease, {250, 120}, Qt::LeftButton, Qt::NoButton);
+           },
+           {50, -30});
+    EXPECT_EQ(layer->presses, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    key(QEvent::KeyRelease, Qt::Key_Space, true);
+    EXPECT_EQ(viewport()->cursor().shape(), Qt::OpenHandCursor) << "an auto-repeated release";
+    key(QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    // Without Space a left drag is the hosted widget's again, and pans nothing.
+    pansBy("left", [&] { drag(Qt::LeftButton, {200, 150}, {-60, 40}); }, {0, 0});
+    EXPECT_EQ(layer->presses, 1);
+    // Control with a right drag by (+10, -5) scrolls the view by (-10, +5).
+    const int across = surface->horizontalScrollBar()->value();
+    const int down = surface->verticalScrollBar()->value();
+    pansBy("control right",
+           [&] {
+               drag(Qt::RightButton, {200, 150}, {10, -5}, Qt::ControlModifier);
+           },
+           {10, -5});
+    EXPECT_EQ(surface->horizontalScrollBar()->value(), across - 10);
+    EXPECT_EQ(surface->verticalScrollBar()->value(), down + 5);
+    pansBy("right without control", [&] { drag(Qt::RightButton, {200, 150}, {10, -5}); }, {0, 0});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Space that goes elsewhere with the focus arms nothing.
+    key(QEvent::KeyPress, Qt::Key_Space);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(surface.get(), &out);
+    pansBy("after focus out", [&] { drag(Qt::LeftButton, {200, 150}, {-60, 40}); }, {0, 0});
+    surface->removeWidget(layer);
+    delete layer;
+}
+
+// The wheel scrolls vertically and with Shift horizontally where the picture is larger than the view, and
+// a hosted widget that takes the wheel keeps it; at the fit there is nothing to scroll.
+TEST_F(Canvas, TheWheelScrollsWhereNoHostedWidgetTakesIt)
+{
+    showPicture(1200, 800);
+    const QPointF mark(600, 400);
+    QPointF before = shown(mark);
+    wheel({200, 150}, -2);
+    wheel({200, 150}, -2, Qt::ShiftModifier);
+    EXPECT_EQ(shown(mark), before) << "the fitted picture stays";
+
+    surface->getZoomSpinBox()->setValue(100);
+    const int step = QApplication::wheelScrollLines() * surface->verticalScrollBar()->singleStep();
+    ASSERT_GT(step, 0);
+    before = shown(mark);
+    wheel({200, 150}, -1);
+    EXPECT_EQ(shown(mark) - before, QPointF(0, -step));
+    before = shown(mark);
+    wheel({200, 150}, 1, Qt::ShiftModifier);
+    const int across = QApplication::wheelScrollLines() * surface->horizontalScrollBar()->singleStep();
+    EXPECT_EQ(shown(mark) - before, QPointF(across, 0));
+
+    auto* taker = new PressCounter();
+    taker->resize(100, 100);
+    QGraphicsProxyWidget* proxy = surface->addWidget(taker);
+    proxy->setPos(sceneAt({200, 150}) - QPointF(50, 50));
+    QApplication::processEvents();
+    before = shown(mark);
+    wheel({200, 150}, 1, Qt::ShiftModifier);
+    EXPECT_EQ(taker->wheels, 1);
+    EXPECT_EQ(shown(mark), before);
+    wheel({200, 150}, 1);
+    EXPECT_EQ(shown(mark) - before, QPointF(0, step)) << "the widget leaves the plain wheel to the view";
+    surface->removeWidget(taker);
+    delete taker;
+}
+
+// A picture fitted beyond 800 percent keeps its zoom on Zoom In; at half resolution as well.
+TEST_F(Canvas, ZoomInNeverZoomsOut)
+{
+    for (const int32_t percent : {100, 50}) {
+        surface->zoomFit();
+        showPicture(4, 3, percent);
+        const int32_t fit = surface->getZoomScale();
+        ASSERT_GT(fit * percent / 100, 800);
+        surface->zoomIn();
+        EXPECT_EQ(surface->getZoomScale(), fit) << percent;
+        wheel(centre(), 1, Qt::ControlModifier);
+        EXPECT_EQ(surface->getZoomScale(), fit) << percent;
+        surface->zoomOut();
+        EXPECT_LT(surface->getZoomScale(), fit) << percent;
+    }
+}
