@@ -240,6 +240,9 @@ TEST(DrawableSurface, SelectsOnlyWidgetsThatStandOnItAndLetsGoOnlyOfTheCurrentOn
     surface.deselectWidget(b);
     EXPECT_EQ(surface.getCurrentWidget(), nullptr);
     EXPECT_FALSE(surface.findProxy(b)->isSelected());
+    // The maker deletes what it put on the surface.
+    ASSERT_TRUE(surface.removeWidget(b));
+    delete b;
 }
 
 // The base of the item editors on the canvas: abstract, made for model items, and its widget takes no drop
