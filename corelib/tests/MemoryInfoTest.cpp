@@ -1,4 +1,6 @@
 #include "Core/MemoryInfo.h"
+#include "Core/MessageLog.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,34 @@ TEST(MemoryInfoTest, UsedMemoryFollowsTouchedPrivateMemory)
         EXPECT_NEAR(static_cast<double>(during - before), 1024.0 * mebibytes, 256.0) << mebibytes << " MiB";
         EXPECT_NEAR(static_cast<double>(after), static_cast<double>(before), 256.0) << "given back";
     }
+}
+
+// A process whose figures cannot be read uses no memory, and the caller's log says why; nothing goes to
+// standard output.
+TEST(MemoryInfoTest, UsedMemoryThatCannotBeReadSaysWhyInTheLog)
+{
+    ZavrekTest::ScratchFolder folder;
+    const std::string missing = folder / "missing";
+    const std::string figureless = folder / "status";
+    std::ofstream(figureless) << "Name:\tprobe\nVmSize:\t  1024 kB\n";
+    const struct
+    {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {missing, "the memory in use cannot be read from \"" + missing + "\": No such file or directory"},
+        {figureless, "\"" + figureless + "\" gives no figure of the memory in use (RssAnon)"},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& c : cases) {
+        NCore::MessageLog log;
+        EXPECT_EQ(MemoryInfo::ReadUsedMemory(c.file, &log), 0);
+        EXPECT_EQ(log.firstError(), c.reason);
+    }
+    NCore::MessageLog own;
+    EXPECT_GT(MemoryInfo::GetUsedMemory(&own), 0);
+    EXPECT_TRUE(own.empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(MemoryInfoTest, MachineFiguresAgreeWithProc)

@@ -1,5 +1,6 @@
 #include "ReflectionProbes.h"
 
+#include "Core/MessageLog.h"
 #include "Reflection/MField.h"
 #include "Reflection/MObject.h"
 #include "Reflection/MObjectVector.h"
@@ -198,17 +199,27 @@ TEST(Ownership, ObserversKeepTheirOrderAndNeverTheirObservers)
     EXPECT_FALSE(object->hasObservers());
 }
 
-TEST(Ownership, ObjectsOutsideAnyPackageSaySoOnStandardOutput)
+// Why an object outside any package has no component and no product goes to the log its caller hands in,
+// and nowhere else: standard output stays quiet.
+TEST(Ownership, ObjectsOutsideAnyPackageSaySoInTheLog)
 {
     // No package defines the probe's type.
     auto object = ProbeEntity::Create();
     EXPECT_EQ(object->getPackage(), nullptr);
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(object->getComponent(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ProbeEntityNULL PACKAGE\n");
+    NCore::MessageLog log;
+    EXPECT_EQ(object->getComponent(&log), nullptr);
+    EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Error),
+              std::vector<std::string>{"the type \"ProbeEntity\" belongs to no package"});
 
-    testing::internal::CaptureStdout();
+    log.clear();
+    EXPECT_EQ(object->getProduct(&log), nullptr);
+    EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Error),
+              (std::vector<std::string>{"the type \"ProbeEntity\" belongs to no package",
+                                        "the type \"ProbeEntity\" belongs to no component"}));
+
+    // A caller that does not care hears nothing.
     EXPECT_EQ(object->getProduct(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ProbeEntityNULL PACKAGE\nProbeEntityNULL COMPO\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
