@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <string>
 
 namespace NCore {
@@ -154,11 +155,15 @@ std::int64_t MemoryInfo::ReadUsedMemory(const std::string& statusFile, MessageLo
     std::int64_t anonymous = -1, swapped = -1;
     int error = 0;
     if (!readProcFigures(statusFile.c_str(), {{"RssAnon", &anonymous}, {"VmSwap", &swapped}}, error)) {
+        // The line on standard output is the process's own trace, which a GUI program does not show; the
+        // caller's log tells the task that asked.
+        std::cout << "Could not open process (Error " + std::to_string(error) + ")" << std::endl;
         reportError(log, "the memory in use cannot be read from \"" + statusFile + "\"" +
                              (error ? std::string(": ") + std::strerror(error) : std::string()));
         return 0;
     }
     if (anonymous < 0) {
+        std::cout << "Could not get memory usage (Error: " + std::to_string(ENODATA) + ")" << std::endl;
         reportError(log, "\"" + statusFile + "\" gives no figure of the memory in use (RssAnon)");
         return 0;
     }

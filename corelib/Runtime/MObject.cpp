@@ -27,6 +27,9 @@ std::shared_ptr<MComponent> MObject::getComponent(NCore::MessageLog* log) const
 {
     auto package = getPackage();
     if (!package) {
+        // The line on standard output is the program's own trace, which a GUI program does not show; the
+        // caller's log tells the task that asked.
+        std::cout << typeNameOf(*this) << "NULL PACKAGE" << std::endl;
         NCore::reportError(log, "the type \"" + typeNameOf(*this) + "\" belongs to no package");
         return nullptr;
     }
@@ -37,6 +40,7 @@ std::shared_ptr<MProduct> MObject::getProduct(NCore::MessageLog* log) const
 {
     auto component = getComponent(log);
     if (!component) {
+        std::cout << typeNameOf(*this) << "NULL COMPO" << std::endl;
         NCore::reportError(log, "the type \"" + typeNameOf(*this) + "\" belongs to no component");
         return nullptr;
     }

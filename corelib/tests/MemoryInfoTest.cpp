@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -72,8 +73,8 @@ TEST(MemoryInfoTest, UsedMemoryFollowsTouchedPrivateMemory)
     }
 }
 
-// A process whose figures cannot be read uses no memory, and the caller's log says why; nothing goes to
-// standard output.
+// A process whose figures cannot be read uses no memory; the caller's log says why, and standard output
+// keeps the process's own trace line.
 TEST(MemoryInfoTest, UsedMemoryThatCannotBeReadSaysWhyInTheLog)
 {
     ZavrekTest::ScratchFolder folder;
@@ -84,20 +85,26 @@ TEST(MemoryInfoTest, UsedMemoryThatCannotBeReadSaysWhyInTheLog)
     {
         std::string file;
         std::string reason;
+        std::string trace;
     } cases[] = {
-        {missing, "the memory in use cannot be read from \"" + missing + "\": No such file or directory"},
-        {figureless, "\"" + figureless + "\" gives no figure of the memory in use (RssAnon)"},
+        {missing, "the memory in use cannot be read from \"" + missing + "\": No such file or directory",
+         "Could not open process (Error " + std::to_string(ENOENT) + ")\n"},
+        {figureless, "\"" + figureless + "\" gives no figure of the memory in use (RssAnon)",
+         "Could not get memory usage (Error: " + std::to_string(ENODATA) + ")\n"},
     };
-    testing::internal::CaptureStdout();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         NCore::MessageLog log;
+        testing::internal::CaptureStdout();
         EXPECT_EQ(MemoryInfo::ReadUsedMemory(c.file, &log), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace);
         EXPECT_EQ(log.firstError(), c.reason);
     }
     NCore::MessageLog own;
+    testing::internal::CaptureStdout();
     EXPECT_GT(MemoryInfo::GetUsedMemory(&own), 0);
-    EXPECT_TRUE(own.empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(own.empty());
 }
 
 TEST(MemoryInfoTest, MachineFiguresAgreeWithProc)

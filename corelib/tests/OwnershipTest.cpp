@@ -199,14 +199,26 @@ TEST(Ownership, ObserversKeepTheirOrderAndNeverTheirObservers)
     EXPECT_FALSE(object->hasObservers());
 }
 
-// Why an object outside any package has no component and no product goes to the log its caller hands in,
-// and nowhere else: standard output stays quiet.
-TEST(Ownership, ObjectsOutsideAnyPackageSaySoInTheLog)
+TEST(Ownership, ObjectsOutsideAnyPackageSaySoOnStandardOutput)
 {
     // No package defines the probe's type.
     auto object = ProbeEntity::Create();
     EXPECT_EQ(object->getPackage(), nullptr);
 
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(object->getComponent(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ProbeEntityNULL PACKAGE\n");
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(object->getProduct(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ProbeEntityNULL PACKAGE\nProbeEntityNULL COMPO\n");
+}
+
+// The caller's log is told why an object outside any package has no component and no product, besides the
+// program's trace on standard output.
+TEST(Ownership, ObjectsOutsideAnyPackageSaySoInTheCallersLog)
+{
+    auto object = ProbeEntity::Create();
     testing::internal::CaptureStdout();
     NCore::MessageLog log;
     EXPECT_EQ(object->getComponent(&log), nullptr);
@@ -218,8 +230,6 @@ TEST(Ownership, ObjectsOutsideAnyPackageSaySoInTheLog)
     EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Error),
               (std::vector<std::string>{"the type \"ProbeEntity\" belongs to no package",
                                         "the type \"ProbeEntity\" belongs to no component"}));
-
-    // A caller that does not care hears nothing.
-    EXPECT_EQ(object->getProduct(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ProbeEntityNULL PACKAGE\nProbeEntityNULL PACKAGE\nProbeEntityNULL COMPO\n");
 }

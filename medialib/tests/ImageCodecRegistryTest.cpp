@@ -142,3 +142,78 @@ TEST(ImageCodecRegistry, AFileOfAnotherFormatIsRefusedByItsLeadingBytes)
     EXPECT_EQ(MImageInfo::Create(unknown, &log), nullptr);
     EXPECT_EQ(log.firstError(), "\"" + unknown + "\" is of a format that cannot be read");
 }
+
+// A file of each format is found by every extension of its codec, in either letter case, and its leading
+// bytes are its codec's signature and no other's (but TIFF's and camera raw's, which share theirs); the
+// picture and its information are read through the codec the registry gives.
+TEST(ImageCodecRegistry, EveryFormatIsFoundByItsExtensionsAndItsSignature)
+{
+    ScratchFolder folder;
+    const std::string sources[] = {folder / "source.png", folder / "source.jpg", folder / "source.tif",
+                                   folder / "source.exr", folder / "source.bmp", folder / "source.ppm",
+                                   folder / "source.gif", folder / "source.dng"};
+    ASSERT_TRUE(writePng(sources[0], 6, 4, 3, gradient(255)));
+    ASSERT_TRUE(writeJpeg(sources[1], 6, 4, JpegColours::Rgb, gradient(255)));
+    ASSERT_TRUE(writeTiff(sources[2], 6, 4, 3, gradient(255)));
+    ASSERT_TRUE(writeExr(sources[3], 6, 4, 3, gradient(255)));
+    {
+        auto picture = MImage::Create();
+        ASSERT_TRUE(picture->load(sources[0], 0));
+        ASSERT_TRUE(picture->save(sources[4], Bits8)) << picture->messages().firstError();
+        ASSERT_TRUE(picture->save(sources[5], Bits8)) << picture->messages().firstError();
+    }
+    GifFrame frame;
+    frame.width = 6;
+    frame.height = 4;
+    frame.indexes.assign(24, 1);
+    ASSERT_TRUE(writeGif(sources[6], 6, 4, 0, {0, 0, 0, 255, 255, 255}, {frame}));
+    DngOptions dng;
+    ASSERT_TRUE(writeDng(sources[7], dng));
+    const struct
+    {
+        ImageFormat format;
+        const std::string& source;
+        uint64_t width;
+        uint64_t height;
+    } cases[] = {
+        {ImageFormat::Png, sources[0], 6, 4},  {ImageFormat::Jpeg, sources[1], 6, 4},
+        {ImageFormat::Tiff, sources[2], 6, 4}, {ImageFormat::Exr, sources[3], 6, 4},
+        {ImageFormat::Bmp, sources[4], 6, 4},  {ImageFormat::Pnm, sources[5], 6, 4},
+        {ImageFormat::Gif, sources[6], 6, 4},  {ImageFormat::Raw, sources[7], 0, 0},
+    };
+    const ImageCodecRegistry& registry = ImageCodecRegistry::instance();
+    ASSERT_EQ(std::size(cases), registry.codecs().size());
+    for (const auto& c : cases) {
+        const ImageCodec* codec = registry.find(c.format);
+        ASSERT_TRUE(codec);
+        SCOPED_TRACE(codec->name());
+        const std::string bytes = readBytes(c.source);
+        ASSERT_GE(bytes.size(), 16u);
+        const auto* leading = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (const auto& other : registry.codecs()) {
+            // A DNG file is a TIFF file, and a TIFF file may be a camera's.
+            const std::set<ImageFormat> pair{other->format(), c.format};
+            const bool tiffInside = pair == std::set<ImageFormat>{ImageFormat::Tiff, ImageFormat::Raw};
+            EXPECT_EQ(other->hasSignature(leading, 16), other.get() == codec || tiffInside) << other->name();
+        }
+        for (const auto& extension : codec->extensions()) {
+            for (const std::string& spelled : {extension, upper(extension)}) {
+                SCOPED_TRACE(spelled);
+                const std::string path = folder / ("picture" + spelled);
+                ASSERT_TRUE(writeBytes(path, bytes));
+                EXPECT_EQ(registry.readerOf(path), codec);
+                NCore::MessageLog log;
+                const auto info = MImageInfo::Create(path, &log);
+                ASSERT_TRUE(info) << log.firstError();
+                auto image = MImage::Create();
+                ASSERT_TRUE(image->load(path, 0)) << image->messages().firstError();
+                EXPECT_EQ(info->getWidthValue(), image->getWidth());
+                EXPECT_EQ(info->getHeightValue(), image->getHeight());
+                if (c.width) {
+                    EXPECT_EQ(image->getWidth(), c.width);
+                    EXPECT_EQ(image->getHeight(), c.height);
+                }
+            }
+        }
+    }
+}
