@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Process/MAtomicSlot.h"
+#include "Process/MWakeSignal.h"
 #include "Process/TaskControl.h"
 #include "Reflection/MCompound.h"
 
@@ -15,7 +16,8 @@ class MProcessController;
 // the running code polls it with interrupt and stops when told to abort or terminate; observers learn what
 // happened through the ten notifications, which call the controller's own hooks and the process
 // controller of the task's process. Nothing here blocks or waits: the codes and the executing flag are
-// atomic, since the processor, the process thread and the runner poll them from different threads.
+// atomic, since the processor, the process thread and the runner read them from different threads, and
+// every change of the status or of the executing flag raises the state signal for those who wait for it.
 //
 // An abort or a terminate stays pending until fetched: a start or a pause posted meanwhile (a worker
 // starts its task right after it took it) never replaces it, and nothing replaces a terminate.
@@ -24,8 +26,9 @@ class MTaskController : public NReflection::MCompound
     ZAVREK_CLASS(MTaskController, NReflection::MCompound, MTaskController_FIELDS,
                  MAtomicValue<int32_t> Status;
                  MAtomicValue<int32_t> ControlAck; MAtomicValue<int32_t> Control;
-                 MAtomicValue<bool> IsExecuting; std::vector<std::string> StatusTexts;
-                 std::vector<std::string> ControlAckTexts; std::vector<std::string> ControlTexts;)
+                 MAtomicValue<bool> IsExecuting; MAtomicValue<uint64_t> Interruptions;
+                 std::vector<std::string> StatusTexts; std::vector<std::string> ControlAckTexts;
+                 std::vector<std::string> ControlTexts;)
 
 public:
     using TaskShared = std::shared_ptr<MTask>;
@@ -37,6 +40,9 @@ public:
     bool execute();
     // The poll running code calls: true tells it to stop at once.
     bool interrupt();
+    // How often interrupt answered true. The code it fetched is gone then: whoever must know whether a
+    // piece of the run was told to stop while it ran compares this count before and after it.
+    uint64_t getInterruptionCount() const { return getPrivateMTaskController()->Interruptions.load(); }
     virtual TaskControl fetchControl();
 
     bool start();
@@ -57,7 +63,9 @@ public:
     void setControl(const TaskControl& control);
     void setControlAck(const TaskControl& control);
     bool getIsExecuting() const { return getPrivateMTaskController()->IsExecuting.load(); }
-    void setIsExecuting(bool on) { getPrivateMTaskController()->IsExecuting.store(on); }
+    void setIsExecuting(bool on);
+    // Raised after every change of the status and of the executing flag.
+    MWakeSignal& getStateSignal() const { return m_stateSignal; }
 
     void initialized();
     void validated();
@@ -85,7 +93,13 @@ protected:
 private:
     // Posts the code unless a code that outranks it is pending.
     void post(TaskControl::Enum code);
+    // Several runners may poll one controller (the steps of a frame share it).
+    void countInterruption();
     bool isProcessBound() const;
+    void storeStatus(TaskStatus::Enum code);
+
+    // Not part of the record: a copy has waiters of its own.
+    mutable MWakeSignal m_stateSignal;
 };
 
 } // namespace NProcess
