@@ -3,8 +3,11 @@
 // each name, filed once by the image core's package, and its C++ run-time type stands on the library's own
 // type information, so that a cast made here, outside the plug-in, agrees with the plug-in's.
 
+#include "InstalledImagePlugins.h"
 #include "PipelinePlugins.h"
+#include "TestPictures.h"
 
+#include "Command/MCommand.h"
 #include "ImageOperation/MImageFilter.h"
 #include "ImageOperation/MImageObject.h"
 #include "ImageOperation/MImageObjectProperties.h"
@@ -12,6 +15,7 @@
 #include "ImageOperation/MImageOperation.h"
 #include "ImageOperation/MImageTransform.h"
 #include "ImageOperation/MImageWavelet.h"
+#include "Process/MTask.h"
 #include "Reflection/MField.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
@@ -169,4 +173,33 @@ TEST_F(OperationBases, ThePluginsClassesStandOnTheLibrarysBases)
         ++checked;
     }
     EXPECT_EQ(checked, PipelinePlugins::drawsWithPaintLayers() ? 7 : 4);
+}
+
+// A command of the image core's plug-in takes an object layer of another module as its own base: the layer
+// of the paint plug-in, or the stand-in of this binary.
+TEST_F(OperationBases, TheImageCoresCommandsTakeObjectLayersOfOtherModules)
+{
+    SCOPED_TRACE(PipelinePlugins::drawsWithPaintLayers() ? "paint layers" : "layer stand-ins");
+    const std::string picture = home->folder() + "Layered.png";
+    ASSERT_TRUE(
+        ZavrekTest::writePng(picture, 40, 20, 3, [](unsigned x, unsigned y, unsigned) { return x + y; }));
+    InstalledImagePlugins::ImageDocumentProject project;
+    ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::import(picture, project));
+    const auto layer =
+        NImage::MImageObject::Cast(MObjectFactory::Singleton()->createObject("OImageFileObject"));
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(project.document->addOperation(layer));
+    layer->getPosition()->updateBoundaries({-2000, -1000, 2000, 1000}, {-1000, -1000, 1000, 1000});
+    layer->getSize()->updateBoundaries({0, 0, 2000, 1000}, {0, 0, 1000, 1000});
+    layer->getRotate()->setValue(30.0);
+    layer->getPosition()->setPercentileValue({10, 80});
+    layer->getSize()->setPercentileValue({25, 40});
+
+    const auto fit = MObjectFactory::Singleton()->createCommand(layer, "CFitToCanvas", project.model);
+    ASSERT_TRUE(fit);
+    const auto task = NProcess::MTask::Create(fit);
+    ASSERT_TRUE(fit->isActive(task) && fit->validate(task) && fit->execute(task));
+    EXPECT_EQ(layer->getRotate()->getValue(), 0.0);
+    EXPECT_EQ(layer->getPosition()->getPercentileValue(), (NCore::Point2D{50, 50}));
+    EXPECT_EQ(layer->getSize()->getPercentileValue(), (NCore::Point2D{100, 100}));
 }
