@@ -2,8 +2,10 @@
 #   cmake -D NM=<nm> -D LIBRARY=<operation library> -D "PLUGINS=<plug-in>;..." -P OperationCopies.cmake
 # What the library defines for others in the image namespace (the code of its classes, their statics, vtables
 # and type information) must be defined by none of the plug-ins, not even as a symbol of its own: a plug-in
-# that defines one carries a copy of the bases. What every user of the headers may hold is weak and left
-# out: the inline members with their statics, the instances of templates, the classes' private records.
+# that defines one carries a copy of the bases. What every user of the headers compiles for itself is left
+# out, as the library keeps it to itself too: the inline members that the class macro writes (the static among
+# them only caches the record of the library's one type), the instances of templates, the classes' private
+# records.
 foreach(variable NM LIBRARY PLUGINS)
   if(NOT ${variable})
     message(FATAL_ERROR "OperationCopies.cmake needs -D ${variable}=...")
