@@ -12,7 +12,9 @@ foreach(variable NM LIBRARY PLUGINS)
   endif()
 endforeach()
 
-# The demangled names of the symbols that nm lists with a type of those letters.
+# The demangled names of the symbols that nm lists with a type of those letters. Some compilers make the
+# vtables and the type information of a class with a key function weak objects all the same: those are
+# taken with the strong ones, but for the private records, which have no key function.
 function(defined_symbols file types extra result)
   execute_process(COMMAND ${NM} -C --defined-only ${extra} ${file}
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
@@ -25,6 +27,10 @@ function(defined_symbols file types extra result)
   foreach(line IN LISTS lines)
     if(line MATCHES "^[0-9a-fA-F]* ([${types}]) (.*NImage::.*)$")
       list(APPEND names "${CMAKE_MATCH_2}")
+    elseif(NOT line MATCHES "::Private$"
+        AND line MATCHES "^[0-9a-fA-F]* V ((vtable|typeinfo|typeinfo name|VTT) for NImage::.*)$")
+      # The last match of the condition sets the groups.
+      list(APPEND names "${CMAKE_MATCH_1}")
     endif()
   endforeach()
   set(${result} "${names}" PARENT_SCOPE)
