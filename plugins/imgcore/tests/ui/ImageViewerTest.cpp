@@ -697,6 +697,40 @@ TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUnd
     EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
     ASSERT_TRUE(transactions->rollbackTransaction(model));
     EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
+
+    // A click while Shift is held ends no wheel edit: the notches are still written at Shift's release.
+    for (int notch : {1, 1})
+        wheel(notch);
+    sendMouseWith(object, QEvent::MouseButtonPress, {10, 7}, {300, 300}, Qt::MiddleButton, Qt::MiddleButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::MiddleButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
+    QApplication::sendEvent(object, &shiftUp);
+    EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+
+    // An arrow key during a pan moves neither the object nor the point the pan is measured from: the pan
+    // written is the one shown.
+    const NCore::Point2D placed = centre();
+    sendMouseWith(object, QEvent::MouseButtonPress, {5, 12}, {300, 300}, Qt::LeftButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseMove, {20, 7}, {315, 295}, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    QKeyEvent leftDown(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(object, &leftDown);
+    QKeyEvent leftUp(QEvent::KeyRelease, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(object, &leftUp);
+    sendMouseWith(object, QEvent::MouseMove, {35, 2}, {330, 290}, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {35, 2}, {330, 290}, Qt::LeftButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(offsetNow().x, 60);
+    EXPECT_DOUBLE_EQ(offsetNow().y, -20);
+    EXPECT_DOUBLE_EQ(centre().x, placed.x);
+    EXPECT_DOUBLE_EQ(centre().y, placed.y);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(offsetNow().x, 0);
 }
 
 TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDownRestackIt)
