@@ -2,6 +2,7 @@
 // picture imported into a project, and the viewer of its composition frame, which renders in its
 // background process and shows the composed picture on its drawable surface.
 
+#include "CanvasViewerWindow.h"
 #include "Command/CFileCommands.h"
 #include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/DragPayload.h"
@@ -140,27 +141,12 @@ protected:
         model = project.model;
         document = project.document;
         composition = project.composition;
-        frame = NModel::MCompositionFrame::Create(composition, 0, true);
-        ASSERT_TRUE(frame);
-
-        selection = CoreUi::WSelectionManager::Create();
-        selection->setModel(model);
-        selection->setContext(model->getContext() ? model->getContext() : MContext::Create());
-        ASSERT_TRUE(selection->getContext());
-        ASSERT_TRUE(selection->getContext()->addContextItem(frame));
-        ASSERT_TRUE(selection->getContext()->addContextItem(document));
-
-        auto factory = CoreUi::WObjectFactory::Singleton();
-        auto type =
-            factory->findWidgetType(frame, "UI.Widget", MObjectFactory::getClass("WImageModelItemViewer"));
-        ASSERT_TRUE(type);
-        viewer = qobject_cast<CoreUi::UiWidget*>(factory->instantiateWidget(type, nullptr, nullptr));
-        ASSERT_TRUE(viewer);
-        viewer->setSelectionManager(selection);
-        viewer->resize(640, 480);
-        viewer->show();
-        surface = viewer->findChild<CoreUi::UiDrawableSurface*>();
-        ASSERT_TRUE(surface);
+        CanvasViewerWindow::Window window;
+        ASSERT_TRUE(CanvasViewerWindow::open(project, QSize(640, 480), window));
+        frame = window.frame;
+        selection = window.selection;
+        viewer = window.viewer;
+        surface = window.surface;
         viewer->getWidget()->setDataObject(frame);
     }
 
@@ -173,15 +159,7 @@ protected:
     // The canvas size operation's Size set as its editor does it, one undo step.
     void setCanvasSize(double width, double height)
     {
-        const auto size = project.canvasSizeParameter(frame);
-        ASSERT_TRUE(size);
-        const auto context = NProcess::MOperationContext::Create(
-            project.canvasSize(), frame->getDocumentFrame(document), nullptr, nullptr);
-        auto* transactions = MTransactionManager::Singleton().get();
-        ASSERT_TRUE(transactions->beginTransaction(model, 4711));
-        size->setAbsoluteValue({width, height});
-        ASSERT_TRUE(project.canvasSize()->parameterChanged(size, context));
-        ASSERT_TRUE(transactions->endTransaction(model, 4711));
+        ASSERT_TRUE(project.setCanvasSize(frame, width, height));
     }
 
     bool shows(int width, int height) const
