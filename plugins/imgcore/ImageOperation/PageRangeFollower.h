@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageOperation/ImageOperationExport.h"
 #include "Process/MRangeParameter.h"
 #include "Process/MStringChoiceParameter.h"
 
@@ -29,7 +30,7 @@ struct PageSpan
 // or goes moves the range's boundaries, and "All" and "Current" their value, while the user's own range
 // keeps its ends. The command stores the range, so a saved project reads back with the range its frames
 // give. GUI thread only, as the commands are.
-class PageRangeFollower
+class ZAVREK_IMAGE_OPERATION_EXPORT PageRangeFollower
 {
 public:
     using ObjectShared = std::shared_ptr<NReflection::MObject>;
