@@ -3,8 +3,8 @@
 // background process and shows the composed picture on its drawable surface.
 
 #include "Command/CFileCommands.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/CanvasGeometry.h"
-#include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
