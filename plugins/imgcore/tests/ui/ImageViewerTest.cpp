@@ -4,8 +4,8 @@
 
 #include "CanvasViewerWindow.h"
 #include "Command/CFileCommands.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/CanvasGeometry.h"
-#include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
