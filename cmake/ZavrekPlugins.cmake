@@ -52,3 +52,17 @@ function(zavrek_add_plugin_dependencies target)
   get_property(plugins GLOBAL PROPERTY ZAVREK_PLUGIN_TARGETS)
   add_dependencies(${target} ${plugins})
 endfunction()
+
+# The programs and tests that install the image plug-ins and load them as the program does
+# (plugins/imgcore/tests/common/ProgramPlugins.h) are built after those libraries and told where they lie.
+function(zavrek_use_image_plugins target)
+  add_dependencies(${target} imgcore-model imgcore-process imgcore-ui imgeffect-process imgpaint-process
+    imgpaint-ui)
+  target_compile_definitions(${target} PRIVATE
+    ZAVREK_IMGCORE_MODEL_LIBRARY="$<TARGET_FILE:imgcore-model>"
+    ZAVREK_IMGCORE_PROCESS_LIBRARY="$<TARGET_FILE:imgcore-process>"
+    ZAVREK_IMGCORE_UI_LIBRARY="$<TARGET_FILE:imgcore-ui>"
+    ZAVREK_IMGEFFECT_PROCESS_LIBRARY="$<TARGET_FILE:imgeffect-process>"
+    ZAVREK_IMGPAINT_PROCESS_LIBRARY="$<TARGET_FILE:imgpaint-process>"
+    ZAVREK_IMGPAINT_UI_LIBRARY="$<TARGET_FILE:imgpaint-ui>")
+endfunction()

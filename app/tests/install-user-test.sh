@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The install step and scripts/install-user.sh, into scratch folders: install-user-test.sh <build folder>
-# <source folder>. The installation holds the licences and the icons at each size; afterwards the user's
-# desktop knows *.tarne as a project with its icon, and the desktop entry offers the program for projects
-# and the picture types it opens.
+# <source folder>. The installation holds the licences and the icons at each size, and its program and
+# plug-ins load the libraries installed beside them; afterwards the user's desktop knows *.tarne as a
+# project with its icon, and the desktop entry offers the program for projects and the picture types it
+# opens.
 set -euo pipefail
 build=$1
 source=$2
@@ -26,6 +27,25 @@ expect 'grep -q "LGPL-3" "$prefix/Licenses/breeze-icons/copyright"'
 for size in 16 32 64 128; do
     expect '[ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/zavrek-tarne.png" ]'
     expect '[ -s "$prefix/share/icons/hicolor/${size}x${size}/mimetypes/application-x-zavrek-tarne-project.png" ]'
+done
+# The program and every plug-in find the project's libraries, the operation bases that the image plug-ins
+# share among them, in the installation itself: none from the build folder, none missing.
+lib=$(realpath "$prefix/lib")
+# The folder from which the file's library of that name loads, links resolved; empty when it needs none.
+library_folder() {
+    local path
+    path=$(ldd "$1" | awk -v name="$2" '$1 == name {print $3}')
+    if [ -n "$path" ]; then dirname "$(realpath "$path")"; fi
+}
+expect '[ -e "$lib/libzavrek-imgcore-operations.so.1" ]'
+for binary in "$prefix/bin/tarne" "$prefix"/plugins/*/*.so; do
+    expect '[ -z "$(ldd "$binary" | awk "/not found/")" ]'
+    for name in $(ldd "$binary" | awk '$1 ~ /^libzavrek/ {print $1}'); do
+        expect '[ "$(library_folder "$binary" "$name")" = "$lib" ]'
+    done
+done
+for plugin in imgcore/imgcore-process imgeffect/imgeffect-process imgpaint/imgpaint-process; do
+    expect '[ "$(library_folder "$prefix/plugins/$plugin.so" libzavrek-imgcore-operations.so.1)" = "$lib" ]'
 done
 
 HOME=$scratch/home XDG_CONFIG_HOME= XDG_DATA_HOME= "$source/scripts/install-user.sh" "$prefix" >/dev/null 2>&1

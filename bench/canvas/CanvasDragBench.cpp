@@ -12,6 +12,7 @@
 #include "InstalledImagePlugins.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
+#include "PaintCount.h"
 #include "Process/MProcess.h"
 #include "Reflection/MObjectFactory.h"
 #include "ScratchFolder.h"
@@ -41,21 +42,6 @@ int fail(const char* what)
     std::fprintf(stderr, "canvas drag: %s\n", what);
     return 1;
 }
-
-// Counts the pictures the canvas puts on the screen: the paint events of the view's viewport.
-class FrameCounter : public QObject
-{
-public:
-    int frames = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++frames;
-        return false;
-    }
-};
 
 void sendMouse(QWidget* viewport, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
                Qt::MouseButtons buttons)
@@ -136,7 +122,7 @@ int main(int argc, char** argv)
                 shown->width(), shown->height(), surface->getResolution(), surface->getZoomScale(),
                 proxy->size().width(), proxy->size().height());
 
-    FrameCounter counter;
+    PaintCount counter;
     QWidget* viewport = surface->viewport();
     viewport->installEventFilter(&counter);
     // The drag: from the object's centre across a third of the canvas to the right, in steps of 4
@@ -153,18 +139,18 @@ int main(int argc, char** argv)
     std::vector<double> moveToFrame;
     QElapsedTimer drag;
     drag.start();
-    const int framesBefore = counter.frames;
+    const int framesBefore = counter.paints;
     for (int i = 1; i <= steps; ++i) {
-        const int before = counter.frames;
+        const int before = counter.paints;
         QElapsedTimer move;
         move.start();
         sendMouse(viewport, QEvent::MouseMove, start + step * i, Qt::NoButton, Qt::LeftButton);
-        if (!waitUntil([&] { return counter.frames != before; }, 10000))
+        if (!waitUntil([&] { return counter.paints != before; }, 10000))
             return fail("a move did not show");
         moveToFrame.push_back(static_cast<double>(move.nsecsElapsed()) / 1e6);
     }
     const double dragSeconds = static_cast<double>(drag.nsecsElapsed()) / 1e9;
-    const int dragFrames = counter.frames - framesBefore;
+    const int dragFrames = counter.paints - framesBefore;
     std::printf("drag of %d moves: %.1f frames per second (%d frames in %.2f s); move to its frame: median "
                 "%.1f ms, worst %.1f ms\n",
                 steps, dragFrames / dragSeconds, dragFrames, dragSeconds, median(moveToFrame),
@@ -187,8 +173,8 @@ int main(int argc, char** argv)
     if (!waitUntil([&] { return probeAlpha() == 0; }, 60000))
         return fail("the rendered frame did not follow the object");
     const double rendered = static_cast<double>(release.nsecsElapsed()) / 1e6;
-    const int framesAtRender = counter.frames;
-    if (!waitUntil([&] { return counter.frames != framesAtRender; }, 5000))
+    const int framesAtRender = counter.paints;
+    if (!waitUntil([&] { return counter.paints != framesAtRender; }, 5000))
         return fail("the rendered frame was not painted");
     const double painted = static_cast<double>(release.nsecsElapsed()) / 1e6;
     std::printf(

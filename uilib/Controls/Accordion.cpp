@@ -2,7 +2,7 @@
 
 #include "Controls/AccordionPanel.h"
 #include "Controls/AccordionTab.h"
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 
 #include <QDataStream>
 #include <QDrag>

@@ -11,8 +11,6 @@
 #include "Process/MDirectoryParameter.h"
 #include "Process/MFileParameter.h"
 #include "Process/MParameterVector.h"
-#include "ProcessUi/UiCommandDialog.h"
-#include "ProcessUi/WCommandDialog.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MObjectFactory.h"
 
@@ -390,23 +388,13 @@ UiDialog* UiAction::createDialog(const std::string& key, QWidget* content)
     auto* dialog = qobject_cast<UiDialog*>(factory->instantiateDialog(type, nullptr, nullptr));
     if (!dialog)
         return nullptr;
-    if (auto* commandDialog = qobject_cast<ProcessUi::UiCommandDialog*>(dialog)) {
-        if (auto descriptor = commandDialog->getCommandDialog())
-            descriptor->setTask(m_task);
-        dialog->getDialog()->setDataObject(command);
-        dialog->setContentWidget(content);
-        if (!commandDialog->setupDialog(command)) {
-            // A dialog that could not be laid out is never shown: a progress window without its bar and
-            // its "Cancel" would stay on screen with nothing to close it. The caller keeps the content.
-            if (content && content->parent() == dialog)
-                content->setParent(nullptr);
-            dialog->deleteLater();
-            return nullptr;
-        }
-    } else {
-        dialog->getDialog()->setDataObject(command);
-        dialog->setContentWidget(content);
-        dialog->buildLayout();
+    if (!dialog->setupForCommand(command, m_task, content)) {
+        // A dialog that could not be laid out is never shown: a progress window without its bar and
+        // its "Cancel" would stay on screen with nothing to close it. The caller keeps the content.
+        if (content && content->parent() == dialog)
+            content->setParent(nullptr);
+        dialog->deleteLater();
+        return nullptr;
     }
     dialog->setWindowModality(Qt::ApplicationModal);
     return dialog;

@@ -5,7 +5,7 @@
 #include "Core/File.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiParameterPrompt.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 #include "Reflection/MString.h"
 
 #include <QDir>

@@ -57,4 +57,13 @@ bool UiDialog::buildLayout()
     return true;
 }
 
+bool UiDialog::setupForCommand(const NCommand::MCommand::Shared& command, const NProcess::MTask::Shared&,
+                               QWidget* content)
+{
+    getDialog()->setDataObject(command);
+    setContentWidget(content);
+    (void)buildLayout();
+    return true;
+}
+
 } // namespace CoreUi

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Command/MCommand.h"
 #include "CoreUi/UiObject.h"
 #include "CoreUi/WDialog.h"
+#include "Process/MTask.h"
 
 #include <QDialog>
 
@@ -28,6 +30,10 @@ public:
     // Lays the content out above the button row, fixed at the size the content asks for; false without
     // content. A dialog whose content shows a hidden object stays hidden.
     bool buildLayout();
+    // Shows the command's data around the content and lays the dialog out; false when it cannot be laid
+    // out. Dialogs of the higher layers that know more of a command (its task, its progress) override it.
+    virtual bool setupForCommand(const NCommand::MCommand::Shared& command,
+                                 const NProcess::MTask::Shared& task, QWidget* content);
 
 private:
     WDialog::Shared m_dialog;

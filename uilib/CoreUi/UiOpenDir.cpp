@@ -3,7 +3,7 @@
 #include "Command/CFileCommands.h"
 #include "Core/File.h"
 #include "CoreUi/UiChooser.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 
 namespace CoreUi {
 

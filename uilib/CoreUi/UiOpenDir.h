@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreUi/UiAction.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 
 #include <QPointer>
 

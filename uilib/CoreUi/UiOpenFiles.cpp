@@ -2,7 +2,7 @@
 
 #include "Command/CFileCommands.h"
 #include "CoreUi/UiChooser.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 
 namespace CoreUi {
 

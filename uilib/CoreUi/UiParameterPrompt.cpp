@@ -1,7 +1,7 @@
 #include "CoreUi/UiParameterPrompt.h"
 
 #include "Command/MFileFilter.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MFileParameter.h"
 

@@ -4,7 +4,7 @@
 #include "Core/File.h"
 #include "CoreUi/UiChooser.h"
 #include "CoreUi/UiParameterPrompt.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 
 #include <QDir>
 

@@ -2,17 +2,13 @@
 
 #include "Command/MCommand.h"
 #include "Command/MCommandVector.h"
-#include "CoreUi/PCoreUi.h"
-#include "CoreUi/PProcessUi.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiDialog.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WAction.h"
 #include "CoreUi/WDialog.h"
 #include "CoreUi/WWidget.h"
-#include "MediaUi/PMediaUi.h"
 #include "Model/MApplication.h"
-#include "ModelUi/PModelUi.h"
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MObjectFactory.h"
@@ -25,15 +21,6 @@ WObjectFactory::Shared& WObjectFactory::Singleton()
 {
     static Shared factory = Create();
     return factory;
-}
-
-bool WObjectFactory::defineTypes(const std::shared_ptr<MRuntime>& runtime)
-{
-    PCoreUi::definePackage(runtime, true);
-    ModelUi::PModelUi::definePackage(runtime, true);
-    PProcessUi::definePackage(runtime, true);
-    MediaUi::PMediaUi::definePackage(runtime, true);
-    return true;
 }
 
 WObjectFactory::TypeShared WObjectFactory::findFor(const std::string& named,

@@ -39,7 +39,8 @@ public:
 
     static Shared& Singleton();
 
-    // Defines the three packages of the widget library, each loaded.
+    // Defines the packages of the widget library, each loaded. Its body lives in the top layer
+    // (ProcessUi/WObjectFactoryPackages.cpp), which sees every package.
     bool defineTypes(const std::shared_ptr<NReflection::MRuntime>& runtime);
 
     TypeShared findWidgetType(const MObject::Shared& object, const std::string& key, const TypeShared& base);

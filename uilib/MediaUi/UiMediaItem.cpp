@@ -1,6 +1,6 @@
 #include "MediaUi/UiMediaItem.h"
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/WSelectionManager.h"
 #include "Media/MMedia.h"
 #include "MediaUi/UiMediaDocumentThumbnail.h"

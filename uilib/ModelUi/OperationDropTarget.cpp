@@ -3,7 +3,7 @@
 #include "Command/CModelItemAddOperation.h"
 #include "Command/COperationCommands.h"
 #include "Command/CPresetCommands.h"
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiWidget.h"
 #include "Model/MOperationPreset.h"

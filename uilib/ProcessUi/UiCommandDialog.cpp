@@ -13,4 +13,14 @@ bool UiCommandDialog::setupDialog(const NCommand::MCommand::Shared&)
     return true;
 }
 
+bool UiCommandDialog::setupForCommand(const NCommand::MCommand::Shared& command,
+                                      const NProcess::MTask::Shared& task, QWidget* content)
+{
+    if (auto descriptor = getCommandDialog())
+        descriptor->setTask(task);
+    getDialog()->setDataObject(command);
+    setContentWidget(content);
+    return setupDialog(command);
+}
+
 } // namespace ProcessUi

@@ -18,6 +18,9 @@ public:
     // Lays the dialog out around its content for the command; the plain command dialog is the standard
     // frame.
     virtual bool setupDialog(const NCommand::MCommand::Shared& command);
+    // Gives the dialog's descriptor the command's task before the layout, which a progress window reads.
+    bool setupForCommand(const NCommand::MCommand::Shared& command, const NProcess::MTask::Shared& task,
+                         QWidget* content) override;
 };
 
 } // namespace ProcessUi

@@ -1,7 +1,7 @@
 #include "ProcessUi/UiFileParameter.h"
 
 #include "CoreUi/UiParameterPrompt.h"
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 #include "Process/MFileParameter.h"
 
 namespace ProcessUi {

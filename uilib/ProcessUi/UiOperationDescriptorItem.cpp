@@ -1,6 +1,6 @@
 #include "ProcessUi/UiOperationDescriptorItem.h"
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "Process/MOperationDescriptor.h"
 #include "ProcessUi/OperationPanelSupport.h"
 #include "Reflection/MType.h"

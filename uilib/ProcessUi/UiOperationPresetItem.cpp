@@ -1,6 +1,6 @@
 #include "ProcessUi/UiOperationPresetItem.h"
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "Model/MOperationPreset.h"
 #include "ProcessUi/OperationPanelSupport.h"
 

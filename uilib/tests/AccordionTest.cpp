@@ -2,8 +2,8 @@
 #include "Controls/AccordionContent.h"
 #include "Controls/AccordionPanel.h"
 #include "Controls/AccordionTab.h"
+#include "Controls/DragPayload.h"
 #include "Controls/ExpandButton.h"
-#include "CoreUi/DragPayload.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ViewFixture.h"
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiThumbnail.h"
 #include "CoreUi/WEntityWidget.h"

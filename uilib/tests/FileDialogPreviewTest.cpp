@@ -1,7 +1,7 @@
-#include "ModelUi/MyProxyModel.h"
-#include "ModelUi/WFileDialog.h"
-#include "ModelUi/WIconProvider.h"
-#include "ModelUi/WThumbnailCache.h"
+#include "CoreUi/MyProxyModel.h"
+#include "CoreUi/WFileDialog.h"
+#include "CoreUi/WIconProvider.h"
+#include "CoreUi/WThumbnailCache.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ViewFixture.h"
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Media/MImage.h"
 #include "Media/MMedia.h"

@@ -1,7 +1,7 @@
 // The operation library as a tool box of its groups, each page a list of tiles: what the pages and tiles
 // show, the page icons following the open page, and the payload and image of a tile's drag.
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Process/MOperationDescriptor.h"
 #include "Process/MOperationGroup.h"

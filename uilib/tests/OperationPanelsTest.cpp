@@ -4,7 +4,7 @@
 #include "Controls/AccordionContent.h"
 #include "Controls/AccordionPanel.h"
 #include "Controls/AccordionTab.h"
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Process/MOperation.h"

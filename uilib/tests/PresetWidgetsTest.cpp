@@ -1,4 +1,4 @@
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Model/MOperationPreset.h"
 #include "ProcessUi/UiOperationPresetItem.h"

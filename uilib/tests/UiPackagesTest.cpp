@@ -1,7 +1,6 @@
 #include "UiTestSupport.h"
 
 #include "CoreUi/PCoreUi.h"
-#include "CoreUi/PProcessUi.h"
 #include "CoreUi/WDirectoryItemWidget.h"
 #include "CoreUi/WIconManager.h"
 #include "CoreUi/WObjectFactory.h"
@@ -12,6 +11,7 @@
 #include "MediaUi/WMediaItem.h"
 #include "MediaUi/WMediaLibrary.h"
 #include "ModelUi/PModelUi.h"
+#include "ProcessUi/PProcessUi.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MDirectory.h"
 #include "Reflection/MObjectFactory.h"

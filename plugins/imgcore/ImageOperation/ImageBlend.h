@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageOperation/ImageOperationExport.h"
 #include "Media/ImageToolkit.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ struct BlendFrame
 // "over" compositing of the layer onto the destination; a pixel of weight 0 changes nothing, also where
 // the destination is transparent. With other channel counts each common channel is covered by the layer
 // value weighted by itself: destination * (255 - w) / 255 + layer * w / 255, with w = layer * weight.
-void blendNormal(const NMedia::ToolkitImage& layer, NMedia::ToolkitImage& destination, float opacity, int x0,
-                 int y0, const NMedia::ToolkitImage* mask);
+ZAVREK_IMAGE_OPERATION_EXPORT void blendNormal(const NMedia::ToolkitImage& layer,
+                                               NMedia::ToolkitImage& destination, float opacity, int x0,
+                                               int y0, const NMedia::ToolkitImage* mask);
 
 } // namespace NImage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageOperation/ImageOperationExport.h"
 #include "ImageOperation/MImageOperation.h"
 #include "Process/MBooleanParameter.h"
 
@@ -15,7 +16,7 @@ using NProcess::MBooleanParameter;
 // pass 0 always, and in later passes only inside the sub-operations of an image object; its switch
 // "ApplyToObjectLayer" is enabled exactly while it stands in another operation's sub-operations. What the
 // switch changes is the subclasses' business.
-class MImageFilter : public MImageOperation
+class ZAVREK_IMAGE_OPERATION_EXPORT MImageFilter : public MImageOperation
 {
     ZAVREK_CLASS(MImageFilter, MImageOperation, ZAVREK_NO_FIELDS,
                  MImageFilter_MEMBERS(ZAVREK_PRIVATE_MEMBER, MImageFilter))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageOperation/ImageOperationExport.h"
 #include "ImageOperation/MImageOperation.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -48,7 +49,7 @@ using NReflection::MObjectVector;
 // the object layers of the other plug-ins derive from it, create the source parameters they use and draw.
 //
 // The type is abstract: the user is offered only its subclasses.
-class MImageObject : public MImageOperation
+class ZAVREK_IMAGE_OPERATION_EXPORT MImageObject : public MImageOperation
 {
     ZAVREK_CLASS(MImageObject, MImageOperation, ZAVREK_NO_FIELDS,
                  MImageObject_MEMBERS(ZAVREK_PRIVATE_MEMBER, MImageObject))

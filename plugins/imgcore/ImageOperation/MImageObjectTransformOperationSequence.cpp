@@ -18,4 +18,6 @@ ZAVREK_DEFINE_CLASS(MImageObjectTransformOperationSequence, "MOperationSequence"
                     type->setDecoration(Attribute::InfoDescription,
                                         MString::Create(std::string("Transform")));)
 
+MImageObjectTransformOperationSequence::~MImageObjectTransformOperationSequence() = default;
+
 } // namespace NImage

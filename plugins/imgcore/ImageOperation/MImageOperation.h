@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageOperation/ImageOperationExport.h"
 #include "Media/MImage.h"
 #include "Process/MOperation.h"
 
@@ -13,10 +14,11 @@ namespace NImage {
 // thumbnails. Its type is tied both ways to "MImageDocument", so that an image document and the operations
 // meant for it find each other by type.
 //
-// The bases here are compiled into every image plug-in that derives from them; each copy asks the object
-// factory for its type by name, so there is one type per name whichever copy asked first. A cast between
-// the copies of two plug-ins goes by the type's name (MType::is), never by the language's run-time types.
-class MImageOperation : public NProcess::MOperation
+// The bases here are one shared library that every image plug-in deriving from them links, so a class of
+// one plug-in and a class of another stand on the same bases: the same registered type of each name (the
+// image core's package files them), and the same run-time type information, so that the language's casts
+// agree across the plug-ins as the type's own test (MType::is) does.
+class ZAVREK_IMAGE_OPERATION_EXPORT MImageOperation : public NProcess::MOperation
 {
     ZAVREK_CLASS(MImageOperation, NProcess::MOperation, ZAVREK_NO_FIELDS)
 

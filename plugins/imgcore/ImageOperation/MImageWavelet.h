@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageOperation/ImageOperationExport.h"
 #include "ImageOperation/MImageFilter.h"
 #include "Media/ToolkitImageFwd.h"
 #include "Process/MIntegerParameter.h"
@@ -17,7 +18,7 @@ using NProcess::MIntegerParameter;
 // where a band was clamped.
 //
 // All working images are local to one call: one filter may run for several tasks at once.
-class MImageWavelet : public MImageFilter
+class ZAVREK_IMAGE_OPERATION_EXPORT MImageWavelet : public MImageFilter
 {
     ZAVREK_CLASS(MImageWavelet, MImageFilter, MImageWavelet_FIELDS)
 

@@ -1,13 +1,10 @@
 #include "ImageProcess/CFitToCanvas.h"
 
 #include "ImageModel/NotificationPause.h"
+#include "ImageOperation/MImageObject.h"
 #include "ImageProcess/LayerCommandSupport.h"
 #include "Model/MModel.h"
-#include "Process/MDoubleParameter.h"
-#include "Process/MPositionParameter.h"
-#include "Process/MSizeParameter.h"
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MCompound.h"
 
 namespace NProcess {
 
@@ -34,13 +31,13 @@ bool CFitToCanvas::doValidate(const TaskShared&)
 
 bool CFitToCanvas::doExecute(const TaskShared&)
 {
-    const auto object = MCompound::Cast(targetOfType(*this, "MImageObject"));
+    // The object layers of every image plug-in derive from the one base in the operation library.
+    const auto object = NImage::MImageObject::Cast(targetOfType(*this, "MImageObject"));
     if (!object)
         return false;
-    // The parameters are reached by field name: the object may be of another plug-in's copy of the class.
-    const auto rotate = MDoubleParameter::Cast(object->getField("Rotate"));
-    const auto position = MPositionParameter::Cast(object->getField("Position"));
-    const auto size = MSizeParameter::Cast(object->getField("Size"));
+    const auto rotate = object->getRotate();
+    const auto position = object->getPosition();
+    const auto size = object->getSize();
     const NCommand::MModelTransaction transaction(getModel(), this);
     {
         const NImage::NotificationPause pause(*object);

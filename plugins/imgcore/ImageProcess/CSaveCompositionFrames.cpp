@@ -4,7 +4,6 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
-#include "ImageModel/PageRangeChoice.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 #include "ImageProcess/OImageResize.h"
@@ -19,8 +18,6 @@
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
-
-#include <cmath>
 
 namespace NProcess {
 
@@ -244,31 +241,20 @@ std::string CSaveCompositionFrames::getResolvedOutputDir() const
     return projectFolder.empty() ? std::string() : NCore::File::absolutePath(projectFolder, value);
 }
 
+NImage::PageRangeFollower::Binding CSaveCompositionFrames::pageRangeBinding()
+{
+    return {*this, getSelectedComposition(), getPageRange(), getPageRangeType(),
+            [this] { return getSelectedCompositionFrame(); }};
+}
+
 void CSaveCompositionFrames::updatePageRange()
 {
-    const auto composition = getSelectedComposition();
-    const auto range = getPageRange();
-    if (!composition || !range || m_updatingRange)
-        return;
-    if (m_observed.lock() != composition) {
-        composition->addObserver(shared_from_this());
-        m_observed = composition;
-    }
-    // Setting the range is itself a change of the composition's tree, which comes back here.
-    m_updatingRange = true;
-    const auto kind = getPageRangeType();
-    const auto frame =
-        kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getSelectedCompositionFrame() : nullptr;
-    NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
-    m_updatingRange = false;
+    m_pageRange.update(pageRangeBinding());
 }
 
 bool CSaveCompositionFrames::followFrames(const ObjectShared& source, const ObjectShared& item)
 {
-    const auto change = NImage::classifyCompositionChange(source, item, getSelectedComposition());
-    if (change == NImage::CompositionChange::FramesOfTarget)
-        updatePageRange();
-    return change != NImage::CompositionChange::NotFromComposition;
+    return m_pageRange.follow(pageRangeBinding(), source, item);
 }
 
 // Told as an observer of a composition, the command has handled the change: the composition tells its own
@@ -430,14 +416,9 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     if (process)
         (void)process->addCompositionOperation(save);
 
-    const auto range = getPageRange();
-    const NCore::Point2D frames = range ? range->getValue() : NCore::Point2D{};
-    const int first =
-        std::isfinite(frames.x) ? static_cast<int>(std::trunc(std::clamp(frames.x, -1.0, 2.0e9))) : 0;
-    const int last =
-        std::isfinite(frames.y) ? static_cast<int>(std::trunc(std::clamp(frames.y, -1.0, 2.0e9))) : 0;
+    const NImage::PageSpan pages = NImage::PageRangeFollower::requestedPages(getPageRange().get());
     m_exporting.store(true);
-    const bool started = doExecuteRange(task, first, last);
+    const bool started = doExecuteRange(task, pages.first, pages.last);
     if (!started)
         m_exporting.store(false);
     else

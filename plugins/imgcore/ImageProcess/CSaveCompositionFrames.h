@@ -2,6 +2,7 @@
 
 #include "Command/CProcessComposition.h"
 #include "Command/CommandPreferences.h"
+#include "ImageOperation/PageRangeFollower.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -97,6 +98,7 @@ private:
     // Whether the change is one a composition tells its observers of; for the target's the range then
     // follows the frames.
     bool followFrames(const ObjectShared& source, const ObjectShared& item);
+    NImage::PageRangeFollower::Binding pageRangeBinding();
     // The depth is offered for the formats that take 16 bits per channel.
     void followOutputFormat();
     void offerRememberedSettings();
@@ -105,10 +107,7 @@ private:
     NCommand::OfferedSettings m_offered;
 
     std::atomic<bool> m_exporting{false};
-    // The composition whose changes the command is told of; a project read from a file sets the target
-    // without the command's initialize, so the range update registers it too.
-    std::weak_ptr<NReflection::MObject> m_observed;
-    bool m_updatingRange = false;
+    NImage::PageRangeFollower m_pageRange;
 };
 
 } // namespace NProcess

@@ -1,6 +1,6 @@
 #include "ImageUi/CanvasDropTarget.h"
 
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"

@@ -290,6 +290,19 @@ void UiDrawableImageObject::setRotatedGeometry(const QRectF& rect, double degree
     setSceneSize(rect.size());
 }
 
+int32_t UiDrawableImageObject::getActiveHandle() const
+{
+    switch (m_gesture) {
+    case Gesture::Resizing:
+    case Gesture::ResizingFromCentre:
+        return m_resizeHandle;
+    case Gesture::Rotating:
+        return Geometry::Rotation;
+    default:
+        return Geometry::None;
+    }
+}
+
 float UiDrawableImageObject::handleSizeInWidget() const
 {
     return Geometry::handleSize(m_handleSize, zoomFactor());
@@ -395,8 +408,9 @@ void UiDrawableImageObject::paintEvent(QPaintEvent*)
     QPainter painter(this);
     CoreUi::UiDrawableSurface* surface = getDrawableSurface();
     const bool effects = surface && surface->isRenderEffects();
-    const bool editing = (isSelected() && m_moving) || m_activeHandle != 0 || m_panArmed || m_scalePending ||
-                         m_sourceRotatePending || m_panPending;
+    const bool editing = (isSelected() && m_gesture == Gesture::Moving) ||
+                         (m_gesture != Gesture::None && m_gesture != Gesture::Moving) ||
+                         m_pending.toInt() != 0;
     if (!effects || editing)
         paintContent(painter);
     if (isSelected())
@@ -533,9 +547,11 @@ void UiDrawableImageObject::beginDrag(const QPointF& point, const QPointF& globa
         m_pressPoint = point;
         m_pressCursor = global;
         m_startGeometry = geometry;
-        m_activeHandle = code;
-        m_moving = false;
-        m_centred = centred;
+        m_resizeHandle = code;
+        if (code == Geometry::Rotation)
+            m_gesture = Gesture::Rotating;
+        else
+            m_gesture = centred ? Gesture::ResizingFromCentre : Gesture::Resizing;
         if (centred)
             m_aspectRatio = Geometry::aspectRatio(geometry.width(), geometry.height());
         return;
@@ -551,8 +567,7 @@ void UiDrawableImageObject::beginMove(const QPointF& point, const QPointF& globa
     m_pressCursor = global;
     m_startGeometry = getSceneGeometry();
     setOverride(CoreUi::ResourceCursor::make(QStringLiteral(":/icons/cursors/arrow-move.png")));
-    m_activeHandle = Geometry::None;
-    m_moving = true;
+    m_gesture = Gesture::Moving;
 }
 
 void UiDrawableImageObject::dragTo(const QPointF& point, const QPointF& global)
@@ -567,10 +582,11 @@ void UiDrawableImageObject::dragTo(const QPointF& point, const QPointF& global)
     const double z = zoomFactor();
     const Geometry::Point delta{(global.x() - m_pressCursor.x()) / z, (global.y() - m_pressCursor.y()) / z};
 
-    if (isSizeEditable() && m_activeHandle != Geometry::None && m_activeHandle != Geometry::Rotation) {
+    const bool centred = m_gesture == Gesture::ResizingFromCentre;
+    if (isSizeEditable() && (centred || m_gesture == Gesture::Resizing)) {
         const Geometry::Point objectDelta = Geometry::toObjectAxes(delta, m_angle);
         const auto placement = Geometry::resize({start.x(), start.y(), start.width(), start.height()},
-                                                m_activeHandle, objectDelta, m_centred, m_aspectRatio);
+                                                m_resizeHandle, objectDelta, centred, m_aspectRatio);
         // The turn's centre stays where it was in the scene: the new rectangle's position is chosen so
         // that its origin lands on the start centre.
         const QPointF newOrigin(placement.origin.x, placement.origin.y);
@@ -578,33 +594,36 @@ void UiDrawableImageObject::dragTo(const QPointF& point, const QPointF& global)
         setRotatedGeometry(rect, m_angle, newOrigin);
         return;
     }
-    if (isSizeEditable() && m_activeHandle == Geometry::Rotation) {
+    if (isSizeEditable() && m_gesture == Gesture::Rotating) {
         const QPointF scenePoint = proxy->mapToScene(point);
         m_angle = Geometry::pointerAngle({scenePoint.x(), scenePoint.y()}, {startCentre.x(), startCentre.y()},
                                          m_angle);
         surface->setWidgetRotation(this, m_angle, origin);
         return;
     }
-    if (isPositionEditable() && m_moving)
+    if (isPositionEditable() && m_gesture == Gesture::Moving)
         setScenePosition(QPointF(start.x() + delta.x, start.y() + delta.y));
 }
 
 void UiDrawableImageObject::commitDrag(const QPointF& point, const QPointF& global)
 {
-    if (m_activeHandle == Geometry::Rotation) {
+    // A pan of the source has nothing to write here and ends with its own release; its cursor and the
+    // point it is measured from stay.
+    if (m_gesture == Gesture::PanningSource)
+        return;
+    if (m_gesture == Gesture::Rotating) {
         if (isRotateEditable())
             writeRotation(m_angle);
-    } else if (isPositionEditable() && m_moving) {
+    } else if (isPositionEditable() && m_gesture == Gesture::Moving) {
         writePosition(getSceneGeometry());
-    } else if (m_activeHandle != Geometry::None) {
+    } else if (m_gesture == Gesture::Resizing || m_gesture == Gesture::ResizingFromCentre) {
         recenterRotation(m_angle, m_startGeometry.center());
         writeGeometry(getSceneGeometry());
     }
     restoreOverride();
     m_pressPoint = point;
     m_pressCursor = global;
-    m_moving = false;
-    m_activeHandle = Geometry::None;
+    m_gesture = Gesture::None;
     m_hoverHandle = Geometry::None;
 }
 
@@ -676,21 +695,24 @@ void UiDrawableImageObject::beginSourcePan(const QPointF& point, const QPointF& 
 {
     if (!enabledOrNull(m_sourceOffset))
         return;
+    // An arrow-key nudge under way is written before the pan takes its place, so it is not lost.
+    if (m_gesture == Gesture::Moving)
+        commitDrag(proxyPosition(), QCursor::pos());
     setOverride(CoreUi::ResourceCursor::make(QStringLiteral(":/icons/cursors/hand-white.png")));
     m_pressPoint = point;
     m_pressCursor = global;
     m_appliedPanDelta = QPointF();
-    m_panArmed = true;
+    m_gesture = Gesture::PanningSource;
 }
 
 void UiDrawableImageObject::dragSourceOffset(const QPointF& point)
 {
-    if (!getDrawableSurface() || !enabledOrNull(m_sourceOffset) || !m_panArmed)
+    if (!getDrawableSurface() || !enabledOrNull(m_sourceOffset) || m_gesture != Gesture::PanningSource)
         return;
     m_contentDirty = true;
     previewSourceOffset(point - m_pressPoint);
     m_lastPanPoint = point;
-    m_panPending = true;
+    m_pending |= PendingEdit::SourcePan;
 }
 
 void UiDrawableImageObject::commitSourcePan(const QPointF& point)
@@ -698,16 +720,14 @@ void UiDrawableImageObject::commitSourcePan(const QPointF& point)
     if (!enabledOrNull(m_sourceOffset))
         return;
     const QPointF delta = point - m_pressPoint;
-    if (m_panArmed && !delta.isNull())
+    if (m_pending.testFlag(PendingEdit::SourcePan) && !delta.isNull())
         moveSourceOffset(delta);
     restoreOverride();
     m_pressPoint = point;
     m_pressCursor = QCursor::pos();
-    m_moving = false;
-    m_panArmed = false;
-    m_panPending = false;
+    m_gesture = Gesture::None;
+    m_pending.setFlag(PendingEdit::SourcePan, false);
     m_contentDirty = true;
-    m_activeHandle = Geometry::None;
     m_hoverHandle = Geometry::None;
 }
 
@@ -749,36 +769,34 @@ void UiDrawableImageObject::setSourceRotateValue(double value)
 
 void UiDrawableImageObject::commitSourceEdits()
 {
-    if (!m_scalePending && !m_sourceRotatePending && !m_panPending)
+    if (!m_pending)
         return;
     // The widget listens meanwhile: the model's change places it again and renews its preview.
     writeInOneStep(false, [&] {
-        if (m_scalePending) {
+        if (m_pending.testFlag(PendingEdit::SourceScale)) {
             setSourceScaleValue(getSourceScaleValue() + m_sourceScaleSum);
             m_sourceScaleSum = 0;
         }
-        if (m_sourceRotatePending) {
+        if (m_pending.testFlag(PendingEdit::SourceRotate)) {
             const double sum = std::trunc(getSourceRotateValue() + m_sourceRotateSum);
             setSourceRotateValue(std::fmod(sum, 360.0));
             m_sourceRotateSum = 0;
         }
-        if (m_panPending)
+        if (m_pending.testFlag(PendingEdit::SourcePan))
             commitSourcePan(m_lastPanPoint);
-        m_scalePending = false;
-        m_sourceRotatePending = false;
-        m_panPending = false;
+        m_pending = {};
     });
 }
 
 void UiDrawableImageObject::resetInteraction()
 {
     restoreOverride();
-    m_moving = false;
-    m_panArmed = false;
-    m_panPending = false;
+    m_gesture = Gesture::None;
+    // Every release comes here, also the right button's while Shift is held: the wheel's scale and turn
+    // are still shown and are written when Shift is let go. A pan lives with its drag.
+    m_pending.setFlag(PendingEdit::SourcePan, false);
     m_pressCursor = QPointF();
     m_pressPoint = QPointF();
-    m_activeHandle = Geometry::None;
     m_hoverHandle = Geometry::None;
     m_contentDirty = false;
     m_appliedPanDelta = QPointF();
@@ -864,14 +882,14 @@ void UiDrawableImageObject::wheelEvent(QWheelEvent* event)
         const double step = Geometry::SourceRotateStep * sign;
         previewSourceRotate(step);
         m_sourceRotateSum += step;
-        m_sourceRotatePending = true;
+        m_pending |= PendingEdit::SourceRotate;
     } else {
         if (!enabledOrNull(m_sourceScale))
             return;
         const double step = Geometry::SourceScaleStep * sign;
         previewSourceScale(step);
         m_sourceScaleSum += step;
-        m_scalePending = true;
+        m_pending |= PendingEdit::SourceScale;
     }
     m_contentDirty = true;
     repaint();
@@ -905,11 +923,12 @@ void UiDrawableImageObject::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (!isPositionEditable())
+    // A pan of the source holds until its release.
+    if (!isPositionEditable() || m_gesture == Gesture::PanningSource)
         return;
     const QPointF position = proxyPosition();
     // The arrow keys always move: the nudge starts a move whatever handle zone lies under the position.
-    if (!m_moving)
+    if (m_gesture != Gesture::Moving)
         beginMove(position, QCursor::pos());
     setScenePosition(position + step);
 }
@@ -979,7 +998,9 @@ void UiDrawableImageObject::leaveEvent(QEvent* event)
     if (m_hoverHandle != Geometry::None)
         restoreOverride();
     m_hoverHandle = Geometry::None;
-    m_activeHandle = Geometry::None;
+    // Leaving ends a resize or a turn, never a move or a pan.
+    if (getActiveHandle() != Geometry::None)
+        m_gesture = Gesture::None;
     QWidget::leaveEvent(event);
 }
 

@@ -38,6 +38,14 @@ class UiDrawableImageObject : public ProcessUi::UiDrawableOperationWidget
 public:
     using Geometry = ImageObjectGeometry;
 
+    // The gesture under way, one at a time: a drag that moves the object, resizes it (from its centre with
+    // Control) or turns it, an arrow-key nudge (a move too), or a drag that pans its source picture.
+    enum class Gesture { None, Moving, Resizing, ResizingFromCentre, Rotating, PanningSource };
+    // The edits of the source picture shown on the preview and not yet written to the model: they are
+    // written together, in one step, when Shift or the button is let go.
+    enum class PendingEdit { SourceScale = 0x1, SourceRotate = 0x2, SourcePan = 0x4 };
+    Q_DECLARE_FLAGS(PendingEdits, PendingEdit)
+
     UiDrawableImageObject();
     ~UiDrawableImageObject() override;
 
@@ -57,8 +65,9 @@ public:
     bool isSizeEditable();
     bool isRotateEditable();
     int32_t getAngle() const { return m_angle; }
-    bool isMoving() const { return m_moving; }
-    int32_t getActiveHandle() const { return m_activeHandle; }
+    bool isMoving() const { return m_gesture == Gesture::Moving; }
+    // The handle a resize or a turn drags; none otherwise.
+    int32_t getActiveHandle() const;
     bool isContentDirty() const { return m_contentDirty; }
     // The handle edge in widget coordinates at the surface's zoom.
     float handleSizeInWidget() const;
@@ -104,6 +113,7 @@ private:
     double getSourceRotateValue();
     void setSourceScaleValue(double value);
     void setSourceRotateValue(double value);
+    // Ends the gesture and what only lives while it lasts; the wheel's pending edits wait for Shift.
     void resetInteraction();
     // Moves the operation one place in its sequence; false when it is in none or no command can be made.
     bool restack(bool towardEnd);
@@ -129,19 +139,16 @@ private:
     QPointF m_appliedPanDelta;
     QPointF m_lastPanPoint;
     QRectF m_startGeometry;
-    bool m_moving = false;
-    bool m_centred = false;
-    bool m_scalePending = false;
-    bool m_sourceRotatePending = false;
-    bool m_panPending = false;
+    Gesture m_gesture = Gesture::None;
+    PendingEdits m_pending;
     uint64_t m_shownFrame = 0;
     float m_aspectRatio = 1.0f;
     float m_handleSize = 12.0f;
     double m_sourceRotateSum = 0;
     double m_sourceScaleSum = 0;
-    int32_t m_activeHandle = 0;
+    // The handle a resize drags.
+    int32_t m_resizeHandle = 0;
     int32_t m_hoverHandle = 0;
-    bool m_panArmed = false;
     bool m_contentDirty = false;
     bool m_overrideSet = false;
     QPixmap m_content;
@@ -158,3 +165,5 @@ private:
 };
 
 } // namespace NImage
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(NImage::UiDrawableImageObject::PendingEdits)

@@ -91,9 +91,12 @@ bool UiImageModelItemViewer::initialize()
     buildToolBar();
     attachProgressMonitor();
     buildSurface();
-    if (auto viewer = getImageModelItemViewer())
+    if (auto viewer = getImageModelItemViewer()) {
         connect(viewer.get(), &WImageModelItemViewer::updateImage, this,
                 &UiImageModelItemViewer::updateImage);
+        connect(viewer.get(), &WImageModelItemViewer::canvasChanged, this,
+                &UiImageModelItemViewer::onCanvasChanged);
+    }
     setAcceptDrops(true);
     return true;
 }
@@ -173,6 +176,9 @@ bool UiImageModelItemViewer::doUpdate(const NReflection::MObject::Shared&)
     auto viewer = getImageModelItemViewer();
     if (!viewer || !viewer->getDataObject())
         return false;
+    // This update reads the canvases as they are now.
+    m_canvasChangePending = false;
+    viewer->followCanvases();
     auto frame = getCompositionFrame();
     auto* surface = getSurface();
     auto manager = getSelectionManager();
@@ -302,6 +308,26 @@ void UiImageModelItemViewer::onResolutionChanged(int)
 void UiImageModelItemViewer::onRenderEffectsChanged(bool)
 {
     requestRender(false);
+}
+
+void UiImageModelItemViewer::onCanvasChanged()
+{
+    // A canvas is rewritten field by field, and mostly in reaction to a parameter the frame has told of
+    // already: one update, once the edit has returned to the event loop, renders the canvas as it ends.
+    if (m_canvasChangePending)
+        return;
+    m_canvasChangePending = true;
+    QMetaObject::invokeMethod(this, &UiImageModelItemViewer::updateAfterCanvasChange, Qt::QueuedConnection);
+}
+
+void UiImageModelItemViewer::updateAfterCanvasChange()
+{
+    if (!m_canvasChangePending)
+        return;
+    m_canvasChangePending = false;
+    auto viewer = getImageModelItemViewer();
+    if (auto frame = viewer ? viewer->getDataObject() : nullptr)
+        (void)update_slot(frame);
 }
 
 void UiImageModelItemViewer::onFrameChanged(int theFrameIndex)

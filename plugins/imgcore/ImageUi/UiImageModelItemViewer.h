@@ -25,8 +25,8 @@ namespace NImage {
 // The canvas window of one composition frame: the drawable surface with its controls in a tool bar (the
 // model window's main window's, or its own), a frame slider for documents of several frames, and, hidden,
 // the image document editor of the selected model item. It asks for a render on every change of its frame,
-// on a new resolution and on the effects switch, and shows the picture of the latest request. GUI thread
-// only.
+// after a change of a shown canvas, on a new resolution and on the effects switch, and shows the picture of
+// the latest request. GUI thread only.
 class UiImageModelItemViewer : public CoreUi::UiWidget
 {
     Q_OBJECT
@@ -71,6 +71,10 @@ private:
     void requestRender(bool withFrame);
     // The render scale of the current document's canvas; false without a canvas.
     bool canvasSize(uint32_t& width, uint32_t& height) const;
+    // A change of a shown canvas: one update follows, once the edit has returned to the event loop.
+    void onCanvasChanged();
+    // The update that a change of a canvas asked for, unless an update has run since.
+    void updateAfterCanvasChange();
 
     QPointer<QToolBar> m_toolBar;
     QMenu* m_viewMenu = nullptr;
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<NModel::MDocumentFrame> m_documentFrame;
     QPointer<QWidget> m_editor;
     QPointer<QWidget> m_surface;
+    bool m_canvasChangePending = false;
 };
 
 } // namespace NImage

@@ -3,8 +3,13 @@
 #include "ImageUi/MFrameRenderer.h"
 #include "ImageUi/UiImageModelItemViewer.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocument.h"
+#include "Model/MDocumentFrame.h"
 #include "Process/MProcess.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MCompound.h"
+
+#include <algorithm>
 
 namespace NImage {
 
@@ -55,13 +60,43 @@ std::shared_ptr<NModel::MCompositionFrame> WImageModelItemViewer::getComposition
     return NModel::MCompositionFrame::Cast(getDataObject());
 }
 
+void WImageModelItemViewer::followCanvases()
+{
+    std::vector<NReflection::MObject::Shared> shown;
+    const auto frame = getCompositionFrame();
+    if (const auto frames = frame ? frame->getDocumentFrames() : nullptr)
+        for (const auto& entry : frames->getItems()) {
+            const auto document = entry ? entry->getDocument() : nullptr;
+            if (auto canvas = document ? NReflection::MCompound::Cast(document->getField("Canvas")) : nullptr)
+                shown.push_back(canvas);
+        }
+    const auto self = shared_from_this();
+    for (const auto& kept : m_canvases)
+        if (const auto canvas = kept.lock())
+            if (std::find(shown.begin(), shown.end(), canvas) == shown.end())
+                canvas->removeObserver(self);
+    m_canvases.clear();
+    for (const auto& canvas : shown) {
+        canvas->addObserver(self);
+        m_canvases.push_back(canvas);
+    }
+}
+
 bool WImageModelItemViewer::forwardFrameChange(const NReflection::MObject::Shared& source)
 {
     auto frame = getDataObject();
-    if (!frame || source != frame)
+    if (!frame || !source)
         return false;
-    emitObjectChanged(frame);
-    return true;
+    if (source == frame) {
+        emitObjectChanged(frame);
+        return true;
+    }
+    for (const auto& kept : m_canvases)
+        if (kept.lock() == source) {
+            emit canvasChanged();
+            return true;
+        }
+    return false;
 }
 
 bool WImageModelItemViewer::handleChange(const NReflection::MObject::Shared& source,

@@ -3,6 +3,9 @@
 #include "CoreUi/WWidget.h"
 #include "MediaUi/WImageRenderer.h"
 
+#include <memory>
+#include <vector>
+
 namespace NProcess {
 class MFrameRenderer;
 class MProcess;
@@ -15,8 +18,9 @@ namespace NImage {
 
 // The descriptor of the canvas window of one composition frame. It owns the live render process (one
 // worker) and its controller, the frame renderer, and passes every change of its frame on to its Qt widget,
-// which asks for a render then. Composed pictures come back through updateImage, emitted on the process
-// thread and queued to the widget.
+// which asks for a render then. The frame tells of its documents' operations only; what a document's
+// frames start from, its canvas, the descriptor observes itself and reports as canvasChanged. Composed
+// pictures come back through updateImage, emitted on the process thread and queued to the widget.
 class WImageModelItemViewer : public CoreUi::WWidget
 {
     Q_OBJECT
@@ -37,7 +41,10 @@ public:
     std::shared_ptr<NProcess::MFrameRenderer> getRenderer() const;
     std::shared_ptr<NModel::MCompositionFrame> getCompositionFrame();
 
-    // A change, insertion or removal reported of the frame itself becomes objectChanged.
+    // Observes the canvases of the documents the frame shows now, and no others.
+    void followCanvases();
+    // A change, insertion or removal reported of the frame itself becomes objectChanged, one of an observed
+    // canvas canvasChanged.
     bool forwardFrameChange(const NReflection::MObject::Shared& source);
     bool handleChange(const NReflection::MObject::Shared& source,
                       const NReflection::MObject::Shared& container, const std::string& key,
@@ -51,9 +58,13 @@ public:
 
 signals:
     bool updateImage(MImageShared theImage);
+    void canvasChanged();
 
 protected:
     CoreUi::UiWidget* newQWidget() override;
+
+private:
+    std::vector<std::weak_ptr<NReflection::MObject>> m_canvases;
 };
 
 } // namespace NImage

@@ -29,8 +29,6 @@
 #include "InstalledImagePlugins.h"
 #include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
-#include "Media/PMedia.h"
-#include "MediaUi/PMediaUi.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "PluginInstallation.h"
@@ -41,9 +39,9 @@
 #include "Process/MOperationSequence.h"
 #include "Process/MParameter.h"
 #include "Process/MProcess.h"
+#include "ProgramPlugins.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
-#include "Runtime/MProductManager.h"
 #include "TestPictures.h"
 #include "tools/PhotoScene.h"
 #include "tools/RowChoice.h"
@@ -220,30 +218,14 @@ std::unique_ptr<Viewer> showViewer(const InstalledImagePlugins::ImageDocumentPro
     return viewer;
 }
 
-// Loads the plug-ins from an installation as the program's start-up does: the core's and the widget
-// library's types, the media library's, then the plug-ins and their components.
+// Loads the plug-ins from an installation as the program's start-up does.
 bool loadPlugins(const std::string& home)
 {
-    PluginInstallation::install(
-        home, kProduct,
-        {{"imgcore",
-          {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY}},
-         {"imgeffect", {ZAVREK_IMGEFFECT_PROCESS_LIBRARY}},
-         {"imgpaint", {ZAVREK_IMGPAINT_PROCESS_LIBRARY, ZAVREK_IMGPAINT_UI_LIBRARY}}});
-    const char* components = "ZavrekImageCore,ZavrekImageEffects,ZavrekImagePaint";
-    MObjectFactory::Singleton()->defineTypes();
-    (void)CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr);
-    if (!NMedia::PMedia::definePackage(nullptr, true) || !MediaUi::PMediaUi::definePackage(nullptr, true))
-        return false;
-    auto product = MProductManager::Singleton()->createProduct(
-        kProduct, kProduct, NCore::Version(), std::string("ZavrekCore,ZavrekCoreUi,") + components);
-    const auto manager = PluginInstallation::freshPackageManager();
-    if (!manager->loadPlugins(product, false) || !manager->loadComponents(components)) {
-        std::fprintf(stderr, "%s\n", PluginInstallation::managerMessages().c_str());
-        return false;
-    }
-    // The image layer is the paint plug-in's: nothing here defines a stand-in for it.
-    return MObjectFactory::findClass("OImageFileObject") && MObjectFactory::findClass("OImageBrightness");
+    std::string error;
+    if (ProgramPlugins::load(home, kProduct, error))
+        return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 // libjpeg's decode of the file into 8-bit rows at 1 / denominator of its size; its interleaved samples

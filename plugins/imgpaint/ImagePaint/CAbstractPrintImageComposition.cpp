@@ -57,12 +57,6 @@ const std::shared_ptr<MStringVector>& orientations()
     return list;
 }
 
-// A page number of the range; what is no number counts as no page.
-int pageNumber(double value)
-{
-    return std::isfinite(value) ? static_cast<int>(std::trunc(std::clamp(value, -1.0, 2.0e9))) : 0;
-}
-
 void completeProgress(const std::shared_ptr<MTask>& task)
 {
     if (const auto indicator = task ? task->getProgressIndicator() : nullptr)
@@ -186,34 +180,20 @@ std::shared_ptr<NModel::MCompositionFrame> CAbstractPrintImageComposition::getCu
     return nullptr;
 }
 
+NImage::PageRangeFollower::Binding CAbstractPrintImageComposition::pageRangeBinding()
+{
+    return {*this, getComposition(), getPageRange(), getPageRangeType(),
+            [this] { return getCurrentCompositionFrame(); }};
+}
+
 void CAbstractPrintImageComposition::updatePageRange()
 {
-    const auto composition = getComposition();
-    const auto range = getPageRange();
-    if (!composition || !range || m_updatingRange)
-        return;
-    // The command follows its composition from here on, so the stored range always is the one the frames
-    // give and a saved project reads back as it was; a project read from a file sets the target without
-    // the command's initialize, so the update registers it.
-    if (m_observed.lock() != composition) {
-        composition->addObserver(shared_from_this());
-        m_observed = composition;
-    }
-    // Setting the range is itself a change of the composition's tree, which comes back here.
-    m_updatingRange = true;
-    const auto kind = getPageRangeType();
-    const auto frame =
-        kind && kind->getCurrentIndex() == NImage::PageRangeCurrent ? getCurrentCompositionFrame() : nullptr;
-    NImage::updatePageRange(*range, kind.get(), composition->computeCompositionFrameCount(), frame.get());
-    m_updatingRange = false;
+    m_pageRange.update(pageRangeBinding());
 }
 
 bool CAbstractPrintImageComposition::followFrames(const ObjectShared& source, const ObjectShared& item)
 {
-    const auto change = NImage::classifyCompositionChange(source, item, getComposition());
-    if (change == NImage::CompositionChange::FramesOfTarget)
-        updatePageRange();
-    return change != NImage::CompositionChange::NotFromComposition;
+    return m_pageRange.follow(pageRangeBinding(), source, item);
 }
 
 // Told as an observer of a composition, the command has handled the change: the composition tells its own
@@ -250,17 +230,17 @@ bool CAbstractPrintImageComposition::selectPages(const TaskShared& task, Pages& 
             task->addError("No composition frame is selected to print.");
         return false;
     }
-    const auto range = getPageRange();
-    const NCore::Point2D value = range ? range->getValue() : NCore::Point2D{};
+    const NImage::PageSpan requested = NImage::PageRangeFollower::requestedPages(getPageRange().get());
     const int frames =
         static_cast<int>(std::min<uint64_t>(composition->computeCompositionFrameCount(), 2000000000));
-    pages.first = pageNumber(value.x);
-    pages.last = std::min(pageNumber(value.y), frames);
-    if (pages.first < 1 || pages.last < pages.first) {
+    const NImage::PageSpan within = NImage::PageRangeFollower::pagesWithin(requested, frames);
+    pages.first = within.first;
+    pages.last = within.last;
+    if (within.isEmpty()) {
         if (task)
             task->addError("The pages to print select no page of the composition (" +
-                           std::to_string(pageNumber(value.x)) + " to " +
-                           std::to_string(pageNumber(value.y)) + " of " + std::to_string(frames) + ").");
+                           std::to_string(requested.first) + " to " + std::to_string(requested.last) +
+                           " of " + std::to_string(frames) + ").");
         return false;
     }
     return true;

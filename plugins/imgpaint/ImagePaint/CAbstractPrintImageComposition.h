@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Command/MModelCommand.h"
+#include "ImageOperation/PageRangeFollower.h"
 #include "ImagePaint/PageLayout.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -168,10 +169,9 @@ private:
     // Whether the change is one a composition tells its observers of; for the target's the range then
     // follows the frames.
     bool followFrames(const ObjectShared& source, const ObjectShared& item);
+    NImage::PageRangeFollower::Binding pageRangeBinding();
 
-    // The composition whose changes the command is told of.
-    std::weak_ptr<NReflection::MObject> m_observed;
-    bool m_updatingRange = false;
+    NImage::PageRangeFollower m_pageRange;
 };
 
 } // namespace NProcess

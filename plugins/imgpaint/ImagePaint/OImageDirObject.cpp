@@ -34,7 +34,7 @@ bool OImageDirObject::initialize()
 
 std::string OImageDirObject::getSourcePath(const TaskShared& task)
 {
-    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia())) {
+    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia(task))) {
         // The frame's own file, so that a picture replaced inside the folder is read again.
         (void)media->getFrameCount(0);
         const auto files = NReflection::MStringVector::Cast(media->getField("ImageFiles"));
@@ -49,9 +49,14 @@ std::string OImageDirObject::getSourcePath(const TaskShared& task)
 bool OImageDirObject::doInitialize(const TaskShared& task)
 {
     (void)OImageObject::doInitialize(task);
-    if (const auto folder = getImageDir())
-        prepareMedia(folder->getValue(getOperationContext(task)), MediaTypeName);
+    prepareMedia(task, MediaTypeName);
     return true;
+}
+
+std::string OImageDirObject::getChosenPath(const TaskShared& task)
+{
+    const auto path = getImageDir();
+    return path ? path->getValue(getOperationContext(task)) : std::string();
 }
 
 bool OImageDirObject::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)
@@ -73,7 +78,7 @@ bool OImageDirObject::doParameterChanged(const ParameterShared& parameter, const
 // The frames past the folder's last file show nothing of it.
 bool OImageDirObject::doExecute(const TaskShared& task)
 {
-    const auto media = getDrawingMedia();
+    const auto media = getDrawingMedia(task);
     if (!media || getFrameIndex(task) >= media->getFrameCount(0)) {
         (void)PaintContextItems::setContextLayerImage(task, nullptr, nullptr);
         (void)PaintContextItems::setContextMaskImage(task, nullptr, nullptr);

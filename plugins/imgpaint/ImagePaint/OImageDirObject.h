@@ -23,6 +23,7 @@ public:
     std::string getSourcePath(const TaskShared& task) override;
 
 protected:
+    std::string getChosenPath(const TaskShared& task) override;
     bool doInitialize(const TaskShared& task) override;
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
     bool doExecute(const TaskShared& task) override;

@@ -36,7 +36,7 @@ bool OImageFileObject::initialize()
 
 std::string OImageFileObject::getSourcePath(const TaskShared& task)
 {
-    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia()))
+    if (const auto media = NMedia::MMediaFile::Cast(getDrawingMedia(task)))
         return media->getAbsolutePath();
     return getImageFile() ? getImageFile()->getAbsoluteValue(getOperationContext(task)) : std::string();
 }
@@ -44,9 +44,14 @@ std::string OImageFileObject::getSourcePath(const TaskShared& task)
 bool OImageFileObject::doInitialize(const TaskShared& task)
 {
     (void)OImageObject::doInitialize(task);
-    if (const auto file = getImageFile())
-        prepareMedia(file->getValue(getOperationContext(task)), MediaTypeName);
+    prepareMedia(task, MediaTypeName);
     return true;
+}
+
+std::string OImageFileObject::getChosenPath(const TaskShared& task)
+{
+    const auto path = getImageFile();
+    return path ? path->getValue(getOperationContext(task)) : std::string();
 }
 
 bool OImageFileObject::doParameterChanged(const ParameterShared& parameter, const ContextShared& context)

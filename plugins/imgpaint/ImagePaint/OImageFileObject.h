@@ -23,6 +23,7 @@ public:
     std::string getSourcePath(const TaskShared& task) override;
 
 protected:
+    std::string getChosenPath(const TaskShared& task) override;
     bool doInitialize(const TaskShared& task) override;
     // A new path links the object to its media and names it; the box takes the picture's size only while
     // it is at its default size.

@@ -19,6 +19,9 @@
 #include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cmath>
 #include <filesystem>
 
@@ -108,11 +111,16 @@ bool OImageObject::initialize()
     return true;
 }
 
-std::string OImageObject::getSourcePath(const TaskShared&)
+std::string OImageObject::getSourcePath(const TaskShared& task)
 {
     // Keyed by its media, two image layers on one frame never share a cached picture.
-    const auto media = NMedia::MMediaFile::Cast(getDrawingMedia());
+    const auto media = NMedia::MMediaFile::Cast(getDrawingMedia(task));
     return media ? media->getAbsolutePath() : std::string();
+}
+
+std::string OImageObject::getChosenPath(const TaskShared&)
+{
+    return std::string();
 }
 
 NMedia::MMedia::Shared OImageObject::getDrawingMedia() const
@@ -123,10 +131,33 @@ NMedia::MMedia::Shared OImageObject::getDrawingMedia() const
     return keptMedia;
 }
 
+NMedia::MMedia::Shared OImageObject::getDrawingMedia(const TaskShared& task)
+{
+    if (auto media = getDrawingMedia())
+        return media;
+    const std::string path = mediaPathOf(getChosenPath(task));
+    std::lock_guard<std::mutex> lock(mediaLock);
+    // A made media of another path is none of this task's: the path was changed since.
+    if (madeMedia && !path.empty() && path == madePath)
+        return madeMedia;
+    return nullptr;
+}
+
 void OImageObject::keepMedia(const NMedia::MMedia::Shared& media)
 {
     std::lock_guard<std::mutex> lock(mediaLock);
     keptMedia = media;
+    ++mediaChanges;
+    madeMedia = nullptr;
+    madePath.clear();
+}
+
+std::string OImageObject::mediaPathOf(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const auto& application = NModel::MApplication::Singleton(std::string());
+    return application ? application->makeApplicationRelativePath(path) : path;
 }
 
 std::shared_ptr<NMedia::MMediaLibrary> OImageObject::getMediaLibrary() const
@@ -165,8 +196,7 @@ NMedia::MMediaFile::Shared OImageObject::updateMedia(const std::string& path, co
 {
     if (!MOperationContext::Cast(context) || path.empty())
         return nullptr;
-    const auto& application = NModel::MApplication::Singleton(std::string());
-    const std::string relative = application ? application->makeApplicationRelativePath(path) : path;
+    const std::string relative = mediaPathOf(path);
     NMedia::MMediaFile::Shared media;
     const auto library = getMediaLibrary();
     if (library)
@@ -205,14 +235,64 @@ void OImageObject::adoptMedia(const NMedia::MMediaFile::Shared& media,
     setNameValue(NCore::File::getFileStem(media->getFileName()));
 }
 
-void OImageObject::prepareMedia(const std::string& path, const std::string& typeName)
+void OImageObject::prepareMedia(const TaskShared& task, const std::string& typeName)
 {
     if (getDrawingMedia())
         return;
-    const auto& application = NModel::MApplication::Singleton(std::string());
-    const std::string relative = application ? application->makeApplicationRelativePath(path) : path;
-    if (const auto media = makeDrawingMedia(relative, typeName))
-        keepMedia(media);
+    const std::string path = mediaPathOf(getChosenPath(task));
+    if (path.empty())
+        return;
+    uint64_t changes = 0;
+    {
+        std::lock_guard<std::mutex> lock(mediaLock);
+        if (madeMedia && madePath == path)
+            return;
+        changes = mediaChanges;
+    }
+    // Made outside the lock: it reads the file's header.
+    const auto media = makeDrawingMedia(path, typeName);
+    if (!media)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mediaLock);
+        // Of two workers that made one at once, the first keeps its own, so that both draw from one.
+        if (madeMedia && madePath == path)
+            return;
+        madeMedia = media;
+        madePath = path;
+    }
+    offerMadeMedia(media, changes);
+}
+
+void OImageObject::offerMadeMedia(const NMedia::MMediaFile::Shared& media, uint64_t changes)
+{
+    auto* application = QCoreApplication::instance();
+    const auto self = std::dynamic_pointer_cast<OImageObject>(weak_from_this().lock());
+    if (!application || !self)
+        return;
+    if (QThread::currentThread() == application->thread()) {
+        takeMadeMedia(media, changes);
+        return;
+    }
+    // The object may be gone when the call runs: it holds only a weak link to it.
+    QMetaObject::invokeMethod(
+        application,
+        [object = std::weak_ptr<OImageObject>(self), media, changes] {
+            if (const auto alive = object.lock())
+                alive->takeMadeMedia(media, changes);
+        },
+        Qt::QueuedConnection);
+}
+
+void OImageObject::takeMadeMedia(const NMedia::MMediaFile::Shared& media, uint64_t changes)
+{
+    if (getMedia())
+        return;
+    std::lock_guard<std::mutex> lock(mediaLock);
+    if (keptMedia || mediaChanges != changes)
+        return;
+    keptMedia = media;
+    ++mediaChanges;
 }
 
 QSizeF OImageObject::boxForPicture(double width, double height, const QSizeF& canvas)
@@ -305,7 +385,7 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     const auto context = getOperationContext(task);
     const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
     record = SourceImage();
-    const auto media = getDrawingMedia();
+    const auto media = getDrawingMedia(task);
     if (!media)
         return false;
     const uint64_t index = getFrameIndex(task);
@@ -352,7 +432,7 @@ bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, Sou
     layout.mirrorX = getFlipX() ? getFlipX()->getValue(context) : false;
     layout.mirrorY = getFlipY() ? getFlipY()->getValue(context) : false;
     const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
-    if (!getDrawingMedia())
+    if (!getDrawingMedia(task))
         return false;
     layout.preview = isPreview(task);
     if (!loadSourceImage(task, record, layout.preview))

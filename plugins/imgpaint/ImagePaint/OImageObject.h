@@ -24,8 +24,10 @@ namespace NImage {
 //
 // The link to the media is weak: the project's media library owns it. Where no library holds the media
 // (a project without one, or a media made for drawing alone) the object keeps it itself, so that it
-// still draws. Workers never change the link, the size or the name: a worker that finds no media makes
-// one for its drawing, held by the object beside the model.
+// still draws. The link, the kept media, the size and the name change only on the thread that edits the
+// model. A worker that finds no media makes one for the path it draws and keeps it in a cache of its
+// own beside the model, so that the next drawing of that path reuses it; the object keeps it only when
+// the editing thread takes it up, and only while nothing else was linked or kept there meanwhile.
 class OImageObject : public MImagePaintObject
 {
     ZAVREK_CLASS(OImageObject, MImagePaintObject, ZAVREK_NO_FIELDS,
@@ -79,7 +81,9 @@ public:
 
     // The media to draw: the linked one, else the one the object keeps.
     NMedia::MMedia::Shared getDrawingMedia() const;
-    // Keeps the media beside the link (null lets it go).
+    // The media a task draws: the object's, else the one a worker made for the path the task names.
+    NMedia::MMedia::Shared getDrawingMedia(const TaskShared& task);
+    // Keeps the media beside the link (null lets it go); on the thread that edits the object.
     void keepMedia(const NMedia::MMedia::Shared& media);
     std::shared_ptr<NMedia::MMediaLibrary> getMediaLibrary() const;
     NMedia::MMediaFile::Shared resolveMedia(const NMedia::MMediaFile::Shared& media);
@@ -122,10 +126,22 @@ protected:
     void adoptMedia(const NMedia::MMediaFile::Shared& media,
                     const std::shared_ptr<NProcess::MOperationContext>& context);
 
-    // A task's preparation: without media, a media made for the path for drawing alone.
-    void prepareMedia(const std::string& path, const std::string& typeName);
+    // The path the object's path parameter names in the task's context; empty in the base.
+    virtual std::string getChosenPath(const TaskShared& task);
+    // A task's preparation: without media, a media made for the path the task names, for drawing alone.
+    // It changes nothing of the object: the media goes to the made-media cache, and the thread that edits
+    // the object is asked to keep it.
+    void prepareMedia(const TaskShared& task, const std::string& typeName);
 
 private:
+    // The path as the media are made for it: relative to the application where it lies inside it.
+    static std::string mediaPathOf(const std::string& path);
+    // On the thread that edits the object: keeps what a worker made, unless the object draws a media by
+    // now or was given or let go of one since the worker looked (the change counts differ).
+    void takeMadeMedia(const NMedia::MMediaFile::Shared& media, uint64_t changes);
+    // Hands what a worker made to the thread that edits the object by a queued call; at once when this is
+    // that thread; not at all without an application, whose thread would be that one.
+    void offerMadeMedia(const NMedia::MMediaFile::Shared& media, uint64_t changes);
     // Whether the task's drawing can go straight into the frame image (drawIntoFrame).
     bool drawsIntoFrame(const TaskShared& task);
     // The picture scaled once, smoothly, outside previews, when the layout scales it; the factors become
@@ -134,8 +150,13 @@ private:
     // The box picture of the layout: the source transform drawn into a deep image of the box.
     static QImage boxPictureOf(const QImage& picture, const SourceLayout& layout);
 
+    // Guards the kept media, the count of its changes and the made-media cache.
     mutable std::mutex mediaLock;
     NMedia::MMedia::Shared keptMedia;
+    uint64_t mediaChanges = 0;
+    // The last media a worker made, and the path it was made for (each class makes one type).
+    std::string madePath;
+    NMedia::MMediaFile::Shared madeMedia;
 };
 
 } // namespace NImage

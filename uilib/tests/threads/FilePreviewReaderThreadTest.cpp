@@ -2,7 +2,7 @@
 // meet only in the reader's one waiting request; the preview read last is that of the last request; and
 // stopping waits for the read in progress, after which nothing is read.
 
-#include "ModelUi/FilePreviewReader.h"
+#include "CoreUi/FilePreviewReader.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -123,4 +123,23 @@ ImageDocumentProject::canvasSizeParameter(const std::shared_ptr<NModel::MComposi
     return NProcess::MSizeParameter::Cast(operation->getField("Size"));
 }
 
+::testing::AssertionResult
+ImageDocumentProject::setCanvasSize(const std::shared_ptr<NModel::MCompositionFrame>& frame, double width,
+                                    double height, int transaction) const
+{
+    const auto size = canvasSizeParameter(frame);
+    if (!size)
+        return ::testing::AssertionFailure() << "no canvas size";
+    const auto context = NProcess::MOperationContext::Create(canvasSize(), frame->getDocumentFrame(document),
+                                                             nullptr, nullptr);
+    auto* transactions = MTransactionManager::Singleton().get();
+    if (!transactions->beginTransaction(model, transaction))
+        return ::testing::AssertionFailure() << "no undo step";
+    size->setAbsoluteValue({width, height});
+    const bool reacted = canvasSize()->parameterChanged(size, context);
+    if (!transactions->endTransaction(model, transaction) || !reacted)
+        return ::testing::AssertionFailure() << "the canvas size was not set to " << width << " x " << height;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace InstalledImagePlugins

@@ -65,6 +65,10 @@ struct ImageDocumentProject
     NProcess::MOperation::Shared canvasSize() const;
     std::shared_ptr<NProcess::MSizeParameter>
     canvasSizeParameter(const std::shared_ptr<NModel::MCompositionFrame>& frame) const;
+    // The canvas size as its editor writes it: the Size parameter's value and the operation's reaction, in
+    // the document shown by the frame, as one undo step.
+    ::testing::AssertionResult setCanvasSize(const std::shared_ptr<NModel::MCompositionFrame>& frame,
+                                             double width, double height, int transaction = 4711) const;
 };
 
 } // namespace InstalledImagePlugins

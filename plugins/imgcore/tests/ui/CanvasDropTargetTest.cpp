@@ -2,7 +2,7 @@
 // widget without an operation or preset action, and drops whose payload names no operation or preset.
 
 #include "ImageUi/CanvasDropTarget.h"
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WEntityWidget.h"
 #include "CoreUi/WObjectFactory.h"

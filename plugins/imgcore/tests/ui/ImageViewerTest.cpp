@@ -2,9 +2,10 @@
 // picture imported into a project, and the viewer of its composition frame, which renders in its
 // background process and shows the composed picture on its drawable surface.
 
+#include "CanvasViewerWindow.h"
 #include "Command/CFileCommands.h"
+#include "Controls/DragPayload.h"
 #include "CoreUi/CanvasGeometry.h"
-#include "CoreUi/DragPayload.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
@@ -140,27 +141,12 @@ protected:
         model = project.model;
         document = project.document;
         composition = project.composition;
-        frame = NModel::MCompositionFrame::Create(composition, 0, true);
-        ASSERT_TRUE(frame);
-
-        selection = CoreUi::WSelectionManager::Create();
-        selection->setModel(model);
-        selection->setContext(model->getContext() ? model->getContext() : MContext::Create());
-        ASSERT_TRUE(selection->getContext());
-        ASSERT_TRUE(selection->getContext()->addContextItem(frame));
-        ASSERT_TRUE(selection->getContext()->addContextItem(document));
-
-        auto factory = CoreUi::WObjectFactory::Singleton();
-        auto type =
-            factory->findWidgetType(frame, "UI.Widget", MObjectFactory::getClass("WImageModelItemViewer"));
-        ASSERT_TRUE(type);
-        viewer = qobject_cast<CoreUi::UiWidget*>(factory->instantiateWidget(type, nullptr, nullptr));
-        ASSERT_TRUE(viewer);
-        viewer->setSelectionManager(selection);
-        viewer->resize(640, 480);
-        viewer->show();
-        surface = viewer->findChild<CoreUi::UiDrawableSurface*>();
-        ASSERT_TRUE(surface);
+        CanvasViewerWindow::Window window;
+        ASSERT_TRUE(CanvasViewerWindow::open(project, QSize(640, 480), window));
+        frame = window.frame;
+        selection = window.selection;
+        viewer = window.viewer;
+        surface = window.surface;
         viewer->getWidget()->setDataObject(frame);
     }
 
@@ -173,15 +159,7 @@ protected:
     // The canvas size operation's Size set as its editor does it, one undo step.
     void setCanvasSize(double width, double height)
     {
-        const auto size = project.canvasSizeParameter(frame);
-        ASSERT_TRUE(size);
-        const auto context = NProcess::MOperationContext::Create(
-            project.canvasSize(), frame->getDocumentFrame(document), nullptr, nullptr);
-        auto* transactions = MTransactionManager::Singleton().get();
-        ASSERT_TRUE(transactions->beginTransaction(model, 4711));
-        size->setAbsoluteValue({width, height});
-        ASSERT_TRUE(project.canvasSize()->parameterChanged(size, context));
-        ASSERT_TRUE(transactions->endTransaction(model, 4711));
+        ASSERT_TRUE(project.setCanvasSize(frame, width, height));
     }
 
     bool shows(int width, int height) const
@@ -697,6 +675,40 @@ TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUnd
     EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
     ASSERT_TRUE(transactions->rollbackTransaction(model));
     EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
+
+    // A click while Shift is held ends no wheel edit: the notches are still written at Shift's release.
+    for (int notch : {1, 1})
+        wheel(notch);
+    sendMouseWith(object, QEvent::MouseButtonPress, {10, 7}, {300, 300}, Qt::MiddleButton, Qt::MiddleButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::MiddleButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
+    QApplication::sendEvent(object, &shiftUp);
+    EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+
+    // An arrow key during a pan moves neither the object nor the point the pan is measured from: the pan
+    // written is the one shown.
+    const NCore::Point2D placed = centre();
+    sendMouseWith(object, QEvent::MouseButtonPress, {5, 12}, {300, 300}, Qt::LeftButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseMove, {20, 7}, {315, 295}, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    QKeyEvent leftDown(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(object, &leftDown);
+    QKeyEvent leftUp(QEvent::KeyRelease, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(object, &leftUp);
+    sendMouseWith(object, QEvent::MouseMove, {35, 2}, {330, 290}, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {35, 2}, {330, 290}, Qt::LeftButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(offsetNow().x, 60);
+    EXPECT_DOUBLE_EQ(offsetNow().y, -20);
+    EXPECT_DOUBLE_EQ(centre().x, placed.x);
+    EXPECT_DOUBLE_EQ(centre().y, placed.y);
+    ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(offsetNow().x, 0);
 }
 
 TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDownRestackIt)

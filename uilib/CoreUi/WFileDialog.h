@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelUi/FilePreviewReader.h"
+#include "CoreUi/FilePreviewReader.h"
 
 #include <QFileDialog>
 

@@ -1,6 +1,6 @@
-#include "ModelUi/MyProxyModel.h"
+#include "CoreUi/MyProxyModel.h"
 
-#include "ModelUi/WThumbnailCache.h"
+#include "CoreUi/WThumbnailCache.h"
 
 #include <QFileSystemModel>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "ModelUi/WFileDialog.h"
+#include "CoreUi/WFileDialog.h"
 
 #include "Core/File.h"
-#include "ModelUi/MyProxyModel.h"
-#include "ModelUi/WIconProvider.h"
+#include "CoreUi/MyProxyModel.h"
+#include "CoreUi/WIconProvider.h"
 
 #include <QDateTime>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ModelUi/WIconProvider.h"
+#include "CoreUi/WIconProvider.h"
 
 #include <QFileInfo>
 #include <QImageReader>

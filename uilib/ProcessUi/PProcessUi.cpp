@@ -1,4 +1,4 @@
-#include "CoreUi/PProcessUi.h"
+#include "ProcessUi/PProcessUi.h"
 
 #include "ProcessUi/WAbstractParameterWidget.h"
 #include "ProcessUi/WAbstractRunnableWidget.h"

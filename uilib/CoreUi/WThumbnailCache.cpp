@@ -1,6 +1,6 @@
-#include "ModelUi/WThumbnailCache.h"
+#include "CoreUi/WThumbnailCache.h"
 
-#include "ModelUi/WIconProvider.h"
+#include "CoreUi/WIconProvider.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
-#include "ModelUi/FilePreviewReader.h"
+#include "CoreUi/FilePreviewReader.h"
 
+#include "CoreUi/WIconProvider.h"
 #include "Media/MMediaFactory.h"
-#include "ModelUi/WIconProvider.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MScalar.h"
 

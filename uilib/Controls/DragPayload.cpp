@@ -1,4 +1,4 @@
-#include "CoreUi/DragPayload.h"
+#include "Controls/DragPayload.h"
 
 #include "Reflection/MObject.h"
 #include "Reflection/MObjectFactory.h"
