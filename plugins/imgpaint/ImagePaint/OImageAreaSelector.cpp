@@ -5,6 +5,7 @@
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MVersion.h"

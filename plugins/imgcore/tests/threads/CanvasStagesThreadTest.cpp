@@ -8,6 +8,7 @@
 #include "ImageUi/MFrameRenderer.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MImage.h"
+#include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MFrameStageCache.h"
 #include "PluginInstallation.h"
