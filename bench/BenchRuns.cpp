@@ -1,5 +1,6 @@
 #include "BenchRuns.h"
 
+#include "BenchCommon.h"
 #include "BenchPictures.h"
 
 #include "ImageModel/CNewImageDocumentFromFile.h"

@@ -33,6 +33,7 @@
 #include "ImageProcess/OImageCanvasResize.h"
 #include "Media/MImage.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/MProcessComposition.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"

@@ -14,6 +14,7 @@
 #include "ImagePaint/CPrintFileImageComposition.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Process/MProgressIndicator.h"
+#include "Process/MTask.h"
 #include "Reflection/MObjectFactory.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 #include "ImageUi/UiDrawableImageObject.h"
 
+#include "Command/MCommand.h"
 #include "Core/FloatingPoint.h"
 #include "CoreUi/ResourceCursor.h"
 #include "CoreUi/UiDrawableSurface.h"
