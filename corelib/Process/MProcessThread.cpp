@@ -6,10 +6,8 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace NProcess {
@@ -131,13 +129,19 @@ bool MProcessThread::hasProcessors() const
 void MProcessThread::run(const Shared& self)
 {
     for (;;) {
+        // Noted before anything is looked at, so that what changes from here on wakes the wait below.
+        const uint64_t noted = self->m_wake.raised();
         auto controller = self->getProcessController();
         const auto code = controller ? controller->fetchControl() : TaskControl::Terminate;
         controller.reset();
+        self->m_awaitingProcessors = false;
         self->dispatchGuarded(code);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (code == TaskControl::Terminate)
             break;
+        // A code carried out is followed by a pass without one, which may complete the process (one without
+        // processors completes on the pass after its start).
+        if (code == TaskControl::None || self->m_awaitingProcessors)
+            self->m_wake.waitPast(noted);
     }
     auto process = self->getProcess();
     if (!process)
@@ -208,7 +212,7 @@ bool MProcessThread::startProcessors()
         return false;
     if (!acquireProcessors()) {
         if (auto controller = getProcessController())
-            controller->retry();
+            m_awaitingProcessors = !controller->retry();
         return false;
     }
     bool result = true;
