@@ -30,11 +30,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An operation that notes when it started and then polls its controller without sleeping until it is told
-// to stop or is released.
-class SpinOperation : public MOperation
+// An operation that notes when it started and then polls its controller often, as an image operation does
+// between its steps, until it is told to stop or is released. It leaves the processor to others between
+// polls: on a machine of two cores a thread that spun would take one of them from the threads measured.
+class PollingOperation : public MOperation
 {
-    ZAVREK_CLASS(SpinOperation, MOperation, ZAVREK_NO_FIELDS)
+    ZAVREK_CLASS(PollingOperation, MOperation, ZAVREK_NO_FIELDS)
 
 public:
     std::atomic<Clock::rep> startedAt{0};
@@ -51,13 +52,13 @@ protected:
                 stoppedAt.store(Clock::now().time_since_epoch().count());
                 return false;
             }
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         return true;
     }
 };
 
-ZAVREK_DEFINE_CLASS(SpinOperation, "MOperation", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(PollingOperation, "MOperation", ZAVREK_NO_FIELDS)
 
 std::set<std::string> threadIds()
 {
@@ -112,6 +113,8 @@ constexpr int Repetitions = 40;
 TEST(WakeOnWork, TheThreadsOfAnIdleProcessSleepUntilWorkComes)
 {
     MTaskQueue::Class();
+    // A sanitizer's own helper thread starts with the first thread that the program makes.
+    std::thread([] {}).join();
     const auto before = threadIds();
     LiveQueue live(2);
     ASSERT_TRUE(live.queue);
@@ -166,7 +169,7 @@ TEST(WakeOnWork, AQueuedTaskStartsSoonerThanOnePoll)
     ASSERT_TRUE(live.queue);
     std::vector<double> latencies;
     for (int i = 0; i < Repetitions; ++i) {
-        auto operation = SpinOperation::Create();
+        auto operation = PollingOperation::Create();
         operation->released = true;
         const int completions = live.controller->processCompletedCount;
         auto task = live.makeTask(operation);
@@ -184,13 +187,13 @@ TEST(WakeOnWork, ARestartReachesTheWorkerSoonerThanOnePoll)
 {
     LiveQueue live(1);
     ASSERT_TRUE(live.queue);
-    auto running = SpinOperation::Create();
+    auto running = PollingOperation::Create();
     live.queue->addTask(live.makeTask(running), false);
     std::vector<double> toStop, toNextTask;
     for (int i = 0; i < Repetitions; ++i) {
         ASSERT_TRUE(waitFor([&] { return running->startedAt != 0; }));
         // Waits behind the running task; the restart ends that one and starts this one.
-        auto next = SpinOperation::Create();
+        auto next = PollingOperation::Create();
         live.queue->addTask(live.makeTask(next), false);
         const auto restarted = Clock::now().time_since_epoch().count();
         live.controller->restart();
