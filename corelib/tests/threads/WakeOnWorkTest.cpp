@@ -22,9 +22,10 @@ using namespace ThreadTests;
 // times a waiting thread was woken (its voluntary context switches, which a thread that polls every 5 ms
 // makes 200 times a second, and one that waits for a signal makes once per signal, whatever the machine's
 // load), and the median time from a post to the worker taking it up over many repetitions. That bound is
-// one poll: generous, since a signalled hand-over takes well under a millisecond unless the machine keeps
-// the woken threads off its cores, and yet below what polling gives (a restart makes the worker sleep a
-// whole poll between the abort and the start; a queued task waits for two polls, 9 ms in the median).
+// half a poll: generous, since a signalled hand-over takes well under a millisecond even on two cores that
+// other work keeps busy, and yet well below what polling gives (a restart makes the worker sleep a whole
+// poll between the abort and the start; a queued task waits for a poll of each of two threads, 5 to 10 ms
+// in the median).
 
 namespace {
 
@@ -105,7 +106,7 @@ double median(std::vector<double> values)
 constexpr auto Quiet = std::chrono::milliseconds(300);
 // A waiting thread wakes for its signal and perhaps once more for the lock the signaller holds.
 constexpr long FewWakeUps = 10;
-constexpr double OnePoll = 5.0;
+constexpr double HalfAPoll = 2.5;
 constexpr int Repetitions = 40;
 
 } // namespace
@@ -163,7 +164,7 @@ TEST(WakeOnWork, WaitsForAStatusAndForTheEndOfAThreadSleepUntilTheyCome)
     EXPECT_LE(ownVoluntarySwitches() - switches, FewWakeUps);
 }
 
-TEST(WakeOnWork, AQueuedTaskStartsSoonerThanOnePoll)
+TEST(WakeOnWork, AQueuedTaskStartsWithinHalfAPoll)
 {
     LiveQueue live(1);
     ASSERT_TRUE(live.queue);
@@ -180,10 +181,10 @@ TEST(WakeOnWork, AQueuedTaskStartsSoonerThanOnePoll)
     }
     std::printf("queued task to worker: median %.3f ms, worst %.3f ms\n", median(latencies),
                 *std::max_element(latencies.begin(), latencies.end()));
-    EXPECT_LT(median(latencies), OnePoll);
+    EXPECT_LT(median(latencies), HalfAPoll);
 }
 
-TEST(WakeOnWork, ARestartReachesTheWorkerSoonerThanOnePoll)
+TEST(WakeOnWork, ARestartReachesTheWorkerWithinHalfAPoll)
 {
     LiveQueue live(1);
     ASSERT_TRUE(live.queue);
@@ -208,5 +209,5 @@ TEST(WakeOnWork, ARestartReachesTheWorkerSoonerThanOnePoll)
                 *std::max_element(toStop.begin(), toStop.end()));
     std::printf("restart to the next task's start: median %.3f ms, worst %.3f ms\n", median(toNextTask),
                 *std::max_element(toNextTask.begin(), toNextTask.end()));
-    EXPECT_LT(median(toNextTask), OnePoll);
+    EXPECT_LT(median(toNextTask), HalfAPoll);
 }
