@@ -106,11 +106,11 @@ bool MProcessController::retry()
 {
     auto* d = getPrivateMProcessController();
     const int32_t last = d->LastFetchedControl.load();
-    int32_t pending = d->Control.load();
-    while (pending != TaskControl::Terminate)
-        if (d->Control.compareExchange(pending, last))
-            return false;
-    return true;
+    // Only into an empty slot: a code posted since the fetch is newer than the one taken again, and stands.
+    int32_t pending = TaskControl::None;
+    if (d->Control.compareExchange(pending, last))
+        return false;
+    return pending == TaskControl::Terminate;
 }
 
 TaskStatus MProcessController::getStatus() const

@@ -45,8 +45,9 @@ public:
     bool abort();
     bool terminate();
     TaskControl::Enum fetchControl();
-    // Makes the code fetched last pending again, unless a terminate is pending (then true). It wakes nobody:
-    // the process thread takes the code again when something it waits for comes.
+    // Makes the code fetched last pending again, unless a code was posted since, which stands (true when that
+    // is a terminate). It wakes nobody: the process thread takes the code again when something it waits for
+    // comes.
     bool retry();
 
     TaskStatus getStatus() const;

@@ -31,6 +31,20 @@ Registry& registry()
     return *instance;
 }
 
+// Sends a step's notifications, then ends the step's work, also when a notification throws, and lets what it
+// threw go on after that. Processors not reset after a throwing hook would still hold their answers to the
+// last code and their completed status, and a managed process would keep what the pool lent it.
+template <class Notify, class End> void notifyThenEnd(Notify notify, End end)
+{
+    try {
+        notify();
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+}
+
 void enroll(const MProcessThread::Shared& thread)
 {
     auto& r = registry();
@@ -164,11 +178,16 @@ void MProcessThread::dispatchGuarded(TaskControl::Enum code)
     try {
         (void)dispatchControl(code);
     } catch (...) {
-        try {
-            if (auto process = getProcess())
-                process->error();
-        } catch (...) {
-        }
+        reportThrow();
+    }
+}
+
+void MProcessThread::reportThrow()
+{
+    try {
+        if (auto process = getProcess())
+            process->error();
+    } catch (...) {
     }
 }
 
@@ -184,7 +203,13 @@ bool MProcessThread::dispatchControl(TaskControl::Enum code)
         result = startProcessors();
         break;
     case TaskControl::Restart:
-        (void)abortProcessors();
+        // An abort hook that throws fails the abort, not the restart: the start still follows, or the tasks
+        // waiting for it would wait for another code.
+        try {
+            (void)abortProcessors();
+        } catch (...) {
+            reportThrow();
+        }
         result = startProcessors();
         break;
     case TaskControl::Pause:
@@ -244,13 +269,16 @@ bool MProcessThread::stopProcessors(TaskControl::Enum code)
         result = waitProcessors(code, AcknowledgeTimeout);
     }
     m_awaitingCompletion = false;
-    if (auto process = getProcess()) {
-        if (code == TaskControl::Pause)
-            process->paused();
-        else if (code == TaskControl::Abort)
-            process->aborted();
-    }
-    releaseProcessors(code);
+    notifyThenEnd(
+        [&] {
+            if (auto process = getProcess()) {
+                if (code == TaskControl::Pause)
+                    process->paused();
+                else if (code == TaskControl::Abort)
+                    process->aborted();
+            }
+        },
+        [&] { releaseProcessors(code); });
     return result;
 }
 
@@ -282,13 +310,18 @@ bool MProcessThread::checkCompletion()
     if (!complete)
         return false;
     m_awaitingCompletion = false;
-    if (process) {
-        process->postprocess();
-        process->completed();
-    }
-    if (controller)
-        controller->setStatus(TaskStatus::None);
-    releaseProcessors(TaskControl::None);
+    notifyThenEnd(
+        [&] {
+            if (process) {
+                process->postprocess();
+                process->completed();
+            }
+        },
+        [&] {
+            if (controller)
+                controller->setStatus(TaskStatus::None);
+            releaseProcessors(TaskControl::None);
+        });
     return true;
 }
 

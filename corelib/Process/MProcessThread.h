@@ -25,7 +25,7 @@ class MProcessController;
 // A pass that finds work still running is no error, and a process without processors completes once per
 // start. A processor that did not acknowledge a pause, abort or terminate is not reset: its mailbox keeps
 // the code, which it carries out once its task has ended. A step that throws counts as a failed one: the
-// thread goes on.
+// thread goes on, and the step still resets its processors and gives them back as if its hooks had returned.
 class MProcessThread : public NReflection::MCompound
 {
     ZAVREK_CLASS(MProcessThread, NReflection::MCompound, ZAVREK_NO_FIELDS, std::weak_ptr<MProcess> Process;
@@ -82,6 +82,8 @@ protected:
 private:
     static void run(const Shared& self);
     void dispatchGuarded(TaskControl::Enum code);
+    // What a step threw counts as its failure: the process is told of an error.
+    void reportThrow();
     bool stopProcessors(TaskControl::Enum code);
     // Resets the processors that carried out the code (all of them when the code is None) and gives a
     // managed process's reset processors back to the pool.

@@ -105,9 +105,14 @@ void MTaskProcessor::destroy()
 
 void MTaskProcessor::postToMailbox(TaskControl::Enum code)
 {
-    auto& control = getPrivateMTaskProcessor()->Control;
-    if (rankOf(control) <= rankOf(code))
-        control = code;
+    auto* d = getPrivateMTaskProcessor();
+    if (rankOf(d->Control) <= rankOf(code)) {
+        d->Control = code;
+        // The acknowledgement answers the code in the mailbox: one left from an earlier code of the same kind
+        // would end the wait for this one before the worker has seen it. A terminate's is the last answer.
+        if (d->ControlAck != TaskControl::Terminate)
+            d->ControlAck = TaskControl::None;
+    }
     m_changed.notify_all();
 }
 
@@ -126,6 +131,13 @@ bool MTaskProcessor::postStart()
         return true;
     }
     d->Control = TaskControl::Start;
+    // What the processor answered to its last start no longer holds: the process thread waits for the
+    // acknowledgement of this one and then for this run, not the last, to run out of tasks. A processor that
+    // has terminated keeps its last answer: it carries out nothing more.
+    if (d->ControlAck != TaskControl::Terminate) {
+        d->ControlAck = TaskControl::None;
+        d->Status = TaskStatus::None;
+    }
     m_changed.notify_all();
     if (d->Task)
         if (auto controller = d->Task->getController())

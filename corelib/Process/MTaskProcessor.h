@@ -52,6 +52,8 @@ public:
     bool joinThread(int boundMilliseconds) { return m_thread.join(boundMilliseconds); }
     MWorkerThread::HandleShared getThreadHandle() const { return m_thread.handle(); }
 
+    // A code that reaches the mailbox voids the acknowledgement of the one before (a start to an idle
+    // processor also its completed status), so that waiters see only the answer to this code.
     bool postStart();
     bool postPause();
     bool postAbort();
