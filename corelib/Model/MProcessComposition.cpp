@@ -6,10 +6,8 @@
 #include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"
 
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace NProcess {
 
@@ -274,8 +272,8 @@ void MProcessComposition::taskCompleted(const TaskShared& task)
     if (!hasPostCompositionOperations() || !parent)
         return;
     if (auto controller = parent->getController())
-        while (controller->getStatus().code != TaskStatus::Completed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        controller->getStateSignal().wait(
+            [&controller] { return controller->getStatus().code == TaskStatus::Completed; });
     task->setParentTask(nullptr);
     task->setRunnable(getPostCompositionOperations());
     (void)task->execute();

@@ -1,5 +1,6 @@
 #include "Process/MProcess.h"
 
+#include "Core/MemoryInfo.h"
 #include "Process/MProcessController.h"
 #include "Process/MProcessManager.h"
 #include "Process/MProcessThread.h"
@@ -7,13 +8,17 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
 
-#include <unistd.h>
-
 namespace NProcess {
 
 using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(MProcess, "MCompound", ZAVREK_NO_FIELDS)
+
+MProcess::~MProcess()
+{
+    if (hasPrivate())
+        wakeProcessThread();
+}
 
 bool MProcess::initialize()
 {
@@ -57,8 +62,7 @@ MProcess::Shared MProcess::CreateManagedProcess(const std::string& typeName, uin
 
 uint64_t MProcess::maxThreads()
 {
-    const long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? static_cast<uint64_t>(count) : 1;
+    return static_cast<uint64_t>(NCore::MemoryInfo::GetProcessorCount());
 }
 
 MProcess::TaskShared MProcess::createTask(const std::shared_ptr<MRunnable>& runnable,
@@ -119,6 +123,12 @@ std::vector<MWorkerThread::HandleShared> MProcess::getThreads() const
     return m_threads;
 }
 
+void MProcess::wakeProcessThread() const
+{
+    if (auto thread = getProcessThread())
+        thread->wake();
+}
+
 void MProcess::setProcessId(const std::shared_ptr<MIndex>& value)
 {
     storeField("ProcessId", getPrivateMProcess()->ProcessId, value);
@@ -137,6 +147,8 @@ void MProcess::setIsManaged(const std::shared_ptr<MBoolean>& value)
 void MProcess::setController(const ControllerShared& value)
 {
     storeField("Controller", getPrivateMProcess()->Controller, value);
+    // Without a controller the thread ends; with another it takes that one's codes.
+    wakeProcessThread();
 }
 
 void MProcess::setProcessThread(const std::shared_ptr<MProcessThread>& value)

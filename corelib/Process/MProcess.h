@@ -56,6 +56,9 @@ public:
     // How long terminateProcess waits for the threads of a process to end before it gives up on them.
     static constexpr int TerminateBoundMilliseconds = 60000;
 
+    // Wakes the process thread, which finds the process gone and ends.
+    ~MProcess() override;
+
     bool initialize() override;
 
     // Made by type name; empty, and no thread started, when the name names no process class.
@@ -85,6 +88,8 @@ public:
     // The threads started for the process; the process thread files them as it starts them.
     void addThread(const MWorkerThread::HandleShared& thread);
     std::vector<MWorkerThread::HandleShared> getThreads() const;
+    // Any thread: the process thread looks at the process again (its controller's code, its processors).
+    void wakeProcessThread() const;
 
     std::shared_ptr<NReflection::MIndex> getProcessId() const { return getPrivateMProcess()->ProcessId; }
     std::shared_ptr<MProcessPriority> getProcessPriority() const

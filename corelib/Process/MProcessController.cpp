@@ -19,8 +19,15 @@ MProcessController::~MProcessController()
 
 void MProcessController::destroy()
 {
-    // A process thread that still polls this controller ends.
+    // A process thread that still takes this controller's codes ends.
     getPrivateMProcessController()->Control.store(TaskControl::Terminate);
+    wakeProcessThread();
+}
+
+void MProcessController::wakeProcessThread() const
+{
+    if (auto process = getProcess())
+        process->wakeProcessThread();
 }
 
 MProcessController::Shared MProcessController::Create(const ProcessShared& process)
@@ -52,7 +59,8 @@ void MProcessController::post(TaskControl::Enum code)
     int32_t pending = control.load();
     while (pending != TaskControl::Terminate)
         if (control.compareExchange(pending, code))
-            return;
+            break;
+    wakeProcessThread();
 }
 
 bool MProcessController::start()
@@ -82,6 +90,7 @@ bool MProcessController::abort()
 bool MProcessController::terminate()
 {
     getPrivateMProcessController()->Control.store(TaskControl::Terminate);
+    wakeProcessThread();
     return true;
 }
 
@@ -97,11 +106,11 @@ bool MProcessController::retry()
 {
     auto* d = getPrivateMProcessController();
     const int32_t last = d->LastFetchedControl.load();
-    int32_t pending = d->Control.load();
-    while (pending != TaskControl::Terminate)
-        if (d->Control.compareExchange(pending, last))
-            return false;
-    return true;
+    // Only into an empty slot: a code posted since the fetch is newer than the one taken again, and stands.
+    int32_t pending = TaskControl::None;
+    if (d->Control.compareExchange(pending, last))
+        return false;
+    return pending == TaskControl::Terminate;
 }
 
 TaskStatus MProcessController::getStatus() const
@@ -142,6 +151,7 @@ void MProcessController::setControl(const TaskControl& control)
     if (!control.texts.empty() || !d->ControlTexts.empty())
         d->ControlTexts = control.texts;
     d->Control.store(control.code);
+    wakeProcessThread();
 }
 
 void MProcessController::setControlAck(const TaskControl& control)

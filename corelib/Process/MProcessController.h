@@ -11,11 +11,11 @@ class MTask;
 
 #define MProcessController_FIELDS(F, C) F(C, WEAK, Process, MProcess)
 
-// The control and notification hub of one process. Any thread posts a code; the process thread fetches
-// the pending one every 5 ms, carries it out and acknowledges it. The process and the task controllers of
-// its tasks report every event here, and each reaches an empty virtual hook that user interface
-// controllers override. Hooks run on the reporting thread (the process thread or a worker), never under a
-// lock of the engine; a controller that updates a user interface hands the event over itself.
+// The control and notification hub of one process. Any thread posts a code, which wakes the process thread;
+// that thread fetches the pending code, carries it out and acknowledges it. The process and the task
+// controllers of its tasks report every event here, and each reaches an empty virtual hook that user
+// interface controllers override. Hooks run on the reporting thread (the process thread or a worker), never
+// under a lock of the engine; a controller that updates a user interface hands the event over itself.
 //
 // The slot holds one code; a newer code replaces an older one not yet fetched, except that nothing
 // replaces a pending terminate. Posting, fetching and retrying are single atomic steps.
@@ -45,7 +45,9 @@ public:
     bool abort();
     bool terminate();
     TaskControl::Enum fetchControl();
-    // Makes the code fetched last pending again, unless a terminate is pending (then true).
+    // Makes the code fetched last pending again, unless a code was posted since, which stands (true when that
+    // is a terminate). It wakes nobody: the process thread takes the code again when something it waits for
+    // comes.
     bool retry();
 
     TaskStatus getStatus() const;
@@ -111,8 +113,9 @@ private:
     void processWarning();
     void processConfirmation();
 
-    // Stores the code unless a terminate is pending.
+    // Stores the code unless a terminate is pending, and wakes the process thread.
     void post(TaskControl::Enum code);
+    void wakeProcessThread() const;
 };
 
 } // namespace NProcess

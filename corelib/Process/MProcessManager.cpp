@@ -80,8 +80,12 @@ MProcessManager::claimProcessors(uint64_t wanted, const std::shared_ptr<MProcess
 {
     std::lock_guard<std::mutex> lock(m_lock);
     auto* d = getPrivateMProcessManager();
-    if (d->FreeCount <= 0 || !process || !d->Pool)
+    if (!process || !d->Pool)
         return nullptr;
+    if (d->FreeCount <= 0) {
+        m_refused.push_back(process);
+        return nullptr;
+    }
     auto got = MTaskProcessorVector::Create();
     for (const auto& processor : d->Pool->getItems()) {
         if (got->getItemCount() >= wanted)
@@ -94,21 +98,33 @@ MProcessManager::claimProcessors(uint64_t wanted, const std::shared_ptr<MProcess
         got->addItem(processor);
     }
     d->FreeCount -= static_cast<int64_t>(got->getItemCount());
-    return got->getItemCount() ? got : nullptr;
+    if (got->getItemCount() == 0) {
+        m_refused.push_back(process);
+        return nullptr;
+    }
+    return got;
 }
 
 void MProcessManager::releaseProcessors(const std::shared_ptr<MTaskProcessorVector>& processors)
 {
     if (!processors)
         return;
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (const auto& processor : processors->getItems()) {
-        if (!processor)
-            continue;
-        processor->reset();
-        processor->unreserve();
-        ++getPrivateMProcessManager()->FreeCount;
+    std::vector<std::weak_ptr<MProcess>> refused;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const auto& processor : processors->getItems()) {
+            if (!processor)
+                continue;
+            processor->reset();
+            processor->unreserve();
+            ++getPrivateMProcessManager()->FreeCount;
+        }
+        refused.swap(m_refused);
     }
+    // Woken outside the lock: a process thread that wakes claims under it.
+    for (const auto& entry : refused)
+        if (auto process = entry.lock())
+            process->wakeProcessThread();
 }
 
 } // namespace NProcess

@@ -4,7 +4,9 @@
 #include "Reflection/MCompound.h"
 #include "Reflection/MSize.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace NProcess {
 
@@ -12,7 +14,8 @@ class MProcess;
 
 // The process-wide pool of task processors that managed processes borrow at each start and give back
 // when their cycle ends. Claims and releases come from the process threads of the managed processes and
-// are carried out one at a time. A processor's thread is started the first time it is lent.
+// are carried out one at a time. A processor's thread is started the first time it is lent. A process that
+// was lent none is woken when processors come back, so that it claims again.
 class MProcessManager : public NReflection::MCompound
 {
     ZAVREK_CLASS(MProcessManager, NReflection::MCompound, ZAVREK_NO_FIELDS,
@@ -42,6 +45,8 @@ public:
 
 private:
     mutable std::mutex m_lock;
+    // The processes refused since the last release, under the lock.
+    std::vector<std::weak_ptr<MProcess>> m_refused;
 };
 
 } // namespace NProcess

@@ -6,10 +6,8 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace NProcess {
@@ -31,6 +29,20 @@ Registry& registry()
     // Never destroyed: a thread that ends during static destruction may still look itself up.
     static Registry* instance = new Registry();
     return *instance;
+}
+
+// Sends a step's notifications, then ends the step's work, also when a notification throws, and lets what it
+// threw go on after that. Processors not reset after a throwing hook would still hold their answers to the
+// last code and their completed status, and a managed process would keep what the pool lent it.
+template <class Notify, class End> void notifyThenEnd(Notify notify, End end)
+{
+    try {
+        notify();
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
 }
 
 void enroll(const MProcessThread::Shared& thread)
@@ -131,13 +143,19 @@ bool MProcessThread::hasProcessors() const
 void MProcessThread::run(const Shared& self)
 {
     for (;;) {
+        // Noted before anything is looked at, so that what changes from here on wakes the wait below.
+        const uint64_t noted = self->m_wake.raised();
         auto controller = self->getProcessController();
         const auto code = controller ? controller->fetchControl() : TaskControl::Terminate;
         controller.reset();
+        self->m_awaitingProcessors = false;
         self->dispatchGuarded(code);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (code == TaskControl::Terminate)
             break;
+        // A code carried out is followed by a pass without one, which may complete the process (one without
+        // processors completes on the pass after its start).
+        if (code == TaskControl::None || self->m_awaitingProcessors)
+            self->m_wake.waitPast(noted);
     }
     auto process = self->getProcess();
     if (!process)
@@ -160,11 +178,16 @@ void MProcessThread::dispatchGuarded(TaskControl::Enum code)
     try {
         (void)dispatchControl(code);
     } catch (...) {
-        try {
-            if (auto process = getProcess())
-                process->error();
-        } catch (...) {
-        }
+        reportThrow();
+    }
+}
+
+void MProcessThread::reportThrow()
+{
+    try {
+        if (auto process = getProcess())
+            process->error();
+    } catch (...) {
     }
 }
 
@@ -180,7 +203,13 @@ bool MProcessThread::dispatchControl(TaskControl::Enum code)
         result = startProcessors();
         break;
     case TaskControl::Restart:
-        (void)abortProcessors();
+        // An abort hook that throws fails the abort, not the restart: the start still follows, or the tasks
+        // waiting for it would wait for another code.
+        try {
+            (void)abortProcessors();
+        } catch (...) {
+            reportThrow();
+        }
         result = startProcessors();
         break;
     case TaskControl::Pause:
@@ -208,7 +237,7 @@ bool MProcessThread::startProcessors()
         return false;
     if (!acquireProcessors()) {
         if (auto controller = getProcessController())
-            controller->retry();
+            m_awaitingProcessors = !controller->retry();
         return false;
     }
     bool result = true;
@@ -240,13 +269,16 @@ bool MProcessThread::stopProcessors(TaskControl::Enum code)
         result = waitProcessors(code, AcknowledgeTimeout);
     }
     m_awaitingCompletion = false;
-    if (auto process = getProcess()) {
-        if (code == TaskControl::Pause)
-            process->paused();
-        else if (code == TaskControl::Abort)
-            process->aborted();
-    }
-    releaseProcessors(code);
+    notifyThenEnd(
+        [&] {
+            if (auto process = getProcess()) {
+                if (code == TaskControl::Pause)
+                    process->paused();
+                else if (code == TaskControl::Abort)
+                    process->aborted();
+            }
+        },
+        [&] { releaseProcessors(code); });
     return result;
 }
 
@@ -278,13 +310,18 @@ bool MProcessThread::checkCompletion()
     if (!complete)
         return false;
     m_awaitingCompletion = false;
-    if (process) {
-        process->postprocess();
-        process->completed();
-    }
-    if (controller)
-        controller->setStatus(TaskStatus::None);
-    releaseProcessors(TaskControl::None);
+    notifyThenEnd(
+        [&] {
+            if (process) {
+                process->postprocess();
+                process->completed();
+            }
+        },
+        [&] {
+            if (controller)
+                controller->setStatus(TaskStatus::None);
+            releaseProcessors(TaskControl::None);
+        });
     return true;
 }
 

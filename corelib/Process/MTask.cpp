@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <new>
-#include <thread>
 
 namespace NProcess {
 
@@ -126,19 +125,13 @@ bool MTask::waitStatus(TaskStatus::Enum status, int timeout)
     auto controller = getController();
     if (!controller)
         return false;
-    if (controller->getStatus().code == status)
+    const auto reached = [&] { return controller->getStatus().code == status; };
+    auto& signal = controller->getStateSignal();
+    if (timeout <= 0) {
+        signal.wait(reached);
         return true;
-    int waited = 0;
-    for (;;) {
-        if (timeout > 0) {
-            if (timeout < waited)
-                return false;
-            waited += 5;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (controller->getStatus().code == status)
-            return true;
     }
+    return signal.waitUntil(reached, MWakeSignal::Clock::now() + std::chrono::milliseconds(timeout));
 }
 
 void MTask::addError(const std::string& text)

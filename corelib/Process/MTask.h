@@ -71,8 +71,8 @@ public:
     bool isActive();
     bool validate();
     virtual bool execute();
-    // Polls the controller's status every 5 ms until it equals the status; a time-out of 0 or less waits
-    // without limit. Counts 5 per sleep, not the clock. False also for a task without controller.
+    // Waits until the controller's status equals the status, waking when it changes; false once the time-out
+    // in milliseconds has passed first (0 or less waits without limit), and for a task without controller.
     bool waitStatus(TaskStatus::Enum status, int timeout);
 
     // Plain values of the message lists: empty when a list is absent.

@@ -23,6 +23,7 @@ bool MTaskController::initialize()
     d->Status.store(TaskStatus::None);
     d->Control.store(TaskControl::None);
     d->ControlAck.store(TaskControl::None);
+    m_stateSignal.raise();
     auto task = getTask();
     if (!task || !task->initialize())
         return false;
@@ -96,9 +97,21 @@ bool MTaskController::terminate()
 void MTaskController::reset()
 {
     auto* d = getPrivateMTaskController();
-    d->Status.store(TaskStatus::None);
     d->Control.store(TaskControl::None);
     d->ControlAck.store(TaskControl::None);
+    storeStatus(TaskStatus::None);
+}
+
+void MTaskController::storeStatus(TaskStatus::Enum code)
+{
+    getPrivateMTaskController()->Status.store(code);
+    m_stateSignal.raise();
+}
+
+void MTaskController::setIsExecuting(bool on)
+{
+    getPrivateMTaskController()->IsExecuting.store(on);
+    m_stateSignal.raise();
 }
 
 TaskControl MTaskController::fetchControl()
@@ -211,7 +224,7 @@ void MTaskController::setStatus(const TaskStatus& status)
     auto* d = getPrivateMTaskController();
     if (!status.texts.empty() || !d->StatusTexts.empty())
         d->StatusTexts = status.texts;
-    d->Status.store(status.code);
+    storeStatus(status.code);
 }
 
 void MTaskController::setControl(const TaskControl& control)
@@ -284,7 +297,7 @@ void MTaskController::terminated()
 void MTaskController::error()
 {
     if (isProcessBound())
-        getPrivateMTaskController()->Status.store(TaskStatus::Error);
+        storeStatus(TaskStatus::Error);
     onError();
     if (auto controller = getProcessController())
         controller->taskError(getTask());
@@ -313,7 +326,7 @@ void MTaskController::completed()
     if (auto controller = getProcessController())
         controller->taskCompleted(getTask());
     // Last, so that a thread that sees the status sees everything the run left behind.
-    getPrivateMTaskController()->Status.store(TaskStatus::Completed);
+    storeStatus(TaskStatus::Completed);
 }
 
 } // namespace NProcess

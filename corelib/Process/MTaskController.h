@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Process/MAtomicSlot.h"
+#include "Process/MWakeSignal.h"
 #include "Process/TaskControl.h"
 #include "Reflection/MCompound.h"
 
@@ -15,7 +16,8 @@ class MProcessController;
 // the running code polls it with interrupt and stops when told to abort or terminate; observers learn what
 // happened through the ten notifications, which call the controller's own hooks and the process
 // controller of the task's process. Nothing here blocks or waits: the codes and the executing flag are
-// atomic, since the processor, the process thread and the runner poll them from different threads.
+// atomic, since the processor, the process thread and the runner read them from different threads, and
+// every change of the status or of the executing flag raises the state signal for those who wait for it.
 //
 // An abort or a terminate stays pending until fetched: a start or a pause posted meanwhile (a worker
 // starts its task right after it took it) never replaces it, and nothing replaces a terminate.
@@ -57,7 +59,9 @@ public:
     void setControl(const TaskControl& control);
     void setControlAck(const TaskControl& control);
     bool getIsExecuting() const { return getPrivateMTaskController()->IsExecuting.load(); }
-    void setIsExecuting(bool on) { getPrivateMTaskController()->IsExecuting.store(on); }
+    void setIsExecuting(bool on);
+    // Raised after every change of the status and of the executing flag.
+    MWakeSignal& getStateSignal() const { return m_stateSignal; }
 
     void initialized();
     void validated();
@@ -86,6 +90,10 @@ private:
     // Posts the code unless a code that outranks it is pending.
     void post(TaskControl::Enum code);
     bool isProcessBound() const;
+    void storeStatus(TaskStatus::Enum code);
+
+    // Not part of the record: a copy has waiters of its own.
+    mutable MWakeSignal m_stateSignal;
 };
 
 } // namespace NProcess

@@ -7,6 +7,7 @@
 #include "Reflection/MCollection.h"
 #include "Reflection/MTransactionManager.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -66,6 +67,7 @@ void MTaskProcessor::reset()
     if (d->Control != TaskControl::Terminate)
         d->Control = TaskControl::None;
     dropped = std::move(d->Task);
+    m_changed.notify_all();
 }
 
 std::shared_ptr<MProcess> MTaskProcessor::getProcess() const
@@ -103,9 +105,15 @@ void MTaskProcessor::destroy()
 
 void MTaskProcessor::postToMailbox(TaskControl::Enum code)
 {
-    auto& control = getPrivateMTaskProcessor()->Control;
-    if (rankOf(control) <= rankOf(code))
-        control = code;
+    auto* d = getPrivateMTaskProcessor();
+    if (rankOf(d->Control) <= rankOf(code)) {
+        d->Control = code;
+        // The acknowledgement answers the code in the mailbox: one left from an earlier code of the same kind
+        // would end the wait for this one before the worker has seen it. A terminate's is the last answer.
+        if (d->ControlAck != TaskControl::Terminate)
+            d->ControlAck = TaskControl::None;
+    }
+    m_changed.notify_all();
 }
 
 bool MTaskProcessor::postStart()
@@ -119,9 +127,18 @@ bool MTaskProcessor::postStart()
         // had the abort already.
         d->ControlAck = TaskControl::Start;
         d->Control = TaskControl::None;
+        m_changed.notify_all();
         return true;
     }
     d->Control = TaskControl::Start;
+    // What the processor answered to its last start no longer holds: the process thread waits for the
+    // acknowledgement of this one and then for this run, not the last, to run out of tasks. A processor that
+    // has terminated keeps its last answer: it carries out nothing more.
+    if (d->ControlAck != TaskControl::Terminate) {
+        d->ControlAck = TaskControl::None;
+        d->Status = TaskStatus::None;
+    }
+    m_changed.notify_all();
     if (d->Task)
         if (auto controller = d->Task->getController())
             controller->start();
@@ -163,17 +180,15 @@ bool MTaskProcessor::postTerminate()
 
 bool MTaskProcessor::waitControlAck(TaskControl::Enum code, int timeout)
 {
-    if (getControlAck() == code)
+    std::unique_lock<std::mutex> lock(m_lock);
+    const auto* d = getPrivateMTaskProcessor();
+    const auto acknowledged = [&] { return d->ControlAck == code; };
+    if (timeout <= 0) {
+        m_changed.wait(lock, acknowledged);
         return true;
-    int elapsed = 0;
-    for (;;) {
-        if (timeout > 0 && elapsed > timeout)
-            return false;
-        elapsed += 5;
-        MWorkerThread::sleepOnePoll();
-        if (getControlAck() == code)
-            return true;
     }
+    return m_changed.wait_until(lock, MWorkerThread::Clock::now() + std::chrono::milliseconds(timeout),
+                                acknowledged);
 }
 
 TaskStatus::Enum MTaskProcessor::getStatus() const
@@ -222,24 +237,40 @@ void MTaskProcessor::run(const Shared& self)
         auto task = self->getTask();
         auto controller = task ? task->getController() : nullptr;
         // The task taken last is still executing elsewhere: the code waits in the mailbox, unless a newer
-        // one of higher rank arrived meanwhile.
-        const bool busyElsewhere = controller && controller->getIsExecuting() &&
-                                   controller->getStatus().code != TaskStatus::Completed;
-        if (busyElsewhere) {
-            std::lock_guard<std::mutex> lock(self->m_lock);
-            self->postToMailbox(code);
-        } else {
-            try {
-                self->dispatch(code);
-            } catch (...) {
-                // A process whose hand-out threw has no task for this pass; the worker asks again at the
-                // next one.
+        // one of higher rank arrived meanwhile, until that run has ended.
+        if (controller && controller->getIsExecuting() &&
+            controller->getStatus().code != TaskStatus::Completed) {
+            if (code != TaskControl::None) {
+                std::lock_guard<std::mutex> lock(self->m_lock);
+                self->postToMailbox(code);
             }
+            waitForRunEnd(controller);
+            continue;
         }
-        MWorkerThread::sleepOnePoll();
-        if (!busyElsewhere && code == TaskControl::Terminate)
+        try {
+            self->dispatch(code);
+        } catch (...) {
+            // What the report of a run's end throws (its error could not be recorded) must not end the
+            // worker.
+        }
+        if (code == TaskControl::Terminate)
             return;
+        self->waitForWork();
     }
+}
+
+void MTaskProcessor::waitForWork()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    const auto* d = getPrivateMTaskProcessor();
+    m_changed.wait(lock, [d] { return d->IsProcessing || d->Control != TaskControl::None; });
+}
+
+void MTaskProcessor::waitForRunEnd(const std::shared_ptr<MTaskController>& controller)
+{
+    controller->getStateSignal().wait([&] {
+        return !controller->getIsExecuting() || controller->getStatus().code == TaskStatus::Completed;
+    });
 }
 
 void MTaskProcessor::dispatch(TaskControl::Enum code)
@@ -254,11 +285,13 @@ void MTaskProcessor::dispatch(TaskControl::Enum code)
             d->Status = TaskStatus::None;
             dropped = std::move(d->Task);
             d->IsProcessing = true;
+            m_changed.notify_all();
             break;
         case TaskControl::Pause:
             d->ControlAck = TaskControl::Pause;
             d->Status = TaskStatus::None;
             d->IsProcessing = false;
+            m_changed.notify_all();
             return;
         case TaskControl::Abort:
         case TaskControl::Terminate:
@@ -266,6 +299,7 @@ void MTaskProcessor::dispatch(TaskControl::Enum code)
             d->Status = TaskStatus::None;
             dropped = std::move(d->Task);
             d->IsProcessing = false;
+            m_changed.notify_all();
             return;
         default:
             break;
@@ -285,14 +319,25 @@ void MTaskProcessor::runStep()
     if (!getIsProcessing())
         return;
     // Asked without the processor lock: the process may tell progress monitors of the task it hands out.
-    auto task = nextTask();
+    std::shared_ptr<MTask> task;
+    try {
+        task = nextTask();
+    } catch (...) {
+        // A hand-out that fails ends this run of the processor as one with no task left: it asks again at
+        // the next start, not over and over while nothing has changed.
+    }
     auto* d = getPrivateMTaskProcessor();
     if (!task) {
         std::shared_ptr<MTask> dropped;
-        std::lock_guard<std::mutex> lock(m_lock);
-        d->Status = TaskStatus::Completed;
-        d->IsProcessing = false;
-        dropped = std::move(d->Task);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            d->Status = TaskStatus::Completed;
+            d->IsProcessing = false;
+            dropped = std::move(d->Task);
+        }
+        // The process thread completes the process once every processor has run out of work.
+        if (auto process = getProcess())
+            process->wakeProcessThread();
         return;
     }
     auto controller = task->getController();

@@ -6,6 +6,7 @@
 #include "Reflection/MVector.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace NProcess {
@@ -16,7 +17,8 @@ class MTaskController;
 
 // One worker thread of a process. It asks its process for the next task, runs it to its end on its own
 // thread through the task's controller, and asks again until the process has none left. The process
-// thread steers it through a one-slot mailbox polled every 5 ms and waits for the acknowledgement.
+// thread steers it through a one-slot mailbox and waits for the acknowledgement. Between runs the worker
+// sleeps until a code arrives in its mailbox; when it runs out of tasks it wakes its process thread.
 //
 // The processor lock guards the record; it is never held while a task runs nor while the process hands
 // out a task, so no hook and no progress monitor ever runs under it. An abort or terminate in the mailbox
@@ -50,11 +52,14 @@ public:
     bool joinThread(int boundMilliseconds) { return m_thread.join(boundMilliseconds); }
     MWorkerThread::HandleShared getThreadHandle() const { return m_thread.handle(); }
 
+    // A code that reaches the mailbox voids the acknowledgement of the one before (a start to an idle
+    // processor also its completed status), so that waiters see only the answer to this code.
     bool postStart();
     bool postPause();
     bool postAbort();
     bool postTerminate();
-    // Polls every 5 ms; the timeout counts 5 per poll, 0 or less waits without limit.
+    // Waits until the processor has acknowledged the code; false once the timeout in milliseconds has passed
+    // first, 0 or less waits without limit.
     bool waitControlAck(TaskControl::Enum code, int timeout);
     TaskStatus::Enum getStatus() const;
     TaskControl::Enum getControlAck() const;
@@ -72,10 +77,17 @@ private:
     void runStep();
     void runTask(const std::shared_ptr<MTask>& task, const std::shared_ptr<MTaskController>& controller);
     std::shared_ptr<MTask> nextTask();
+    // With the lock held.
     void postToMailbox(TaskControl::Enum code);
+    // Until a code is in the mailbox, unless the processor is busy taking tasks.
+    void waitForWork();
+    // Until the run of a task that another thread executes has ended.
+    static void waitForRunEnd(const std::shared_ptr<MTaskController>& controller);
 
     std::atomic<bool> m_reserved{false};
     mutable std::mutex m_lock;
+    // Notified under the lock after every change of the mailbox and of the acknowledgement.
+    std::condition_variable m_changed;
     MWorkerThread m_thread;
 };
 

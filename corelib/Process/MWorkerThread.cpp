@@ -22,11 +22,6 @@ ThreadList& threadList()
 }
 } // namespace
 
-void MWorkerThread::sleepOnePoll()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 MWorkerThread::Handle::~Handle()
 {
     // The list drops a thread only once its body has returned, so it is joined here; the detach is for a
@@ -48,11 +43,8 @@ bool MWorkerThread::Handle::joinBy(Clock::time_point deadline)
 {
     if (isCallingThread())
         return false;
-    while (isRunning()) {
-        if (Clock::now() >= deadline)
-            return false;
-        sleepOnePoll();
-    }
+    if (!m_ended->waitUntil([this] { return !isRunning(); }, deadline))
+        return false;
     // After its body the thread touches nothing but its own stack: joining takes no time worth bounding.
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_thread.joinable())

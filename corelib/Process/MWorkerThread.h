@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Process/MWakeSignal.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -40,7 +42,7 @@ public:
         const std::string& description() const { return m_description; }
         bool isRunning() const { return !m_finished->load(std::memory_order_acquire); }
         bool isCallingThread() const;
-        // Waits, polling every 5 ms, until the body has returned or the deadline has passed, then joins.
+        // Waits until the body has returned or the deadline has passed, then joins.
         // True when the thread was joined or had been joined already; false when it still runs, or when
         // it is the calling thread, which cannot wait for itself.
         bool joinBy(Clock::time_point deadline);
@@ -49,6 +51,8 @@ public:
         friend class MWorkerThread;
         const std::string m_description;
         const std::shared_ptr<std::atomic<bool>> m_finished = std::make_shared<std::atomic<bool>>(false);
+        // Raised once the body has returned.
+        const std::shared_ptr<MWakeSignal> m_ended = std::make_shared<MWakeSignal>();
         mutable std::mutex m_lock;
         std::thread m_thread;
         std::thread::id m_id;
@@ -73,14 +77,15 @@ public:
         {
             std::lock_guard<std::mutex> lock(handle->m_lock);
             try {
-                handle->m_thread =
-                    std::thread([body = std::move(body), finished = handle->m_finished]() mutable {
-                        {
-                            auto local = std::move(body);
-                            local();
-                        }
-                        finished->store(true, std::memory_order_release);
-                    });
+                handle->m_thread = std::thread([body = std::move(body), finished = handle->m_finished,
+                                                ended = handle->m_ended]() mutable {
+                    {
+                        auto local = std::move(body);
+                        local();
+                    }
+                    finished->store(true, std::memory_order_release);
+                    ended->raise();
+                });
             } catch (const std::system_error&) {
                 return false;
             }
@@ -109,8 +114,6 @@ public:
     static Clock::time_point deadlineAfter(int boundMilliseconds);
     // What is left until the deadline, 0 once it has passed.
     static int millisecondsUntil(Clock::time_point deadline);
-    // The 5 ms every poll of the engine sleeps.
-    static void sleepOnePoll();
 
 private:
     // Puts the thread on the list, and joins and drops the finished ones found there.

@@ -19,6 +19,13 @@ TEST(ProcessController, HoldsOnePendingCodeAndNeverReplacesTerminate)
     EXPECT_FALSE(controller->retry());
     EXPECT_EQ(controller->getControl().code, TaskControl::Start);
 
+    // A code posted while the fetched one was being tried is newer: the retry leaves it pending.
+    EXPECT_EQ(controller->fetchControl(), TaskControl::Start);
+    controller->abort();
+    EXPECT_FALSE(controller->retry());
+    EXPECT_EQ(controller->getControl().code, TaskControl::Abort);
+    EXPECT_EQ(controller->fetchControl(), TaskControl::Abort);
+
     controller->pause();
     EXPECT_EQ(controller->fetchControl(), TaskControl::Pause);
 

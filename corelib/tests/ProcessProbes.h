@@ -99,7 +99,8 @@ protected:
     void onError() override { ++errorCount; }
 };
 
-// Counts the hooks of a process controller; an optional action runs in the completion hook.
+// Counts the hooks of a process controller; optional actions run in the completion, start, pause and abort
+// hooks, after the count.
 class ProbeProcessController : public MProcessController
 {
     ZAVREK_CLASS(ProbeProcessController, MProcessController, ZAVREK_NO_FIELDS)
@@ -108,23 +109,26 @@ public:
     std::atomic<int> taskCompletedCount{0}, taskStartedCount{0}, taskAbortedCount{0},
         processCompletedCount{0}, processStartedCount{0}, processPausedCount{0}, processAbortedCount{0},
         processTerminatedCount{0}, processErrorCount{0};
-    std::function<void()> onCompletion;
+    std::function<void()> onCompletion, onStart, onPause, onAbort;
 
 protected:
     void onTaskCompleted(const TaskShared&) override { ++taskCompletedCount; }
     void onTaskStarted(const TaskShared&) override { ++taskStartedCount; }
     void onTaskAborted(const TaskShared&) override { ++taskAbortedCount; }
-    void onProcessCompleted() override
-    {
-        ++processCompletedCount;
-        if (onCompletion)
-            onCompletion();
-    }
-    void onProcessStarted() override { ++processStartedCount; }
-    void onProcessPaused() override { ++processPausedCount; }
-    void onProcessAborted() override { ++processAbortedCount; }
+    void onProcessCompleted() override { countAndRun(processCompletedCount, onCompletion); }
+    void onProcessStarted() override { countAndRun(processStartedCount, onStart); }
+    void onProcessPaused() override { countAndRun(processPausedCount, onPause); }
+    void onProcessAborted() override { countAndRun(processAbortedCount, onAbort); }
     void onProcessTerminated() override { ++processTerminatedCount; }
     void onProcessError() override { ++processErrorCount; }
+
+private:
+    static void countAndRun(std::atomic<int>& count, const std::function<void()>& action)
+    {
+        ++count;
+        if (action)
+            action();
+    }
 };
 
 // Counts what a progress indicator tells its monitors.

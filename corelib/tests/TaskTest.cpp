@@ -111,7 +111,7 @@ TEST(Task, DestroyedItTerminatesTheControllerItOwns)
     EXPECT_EQ(controller->getControl().code, TaskControl::Terminate);
 }
 
-TEST(Task, WaitStatusCountsFivePerSleep)
+TEST(Task, WaitStatusAnswersAtOnceWhenReachedAndFalseAtTheTimeOut)
 {
     auto controller = MTaskController::Create();
     auto task = MTask::Create(ProbeOperation::Create(), controller, nullptr, nullptr, "");

@@ -6,6 +6,8 @@
 #include "Model/OComposeCompositionFrame.h"
 #include "Process/MOperationTask.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace ThreadTests;
@@ -201,4 +203,31 @@ TEST(CompositionProcess, AFailingRunReportsItsFrames)
     live.process->reportFrameErrors(*warned);
     EXPECT_EQ(warned->getErrorCount(), 0u);
     EXPECT_EQ(warned->getWarningCount(), 3u);
+}
+
+// A frame's post-composition operations wait for its parent task, which another thread completes meanwhile:
+// the wait ends when that thread completes it, and the operations run once.
+TEST(CompositionProcess, PostCompositionWaitsUntilAnotherThreadCompletesTheParent)
+{
+    auto process = MProcessComposition::Create();
+    process->setInputObject(makeComposition({{1}}));
+    auto post = ProbeAdd::Create("post", 1);
+    process->addPostCompositionOperation(post);
+    ASSERT_TRUE(process->preprocess());
+    auto task = process->nextTask();
+    ASSERT_TRUE(task);
+    task->setOutputObject(ProbeFrameData::Create());
+    auto parent =
+        MTask::Create(ProbeAdd::Create("parent", 1), MTaskController::Create(), nullptr, nullptr, "");
+    task->setParentTask(parent);
+    std::atomic<bool> completed{false};
+    std::thread completer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        completed = true;
+        parent->getController()->completed();
+    });
+    process->taskCompleted(task);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(post->runs, 1);
+    completer.join();
 }

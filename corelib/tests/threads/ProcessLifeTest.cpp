@@ -176,6 +176,47 @@ TEST(ProcessLife, AProcessWithoutProcessorsCompletesOncePerStart)
     ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount == 2; }));
 }
 
+// A task queued while one worker is busy and the other has run out of tasks starts the idle one again. That
+// start is answered by the idle worker itself, not by what it answered to the cycle's first start: when the
+// process hears it has started, no worker still shows the completed status of its last run, which would let
+// the cycle complete as soon as the busy worker ends, before the idle one has taken its task.
+TEST(ProcessLife, AStartToAWorkerThatRanOutIsAnsweredByThatWorker)
+{
+    LiveQueue live(2);
+    const auto ranOut = [&] {
+        int count = 0;
+        for (const auto& processor : live.processors())
+            count += processor->getStatus() == TaskStatus::Completed;
+        return count;
+    };
+    std::atomic<int> staleAtStart{0};
+    std::atomic<int> startsSeen{0};
+    // At the first start the idle worker may rightly have run out already: it took that start.
+    live.controller->onStart = [&] {
+        if (live.controller->processStartedCount > 1)
+            staleAtStart += ranOut();
+        ++startsSeen;
+    };
+    auto busy = held(1);
+    live.queue->addTask(live.makeTask(busy[0]), false);
+    ASSERT_TRUE(waitFor([&] { return busy[0]->runs == 1 && ranOut() == 1; }));
+    // Each round hands the idle worker one task while the busy one holds its own. The task is held until the
+    // process has heard of the round's start, so that the worker cannot rightly run out before.
+    const auto later = held(10);
+    for (size_t i = 0; i < later.size(); ++i) {
+        const auto& operation = later[i];
+        live.queue->addTask(live.makeTask(operation), false);
+        ASSERT_TRUE(waitFor([&] { return operation->runs == 1 && startsSeen == static_cast<int>(i) + 2; }));
+        release({operation});
+        ASSERT_TRUE(waitFor([&] { return ranOut() == 1; }));
+    }
+    EXPECT_EQ(staleAtStart, 0);
+    EXPECT_EQ(live.controller->processCompletedCount, 0);
+    release(busy);
+    ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount == 1; }));
+    EXPECT_EQ(totalRuns(later), 10);
+}
+
 TEST(ProcessLife, AHookThatQueuesATaskDoesNotDeadlock)
 {
     LiveQueue live(1);

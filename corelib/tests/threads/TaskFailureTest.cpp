@@ -137,3 +137,59 @@ TEST(TaskFailure, AThrowingHookEndsNeitherTheWorkerNorTheProcessThread)
     ASSERT_TRUE(waitFor([&] { return completedAfterNext.load(); }));
     EXPECT_EQ(next->runs, 1);
 }
+
+// A process hook that throws fails its step, not what the step ends: the processors are reset all the same,
+// so that the next start is answered afresh instead of by what they answered last, and the next task runs.
+TEST(TaskFailure, AThrowingProcessHookStillResetsTheProcessors)
+{
+    struct HookCase
+    {
+        const char* name;
+        std::function<void()> ProbeProcessController::*hook;
+        std::function<void(LiveQueue&)> step;
+    };
+    const std::vector<HookCase> cases = {
+        {"completion", &ProbeProcessController::onCompletion,
+         [](LiveQueue& live) { live.queue->addTask(live.makeTask(ProbeOperation::Create()), false); }},
+        {"pause", &ProbeProcessController::onPause, [](LiveQueue& live) { live.controller->pause(); }},
+        {"abort", &ProbeProcessController::onAbort, [](LiveQueue& live) { live.controller->abort(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveQueue live(2);
+        auto once = std::make_shared<std::atomic<bool>>(true);
+        (*live.controller).*c.hook = [once] {
+            if (once->exchange(false))
+                throw std::runtime_error("the process hook broke");
+        };
+        c.step(live);
+        ASSERT_TRUE(waitFor([&] { return live.controller->processErrorCount >= 1; }));
+        for (const auto& processor : live.processors()) {
+            EXPECT_EQ(processor->getStatus(), TaskStatus::None);
+            EXPECT_EQ(processor->getControlAck(), TaskControl::None);
+            EXPECT_FALSE(processor->getIsProcessing());
+        }
+        auto next = ProbeOperation::Create();
+        live.queue->addTask(live.makeTask(next), false);
+        ASSERT_TRUE(waitFor([&] { return next->runs == 1; }));
+    }
+}
+
+// A restart whose abort hook throws fails the abort; its start still follows, and the task that waited for
+// it runs.
+TEST(TaskFailure, ARestartWhoseAbortHookThrowsStillStarts)
+{
+    LiveQueue live(1);
+    live.controller->onAbort = [] { throw std::runtime_error("the abort hook broke"); };
+    auto running = ProbeOperation::Create();
+    running->holdUntilReleased = true;
+    live.queue->addTask(live.makeTask(running), false);
+    ASSERT_TRUE(waitFor([&] { return running->runs == 1; }));
+    auto next = ProbeOperation::Create();
+    live.queue->addTask(live.makeTask(next), false);
+    live.controller->restart();
+    ASSERT_TRUE(waitFor([&] { return next->runs == 1; }));
+    EXPECT_EQ(running->stopped, 1);
+    EXPECT_GE(live.controller->processAbortedCount, 1);
+    EXPECT_GE(live.controller->processErrorCount, 1);
+}

@@ -3,7 +3,9 @@
 #include "Process/MTaskProcessor.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
 
 using namespace ThreadTests;
 
@@ -16,8 +18,14 @@ class ListProcess : public MProcess
 
 public:
     std::vector<MTask::Shared> tasks;
+    std::atomic<int> failedHandOuts{0};
+    std::atomic<bool> failing{false};
     TaskShared nextTask() override
     {
+        if (failing) {
+            ++failedHandOuts;
+            throw std::runtime_error("the list is broken");
+        }
         std::lock_guard<std::mutex> lock(getMutex());
         if (tasks.empty())
             return nullptr;
@@ -89,6 +97,26 @@ TEST(TaskProcessor, RunsEveryTaskOfItsProcessThenReportsDone)
     EXPECT_EQ(totalRuns(worker.operations), 3);
     EXPECT_FALSE(worker.processor->getIsProcessing());
     EXPECT_FALSE(worker.processor->getTask());
+}
+
+// The worker does not ask a broken process over and over: it ends its run as one without tasks left, and asks
+// again at the next start.
+TEST(TaskProcessor, AHandOutThatThrowsEndsTheRunAsOneWithoutTasks)
+{
+    Worker worker;
+    worker.add();
+    worker.process->failing = true;
+    ASSERT_TRUE(worker.processor->startThread());
+    worker.processor->postStart();
+    ASSERT_TRUE(waitFor([&] { return worker.processor->getStatus() == TaskStatus::Completed; }));
+    EXPECT_EQ(worker.process->failedHandOuts, 1);
+    EXPECT_FALSE(worker.processor->getIsProcessing());
+    EXPECT_EQ(totalRuns(worker.operations), 0);
+
+    worker.process->failing = false;
+    worker.processor->postStart();
+    ASSERT_TRUE(waitFor([&] { return totalRuns(worker.operations) == 1; }));
+    EXPECT_EQ(worker.process->failedHandOuts, 1);
 }
 
 TEST(TaskProcessor, AbortStopsThePollingTaskAndPauseKeepsIt)

@@ -31,8 +31,8 @@ struct LiveQueue
             queue->terminateProcess();
     }
 
-    // A task of this process running one probe operation, with a probe controller of its own.
-    MTask::Shared makeTask(const ProbeOperation::Shared& operation, const std::string& id = std::string(),
+    // A task of this process running one operation, with a probe controller of its own.
+    MTask::Shared makeTask(const std::shared_ptr<MRunnable>& operation, const std::string& id = std::string(),
                            const ProbeTaskController::Shared& taskController = ProbeTaskController::Create())
     {
         auto context = MOperationContext::Create();
