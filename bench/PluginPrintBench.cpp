@@ -19,7 +19,9 @@
 #include <QGuiApplication>
 #include <QPrinter>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using NProcess::CPrintFileImageComposition;
 using ZavrekBench::ImageProject;
@@ -73,7 +75,12 @@ bool exportPdf(const ImageProject& project, const std::string& out)
     pdf->ensurePrinter()->setResolution(300);
     auto task = NProcess::MTask::Create(pdf);
     task->setProgressIndicator(NProcess::MProgressIndicator::Create());
-    return pdf->validate(task) && pdf->execute(task) && task->getErrorCount() == 0;
+    if (!pdf->validate(task) || !pdf->execute(task))
+        return false;
+    // The pages are printed in the background; the run is measured until the file is written.
+    while (pdf->isPrinting())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return task->getErrorCount() == 0;
 }
 
 void BM_PrintPdfA4(benchmark::State& state)

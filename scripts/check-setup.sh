@@ -6,7 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
 
-if pkg-config --libs libraw_r 2>/dev/null | grep -q -- -fopenmp && ! "$root/scripts/setup.sh" --list | grep -qx libomp-dev; then
+# The lists are read whole first: grep -q would end a pipe early and pipefail would count it a failure.
+libraw_flags=$(pkg-config --libs libraw_r 2>/dev/null || true)
+packages=$("$root/scripts/setup.sh" --list)
+if grep -q -- -fopenmp <<<"$libraw_flags" && ! grep -qx libomp-dev <<<"$packages"; then
     echo "FAIL: libraw_r links with -fopenmp, and the set-up does not install libomp-dev" >&2
     status=1
 fi

@@ -45,8 +45,9 @@ if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
     echo "== build (TSan)"
     thread_targets=(zavrek-thread-tests)
     # The threaded tests of the widget library (the file dialog's preview reader) and of the plug-ins
-    # (painting workers, the canvas renderer), when the tree has them.
-    for target in zavrek-ui-thread-tests zavrek-imgpaint-thread-tests zavrek-imgcore-ui-thread-tests; do
+    # (painting workers, the canvas renderer, the print commands' page workers), when the tree has them.
+    for target in zavrek-ui-thread-tests zavrek-imgpaint-thread-tests zavrek-imgcore-ui-thread-tests \
+        zavrek-imgpaint-print-tests; do
         if grep -q "^$target:" <<<"$tsan_targets"; then
             thread_targets+=("$target")
         fi

@@ -1,7 +1,7 @@
 #include "Command/CFileCommands.h"
 
+#include "Command/CommandPreferences.h"
 #include "Core/File.h"
-#include "Process/ApplicationServices.h"
 #include "Process/MTask.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -42,24 +42,19 @@ CSaveFile_MEMBERS(ZAVREK_FIELD_DEF, CSaveFile)
 
 std::string defaultDirKey(const MCommand& command)
 {
-    auto type = command.getType();
-    return (type ? type->getNameValue() : std::string()) + ".DefaultDir";
+    return CommandPreferences::key(command, "DefaultDir");
 }
 
 std::string defaultDirOf(const MCommand& command, const std::string& path)
 {
     if (!path.empty())
         return NCore::File::isDirectory(path) ? path : NCore::File::parentPath(path);
-    auto stored = NProcess::ApplicationServices::current()->getPreference(defaultDirKey(command));
-    auto type = stored ? stored->getType() : nullptr;
-    return type && type->is(MString::Class()) ? stored->toString() : std::string();
+    return CommandPreferences::text(command, "DefaultDir");
 }
 
 void rememberDefaultDir(const MCommand& command, const std::string& folder)
 {
-    if (!folder.empty())
-        NProcess::ApplicationServices::current()->addPreference(defaultDirKey(command),
-                                                                MString::Create(folder));
+    CommandPreferences::rememberText(command, "DefaultDir", folder);
 }
 
 namespace {

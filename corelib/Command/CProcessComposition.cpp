@@ -53,7 +53,22 @@ MProcessCompositionController::Create(const std::shared_ptr<CProcessComposition>
     return controller;
 }
 
-void MProcessCompositionController::endRun()
+void MProcessCompositionController::onProcessCompleted()
+{
+    endRun(CompositionRunEnd::Completed);
+}
+
+void MProcessCompositionController::onProcessAborted()
+{
+    endRun(CompositionRunEnd::Aborted);
+}
+
+void MProcessCompositionController::onProcessTerminated()
+{
+    endRun(CompositionRunEnd::Terminated);
+}
+
+void MProcessCompositionController::endRun(CompositionRunEnd end)
 {
     auto command = getCommand();
     if (!command) {
@@ -62,7 +77,7 @@ void MProcessCompositionController::endRun()
     }
     const CProcessComposition* outer = commandInHook;
     commandInHook = command.get();
-    command->processEnded();
+    command->processEnded(end);
     m_running.store(false);
     (void)command->doCompleted();
     command.reset();
@@ -181,8 +196,9 @@ bool CProcessComposition::doExecuteRange(const TaskShared& task, int first, int 
     return true;
 }
 
-void CProcessComposition::processEnded()
+void CProcessComposition::processEnded(RunEnd end)
 {
+    m_lastRunEnd.store(end);
     auto process = getPrivateCProcessComposition()->Process;
     MTask::Shared task;
     {

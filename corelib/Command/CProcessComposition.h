@@ -19,6 +19,9 @@ namespace NProcess {
 class CProcessComposition;
 class MProcessComposition;
 
+// How a run of a composition process ended.
+enum class CompositionRunEnd { Completed, Aborted, Terminated };
+
 #define MProcessCompositionController_MEMBERS(F, C) F(C, WEAK, Command, CProcessComposition)
 
 // The controller of a composition command's process: it tells the command when the process has completed,
@@ -39,12 +42,12 @@ public:
     bool isRunning() const { return m_running.load(); }
 
 protected:
-    void onProcessCompleted() override { endRun(); }
-    void onProcessAborted() override { endRun(); }
-    void onProcessTerminated() override { endRun(); }
+    void onProcessCompleted() override;
+    void onProcessAborted() override;
+    void onProcessTerminated() override;
 
 private:
-    void endRun();
+    void endRun(CompositionRunEnd end);
 
     std::atomic<bool> m_running{false};
 };
@@ -53,7 +56,7 @@ private:
 // composition process (process id 8000, "Threads" workers), hands it a snapshot of the composition and the
 // range, starts it and returns. The run's outcome arrives later: progress through the task's progress
 // indicator, failed frames as the task's errors or warnings when the run has ended, then doCompleted on
-// the process thread.
+// the process thread, and only then the end of the progress.
 //
 // Abstract: concrete commands (the image sequence export) put their own composition operations into the
 // process and choose the range. Runs on the thread that executes commands.
@@ -98,9 +101,14 @@ public:
     // under way, so the next may start.
     virtual bool doCompleted() { return true; }
 
+    // How the last run ended: told before doCompleted, so that the hook knows whether every frame of the
+    // run was composed.
+    using RunEnd = CompositionRunEnd;
+    RunEnd getLastRunEnd() const { return m_lastRunEnd.load(); }
+
     // The controller's first step at the end of a run, while the run still counts as under way: the failed
     // frames reach the run's task, which a next run would replace.
-    void processEnded();
+    void processEnded(RunEnd end);
 
 protected:
     void destroy() override;
@@ -119,6 +127,7 @@ private:
     // The task of the run under way, set on the thread that executes commands and read on the process
     // thread at the end of the run.
     std::mutex m_runLock;
+    std::atomic<RunEnd> m_lastRunEnd{RunEnd::Completed};
 };
 
 } // namespace NProcess

@@ -47,7 +47,36 @@ bool MCompositionFrameProcess::initialize()
 
 void MCompositionFrameProcess::setInputObject(const NReflection::MObject::Shared& value)
 {
-    MProcess::setInputObject(frameProcessInput(value));
+    auto input = frameProcessInput(value);
+    auto* d = getPrivateMCompositionFrameProcess();
+    d->StageRecords = nullptr;
+    const auto frame = MCompositionFrame::Cast(value);
+    const auto staged = d->StagedDocument.lock();
+    const auto frames = frame ? frame->getDocumentFrames() : nullptr;
+    if (d->StageCache && staged && frames) {
+        // The snapshot lists the frames in the order of the frame it copies.
+        const auto entries = frames->getItems();
+        for (uint64_t i = 0; i < entries.size(); ++i)
+            if (entries[i] && entries[i]->getDocument() == staged)
+                d->StageRecords = NModel::MFrameStageRecords::Create(MCompositionFrame::Cast(input), i);
+    }
+    MProcess::setInputObject(input);
+}
+
+void MCompositionFrameProcess::setStageCache(const std::shared_ptr<NModel::MFrameStageCache>& cache)
+{
+    getPrivateMCompositionFrameProcess()->StageCache = cache;
+}
+
+void MCompositionFrameProcess::setStagedDocument(const std::shared_ptr<NModel::MDocument>& document)
+{
+    getPrivateMCompositionFrameProcess()->StagedDocument = document;
+}
+
+std::shared_ptr<NModel::MFrameStageCache> MCompositionFrameProcess::getStageCache() const
+{
+    std::lock_guard<std::mutex> lock(getMutex());
+    return getPrivateMCompositionFrameProcess()->StageCache;
 }
 
 bool MCompositionFrameProcess::preprocess()
@@ -63,7 +92,13 @@ bool MCompositionFrameProcess::preprocess()
         if (auto transform = MObjectFactory::findClass("MImageTransform"))
             types->addItem(transform);
     }
-    auto task = OComposeCompositionFrame::createTask(frame, true, types);
+    NModel::MFrameStageCache::Staging staging;
+    {
+        std::lock_guard<std::mutex> lock(getMutex());
+        const auto* d = getPrivateMCompositionFrameProcess();
+        staging = {d->StageCache, d->StageRecords};
+    }
+    auto task = OComposeCompositionFrame::createTask(frame, true, types, staging);
     if (!task)
         return false;
     if (auto context = task->getOperationContext()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/MCompositionFrame.h"
+#include "Model/MFrameStageCache.h"
 #include "Process/MOperationTask.h"
 #include "Process/MProcess.h"
 #include "Reflection/MBoolean.h"
@@ -27,14 +28,28 @@ using NReflection::MIndex;
 // The frame given as input is never composed itself: the process keeps a snapshot of it, taken by
 // setInputObject on the calling thread, so the passes read nothing the user edits meanwhile. The three
 // fields are atomic, as the renderer writes them while a pass may be starting.
+//
+// With a stage cache and a staged document, the runs keep the pictures after the operations of that
+// document's frame in the cache (MFrameStageCache), and a run starts after the operations that did not
+// change since: the records that tell it are made with the snapshot, on the thread that edits the model.
 class MCompositionFrameProcess : public MProcess
 {
-    ZAVREK_CLASS(MCompositionFrameProcess, MProcess, MCompositionFrameProcess_FIELDS)
+    ZAVREK_CLASS(MCompositionFrameProcess, MProcess, MCompositionFrameProcess_FIELDS,
+                 std::shared_ptr<NModel::MFrameStageCache> StageCache;
+                 std::weak_ptr<NModel::MDocument> StagedDocument;
+                 NModel::MFrameStageRecords::Shared StageRecords;)
 
 public:
     bool initialize() override;
     // A composition frame is stored as its snapshot; call on the thread that edits the model.
     void setInputObject(const NReflection::MObject::Shared& value) override;
+
+    // Under the process mutex, before setInputObject, on the thread that edits the model: the cache the
+    // runs keep their pictures in (none keeps nothing) and the document whose frame they keep (the one the
+    // user edits; none keeps nothing).
+    void setStageCache(const std::shared_ptr<NModel::MFrameStageCache>& cache);
+    void setStagedDocument(const std::shared_ptr<NModel::MDocument>& document);
+    std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
 
     // Builds the composition task of the input frame; false, and no start, without an input frame.
     bool preprocess() override;

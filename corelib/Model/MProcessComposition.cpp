@@ -217,11 +217,16 @@ MProcessComposition::TaskShared MProcessComposition::nextTask()
 
 bool MProcessComposition::postprocess()
 {
-    if (auto indicator = getProgressIndicator())
-        indicator->setCompleted();
     if (hasFailed())
         error();
     return true;
+}
+
+void MProcessComposition::completed()
+{
+    MProcess::completed();
+    if (auto indicator = getProgressIndicator())
+        indicator->setCompleted();
 }
 
 void MProcessComposition::aborted()

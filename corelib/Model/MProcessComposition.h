@@ -81,6 +81,9 @@ public:
     // Called by the workers; one frame at a time, in order.
     TaskShared nextTask() override;
     bool postprocess() override;
+    // The indicator tells the end of a run after the controller has been told: whoever follows the
+    // indicator finds the run's messages in place and the run's own end steps done.
+    void completed() override;
     void aborted() override;
     // Counts the frame, notes a failure, and runs the post-composition operations on the task once its
     // parent task has completed. Any other task bound to the process counts for nothing.

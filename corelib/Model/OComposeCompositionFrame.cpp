@@ -71,19 +71,27 @@ OComposeCompositionFrame::composeFrames(const std::shared_ptr<NModel::MDocumentF
     MObject::Shared result;
     const auto entries = frames->getItems();
     const uint64_t count = entries.size();
+    // The staging's frame, found by its place in the whole frame's list (this list may be filtered).
+    const auto& staging = getPrivateOComposeCompositionFrame()->Staging;
+    const auto context = getOperationContext(task);
+    const auto whole = context ? context->getCompositionFrame() : nullptr;
+    const auto staged =
+        staging.records && whole ? whole->getDocumentFrame(staging.records->getPosition()) : nullptr;
     for (uint64_t step = 0; step < count; ++step) {
         const auto& entry = entries[frontToBack ? step : count - 1 - step];
         auto own = entry ? entry->getType() : nullptr;
         if (!entry || (type && !(own && own->is(type))))
             continue;
-        result = OComposeDocumentFrame::compose(entry, getComposeOnlyValue(), getOperationTypes(), task);
+        result = OComposeDocumentFrame::compose(entry, getComposeOnlyValue(), getOperationTypes(), task,
+                                                staged && entry == staged ? &staging : nullptr);
     }
     return result;
 }
 
 OComposeCompositionFrame::OperationTaskShared
 OComposeCompositionFrame::createTask(const CompositionFrameShared& frame, bool inverseOrder,
-                                     const std::shared_ptr<MTypeVector>& operationTypes)
+                                     const std::shared_ptr<MTypeVector>& operationTypes,
+                                     const NModel::MFrameStageCache::Staging& staging)
 {
     auto sequence = MOperationSequence::Create();
     auto controller = MTaskController::Create();
@@ -92,6 +100,7 @@ OComposeCompositionFrame::createTask(const CompositionFrameShared& frame, bool i
     operation->setIsSerializable(false);
     operation->setInverseOrder(MBoolean::Create(inverseOrder));
     operation->setOperationTypes(operationTypes);
+    operation->setStaging(staging);
     sequence->addOperation(operation);
     auto task = MOperationTask::Create(sequence, controller, context, nullptr, "");
     context->setCompositionFrame(frame);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/MDocumentFrame.h"
+#include "Model/MFrameStageCache.h"
 #include "Process/MCompositionOperation.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MObjectVector.h"
@@ -26,15 +27,24 @@ using NReflection::MTypeVector;
 // of fetching the frames' data again.
 class OComposeCompositionFrame : public MCompositionOperation
 {
-    ZAVREK_CLASS(OComposeCompositionFrame, MCompositionOperation, OComposeCompositionFrame_FIELDS)
+    ZAVREK_CLASS(OComposeCompositionFrame, MCompositionOperation, OComposeCompositionFrame_FIELDS,
+                 NModel::MFrameStageCache::Staging Staging;)
 
 public:
     using CompositionFrameShared = std::shared_ptr<NModel::MCompositionFrame>;
     using OperationTaskShared = std::shared_ptr<MOperationTask>;
 
     // A task of its own that composes the frame when run; the caller sets its passes and frame scale.
+    // With staging, the frame of the staging's records keeps its pictures in the staging's cache.
     static OperationTaskShared createTask(const CompositionFrameShared& frame, bool inverseOrder,
-                                          const std::shared_ptr<MTypeVector>& operationTypes);
+                                          const std::shared_ptr<MTypeVector>& operationTypes,
+                                          const NModel::MFrameStageCache::Staging& staging = {});
+
+    // Set before the run; read by the run only.
+    void setStaging(const NModel::MFrameStageCache::Staging& staging)
+    {
+        getPrivateOComposeCompositionFrame()->Staging = staging;
+    }
 
     // Initializes as every runnable does and answers true whatever the operations answered.
     bool initialize(const TaskShared& task) override;

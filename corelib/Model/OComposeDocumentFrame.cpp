@@ -73,7 +73,8 @@ bool OComposeDocumentFrame::isUsableComposeOperation(const Shared& operation, co
 
 MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
                                                const std::shared_ptr<MTypeVector>& types,
-                                               const TaskShared& task)
+                                               const TaskShared& task,
+                                               const NModel::MFrameStageCache::Staging* staging)
 {
     auto context = getOperationContext(task);
     auto document = frame ? frame->getDocument() : nullptr;
@@ -90,18 +91,36 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
 
     auto sequenceTask = makeStepTask(context, task->getController());
     sequenceTask->setProgressIndicator(task->getProgressIndicator());
+    auto sequence = frame->getOperationSequence();
+    // Kept pictures stand for the frame's data with the operations before them applied, so they serve only
+    // a first pass that starts from that data, on the frame and operations their records describe.
+    const bool staged = staging && staging->cache && staging->records && sequence &&
+                        context->getPassValue() == 0 && !task->getInputObject() &&
+                        NModel::MFrameStageCache::isClean(*context) &&
+                        staging->records->describes(context->getCompositionFrame(), *sequence);
+    NModel::MFrameStageCache::Start start;
+    if (staged)
+        start =
+            staging->cache->begin(staging->records, NModel::MFrameStageCache::settingsOf(*context, types));
     // The operations work in place on the object the document delivers for the frame.
-    auto data = task->getInputObject();
+    auto data = start.picture ? start.picture : task->getInputObject();
     if (!data)
         data = frame->getData(context->getFrameScaleValue());
     sequenceTask->setInputObject(data);
     sequenceTask->setOutputObject(data);
 
-    auto sequence = frame->getOperationSequence();
     if (sequence && sequence->isEnabled(sequenceTask)) {
         (void)sequence->initialize(sequenceTask);
         sequenceTask->setRunnable(sequence);
-        (void)sequence->execute(sequenceTask, types);
+        if (staged)
+            (void)staging->cache->execute(start, *sequence, sequenceTask, types);
+        else
+            (void)sequence->execute(sequenceTask, types);
+    } else if (start.picture) {
+        // A picture kept after an operation that no longer runs cannot be: the frame starts anew.
+        data = frame->getData(context->getFrameScaleValue());
+        sequenceTask->setInputObject(data);
+        sequenceTask->setOutputObject(data);
     }
     task->addMessages(*sequenceTask);
     if (!task->getOutputObject())

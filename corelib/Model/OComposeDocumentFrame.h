@@ -1,10 +1,7 @@
 #pragma once
 
+#include "Model/MFrameStageCache.h"
 #include "Process/MOperation.h"
-
-namespace NModel {
-class MDocumentFrame;
-}
 
 namespace NReflection {
 class MTypeVector;
@@ -32,9 +29,14 @@ public:
     // Composes on the outer task: its context names the frame afterwards, and it gets the processed data
     // as output when it has none yet. The messages of the steps reach the outer task. Empty when the
     // frame, the task's operation context or the frame's document is missing.
+    //
+    // With staging for this frame (the frame of the staging's records in the task's composition frame),
+    // the first pass keeps the pictures after the operations in the staging's cache and starts from the
+    // last one that still holds, instead of from the frame's data.
     static MObject::Shared compose(const FrameShared& frame, bool composeOnly,
                                    const std::shared_ptr<NReflection::MTypeVector>& types,
-                                   const TaskShared& task);
+                                   const TaskShared& task,
+                                   const NModel::MFrameStageCache::Staging* staging = nullptr);
     // A task of its own that composes the frame when run; the caller sets its passes and frame scale.
     static OperationTaskShared createTask(const FrameShared& frame);
     static FrameShared getDocumentFrame(const TaskShared& task);

@@ -36,6 +36,13 @@ public:
     virtual bool isTransform() { return false; }
     // Pass 0 only; the task is empty when the running task is no operation task.
     virtual bool acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask>& task);
+    // Whether what the operation makes may depend on more than its own fields and sub-operations, the
+    // operations before it, its document beside the operations and what these link to: on operations after
+    // it, or on the clock (a text naming the file of a layer anywhere in the document, or the time). The
+    // frame renderer keeps the picture after each operation for later runs; from an operation that
+    // answers true on, every run makes the pictures anew. Asked on the thread that edits the model, of the
+    // copy a run will compose, never while it runs.
+    virtual bool readsOtherOperations() const { return false; }
 
     // The model item and the project of the holding sequence; empty without one. The model layer defines
     // them, as it defines the item and the project.

@@ -53,7 +53,19 @@ void MOperationSequence::advanceProgress(const TaskShared& task)
         indicator->incrementValue(1);
 }
 
-bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types)
+bool MOperationSequence::runsIn(MOperation& operation, const TaskShared& task,
+                                const std::shared_ptr<MTypeVector>* types)
+{
+    if (!operation.isEnabled(task))
+        return false;
+    if (!types || !*types)
+        return true;
+    auto type = operation.getType();
+    return type && type->is(*types);
+}
+
+bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types,
+                             uint64_t first, const StepObserver* observer)
 {
     std::shared_ptr<MOperationTask> operationTask;
     if (types && task) {
@@ -63,17 +75,18 @@ bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MType
     }
     for (uint64_t i = 0; i < getOperationCount(); ++i) {
         auto operation = getOperation(i);
-        if (!operation || !operation->isEnabled(task))
+        if (!operation || !runsIn(*operation, task, types))
             continue;
-        if (types) {
-            auto type = operation->getType();
-            if (*types && !(type && type->is(*types)))
-                continue;
-            if (operationTask)
-                operationTask->setOperationTypes(*types);
+        if (i < first) {
+            advanceProgress(task);
+            continue;
         }
+        if (types && operationTask)
+            operationTask->setOperationTypes(*types);
         const bool ok = operation->execute(task);
         advanceProgress(task);
+        if (observer && *observer)
+            (*observer)(i, ok);
         if (!ok)
             return false;
     }
@@ -90,6 +103,14 @@ bool MOperationSequence::execute(const TaskShared& task, const std::shared_ptr<M
     if (!isEnabled(task))
         return false;
     return run(task, &types);
+}
+
+bool MOperationSequence::execute(const TaskShared& task, const std::shared_ptr<MTypeVector>& types,
+                                 uint64_t first, const StepObserver& observer)
+{
+    if (!isEnabled(task))
+        return false;
+    return run(task, &types, first, &observer);
 }
 
 template <class Step> bool MOperationSequence::forEachOperation(Step step)

@@ -2,6 +2,8 @@
 
 #include "Process/MOperation.h"
 
+#include <functional>
+
 namespace NReflection {
 class MTypeVector;
 }
@@ -39,6 +41,13 @@ public:
     virtual std::shared_ptr<NReflection::MType> getAcceptedOperationType();
     // Runs only the operations of the given types; an empty pointer means no filter.
     virtual bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types);
+    // Told after each operation that ran: its position in the sequence and its answer.
+    using StepObserver = std::function<void(uint64_t position, bool result)>;
+    // As the filtered execute, from the operation at the position first on: those before it count as run
+    // (their progress steps are taken), which is for the caller to make true, by handing the task the
+    // picture they made.
+    bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types,
+                 uint64_t first, const StepObserver& observer);
 
     uint64_t getOperationCount() const;
     OperationShared getOperation(uint64_t index) const;
@@ -65,7 +74,11 @@ protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:
-    bool run(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>* types);
+    bool run(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>* types,
+             uint64_t first = 0, const StepObserver* observer = nullptr);
+    // Whether the operation runs in the task, with the type filter when there is one.
+    static bool runsIn(MOperation& operation, const TaskShared& task,
+                       const std::shared_ptr<NReflection::MTypeVector>* types);
     // A task without progress indicator, or no task at all, is run without progress steps.
     static void advanceProgress(const TaskShared& task);
     template <class Step> bool forEachOperation(Step step);

@@ -122,6 +122,14 @@ TaskControl MTaskController::fetchControl()
     return TaskControl(d->ControlTexts, code);
 }
 
+void MTaskController::countInterruption()
+{
+    auto& count = getPrivateMTaskController()->Interruptions;
+    uint64_t seen = count.load();
+    while (!count.compareExchange(seen, seen + 1)) {
+    }
+}
+
 bool MTaskController::interrupt()
 {
     switch (fetchControl().code) {
@@ -132,9 +140,11 @@ bool MTaskController::interrupt()
         paused();
         return false;
     case TaskControl::Abort:
+        countInterruption();
         aborted();
         return true;
     case TaskControl::Terminate:
+        countInterruption();
         terminated();
         return true;
     default:

@@ -26,8 +26,9 @@ class MTaskController : public NReflection::MCompound
     ZAVREK_CLASS(MTaskController, NReflection::MCompound, MTaskController_FIELDS,
                  MAtomicValue<int32_t> Status;
                  MAtomicValue<int32_t> ControlAck; MAtomicValue<int32_t> Control;
-                 MAtomicValue<bool> IsExecuting; std::vector<std::string> StatusTexts;
-                 std::vector<std::string> ControlAckTexts; std::vector<std::string> ControlTexts;)
+                 MAtomicValue<bool> IsExecuting; MAtomicValue<uint64_t> Interruptions;
+                 std::vector<std::string> StatusTexts; std::vector<std::string> ControlAckTexts;
+                 std::vector<std::string> ControlTexts;)
 
 public:
     using TaskShared = std::shared_ptr<MTask>;
@@ -39,6 +40,9 @@ public:
     bool execute();
     // The poll running code calls: true tells it to stop at once.
     bool interrupt();
+    // How often interrupt answered true. The code it fetched is gone then: whoever must know whether a
+    // piece of the run was told to stop while it ran compares this count before and after it.
+    uint64_t getInterruptionCount() const { return getPrivateMTaskController()->Interruptions.load(); }
     virtual TaskControl fetchControl();
 
     bool start();
@@ -89,6 +93,8 @@ protected:
 private:
     // Posts the code unless a code that outranks it is pending.
     void post(TaskControl::Enum code);
+    // Several runners may poll one controller (the steps of a frame share it).
+    void countInterruption();
     bool isProcessBound() const;
     void storeStatus(TaskStatus::Enum code);
 

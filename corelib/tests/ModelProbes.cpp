@@ -1,9 +1,14 @@
 #include "ModelProbes.h"
 
 #include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
+#include "Process/MTaskController.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
+
+#include <chrono>
+#include <thread>
 
 namespace ModelProbes {
 
@@ -17,6 +22,7 @@ ZAVREK_DEFINE_CLASS(ProbeAssembly, "MDocumentAssembly", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::InfoLabel, MString::Create("Track"));)
 ZAVREK_DEFINE_CLASS(ProbeSpecialAssembly, "ProbeAssembly", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ProbeAdd, "MOperation", ProbeAdd_FIELDS)
+ZAVREK_DEFINE_CLASS(ProbeStage, "MOperation", ProbeStage_FIELDS)
 ZAVREK_DEFINE_CLASS(ProbeDouble, "MTransformOperation", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ProbeFail, "MOperation", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(ProbeCompose, "OComposeDocumentFrame", ZAVREK_NO_FIELDS)
@@ -136,6 +142,93 @@ bool ProbeAdd::doExecute(const TaskShared& task)
         return false;
     }
     data->setValueValue(data->getValueValue() + getAmount()->getValue(getOperationContext(task)));
+    data->append(getNameValue());
+    return true;
+}
+
+ProbeStage::Shared ProbeStage::Create(const std::string& name, double amount, Behaviour behaviour)
+{
+    auto operation = Create();
+    operation->setNameValue(name);
+    operation->getAmount()->setValue(amount);
+    operation->setBehaviourValue(behaviour);
+    return operation;
+}
+
+bool ProbeStage::initialize()
+{
+    MOperation::initialize();
+    setAmount(MDoubleParameter::Create("Amount", 1, -1e9, 1e9, 1, false));
+    setBehaviourValue(Adds);
+    setReadsOthersValue(false);
+    setSubOperations(MOperationSequence::Create());
+    return true;
+}
+
+std::atomic<int>& ProbeStage::runs()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+bool ProbeStage::doExecute(const TaskShared& task)
+{
+    ++runs();
+    auto data = dataOf(task->getOutputObject());
+    const auto context = getOperationContext(task);
+    if (!data || !context)
+        return false;
+    const double amount = getAmount()->getValue(context);
+    const auto controller = task->getController();
+    switch (getBehaviourValue()) {
+    case Fails:
+        task->addError(getNameValue() + " failed");
+        return false;
+    case ReportsError:
+        task->addError(getNameValue() + " went wrong");
+        break;
+    case Warns:
+        task->addWarning(getNameValue() + " warns");
+        break;
+    case StopsMidway:
+        data->setValueValue(data->getValueValue() + amount / 2);
+        data->append(getNameValue() + "/2");
+        if (controller) {
+            (void)controller->abort();
+            (void)controller->interrupt();
+        }
+        return true;
+    case LeavesItem:
+        (void)context->setContextItem(3, MString::Create("left behind"));
+        break;
+    case AddsTheLastAmount: {
+        const auto frame = context->getDocumentFrame();
+        const auto document = frame ? frame->getDocument() : nullptr;
+        const auto sequence = document ? document->getOperationSequence() : nullptr;
+        const auto count = sequence ? sequence->getOperationCount() : 0;
+        const auto last = count ? ProbeStage::Cast(sequence->getOperation(count - 1)) : nullptr;
+        data->setValueValue(data->getValueValue() + (last ? last->getAmount()->getValue(context) : 0));
+        break;
+    }
+    case RunsSubOperations: {
+        const auto sequence = getSubOperations();
+        for (uint64_t i = 0; sequence && i < sequence->getOperationCount(); ++i)
+            if (const auto operation = sequence->getOperation(i))
+                if (operation->isEnabled(task))
+                    (void)operation->execute(task);
+        break;
+    }
+    case TakesItsTime:
+        for (int i = 0; i < 8; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+            if (controller && controller->interrupt())
+                return false;
+        }
+        break;
+    default:
+        break;
+    }
+    data->setValueValue(data->getValueValue() + amount);
     data->append(getNameValue());
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Model/OComposeDocumentFrame.h"
 #include "Process/MCompositionOperation.h"
 #include "Process/MDoubleParameter.h"
+#include "Reflection/MBoolean.h"
 #include "Reflection/MDouble.h"
 #include "Reflection/MInteger.h"
 #include "Reflection/MString.h"
@@ -22,6 +23,7 @@ namespace ModelProbes {
 
 using namespace NModel;
 using namespace NProcess;
+using NReflection::MBoolean;
 using NReflection::MDouble;
 using NReflection::MInteger;
 using NReflection::MString;
@@ -120,6 +122,50 @@ public:
     bool acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask>& task) override;
 
     std::atomic<int> runs{0};
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
+#define ProbeStage_FIELDS(F, C)                                                                              \
+    F(C, OBJECT, Amount, MDoubleParameter)                                                                   \
+    F(C, SCALAR, Behaviour, MInteger)                                                                        \
+    F(C, SCALAR, ReadsOthers, MBoolean)
+
+// A step of a sequence whose pictures a frame process keeps: it adds its amount to the frame data and
+// traces its name, and counts its runs in one count for all its copies (a frame process runs copies of
+// the operations the user edits). Its behaviour picks what else it does.
+class ProbeStage : public MOperation
+{
+    ZAVREK_CLASS(ProbeStage, MOperation, ProbeStage_FIELDS)
+
+public:
+    enum Behaviour : int32_t {
+        Adds = 0,
+        // Answers false with an error, adding nothing.
+        Fails,
+        // Adds, reports an error and answers true.
+        ReportsError,
+        // Adds and warns.
+        Warns,
+        // Adds half, is told to stop (the stop is taken) and answers true all the same.
+        StopsMidway,
+        // Adds and leaves an item in the operation context.
+        LeavesItem,
+        // Adds the amount of the last operation of its document's sequence, which it reads while it runs.
+        AddsTheLastAmount,
+        // Runs its sub-operations on the frame data.
+        RunsSubOperations,
+        // Adds after taking its time (about 2 ms), looking for a stop all along; answers false when told.
+        TakesItsTime,
+    };
+
+    static Shared Create(const std::string& name, double amount, Behaviour behaviour = Adds);
+    bool initialize() override;
+    bool readsOtherOperations() const override { return getReadsOthersValue(); }
+
+    // The runs of every probe step.
+    static std::atomic<int>& runs();
 
 protected:
     bool doExecute(const TaskShared& task) override;

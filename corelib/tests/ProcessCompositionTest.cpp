@@ -135,6 +135,8 @@ TEST(ProcessComposition, HandsOutOneTaskPerFrameWithItsOwnContext)
     EXPECT_EQ(process->getComposedFrameCount(), 1u);
     EXPECT_EQ(process->getFailedFrameCount(), 0u);
     ASSERT_TRUE(process->postprocess());
+    EXPECT_EQ(process->getProgressIndicator()->getValue(), 1) << "the end is told once the run has completed";
+    process->completed();
     EXPECT_EQ(process->getProgressIndicator()->getValue(), 3);
 }
 

@@ -124,6 +124,18 @@ MImage::Shared MImage::CreateCopy(const Shared& source)
     return object;
 }
 
+MImage::Shared MImage::CreateFullCopy(const Shared& source)
+{
+    if (!source)
+        return nullptr;
+    auto copy = CreateCopy(source);
+    copy->m_unscaledWidth = source->m_unscaledWidth;
+    copy->m_unscaledHeight = source->m_unscaledHeight;
+    copy->m_filePath = source->m_filePath;
+    copy->m_colorSpace = source->m_colorSpace;
+    return copy;
+}
+
 bool MImage::initialize()
 {
     MObject::initialize();

@@ -39,6 +39,9 @@ public:
     // A new image with its own copy of the pixels; the unscaled sizes, path and colour space are not copied.
     // The toolkit's allocation failure reaches the caller.
     static Shared CreateCopy(const Shared& source);
+    // A copy in everything a picture of a run carries: pixels, sizes, unscaled sizes, path and colour
+    // space; empty for an empty source. The toolkit's allocation failure reaches the caller.
+    static Shared CreateFullCopy(const Shared& source);
 
     bool initialize() override;
     // Replaces the buffer by one with every value 0; the toolkit's allocation failure reaches the caller,

@@ -1,16 +1,43 @@
 #include "Media/MMediaFile.h"
 
+#include "Core/File.h"
 #include "Model/MApplication.h"
+#include "Model/MFrameStageRecords.h"
 #include "Model/MModel.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MTransactionManager.h"
 
+#include <sys/stat.h>
+
 namespace NMedia {
 
 using namespace NReflection;
 
+namespace {
+
+// What a picture drawn from the file depends on beside the media's fields: the file it resolves to, as
+// it is on disk now (a folder by its own time, which follows what is added to it or taken out).
+std::string mediaFileStamp(MObject& object)
+{
+    const auto* media = dynamic_cast<MMediaFile*>(&object);
+    if (!media)
+        return std::string();
+    const std::string path = media->getAbsolutePath();
+    std::string stamp = NCore::File::contentStamp(path);
+    struct stat st
+    {
+    };
+    if (stamp.empty() && !path.empty() && ::stat(path.c_str(), &st) == 0)
+        stamp = std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
+                std::to_string(static_cast<long long>(st.st_mtim.tv_nsec));
+    return path + "\n" + stamp;
+}
+
+} // namespace
+
 ZAVREK_DEFINE_CLASS(MMediaFile, "MMedia", ZAVREK_NO_FIELDS,
+                    NModel::MFrameStageRecords::addStamp("MMediaFile", &mediaFileStamp);
                     // The base declares no extensions: only concrete media file types open files.
                     type->setDecoration(Attribute::CustomOutputExtensions, MString::Create(std::string()));
                     type->setDecoration(Attribute::CustomInputExtensions, MString::Create(std::string()));

@@ -454,8 +454,15 @@ bool UiAction::showProgress()
     dialog->setWindowFlags(Qt::FramelessWindowHint);
     // The dialog stays while the work the command started goes on, and goes once it is closed.
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    connect(dialog, &QDialog::finished, this, &UiAction::showRunMessages);
     dialog->show();
     return true;
+}
+
+void UiAction::showRunMessages()
+{
+    if (!m_busy && m_task && m_task->hasMessages())
+        (void)showMessages();
 }
 
 bool UiAction::showOutput()

@@ -106,6 +106,10 @@ protected:
 
 private:
     bool run();
+    // The messages a run left in the task after its command had returned (the end of the pages printed
+    // or the frames exported in the background), once its progress window has gone; while the command's
+    // own steps still run, they show the messages themselves.
+    void showRunMessages();
     bool executeDelegate(const NCommand::MCommand::Shared& command);
     // A text attribute of the command; false without a task or when the text is empty.
     bool readText(const char* key, QString& text) const;

@@ -1,11 +1,11 @@
 #include "CoreUi/UiChooser.h"
 
 #include "Command/CFileCommands.h"
+#include "Command/CommandPreferences.h"
 #include "Core/File.h"
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiParameterPrompt.h"
 #include "ModelUi/WFileDialog.h"
-#include "Process/ApplicationServices.h"
 #include "Reflection/MString.h"
 
 #include <QDir>
@@ -52,18 +52,13 @@ std::string UiChooser::nativePath(const QString& path)
 
 std::string UiChooser::rememberedFolder(const NCommand::MCommand::Shared& command)
 {
-    if (!command)
-        return std::string();
-    auto stored = NProcess::ApplicationServices::current()->getPreference(NCommand::defaultDirKey(*command));
-    auto type = stored ? stored->getType() : nullptr;
-    return type && type->is(MString::Class()) ? stored->toString() : std::string();
+    return command ? NCommand::CommandPreferences::text(*command, "DefaultDir") : std::string();
 }
 
 void UiChooser::rememberFolder(const NCommand::MCommand::Shared& command, const std::string& folder)
 {
     if (command)
-        NProcess::ApplicationServices::current()->addPreference(NCommand::defaultDirKey(*command),
-                                                                MString::Create(folder));
+        NCommand::CommandPreferences::remember(*command, "DefaultDir", MString::Create(folder));
 }
 
 } // namespace CoreUi

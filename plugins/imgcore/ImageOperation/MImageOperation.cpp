@@ -92,18 +92,7 @@ bool MImageOperation::isKeptElsewhere(const MImage::Shared& image)
 
 MImage::Shared MImageOperation::copyImage(const MImage::Shared& source)
 {
-    if (!source)
-        return nullptr;
-    auto copy = MImage::CreateCopy(source);
-    if (!copy)
-        return nullptr;
-    copy->setWidth(source->getWidth());
-    copy->setHeight(source->getHeight());
-    copy->setUnscaledWidth(source->getUnscaledWidth());
-    copy->setUnscaledHeight(source->getUnscaledHeight());
-    copy->setFilePath(source->getFilePath());
-    copy->setColorSpace(source->getColorSpace());
-    return copy;
+    return MImage::CreateFullCopy(source);
 }
 
 } // namespace NImage

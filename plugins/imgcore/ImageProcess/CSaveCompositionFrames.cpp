@@ -295,10 +295,35 @@ bool CSaveCompositionFrames::handleRemove(const ObjectShared& source, const Obje
 bool CSaveCompositionFrames::doInitialize(const TaskShared& task)
 {
     updatePageRange();
-    // The folder offered is not written into the command: it is the project's folder or the preference
-    // of the moment, which a command stored with the project would keep after either had changed, and
-    // opening a project would change it.
+    // The project's folder, offered when nothing was exported yet, is not written into the command: a
+    // command stored with the project would keep it after the project had moved. The folder last exported
+    // to was the user's choice, and is offered as the command's own where the user has chosen none.
+    offerRememberedSettings();
     return CProcessComposition::doInitialize(task);
+}
+
+void CSaveCompositionFrames::offerRememberedSettings()
+{
+    if (const auto dir = getOutputDir()) {
+        const std::string folder = m_offered.offerFolder(*this, "OutputDir", dir->getValue());
+        if (!folder.empty() && folder != dir->getValue())
+            dir->setValue(folder);
+    }
+    if (const auto format = getOutputFormat();
+        format && m_offered.offerChoice(*this, "OutputFormat", *format))
+        followOutputFormat();
+    if (const auto depth = getBitDepth())
+        (void)m_offered.offerChoice(*this, "BitDepth", *depth);
+}
+
+void CSaveCompositionFrames::rememberSettings(const std::string& folder)
+{
+    m_offered.settle();
+    NCommand::CommandPreferences::rememberText(*this, "OutputDir", folder);
+    if (const auto format = getOutputFormat())
+        NCommand::CommandPreferences::rememberText(*this, "OutputFormat", format->getValue());
+    if (const auto depth = getBitDepth())
+        NCommand::CommandPreferences::rememberText(*this, "BitDepth", depth->getValue());
 }
 
 bool CSaveCompositionFrames::doValidate(const TaskShared& task)
@@ -415,6 +440,8 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     const bool started = doExecuteRange(task, first, last);
     if (!started)
         m_exporting.store(false);
+    else
+        rememberSettings(folder);
     return started;
 }
 
@@ -424,6 +451,12 @@ bool CSaveCompositionFrames::doCompleted()
     return CProcessComposition::doCompleted();
 }
 
+void CSaveCompositionFrames::followOutputFormat()
+{
+    if (const auto format = getOutputFormat())
+        enableParameter(getBitDepth(), NMedia::MImage::acceptsBitDepth(format->getValue(), NMedia::Bits16));
+}
+
 bool CSaveCompositionFrames::doParameterChanged(const ParameterShared& parameter, const ContextShared&)
 {
     if (!parameter || !parameter->getRunnable())
@@ -431,8 +464,7 @@ bool CSaveCompositionFrames::doParameterChanged(const ParameterShared& parameter
     if (parameter == getPageRangeType()) {
         updatePageRange();
     } else if (parameter == getOutputFormat()) {
-        const auto format = getOutputFormat();
-        enableParameter(getBitDepth(), NMedia::MImage::acceptsBitDepth(format->getValue(), NMedia::Bits16));
+        followOutputFormat();
     } else if (parameter == getNamingMethod()) {
         enableParameter(getCustomName(), getNamingMethod()->getValue() == "Custom name");
     } else if (parameter == getResizeMethod()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Command/CProcessComposition.h"
+#include "Command/CommandPreferences.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -42,6 +43,10 @@ namespace NProcess {
 // between runs. Each frame is composed, resized and saved (OComposeCompositionFrame, OImageResize,
 // MSaveImageCompositionFrame); the operations of a run get copies of the settings, so the dialog may edit
 // the command while the workers export. A second export while one runs is refused.
+//
+// The folder, format and depth of the export last started are remembered in the user's preferences: an
+// export whose folder, format and depth the user has not chosen yet (a new composition's, in this run of
+// the program or a later one) is offered them when its dialog opens.
 //
 // The command runs on the thread that executes commands; its run ends on the process thread.
 class CSaveCompositionFrames : public CProcessComposition
@@ -92,6 +97,12 @@ private:
     // Whether the change is one a composition tells its observers of; for the target's the range then
     // follows the frames.
     bool followFrames(const ObjectShared& source, const ObjectShared& item);
+    // The depth is offered for the formats that take 16 bits per channel.
+    void followOutputFormat();
+    void offerRememberedSettings();
+    void rememberSettings(const std::string& folder);
+
+    NCommand::OfferedSettings m_offered;
 
     std::atomic<bool> m_exporting{false};
     // The composition whose changes the command is told of; a project read from a file sets the target

@@ -2,6 +2,7 @@
 
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
+#include "Model/MFrameStageCache.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MProcess.h"
@@ -35,19 +36,49 @@ std::shared_ptr<MObject> MFrameRenderer::getViewer() const
     return getPrivateMFrameRenderer()->Viewer.lock();
 }
 
+namespace {
+
+// The pictures of a frame are image buffers: a copy is a buffer of its own.
+std::shared_ptr<NModel::MFrameStageCache> createStageCache()
+{
+    return NModel::MFrameStageCache::Create(
+        NModel::MFrameStageCache::defaultBudget(),
+        [](const MObject::Shared& picture) -> MObject::Shared {
+            auto image = MImage::Cast(picture);
+            return image && image->getImage() ? MImage::CreateFullCopy(image) : nullptr;
+        },
+        [](const MObject& picture) -> uint64_t {
+            const auto* image = dynamic_cast<const MImage*>(&picture);
+            return image ? image->getWidth() * image->getHeight() * image->getDepth() * image->getSpectrum() *
+                               sizeof(float)
+                         : 0;
+        });
+}
+
+} // namespace
+
 bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
-                             bool isPreview, bool transformOnly)
+                             bool isPreview, bool transformOnly,
+                             const std::shared_ptr<NModel::MDocument>& edited)
 {
     auto process = MCompositionFrameProcess::Cast(getProcess());
     if (!process)
         return false;
     std::shared_ptr<NModel::MCompositionFrame> shown = frame;
+    std::shared_ptr<NModel::MDocument> staged;
+    std::shared_ptr<NModel::MFrameStageCache> stages;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (!shown)
             shown = m_frame.lock();
-        if (frame)
+        if (frame) {
             m_frame = frame;
+            m_edited = edited;
+        }
+        staged = m_edited.lock();
+        if (!m_stages)
+            m_stages = createStageCache();
+        stages = m_stages;
     }
     {
         // The input goes last: a run that reads this request's snapshot reads its switches too.
@@ -55,6 +86,8 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         process->setFrameScaleValue(frameScale);
         process->setIsPreviewValue(isPreview);
         process->setTransformOnlyValue(transformOnly);
+        process->setStageCache(stages);
+        process->setStagedDocument(staged);
         if (shown)
             process->setInputObject(shown);
     }
@@ -87,6 +120,12 @@ uint64_t MFrameRenderer::getDeliveredCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_deliveredCount;
+}
+
+std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getStageCache() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_stages;
 }
 
 void MFrameRenderer::onTaskCompleted(const TaskShared& task)

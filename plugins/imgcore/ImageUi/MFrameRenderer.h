@@ -10,7 +10,9 @@
 
 namespace NModel {
 class MCompositionFrame;
-}
+class MDocument;
+class MFrameStageCache;
+} // namespace NModel
 
 namespace NProcess {
 
@@ -20,6 +22,10 @@ namespace NProcess {
 // abandons the run in flight. The process thread delivers the picture of a completed run through the
 // viewer's delivery function; a run of an older request, completed before its restart was seen, delivers
 // nothing, and the viewer asks isLatest before it shows a picture that was on its way meanwhile.
+//
+// The renderer keeps, for the document the user edits, the picture after each operation of its frame at
+// the current scale (MFrameStageCache), so that a change of one operation runs only the operations from
+// it on. The pictures are copies: what the viewer is handed is never kept.
 //
 // The renderer refers to the viewer weakly: the viewer owns the process, the process its controller.
 class MFrameRenderer : public MProcessController
@@ -39,14 +45,18 @@ public:
     // The request: the frame (null keeps the frame of the last request, taken anew), the scale, the preview
     // flag and whether only the canvas transforms run, then a restart. Call on the thread that edits the
     // model: the snapshot is taken there.
+    // With a frame, the document the user edits in it (none keeps no pictures); without one, the document
+    // of the last request.
     bool request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale, bool isPreview,
-                 bool transformOnly);
+                 bool transformOnly, const std::shared_ptr<NModel::MDocument>& edited = nullptr);
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
     // dropped either way.
     bool isLatest(const NMedia::MImage::Shared& image);
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
     uint64_t getDeliveredCount() const;
+    // Where the pictures of the edited document are kept; made on the first request.
+    std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
 
 protected:
     void onTaskCompleted(const TaskShared& task) override;
@@ -57,6 +67,8 @@ private:
     Delivery m_delivery;
     // Of the last request: the frame as the user edits it, and the snapshot the process keeps of it.
     std::weak_ptr<NModel::MCompositionFrame> m_frame;
+    std::weak_ptr<NModel::MDocument> m_edited;
+    std::shared_ptr<NModel::MFrameStageCache> m_stages;
     std::shared_ptr<NReflection::MObject> m_latestSnapshot;
     // The snapshot the task that completed last composed.
     std::shared_ptr<NReflection::MObject> m_completedSnapshot;

@@ -259,7 +259,7 @@ void UiImageModelItemViewer::requestRender(bool withFrame)
     if (!renderer || !surface)
         return;
     (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, surface->getResolutionFactor(), true,
-                            !surface->isRenderEffects());
+                            !surface->isRenderEffects(), NModel::MDocument::Cast(m_currentItem));
 }
 
 bool UiImageModelItemViewer::updateImage(MImageShared theImage)

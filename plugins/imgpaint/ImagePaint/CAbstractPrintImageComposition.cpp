@@ -2,9 +2,8 @@
 
 #include "Command/CommandTypeSupport.h"
 #include "ImageModel/PageRangeChoice.h"
-#include "ImagePaint/PaintContextItems.h"
-#include "ImagePaint/QImageConversion.h"
-#include "Media/MImage.h"
+#include "ImagePaint/CPrintCompositionPages.h"
+#include "ImagePaint/PrintJob.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
@@ -12,11 +11,11 @@
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MProgressIndicator.h"
+#include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 
@@ -26,7 +25,6 @@
 namespace NProcess {
 
 using namespace NReflection;
-using Items = NImage::PaintContextItems;
 
 namespace {
 
@@ -89,21 +87,6 @@ struct PageSetupField
 
 } // namespace
 
-PrinterSlot::PrinterSlot() = default;
-PrinterSlot::~PrinterSlot() = default;
-
-PrinterSlot::PrinterSlot(const PrinterSlot&) {}
-
-PrinterSlot& PrinterSlot::operator=(const PrinterSlot&)
-{
-    return *this;
-}
-
-void PrinterSlot::reset(std::unique_ptr<QPrinter> printer)
-{
-    m_printer = std::move(printer);
-}
-
 ZAVREK_DEFINE_CLASS(CAbstractPrintImageComposition, "MModelCommand", ZAVREK_NO_FIELDS,
                     NCommand::labelType(type, "Print", "Print");
                     NCommand::decorateType(type, Attribute::UIIcon, "/icons/icons/printer.png");
@@ -162,20 +145,20 @@ bool CAbstractPrintImageComposition::initialize()
 
 QPrinter* CAbstractPrintImageComposition::getPrinter() const
 {
-    return getPrivateCAbstractPrintImageComposition()->Printer.get();
+    return getPrivateCAbstractPrintImageComposition()->Printer.get().get();
 }
 
 QPrinter* CAbstractPrintImageComposition::ensurePrinter()
 {
     auto& slot = getPrivateCAbstractPrintImageComposition()->Printer;
     if (!slot.get())
-        slot.reset(std::make_unique<QPrinter>(QPrinter::HighResolution));
-    return slot.get();
+        slot.reset(std::make_shared<QPrinter>(QPrinter::HighResolution));
+    return slot.get().get();
 }
 
 void CAbstractPrintImageComposition::releasePrinter()
 {
-    getPrivateCAbstractPrintImageComposition()->Printer.reset(nullptr);
+    getPrivateCAbstractPrintImageComposition()->Printer.reset();
 }
 
 std::shared_ptr<NModel::MDocumentComposition> CAbstractPrintImageComposition::getComposition() const
@@ -352,16 +335,39 @@ bool CAbstractPrintImageComposition::readPrinterSettings()
 
 bool CAbstractPrintImageComposition::doExecute(const TaskShared& task)
 {
+    if (refuseWhilePrinting(task))
+        return false;
     Pages pages;
-    bool printed = selectPages(task, pages) && setupPrinter() && printPages(task);
+    bool started = false;
+    if (selectPages(task, pages) && setupPrinter())
+        started = printPages(task);
+    else
+        abortProgress(task);
+    // The run prints on the printer it was given; the next one starts with a new printer.
     releasePrinter();
-    return printed;
+    return started;
 }
 
-std::string CAbstractPrintImageComposition::getOutputName() const
+bool CAbstractPrintImageComposition::isPrinting() const
 {
-    QPrinter* printer = getPrinter();
-    return printer ? printer->outputFileName().toStdString() : std::string();
+    const auto& job = getPrivateCAbstractPrintImageComposition()->Job.get();
+    return job && !job->isFinished();
+}
+
+bool CAbstractPrintImageComposition::refuseWhilePrinting(const TaskShared& task)
+{
+    if (!isPrinting())
+        return false;
+    if (task)
+        task->addError("The pages of this composition are still being printed.");
+    abortProgress(task);
+    return true;
+}
+
+void CAbstractPrintImageComposition::abortProgress(const TaskShared& task)
+{
+    if (const auto indicator = task && !task->hasErrors() ? task->getProgressIndicator() : nullptr)
+        (void)indicator->setAborted();
 }
 
 CAbstractPrintImageComposition::Frames CAbstractPrintImageComposition::checkFrames(const TaskShared& task)
@@ -381,63 +387,67 @@ CAbstractPrintImageComposition::Frames CAbstractPrintImageComposition::checkFram
 
 bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
 {
-    QPrinter* printer = ensurePrinter();
+    if (refuseWhilePrinting(task))
+        return false;
+    (void)ensurePrinter();
     const Frames frames = checkFrames(task);
-    if (frames != Frames::Some)
+    if (frames != Frames::Some) {
+        if (frames == Frames::NoComposition)
+            abortProgress(task);
         return frames == Frames::None;
+    }
+    auto* record = getPrivateCAbstractPrintImageComposition();
     const auto composition = getComposition();
     Pages pages;
-    if (!selectPages(task, pages))
+    if (!selectPages(task, pages)) {
+        abortProgress(task);
         return false;
-    double pageWidth = 0.0;
-    double pageHeight = 0.0;
-    printableSize(pageWidth, pageHeight);
-    if (getPrivateCAbstractPrintImageComposition()->MarginsRefused || !(pageWidth > 0.0) ||
-        !(pageHeight > 0.0)) {
+    }
+    const PageLayout layout = readPageLayout();
+    if (record->MarginsRefused || !(layout.pageWidth > 0.0) || !(layout.pageHeight > 0.0)) {
         if (task)
             task->addError("The margins leave no room on the paper to print on.");
-        completeProgress(task);
+        abortProgress(task);
         return false;
     }
     const auto indicator = task ? task->getProgressIndicator() : nullptr;
     if (indicator)
         (void)indicator->initializeProgress(0, pages.last - pages.first + 1, 0);
+    const auto printer = record->Printer.get();
     printer->setCreator(QStringLiteral("Zavrek TARNE"));
     const auto model = getModel();
     printer->setDocName(QString::fromStdString(model ? model->getNameValue() : std::string()));
 
-    QPainter painter;
-    if (!painter.begin(printer)) {
+    auto job = std::make_shared<PrintJob>(printer, layout, task);
+    std::string failure;
+    if (!job->begin(failure)) {
         if (task)
-            task->addError(printFailure());
-        completeProgress(task);
+            task->addError(failure);
+        abortProgress(task);
         return false;
     }
-    bool pagePending = false;
-    for (int index = pages.first - 1; index <= pages.last - 1; ++index) {
-        if (indicator)
-            (void)indicator->incrementValue(1);
-        const auto frame = composition->getCompositionFrame(static_cast<uint64_t>(index));
-        if (!frame)
-            continue;
-        // A page break goes before every page but the first, so that a frame missing at the end of the
-        // range leaves no blank page behind.
-        if (pagePending)
-            (void)printer->newPage();
-        // The page's task, picture and Qt image go before the next page is composed.
-        {
-            const auto frameTask = createFrameTask(frame);
-            (void)drawFrameImage(painter, frameTask);
-            (void)paintFrame(painter, frameTask);
-        }
-        pagePending = true;
+    if (!record->Run.get()) {
+        auto run = CPrintCompositionPages::Create();
+        run->setTarget(composition);
+        record->Run.reset(run);
     }
-    const bool finished = painter.end();
-    getPrivateCAbstractPrintImageComposition()->LaidOutFrame.reset();
-    completeProgress(task);
-    if (!finished && task)
-        task->addError(printFailure());
-    return finished;
+    record->Job.reset(job);
+    if (!record->Run.get()->start(task, job, pages.first, pages.last)) {
+        job->finish(false);
+        abortProgress(task);
+        return false;
+    }
+    return true;
+}
+
+std::string CAbstractPrintImageComposition::getProjectFileName(const std::string& extension) const
+{
+    const auto model = getModel();
+    std::string name = model ? model->getNameValue() : std::string();
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name.empty() || name == "." || name == "..")
+        name = "Composition";
+    return name + extension;
 }
 
 std::string CAbstractPrintImageComposition::couldNotWrite(const std::string& file)
@@ -445,9 +455,8 @@ std::string CAbstractPrintImageComposition::couldNotWrite(const std::string& fil
     return "Could not write to " + file + ".\nMake sure the file is not open by another application.";
 }
 
-std::string CAbstractPrintImageComposition::printFailure() const
+std::string CAbstractPrintImageComposition::printFailure(const std::string& file)
 {
-    const std::string file = getOutputName();
     return file.empty() ? std::string("Could not print document.") : couldNotWrite(file);
 }
 
@@ -462,52 +471,21 @@ CAbstractPrintImageComposition::createFrameTask(const std::shared_ptr<NModel::MC
     return task;
 }
 
-bool CAbstractPrintImageComposition::drawFrameImage(QPainter& painter,
-                                                    const std::shared_ptr<MOperationTask>& task)
+PageLayout CAbstractPrintImageComposition::readPageLayout() const
 {
-    if (!task)
-        return false;
-    (void)task->execute(0);
-    NMedia::MImage::Shared image;
-    if (const auto results = MObjectVector::Cast(task->getOutputObject()))
-        image = NMedia::MImage::Cast(results->getFirstItemOfType(NMedia::MImage::Class()));
-    task->setInputObject(nullptr);
-    if (!image || image->isTransparent() || image->getWidth() == 0 || image->getHeight() == 0)
-        return false;
+    PageLayout layout;
+    if (const auto mode = getScaleType())
+        layout.scaleMode = mode->getValue();
+    if (const auto custom = getCustomScale())
+        layout.customScale = custom->getValue();
+    const auto rotate = getAutoRotate();
+    layout.autoRotate = rotate && rotate->getValue();
     const auto centre = getAutoCenter();
-    const bool centred = centre && centre->getValue();
-    painter.save();
-    {
-        QImage page(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                    QImage::Format_ARGB32);
-        if (!page.isNull() && NImage::imageToQImage(image, page)) {
-            const auto context = task->getOperationContext();
-            (void)setupPageTransform(painter, context ? context->getCompositionFrame() : nullptr, centred);
-            painter.drawImage(QPointF(0.0, 0.0), page);
-        }
-    }
-    painter.restore();
-    return true;
-}
-
-bool CAbstractPrintImageComposition::paintFrame(QPainter& painter,
-                                                const std::shared_ptr<MOperationTask>& task)
-{
-    if (!task)
-        return true;
-    (void)Items::setContextBorrowedPainter(task, &painter);
-    (void)Items::setContextPaintDevice(task, getPrinter());
-    const auto centre = getAutoCenter();
-    painter.save();
-    const auto context = task->getOperationContext();
-    (void)setupPageTransform(painter, context ? context->getCompositionFrame() : nullptr,
-                             centre && centre->getValue());
-    (void)task->execute(1);
-    painter.restore();
-    // The painter and the printer stay with the page loop, whatever the task's context is kept for.
-    (void)Items::setContextBorrowedPainter(task, nullptr);
-    (void)Items::setContextPaintDevice(task, nullptr);
-    return true;
+    layout.autoCenter = centre && centre->getValue();
+    QPrinter* printer = getPrinter();
+    layout.portrait = !printer || printer->pageLayout().orientation() == QPageLayout::Portrait;
+    printableSize(layout.pageWidth, layout.pageHeight);
+    return layout;
 }
 
 void CAbstractPrintImageComposition::printableSize(double& width, double& height) const
@@ -528,79 +506,16 @@ bool CAbstractPrintImageComposition::setupPageTransform(
 {
     double w = 0.0;
     double h = 0.0;
-    if (!frameImageSize(frame, w, h))
+    if (!PrintJob::frameImageSize(frame, w, h))
         return false;
-    double pageWidth = 0.0;
-    double pageHeight = 0.0;
-    printableSize(pageWidth, pageHeight);
-    QPrinter* printer = getPrinter();
-    const bool portrait = !printer || printer->pageLayout().orientation() == QPageLayout::Portrait;
-    const auto rotate = getAutoRotate();
-    const bool turned = rotate && rotate->getValue() && ((portrait && w > h) || (!portrait && w < h));
-    double p = 1.0;
-    double q = 1.0;
-    if (turned) {
-        computePageScale(h, w, p, q);
-        painter.translate(0.0, w * q);
-        painter.rotate(270.0);
-        painter.scale(q, p);
-        if (centre)
-            painter.translate(-(pageHeight - w * q) / (2.0 * q), (pageWidth - h * p) / (2.0 * p));
-    } else {
-        computePageScale(w, h, p, q);
-        painter.scale(p, q);
-        if (centre)
-            painter.translate((pageWidth - w * p) / (2.0 * p), (pageHeight - h * q) / (2.0 * q));
-    }
+    readPageLayout().apply(painter, w, h, centre);
     return true;
-}
-
-bool CAbstractPrintImageComposition::frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& frame,
-                                                    double& width, double& height)
-{
-    auto* record = getPrivateCAbstractPrintImageComposition();
-    if (!frame || record->LaidOutFrame.lock() != frame) {
-        record->LaidOutFrame.reset();
-        const auto frameType = MObjectFactory::Singleton()->getClass("MImageDocumentFrame");
-        const auto documentFrame = frame && frameType ? frame->getFirstDocumentFrame(frameType) : nullptr;
-        // A full picture is made for its size: once a page, not once a pass.
-        const auto image = documentFrame ? NMedia::MImage::Cast(documentFrame->getData(1.0f)) : nullptr;
-        if (!image)
-            return false;
-        record->LaidOutFrame = frame;
-        record->LaidOutWidth = image->getWidth();
-        record->LaidOutHeight = image->getHeight();
-    }
-    width = static_cast<double>(record->LaidOutWidth);
-    height = static_cast<double>(record->LaidOutHeight);
-    return width > 0.0 && height > 0.0;
 }
 
 void CAbstractPrintImageComposition::computePageScale(double width, double height, double& horizontal,
                                                       double& vertical)
 {
-    horizontal = 1.0;
-    vertical = 1.0;
-    if (!(width > 0.0) || !(height > 0.0))
-        return;
-    double pageWidth = 0.0;
-    double pageHeight = 0.0;
-    printableSize(pageWidth, pageHeight);
-    const double x = pageWidth / width;
-    const double y = pageHeight / height;
-    const auto scaleType = getScaleType();
-    const std::string mode = scaleType ? scaleType->getValue() : std::string();
-    if (mode == "Fill Page") {
-        horizontal = vertical = std::max(x, y);
-    } else if (mode == "Fit to Page") {
-        horizontal = vertical = std::min(x, y);
-    } else if (mode == "Stretch to Page") {
-        horizontal = x;
-        vertical = y;
-    } else if (mode == "Custom Scale") {
-        const auto custom = getCustomScale();
-        horizontal = vertical = (custom ? custom->getValue() : 100.0) * std::min(x, y) / 100.0;
-    }
+    readPageLayout().scale(width, height, horizontal, vertical);
 }
 
 } // namespace NProcess

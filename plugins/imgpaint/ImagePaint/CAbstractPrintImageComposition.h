@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Command/MModelCommand.h"
+#include "ImagePaint/PageLayout.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MRangeParameter.h"
@@ -20,23 +21,24 @@ class MDocumentComposition;
 
 namespace NProcess {
 
+class CPrintCompositionPages;
 class MOperationTask;
+class PrintJob;
 
-// The printer of one command. A copy of the command starts without one and makes its own when it prints:
-// two commands never hold the same printer, so neither can free one that the other still uses.
-class PrinterSlot
+// Something a command holds for itself alone: a copy of the command starts without it and makes its own,
+// so that two commands never share a printer or a print run, and neither can end what the other still uses.
+template <class T> class OwnSlot
 {
 public:
-    PrinterSlot();
-    ~PrinterSlot();
-    PrinterSlot(const PrinterSlot&);
-    PrinterSlot& operator=(const PrinterSlot&);
+    OwnSlot() = default;
+    OwnSlot(const OwnSlot&) {}
+    OwnSlot& operator=(const OwnSlot&) { return *this; }
 
-    QPrinter* get() const { return m_printer.get(); }
-    void reset(std::unique_ptr<QPrinter> printer);
+    const std::shared_ptr<T>& get() const { return m_value; }
+    void reset(std::shared_ptr<T> value = nullptr) { m_value = std::move(value); }
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
+    std::shared_ptr<T> m_value;
 };
 
 // Registered by each concrete command after its own fields, with these accessors.
@@ -61,15 +63,16 @@ private:
 // the painter and the printer in the task's context, so that what paints in that pass draws straight onto
 // the page at the printer's resolution. Both passes draw under one page transform.
 //
-// Runs on the GUI thread like every command; frames are composed in place, one page at a time.
+// The command is set up, checked and started on the thread that runs commands; the pages are printed in
+// the background (a print job on the one worker of a composition process, reading a snapshot of the
+// composition), with the progress, the time left and the cancel of the task's progress indicator.
 class CAbstractPrintImageComposition : public NCommand::MModelCommand
 {
     ZAVREK_CLASS(CAbstractPrintImageComposition, NCommand::MModelCommand, ZAVREK_NO_FIELDS,
                  CAbstractPrintImageComposition_MEMBERS(ZAVREK_PRIVATE_MEMBER, CAbstractPrintImageComposition)
-                     PrinterSlot Printer;
-                 // The size laid out on the page being printed, read once for both of its passes.
-                 std::weak_ptr<NModel::MCompositionFrame> LaidOutFrame; uint64_t LaidOutWidth = 0;
-                 uint64_t LaidOutHeight = 0;
+                     OwnSlot<QPrinter>
+                         Printer;
+                 OwnSlot<PrintJob> Job; OwnSlot<CPrintCompositionPages> Run;
                  // Margins that the paper has no room for, refused by the printer when it was set up.
                  bool MarginsRefused = false;)
 
@@ -94,13 +97,16 @@ public:
     virtual bool readPrinterSettings();
     // Parameters to printer, before the pages are printed; false for "Current" without a current frame.
     virtual bool setupPrinter();
-    // The page loop; its failures are added to the task (the command's task, of whatever kind).
+    // Starts the page loop in the background; false, with the reason added to the task and the progress
+    // ended, when it did not start. A run without frames to print completes at once and answers true.
     virtual bool printPages(const TaskShared& task);
+    // Whether a run of this command is printing: its pages are being printed, or its end is not yet told.
+    bool isPrinting() const;
 
     QPrinter* getPrinter() const;
     // The command's printer, a high-resolution one made on first use.
     QPrinter* ensurePrinter();
-    // Frees the printer; the next run makes a new one.
+    // Lets go of the printer; the next run makes a new one. A run under way keeps the one it prints on.
     void releasePrinter();
 
     std::shared_ptr<NModel::MDocumentComposition> getComposition() const;
@@ -117,28 +123,36 @@ public:
     // without frames the progress is completed (nothing to print is no failure).
     enum class Frames { NoComposition, None, Some };
     Frames checkFrames(const TaskShared& task);
+    // While a run prints, a new one is refused with a message and its progress ended: true then.
+    bool refuseWhilePrinting(const TaskShared& task);
+    // Ends the task's progress of a run that did not start, so that its progress window goes. An error
+    // given to the task has ended it already, and it is not ended twice.
+    static void abortProgress(const TaskShared& task);
 
-    // The painting of one page, in the printer's device pixels.
-    std::shared_ptr<MOperationTask> createFrameTask(const std::shared_ptr<NModel::MCompositionFrame>& frame);
-    bool drawFrameImage(QPainter& painter, const std::shared_ptr<MOperationTask>& task);
-    bool paintFrame(QPainter& painter, const std::shared_ptr<MOperationTask>& task);
+    // The layout of the pages as the parameters and the printer give it now.
+    PageLayout readPageLayout() const;
+    // The task that composes one frame for its page, at full size.
+    static std::shared_ptr<MOperationTask>
+    createFrameTask(const std::shared_ptr<NModel::MCompositionFrame>& frame);
     bool setupPageTransform(QPainter& painter, const std::shared_ptr<NModel::MCompositionFrame>& frame,
                             bool centre);
     void computePageScale(double width, double height, double& horizontal, double& vertical);
 
-    // The file named in the page loop's message when the printer cannot be written to: the printer's
-    // output file; the export to PDF names its target, not the temporary file it writes first.
-    virtual std::string getOutputName() const;
+    // The project's name as the name of a file with that extension, for a file the user has not named yet.
+    std::string getProjectFileName(const std::string& extension) const;
+
     // What a user is told when the output file could not be written.
     static std::string couldNotWrite(const std::string& file);
-    // The error of a print that did not begin or end: the output file's, else the printer's.
-    std::string printFailure() const;
+    // The error of a print that did not begin or end: the output file's when there is one (the file the
+    // user named, not the temporary file written first), else the printer's.
+    static std::string printFailure(const std::string& file);
 
 protected:
     bool doInitialize(const TaskShared& task) override;
     bool doIsActive(const TaskShared& task) override;
     bool doValidate(const TaskShared& task) override;
-    // Sets the printer up and prints the pages, then frees the printer; false when nothing was printed.
+    // Sets the printer up and starts printing the pages; the printer goes with the run. False when
+    // nothing was started.
     bool doExecute(const TaskShared& task) override;
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
     bool handleChange(const ObjectShared& source, const ObjectShared& container, const std::string& key,
@@ -149,10 +163,6 @@ protected:
                       const ObjectShared& item) override;
 
 private:
-    // The width and height of the frame's picture (its first image document frame at full size); false
-    // without one.
-    bool frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& frame, double& width,
-                        double& height);
     // The printable width and height in device pixels.
     void printableSize(double& width, double& height) const;
     // Whether the change is one a composition tells its observers of; for the target's the range then

@@ -1,5 +1,6 @@
 #include "ImagePaint/CPrintFileImageComposition.h"
 
+#include "Command/CommandPreferences.h"
 #include "Command/CommandTypeSupport.h"
 #include "Command/MFileFilter.h"
 #include "Core/File.h"
@@ -7,22 +8,17 @@
 #include "ImagePaint/ToFixedString.h"
 #include "Model/MDocumentComposition.h"
 #include "Model/MModel.h"
+#include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MPoint2D.h"
 #include "Reflection/MScalarVector.h"
 
 #include <QPageSize>
 #include <QPrinter>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <mutex>
-#include <random>
 
 namespace NProcess {
 
@@ -55,72 +51,6 @@ template <class List> std::shared_ptr<List> pageFormatList(const char* field)
     }
     return cached;
 }
-
-// The PDF file while it is written: a temporary file beside the target, renamed over it only once the
-// whole document is in it, and removed when it never was.
-class PdfOutputFile
-{
-public:
-    explicit PdfOutputFile(const std::string& target) : m_target(target)
-    {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        // A link stays a link: the file it names is the one replaced.
-        if (fs::is_symlink(fs::path(m_target), error))
-            m_target = fs::weakly_canonical(fs::path(m_target), error).string();
-    }
-    ~PdfOutputFile()
-    {
-        if (!m_temp.empty())
-            (void)std::remove(m_temp.c_str());
-    }
-    PdfOutputFile(const PdfOutputFile&) = delete;
-    PdfOutputFile& operator=(const PdfOutputFile&) = delete;
-
-    // Makes the temporary file, with the permissions of the file it replaces, or those the user's mask
-    // gives a new file; false when the target's folder takes no file or the target is no regular file.
-    bool create()
-    {
-        struct stat existing = {};
-        const bool replaces = ::stat(m_target.c_str(), &existing) == 0;
-        if (replaces && !S_ISREG(existing.st_mode))
-            return false;
-        const std::string folder = NCore::File::parentPath(m_target);
-        const std::string prefix =
-            (folder.empty() ? std::string() : folder + "/") + "." + NCore::File::getFileName(m_target) + ".";
-        std::random_device seed;
-        std::mt19937 random(seed());
-        for (int attempt = 0; attempt < 64; ++attempt) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-            const std::string name = prefix + suffix + ".pdf";
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                return false;
-            }
-            if (replaces)
-                (void)::fchmod(fd, existing.st_mode & 07777);
-            ::close(fd);
-            m_temp = name;
-            return true;
-        }
-        return false;
-    }
-    const std::string& temporaryPath() const { return m_temp; }
-    bool commit()
-    {
-        if (m_temp.empty() || std::rename(m_temp.c_str(), m_target.c_str()) != 0)
-            return false;
-        m_temp.clear();
-        return true;
-    }
-
-private:
-    std::string m_target;
-    std::string m_temp;
-};
 
 } // namespace
 
@@ -175,20 +105,76 @@ bool CPrintFileImageComposition::doParameterChanged(const ParameterShared& param
     if (!parameter || !parameter->getRunnable())
         return false;
     (void)CAbstractPrintImageComposition::doParameterChanged(parameter, context);
+    if (parameter == getPageFormat())
+        followPageFormat();
+    return true;
+}
+
+void CPrintFileImageComposition::followPageFormat()
+{
     const auto format = getPageFormat();
     const auto size = getCustomPageSize();
-    if (format && size && parameter == format) {
-        if (format->getValue() == CustomPageSizeName) {
-            size->setIsEnabledValue(true);
-        } else {
-            size->setIsEnabledValue(false);
-            const auto sizes = getPageFormatSizes();
-            const auto entry = sizes ? sizes->getItem(format->getCurrentIndex()) : nullptr;
-            if (entry)
-                size->setValue(entry->getValue());
+    if (!format || !size)
+        return;
+    if (format->getValue() == CustomPageSizeName) {
+        size->setIsEnabledValue(true);
+        return;
+    }
+    size->setIsEnabledValue(false);
+    const auto sizes = getPageFormatSizes();
+    const auto entry = sizes ? sizes->getItem(format->getCurrentIndex()) : nullptr;
+    if (entry)
+        size->setValue(entry->getValue());
+}
+
+bool CPrintFileImageComposition::doInitialize(const TaskShared& task)
+{
+    offerRememberedSettings();
+    return CAbstractPrintImageComposition::doInitialize(task);
+}
+
+void CPrintFileImageComposition::offerRememberedSettings()
+{
+    const auto format = getPageFormat();
+    // Before a custom format is chosen the size shows the format's own, nothing of the user's.
+    const bool sizeUnset = format && format->getValue() != CustomPageSizeName;
+    if (format && m_offered.offerChoice(*this, "PageFormat", *format)) {
+        followPageFormat();
+        const auto custom = MPoint2D::Cast(NCommand::CommandPreferences::get(*this, "CustomPageSize"));
+        const auto size = getCustomPageSize();
+        if (custom && size && format->getValue() == CustomPageSizeName) {
+            const auto asText = [](const NCore::Point2D& point) {
+                return std::to_string(point.x) + " x " + std::to_string(point.y);
+            };
+            if (!m_offered
+                     .offerValue("CustomPageSize", asText(custom->getValue()), asText(size->getValue()),
+                                 sizeUnset)
+                     .empty())
+                size->setValue(custom->getValue());
         }
     }
-    return true;
+    // A file not named yet is offered in the folder last exported to, named after the project.
+    const auto output = getOutputFile();
+    const std::string folder = NCommand::CommandPreferences::folder(*this, "OutputDir");
+    if (!output || folder.empty())
+        return;
+    const std::string offered =
+        m_offered.offerValue("OutputFile", NCore::File::absolutePath(folder, getProjectFileName(".pdf")),
+                             output->getValue(), output->getValue().empty());
+    if (!offered.empty() && offered != output->getValue())
+        output->setValue(offered);
+}
+
+void CPrintFileImageComposition::rememberSettings(const std::string& target)
+{
+    m_offered.settle();
+    NCommand::CommandPreferences::rememberText(*this, "OutputDir", NCore::File::parentPath(target));
+    const auto format = getPageFormat();
+    if (!format)
+        return;
+    NCommand::CommandPreferences::rememberText(*this, "PageFormat", format->getValue());
+    if (const auto size = getCustomPageSize(); size && format->getValue() == CustomPageSizeName)
+        NCommand::CommandPreferences::remember(*this, "CustomPageSize", MPoint2D::Create(size->getValue()));
 }
 
 std::string CPrintFileImageComposition::withPdfExtension(const std::string& path)
@@ -226,74 +212,49 @@ std::string CPrintFileImageComposition::resolveOutputPath(const std::string& pat
     return NCore::File::absolutePath(folder, path);
 }
 
-std::string CPrintFileImageComposition::getOutputName() const
-{
-    return getPrivateCPrintFileImageComposition()->OutputName;
-}
-
 bool CPrintFileImageComposition::doExecute(const TaskShared& task)
 {
+    if (refuseWhilePrinting(task))
+        return false;
+    // Every refusal lets go of the printer and ends the progress: nothing was started.
+    const auto refuse = [&](const std::string& error) {
+        if (task && !error.empty())
+            task->addError(error);
+        releasePrinter();
+        abortProgress(task);
+        return false;
+    };
     QPrinter* printer = ensurePrinter();
     const auto output = getOutputFile();
     // A path stored on another system (a drive letter, a network share) names no file here: writing it as
     // it stands would make a file of that name in whatever folder the program runs in.
     const std::string entered = output ? NCore::File::toSystemPath(output->getValue()) : std::string();
-    if (entered.empty() || NCore::File::isForeignPath(output->getValue())) {
-        if (task)
-            task->addError("Please provide a valid output file path.");
-        releasePrinter();
-        return false;
-    }
+    if (entered.empty() || NCore::File::isForeignPath(output->getValue()))
+        return refuse("Please provide a valid output file path.");
     const auto composition = getComposition();
-    if (!composition) {
-        releasePrinter();
-        return false;
-    }
-    if (composition->computeCompositionFrameCount() == 0) {
-        if (task)
-            task->addError("The composition has no frames to export.");
-        releasePrinter();
-        return false;
-    }
+    if (!composition)
+        return refuse(std::string());
+    if (composition->computeCompositionFrameCount() == 0)
+        return refuse("The composition has no frames to export.");
     const std::string path = withPdfExtension(entered);
     output->setValue(path);
     const std::string target = resolveOutputPath(output->getAbsoluteValue());
-    if (target.empty()) {
-        if (task)
-            task->addError("Please provide a valid output file path.");
-        releasePrinter();
-        return false;
-    }
+    if (target.empty())
+        return refuse("Please provide a valid output file path.");
     const NCore::Point2D paper = getPaperSize();
     // Matched exactly: Qt would snap a size it finds near one of its own (even one of no area) to that.
     const QPageSize pageSize(QSizeF(paper.x, paper.y), QPageSize::Millimeter, QString(),
                              QPageSize::ExactMatch);
-    if (!(paper.x > 0.0) || !(paper.y > 0.0) || !pageSize.isValid() || !printer->setPageSize(pageSize)) {
-        if (task)
-            task->addError("The page size " + NImage::toFixedString(static_cast<float>(paper.x), 1) + " x " +
-                           NImage::toFixedString(static_cast<float>(paper.y), 1) +
-                           " mm is not a size of paper.");
-        releasePrinter();
-        return false;
-    }
+    if (!(paper.x > 0.0) || !(paper.y > 0.0) || !pageSize.isValid() || !printer->setPageSize(pageSize))
+        return refuse("The page size " + NImage::toFixedString(static_cast<float>(paper.x), 1) + " x " +
+                      NImage::toFixedString(static_cast<float>(paper.y), 1) + " mm is not a size of paper.");
     (void)NCore::File::createParentDir(target);
-    getPrivateCPrintFileImageComposition()->OutputName = target;
-    PdfOutputFile file(target);
-    if (!file.create()) {
-        if (task)
-            task->addError(couldNotWrite(target));
-        releasePrinter();
-        return false;
-    }
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(file.temporaryPath()));
-    bool written = CAbstractPrintImageComposition::doExecute(task);
-    if (written && !file.commit()) {
-        if (task)
-            task->addError(couldNotWrite(target));
-        written = false;
-    }
-    return written;
+    printer->setOutputFileName(QString::fromStdString(target));
+    const bool started = CAbstractPrintImageComposition::doExecute(task);
+    if (started)
+        rememberSettings(target);
+    return started;
 }
 
 } // namespace NProcess

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Command/CommandPreferences.h"
 #include "ImagePaint/CAbstractPrintImageComposition.h"
 #include "Process/MFileParameter.h"
 #include "Process/MSizeParameter.h"
@@ -14,11 +15,15 @@ namespace NProcess {
 
 // "Export to Pdf": writes the pages of a document composition, one frame per page, into one PDF file of a
 // named page format or a custom size in millimetres. The file is written whole to a temporary file beside
-// it and then renamed over it, so a failed export leaves a file that was there as it was.
+// it and then renamed over it, so a failed or cancelled export leaves a file that was there as it was.
+//
+// The folder and the page format of the export last started are remembered in the user's preferences: an
+// export whose file and page format the user has not chosen yet (a new composition's, in this run of the
+// program or a later one) is offered them when its dialog opens.
 class CPrintFileImageComposition : public CAbstractPrintImageComposition
 {
     ZAVREK_CLASS(CPrintFileImageComposition, CAbstractPrintImageComposition,
-                 CPrintFileImageComposition_FIELDS, std::string OutputName;)
+                 CPrintFileImageComposition_FIELDS)
 
 public:
     static constexpr const char* CustomPageSizeName = "Custom Page Size";
@@ -35,9 +40,9 @@ public:
     // The paper size chosen, in millimetres.
     NCore::Point2D getPaperSize() const;
 
-    std::string getOutputName() const override;
-
 protected:
+    // Offers the remembered folder and page format, then brings the page range up to date.
+    bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
@@ -45,6 +50,12 @@ private:
     // The file the export writes: absolute, a relative one taken below the project's folder; empty when
     // the text names no file of this system.
     std::string resolveOutputPath(const std::string& path) const;
+    // The custom size follows the page format: enabled for the custom entry, else showing the format's size.
+    void followPageFormat();
+    void offerRememberedSettings();
+    void rememberSettings(const std::string& target);
+
+    NCommand::OfferedSettings m_offered;
 };
 
 } // namespace NProcess

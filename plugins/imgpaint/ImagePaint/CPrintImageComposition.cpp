@@ -1,9 +1,13 @@
 #include "ImagePaint/CPrintImageComposition.h"
 
+#include "Command/CommandPreferences.h"
 #include "Command/CommandTypeSupport.h"
+#include "Core/File.h"
 #include "ImageModel/CommandListing.h"
 #include "Model/MDocumentComposition.h"
+#include "Process/ApplicationServices.h"
 #include "Process/MOperationTask.h"
+#include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
 
@@ -49,17 +53,37 @@ bool CPrintImageComposition::initialize()
         if (info.isDefault())
             preferred = names->getItemCount() - 1;
     }
+    // The list is never empty: without a printer of the system there is still the PDF file to print into.
+    if (names->getItemCount() == 0)
+        names->addItem(MString::Create(std::string(PrintToFileName)));
     setSelectedPrinter(MStringChoiceParameter::Create("SelectedPrinter", preferred, names, nullptr));
     NImage::listOnTarget(*this);
     return true;
+}
+
+bool CPrintImageComposition::printsToFile() const
+{
+    const auto selected = getSelectedPrinter();
+    return selected && selected->getValue() == PrintToFileName &&
+           QPrinterInfo::printerInfo(QString::fromLatin1(PrintToFileName)).isNull();
 }
 
 bool CPrintImageComposition::setupPrinter()
 {
     QPrinter* printer = ensurePrinter();
     printer->setFullPage(true);
-    const auto selected = getSelectedPrinter();
-    printer->setPrinterName(QString::fromStdString(selected ? selected->getValue() : std::string()));
+    if (printsToFile()) {
+        // The print dialog shows a printer of no name writing PDF as "Print to File (PDF)", with its file.
+        printer->setPrinterName(QString());
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        if (printer->outputFileName().isEmpty())
+            printer->setOutputFileName(QString::fromStdString(offeredOutputFile()));
+    } else {
+        // A system printer prints on paper: a file printed into before is not its output.
+        const auto selected = getSelectedPrinter();
+        printer->setOutputFileName(QString());
+        printer->setPrinterName(QString::fromStdString(selected ? selected->getValue() : std::string()));
+    }
     return CAbstractPrintImageComposition::setupPrinter();
 }
 
@@ -68,37 +92,69 @@ bool CPrintImageComposition::readPrinterSettings()
     QPrinter* printer = getPrinter();
     if (!printer)
         return false;
+    // A printer of no name is the file (or, without the entry, the default printer).
     if (const auto selected = getSelectedPrinter())
-        selected->setValue(printer->printerName().toStdString());
+        selected->setValue(printer->printerName().isEmpty() && printer->outputFormat() == QPrinter::PdfFormat
+                               ? std::string(PrintToFileName)
+                               : printer->printerName().toStdString());
     return CAbstractPrintImageComposition::readPrinterSettings();
 }
 
 bool CPrintImageComposition::doExecute(const TaskShared& task)
 {
+    if (refuseWhilePrinting(task))
+        return false;
     QPrinter* printer = ensurePrinter();
     const Frames frames = checkFrames(task);
-    if (frames != Frames::Some)
+    if (frames != Frames::Some) {
+        if (frames == Frames::NoComposition)
+            abortProgress(task);
         return frames == Frames::None;
+    }
     Pages pages;
-    if (!selectPages(task, pages) || !setupPrinter())
+    if (!selectPages(task, pages) || !setupPrinter()) {
+        abortProgress(task);
         return false;
+    }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         if (task)
             task->addError("The print dialog can only be shown by the program with its windows.");
+        abortProgress(task);
         return false;
     }
-    QPrintDialog dialog(printer, nullptr);
     auto options = QAbstractPrintDialog::PrintDialogOptions(QAbstractPrintDialog::PrintShowPageSize |
                                                             QAbstractPrintDialog::PrintCollateCopies);
-    // Without a printer of the system the dialog offers the one way to print there is: into a PDF file.
-    if (QPrinterInfo::availablePrinters().isEmpty())
+    // Printing into a file, the dialog offers it among its printers, the file named and ready, so that
+    // its list of printers is never empty and Print prints at once.
+    if (printsToFile())
         options |= QAbstractPrintDialog::PrintToFile;
+    QPrintDialog dialog(printer, nullptr);
     dialog.setOptions(options);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    if (dialog.exec() == 0)
+    if (dialog.exec() == 0) {
+        abortProgress(task);
         return false;
+    }
     (void)readPrinterSettings();
+    const std::string file = printer->outputFileName().toStdString();
+    if (!file.empty()) {
+        (void)NCore::File::createParentDir(file);
+        NCommand::CommandPreferences::rememberText(*this, "OutputDir", NCore::File::parentPath(file));
+    }
     return printPages(task);
+}
+
+std::string CPrintImageComposition::offeredOutputFile() const
+{
+    std::string folder = NCommand::CommandPreferences::folder(*this, "OutputDir");
+    if (folder.empty()) {
+        // The product's documents folder, made when it is not there yet: the dialog refuses a file in a
+        // folder that does not exist.
+        folder = ApplicationServices::current()->getDocumentsDir();
+        if (!folder.empty() && !NCore::File::isDirectory(folder))
+            (void)NCore::File::createDir(folder);
+    }
+    return NCore::File::absolutePath(folder, getProjectFileName(".pdf"));
 }
 
 } // namespace NProcess

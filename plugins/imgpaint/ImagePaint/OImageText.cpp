@@ -350,6 +350,12 @@ std::string OImageText::timeText(int64_t seconds)
     return std::string(buffer);
 }
 
+bool OImageText::readsOtherOperations() const
+{
+    const auto text = getText();
+    return text && text->getValue().find('@') != std::string::npos;
+}
+
 bool OImageText::expandPlaceholders(std::string& text, const TaskShared& task)
 {
     if (text.find('@') == std::string::npos)

@@ -35,6 +35,8 @@ public:
         static constexpr double ReferenceCanvasWidth = 1920.0;
 
     bool initialize() override;
+    // A placeholder may name a layer anywhere in the document, or the time.
+    bool readsOtherOperations() const override;
     // The background, and in the normal pass the text.
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // Fitted text is shrunk into the box and wrapped text clipped to it, while the margin leaves room.

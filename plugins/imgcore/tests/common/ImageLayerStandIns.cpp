@@ -39,8 +39,15 @@ bool OImageObject::initialize()
     return true;
 }
 
+std::atomic<int>& OImageObject::runs()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 bool OImageObject::doExecute(const TaskShared& task)
 {
+    ++runs();
     const auto output = getOutputImage(task);
     auto* canvas = output ? static_cast<ToolkitImage*>(output->getImage()) : nullptr;
     const auto media = getMedia();

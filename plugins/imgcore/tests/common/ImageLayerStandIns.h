@@ -10,6 +10,8 @@
 #include "Process/MDirectoryParameter.h"
 #include "Process/MFileParameter.h"
 
+#include <atomic>
+
 namespace ImageLayerTest {
 
 #define OImageObject_FIELDS(F, C) F(C, OBJECT, Media, NMedia::MMedia)
@@ -21,6 +23,8 @@ class OImageObject : public NImage::MImageObject
 public:
     // Starts filling the canvas: Size 100 x 100 percent.
     bool initialize() override;
+    // The drawings of every layer stand-in, in any process or copy.
+    static std::atomic<int>& runs();
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -24,25 +24,46 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(InstalledProject, "MModel", InstalledProject_FIELDS)
 
-::testing::AssertionResult loadFromInstallation(const std::string& folder, const std::string& product,
-                                                const std::vector<std::string>& libraries,
-                                                const std::function<bool()>& defineOwnTypes)
+namespace {
+
+::testing::AssertionResult loadInstalled(const std::string& folder, const std::string& product,
+                                         const std::vector<PluginInstallation::Plugin>& plugins,
+                                         const std::string& components,
+                                         const std::function<bool()>& defineOwnTypes)
 {
-    PluginInstallation::install(folder, product, {{"imgcore", libraries}});
+    PluginInstallation::install(folder, product, plugins);
     MObjectFactory::Singleton()->defineTypes();
     if (!NMedia::PMedia::definePackage(nullptr, true))
         return ::testing::AssertionFailure() << "the media package";
     if (defineOwnTypes && !defineOwnTypes())
         return ::testing::AssertionFailure() << "the caller's types";
     auto made = MProductManager::Singleton()->createProduct(product, product, NCore::Version(),
-                                                            "ZavrekCore,ZavrekImageCore");
+                                                            "ZavrekCore," + components);
     const auto manager = PluginInstallation::freshPackageManager();
-    if (!manager->loadPlugins(made, false) || !manager->loadComponents("ZavrekImageCore"))
+    if (!manager->loadPlugins(made, false) || !manager->loadComponents(components))
         return ::testing::AssertionFailure() << PluginInstallation::managerMessages();
     // The object layers come from a later plug-in; the tests bring their own.
     if (!ImageLayerTest::defineLayerStandIns())
         return ::testing::AssertionFailure() << "the layer stand-ins";
     return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult loadFromInstallation(const std::string& folder, const std::string& product,
+                                                const std::vector<std::string>& libraries,
+                                                const std::function<bool()>& defineOwnTypes)
+{
+    return loadInstalled(folder, product, {{"imgcore", libraries}}, "ZavrekImageCore", defineOwnTypes);
+}
+
+::testing::AssertionResult loadWithEffectsFromInstallation(const std::string& folder,
+                                                           const std::string& product,
+                                                           const std::vector<std::string>& libraries,
+                                                           const std::string& effectsLibrary)
+{
+    return loadInstalled(folder, product, {{"imgcore", libraries}, {"imgeffect", {effectsLibrary}}},
+                         "ZavrekImageCore,ZavrekImageEffects", nullptr);
 }
 
 ::testing::AssertionResult ImageDocumentProject::import(const std::string& picture,

@@ -34,6 +34,13 @@ namespace InstalledImagePlugins {
                                                 const std::vector<std::string>& libraries,
                                                 const std::function<bool()>& defineOwnTypes = nullptr);
 
+// The same with the effects plug-in too: its library copied into "<folder>install/plugins/imgeffect/" and
+// its component loaded after the image core's.
+::testing::AssertionResult loadWithEffectsFromInstallation(const std::string& folder,
+                                                           const std::string& product,
+                                                           const std::vector<std::string>& libraries,
+                                                           const std::string& effectsLibrary);
+
 #define InstalledProject_FIELDS(F, C)                                                                        \
     F(C, OBJECT, MediaLibrary, NMedia::MMediaLibrary)                                                        \
     F(C, OBJECT, Composition, NModel::MMediaComposition)

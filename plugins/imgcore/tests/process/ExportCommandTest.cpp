@@ -2,16 +2,19 @@
 
 #include "ImageProcessTestTypes.h"
 
+#include "Command/CommandPreferences.h"
 #include "Core/File.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageOperation/MImageFilter.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
 #include "Model/MModelContext.h"
 #include "ObjectText.h"
+#include "Process/ApplicationServices.h"
 #include "Process/MProcess.h"
 #include "Process/MProgressIndicator.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
+#include "Runtime/MPreferenceManager.h"
 #include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
 #include "TestPictures.h"
@@ -55,6 +58,9 @@ class ExportCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // What one test's exports remember is not offered to the next test's.
+        if (const auto preferences = NProcess::ApplicationServices::current()->getPreferences())
+            preferences->setPreferences(MPreferenceMap::Create());
         project = ImageProject::Create();
         out = folder / "out";
     }
@@ -379,4 +385,111 @@ TEST_F(ExportCommand, WithoutEffectsOnlyTheObjectLayersRun)
     EXPECT_NEAR(pixelsOf(withEffects)(2, 2, 0, 0), 255.0f, 0.5f);
     EXPECT_NEAR(pixelsOf(without)(2, 2, 0, 0), 10.0f, 0.5f);
     EXPECT_NEAR(pixelsOf(without)(2, 2, 0, 1), 10.0f, 0.5f);
+}
+
+// The folder, the format and the depth of the export last started are offered to an export that has not
+// been given them: another project's, in this run and, through the preferences file, in the next. What
+// the user chose for an export stays, and a folder that is gone is not offered.
+TEST_F(ExportCommand, OffersTheFolderFormatAndDepthLastExported)
+{
+    importFrames(1);
+    const auto first = command();
+    ASSERT_TRUE(initializeFor(first, task(first)));
+    first->getOutputDir()->setValue(out);
+    first->getOutputFormat()->setValue(".tif");
+    change(first, first->getOutputFormat());
+    first->getBitDepth()->setCurrentIndex(1);
+    const std::string format = first->getOutputFormat()->getValue();
+    const std::string depth = first->getBitDepth()->getValue();
+    ASSERT_NE(first->getOutputFormat()->getCurrentIndex(), first->getOutputFormat()->getDefaultValue());
+    NProcess::MTask::Shared run;
+    ASSERT_TRUE(exportAll(first, &run)) << errorsOf(run);
+
+    // The export's command of a new project, as its dialog opens; the projects stay open.
+    std::vector<ImageProject> projects;
+    const auto opened = [&projects](const std::function<void(CSaveCompositionFrames&)>& chosen = nullptr) {
+        const ImageProject& other = projects.emplace_back(ImageProject::Create());
+        const auto made = CSaveCompositionFrames::Cast(MObjectFactory::Singleton()->createCommand(
+            other.composition, CSaveCompositionFrames::Class(), other.model));
+        if (made && chosen)
+            chosen(*made);
+        if (made)
+            EXPECT_TRUE(initializeFor(made, taskFor(made)));
+        return made;
+    };
+    const auto offeredIn = [](const CSaveCompositionFrames::Shared& exporter, const std::string& dir,
+                              const std::string& offeredFormat, const std::string& offeredDepth) {
+        ASSERT_TRUE(exporter);
+        EXPECT_EQ(exporter->getOutputDir()->getValue(), dir);
+        EXPECT_EQ(exporter->getOutputFormat()->getValue(), offeredFormat);
+        EXPECT_EQ(exporter->getBitDepth()->getValue(), offeredDepth);
+    };
+    const auto next = opened();
+    offeredIn(next, out, format, depth);
+    EXPECT_TRUE(next->getBitDepth()->getIsEnabledValue()) << "the depth follows the format offered";
+    EXPECT_EQ(next->getResolvedOutputDir(), out);
+
+    const std::string own = folder / "own";
+    const auto chosen = opened([&](CSaveCompositionFrames& exporter) {
+        exporter.getOutputDir()->setValue(own);
+        exporter.getOutputFormat()->setValue(".png");
+    });
+    offeredIn(chosen, own, ".png", depth);
+
+    // A dialog opened again after another export shows that export's settings, unless it was changed
+    // or its export ran.
+    const std::string later = folder / "later";
+    std::filesystem::create_directories(later);
+    NCommand::CommandPreferences::rememberText(*first, "OutputDir", later);
+    NCommand::CommandPreferences::rememberText(*first, "BitDepth",
+                                               first->getBitDepth()->getItem(0)->getValue());
+    ASSERT_TRUE(initializeFor(next, task(next)));
+    offeredIn(next, later, format, first->getBitDepth()->getItem(0)->getValue());
+    ASSERT_TRUE(initializeFor(chosen, task(chosen)));
+    EXPECT_EQ(chosen->getOutputDir()->getValue(), own);
+    ASSERT_TRUE(initializeFor(first, task(first)));
+    offeredIn(first, out, format, depth);
+    NCommand::CommandPreferences::rememberText(*first, "OutputDir", out);
+    NCommand::CommandPreferences::rememberText(*first, "BitDepth", depth);
+
+    // The next run of the program reads the preferences this one wrote when it ended.
+    const auto preferences = NProcess::ApplicationServices::current()->getPreferences();
+    const std::string saved = folder / "Preferences.qor";
+    ASSERT_TRUE(MPreferenceManager::save(saved, preferences));
+    preferences->setPreferences(MPreferenceMap::Create());
+    const auto fresh = opened();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->getOutputDir()->getValue(), "");
+    EXPECT_EQ(fresh->getOutputFormat()->getCurrentIndex(), fresh->getOutputFormat()->getDefaultValue());
+    EXPECT_EQ(fresh->getBitDepth()->getCurrentIndex(), 0u);
+    const auto read = MPreferenceManager::load(saved);
+    ASSERT_TRUE(read);
+    preferences->setPreferences(read->getPreferences());
+    offeredIn(opened(), out, format, depth);
+
+    // A saved project that reopens is offered them as well, and counts as unchanged.
+    {
+        const std::string path = folder / "trip.qob";
+        ImageProject kept = ImageProject::Create();
+        ASSERT_TRUE(MObjectFactory::Singleton()->createCommand(kept.composition,
+                                                               CSaveCompositionFrames::Class(), kept.model));
+        kept.model->setPathValue(path);
+        preferences->setPreferences(MPreferenceMap::Create());
+        ASSERT_TRUE(kept.model->save(nullptr)) << kept.model->messages().errorText();
+        preferences->setPreferences(read->getPreferences());
+        MObject::Shared reread;
+        ASSERT_TRUE(
+            MSerializerFactory::Singleton()->readAs(path, TestImageProject::Class(), reread, nullptr));
+        const auto reopened = ImageProject::From(TestImageProject::Cast(reread));
+        ASSERT_TRUE(reopened.composition);
+        reopened.model->setModifiedValue(false);
+        const auto again = CSaveCompositionFrames::Cast(MObjectFactory::Singleton()->createCommand(
+            reopened.composition, CSaveCompositionFrames::Class(), reopened.model));
+        ASSERT_TRUE(again && again->createTask());
+        offeredIn(again, out, format, depth);
+        EXPECT_FALSE(reopened.model->getModifiedValue());
+    }
+
+    NCommand::CommandPreferences::rememberText(*first, "OutputDir", folder / "gone");
+    offeredIn(opened(), "", format, depth);
 }

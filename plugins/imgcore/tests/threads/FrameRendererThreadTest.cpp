@@ -2,6 +2,7 @@
 // frame, so a thread that edits the model (and makes the requests, as the GUI thread does) never meets the
 // render worker on the same objects; and the picture delivered last is that of the last request.
 
+#include "CanvasRendererPlugins.h"
 #include "ImageUi/MFrameRenderer.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MImage.h"
@@ -41,8 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kProduct = "RENDERERTHREADHOST";
-
 // What the viewer would show: the pictures as they arrive on the process thread.
 struct Received
 {
@@ -55,10 +54,8 @@ struct Received
 
 TEST(FrameRendererThreads, EditsWhileRenderingMeetNothingAndTheLastRequestShows)
 {
-    const PluginInstallation::ScratchHome home;
-    const std::string folder = home.folder();
-    ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
-        folder, kProduct, {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY}));
+    const std::string folder = CanvasRendererPlugins::home().folder();
+    ASSERT_TRUE(CanvasRendererPlugins::load());
     (void)NProcess::MFrameRenderer::Class();
     const std::string picture = folder + "Harbour.png";
     ASSERT_TRUE(ZavrekTest::writePng(picture, 96, 64, 3, [](unsigned x, unsigned y, unsigned c) {

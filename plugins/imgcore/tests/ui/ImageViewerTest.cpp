@@ -569,6 +569,41 @@ protected:
     QRectF beforeRelease;
 };
 
+// The canvas keeps the picture after each operation of the edited document: a layer added on top, or a
+// change of that layer, draws that layer alone; a change of the layer below draws both.
+TEST_F(ImageObjectGestures, TheCanvasDrawsAgainFromTheLayerThatChangedOn)
+{
+    const auto below = ImageLayerTest::OImageObject::Cast(layer);
+    ASSERT_TRUE(below);
+    auto above =
+        ImageLayerTest::OImageObject::Cast(MObjectFactory::Singleton()->createObject("OImageObject"));
+    ASSERT_TRUE(above);
+    above->setMedia(below->getMedia());
+    settle(300);
+    const int before = ImageLayerTest::OImageObject::runs();
+    const auto drawn = [&](int count) {
+        (void)waitFor([&] { return ImageLayerTest::OImageObject::runs() >= before + count; }, 10000);
+        // Nothing more comes of the same change.
+        settle(400);
+        return ImageLayerTest::OImageObject::runs() - before;
+    };
+    auto* transactions = MTransactionManager::Singleton().get();
+    ASSERT_TRUE(transactions->beginTransaction(model, 4715));
+    ASSERT_TRUE(sequence->addOperation(above));
+    ASSERT_TRUE(transactions->endTransaction(model, 4715));
+    EXPECT_EQ(drawn(1), 1);
+
+    ASSERT_TRUE(transactions->beginTransaction(model, 4716));
+    above->getOpacity()->setValue(0.5);
+    ASSERT_TRUE(transactions->endTransaction(model, 4716));
+    EXPECT_EQ(drawn(2), 2);
+
+    ASSERT_TRUE(transactions->beginTransaction(model, 4717));
+    below->getOpacity()->setValue(0.8);
+    ASSERT_TRUE(transactions->endTransaction(model, 4717));
+    EXPECT_EQ(drawn(4), 4);
+}
+
 TEST_F(ImageObjectGestures, AHandleResizesKeepingTheOppositeSideOrWithControlTheCentre)
 {
     auto* transactions = MTransactionManager::Singleton().get();

@@ -6,6 +6,8 @@
 #include "ImageTestProject.h"
 #include "PaintStandIns.h"
 
+#include "Command/CommandPreferences.h"
+#include "Core/File.h"
 #include "ImageModel/CNewImageDocumentFromFile.h"
 #include "ImageModel/PImageModel.h"
 #include "ImagePaint/CPrintFileImageComposition.h"
@@ -16,29 +18,42 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MModelContext.h"
 #include "Model/OComposeCompositionFrame.h"
+#include "Process/ApplicationServices.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
+#include "Process/MProcessController.h"
 #include "Process/MProgressIndicator.h"
+#include "Process/MProgressMonitor.h"
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MField.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
+#include "Runtime/MPreferenceManager.h"
 #include "Runtime/MProductManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 using namespace ImageModelTest;
 using namespace NReflection;
@@ -46,6 +61,14 @@ using NProcess::CAbstractPrintImageComposition;
 using NProcess::CPrintFileImageComposition;
 using NProcess::CPrintImageComposition;
 namespace fs = std::filesystem;
+
+// Qt is not built for ThreadSanitizer: its painter and its print system hand work to threads whose locks
+// the sanitizer cannot see. Reports whose stack passes through Qt are left to Qt; the commands' own state
+// is still checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6PrintSupport.so\nrace:libQt6Widgets.so\n";
+}
 
 namespace {
 
@@ -199,11 +222,15 @@ std::vector<std::string> filesIn(const fs::path& folder)
     return names;
 }
 
-// Answers the modal dialog from inside its own event loop, once it shows.
+// Answers the modal dialog from inside its own event loop, once it shows, after the look at it.
 class DialogAnswer
 {
 public:
-    explicit DialogAnswer(bool accept) : m_accept(accept) { poll(); }
+    explicit DialogAnswer(bool accept, std::function<void(QPrintDialog&)> look = nullptr)
+        : m_accept(accept), m_look(std::move(look))
+    {
+        poll();
+    }
     bool shown() const { return m_shown; }
 
 private:
@@ -213,6 +240,8 @@ private:
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
                     m_shown = true;
+                    if (m_look)
+                        m_look(*dialog);
                     if (m_accept)
                         dialog->accept();
                     else
@@ -226,15 +255,60 @@ private:
     // Its timers go with it.
     QObject m_guard;
     bool m_accept;
+    std::function<void(QPrintDialog&)> m_look;
     bool m_shown = false;
     int m_polls = 0;
 };
+
+// What the progress indicator of a run tells, counted.
+class ProgressLog : public NProcess::MProgressMonitor
+{
+    ZAVREK_CLASS(ProgressLog, NProcess::MProgressMonitor, ZAVREK_NO_FIELDS)
+
+public:
+    std::atomic<int> completed{0};
+    std::atomic<int> aborted{0};
+    void emitProgressCompleted(const std::shared_ptr<NProcess::MProgressIndicator>&) override { ++completed; }
+    void emitProgressAborted(const std::shared_ptr<NProcess::MProgressIndicator>&) override { ++aborted; }
+};
+
+ZAVREK_DEFINE_CLASS(ProgressLog, "MProgressMonitor", ZAVREK_NO_FIELDS)
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
+{
+    for (int waited = 0; !done() && waited < milliseconds; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+// Whether two pictures are the same, each channel of each pixel within a step of rounding.
+::testing::AssertionResult samePicture(const QImage& actual, const QImage& expected)
+{
+    if (actual.isNull() || actual.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << "a picture of " << actual.width() << " x " << actual.height() << " for one of "
+               << expected.width() << " x " << expected.height();
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QColor a = actual.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 1 || std::abs(a.green() - b.green()) > 1 ||
+                std::abs(a.blue() - b.blue()) > 1)
+                return ::testing::AssertionFailure()
+                       << "at " << x << ", " << y << ": " << a.name().toStdString() << " for "
+                       << b.name().toStdString();
+        }
+    return ::testing::AssertionSuccess();
+}
 
 class PrintComposition : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // What one test's exports remember is not offered to the next test's.
+        if (const auto preferences = NProcess::ApplicationServices::current()->getPreferences())
+            preferences->setPreferences(MPreferenceMap::Create());
         project = ImageProject::Create();
         folder = scratchRoot() + "/print-" + std::to_string(++runs);
         fs::create_directories(folder + "/in");
@@ -303,9 +377,20 @@ protected:
         made->setProgressIndicator(NProcess::MProgressIndicator::Create());
         return made;
     }
+    // Runs the command; a print command's pages are printed in the background, and the run has ended when
+    // this returns.
     bool execute(const NCommand::MCommand::Shared& command, const NProcess::MTask::Shared& runTask)
     {
-        return command->validate(runTask) && command->execute(runTask);
+        const bool started = command->validate(runTask) && command->execute(runTask);
+        EXPECT_TRUE(waitUntilPrinted(command));
+        return started;
+    }
+    static bool waitUntilPrinted(const NCommand::MCommand::Shared& command)
+    {
+        const auto print = std::dynamic_pointer_cast<CAbstractPrintImageComposition>(command);
+        for (int i = 0; print && print->isPrinting() && i < 6000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !print || !print->isPrinting();
     }
     void selectFrame(uint64_t index)
     {
@@ -611,7 +696,8 @@ TEST_F(PrintComposition, AnObjectOfThePaintingPassDrawsStraightOntoThePage)
     pdf->getScaleType()->setValue("Stretch to Page");
     const auto runTask = task(pdf);
     ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
-    EXPECT_GT(box->contentCalls.load(), 0);
+    // The pages are painted from a snapshot of the composition: the project's own object is never run.
+    EXPECT_EQ(box->contentCalls.load(), 0);
     EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), expected));
 }
 
@@ -754,6 +840,7 @@ TEST_F(PrintComposition, AFailedExportLeavesTheFileThatWasThere)
     // A folder where the file should be cannot be replaced; a good run replaces the file whole.
     fs::create_directories(folder + "/out/taken.pdf");
     const auto blocked = pdfCommand(folder + "/out/taken.pdf");
+    blocked->getPageRangeType()->setCurrentIndex(0);
     const auto blockedTask = task(blocked);
     EXPECT_FALSE(execute(blocked, blockedTask));
     EXPECT_NE(errorsOf(blockedTask).find("Could not write to " + folder + "/out/taken.pdf."),
@@ -839,6 +926,259 @@ TEST_F(PrintComposition, ACopyOfACommandNeverSharesItsPrinter)
     EXPECT_TRUE(CAbstractPrintImageComposition::Class()->isAbstract());
     EXPECT_FALSE(MObjectFactory::Singleton()->createCommand(
         project.composition, CAbstractPrintImageComposition::Class(), project.model));
+}
+
+// A small composition exported and printed: a portrait frame, a landscape frame turned onto the page, a
+// frame with an object of the painting pass; margins for the export, the page filled for the print. The
+// pages, as pdftoppm renders them, are the reference pages pixel for pixel.
+TEST_F(PrintComposition, ThePagesExportedAndPrintedAreTheReferencePages)
+{
+    if (!havePopplerTools())
+        FAIL() << "pdfinfo and pdftoppm (poppler-utils, scripts/setup.sh) are needed";
+    importFrames({{70, 99}, {99, 70}, {70, 99}});
+    const auto box = PaintTest::OTestPaintBox::Create();
+    box->place(35, 50, 20, 20);
+    box->overlayColour = QColor(0, 0, 255);
+    box->getOverlay()->setValue(true);
+    ASSERT_TRUE(project.assembly->getDocument(2)->getOperationSequence()->addOperation(box));
+    const std::string out = folder + "/out";
+    {
+        const auto pdf = pdfCommand(out + "/export.pdf");
+        const auto runTask = task(pdf);
+        pdf->getPageFormat()->setValue("A6 (105 x 148 mm)");
+        pdf->getMargins()->setValue(NCore::Rectangle{5, 8, 5, 8});
+        ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    }
+    {
+        const auto print = command<CPrintImageComposition>();
+        print->getScaleType()->setValue("Fill Page");
+        QPrinter* printer = print->ensurePrinter();
+        printer->setOutputFileName(QString::fromStdString(out + "/print.pdf"));
+        printer->setPageSize(QPageSize(QPageSize::A6));
+        DialogAnswer accept(true);
+        const auto runTask = task(print);
+        ASSERT_TRUE(execute(print, runTask)) << errorsOf(runTask);
+    }
+    for (const std::string name : {"export", "print"}) {
+        EXPECT_EQ(pdfInfo(out + "/" + name + ".pdf").pages, 3) << name;
+        (void)run("pdftoppm -r 40 -png '" + out + "/" + name + ".pdf' '" + out + "/" + name + "'");
+        for (int page = 1; page <= 3; ++page) {
+            const std::string file = name + "-" + std::to_string(page) + ".png";
+            EXPECT_TRUE(
+                samePicture(QImage(QString::fromStdString(out + "/" + file)),
+                            QImage(QString::fromStdString(std::string(ZAVREK_PRINT_PAGES_DIR) + "/" + file))))
+                << file;
+        }
+    }
+}
+
+// The export returns at once and prints its pages in the background, telling them on the task's
+// indicator; the run's abort (the Cancel of its progress window) stops it between two pages: the file that
+// was there stays whole, none is made where there was none, and no temporary file is left.
+TEST_F(PrintComposition, AnExportShowsItsProgressAndACancelLeavesTheFileAsItWas)
+{
+    importFrames({{40, 30}, {40, 30}, {40, 30}, {40, 30}});
+    for (uint64_t i = 0; i < 4; ++i)
+        ASSERT_TRUE(project.assembly->getDocument(i)->getOperationSequence()->addOperation(
+            PaintTest::OTestHold::Create()));
+    struct Case
+    {
+        const char* name;
+        const char* before;
+    };
+    const Case cases[] = {{"new.pdf", nullptr}, {"kept.pdf", "the old file"}};
+    std::vector<std::string> present;
+    for (const auto& c : cases) {
+        const std::string file = folder + "/out/" + c.name;
+        if (c.before) {
+            std::ofstream(file) << c.before;
+            present.push_back(c.name);
+        }
+        PaintTest::OTestHold::reset();
+        const auto pdf = pdfCommand(file);
+        const auto runTask = task(pdf);
+        const auto log = ProgressLog::Create();
+        runTask->getProgressIndicator()->addProgressMonitor(log);
+        ASSERT_TRUE(pdf->validate(runTask) && pdf->execute(runTask)) << errorsOf(runTask);
+        // The first page is printed, the second held while its frame is composed.
+        ASSERT_TRUE(waitFor([] { return PaintTest::OTestHold::entered.load() >= 2; })) << c.name;
+        EXPECT_TRUE(pdf->isPrinting());
+        EXPECT_EQ(runTask->getProgressIndicator()->getMax(), 4);
+        EXPECT_EQ(runTask->getProgressIndicator()->getValue(), 1);
+        EXPECT_EQ(filesIn(folder + "/out").size(), present.size() + 1) << "the pages go to a temporary file";
+
+        const auto controller = runTask->getProcessController();
+        ASSERT_TRUE(controller && controller->abort());
+        ASSERT_TRUE(waitFor(
+            [&] { return controller->getLastFetchedControl().code == NProcess::TaskControl::Abort; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PaintTest::OTestHold::released = true;
+        ASSERT_TRUE(waitUntilPrinted(pdf));
+        ASSERT_TRUE(waitFor([&] { return log->aborted.load() == 1; }));
+        EXPECT_EQ(log->completed.load(), 0);
+        EXPECT_EQ(PaintTest::OTestHold::entered.load(), 2) << "no page is composed after the cancel";
+        EXPECT_FALSE(runTask->hasErrors()) << errorsOf(runTask);
+        if (c.before)
+            EXPECT_EQ(readFile(file), c.before);
+        EXPECT_EQ(filesIn(folder + "/out"), present) << c.name;
+    }
+    // A run that is let go prints every page and replaces the file whole.
+    PaintTest::OTestHold::reset();
+    PaintTest::OTestHold::released = true;
+    const std::string file = folder + "/out/kept.pdf";
+    const auto pdf = pdfCommand(file);
+    const auto runTask = task(pdf);
+    const auto log = ProgressLog::Create();
+    runTask->getProgressIndicator()->addProgressMonitor(log);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    ASSERT_TRUE(waitFor([&] { return log->completed.load() == 1; }));
+    EXPECT_EQ(runTask->getProgressIndicator()->getValue(), 4);
+    if (havePopplerTools())
+        EXPECT_EQ(pdfInfo(file).pages, 4);
+    EXPECT_EQ(filesIn(folder + "/out"), std::vector<std::string>{"kept.pdf"});
+}
+
+// While a run prints, the command starts no second one: the second is refused with a message and its
+// progress ended, and the first goes on.
+TEST_F(PrintComposition, ASecondRunIsRefusedWhileTheFirstPrints)
+{
+    importFrames({{40, 30}, {40, 30}});
+    for (uint64_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(project.assembly->getDocument(i)->getOperationSequence()->addOperation(
+            PaintTest::OTestHold::Create()));
+    PaintTest::OTestHold::reset();
+    const std::string file = folder + "/out/first.pdf";
+    const auto pdf = pdfCommand(file);
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(pdf->validate(runTask) && pdf->execute(runTask)) << errorsOf(runTask);
+    ASSERT_TRUE(waitFor([] { return PaintTest::OTestHold::entered.load() >= 2; }));
+
+    const auto second = task(pdf);
+    const auto log = ProgressLog::Create();
+    second->getProgressIndicator()->addProgressMonitor(log);
+    EXPECT_FALSE(pdf->execute(second));
+    EXPECT_EQ(errorsOf(second), "The pages of this composition are still being printed.|");
+    EXPECT_EQ(log->aborted.load(), 1);
+
+    PaintTest::OTestHold::released = true;
+    ASSERT_TRUE(waitUntilPrinted(pdf));
+    EXPECT_FALSE(runTask->hasErrors()) << errorsOf(runTask);
+    EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+// Without a printer of the system the lists of printers are not empty: the command's and the print
+// dialog's offer printing into a PDF file, chosen at once, with a file named after the project in the
+// documents folder; Print writes it.
+TEST_F(PrintComposition, WithoutAPrinterTheDialogOffersPrintToFileAtOnce)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this system has printers";
+    importFrames({{70, 99}, {70, 99}});
+    project.model->setNameValue("Holiday");
+    const auto print = command<CPrintImageComposition>();
+    const auto printers = print->getSelectedPrinter();
+    ASSERT_EQ(printers->getItemCount(), 1u);
+    EXPECT_EQ(printers->getValue(), CPrintImageComposition::PrintToFileName);
+    const std::string expected =
+        NCore::File::absolutePath(NProcess::ApplicationServices::current()->getDocumentsDir(), "Holiday.pdf");
+    int entries = -1;
+    QString chosen;
+    QString offered;
+    DialogAnswer accept(true, [&](QPrintDialog& dialog) {
+        if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+            entries = printers->count();
+            chosen = printers->currentText();
+        }
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            offered = name->text();
+    });
+    const auto runTask = task(print);
+    ASSERT_TRUE(execute(print, runTask)) << errorsOf(runTask);
+    ASSERT_TRUE(accept.shown());
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(chosen.toStdString(), "Print to File (PDF)");
+    EXPECT_EQ(offered.toStdString(), expected);
+    EXPECT_TRUE(fs::is_regular_file(expected));
+    if (havePopplerTools())
+        EXPECT_EQ(pdfInfo(expected).pages, 2);
+    EXPECT_EQ(print->getPrinter()->outputFileName().toStdString(), expected)
+        << "the kept printer names the user's file, not the temporary one";
+    EXPECT_EQ(printers->getValue(), CPrintImageComposition::PrintToFileName);
+}
+
+// The folder and the page format of the export last started are offered to an export that has not been
+// given them: another project's, in this run and, through the preferences file, in the next. What the user
+// chose for an export stays, and a folder that is gone is not offered.
+TEST_F(PrintComposition, TheExportOffersTheFolderAndPageFormatLastExported)
+{
+    importFrames({{8, 8}});
+    const auto first = pdfCommand(folder + "/out/first.pdf");
+    const auto firstTask = task(first);
+    first->getPageFormat()->setValue(CPrintFileImageComposition::CustomPageSizeName);
+    (void)first->parameterChanged(first->getPageFormat(), nullptr);
+    first->getCustomPageSize()->setValue(NCore::Point2D{100, 150});
+    ASSERT_TRUE(execute(first, firstTask)) << errorsOf(firstTask);
+
+    // The export's command of a new project, as its dialog opens; the projects stay open.
+    std::vector<ImageProject> projects;
+    const auto opened = [&projects](const std::string& name,
+                                    const std::function<void(CPrintFileImageComposition&)>& chosen =
+                                        nullptr) {
+        const ImageProject& other = projects.emplace_back(ImageProject::Create());
+        other.model->setNameValue(name);
+        const auto made = CPrintFileImageComposition::Cast(MObjectFactory::Singleton()->createCommand(
+            other.composition, CPrintFileImageComposition::Class(), other.model));
+        if (made && chosen)
+            chosen(*made);
+        if (made)
+            (void)taskFor(made);
+        return made;
+    };
+    const auto offeredIn = [](const CPrintFileImageComposition::Shared& pdf, const std::string& file,
+                              const std::string& format) {
+        EXPECT_EQ(pdf->getOutputFile()->getAbsoluteValue(), file);
+        EXPECT_EQ(pdf->getPageFormat()->getValue(), format);
+    };
+    const auto next = opened("Second");
+    ASSERT_TRUE(next);
+    offeredIn(next, folder + "/out/Second.pdf", CPrintFileImageComposition::CustomPageSizeName);
+    EXPECT_TRUE(next->getCustomPageSize()->getIsEnabledValue());
+    EXPECT_EQ(next->getCustomPageSize()->getValue(), (NCore::Point2D{100, 150}));
+
+    const auto own = opened("Own", [&](CPrintFileImageComposition& pdf) {
+        pdf.getOutputFile()->setValue(folder + "/elsewhere/own.pdf");
+        pdf.getPageFormat()->setValue("A3 (297 x 420 mm)");
+    });
+    offeredIn(own, folder + "/elsewhere/own.pdf", "A3 (297 x 420 mm)");
+
+    // A dialog opened again after another export shows that export's settings, unless it was changed
+    // or its export ran.
+    fs::create_directories(folder + "/later");
+    NCommand::CommandPreferences::rememberText(*first, "OutputDir", folder + "/later");
+    NCommand::CommandPreferences::rememberText(*first, "PageFormat", "A4 (210 x 297 mm)");
+    (void)taskFor(next);
+    offeredIn(next, folder + "/later/Second.pdf", "A4 (210 x 297 mm)");
+    (void)taskFor(own);
+    offeredIn(own, folder + "/elsewhere/own.pdf", "A3 (297 x 420 mm)");
+    (void)taskFor(first);
+    offeredIn(first, folder + "/out/first.pdf", CPrintFileImageComposition::CustomPageSizeName);
+    NCommand::CommandPreferences::rememberText(*first, "OutputDir", folder + "/out");
+    NCommand::CommandPreferences::rememberText(*first, "PageFormat",
+                                               CPrintFileImageComposition::CustomPageSizeName);
+
+    // The next run of the program reads the preferences this one wrote when it ended.
+    const auto preferences = NProcess::ApplicationServices::current()->getPreferences();
+    const std::string saved = folder + "/Preferences.qor";
+    ASSERT_TRUE(MPreferenceManager::save(saved, preferences));
+    preferences->setPreferences(MPreferenceMap::Create());
+    offeredIn(opened("Fresh"), "", "B5 (176 x 250 mm)");
+    const auto read = MPreferenceManager::load(saved);
+    ASSERT_TRUE(read);
+    preferences->setPreferences(read->getPreferences());
+    offeredIn(opened("Later"), folder + "/out/Later.pdf", CPrintFileImageComposition::CustomPageSizeName);
+
+    NCommand::CommandPreferences::rememberText(*first, "OutputDir", folder + "/gone");
+    offeredIn(opened("Gone"), "", CPrintFileImageComposition::CustomPageSizeName);
 }
 
 } // namespace

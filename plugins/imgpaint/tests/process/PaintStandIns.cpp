@@ -6,12 +6,19 @@
 #include "Process/MOperationSequence.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <chrono>
+#include <thread>
+
 namespace PaintTest {
 
 using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(OTestPaintBox, "MImagePaintObject", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(OTestInvert, "MImageFilter", ZAVREK_NO_FIELDS,
+                    MObjectFactory::createField(type, "ApplyToObjectLayer", "MBooleanParameter",
+                                                &NImage::MImageFilter::private_getApplyToObjectLayer,
+                                                &NImage::MImageFilter::private_setApplyToObjectLayer);)
+ZAVREK_DEFINE_CLASS(OTestHold, "MImageFilter", ZAVREK_NO_FIELDS,
                     MObjectFactory::createField(type, "ApplyToObjectLayer", "MBooleanParameter",
                                                 &NImage::MImageFilter::private_getApplyToObjectLayer,
                                                 &NImage::MImageFilter::private_setApplyToObjectLayer);)
@@ -60,6 +67,17 @@ bool OTestPaintBox::paintLayerContent(const TaskShared& task, QPainter& painter,
 bool OTestPaintBox::paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     fillBox(task, painter, rotate, overlayColour);
+    return true;
+}
+
+std::atomic<int> OTestHold::entered{0};
+std::atomic<bool> OTestHold::released{false};
+
+bool OTestHold::doExecute(const TaskShared&)
+{
+    if (++entered > 1)
+        for (int i = 0; i < 4000 && !released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return true;
 }
 

@@ -39,6 +39,26 @@ private:
     void fillBox(const TaskShared& task, QPainter& painter, bool rotate, const QColor& fill);
 };
 
+// Holds every frame it runs on after the first until the test lets them go (or 20 s have passed), so that
+// a test can act while a background run is busy: a run composes a snapshot of the project, whose copies
+// of the filter count and wait on this one state.
+class OTestHold : public NImage::MImageFilter
+{
+    ZAVREK_CLASS(OTestHold, NImage::MImageFilter, ZAVREK_NO_FIELDS)
+
+public:
+    static std::atomic<int> entered;
+    static std::atomic<bool> released;
+    static void reset()
+    {
+        entered = 0;
+        released = false;
+    }
+
+protected:
+    bool doExecute(const TaskShared& task) override;
+};
+
 // Inverts red, green and blue of its image; or, when told, leaves no image behind.
 class OTestInvert : public NImage::MImageFilter
 {

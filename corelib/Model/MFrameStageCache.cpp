@@ -1,0 +1,242 @@
+#include "Model/MFrameStageCache.h"
+
+#include "Core/MemoryInfo.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/MObjectVector.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace NModel {
+
+using NReflection::MObject;
+
+namespace {
+
+std::vector<std::string> tailOf(const std::vector<std::string>& texts, uint64_t from)
+{
+    if (from >= texts.size())
+        return {};
+    return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(from), texts.end());
+}
+
+} // namespace
+
+MFrameStageCache::MFrameStageCache(uint64_t budget, Copy copy, Size size)
+    : m_copy(std::move(copy)), m_size(std::move(size)), m_budget(budget)
+{
+}
+
+MFrameStageCache::Shared MFrameStageCache::Create(uint64_t budget, Copy copy, Size size)
+{
+    return Shared(new MFrameStageCache(budget, std::move(copy), std::move(size)));
+}
+
+uint64_t MFrameStageCache::defaultBudget()
+{
+    constexpr uint64_t MiB = uint64_t(1) << 20;
+    const uint64_t machine =
+        static_cast<uint64_t>(std::max<std::int64_t>(NCore::MemoryInfo::GetTotalPhysicalMemory(), 0)) << 10;
+    return std::clamp<uint64_t>(machine / 16, 64 * MiB, 2048 * MiB);
+}
+
+std::string MFrameStageCache::settingsOf(const NProcess::MOperationContext& context,
+                                         const std::shared_ptr<NReflection::MTypeVector>& types)
+{
+    const float scale = context.getFrameScaleValue();
+    uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &scale, sizeof scaleBits);
+    std::string settings = std::to_string(scaleBits) + "/" + (context.getIsPreviewValue() ? "p" : "-") +
+                           (context.getIsPreviewWidgetValue() ? "w" : "-") + "/" +
+                           std::to_string(context.getPassValue()) + "/";
+    if (!types)
+        return settings + "*";
+    for (const auto& type : types->getItems())
+        settings += (type ? type->getNameValue() : std::string()) + ";";
+    return settings;
+}
+
+bool MFrameStageCache::isClean(const NProcess::MOperationContext& context)
+{
+    if (context.getOperation() || context.getOperationData())
+        return false;
+    for (uint64_t i = 0; i < context.getContextItemCount(); ++i)
+        if (context.getContextItem(i))
+            return false;
+    return true;
+}
+
+void MFrameStageCache::dropFrom(uint64_t position)
+{
+    for (uint64_t i = position; i < m_stages.size(); ++i) {
+        m_bytes -= m_stages[i].bytes;
+        m_stages[i] = Stage();
+    }
+}
+
+void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition)
+{
+    while (m_bytes + more > m_budget) {
+        Stage* oldest = nullptr;
+        for (uint64_t i = 0; i < m_stages.size(); ++i)
+            if (i != keptPosition && m_stages[i].picture && (!oldest || m_stages[i].used < oldest->used))
+                oldest = &m_stages[i];
+        if (!oldest)
+            return;
+        m_bytes -= oldest->bytes;
+        *oldest = Stage();
+        ++m_figures.evicted;
+    }
+}
+
+MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared& records,
+                                                const std::string& settings)
+{
+    Start start;
+    ObjectShared kept;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        start.run = ++m_run;
+        const uint64_t holding =
+            records && m_records && settings == m_settings ? records->firstDifference(*m_records) : 0;
+        dropFrom(holding);
+        m_records = records;
+        m_settings = settings;
+        m_stages.resize(records ? records->getOperationCount() : 0);
+        for (uint64_t i = std::min<uint64_t>(holding, m_stages.size()); i-- > 0;) {
+            auto& stage = m_stages[i];
+            if (!stage.picture)
+                continue;
+            stage.used = ++m_clock;
+            kept = stage.picture;
+            start.first = i + 1;
+            start.warnings = stage.warnings;
+            start.confirmations = stage.confirmations;
+            break;
+        }
+        ++m_figures.runs;
+        m_figures.first = start.first;
+        m_figures.operationsRun = 0;
+    }
+    // The kept picture stays as it is: the copy is the run's.
+    if (kept) {
+        try {
+            start.picture = m_copy(kept);
+        } catch (...) {
+            start.picture = nullptr;
+        }
+        if (!start.picture) {
+            start = Start{start.run, 0, nullptr, {}, {}};
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_figures.first = 0;
+        }
+    }
+    return start;
+}
+
+bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence& sequence,
+                               const std::shared_ptr<NProcess::MOperationTask>& task,
+                               const std::shared_ptr<NReflection::MTypeVector>& types)
+{
+    if (!task)
+        return false;
+    const auto context = task->getOperationContext();
+    const auto controller = task->getController();
+    const uint64_t warnings = task->getWarningCount();
+    const uint64_t confirmations = task->getConfirmationCount();
+    for (const auto& text : start.warnings)
+        task->addWarning(text);
+    for (const auto& text : start.confirmations)
+        task->addConfirmation(text);
+    const uint64_t errors = task->getErrorCount();
+    uint64_t interruptions = controller ? controller->getInterruptionCount() : 0;
+    // What the context holds at the start is no part of the records: with anything there, nothing is kept.
+    bool keeping = context && isClean(*context);
+    const NProcess::MOperationSequence::StepObserver observer = [&](uint64_t position, bool result) {
+        counted(start.run);
+        const uint64_t seen = controller ? controller->getInterruptionCount() : 0;
+        const auto picture = task->getOutputObject();
+        keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
+                  isClean(*context) && picture && task->getInputObject() == picture;
+        interruptions = seen;
+        if (keeping)
+            (void)keep(start.run, position, picture, tailOf(task->getWarningsValue(), warnings),
+                       tailOf(task->getConfirmationsValue(), confirmations));
+    };
+    return sequence.execute(task, types, start.first, observer);
+}
+
+void MFrameStageCache::counted(uint64_t run)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (run == m_run)
+        ++m_figures.operationsRun;
+}
+
+bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared& picture,
+                            std::vector<std::string> warnings, std::vector<std::string> confirmations)
+{
+    uint64_t bytes = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (run != m_run || position >= m_stages.size())
+            return false;
+        bytes = m_size(*picture);
+        if (bytes > m_budget)
+            return false;
+    }
+    ObjectShared copy;
+    try {
+        copy = m_copy(picture);
+    } catch (...) {
+        return false;
+    }
+    if (!copy)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (run != m_run || bytes > m_budget)
+        return false;
+    auto& stage = m_stages[position];
+    m_bytes -= stage.bytes;
+    stage = Stage();
+    fitBudget(bytes, position);
+    stage.picture = std::move(copy);
+    stage.bytes = bytes;
+    stage.used = ++m_clock;
+    stage.warnings = std::move(warnings);
+    stage.confirmations = std::move(confirmations);
+    m_bytes += bytes;
+    return true;
+}
+
+void MFrameStageCache::clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    dropFrom(0);
+    m_records = nullptr;
+    m_settings.clear();
+    m_stages.clear();
+}
+
+void MFrameStageCache::setBudget(uint64_t budget)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_budget = budget;
+    fitBudget(0, UINT64_MAX);
+}
+
+MFrameStageCache::Figures MFrameStageCache::getFigures() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    Figures figures = m_figures;
+    figures.budget = m_budget;
+    figures.bytes = m_bytes;
+    figures.pictures = static_cast<uint64_t>(
+        std::count_if(m_stages.begin(), m_stages.end(), [](const Stage& stage) { return stage.picture; }));
+    return figures;
+}
+
+} // namespace NModel

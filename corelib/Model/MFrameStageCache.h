@@ -1,0 +1,134 @@
+#pragma once
+
+#include "Model/MFrameStageRecords.h"
+#include "Process/MOperationSequence.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace NProcess {
+class MOperationContext;
+class MOperationTask;
+} // namespace NProcess
+
+namespace NModel {
+
+// The pictures a live frame process keeps of one document frame: the picture after each operation of
+// the frame's sequence, as the last runs made them, so that a run whose snapshot differs from the last
+// one's only from an operation on starts there, from the picture kept before it, and runs only what
+// follows. Which pictures still hold is told by the records of the snapshots (MFrameStageRecords):
+// a picture after operation k holds while the document's records and operations 0 to k are unchanged
+// and the run's settings (scale, preview, type filter, pass) are the same; a change of the document
+// beside its operations (the canvas, the frame, a source) drops every picture.
+//
+// A picture is kept only when it is whole and all the state the next operation reads: the operation
+// answered true, nothing in the run failed or was told to stop, the operation context holds no item
+// (painters, layers), and the task's input is its output. From a run's first failure, error or
+// interruption on, nothing more is kept. The operations' warnings and confirmations are kept with the
+// picture and given again to a run that starts from it.
+//
+// Memory is bounded: the pictures kept take at most the budget; the least recently used go first, and
+// a picture larger than the whole budget is not kept. Pictures are copies: a run never works on a kept
+// picture, nor is one handed out.
+//
+// One run at a time uses the cache (the process's one worker); the figures may be read from any thread.
+class MFrameStageCache
+{
+public:
+    using Shared = std::shared_ptr<MFrameStageCache>;
+    using ObjectShared = NReflection::MObject::Shared;
+    // A copy of a picture the run may change without touching the original; null when it cannot be made.
+    using Copy = std::function<ObjectShared(const ObjectShared& picture)>;
+    // The bytes a picture takes.
+    using Size = std::function<uint64_t(const NReflection::MObject& picture)>;
+
+    // What a composition is handed for the one document frame whose pictures are kept.
+    struct Staging
+    {
+        Shared cache;
+        MFrameStageRecords::Shared records;
+    };
+
+    // Where a run starts: after the operations before first, with a copy of the picture they made and
+    // their messages; at the beginning (first 0, no picture) when nothing is kept.
+    struct Start
+    {
+        uint64_t run = 0;
+        uint64_t first = 0;
+        ObjectShared picture;
+        std::vector<std::string> warnings;
+        std::vector<std::string> confirmations;
+    };
+
+    struct Figures
+    {
+        uint64_t budget = 0;
+        uint64_t bytes = 0;
+        uint64_t pictures = 0;
+        uint64_t runs = 0;
+        // Of the last run: where it started and how many operations it ran.
+        uint64_t first = 0;
+        uint64_t operationsRun = 0;
+        uint64_t evicted = 0;
+    };
+
+    static Shared Create(uint64_t budget, Copy copy, Size size);
+    // A sixteenth of the machine's memory, within 64 MiB and 2 GiB: ten pictures of a 1200 by 800 frame
+    // in floats fit on a machine of 4 GiB, and a full-size picture of 24 megapixels on one of 8 GiB.
+    static uint64_t defaultBudget();
+    // The run's settings as one text, from the context's scale, preview flags and pass and the type filter.
+    static std::string settingsOf(const NProcess::MOperationContext& context,
+                                  const std::shared_ptr<NReflection::MTypeVector>& types);
+    // Whether the context holds nothing that operations hand on to one another.
+    static bool isClean(const NProcess::MOperationContext& context);
+
+    // Drops the pictures that the records no longer describe and says where a run of those records
+    // starts. Later runs outdate it.
+    Start begin(const MFrameStageRecords::Shared& records, const std::string& settings);
+    // Runs the sequence on the task (initialised already, its input and output the start's picture or the
+    // frame's data) from the start's first operation on, keeping what it may.
+    bool execute(const Start& start, NProcess::MOperationSequence& sequence,
+                 const std::shared_ptr<NProcess::MOperationTask>& task,
+                 const std::shared_ptr<NReflection::MTypeVector>& types);
+
+    void clear();
+    void setBudget(uint64_t budget);
+    Figures getFigures() const;
+
+private:
+    struct Stage
+    {
+        ObjectShared picture;
+        uint64_t bytes = 0;
+        uint64_t used = 0;
+        std::vector<std::string> warnings;
+        std::vector<std::string> confirmations;
+    };
+
+    MFrameStageCache(uint64_t budget, Copy copy, Size size);
+
+    // Takes a copy of the picture made by the operation at the position; false when it is not kept.
+    bool keep(uint64_t run, uint64_t position, const ObjectShared& picture, std::vector<std::string> warnings,
+              std::vector<std::string> confirmations);
+    void counted(uint64_t run);
+    // Under the lock.
+    void dropFrom(uint64_t position);
+    void fitBudget(uint64_t more, uint64_t keptPosition);
+
+    const Copy m_copy;
+    const Size m_size;
+    mutable std::mutex m_lock;
+    uint64_t m_budget = 0;
+    uint64_t m_bytes = 0;
+    uint64_t m_clock = 0;
+    uint64_t m_run = 0;
+    MFrameStageRecords::Shared m_records;
+    std::string m_settings;
+    std::vector<Stage> m_stages;
+    Figures m_figures;
+};
+
+} // namespace NModel

@@ -1,0 +1,382 @@
+// The pictures a canvas frame process keeps after each operation of the edited document: a run starts
+// after the operations that did not change, and its picture is the one a run from the beginning makes.
+// The steps are test doubles (ModelProbes::ProbeStage) that count their runs over all their copies.
+
+#include "ModelProbes.h"
+
+#include "Model/MCompositionFrameProcess.h"
+#include "Model/MFrameStageCache.h"
+#include "Model/MFrameStageRecords.h"
+#include "Process/MOperationContext.h"
+#include "Process/MProgressIndicator.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+using namespace ModelProbes;
+using NProcess::MCompositionFrameProcess;
+using NReflection::MObjectFactory;
+using NReflection::MObjectVector;
+
+// Named, not anonymous: the unity build puts the other frame tests' helpers beside these.
+namespace FrameStageTests {
+
+// What a run gives: the picture and what was said about it.
+struct Picture
+{
+    double value = -1;
+    std::string trace;
+    std::vector<std::string> warnings;
+    std::vector<std::string> errors;
+    int32_t progress = -1;
+
+    bool operator==(const Picture& other) const
+    {
+        return value == other.value && trace == other.trace && warnings == other.warnings &&
+               errors == other.errors && progress == other.progress;
+    }
+};
+
+void PrintTo(const Picture& picture, std::ostream* out)
+{
+    *out << picture.value << " \"" << picture.trace << "\" " << picture.warnings.size() << " warnings, "
+         << picture.errors.size() << " errors, progress " << picture.progress;
+}
+
+// Every picture takes 100 bytes.
+constexpr uint64_t PictureBytes = 100;
+
+MFrameStageCache::Shared probeCache(uint64_t budget = uint64_t(1) << 30)
+{
+    return MFrameStageCache::Create(
+        budget,
+        [](const MObject::Shared& picture) -> MObject::Shared {
+            const auto data = dataOf(picture);
+            return data ? data->duplicate(true) : nullptr;
+        },
+        [](const MObject&) { return PictureBytes; });
+}
+
+// One document of two frames whose operations are probe steps s0 to s(n-1) adding 1, 2, 4, ...
+struct StagedScene
+{
+    MDocumentComposition::Shared composition = makeComposition({{2}});
+    MDocument::Shared document = composition->getAssembly(0)->getDocument(0);
+    std::vector<ProbeStage::Shared> steps;
+    float scale = 1.0f;
+    uint64_t frame = 0;
+
+    explicit StagedScene(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            steps.push_back(add("s" + std::to_string(i), double(uint64_t(1) << i)));
+    }
+    ProbeStage::Shared add(const std::string& name, double amount,
+                           ProbeStage::Behaviour behaviour = ProbeStage::Adds)
+    {
+        auto step = ProbeStage::Create(name, amount, behaviour);
+        EXPECT_TRUE(document->addOperation(step));
+        return step;
+    }
+    std::shared_ptr<NProcess::MOperationVector> operations() const
+    {
+        return document->getOperationSequence()->getOperations();
+    }
+    MCompositionFrame::Shared compositionFrame() const
+    {
+        return composition->getCompositionFrame(frame, false);
+    }
+};
+
+// A canvas frame process run on this thread: the request as the renderer makes it, then the one task.
+struct FrameRuns
+{
+    MFrameStageCache::Shared cache;
+    MCompositionFrameProcess::Shared process;
+
+    explicit FrameRuns(MFrameStageCache::Shared stages = nullptr) : cache(std::move(stages))
+    {
+        process = MCompositionFrameProcess::Cast(
+            MObjectFactory::Singleton()->createObject(MCompositionFrameProcess::Class()->getNameValue()));
+        EXPECT_TRUE(process);
+        process->setProgressIndicator(NProcess::MProgressIndicator::Create());
+    }
+
+    Picture render(const StagedScene& scene, const MDocument::Shared& staged = nullptr,
+                   bool transformOnly = false)
+    {
+        {
+            std::lock_guard<std::mutex> lock(process->getMutex());
+            process->setFrameScaleValue(scene.scale);
+            process->setIsPreviewValue(true);
+            process->setTransformOnlyValue(transformOnly);
+            process->setStageCache(cache);
+            process->setStagedDocument(staged ? staged : scene.document);
+            process->setInputObject(scene.compositionFrame());
+        }
+        Picture picture;
+        if (!process->preprocess())
+            return picture;
+        auto task = process->nextTask();
+        if (!task)
+            return picture;
+        (void)task->execute();
+        process->taskCompleted(task);
+        const auto results = MObjectVector::Cast(process->getOutputObject());
+        const auto data = results ? dataOf(results->getItem(0)) : nullptr;
+        if (data) {
+            picture.value = data->getValueValue();
+            picture.trace = data->getTraceValue();
+        }
+        picture.warnings = task->getWarningsValue();
+        picture.errors = task->getErrorsValue();
+        picture.progress = process->getProgressIndicator()->getValue();
+        return picture;
+    }
+};
+
+Picture fullRender(const StagedScene& scene, bool transformOnly = false)
+{
+    return FrameRuns().render(scene, nullptr, transformOnly);
+}
+
+// Renders, and expects the run to start at the position, to run that many steps and to give the picture of a
+// run from the beginning.
+void expectRun(FrameRuns& runs, const StagedScene& scene, uint64_t first, int ran, bool transformOnly = false)
+{
+    const int before = ProbeStage::runs();
+    const Picture picture = runs.render(scene, nullptr, transformOnly);
+    EXPECT_EQ(ProbeStage::runs() - before, ran);
+    EXPECT_EQ(runs.cache->getFigures().first, first);
+    EXPECT_EQ(picture, fullRender(scene, transformOnly));
+}
+
+} // namespace FrameStageTests
+
+using namespace FrameStageTests;
+
+TEST(FrameStageCache, AChangeRunsTheOperationsFromTheChangedOneOn)
+{
+    StagedScene scene(6);
+    FrameRuns runs(probeCache());
+    expectRun(runs, scene, 0, 6);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 6u);
+    EXPECT_EQ(runs.cache->getFigures().operationsRun, 6u);
+
+    scene.steps[5]->getAmount()->setValue(100);
+    expectRun(runs, scene, 5, 1);
+    EXPECT_EQ(runs.cache->getFigures().operationsRun, 1u);
+    scene.steps[0]->getAmount()->setValue(-3);
+    expectRun(runs, scene, 0, 6);
+    scene.steps[2]->getAmount()->setValue(0.5);
+    expectRun(runs, scene, 2, 4);
+    expectRun(runs, scene, 6, 0);
+    EXPECT_EQ(runs.render(scene).value, -3 + 2 + 0.5 + 8 + 16 + 100);
+}
+
+// Each change on a scene rendered once before, with where the next run starts and how many steps it runs.
+TEST(FrameStageCache, WhatAChangeInvalidates)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(StagedScene&)> prepare;
+        std::function<void(StagedScene&)> change;
+        uint64_t first;
+        int ran;
+    };
+    const auto nothing = [](StagedScene&) {};
+    const auto moved = [](StagedScene& scene, uint64_t from, uint64_t to) {
+        const auto operations = scene.operations();
+        const auto step = operations->getItem(from);
+        ASSERT_TRUE(operations->removeItem(from));
+        ASSERT_TRUE(operations->insertItem(to, step));
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nothing, nothing, 6, 0},
+        {"a parameter of the last", nothing, [](StagedScene& s) { s.steps[5]->getAmount()->setValue(7); }, 5,
+         1},
+        {"a parameter of the first", nothing, [](StagedScene& s) { s.steps[0]->getAmount()->setValue(7); }, 0,
+         6},
+        {"a parameter set to what it was", nothing,
+         [](StagedScene& s) { s.steps[3]->getAmount()->setValue(8); }, 6, 0},
+        {"disabling", nothing, [](StagedScene& s) { s.steps[2]->setEnabledValue(false); }, 2, 3},
+        {"enabling", [](StagedScene& s) { s.steps[2]->setEnabledValue(false); },
+         [](StagedScene& s) { s.steps[2]->setEnabledValue(true); }, 2, 4},
+        {"moving one up", nothing, [&](StagedScene& s) { moved(s, 4, 2); }, 2, 4},
+        {"moving one down", nothing, [&](StagedScene& s) { moved(s, 1, 3); }, 1, 5},
+        {"removing", nothing, [](StagedScene& s) { ASSERT_TRUE(s.operations()->removeItem(1)); }, 1, 4},
+        {"adding at the end", nothing, [](StagedScene& s) { s.add("new", 64); }, 6, 1},
+        {"inserting", nothing,
+         [](StagedScene& s) {
+             auto step = ProbeStage::Create("new", 64);
+             step->setOperationSequence(s.document->getOperationSequence());
+             ASSERT_TRUE(s.operations()->insertItem(3, step));
+         },
+         3, 4},
+        {"renaming", nothing, [](StagedScene& s) { s.steps[3]->setNameValue("renamed"); }, 3, 3},
+        {"the document's source", nothing,
+         [](StagedScene& s) { std::dynamic_pointer_cast<ProbeDocument>(s.document)->setBaseValue(5); }, 0, 6},
+        {"the render scale", nothing, [](StagedScene& s) { s.scale = 0.5f; }, 0, 6},
+        {"the frame", nothing, [](StagedScene& s) { s.frame = 1; }, 0, 6},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        StagedScene scene(6);
+        entry.prepare(scene);
+        FrameRuns runs(probeCache());
+        (void)runs.render(scene);
+        entry.change(scene);
+        expectRun(runs, scene, entry.first, entry.ran);
+    }
+}
+
+TEST(FrameStageCache, OnlyTheTransformsAreAnotherRun)
+{
+    StagedScene scene(3);
+    FrameRuns runs(probeCache());
+    (void)runs.render(scene);
+    // No probe step is a transform: nothing runs, and nothing of the full run serves.
+    expectRun(runs, scene, 0, 0, true);
+    expectRun(runs, scene, 0, 3);
+}
+
+TEST(FrameStageCache, AStepThatReadsOthersRunsEveryTime)
+{
+    StagedScene scene(4);
+    const auto operations = scene.operations();
+    auto reader = ProbeStage::Create("reader", 0, ProbeStage::AddsTheLastAmount);
+    reader->setReadsOthersValue(true);
+    reader->setOperationSequence(scene.document->getOperationSequence());
+    ASSERT_TRUE(operations->insertItem(1, reader));
+    FrameRuns runs(probeCache());
+    expectRun(runs, scene, 0, 5);
+    // The reader adds the last step's amount: the change of the last shows through it.
+    scene.steps[3]->getAmount()->setValue(100);
+    expectRun(runs, scene, 1, 4);
+    expectRun(runs, scene, 1, 4);
+    scene.steps[0]->getAmount()->setValue(3);
+    expectRun(runs, scene, 0, 5);
+}
+
+// An object layer's own sequence works on pictures inside the object: its pictures are not kept, and a
+// change there runs the object again.
+TEST(FrameStageCache, AChangeInsideAnObjectRunsTheObject)
+{
+    StagedScene scene(3);
+    auto object = ProbeStage::Create("object", 0, ProbeStage::RunsSubOperations);
+    auto inner = ProbeStage::Create("inner", 1000);
+    ASSERT_TRUE(object->addSubOperation(inner));
+    object->setOperationSequence(scene.document->getOperationSequence());
+    ASSERT_TRUE(scene.operations()->insertItem(1, object));
+    FrameRuns runs(probeCache());
+    expectRun(runs, scene, 0, 5);
+    inner->getAmount()->setValue(2000);
+    expectRun(runs, scene, 1, 4);
+    inner->setEnabledValue(false);
+    expectRun(runs, scene, 1, 3);
+}
+
+// A step that fails, reports an error or is told to stop midway leaves the pictures before it kept and
+// none from it on; the next run starts at it again.
+TEST(FrameStageCache, NothingIsKeptFromAFailureOrAStopOn)
+{
+    for (const auto behaviour :
+         {ProbeStage::Fails, ProbeStage::ReportsError, ProbeStage::StopsMidway, ProbeStage::LeavesItem}) {
+        SCOPED_TRACE(behaviour);
+        StagedScene scene(2);
+        scene.add("odd", 64, behaviour);
+        scene.add("after", 128);
+        FrameRuns runs(probeCache());
+        const int ran = behaviour == ProbeStage::Fails ? 3 : 4;
+        expectRun(runs, scene, 0, ran);
+        EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
+        expectRun(runs, scene, 2, ran - 2);
+        scene.steps[1]->getAmount()->setValue(5);
+        expectRun(runs, scene, 1, ran - 1);
+    }
+}
+
+TEST(FrameStageCache, AKeptPictureBringsItsWarningsAlong)
+{
+    StagedScene scene(0);
+    scene.add("first", 1, ProbeStage::Warns);
+    scene.add("second", 2, ProbeStage::Warns);
+    auto last = scene.add("last", 4);
+    FrameRuns runs(probeCache());
+    expectRun(runs, scene, 0, 3);
+    last->getAmount()->setValue(8);
+    expectRun(runs, scene, 2, 1);
+    EXPECT_EQ(runs.render(scene).warnings, (std::vector<std::string>{"first warns", "second warns"}));
+}
+
+TEST(FrameStageCache, KeepsNoMoreThanItsBudgetTheNewestFirst)
+{
+    StagedScene scene(6);
+    FrameRuns runs(probeCache(PictureBytes * 2 + PictureBytes / 2));
+    expectRun(runs, scene, 0, 6);
+    auto figures = runs.cache->getFigures();
+    EXPECT_EQ(figures.pictures, 2u);
+    EXPECT_LE(figures.bytes, figures.budget);
+    EXPECT_EQ(figures.evicted, 4u);
+    // The pictures after s4 and s5 are the ones kept.
+    scene.steps[5]->getAmount()->setValue(3);
+    expectRun(runs, scene, 5, 1);
+    scene.steps[2]->getAmount()->setValue(3);
+    expectRun(runs, scene, 0, 6);
+
+    // A picture larger than the whole budget is never kept.
+    runs.cache->setBudget(PictureBytes - 1);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 0u);
+    scene.steps[5]->getAmount()->setValue(4);
+    expectRun(runs, scene, 0, 6);
+    EXPECT_EQ(runs.cache->getFigures().bytes, 0u);
+}
+
+// Of a composition of two documents, only the edited one keeps its pictures; the other composes in full.
+TEST(FrameStageCache, KeepsThePicturesOfTheEditedDocumentOnly)
+{
+    StagedScene scene(3);
+    auto other = scene.composition->addAssembly("ProbeAssembly");
+    auto second = ProbeDocument::Create("second", 2, 50);
+    ASSERT_TRUE(other && other->addDocument(second));
+    second->setComposeOperation(ProbeCompose::Create());
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(second->addOperation(ProbeStage::Create("o" + std::to_string(i), 1)));
+    FrameRuns runs(probeCache());
+    const int before = ProbeStage::runs();
+    (void)runs.render(scene);
+    EXPECT_EQ(ProbeStage::runs() - before, 5);
+    scene.steps[2]->getAmount()->setValue(9);
+    expectRun(runs, scene, 2, 1 + 2);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 3u);
+
+    // Editing the other document starts its pictures anew.
+    const int again = ProbeStage::runs();
+    (void)runs.render(scene, second);
+    EXPECT_EQ(ProbeStage::runs() - again, 5);
+    EXPECT_EQ(runs.cache->getFigures().first, 0u);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
+}
+
+TEST(FrameStageRecords, TellOperationsApartByTheirValuesNotTheirCopies)
+{
+    StagedScene scene(2);
+    const auto records = [&] {
+        auto snapshot = scene.compositionFrame()->createSnapshot();
+        return MFrameStageRecords::Create(snapshot, 0);
+    };
+    const auto first = records();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->getOperationCount(), 2u);
+    // Two snapshots of the same model are two sets of copies with equal records.
+    EXPECT_EQ(records()->firstDifference(*first), 2u);
+    // A value that differs in its last bit.
+    scene.steps[1]->getAmount()->setValue(2.0000000000000004);
+    EXPECT_EQ(records()->firstDifference(*first), 1u);
+    EXPECT_FALSE(MFrameStageRecords::Create(scene.compositionFrame()->createSnapshot(), 5));
+}

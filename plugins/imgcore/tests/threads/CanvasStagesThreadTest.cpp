@@ -1,0 +1,413 @@
+// The canvas renderer keeps the picture after each operation of the edited document: a change runs only
+// the operations from the changed one on, and the picture is bit for bit the one a renderer that keeps
+// nothing makes, with the effects plug-in loaded from an installation as the program loads it. Under
+// ThreadSanitizer too: requests come while runs are under way, and a run cut short keeps nothing partial.
+
+#include "CanvasRendererPlugins.h"
+#include "ImageLayerStandIns.h"
+#include "ImageUi/MFrameRenderer.h"
+#include "InstalledImagePlugins.h"
+#include "Media/MImage.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MFrameStageCache.h"
+#include "PluginInstallation.h"
+#include "Process/MBooleanParameter.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MIntegerParameter.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MProcess.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MString.h"
+#include "Reflection/MTransactionManager.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace NReflection;
+using NMedia::MImage;
+
+namespace CanvasStageTests {
+
+// Noise over blocks and edges, so that every effect of the stack changes every picture.
+unsigned photoSample(unsigned x, unsigned y, unsigned c, unsigned seed)
+{
+    const unsigned block = ((x / 23 + y / 17 + seed) % 3) * 70 + 30;
+    const unsigned noise = (x * 73856093u ^ y * 19349663u ^ (c + seed) * 83492791u) % 41;
+    return (block + noise + c * 9) % 256;
+}
+
+// Smooth light, larger shapes and a fine grain, as a photograph has them.
+unsigned photographSample(unsigned x, unsigned y, unsigned c, unsigned seed)
+{
+    const double light = 90.0 + 60.0 * std::sin(x / 900.0 + c) * std::cos(y / 700.0 + seed);
+    const double shapes = ((x / 310 + y / 270) % 4) * 18.0;
+    const double grain = double((x * 2654435761u ^ y * 40503u ^ c * 97u) % 13);
+    return static_cast<unsigned>(std::clamp(light + shapes + grain, 0.0, 255.0));
+}
+
+// A renderer and its live process as the viewer makes them, delivering to this test.
+struct LiveRenderer
+{
+    std::mutex lock;
+    MImage::Shared last;
+    int delivered = 0;
+    MString::Shared viewer = MString::Create("viewer");
+    NProcess::MFrameRenderer::Shared renderer;
+    NProcess::MProcess::Shared process;
+
+    explicit LiveRenderer(uint64_t id)
+    {
+        renderer = NProcess::MFrameRenderer::Create(viewer, [this](const MImage::Shared& image) {
+            std::lock_guard<std::mutex> guard(lock);
+            last = image;
+            ++delivered;
+        });
+        process = NProcess::MProcess::CreateLiveProcess("MCompositionFrameProcess", id, renderer, 1);
+    }
+    ~LiveRenderer()
+    {
+        if (process)
+            (void)process->terminateProcess();
+    }
+
+    int deliveries()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return delivered;
+    }
+    // The picture of the latest request, once it has arrived.
+    MImage::Shared latest(int after)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (delivered > after && last && renderer->isLatest(last))
+                    return last;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return nullptr;
+    }
+    MImage::Shared render(const NModel::MCompositionFrame::Shared& frame, float scale,
+                          const NModel::MDocument::Shared& edited)
+    {
+        const int before = deliveries();
+        EXPECT_TRUE(renderer->request(frame, scale, true, false, edited));
+        return latest(before);
+    }
+    NModel::MFrameStageCache::Figures figures() const
+    {
+        const auto cache = renderer->getStageCache();
+        return cache ? cache->getFigures() : NModel::MFrameStageCache::Figures();
+    }
+};
+
+::testing::AssertionResult samePicture(const MImage::Shared& picture, const MImage::Shared& expected)
+{
+    if (!picture || !expected || !picture->getImage() || !expected->getImage())
+        return ::testing::AssertionFailure() << "a picture is missing";
+    if (picture->getWidth() != expected->getWidth() || picture->getHeight() != expected->getHeight() ||
+        picture->getSpectrum() != expected->getSpectrum() || picture->getDepth() != expected->getDepth())
+        return ::testing::AssertionFailure() << "the sizes differ";
+    const uint64_t values =
+        picture->getWidth() * picture->getHeight() * picture->getDepth() * picture->getSpectrum();
+    uint64_t differing = 0;
+    const float* a = picture->getPixels();
+    const float* b = expected->getPixels();
+    for (uint64_t i = 0; i < values; ++i)
+        if (std::memcmp(a + i, b + i, sizeof(float)) != 0)
+            ++differing;
+    if (differing)
+        return ::testing::AssertionFailure() << differing << " of " << values << " values differ";
+    return ::testing::AssertionSuccess();
+}
+
+// A photograph in an image document with a stack of ten effects of the installed plug-in.
+class CanvasStages : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(CanvasRendererPlugins::load());
+        (void)NProcess::MFrameRenderer::Class();
+    }
+    static void TearDownTestSuite() { NProcess::MProcess::terminateAllProcesses(); }
+
+    void SetUp() override
+    {
+        picture = CanvasRendererPlugins::home().folder() + (photograph ? "Photograph.jpg" : "Stack.png");
+        writePicture(0);
+        ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::import(picture, project));
+        const std::vector<std::pair<const char*, std::function<void(const NProcess::MOperation::Shared&)>>>
+            stack = {
+                {"OImageBrightness",
+                 [](const auto& e) {
+                     setNumber(e, "Brightness", 12);
+                     setNumber(e, "Contrast", 8);
+                 }},
+                {"OImageExposure", [](const auto& e) { setNumber(e, "Exposure", 0.3); }},
+                {"OImageBlur", [](const auto& e) { setNumber(e, "Amount", 1.5); }},
+                {"OImageSharpen", [](const auto& e) { setNumber(e, "Sharpness", 40); }},
+                {"OImageVibrance", [](const auto& e) { setNumber(e, "Amount", 30); }},
+                {"OImageHSL",
+                 [](const auto& e) {
+                     setNumber(e, "Hue", 10);
+                     setNumber(e, "Saturation", 15);
+                 }},
+                {"OImageColorCurves", [](const auto&) {}},
+                {"OImageVignette", [](const auto& e) { setNumber(e, "Opacity", 0.6); }},
+                {"OImageUnsharpMask", [](const auto& e) { setNumber(e, "Sharpness", 50); }},
+                {"OImageGrain",
+                 [](const auto& e) {
+                     setNumber(e, "Amount", 30);
+                     setNumber(e, "Seed", 7);
+                 }},
+            };
+        for (const auto& [name, set] : stack) {
+            auto effect = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(name));
+            ASSERT_TRUE(effect) << name;
+            set(effect);
+            ASSERT_TRUE(project.document->addOperation(effect)) << name;
+            effects.push_back(effect);
+        }
+        frame = NModel::MCompositionFrame::Create(project.composition, 0, true);
+        ASSERT_TRUE(frame);
+        const auto sequence = frame->getDocumentFrame(project.document)->getOperationSequence();
+        for (uint64_t i = 0; i < sequence->getOperationCount(); ++i) {
+            if (sequence->getOperation(i) == effects.front())
+                firstEffect = i;
+            if (ImageLayerTest::OImageObject::Cast(sequence->getOperation(i))) {
+                layer = i;
+                layerOperation = sequence->getOperation(i);
+            }
+        }
+        operations = sequence->getOperationCount();
+        ASSERT_EQ(operations, firstEffect + effects.size());
+    }
+
+    void writePicture(unsigned seed)
+    {
+        if (photograph) {
+            ASSERT_TRUE(ZavrekTest::writeJpeg(
+                picture, 6000, 4000, ZavrekTest::JpegColours::Rgb,
+                [seed](unsigned x, unsigned y, unsigned c) { return photographSample(x, y, c, seed); }));
+            return;
+        }
+        ASSERT_TRUE(ZavrekTest::writePng(picture, 192, 128, 3, [seed](unsigned x, unsigned y, unsigned c) {
+            return photoSample(x, y, c, seed);
+        }));
+    }
+
+    static void setNumber(const NProcess::MOperation::Shared& effect, const char* name, double value)
+    {
+        const auto field = effect->getField(name);
+        if (const auto number = NProcess::MDoubleParameter::Cast(field))
+            number->setValue(value);
+        else if (const auto whole = NProcess::MIntegerParameter::Cast(field))
+            whole->setValue(static_cast<int32_t>(value));
+        else
+            ADD_FAILURE() << "no number " << name;
+    }
+
+    // A change as an editor makes it: one undo step.
+    void change(const NProcess::MOperation::Shared& effect, const char* name, double value)
+    {
+        auto* transactions = MTransactionManager::Singleton().get();
+        ASSERT_TRUE(transactions->beginTransaction(project.model, 4711));
+        setNumber(effect, name, value);
+        ASSERT_TRUE(transactions->endTransaction(project.model, 4711));
+    }
+
+    // A renderer that keeps nothing renders the frame from the beginning.
+    MImage::Shared fullRender(float scale = 1.0f)
+    {
+        LiveRenderer fresh(5001);
+        return fresh.render(frame, scale, nullptr);
+    }
+
+    // A 6000 x 4000 photograph-like picture in place of the small one.
+    bool photograph = false;
+    std::string picture;
+    InstalledImagePlugins::ImageDocumentProject project;
+    std::vector<NProcess::MOperation::Shared> effects;
+    NModel::MCompositionFrame::Shared frame;
+    uint64_t firstEffect = 0;
+    uint64_t layer = 0;
+    NProcess::MOperation::Shared layerOperation;
+    uint64_t operations = 0;
+};
+
+} // namespace CanvasStageTests
+
+using CanvasStageTests::CanvasStages;
+using CanvasStageTests::LiveRenderer;
+using CanvasStageTests::samePicture;
+
+TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
+{
+    LiveRenderer live(5000);
+    const auto document = project.document;
+    ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
+    EXPECT_EQ(live.figures().first, 0u);
+    EXPECT_EQ(live.figures().pictures, operations);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+        uint64_t first;
+        uint64_t run;
+    } steps[] = {
+        {"the last effect", [&] { change(effects.back(), "Seed", 8); }, operations - 1, 1},
+        {"the first effect", [&] { change(effects.front(), "Brightness", -6); }, firstEffect, 10},
+        {"nothing", [] {}, operations, 0},
+        {"disabling the fifth", [&] { effects[4]->setEnabledValue(false); }, firstEffect + 4, 5},
+        {"its parameter while it is off", [&] { change(effects[4], "Amount", 55); }, firstEffect + 4, 5},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int layerRuns = ImageLayerTest::OImageObject::runs();
+        step.edit();
+        const auto picture = live.render(frame, 1.0f, document);
+        EXPECT_EQ(live.figures().first, step.first);
+        EXPECT_EQ(live.figures().operationsRun, step.run);
+        EXPECT_EQ(ImageLayerTest::OImageObject::runs(), layerRuns) << "the layer drew again";
+        EXPECT_TRUE(samePicture(picture, fullRender()));
+    }
+}
+
+TEST_F(CanvasStages, AChangeOfScaleOrOfTheSourcePictureRunsEverything)
+{
+    LiveRenderer live(5000);
+    const auto document = project.document;
+    const auto before = live.render(frame, 1.0f, document);
+    ASSERT_TRUE(samePicture(before, fullRender()));
+
+    EXPECT_TRUE(samePicture(live.render(frame, 0.5f, document), fullRender(0.5f)));
+    EXPECT_EQ(live.figures().first, 0u);
+    EXPECT_TRUE(samePicture(live.render(frame, 1.0f, document), before));
+    EXPECT_EQ(live.figures().first, 0u);
+
+    // Another picture in the layer's file: the layer and all after it draw it anew.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writePicture(1);
+    const auto after = live.render(frame, 1.0f, document);
+    EXPECT_LE(live.figures().first, layer);
+    EXPECT_TRUE(samePicture(after, fullRender()));
+    EXPECT_FALSE(samePicture(after, before));
+}
+
+// Changes and requests come while runs are under way, as while a slider is dragged: runs are cut short
+// and restarted, and what they kept is sound: the picture of the last request, and of a change after the
+// requests have stopped, is the full render's.
+TEST_F(CanvasStages, RestartsDuringRunsKeepNothingPartial)
+{
+    LiveRenderer live(5000);
+    const auto document = project.document;
+    (void)live.render(frame, 1.0f, document);
+    const int before = live.deliveries();
+    for (int i = 0; i < 60; ++i) {
+        const auto& effect = effects[size_t(i * 7) % effects.size()];
+        if (effect == effects.front())
+            change(effect, "Brightness", i % 13);
+        else if (effect == effects.back())
+            change(effect, "Seed", i);
+        else if (auto number = NProcess::MDoubleParameter::Cast(effect->getField("Amount")))
+            change(effect, "Amount", 1.0 + i % 3);
+        ASSERT_TRUE(live.renderer->request(i % 5 ? nullptr : frame, 1.0f, true, false, document));
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * (i % 9)));
+    }
+    ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, document));
+    EXPECT_TRUE(samePicture(live.latest(before), fullRender()));
+    EXPECT_LE(live.figures().bytes, live.figures().budget);
+    // The pictures kept by the runs cut short serve a change of the last effect.
+    change(effects.back(), "Seed", 1000);
+    const auto picture = live.render(frame, 1.0f, document);
+    EXPECT_EQ(live.figures().first, operations - 1);
+    EXPECT_TRUE(samePicture(picture, fullRender()));
+}
+
+namespace CanvasStageTests {
+
+class CanvasStagesTimed : public CanvasStages
+{
+protected:
+    CanvasStagesTimed() { photograph = true; }
+};
+
+} // namespace CanvasStageTests
+
+using CanvasStageTests::CanvasStagesTimed;
+
+// A measurement, run by hand in a release build (--gtest_also_run_disabled_tests): a 6000 x 4000 photograph
+// rendered at 1200 x 800, the times of a change of the last and of the first of the ten effects, by a
+// renderer that keeps nothing and by one that keeps the edited document's pictures.
+TEST_F(CanvasStagesTimed, DISABLED_AChangeOfTheLastAndOfTheFirstEffect)
+{
+    constexpr float kScale = 0.2f;
+    constexpr int kRepeats = 7;
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration span) {
+        return std::chrono::duration<double, std::milli>(span).count();
+    };
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    MImage::Shared kept;
+    for (const bool keeping : {false, true}) {
+        LiveRenderer live(keeping ? 5011 : 5010);
+        const auto edited = keeping ? project.document : nullptr;
+        const auto first = live.render(frame, kScale, edited);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->getWidth(), 1200u);
+        EXPECT_EQ(first->getHeight(), 800u);
+        for (const std::string which : {"last effect", "first effect", "layer"}) {
+            std::vector<double> total;
+            std::vector<double> asking;
+            for (int i = 0; i < kRepeats; ++i) {
+                if (which == "last effect")
+                    change(effects.back(), "Seed", 100 + i);
+                else if (which == "first effect")
+                    change(effects.front(), "Brightness", 10 + i % 2);
+                else
+                    change(layerOperation, "Opacity", 0.9 + 0.01 * (i % 2));
+                const int before = live.deliveries();
+                const auto start = Clock::now();
+                ASSERT_TRUE(live.renderer->request(frame, kScale, true, false, edited));
+                const auto asked = Clock::now();
+                kept = live.latest(before);
+                const auto shown = Clock::now();
+                ASSERT_TRUE(kept);
+                total.push_back(milliseconds(shown - start));
+                asking.push_back(milliseconds(asked - start));
+            }
+            std::printf("%s, a change of the %s: %.1f ms to the picture (median of %d), %.2f ms of it in "
+                        "the request\n",
+                        keeping ? "keeping" : "keeping nothing", which.c_str(), median(total), kRepeats,
+                        median(asking));
+            if (keeping) {
+                const auto figures = live.figures();
+                std::printf("  %llu operations run from %llu, %llu pictures kept, %.1f MiB of %.1f MiB\n",
+                            static_cast<unsigned long long>(figures.operationsRun),
+                            static_cast<unsigned long long>(figures.first),
+                            static_cast<unsigned long long>(figures.pictures), figures.bytes / 1048576.0,
+                            figures.budget / 1048576.0);
+            }
+        }
+    }
+    EXPECT_TRUE(samePicture(kept, fullRender(kScale)));
+}

@@ -1,0 +1,178 @@
+#include "ImagePaint/PrintJob.h"
+
+#include "ImagePaint/CAbstractPrintImageComposition.h"
+#include "ImagePaint/PaintContextItems.h"
+#include "ImagePaint/QImageConversion.h"
+#include "Media/MImage.h"
+#include "Model/MCompositionFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
+
+#include <QImage>
+#include <QPrinter>
+
+namespace NProcess {
+
+using namespace NReflection;
+using Items = NImage::PaintContextItems;
+
+PrintJob::PrintJob(std::shared_ptr<QPrinter> printer, const PageLayout& layout,
+                   const std::shared_ptr<MTask>& task)
+    : m_printer(std::move(printer)), m_layout(layout), m_task(task)
+{
+    if (m_printer)
+        m_target = m_printer->outputFileName().toStdString();
+}
+
+PrintJob::~PrintJob()
+{
+    finish(false);
+}
+
+bool PrintJob::begin(std::string& error)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_printer || m_finished.load()) {
+        error = CAbstractPrintImageComposition::printFailure(m_target);
+        return false;
+    }
+    if (!m_target.empty()) {
+        m_file = std::make_unique<PdfOutputFile>(m_target);
+        if (!m_file->create()) {
+            m_file.reset();
+            error = CAbstractPrintImageComposition::couldNotWrite(m_target);
+            return false;
+        }
+        m_printer->setOutputFileName(QString::fromStdString(m_file->temporaryPath()));
+    }
+    if (!m_painter.begin(m_printer.get())) {
+        error = CAbstractPrintImageComposition::printFailure(m_target);
+        m_file.reset();
+        if (!m_target.empty())
+            m_printer->setOutputFileName(QString::fromStdString(m_target));
+        return false;
+    }
+    return true;
+}
+
+void PrintJob::printPage(const std::shared_ptr<NModel::MCompositionFrame>& frame)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (m_finished.load() || !m_painter.isActive() || !frame)
+        return;
+    // A page break goes before every page but the first, so that a frame missing at the end of the range
+    // leaves no blank page behind.
+    if (m_pagePending)
+        (void)m_printer->newPage();
+    // The page's task, picture and Qt image go before the next page is composed.
+    {
+        const auto task = CAbstractPrintImageComposition::createFrameTask(frame);
+        (void)drawFrameImage(task);
+        paintFrame(task);
+    }
+    m_laidOutFrame.reset();
+    m_pagePending = true;
+}
+
+void PrintJob::finish(bool keep)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    finishLocked(keep);
+}
+
+void PrintJob::finishLocked(bool keep)
+{
+    if (m_finished.load())
+        return;
+    const bool ended = !m_painter.isActive() || m_painter.end();
+    if (keep && !ended)
+        addError(CAbstractPrintImageComposition::printFailure(m_target));
+    else if (keep && m_file && !m_file->commit())
+        addError(CAbstractPrintImageComposition::couldNotWrite(m_target));
+    m_file.reset();
+    // The printer names the user's file again, for a command that keeps its printer for the next print.
+    if (m_printer && !m_target.empty())
+        m_printer->setOutputFileName(QString::fromStdString(m_target));
+    m_printer.reset();
+    m_laidOutFrame.reset();
+    m_finished.store(true);
+}
+
+void PrintJob::addError(const std::string& text) const
+{
+    if (const auto task = m_task.lock())
+        task->addError(text);
+}
+
+bool PrintJob::drawFrameImage(const std::shared_ptr<MOperationTask>& task)
+{
+    if (!task)
+        return false;
+    (void)task->execute(0);
+    NMedia::MImage::Shared image;
+    if (const auto results = MObjectVector::Cast(task->getOutputObject()))
+        image = NMedia::MImage::Cast(results->getFirstItemOfType(NMedia::MImage::Class()));
+    task->setInputObject(nullptr);
+    if (!image || image->isTransparent() || image->getWidth() == 0 || image->getHeight() == 0)
+        return false;
+    m_painter.save();
+    {
+        QImage page(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
+                    QImage::Format_ARGB32);
+        if (!page.isNull() && NImage::imageToQImage(image, page)) {
+            const auto context = task->getOperationContext();
+            (void)setupPageTransform(context ? context->getCompositionFrame() : nullptr, m_layout.autoCenter);
+            m_painter.drawImage(QPointF(0.0, 0.0), page);
+        }
+    }
+    m_painter.restore();
+    return true;
+}
+
+void PrintJob::paintFrame(const std::shared_ptr<MOperationTask>& task)
+{
+    if (!task)
+        return;
+    (void)Items::setContextBorrowedPainter(task, &m_painter);
+    (void)Items::setContextPaintDevice(task, m_printer.get());
+    m_painter.save();
+    const auto context = task->getOperationContext();
+    (void)setupPageTransform(context ? context->getCompositionFrame() : nullptr, m_layout.autoCenter);
+    (void)task->execute(1);
+    m_painter.restore();
+    // The painter and the printer stay with the job, whatever the task's context is kept for.
+    (void)Items::setContextBorrowedPainter(task, nullptr);
+    (void)Items::setContextPaintDevice(task, nullptr);
+}
+
+bool PrintJob::setupPageTransform(const std::shared_ptr<NModel::MCompositionFrame>& frame, bool centre)
+{
+    if (!frame)
+        return false;
+    // A full picture is made for its size: once a page, not once a pass.
+    if (m_laidOutFrame != frame) {
+        m_laidOutFrame.reset();
+        if (!frameImageSize(frame, m_laidOutWidth, m_laidOutHeight))
+            return false;
+        m_laidOutFrame = frame;
+    }
+    m_layout.apply(m_painter, m_laidOutWidth, m_laidOutHeight, centre);
+    return true;
+}
+
+bool PrintJob::frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& frame, double& width,
+                              double& height)
+{
+    const auto frameType = MObjectFactory::Singleton()->getClass("MImageDocumentFrame");
+    const auto documentFrame = frame && frameType ? frame->getFirstDocumentFrame(frameType) : nullptr;
+    const auto image = documentFrame ? NMedia::MImage::Cast(documentFrame->getData(1.0f)) : nullptr;
+    if (!image)
+        return false;
+    width = static_cast<double>(image->getWidth());
+    height = static_cast<double>(image->getHeight());
+    return width > 0.0 && height > 0.0;
+}
+
+} // namespace NProcess
