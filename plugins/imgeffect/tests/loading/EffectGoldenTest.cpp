@@ -358,34 +358,33 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
     struct Case
     {
         const char* type;
-        std::vector<const char*> values;
+        Setting setting;
         uint64_t passes;
     };
     const std::vector<Case> cases = {
-        {"OImageBrightness", {}, 0},
-        {"OImageBrightness", {"Brightness=0.0005", "Contrast=-0.0005"}, 0},
-        {"OImageBrightness", {"Brightness=10"}, 1},
-        {"OImageBrightness", {"Brightness=10", "Contrast=20"}, 1},
-        {"OImageBrightness", {"Contrast=-20"}, 1},
-        {"OImageExposure", {}, 0},
-        {"OImageExposure", {"Exposure=1.5", "Offset=-10"}, 1},
+        {"OImageBrightness", {"defaults", {}}, 0},
+        {"OImageBrightness", {"about zero", {"Brightness=0.0005", "Contrast=-0.0005"}}, 0},
+        {"OImageBrightness", {"brighter", {"Brightness=10"}}, 1},
+        {"OImageBrightness", {"brighter and steeper", {"Brightness=10", "Contrast=20"}}, 1},
+        {"OImageBrightness", {"flatter", {"Contrast=-20"}}, 1},
+        {"OImageExposure", {"defaults", {}}, 0},
+        {"OImageExposure", {"exposure and offset", {"Exposure=1.5", "Offset=-10"}}, 1},
         // The range the gamma stretches from is taken in the pass of the other two stages.
-        {"OImageExposure", {"Exposure=1.5", "Gamma=2"}, 2},
-        {"OImageBlur", {"Amount=0"}, 0},
-        {"OImageUnsharpMask", {"Sharpness=0"}, 0},
-        {"OImageBlurMedian", {"FilterSize=1"}, 0},
-        {"OImageErode", {"Size=0.1"}, 0},
+        {"OImageExposure", {"exposure and gamma", {"Exposure=1.5", "Gamma=2"}}, 2},
+        {"OImageBlur", {"none", {"Amount=0"}}, 0},
+        {"OImageUnsharpMask", {"none", {"Sharpness=0"}}, 0},
+        {"OImageBlurMedian", {"one pixel", {"FilterSize=1"}}, 0},
+        {"OImageErode", {"under two pixels", {"Size=0.1"}}, 0},
+        // Identity curves make no pass; moved ones share one.
+        {"OImageColorCurves", {"defaults", {}}, 0},
+        {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {
-        std::string name = c.type;
-        for (const char* value : c.values)
-            name += std::string(" ") + value;
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(std::string(c.type) + " " + c.setting.name);
         const uint64_t before = NCore::BandSchedule::passCount();
-        const auto run = LoadedEffects::runLoaded(c.type, picture, [&](const MOperation::Shared& e) {
-            apply(e, {"", c.values});
-        });
+        const auto run = LoadedEffects::runLoaded(c.type, picture,
+                                                  [&](const MOperation::Shared& e) { apply(e, c.setting); });
         EXPECT_TRUE(run.done);
         EXPECT_EQ(NCore::BandSchedule::passCount() - before, c.passes);
         if (c.passes == 0)
