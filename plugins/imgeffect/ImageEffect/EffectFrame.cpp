@@ -446,6 +446,30 @@ bool EffectFrame::median(const FramePlanes& source, FramePlanes& target, int sid
     return !targetRange || rangeOf(target, *targetRange);
 }
 
+bool EffectFrame::warpRows(const ToolkitImage& source, FramePlanes& target,
+                           const std::function<ToolkitImage(int y0, int y1)>& fieldOf)
+{
+    if (target.empty())
+        return true;
+    if (source.width() != target.width() || source.height() != target.height() ||
+        source.spectrum() < target.count()) {
+        fail("the warped planes do not match");
+        return false;
+    }
+    const int rows = bandRows();
+    const std::size_t width = static_cast<std::size_t>(target.width());
+    return runBands(rowBandCount(target), 1, [&](int first, int last, BandPoll&) {
+        for (int band = first; band < last; ++band) {
+            const int y0 = band * rows;
+            const int y1 = std::min(target.height(), y0 + rows);
+            const ToolkitImage warped = source.get_warp(fieldOf(y0, y1), 0, 1, 1);
+            for (int c = 0; c < target.count(); ++c)
+                std::copy(warped.data(0, 0, 0, c), warped.data(0, 0, 0, c) + width * std::size_t(y1 - y0),
+                          target.row(c, y0));
+        }
+    });
+}
+
 bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayout layout,
               const EffectFrame::Body& body)
 {

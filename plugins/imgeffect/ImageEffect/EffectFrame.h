@@ -193,6 +193,12 @@ public:
     bool median(const FramePlanes& source, FramePlanes& target, int side, Range* sourceRange = nullptr,
                 Range* targetRange = nullptr);
 
+    // The source sampled at the absolute positions that a field gives (channel 0 the x, 1 the y), linearly
+    // and with its edges repeated, as the toolkit's warp does, band by band into the rows of the target:
+    // fieldOf(y0, y1) makes the positions of rows y0 … y1 − 1. The source must not be the target's samples.
+    bool warpRows(const ToolkitImage& source, FramePlanes& target,
+                  const std::function<ToolkitImage(int y0, int y1)>& fieldOf);
+
     // Runs the work over the items [0, count) in bands of size items on the pool, the task's worker taking
     // part, checking for interruption before each band that worker takes; the building block of every pass,
     // for a pass of a kind of its own. Each item must be given to exactly one band without reading what
