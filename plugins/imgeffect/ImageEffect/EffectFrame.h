@@ -199,6 +199,13 @@ public:
     bool warpRows(const ToolkitImage& source, FramePlanes& target,
                   const std::function<ToolkitImage(int y0, int y1)>& fieldOf);
 
+    // Hands each band of rows, copied with margin rows above and below (fewer at the picture's edges) into
+    // a toolkit picture of one channel a plane, to the kernel, and copies the band's own rows back: for work
+    // that the toolkit does on a whole picture (a colour-space conversion per pixel, a box extremum within
+    // the margin). The kernel must keep the band's sides.
+    bool toolkitRowBands(FramePlanes& planes, int margin,
+                         const std::function<void(ToolkitImage& band)>& kernel);
+
     // Runs the work over the items [0, count) in bands of size items on the pool, the task's worker taking
     // part, checking for interruption before each band that worker takes; the building block of every pass,
     // for a pass of a kind of its own. Each item must be given to exactly one band without reading what
@@ -229,10 +236,6 @@ private:
                         const std::function<void(int band, const RowSpan&)>& kernel);
     int rowBandCount(const FramePlanes& planes) const;
     RowSpan spanOf(const FramePlanes& planes, int x, int y, int width) const;
-    // Hands each band of rows, copied with margin rows above and below (fewer at the picture's edges)
-    // into a toolkit picture of one channel a plane, to the kernel, and copies the band's own rows back.
-    bool toolkitRowBands(FramePlanes& planes, int margin,
-                         const std::function<void(ToolkitImage& band)>& kernel);
     // The same for blocks of whole columns, for work along the columns.
     bool toolkitColumnBlocks(FramePlanes& planes, const std::function<void(ToolkitImage& block)>& kernel);
 

@@ -375,6 +375,10 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageUnsharpMask", {"none", {"Sharpness=0"}}, 0},
         {"OImageBlurMedian", {"one pixel", {"FilterSize=1"}}, 0},
         {"OImageErode", {"under two pixels", {"Size=0.1"}}, 0},
+        {"OImageHSL", {"defaults", {}}, 0},
+        {"OImageHSL", {"turned", {"Hue=60", "Saturation=0.4"}}, 1},
+        {"OImageVibrance", {"defaults", {}}, 0},
+        {"OImageVibrance", {"more", {"Amount=0.7"}}, 1},
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
