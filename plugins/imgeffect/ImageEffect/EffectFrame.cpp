@@ -290,13 +290,7 @@ bool EffectFrame::forEachBandRow(const FramePlanes& planes,
 
 bool EffectFrame::rangeOf(const FramePlanes& planes, Range& result)
 {
-    return reduceRows(
-        planes, Range(), result,
-        [](const RowSpan& row, Range& partial) {
-            for (int c = 0; c < row.count; ++c)
-                partial.add(row[c], row.width);
-        },
-        [](Range& total, const Range& partial) { total.add(partial); });
+    return rowsWithRange(planes, result, [](const RowSpan&) {});
 }
 
 bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,

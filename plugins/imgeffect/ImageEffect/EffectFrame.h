@@ -175,6 +175,10 @@ public:
     template <class T, class Kernel, class Combine>
     bool reduceRows(const FramePlanes& planes, const T& initial, T& result, Kernel kernel, Combine combine);
 
+    // One pass that hands every run to the kernel (void(const RowSpan&)), which may change its samples, and
+    // gives the range of every sample of the planes as the kernel leaves them.
+    template <class Kernel> bool rowsWithRange(const FramePlanes& planes, Range& result, Kernel kernel);
+
     // The recursive Gaussian smoothing of every plane in place, along the rows and then along the
     // columns, the edges repeated; sigma in pixels, or minus a percentage of the larger side; below 0.1
     // nothing happens. before and after, when given, get the range of the planes before and after.
@@ -299,6 +303,19 @@ bool EffectFrame::reduceRows(const FramePlanes& planes, const T& initial, T& res
     for (const T& partial : partials)
         combine(result, partial);
     return true;
+}
+
+template <class Kernel>
+bool EffectFrame::rowsWithRange(const FramePlanes& planes, Range& result, Kernel kernel)
+{
+    return reduceRows(
+        planes, Range(), result,
+        [&](const RowSpan& row, Range& partial) {
+            kernel(row);
+            for (int c = 0; c < row.count; ++c)
+                partial.add(row[c], row.width);
+        },
+        [](Range& total, const Range& partial) { total.add(partial); });
 }
 
 // The parameter's value for the task's operation context, fetched afresh; the fallback when the effect

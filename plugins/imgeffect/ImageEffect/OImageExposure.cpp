@@ -20,19 +20,12 @@ bool OImageExposure::doExecute(const TaskShared& task)
         if (gamma.gamma == 1.0f)
             return frame.points(scale, offset);
         // The gamma stretches from the range the first two stages leave, taken in their own pass.
-        const bool ranged = scale.isNeutral() && offset.isNeutral()
-                                ? frame.rangeOf(frame.picture(), gamma.range)
-                                : frame.reduceRows(
-                                      frame.picture(), Range(), gamma.range,
-                                      [&](const RowSpan& row, Range& partial) {
-                                          if (!scale.isNeutral())
-                                              scale.apply(row);
-                                          if (!offset.isNeutral())
-                                              offset.apply(row);
-                                          for (int c = 0; c < row.count; ++c)
-                                              partial.add(row[c], row.width);
-                                      },
-                                      [](Range& total, const Range& partial) { total.add(partial); });
+        const bool ranged = frame.rowsWithRange(frame.picture(), gamma.range, [&](const RowSpan& row) {
+            if (!scale.isNeutral())
+                scale.apply(row);
+            if (!offset.isNeutral())
+                offset.apply(row);
+        });
         return ranged && frame.points(gamma);
     });
 }

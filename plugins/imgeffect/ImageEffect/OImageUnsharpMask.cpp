@@ -24,14 +24,11 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         FramePlanes blurred = frame.newPlanes();
         // The sharpened values stay within the range the picture had.
         Range range;
-        const auto copy = [&](const RowSpan& row, Range& partial) {
-            for (int c = 0; c < row.count; ++c) {
+        const auto copy = [&](const RowSpan& row) {
+            for (int c = 0; c < row.count; ++c)
                 std::copy(row[c], row[c] + row.width, blurred.row(c, row.y));
-                partial.add(row[c], row.width);
-            }
         };
-        const auto combine = [](Range& total, const Range& partial) { total.add(partial); };
-        if (!frame.reduceRows(picture, Range(), range, copy, combine) || !frame.blur(blurred, sigma))
+        if (!frame.rowsWithRange(picture, range, copy) || !frame.blur(blurred, sigma))
             return false;
         const float lo = range.low;
         const float hi = range.high;

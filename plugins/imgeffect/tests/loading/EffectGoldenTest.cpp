@@ -379,6 +379,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageHSL", {"turned", {"Hue=60", "Saturation=0.4"}}, 1},
         {"OImageVibrance", {"defaults", {}}, 0},
         {"OImageVibrance", {"more", {"Amount=0.7"}}, 1},
+        {"OImageColorBoost", {"none", {"Amount=0"}}, 0},
+        // The boost and the range it leaves in one pass, the stretch to the full range in another.
+        {"OImageColorBoost", {"boosted", {"Amount=0.5"}}, 2},
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
