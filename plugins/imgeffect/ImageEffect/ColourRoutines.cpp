@@ -198,9 +198,7 @@ ToolkitImage valuePlane(const ToolkitImage& image)
 ToolkitImage lumaPlane(const ToolkitImage& image)
 {
     using namespace cimg_library;
-    return planeOf(image, [](float r, float g, float b) {
-        return cimg::cut((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255);
-    });
+    return planeOf(image, lumaOf);
 }
 
 } // namespace NImage
