@@ -294,7 +294,7 @@ bool EffectFrame::rangeOf(const FramePlanes& planes, Range& result)
 }
 
 bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
-                                  const std::function<void(ToolkitImage& band)>& kernel)
+                                  const std::function<void(ToolkitImage& band, int top)>& kernel)
 {
     if (planes.empty())
         return true;
@@ -317,7 +317,7 @@ bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
                 for (int c = 0; c < planes.count(); ++c)
                     std::copy(planes.row(c, top), planes.row(c, bottom - 1) + rowSamples,
                               copy.data(0, 0, 0, c));
-                kernel(copy);
+                kernel(copy, top);
                 if (copy.width() != width || copy.height() != bottom - top ||
                     copy.spectrum() < planes.count())
                     throw std::logic_error("a band changed its sides");
@@ -372,7 +372,7 @@ bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* a
     // Each row, then each column, is smoothed on its own, so a band or a block gives what the whole
     // picture would.
     if (planes.width() > 1 &&
-        !toolkitRowBands(planes, 0, [sigma](ToolkitImage& band) { band.deriche(sigma, 0, 'x', true); }))
+        !toolkitRowBands(planes, 0, [sigma](ToolkitImage& band, int) { band.deriche(sigma, 0, 'x', true); }))
         return false;
     if (planes.height() > 1 &&
         !toolkitColumnBlocks(planes, [sigma](ToolkitImage& block) { block.deriche(sigma, 0, 'y', true); }))
@@ -385,7 +385,7 @@ bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
     if (side < 2 || planes.empty())
         return true;
     const auto box = static_cast<unsigned>(side);
-    return toolkitRowBands(planes, side, [box, which](ToolkitImage& band) {
+    return toolkitRowBands(planes, side, [box, which](ToolkitImage& band, int) {
         if (which == Extremum::Smallest)
             band.erode(box, box, box);
         else

@@ -206,9 +206,9 @@ public:
     // Hands each band of rows, copied with margin rows above and below (fewer at the picture's edges) into
     // a toolkit picture of one channel a plane, to the kernel, and copies the band's own rows back: for work
     // that the toolkit does on a whole picture (a colour-space conversion per pixel, a box extremum within
-    // the margin). The kernel must keep the band's sides.
+    // the margin), with the picture's row that is the copy's row 0. The kernel must keep the band's sides.
     bool toolkitRowBands(FramePlanes& planes, int margin,
-                         const std::function<void(ToolkitImage& band)>& kernel);
+                         const std::function<void(ToolkitImage& band, int top)>& kernel);
 
     // Runs the work over the items [0, count) in bands of size items on the pool, the task's worker taking
     // part, checking for interruption before each band that worker takes; the building block of every pass,

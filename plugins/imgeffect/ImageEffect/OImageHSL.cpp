@@ -15,8 +15,9 @@ bool OImageHSL::doExecute(const TaskShared& task)
         const Params p = readParameters(task);
         if (aboutZero(p.Hue) && aboutZero(p.Saturation) && aboutZero(p.Lightness))
             return true;
-        return frame.toolkitRowBands(
-            frame.picture(), 0, [&](ToolkitImage& rgb) { adjustHSL(rgb, p.Hue, p.Saturation, p.Lightness); });
+        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb, int) {
+            adjustHSL(rgb, p.Hue, p.Saturation, p.Lightness);
+        });
     });
 }
 

@@ -17,7 +17,7 @@ bool OImageVibrance::doExecute(const TaskShared& task)
         if (aboutZero(amount))
             return true;
         const auto exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
-        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb) {
+        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb, int) {
             toHSL(rgb);
             cimg_forXYZ(rgb, x, y, z)
             {
