@@ -1,5 +1,7 @@
 #include "Core/MemoryInfo.h"
 
+#include "Core/MessageLog.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -143,16 +145,26 @@ std::int64_t MemoryInfo::GetTotalFreeMemory()
     return std::max<std::int64_t>(GetTotalMemory() - mapped, 0);
 }
 
-std::int64_t MemoryInfo::GetUsedMemory()
+std::int64_t MemoryInfo::GetUsedMemory(MessageLog* log)
+{
+    return ReadUsedMemory("/proc/self/status", log);
+}
+
+std::int64_t MemoryInfo::ReadUsedMemory(const std::string& statusFile, MessageLog* log)
 {
     std::int64_t anonymous = -1, swapped = -1;
     int error = 0;
-    if (!readProcFigures("/proc/self/status", {{"RssAnon", &anonymous}, {"VmSwap", &swapped}}, error)) {
+    if (!readProcFigures(statusFile.c_str(), {{"RssAnon", &anonymous}, {"VmSwap", &swapped}}, error)) {
+        // The line on standard output is the process's own trace, which a GUI program does not show; the
+        // caller's log tells the task that asked.
         std::cout << "Could not open process (Error " + std::to_string(error) + ")" << std::endl;
+        reportError(log, "the memory in use cannot be read from \"" + statusFile + "\"" +
+                             (error ? std::string(": ") + std::strerror(error) : std::string()));
         return 0;
     }
     if (anonymous < 0) {
         std::cout << "Could not get memory usage (Error: " + std::to_string(ENODATA) + ")" << std::endl;
+        reportError(log, "\"" + statusFile + "\" gives no figure of the memory in use (RssAnon)");
         return 0;
     }
     return anonymous + std::max<std::int64_t>(swapped, 0);

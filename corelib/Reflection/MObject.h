@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace NCore {
+class MessageLog;
+} // namespace NCore
+
 namespace NReflection {
 
 enum ObjectBitFieldEnum {
@@ -259,8 +263,10 @@ public:
     std::shared_ptr<MNotificationDisabler> notificationDisabler();
 
     std::shared_ptr<MPackage> getPackage() const;
-    std::shared_ptr<MComponent> getComponent() const;
-    std::shared_ptr<MProduct> getProduct() const;
+    // Null for an object whose type no package registered (getProduct: or whose package has no component),
+    // which the log is told.
+    std::shared_ptr<MComponent> getComponent(NCore::MessageLog* log = nullptr) const;
+    std::shared_ptr<MProduct> getProduct(NCore::MessageLog* log = nullptr) const;
 
     bool hasPrivate() const { return m_private.load(std::memory_order_acquire) != nullptr; }
 

@@ -3,6 +3,7 @@
 
 #include "Reflection/MObject.h"
 
+#include "Core/MessageLog.h"
 #include "Reflection/MType.h"
 #include "Runtime/MComponent.h"
 #include "Runtime/MPackage.h"
@@ -22,21 +23,25 @@ std::string typeNameOf(const MObject& object)
 }
 } // namespace
 
-std::shared_ptr<MComponent> MObject::getComponent() const
+std::shared_ptr<MComponent> MObject::getComponent(NCore::MessageLog* log) const
 {
     auto package = getPackage();
     if (!package) {
+        // The line on standard output is the program's own trace, which a GUI program does not show; the
+        // caller's log tells the task that asked.
         std::cout << typeNameOf(*this) << "NULL PACKAGE" << std::endl;
+        NCore::reportError(log, "the type \"" + typeNameOf(*this) + "\" belongs to no package");
         return nullptr;
     }
     return package->getComponent();
 }
 
-std::shared_ptr<MProduct> MObject::getProduct() const
+std::shared_ptr<MProduct> MObject::getProduct(NCore::MessageLog* log) const
 {
-    auto component = getComponent();
+    auto component = getComponent(log);
     if (!component) {
         std::cout << typeNameOf(*this) << "NULL COMPO" << std::endl;
+        NCore::reportError(log, "the type \"" + typeNameOf(*this) + "\" belongs to no component");
         return nullptr;
     }
     return component->getProduct();

@@ -1,4 +1,6 @@
 #include "Core/MemoryInfo.h"
+#include "Core/MessageLog.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -68,6 +71,40 @@ TEST(MemoryInfoTest, UsedMemoryFollowsTouchedPrivateMemory)
         EXPECT_NEAR(static_cast<double>(during - before), 1024.0 * mebibytes, 256.0) << mebibytes << " MiB";
         EXPECT_NEAR(static_cast<double>(after), static_cast<double>(before), 256.0) << "given back";
     }
+}
+
+// A process whose figures cannot be read uses no memory; the caller's log says why, and standard output
+// keeps the process's own trace line.
+TEST(MemoryInfoTest, UsedMemoryThatCannotBeReadSaysWhyInTheLog)
+{
+    ZavrekTest::ScratchFolder folder;
+    const std::string missing = folder / "missing";
+    const std::string figureless = folder / "status";
+    std::ofstream(figureless) << "Name:\tprobe\nVmSize:\t  1024 kB\n";
+    const struct
+    {
+        std::string file;
+        std::string reason;
+        std::string trace;
+    } cases[] = {
+        {missing, "the memory in use cannot be read from \"" + missing + "\": No such file or directory",
+         "Could not open process (Error " + std::to_string(ENOENT) + ")\n"},
+        {figureless, "\"" + figureless + "\" gives no figure of the memory in use (RssAnon)",
+         "Could not get memory usage (Error: " + std::to_string(ENODATA) + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        NCore::MessageLog log;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(MemoryInfo::ReadUsedMemory(c.file, &log), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace);
+        EXPECT_EQ(log.firstError(), c.reason);
+    }
+    NCore::MessageLog own;
+    testing::internal::CaptureStdout();
+    EXPECT_GT(MemoryInfo::GetUsedMemory(&own), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(own.empty());
 }
 
 TEST(MemoryInfoTest, MachineFiguresAgreeWithProc)

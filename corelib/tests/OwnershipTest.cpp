@@ -1,5 +1,6 @@
 #include "ReflectionProbes.h"
 
+#include "Core/MessageLog.h"
 #include "Reflection/MField.h"
 #include "Reflection/MObject.h"
 #include "Reflection/MObjectVector.h"
@@ -211,4 +212,24 @@ TEST(Ownership, ObjectsOutsideAnyPackageSaySoOnStandardOutput)
     testing::internal::CaptureStdout();
     EXPECT_EQ(object->getProduct(), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ProbeEntityNULL PACKAGE\nProbeEntityNULL COMPO\n");
+}
+
+// The caller's log is told why an object outside any package has no component and no product, besides the
+// program's trace on standard output.
+TEST(Ownership, ObjectsOutsideAnyPackageSaySoInTheCallersLog)
+{
+    auto object = ProbeEntity::Create();
+    testing::internal::CaptureStdout();
+    NCore::MessageLog log;
+    EXPECT_EQ(object->getComponent(&log), nullptr);
+    EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Error),
+              std::vector<std::string>{"the type \"ProbeEntity\" belongs to no package"});
+
+    log.clear();
+    EXPECT_EQ(object->getProduct(&log), nullptr);
+    EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Error),
+              (std::vector<std::string>{"the type \"ProbeEntity\" belongs to no package",
+                                        "the type \"ProbeEntity\" belongs to no component"}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ProbeEntityNULL PACKAGE\nProbeEntityNULL PACKAGE\nProbeEntityNULL COMPO\n");
 }

@@ -1,7 +1,7 @@
 #include "Media/MGifDecoder.h"
 
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/Codecs/ImageFormat.h"
+#include "Media/Codecs/ImageCodecRegistry.h"
 #include "Media/ImageToolkit.h"
 
 #include "Media/Codecs/GifError.h"
@@ -42,7 +42,8 @@ struct GifState
     {
         close();
         path = name;
-        if (!ImageFormats::checkFile(name, ImageFormat::Gif, &log))
+        const ImageCodec* gif = ImageCodecRegistry::instance().find(ImageFormat::Gif);
+        if (!gif || !gif->checkFile(name, &log))
             return false;
         int error = 0;
         file = DGifOpenFileName(name.c_str(), &error);
@@ -175,11 +176,22 @@ struct GifState
         return true;
     }
 
-    bool writeInto(const MImage::Shared& image, NCore::MessageLog& log)
+    // The colour map of the frame drawn last, or null, with the reason, when there is nothing to write.
+    const ColorMapObject* drawnColours(NCore::MessageLog& log)
     {
         const ColorMapObject* map = file->Image.ColorMap ? file->Image.ColorMap : file->SColorMap;
-        if (!map || !map->Colors)
-            return fail(log, "a frame has no colour map");
+        if (!map || !map->Colors) {
+            fail(log, "a frame has no colour map");
+            return nullptr;
+        }
+        return map;
+    }
+
+    bool writeInto(const MImage::Shared& image, NCore::MessageLog& log)
+    {
+        const ColorMapObject* map = drawnColours(log);
+        if (!map)
+            return false;
         if (!image)
             return true;
         if (drawnFrame != currentFrame)
@@ -195,7 +207,30 @@ struct GifState
             log.addError("there is not enough memory for a frame of \"" + path + "\"");
             return false;
         }
-        float* red = image->getPixels();
+        paint(map, image->getPixels());
+        return true;
+    }
+
+    bool writeInto(DecodedImage& image, NCore::MessageLog& log)
+    {
+        const ColorMapObject* map = drawnColours(log);
+        if (!map)
+            return false;
+        if (drawnFrame != currentFrame)
+            return fail(log, "the frame was not drawn");
+        try {
+            image.adopt(newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 4));
+        } catch (const std::exception&) {
+            log.addError("there is not enough memory for a frame of \"" + path + "\"");
+            return false;
+        }
+        paint(map, image.data());
+        return true;
+    }
+
+    // The canvas in colours, into the four planes of the screen's size from red on.
+    void paint(const ColorMapObject* map, float* red) const
+    {
         const std::size_t plane = static_cast<std::size_t>(width * height);
         float* green = red + plane;
         float* blue = green + plane;
@@ -216,6 +251,32 @@ struct GifState
             blue[i] = map->Colors[index].Blue;
             alpha[i] = 255.0f;
         }
+    }
+
+    // Brings the decoder to the frame, drawn when asked; false, with the reason, when it cannot. A frame the
+    // decoder stands on but passed over is read again from the start.
+    bool seek(uint64_t index, bool draw, NCore::MessageLog& log)
+    {
+        if (!file) {
+            log.addError("no GIF file is open");
+            return false;
+        }
+        if (index >= MGifDecoder::maxFrames) {
+            log.addError("\"" + path + "\" has no frame " + std::to_string(index));
+            return false;
+        }
+        const auto wanted = static_cast<int64_t>(index);
+        if (wanted == currentFrame && (!draw || drawnFrame == wanted))
+            return true;
+        if (currentFrame < 0 || wanted <= currentFrame) {
+            const std::string name = path;
+            if (!close() || !open(name, log))
+                return false;
+        }
+        // Only the frame asked for is drawn; those before it are decoded and passed over.
+        while (currentFrame < wanted)
+            if (!readNext(log, currentFrame + 1 == wanted && draw))
+                return false;
         return true;
     }
 };
@@ -286,26 +347,16 @@ bool MGifDecoder::read_frame(uint64_t index, const MImage::Shared& image)
 {
     d->log.clear();
     GifState& s = d->state;
-    if (!s.file) {
-        d->log.addError("no GIF file is open");
-        return false;
-    }
-    if (static_cast<int64_t>(index) == s.currentFrame && index < maxFrames)
+    if (s.file && static_cast<int64_t>(index) == s.currentFrame && index < maxFrames)
         return true;
-    if (index >= maxFrames) {
-        d->log.addError("\"" + s.path + "\" has no frame " + std::to_string(index));
-        return false;
-    }
-    if (s.currentFrame < 0 || static_cast<int64_t>(index) < s.currentFrame) {
-        const std::string path = s.path;
-        if (!s.close() || !s.open(path, d->log))
-            return false;
-    }
-    // Only the frame asked for is drawn; those before it are decoded and passed over.
-    while (s.currentFrame < static_cast<int64_t>(index))
-        if (!s.readNext(d->log, s.currentFrame + 1 == static_cast<int64_t>(index) && image))
-            return false;
-    return s.writeInto(image, d->log);
+    return s.seek(index, image != nullptr, d->log) && s.writeInto(image, d->log);
+}
+
+bool MGifDecoder::read_frame(uint64_t index, DecodedImage& image)
+{
+    d->log.clear();
+    GifState& s = d->state;
+    return s.seek(index, true, d->log) && s.writeInto(image, d->log);
 }
 
 bool MGifDecoder::read_next_frame(const MImage::Shared& image)

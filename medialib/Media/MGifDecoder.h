@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/MessageLog.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/MImage.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     uint64_t frames();
     // A null image only moves the decoder.
     [[nodiscard]] bool read_frame(uint64_t index, const MImage::Shared& image);
+    // The frame into a new buffer; a failure leaves the buffer as it was.
+    [[nodiscard]] bool read_frame(uint64_t index, DecodedImage& image);
     [[nodiscard]] bool read_next_frame(const MImage::Shared& image);
 
     // Why the last call failed.

@@ -92,11 +92,12 @@ public:
     // for another channel count. The toolkit's allocation failure reaches the caller.
     bool addAlphaChannel();
 
-    // Reads the file by its extension (frame is the frame of a GIF file). A failed load leaves the image as
-    // it was; why it failed is in messages().
+    // Reads the file through the codec its extension names (Media/Codecs/ImageCodecRegistry.h; frame is the
+    // frame of a GIF file). A failed load leaves the image as it was; why it failed is in messages().
     [[nodiscard]] bool load(const std::string& path, uint64_t frame);
-    // Reads the first frame; a JPEG file is decoded at 1/reduction of its size (2, 4 or 8), its own size kept
-    // as the unscaled size. Other files, and a reduction of 1, are read in full.
+    // Reads the first frame; a file whose codec decodes at a reduced size (JPEG) is decoded at 1/reduction of
+    // its size (2, 4 or 8), its own size kept as the unscaled size. Other files, and a reduction of 1, are
+    // read in full.
     [[nodiscard]] bool loadReduced(const std::string& path, unsigned reduction);
     // Writes the file by its extension through a temporary file that replaces the target only when whole.
     [[nodiscard]] bool save(const std::string& path, ImageBitDepthEnum depth);
@@ -131,9 +132,6 @@ private:
     static ToolkitImage* copyOf(const ToolkitImage& source);
     // Runs over every pixel of a 4-channel buffer; false for any other.
     template <class Change> bool forEachColour(Change change);
-    bool loadImage(const std::string& path);
-    bool loadRaw(const std::string& path);
-    bool loadGif(const std::string& path, uint64_t frame);
 
     uint64_t m_width = 0;
     uint64_t m_height = 0;

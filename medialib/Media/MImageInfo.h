@@ -11,8 +11,6 @@
 
 namespace NMedia {
 
-struct ImageHeader;
-
 #define MImageInfo_FIELDS(F, C)                                                                              \
     F(C, SCALAR, Width, NReflection::MSize)                                                                  \
     F(C, SCALAR, Height, NReflection::MSize)                                                                 \
@@ -44,14 +42,8 @@ public:
     static Shared Create(const std::string& path, NCore::MessageLog* log = nullptr);
 
 private:
+    // Through the information reader of the codec the extension names.
     bool loadInfo(const std::string& path, NCore::MessageLog* log);
-    bool load_raw_info(const char* path, NCore::MessageLog* log);
-    bool load_jpeg_info(const char* path, NCore::MessageLog* log);
-    bool load_png_info(const char* path, NCore::MessageLog* log);
-    bool load_gif_info(const char* path, NCore::MessageLog* log);
-    // Formats whose header gives the size without the pixels: TIFF, OpenEXR, BMP, PNM.
-    bool load_header_info(const char* path, NCore::MessageLog* log);
-    bool setHeader(const ImageHeader& header);
 };
 
 } // namespace NMedia

@@ -1,13 +1,4 @@
-#include "Core/File.h"
-#include "Media/Codecs/BmpCodec.h"
-#include "Media/Codecs/ExrCodec.h"
-#include "Media/Codecs/JpegCodec.h"
-#include "Media/Codecs/PngCodec.h"
-#include "Media/Codecs/PnmCodec.h"
-#include "Media/Codecs/RawCodec.h"
-#include "Media/Codecs/TiffCodec.h"
-#include "Media/ImageToolkit.h"
-#include "Media/MGifDecoder.h"
+#include "Media/Codecs/ImageCodecRegistry.h"
 #include "Media/MImage.h"
 #include "Media/ShortPath.h"
 
@@ -24,28 +15,31 @@ bool MImage::load(const std::string& path, uint64_t frame)
         return false;
     }
     // The reader is chosen by the name the caller gave.
-    const ImageFormat format = ImageFormats::fromExtension(NCore::File::getExtension(path));
-    bool loaded = false;
+    const ImageCodec* codec = ImageCodecRegistry::instance().readerOf(path);
+    if (!codec) {
+        m_log.addError("\"" + converted + "\" is of a format that cannot be read");
+        return false;
+    }
+    // The picture is decoded into a buffer of its own, so that a failure leaves this image as it was.
+    DecodedImage decoded;
     try {
-        if (format == ImageFormat::Raw)
-            loaded = loadRaw(converted);
-        else if (format == ImageFormat::Gif)
-            loaded = loadGif(converted, frame);
-        else
-            loaded = loadImage(converted);
+        if (!codec->read(converted, frame, decoded, &m_log))
+            return false;
     } catch (const std::exception& e) {
         m_log.addError("\"" + path + "\" cannot be read: " + e.what());
-        loaded = false;
-    }
-    if (!loaded || !m_image)
         return false;
+    }
+    if (decoded.empty())
+        return false;
+    adopt(decoded.release());
     m_filePath = converted;
     return true;
 }
 
 bool MImage::loadReduced(const std::string& path, unsigned reduction)
 {
-    if (reduction <= 1 || ImageFormats::fromExtension(NCore::File::getExtension(path)) != ImageFormat::Jpeg)
+    const ImageCodec* codec = ImageCodecRegistry::instance().readerOf(path);
+    if (reduction <= 1 || !codec || !codec->readsReduced())
         return load(path, 0);
     m_log.clear();
     const std::string converted = toShortPath(path);
@@ -53,82 +47,19 @@ bool MImage::loadReduced(const std::string& path, unsigned reduction)
         m_log.addError("\"" + path + "\" does not exist");
         return false;
     }
-    ImageHeader header;
+    ImageHeader whole;
     DecodedImage decoded;
     try {
-        if (!JpegCodec::readHeader(converted, header, &m_log) ||
-            !JpegCodec::read(converted, decoded, &m_log, reduction))
+        if (!codec->readReduced(converted, reduction, decoded, whole, &m_log))
             return false;
     } catch (const std::exception& e) {
         m_log.addError("\"" + path + "\" cannot be read: " + e.what());
         return false;
     }
     adopt(decoded.release());
-    m_unscaledWidth = header.width;
-    m_unscaledHeight = header.height;
+    m_unscaledWidth = whole.width;
+    m_unscaledHeight = whole.height;
     m_filePath = converted;
-    return true;
-}
-
-bool MImage::loadImage(const std::string& path)
-{
-    const ImageFormat format = ImageFormats::fromExtension(NCore::File::getExtension(path));
-    DecodedImage decoded;
-    bool ok = false;
-    switch (format) {
-    case ImageFormat::Png:
-        ok = PngCodec::read(path, decoded, &m_log);
-        break;
-    case ImageFormat::Jpeg:
-        ok = JpegCodec::read(path, decoded, &m_log);
-        break;
-    case ImageFormat::Tiff:
-        ok = TiffCodec::read(path, decoded, &m_log);
-        break;
-    case ImageFormat::Exr:
-        ok = ExrCodec::read(path, decoded, &m_log);
-        break;
-    case ImageFormat::Bmp:
-        ok = BmpCodec::read(path, decoded, &m_log);
-        break;
-    case ImageFormat::Pnm:
-        ok = PnmCodec::read(path, decoded, &m_log);
-        break;
-    case ImageFormat::Gif:
-    case ImageFormat::Raw:
-    case ImageFormat::Unknown:
-        m_log.addError("\"" + path + "\" is of a format that cannot be read");
-        return false;
-    }
-    if (!ok)
-        return false;
-    adopt(decoded.release());
-    return true;
-}
-
-bool MImage::loadRaw(const std::string& path)
-{
-    DecodedImage decoded;
-    if (!RawCodec::read(path, decoded, &m_log))
-        return false;
-    adopt(decoded.release());
-    return true;
-}
-
-bool MImage::loadGif(const std::string& path, uint64_t frame)
-{
-    // The frame is decoded into an image of its own, so that a failure leaves this one as it was.
-    auto decoded = Create();
-    MGifDecoder decoder;
-    if (!decoder.open(path) || !decoder.read_frame(frame, decoded)) {
-        m_log.append(decoder.messages());
-        return false;
-    }
-    decoder.close();
-    void* pixels = decoded->getImage();
-    decoded->m_image = nullptr;
-    decoded->adopt(nullptr);
-    adopt(static_cast<ToolkitImage*>(pixels));
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace NMedia {
 
 namespace {
 
-using FileHandle = ImageFormats::FileHandle;
+using FileHandle = ImageCodec::FileHandle;
 
 uint32_t u32(const unsigned char* p)
 {
@@ -181,30 +181,40 @@ bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, De
     return true;
 }
 
-bool openBmp(const std::string& path, FileHandle& file, BmpHeader& header, NCore::MessageLog* log)
+bool openBmp(const ImageCodec& codec, const std::string& path, FileHandle& file, BmpHeader& header,
+             NCore::MessageLog* log)
 {
-    file = ImageFormats::openFile(path, ImageFormat::Bmp, log);
+    file = codec.openFile(path, log);
     return file && readHeader(file.get(), path, header, log);
 }
 
 } // namespace
 
-bool BmpCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+// Grey is spread over red, green and blue, and alpha composited on black.
+BmpCodec::BmpCodec() : ImageCodec(ImageFormat::Bmp, "BMP", {".bmp"}, {".bmp"}) {}
+
+bool BmpCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
+{
+    return startsWith(bytes, size, "BM", 2);
+}
+
+bool BmpCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     FileHandle file(nullptr, &std::fclose);
     BmpHeader header;
-    if (!openBmp(path, file, header, log))
+    if (!openBmp(*this, path, file, header, log))
         return false;
     if (!image.allocate(header.width, header.height, 1, 3, log))
         return false;
     return readPixels(file.get(), path, header, image, log);
 }
 
-bool BmpCodec::readHeader(const std::string& path, ImageHeader& result, NCore::MessageLog* log)
+bool BmpCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
+    ImageHeader& result = info.header;
     FileHandle file(nullptr, &std::fclose);
     BmpHeader header;
-    if (!openBmp(path, file, header, log))
+    if (!openBmp(*this, path, file, header, log))
         return false;
     if (!DecodedImage::withinLimit(header.width, header.height, 1, log))
         return false;
@@ -215,9 +225,10 @@ bool BmpCodec::readHeader(const std::string& path, ImageHeader& result, NCore::M
     return true;
 }
 
-bool BmpCodec::write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
-                     NCore::MessageLog* log)
+bool BmpCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file, NCore::MessageLog* log) const
 {
+    const PlanarView& image = picture.pixels;
+    const SampleLayout& layout = picture.layout;
     const std::size_t rowBytes = ((static_cast<std::size_t>(image.width) * 24 + 31) / 32) * 4;
     const uint64_t pixelBytes = static_cast<uint64_t>(rowBytes) * image.height;
     if (pixelBytes + 54 > 0xFFFFFFFFull) {

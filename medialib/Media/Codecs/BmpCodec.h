@@ -1,23 +1,14 @@
 #pragma once
 
-#include "Core/AtomicFile.h"
-#include "Media/Codecs/DecodedImage.h"
-#include "Media/Codecs/ImageFormat.h"
-
-#include <string>
+#include "Media/Codecs/ImageCodec.h"
 
 namespace NMedia {
 
 // Uncompressed BMP files of 1 to 32 bits per pixel in, always as RGB; 24-bit BMP files out.
-class BmpCodec
+class BmpCodec : public ImageCodec
 {
-public:
-    static bool read(const std::string& path, DecodedImage& image, NCore::MessageLog* log);
-    static bool readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log);
-    static bool write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
-                      NCore::MessageLog* log);
-
-    BmpCodec() = delete;
+    ZAVREK_IMAGE_CODEC(BmpCodec)
+    ZAVREK_IMAGE_CODEC_FILE_WRITER
 };
 
 } // namespace NMedia

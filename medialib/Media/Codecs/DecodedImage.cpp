@@ -126,6 +126,18 @@ void DecodedImage::keepChannels(unsigned count)
     m_spectrum = count;
 }
 
+void DecodedImage::adopt(ToolkitImage* image)
+{
+    if (image != m_image)
+        delete m_image;
+    m_image = image;
+    m_data = image ? image->data() : nullptr;
+    m_width = image ? image->width() : 0;
+    m_height = image ? image->height() : 0;
+    m_depth = image ? image->depth() : 0;
+    m_spectrum = image ? image->spectrum() : 0;
+}
+
 ToolkitImage* DecodedImage::release()
 {
     ToolkitImage* image = m_image;

@@ -65,6 +65,8 @@ public:
     // Keeps the first channels only.
     void keepChannels(unsigned count);
     ToolkitImage* release();
+    // Takes over a buffer that a decoder built itself (the GIF decoder's frames), which is not tallied.
+    void adopt(ToolkitImage* image);
 
     // Whether a picture of that size may be allocated, with the reason when not.
     static bool withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log);

@@ -455,9 +455,16 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
 
 } // namespace
 
-bool ExrCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+ExrCodec::ExrCodec() : ImageCodec(ImageFormat::Exr, "OpenEXR", {".exr"}) {}
+
+bool ExrCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Exr, log) || !plausibleHeader(path, log))
+    return startsWith(bytes, size, "\x76\x2f\x31\x01", 4);
+}
+
+bool ExrCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
+{
+    if (!checkFile(path, log) || !plausibleHeader(path, log))
         return false;
     try {
         Imf::InputFile file(path.c_str());
@@ -487,10 +494,11 @@ bool ExrCodec::read(const std::string& path, DecodedImage& image, NCore::Message
     return true;
 }
 
-bool ExrCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
+bool ExrCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Exr, log) || !plausibleHeader(path, log))
+    if (!checkFile(path, log) || !plausibleHeader(path, log))
         return false;
+    ImageHeader& header = info.header;
     try {
         Imf::InputFile file(path.c_str());
         const ExrLayout layout = describe(file.header());

@@ -17,6 +17,9 @@ namespace NMedia {
 
 namespace {
 
+// The highest: colour keeps every pixel (see writeGuarded).
+constexpr int kQuality = 100;
+
 // More scans than any encoder writes: a hostile progressive file could otherwise keep the decoder busy for a
 // very long time.
 constexpr int maxScans = 1000;
@@ -204,9 +207,9 @@ bool readPixelsGuarded(JpegReader& r)
     return true;
 }
 
-bool openReader(JpegReader& r, const std::string& path, NCore::MessageLog* log)
+bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path, NCore::MessageLog* log)
 {
-    r.file = ImageFormats::openFile(path, ImageFormat::Jpeg, log).release();
+    r.file = codec.openFile(path, log).release();
     if (!r.file)
         return false;
     r.source.file = r.file;
@@ -314,22 +317,24 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
     return true;
 }
 
-} // namespace
-
-bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
-{
-    return read(path, image, log, 1);
-}
-
-bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log, unsigned reduction)
+// Decodes at 1/reduction of the size (2, 4 or 8; any other value decodes in full), each side rounded up;
+// whole takes the size of the picture itself.
+bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction, DecodedImage& image,
+            ImageHeader* whole, NCore::MessageLog* log)
 {
     JpegReader reader;
     reader.reduction = reduction == 2 || reduction == 4 || reduction == 8 ? reduction : 1;
-    if (!openReader(reader, path, log))
+    if (!openReader(codec, reader, path, log))
         return false;
     const unsigned channels = reader.cmyk ? 3 : static_cast<unsigned>(reader.info.output_components);
     if (!image.allocate(reader.info.output_width, reader.info.output_height, 1, channels, log))
         return false;
+    if (whole) {
+        whole->width = reader.info.image_width;
+        whole->height = reader.info.image_height;
+        whole->depth = 1;
+        whole->spectrum = channels;
+    }
     // Made before the guarded steps, whose jumps must skip no destructor.
     const uint32_t width = reader.info.output_width;
     const unsigned stride = static_cast<unsigned>(reader.info.output_components);
@@ -350,27 +355,54 @@ bool JpegCodec::read(const std::string& path, DecodedImage& image, NCore::Messag
     return true;
 }
 
-bool JpegCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
+} // namespace
+
+JpegCodec::JpegCodec()
+    : ImageCodec(ImageFormat::Jpeg, "JPEG", {".jpg", ".jpeg", ".jpe", ".jfif", ".jif"},
+                 {".jpg", ".jpeg", ".jpe", ".jfif"},
+                 WrittenChannels{/*grey*/ true, /*alpha*/ false, /*keepsAlpha*/ false, /*sixteenBits*/ false})
+{
+}
+
+bool JpegCodec::hasSignature(const unsigned char* b, std::size_t n) const
+{
+    return n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool JpegCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
+{
+    return decode(*this, path, 1, image, nullptr, log);
+}
+
+bool JpegCodec::readReduced(const std::string& path, unsigned reduction, DecodedImage& image,
+                            ImageHeader& whole, NCore::MessageLog* log) const
+{
+    return decode(*this, path, reduction, image, &whole, log);
+}
+
+bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     JpegReader reader;
-    if (!openReader(reader, path, log))
+    if (!openReader(*this, reader, path, log))
         return false;
-    header.width = reader.info.output_width;
-    header.height = reader.info.output_height;
-    header.spectrum = reader.cmyk ? 3 : static_cast<uint64_t>(reader.info.output_components);
-    header.depth = 1;
+    info.header.width = reader.info.output_width;
+    info.header.height = reader.info.output_height;
+    info.header.spectrum = reader.cmyk ? 3 : static_cast<uint64_t>(reader.info.output_components);
+    info.header.depth = 1;
     return true;
 }
 
-bool JpegCodec::write(const PlanarView& image, const SampleLayout& layout, int quality,
-                      NCore::AtomicFile& file, NCore::MessageLog* log)
+bool JpegCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
+                          NCore::MessageLog* log) const
 {
+    const PlanarView& image = picture.pixels;
+    const SampleLayout& layout = picture.layout;
     JpegWriter writer;
     writer.file = &file;
     // Made before the guarded steps, whose jumps must skip no destructor.
     writer.strips = std::make_unique<RowStrips>(image, layout, 0);
     writer.rows.resize(writer.strips->stripRows());
-    if (!writeGuarded(writer, image, layout, quality) || writer.failed) {
+    if (!writeGuarded(writer, image, layout, kQuality) || writer.failed) {
         NCore::reportError(
             log, std::string("the JPEG file cannot be written") +
                      (writer.error.message[0] ? std::string(": ") + writer.error.message : std::string()));

@@ -2,8 +2,11 @@
 
 #include "Media/Codecs/RowStrips.h"
 
+#include "Core/File.h"
+
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -53,9 +56,9 @@ struct PngReader
             std::fclose(file);
     }
 
-    bool open(const std::string& path, NCore::MessageLog* log)
+    bool open(const ImageCodec& codec, const std::string& path, NCore::MessageLog* log)
     {
-        file = ImageFormats::openFile(path, ImageFormat::Png, log).release();
+        file = codec.openFile(path, log).release();
         if (!file)
             return false;
         png = file ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning) : nullptr;
@@ -180,9 +183,10 @@ bool writeRows(PngWriter& w, const PlanarView& image, const SampleLayout& layout
 }
 
 // Opens the file and reads its header; says why not.
-bool openAndDescribe(PngReader& reader, const std::string& path, NCore::MessageLog* log)
+bool openAndDescribe(const ImageCodec& codec, PngReader& reader, const std::string& path,
+                     NCore::MessageLog* log)
 {
-    if (!reader.open(path, log))
+    if (!reader.open(codec, path, log))
         return false;
     if (!readInfo(reader)) {
         NCore::reportError(log, failureText(path, reader));
@@ -195,12 +199,67 @@ bool openAndDescribe(PngReader& reader, const std::string& path, NCore::MessageL
     return true;
 }
 
+uint32_t bigEndian32(const unsigned char* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+// Whether every chunk of a PNG file lies whole in the file, walking the chunk headers alone (no pixel is
+// decoded): a download or a copy broken off in the middle leaves a header that reads and pixels that do
+// not, which would be imported as an empty picture. A file that ends at a chunk boundary is left to the
+// decoder.
+bool pngChunksWhole(const std::string& path, NCore::MessageLog* log)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const int64_t size = NCore::File::fileSize(path);
+    if (!file || size <= 0)
+        return true;
+    const auto cutShort = [&](const std::string& where) {
+        NCore::reportError(log, "\"" + path + "\" is cut short: it ends " + where);
+        return false;
+    };
+    int64_t offset = 8;
+    unsigned char header[8];
+    while (offset < size) {
+        if (std::fseek(file.get(), long(offset), SEEK_SET) != 0) {
+            NCore::reportError(log, "\"" + path + "\" cannot be read");
+            return false;
+        }
+        if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
+            return cutShort("inside the header of a chunk");
+        const int64_t end = offset + 12 + int64_t(bigEndian32(header));
+        const bool named = std::all_of(header + 4, header + 8, [](unsigned char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+        if (end > size)
+            return cutShort("inside its " +
+                            (named ? std::string(reinterpret_cast<const char*>(header + 4), 4) + " chunk"
+                                   : std::string("chunk")) +
+                            ", " + std::to_string(end - size) + " bytes early");
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            return true;
+        offset = end;
+    }
+    return true;
+}
+
 } // namespace
 
-bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+PngCodec::PngCodec()
+    : ImageCodec(ImageFormat::Png, "PNG", {".png"}, {".png"},
+                 WrittenChannels{/*grey*/ true, /*alpha*/ true, /*keepsAlpha*/ true, /*sixteenBits*/ true})
+{
+}
+
+bool PngCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
+{
+    return startsWith(bytes, size, "\x89PNG\r\n\x1a\n", 8);
+}
+
+bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     PngReader reader;
-    if (!openAndDescribe(reader, path, log) ||
+    if (!openAndDescribe(*this, reader, path, log) ||
         !image.allocate(reader.width, reader.height, 1, static_cast<uint64_t>(reader.channels), log))
         return false;
     if (!reader.interlaced) {
@@ -224,21 +283,22 @@ bool PngCodec::read(const std::string& path, DecodedImage& image, NCore::Message
     return true;
 }
 
-bool PngCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
+bool PngCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     PngReader reader;
-    if (!openAndDescribe(reader, path, log))
+    if (!openAndDescribe(*this, reader, path, log) || !pngChunksWhole(path, log))
         return false;
-    header.width = reader.width;
-    header.height = reader.height;
-    header.spectrum = static_cast<uint64_t>(reader.channels);
-    header.depth = 1;
+    info.header.width = reader.width;
+    info.header.height = reader.height;
+    info.header.spectrum = static_cast<uint64_t>(reader.channels);
+    info.header.depth = 1;
     return true;
 }
 
-bool PngCodec::write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
-                     NCore::MessageLog* log)
+bool PngCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file, NCore::MessageLog* log) const
 {
+    const PlanarView& image = picture.pixels;
+    const SampleLayout& layout = picture.layout;
     PngWriter writer;
     writer.file = &file;
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer.failure, onError, onWarning);

@@ -10,7 +10,7 @@ namespace NMedia {
 
 namespace {
 
-using FileHandle = ImageFormats::FileHandle;
+using FileHandle = ImageCodec::FileHandle;
 
 struct PnmHeader
 {
@@ -130,30 +130,44 @@ cut:
     return false;
 }
 
-bool openPnm(const std::string& path, FileHandle& file, PnmHeader& header, NCore::MessageLog* log)
+bool openPnm(const ImageCodec& codec, const std::string& path, FileHandle& file, PnmHeader& header,
+             NCore::MessageLog* log)
 {
-    file = ImageFormats::openFile(path, ImageFormat::Pnm, log);
+    file = codec.openFile(path, log);
     return file && readHeader(file.get(), path, header, log);
 }
 
 } // namespace
 
-bool PnmCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+// A pixmap has no alpha, yet it keeps the colours as they are rather than composite them.
+PnmCodec::PnmCodec()
+    : ImageCodec(ImageFormat::Pnm, "PNM", {".ppm", ".pgm", ".pbm", ".pnm"}, {".ppm"},
+                 WrittenChannels{/*grey*/ false, /*alpha*/ false, /*keepsAlpha*/ true, /*sixteenBits*/ true})
+{
+}
+
+bool PnmCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
+{
+    return size >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
+}
+
+bool PnmCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     FileHandle file(nullptr, &std::fclose);
     PnmHeader header;
-    if (!openPnm(path, file, header, log))
+    if (!openPnm(*this, path, file, header, log))
         return false;
     if (!image.allocate(header.width, header.height, 1, header.channels, log))
         return false;
     return readPixels(file.get(), path, header, image, log);
 }
 
-bool PnmCodec::readHeader(const std::string& path, ImageHeader& result, NCore::MessageLog* log)
+bool PnmCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
+    ImageHeader& result = info.header;
     FileHandle file(nullptr, &std::fclose);
     PnmHeader header;
-    if (!openPnm(path, file, header, log))
+    if (!openPnm(*this, path, file, header, log))
         return false;
     if (!DecodedImage::withinLimit(header.width, header.height, 1, log))
         return false;
@@ -164,9 +178,10 @@ bool PnmCodec::readHeader(const std::string& path, ImageHeader& result, NCore::M
     return true;
 }
 
-bool PnmCodec::write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
-                     NCore::MessageLog* log)
+bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file, NCore::MessageLog* log) const
 {
+    const PlanarView& image = picture.pixels;
+    const SampleLayout& layout = picture.layout;
     const bool grey = layout.channels == 1;
     const std::string head = std::string(grey ? "P5\n" : "P6\n") + std::to_string(image.width) + " " +
                              std::to_string(image.height) + "\n" + (layout.bits == 16 ? "65535" : "255") +

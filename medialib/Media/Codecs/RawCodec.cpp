@@ -1,7 +1,10 @@
 #include "Media/Codecs/RawCodec.h"
 
+#include "Media/Codecs/TiffCodec.h"
+
 #include <libraw/libraw.h>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -24,9 +27,9 @@ std::string failure(const std::string& path, int code)
     return "\"" + path + "\" cannot be read as a camera raw file: " + libraw_strerror(code);
 }
 
-bool openRaw(LibRaw& raw, const std::string& path, NCore::MessageLog* log)
+bool openRaw(const ImageCodec& codec, LibRaw& raw, const std::string& path, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Raw, log))
+    if (!codec.checkFile(path, log))
         return false;
     const int opened = raw.open_file(path.c_str(), bigFileThreshold);
     if (opened != LIBRAW_SUCCESS) {
@@ -40,12 +43,26 @@ bool openRaw(LibRaw& raw, const std::string& path, NCore::MessageLog* log)
 
 } // namespace
 
-bool RawCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+// The camera formats LibRaw is asked to decode.
+RawCodec::RawCodec()
+    : ImageCodec(ImageFormat::Raw, "camera raw",
+                 {".cr2", ".crw", ".dcr", ".mrw", ".nef", ".orf", ".pix", ".ptx", ".raf", ".srf"})
+{
+}
+
+bool RawCodec::hasSignature(const unsigned char* b, std::size_t n) const
+{
+    return TiffCodec::hasTiffSignature(b, n) || startsWith(b, n, "IIRO", 4) || startsWith(b, n, "IIRS", 4) ||
+           startsWith(b, n, "MMOR", 4) || startsWith(b, n, "FUJIFILM", 8) || startsWith(b, n, "\0MRM", 4) ||
+           (n >= 14 && std::memcmp(b + 6, "HEAPCCDR", 8) == 0);
+}
+
+bool RawCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     try {
         auto raw = std::make_unique<LibRaw>(0);
         raw->imgdata.params.output_bps = 16;
-        if (!openRaw(*raw, path, log))
+        if (!openRaw(*this, *raw, path, log))
             return false;
         int code = raw->unpack();
         if (code != LIBRAW_SUCCESS) {
@@ -85,11 +102,11 @@ bool RawCodec::read(const std::string& path, DecodedImage& image, NCore::Message
     return true;
 }
 
-bool RawCodec::readInfo(const std::string& path, RawInfo& info, NCore::MessageLog* log)
+bool RawCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     try {
         auto raw = std::make_unique<LibRaw>(0);
-        if (!openRaw(*raw, path, log))
+        if (!openRaw(*this, *raw, path, log))
             return false;
         const int code = raw->adjust_sizes_info_only();
         if (code != LIBRAW_SUCCESS) {
@@ -99,16 +116,19 @@ bool RawCodec::readInfo(const std::string& path, RawInfo& info, NCore::MessageLo
         const libraw_data_t& data = raw->imgdata;
         // Pictures turned by a quarter have their sizes exchanged.
         const bool turned = (data.sizes.flip & 4) != 0;
-        info.width = turned ? data.sizes.height : data.sizes.width;
-        info.height = turned ? data.sizes.width : data.sizes.height;
-        info.colors = static_cast<uint64_t>(data.idata.colors);
-        info.timestamp = static_cast<int64_t>(data.other.timestamp);
-        info.camera = std::string(data.idata.make) + " " + data.idata.model;
-        info.artist = data.other.artist;
-        info.iso = data.other.iso_speed;
-        info.shutter = data.other.shutter;
-        info.aperture = data.other.aperture;
-        info.focal = data.other.focal_len;
+        info.header.width = turned ? data.sizes.height : data.sizes.width;
+        info.header.height = turned ? data.sizes.width : data.sizes.height;
+        info.header.depth = 1;
+        info.header.spectrum = static_cast<uint64_t>(data.idata.colors);
+        info.hasCapture = true;
+        CaptureData& shot = info.capture;
+        shot.timestamp = static_cast<int64_t>(data.other.timestamp);
+        shot.camera = std::string(data.idata.make) + " " + data.idata.model;
+        shot.artist = data.other.artist;
+        shot.iso = data.other.iso_speed;
+        shot.shutter = data.other.shutter;
+        shot.aperture = data.other.aperture;
+        shot.focal = data.other.focal_len;
     } catch (const std::exception& e) {
         NCore::reportError(log, "\"" + path + "\" cannot be read as a camera raw file: " + e.what());
         return false;

@@ -319,10 +319,10 @@ std::string failure(const std::string& path, const TiffMessages& messages)
            (messages.error[0] ? std::string(": ") + messages.error : std::string());
 }
 
-bool openAndDescribe(const std::string& path, TiffMessages& messages, TiffHandle& tif, Layout& layout,
-                     uint32_t& slices, NCore::MessageLog* log)
+bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessages& messages,
+                     TiffHandle& tif, Layout& layout, uint32_t& slices, NCore::MessageLog* log)
 {
-    if (!ImageFormats::checkFile(path, ImageFormat::Tiff, log))
+    if (!codec.checkFile(path, log))
         return false;
     tif = openTiff(path.c_str(), "r", messages);
     if (!tif || !describe(tif.get(), layout)) {
@@ -335,13 +335,30 @@ bool openAndDescribe(const std::string& path, TiffMessages& messages, TiffHandle
 
 } // namespace
 
-bool TiffCodec::read(const std::string& path, DecodedImage& image, NCore::MessageLog* log)
+TiffCodec::TiffCodec()
+    : ImageCodec(ImageFormat::Tiff, "TIFF", {".tif", ".tiff"}, {".tif", ".tiff"},
+                 WrittenChannels{/*grey*/ true, /*alpha*/ true, /*keepsAlpha*/ true, /*sixteenBits*/ true})
+{
+}
+
+bool TiffCodec::hasTiffSignature(const unsigned char* b, std::size_t n)
+{
+    return startsWith(b, n, "II*\0", 4) || startsWith(b, n, "MM\0*", 4) || startsWith(b, n, "II+\0", 4) ||
+           startsWith(b, n, "MM\0+", 4);
+}
+
+bool TiffCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
+{
+    return hasTiffSignature(bytes, size);
+}
+
+bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     TiffMessages messages;
     TiffHandle tif;
     Layout layout;
     uint32_t slices = 0;
-    if (!openAndDescribe(path, messages, tif, layout, slices, log))
+    if (!openAndDescribe(*this, path, messages, tif, layout, slices, log))
         return false;
     if (!image.allocate(layout.width, layout.height, slices, layout.channels, log))
         return false;
@@ -368,14 +385,15 @@ bool TiffCodec::read(const std::string& path, DecodedImage& image, NCore::Messag
     return true;
 }
 
-bool TiffCodec::readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log)
+bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     TiffMessages messages;
     TiffHandle tif;
     Layout layout;
     uint32_t slices = 0;
-    if (!openAndDescribe(path, messages, tif, layout, slices, log))
+    if (!openAndDescribe(*this, path, messages, tif, layout, slices, log))
         return false;
+    ImageHeader& header = info.header;
     header.width = layout.width;
     header.height = layout.height;
     header.depth = slices;
@@ -383,9 +401,11 @@ bool TiffCodec::readHeader(const std::string& path, ImageHeader& header, NCore::
     return true;
 }
 
-bool TiffCodec::write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
-                      NCore::MessageLog* log)
+bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
+                          NCore::MessageLog* log) const
 {
+    const PlanarView& image = picture.pixels;
+    const SampleLayout& layout = picture.layout;
     TiffMessages messages;
     // libtiff seeks back to fill in directory offsets, so it writes into the temporary file directly.
     const int duplicate = file.descriptor() >= 0 ? ::dup(file.descriptor()) : -1;

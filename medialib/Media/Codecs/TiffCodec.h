@@ -1,10 +1,6 @@
 #pragma once
 
-#include "Core/AtomicFile.h"
-#include "Media/Codecs/DecodedImage.h"
-#include "Media/Codecs/ImageFormat.h"
-
-#include <string>
+#include "Media/Codecs/ImageCodec.h"
 
 namespace NMedia {
 
@@ -14,15 +10,14 @@ namespace NMedia {
 // before); every other layout goes through libtiff's RGBA reading. Unassociated alpha leaves the colours as
 // the file has them in every layout. Writing gives integer samples of 8 or 16 bits, uncompressed, a page per
 // slice.
-class TiffCodec
+class TiffCodec : public ImageCodec
 {
-public:
-    static bool read(const std::string& path, DecodedImage& image, NCore::MessageLog* log);
-    static bool readHeader(const std::string& path, ImageHeader& header, NCore::MessageLog* log);
-    static bool write(const PlanarView& image, const SampleLayout& layout, NCore::AtomicFile& file,
-                      NCore::MessageLog* log);
+    ZAVREK_IMAGE_CODEC(TiffCodec)
 
-    TiffCodec() = delete;
+    // Classic and big TIFF in either byte order; camera raw files are often TIFF files too.
+    static bool hasTiffSignature(const unsigned char* bytes, std::size_t size);
+
+    ZAVREK_IMAGE_CODEC_FILE_WRITER
 };
 
 } // namespace NMedia

@@ -2,7 +2,7 @@
 
 #include "Core/Algorithms.h"
 #include "Core/File.h"
-#include "Media/Codecs/ImageFormat.h"
+#include "Media/Codecs/ImageCodecRegistry.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImageInfo.h"
 #include "Media/MMediaFile.h"
@@ -49,7 +49,8 @@ MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
     if (frame != 0 || !file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
         return nullptr;
     const std::string path = file->getAbsolutePath();
-    if (NMedia::ImageFormats::fromExtension(NCore::File::getExtension(path)) != NMedia::ImageFormat::Jpeg)
+    const NMedia::ImageCodec* codec = NMedia::ImageCodecRegistry::instance().readerOf(path);
+    if (!codec || !codec->readsReduced())
         return nullptr;
     const auto info = NMedia::MImageInfo::Create(path);
     if (!info)

@@ -1,0 +1,129 @@
+#include "Media/Codecs/ImageCodec.h"
+
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NMedia {
+
+namespace {
+
+// Opens a file for reading only when it is a regular one: a FIFO or a device named like a picture would make
+// the open, or the first read, wait for a writer that never comes. The file is opened without waiting and
+// checked through its descriptor, so that nothing can be put in its place in between.
+int openRegular(const std::string& path, NCore::MessageLog* log)
+{
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        NCore::reportError(log, "\"" + path + "\" cannot be opened");
+        return -1;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        NCore::reportError(log, "\"" + path + "\" is not a regular file");
+        return -1;
+    }
+    // Reads of a regular file never wait for a writer; the flag is only dropped for the readers' sake.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// ": " and the system's text for the error number; nothing when there is none.
+std::string systemReason(int error)
+{
+    return error ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+} // namespace
+
+ImageCodec::ImageCodec(ImageFormat format, std::string name, std::vector<std::string> extensions,
+                       std::vector<std::string> writtenExtensions, WrittenChannels writtenChannels)
+    : m_format(format), m_name(std::move(name)), m_extensions(std::move(extensions)),
+      m_writtenExtensions(std::move(writtenExtensions)), m_writtenChannels(writtenChannels)
+{
+}
+
+ImageCodec::~ImageCodec() = default;
+
+bool ImageCodec::startsWith(const unsigned char* bytes, std::size_t size, const char* prefix,
+                            std::size_t length)
+{
+    return size >= length && std::memcmp(bytes, prefix, length) == 0;
+}
+
+bool ImageCodec::readReduced(const std::string& path, unsigned, DecodedImage& image, ImageHeader& whole,
+                             NCore::MessageLog* log) const
+{
+    if (!read(path, 0, image, log))
+        return false;
+    whole.width = image.width();
+    whole.height = image.height();
+    whole.depth = image.depth();
+    whole.spectrum = image.spectrum();
+    return true;
+}
+
+bool ImageCodec::write(const PictureToWrite& picture, const std::string& path, NCore::MessageLog* log) const
+{
+    if (m_writtenExtensions.empty()) {
+        NCore::reportError(log, "\"" + path + "\" names no image format that can be written");
+        return false;
+    }
+    NCore::AtomicFile file(path);
+    if (!file.isOpen()) {
+        NCore::reportError(log, "\"" + path + "\" cannot be created" + systemReason(file.error()));
+        return false;
+    }
+    if (!writeFile(picture, file, log))
+        return false;
+    if (!file.commit()) {
+        NCore::reportError(log, "\"" + path + "\" cannot be written" + systemReason(file.error()));
+        return false;
+    }
+    return true;
+}
+
+bool ImageCodec::writeFile(const PictureToWrite&, NCore::AtomicFile&, NCore::MessageLog* log) const
+{
+    NCore::reportError(log, "the " + m_name + " file cannot be written");
+    return false;
+}
+
+ImageCodec::FileHandle ImageCodec::openFile(const std::string& path, NCore::MessageLog* log) const
+{
+    FileHandle file(nullptr, &std::fclose);
+    const int fd = openRegular(path, log);
+    if (fd < 0)
+        return file;
+    file.reset(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        NCore::reportError(log, "\"" + path + "\" cannot be opened");
+        return file;
+    }
+    unsigned char bytes[16] = {};
+    const std::size_t size = std::fread(bytes, 1, sizeof bytes, file.get());
+    if (!hasSignature(bytes, size)) {
+        NCore::reportError(log, "\"" + path + "\" is not a " + m_name + " file");
+        file.reset();
+        return file;
+    }
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        NCore::reportError(log, "\"" + path + "\" cannot be read");
+        file.reset();
+    }
+    return file;
+}
+
+bool ImageCodec::checkFile(const std::string& path, NCore::MessageLog* log) const
+{
+    return openFile(path, log) != nullptr;
+}
+
+} // namespace NMedia
