@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace TarneTest {
 
@@ -253,7 +254,14 @@ void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void
 {
     hooks.eventLoopStarted = [scenario](QWidget* mainWidget) {
         scenario(mainWidget);
+        // A failed step can leave a question open or a project modified, and Qt's quit asks the windows
+        // to close, which they may refuse: such a run ends with exit, which leaves every event loop.
+        if (::testing::Test::HasFailure()) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            return;
+        }
         QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
     };
 }
 

@@ -79,9 +79,7 @@ bool makeFolders(const std::string& folder, MessageLog* log)
 bool ensureParentFolders(const std::string& path, MessageLog* log = nullptr)
 {
     const std::string parent = File::parentPath(path);
-    if (parent.empty() || File::isDirectory(parent))
-        return true;
-    return mayCreate(parent, log) && makeFolders(parent, log);
+    return parent.empty() || File::ensureDir(parent, log);
 }
 
 // Feeds a regular file to the consumer in pieces; false when it is not a readable regular file, the read
@@ -307,6 +305,13 @@ bool File::createDir(const std::string& path, MessageLog* log)
     if (!mayCreateAnew(path, log))
         return false;
     return makeFolders(path, log);
+}
+
+bool File::ensureDir(const std::string& path, MessageLog* log)
+{
+    if (isDirectory(path))
+        return true;
+    return mayCreate(path, log) && makeFolders(path, log);
 }
 
 bool File::createParentDir(const std::string& path, MessageLog* log)

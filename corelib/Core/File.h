@@ -38,6 +38,10 @@ public:
     // False, changing nothing, when anything already exists at the path. Why a folder or file could not be
     // made goes to the log, as the system tells it ("Permission denied", "File name too long").
     static bool createDir(const std::string& path, MessageLog* log = nullptr);
+    // True once a folder is at the path, with the folders above it made as needed: one that another thread
+    // or program made meanwhile counts as well, so that workers which write into one folder may all make it.
+    // False, with the reason in the log, when something else is there or the folder cannot be made.
+    static bool ensureDir(const std::string& path, MessageLog* log = nullptr);
     static bool createParentDir(const std::string& path, MessageLog* log = nullptr);
     static bool createFile(const std::string& path, MessageLog* log = nullptr);
     static bool removeFile(const std::string& path);

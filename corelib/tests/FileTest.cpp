@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -143,6 +144,33 @@ TEST_F(FileTest, CreateDirMakesEveryLevelButNeverOverAnEntry)
     EXPECT_TRUE(File::isDirectory(scratch / "p/q"));
     EXPECT_FALSE(File::createParentDir(scratch / "p/q/other.txt")) << "the parent exists";
     EXPECT_FALSE(File::createParentDir("file.txt")) << "no parent";
+}
+
+// Workers that write into one folder each make it when they find it missing: a folder that another of them
+// made meanwhile is theirs as well, and only something else in its place is refused.
+TEST_F(FileTest, EnsureDirTakesTheFolderThatIsThereAndNothingElse)
+{
+    // What is refused, and why, is told with the other makers' reasons below.
+    const std::string nested = scratch / "a/b/c";
+    ASSERT_TRUE(File::ensureDir(nested) && File::isDirectory(nested));
+    EXPECT_TRUE(File::ensureDir(nested)) << "already there";
+    EXPECT_FALSE(File::ensureDir(""));
+
+    for (int round = 0; round < 50; ++round) {
+        const std::string folder = scratch / ("r" + std::to_string(round) + "/frames");
+        std::atomic<int> refused{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&] {
+                MessageLog log;
+                if (!File::ensureDir(folder, &log))
+                    ++refused;
+            });
+        for (auto& t : threads)
+            t.join();
+        ASSERT_EQ(refused.load(), 0) << folder;
+        ASSERT_TRUE(File::isDirectory(folder));
+    }
 }
 
 TEST_F(FileTest, CreateFileAndRemoveFile)
@@ -527,6 +555,9 @@ TEST_F(FileTest, WhatCannotBeMadeIsToldWithTheSystemsReason)
         {[&](MessageLog* log) { return File::createFile(scratch / "file", log); }, "exists already"},
         {[&](MessageLog* log) { return File::createFile(scratch / "a\\b.png", log); }, "names nothing"},
         {[&](MessageLog* log) { return File::createDir(scratch / "file/sub", log); }, "Not a directory"},
+        {[&](MessageLog* log) { return File::ensureDir(scratch / "file", log); }, "Not a directory"},
+        {[&](MessageLog* log) { return File::ensureDir(scratch / "file/sub", log); }, "Not a directory"},
+        {[&](MessageLog* log) { return File::ensureDir(scratch / "a\\b", log); }, "names nothing"},
         {[&](MessageLog* log) { return File::createParentDir("file.txt", log); }, "lies in no folder"},
         {[&](MessageLog* log) { return !File::uniqueFileName(tooLong, 1, true, log).empty(); },
          "File name too long"},

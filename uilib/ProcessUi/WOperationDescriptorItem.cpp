@@ -8,6 +8,8 @@
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
 
+#include <QLabel>
+
 namespace ProcessUi {
 
 using namespace NReflection;

@@ -208,8 +208,11 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
         QTest::qWait(400);
         ASSERT_TRUE(progressWindow()) << "the export ended before it could be cancelled";
         EXPECT_GT(painted.paints, paintsBefore) << "the window repaints while the pages are printed";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !progress->timeLabel()->text().isEmpty(); }, 5000))
-            << "the time left shows";
+        // The time left shows once a page is done, which a loaded machine may take a while for.
+        (void)QTest::qWaitFor(
+            [&] { return progressWindow() != progress || !progress->timeLabel()->text().isEmpty(); }, 30000);
+        ASSERT_EQ(progressWindow(), progress) << "the export ended before it could be cancelled";
+        EXPECT_FALSE(progress->timeLabel()->text().isEmpty()) << "the time left shows";
         QTest::qWait(200);
         shootScreen(window, "print-1-pdf-progress.png");
         QPushButton* cancel = nullptr;

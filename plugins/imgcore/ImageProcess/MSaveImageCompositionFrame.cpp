@@ -181,7 +181,8 @@ std::string MSaveImageCompositionFrame::getOutputFilePath(const TaskShared& task
         return std::string();
     }
     const std::string parent = NCore::File::parentPath(base + extension);
-    if (!NCore::File::isDirectory(parent) && !NCore::File::createDir(parent, log))
+    // The workers of one run save into the same folder at once: whichever makes it, all of them use it.
+    if (!NCore::File::ensureDir(parent, log))
         return std::string();
     const auto overwrite = getOverwrite();
     if (overwrite && overwrite->getValue(context))

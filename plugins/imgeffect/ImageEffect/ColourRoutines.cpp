@@ -180,13 +180,7 @@ ToolkitImage& colorFilter(ToolkitImage& image, double red, double green, double 
 // are the same.
 ToolkitImage lightnessPlane(const ToolkitImage& image)
 {
-    using namespace cimg_library;
-    return planeOf(image, [](float r, float g, float b) {
-        r = cimg::cut(r, 0.0f, 255.0f);
-        g = cimg::cut(g, 0.0f, 255.0f);
-        b = cimg::cut(b, 0.0f, 255.0f);
-        return 0.5f * (cimg::min(r, g, b) + cimg::max(r, g, b)) / 255;
-    });
+    return planeOf(image, lightnessOf);
 }
 
 ToolkitImage valuePlane(const ToolkitImage& image)
@@ -197,10 +191,7 @@ ToolkitImage valuePlane(const ToolkitImage& image)
 
 ToolkitImage lumaPlane(const ToolkitImage& image)
 {
-    using namespace cimg_library;
-    return planeOf(image, [](float r, float g, float b) {
-        return cimg::cut((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255);
-    });
+    return planeOf(image, lumaOf);
 }
 
 } // namespace NImage

@@ -33,6 +33,22 @@ void fromYCbCr(ToolkitImage& image);
 ToolkitImage lightnessPlane(const ToolkitImage& image);
 ToolkitImage valuePlane(const ToolkitImage& image);
 ToolkitImage lumaPlane(const ToolkitImage& image);
+// The HSL lightness of one colour, as lightnessPlane gives it.
+inline float lightnessOf(float r, float g, float b)
+{
+    r = r < 0.0f ? 0.0f : (r > 255.0f ? 255.0f : r);
+    g = g < 0.0f ? 0.0f : (g > 255.0f ? 255.0f : g);
+    b = b < 0.0f ? 0.0f : (b > 255.0f ? 255.0f : b);
+    const float smallest = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    const float largest = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    return 0.5f * (smallest + largest) / 255;
+}
+// The YCbCr luma of one colour, as lumaPlane gives it.
+inline float lumaOf(float r, float g, float b)
+{
+    const float luma = (66 * r + 129 * g + 25 * b + 128) / 256 + 16;
+    return luma < 0.0f ? 0.0f : (luma > 255.0f ? 255.0f : luma);
+}
 
 // Hue shifted by degrees, saturation and lightness each scaled by 1 + change and held within 0 ... 1;
 // changes of about 0 are left out, so that only the round trip through HSL remains.

@@ -1,5 +1,6 @@
 #include "ImageEffect/EffectFrame.h"
 
+#include "Core/BandSchedule.h"
 #include "Core/FloatingPoint.h"
 #include "ImageOperation/MImageObject.h"
 #include "Process/MOperationContext.h"
@@ -9,8 +10,10 @@
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace NImage {
@@ -58,6 +61,417 @@ double frameScaleOf(const EffectTaskShared& task)
 }
 
 } // namespace
+
+namespace {
+
+// About this many samples of a plane to a band: enough to pay for handing the band over, few enough that a
+// picture of the canvas's size makes several bands for every thread.
+constexpr int SamplesPerBand = 1 << 15;
+
+int bandOf(int along, int across, int set)
+{
+    if (set > 0)
+        return std::max(1, std::min(set, std::max(1, along)));
+    return std::max(1, std::min(std::max(1, along), SamplesPerBand / std::max(1, across)));
+}
+
+} // namespace
+
+void Range::add(const float* values, int n)
+{
+    float lo = low;
+    float hi = high;
+    for (int i = 0; i < n; ++i) {
+        lo = values[i] < lo ? values[i] : lo;
+        hi = values[i] > hi ? values[i] : hi;
+    }
+    low = lo;
+    high = hi;
+}
+
+EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout)
+    : m_image(image), m_task(task), m_layout(layout), m_width(image.width()), m_height(image.height()),
+      m_worker(std::this_thread::get_id())
+{
+    const int channels = image.spectrum();
+    m_alphaChannel = channels == 4 ? 3 : (channels == 2 ? 1 : -1);
+    m_planeCount = layout.channels == FrameLayout::Channels::Colour ? 3 : std::min(channels, MaxPlanes);
+}
+
+bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body)
+{
+    if (picture.is_empty())
+        return true;
+    if (task && isInterrupted(task))
+        return false;
+    EffectFrame frame(picture, task, layout);
+    if (body(frame) && frame.finish())
+        return true;
+    if (!frame.m_failed.load())
+        return false;
+    std::lock_guard<std::mutex> hold(frame.m_failureLock);
+    throw std::runtime_error(frame.m_failure);
+}
+
+FramePlanes& EffectFrame::picture()
+{
+    ensureLayout();
+    return m_planes;
+}
+
+FramePlanes EffectFrame::newPlanes(int count) const
+{
+    return FramePlanes::allocate(m_width, m_height, count > 0 ? count : m_planeCount);
+}
+
+bool EffectFrame::replacePicture(FramePlanes& planes)
+{
+    FramePlanes& target = picture();
+    if (planes.width() != target.width() || planes.height() != target.height() ||
+        planes.count() != target.count()) {
+        fail("the new planes do not match the picture");
+        return false;
+    }
+    if (planes.data(0) == target.data(0))
+        return true;
+    return rowsOf(target, [&](const RowSpan& row) {
+        for (int c = 0; c < row.count; ++c)
+            std::copy(planes.row(c, row.y), planes.row(c, row.y) + row.width, row[c]);
+    });
+}
+
+void EffectFrame::ensureLayout()
+{
+    if (m_converted)
+        return;
+    m_converted = true;
+    const int channels = m_image.spectrum();
+    if (m_layout.channels == FrameLayout::Channels::Colour) {
+        if (m_alphaChannel >= 0)
+            m_alpha = FramePlanes::viewOf(m_image, m_alphaChannel, 1);
+        if (channels >= 3) {
+            m_planes = FramePlanes::viewOf(m_image, 0, 3);
+            return;
+        }
+        m_planes = FramePlanes::allocate(m_width, m_height, 3);
+        m_greyCopy = true;
+        const FramePlanes grey = FramePlanes::viewOf(m_image, 0, 1);
+        if (!rowsOf(m_planes, [&](const RowSpan& row) {
+                for (int c = 0; c < 3; ++c)
+                    std::copy(grey.row(0, row.y), grey.row(0, row.y) + row.width, row[c]);
+            }))
+            throw std::runtime_error(m_failure.empty() ? "the picture could not be converted" : m_failure);
+        return;
+    }
+    m_planes = FramePlanes::viewOf(m_image, 0, m_planeCount);
+    if (m_layout.alpha != FrameLayout::Alpha::Premultiplied || channels != 4)
+        return;
+    m_premultiplied = true;
+    // The same arithmetic as the image's own premultiplication, so that either undoes the other.
+    (void)rowsOf(m_planes, [](const RowSpan& row) {
+        const float* alpha = row[3];
+        for (int c = 0; c < 3; ++c) {
+            float* values = row[c];
+            for (int i = 0; i < row.width; ++i)
+                values[i] *= alpha[i] / 255.0f;
+        }
+    });
+}
+
+bool EffectFrame::finish()
+{
+    if (m_greyCopy) {
+        FramePlanes grey = FramePlanes::viewOf(m_image, 0, 1);
+        const FramePlanes& rgb = m_planes;
+        return rowsOf(grey, [&](const RowSpan& row) {
+            const float* r = rgb.row(0, row.y);
+            const float* g = rgb.row(1, row.y);
+            const float* b = rgb.row(2, row.y);
+            float* out = row[0];
+            for (int i = 0; i < row.width; ++i)
+                out[i] = (r[i] + g[i] + b[i]) / 3.0f;
+        });
+    }
+    if (m_premultiplied) {
+        return rowsOf(m_planes, [](const RowSpan& row) {
+            const float* alpha = row[3];
+            for (int i = 0; i < row.width; ++i) {
+                if (alpha[i] <= 0.0f || alpha[i] >= 255.0f)
+                    continue;
+                const float f = static_cast<float>(255.0 / double(alpha[i]));
+                for (int c = 0; c < 3; ++c)
+                    row[c][i] *= f;
+            }
+        });
+    }
+    return true;
+}
+
+bool EffectFrame::pollFromBand()
+{
+    if (m_task && std::this_thread::get_id() == m_worker && isInterrupted(m_task))
+        m_interrupted.store(true);
+    return m_interrupted.load() || m_failed.load();
+}
+
+void EffectFrame::fail(const std::string& reason)
+{
+    std::lock_guard<std::mutex> hold(m_failureLock);
+    if (!m_failed.exchange(true))
+        m_failure = reason;
+}
+
+int EffectFrame::bandRows() const
+{
+    return bandOf(m_height, m_width, NCore::BandSchedule::current().bandRows);
+}
+
+int EffectFrame::blockColumns() const
+{
+    return bandOf(m_width, m_height, NCore::BandSchedule::current().bandRows);
+}
+
+bool EffectFrame::runBands(int count, int size, const BandWork& work)
+{
+    if (m_failed.load() || m_interrupted.load())
+        return false;
+    if (count <= 0)
+        return true;
+    NCore::BandSchedule::countPass();
+    size = std::max(1, size);
+    const NCore::BandSchedule::Settings settings = NCore::BandSchedule::current();
+    const NCore::BandRun result = NCore::BandSchedule::pool().runBands(
+        count,
+        [&](int first, int last) {
+            BandPoll poll(*this);
+            work(first, last, poll);
+        },
+        [this] { return pollFromBand(); }, size, settings.threads);
+    if (!result.error.empty())
+        fail(result.error);
+    if (result.interrupted && !m_failed.load())
+        m_interrupted.store(true);
+    return result.completed && !m_failed.load() && !m_interrupted.load();
+}
+
+int EffectFrame::rowBandCount(const FramePlanes& planes) const
+{
+    const int rows = bandRows();
+    return (planes.height() + rows - 1) / rows;
+}
+
+RowSpan EffectFrame::spanOf(const FramePlanes& planes, int x, int y, int width) const
+{
+    RowSpan row = planes.span(x, y, width);
+    if (&planes == &m_planes && !m_alpha.empty() && m_layout.channels == FrameLayout::Channels::Colour)
+        row.alpha = m_alpha.row(0, y) + x;
+    return row;
+}
+
+bool EffectFrame::forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel)
+{
+    return forEachBandRow(planes, [&](int, const RowSpan& row) { kernel(row); });
+}
+
+bool EffectFrame::forEachBandRow(const FramePlanes& planes,
+                                 const std::function<void(int band, const RowSpan&)>& kernel)
+{
+    if (planes.empty())
+        return true;
+    const int rows = bandRows();
+    return runBands(rowBandCount(planes), 1, [&](int first, int last, BandPoll&) {
+        for (int band = first; band < last; ++band) {
+            const int y1 = std::min(planes.height(), (band + 1) * rows);
+            for (int y = band * rows; y < y1; ++y)
+                kernel(band, spanOf(planes, 0, y, planes.width()));
+        }
+    });
+}
+
+bool EffectFrame::rangeOf(const FramePlanes& planes, Range& result)
+{
+    return rowsWithRange(planes, result, [](const RowSpan&) {});
+}
+
+bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
+                                  const std::function<void(ToolkitImage& band, int top)>& kernel)
+{
+    if (planes.empty())
+        return true;
+    margin = std::max(0, std::min(margin, planes.height()));
+    // With margins a band reads the rows its neighbours write, so the results go to planes of their own.
+    FramePlanes written =
+        margin > 0 ? FramePlanes::allocate(planes.width(), planes.height(), planes.count()) : FramePlanes();
+    FramePlanes& target = margin > 0 ? written : planes;
+    const int rows = bandRows();
+    const int width = planes.width();
+    const std::size_t rowSamples = static_cast<std::size_t>(width);
+    if (!runBands(rowBandCount(planes), 1, [&](int first, int last, BandPoll&) {
+            for (int band = first; band < last; ++band) {
+                const int y0 = band * rows;
+                const int y1 = std::min(planes.height(), y0 + rows);
+                const int top = std::max(0, y0 - margin);
+                const int bottom = std::min(planes.height(), y1 + margin);
+                ToolkitImage copy(static_cast<unsigned>(width), static_cast<unsigned>(bottom - top), 1,
+                                  static_cast<unsigned>(planes.count()));
+                for (int c = 0; c < planes.count(); ++c)
+                    std::copy(planes.row(c, top), planes.row(c, bottom - 1) + rowSamples,
+                              copy.data(0, 0, 0, c));
+                kernel(copy, top);
+                if (copy.width() != width || copy.height() != bottom - top ||
+                    copy.spectrum() < planes.count())
+                    throw std::logic_error("a band changed its sides");
+                for (int c = 0; c < planes.count(); ++c)
+                    std::copy(copy.data(0, y0 - top, 0, c),
+                              copy.data(0, y0 - top, 0, c) + rowSamples * (y1 - y0), target.row(c, y0));
+            }
+        }))
+        return false;
+    return margin == 0 || rowsOf(planes, [&](const RowSpan& row) {
+               for (int c = 0; c < row.count; ++c)
+                   std::copy(written.row(c, row.y), written.row(c, row.y) + row.width, row[c]);
+           });
+}
+
+bool EffectFrame::toolkitColumnBlocks(FramePlanes& planes,
+                                      const std::function<void(ToolkitImage& block)>& kernel)
+{
+    if (planes.empty())
+        return true;
+    const int columns = blockColumns();
+    const int blocks = (planes.width() + columns - 1) / columns;
+    const int height = planes.height();
+    return runBands(blocks, 1, [&](int first, int last, BandPoll&) {
+        for (int block = first; block < last; ++block) {
+            const int x0 = block * columns;
+            const int x1 = std::min(planes.width(), x0 + columns);
+            const int n = x1 - x0;
+            ToolkitImage copy(static_cast<unsigned>(n), static_cast<unsigned>(height), 1,
+                              static_cast<unsigned>(planes.count()));
+            for (int c = 0; c < planes.count(); ++c)
+                for (int y = 0; y < height; ++y)
+                    std::copy(planes.row(c, y) + x0, planes.row(c, y) + x1, copy.data(0, y, 0, c));
+            kernel(copy);
+            if (copy.width() != n || copy.height() != height || copy.spectrum() < planes.count())
+                throw std::logic_error("a block changed its sides");
+            for (int c = 0; c < planes.count(); ++c)
+                for (int y = 0; y < height; ++y)
+                    std::copy(copy.data(0, y, 0, c), copy.data(0, y, 0, c) + n, planes.row(c, y) + x0);
+        }
+    });
+}
+
+bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* after)
+{
+    if (planes.empty())
+        return true;
+    if (sigma < 0.0f)
+        sigma = sigma * static_cast<float>(std::max(planes.width(), planes.height())) / -100.0f;
+    if (before && !rangeOf(planes, *before))
+        return false;
+    // Each row, then each column, is smoothed on its own, so a band or a block gives what the whole
+    // picture would.
+    if (planes.width() > 1 &&
+        !toolkitRowBands(planes, 0, [sigma](ToolkitImage& band, int) { band.deriche(sigma, 0, 'x', true); }))
+        return false;
+    if (planes.height() > 1 &&
+        !toolkitColumnBlocks(planes, [sigma](ToolkitImage& block) { block.deriche(sigma, 0, 'y', true); }))
+        return false;
+    return !after || rangeOf(planes, *after);
+}
+
+bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
+{
+    if (side < 2 || planes.empty())
+        return true;
+    const auto box = static_cast<unsigned>(side);
+    return toolkitRowBands(planes, side, [box, which](ToolkitImage& band, int) {
+        if (which == Extremum::Smallest)
+            band.erode(box, box, box);
+        else
+            band.dilate(box, box, box);
+    });
+}
+
+bool EffectFrame::median(const FramePlanes& source, FramePlanes& target, int side, Range* sourceRange,
+                         Range* targetRange)
+{
+    if (source.width() != target.width() || source.height() != target.height() ||
+        source.count() != target.count() || source.data(0) == target.data(0)) {
+        fail("the median's planes do not match");
+        return false;
+    }
+    if (sourceRange && !rangeOf(source, *sourceRange))
+        return false;
+    const int width = source.width();
+    const int height = source.height();
+    const int after = std::max(0, side) / 2;
+    const int before = std::max(0, side - after - 1);
+    if (!rowsOf(target, [&](const RowSpan& row) {
+            const int y = row.y;
+            const int top = std::max(0, y - before);
+            const int bottom = std::min(height - 1, y + after);
+            std::vector<float> window;
+            for (int c = 0; c < row.count; ++c) {
+                float* out = row[c];
+                if (side <= 1) {
+                    std::copy(source.row(c, y), source.row(c, y) + width, out);
+                    continue;
+                }
+                for (int x = 0; x < width; ++x) {
+                    const int left = std::max(0, x - before);
+                    const int right = std::min(width - 1, x + after);
+                    window.clear();
+                    for (int r = top; r <= bottom; ++r)
+                        window.insert(window.end(), source.row(c, r) + left, source.row(c, r) + right + 1);
+                    const std::size_t middle = window.size() / 2;
+                    std::nth_element(window.begin(), window.begin() + std::ptrdiff_t(middle), window.end());
+                    float value = window[middle];
+                    // The lower middle value is the largest of those the selection put before the upper.
+                    if (window.size() % 2 == 0)
+                        value = (value +
+                                 *std::max_element(window.begin(), window.begin() + std::ptrdiff_t(middle))) /
+                                2;
+                    out[x] = value;
+                }
+            }
+        }))
+        return false;
+    return !targetRange || rangeOf(target, *targetRange);
+}
+
+bool EffectFrame::warpRows(const ToolkitImage& source, FramePlanes& target,
+                           const std::function<ToolkitImage(int y0, int y1)>& fieldOf)
+{
+    if (target.empty())
+        return true;
+    if (source.width() != target.width() || source.height() != target.height() ||
+        source.spectrum() < target.count()) {
+        fail("the warped planes do not match");
+        return false;
+    }
+    const int rows = bandRows();
+    const std::size_t width = static_cast<std::size_t>(target.width());
+    return runBands(rowBandCount(target), 1, [&](int first, int last, BandPoll&) {
+        for (int band = first; band < last; ++band) {
+            const int y0 = band * rows;
+            const int y1 = std::min(target.height(), y0 + rows);
+            const ToolkitImage warped = source.get_warp(fieldOf(y0, y1), 0, 1, 1);
+            for (int c = 0; c < target.count(); ++c)
+                std::copy(warped.data(0, 0, 0, c), warped.data(0, 0, 0, c) + width * std::size_t(y1 - y0),
+                          target.row(c, y0));
+        }
+    });
+}
+
+bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayout layout,
+              const EffectFrame::Body& body)
+{
+    // What the frame or a body throws is reported by runEffect's own guard.
+    return runEffect(effect, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+        return EffectFrame::run(pixels, task, layout, body);
+    });
+}
 
 bool runEffect(const MOperation& effect, const EffectTaskShared& task, const EffectBody& body)
 {

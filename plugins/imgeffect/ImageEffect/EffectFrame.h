@@ -4,42 +4,319 @@
 // the task's output image changed in place, the parameters read once for the task's operation context,
 // sizes in percent of the image turned into pixels, and nothing thrown past the task.
 //
+// The frame owns the loop. A body reads its Params once and hands the frame what to do with the pixels:
+// point stages, which the frame fuses into one pass over each band of rows, row kernels, reductions, and
+// neighbourhood passes (blur, box extremum, median, resampling). The frame converts the channel layout once,
+// when the first pass needs it, runs every pass in bands on the program's thread pool with the task's
+// worker taking part, checks for interruption between bands, keeps alpha and the image's record right and
+// turns whatever is thrown into the task's error. A body never polls the task, never loops over the
+// picture itself and never reads a parameter per sample.
+//
+// A point effect: stages in the order they apply, each dropped while it is neutral, no pass at all when all
+// are (here the brightness and the contrast, see PointStages.h for the stage shape):
+//
 //   bool OImageExample::doExecute(const TaskShared& task)
 //   {
-//       return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+//       return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
 //           const Params p = readParameters(task);
-//           if (isInterrupted(task))
-//               return false;
-//           if (aboutZero(p.Amount))
-//               return true;
-//           return onColourChannels(pixels, [&](ToolkitImage& rgb) { ...; return true; });
+//           return frame.points(brightnessStage(p.Brightness), contrastStage(p.Contrast, p.Midpoint));
 //       });
 //   }
+//
+// A neighbourhood effect: a pass that needs the whole result of the one before (the vertical half of a blur
+// after its horizontal half, a stretch to a range after the range is known) is a pass of its own:
+//
+//       return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {
+//           const Params p = readParameters(task);
+//           Range before, after;
+//           return frame.blur(frame.picture(), sigma, &before, &after) &&
+//                  frame.points(stretchStage(after, before));
+//       });
+//
+// Every pass answers true when it ran over the whole picture, false when the task was interrupted between
+// two bands or a band failed; the body then returns false at once, and the frame leaves the picture as the
+// passes left it (the task's engine throws an interrupted result away) and reports a failure as the task's
+// error. Results do not depend on the thread count: each band writes only its own rows (or columns), and
+// reductions combine their band partials in band order, bands of a height that follows from the picture.
 
+#include "Core/ValueTypes.h"
 #include "ImageEffect/EffectTask.h"
+#include "ImageEffect/FramePlanes.h"
 #include "ImageOperation/MImageFilter.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Process/MOperation.h"
 
-#include "Core/ValueTypes.h"
-
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace NImage {
 
 using NMedia::ToolkitImage;
 using EffectTaskShared = NProcess::MOperation::TaskShared;
 
-// The body gets the output image and its samples; it answers true when done or when there is nothing to
-// do, false when it stopped because the task was interrupted.
-using EffectBody = std::function<bool(NMedia::MImage& image, ToolkitImage& pixels)>;
+// Which channels the passes of a frame see, and how alpha stands while they run.
+struct FrameLayout
+{
+    enum class Channels {
+        // Red, green and blue; alpha is read by the kernels that want it (RowSpan::alpha) and kept. A grey
+        // picture (grey, or grey and alpha) is seen as three planes of its grey and gets back their mean.
+        Colour,
+        // Every channel, alpha among them, as the picture holds it.
+        All,
+    };
+    enum class Alpha {
+        AsIs,
+        // Colour multiplied by alpha / 255 before the first pass and divided again after the last, on a
+        // picture of four channels (the others have no colour alpha to multiply by).
+        Premultiplied,
+    };
 
-// Runs the body on the task's output image. True at once when there is no image or it holds no sample.
-// Nothing leaves: an error of the image toolkit, a failed allocation or any other exception becomes the
-// task's error, naming the effect by its type's label, and the answer false.
-bool runEffect(const NProcess::MOperation& effect, const EffectTaskShared& task, const EffectBody& body);
+    Channels channels = Channels::Colour;
+    Alpha alpha = Alpha::AsIs;
+
+    static FrameLayout colour() { return FrameLayout{Channels::Colour, Alpha::AsIs}; }
+    static FrameLayout everyChannel() { return FrameLayout{Channels::All, Alpha::AsIs}; }
+    static FrameLayout premultiplied() { return FrameLayout{Channels::All, Alpha::Premultiplied}; }
+};
+
+// The smallest and the largest of some samples; empty (low above high) before any.
+struct Range
+{
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+
+    bool empty() const { return !(low <= high); }
+    void add(float value)
+    {
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+    void add(const Range& other)
+    {
+        low = other.low < low ? other.low : low;
+        high = other.high > high ? other.high : high;
+    }
+    // Of n contiguous samples, in lanes the compiler keeps in vector registers.
+    void add(const float* values, int n);
+};
+
+class EffectFrame
+{
+public:
+    using TaskShared = EffectTaskShared;
+    using Body = std::function<bool(EffectFrame& frame)>;
+
+    // What a long band calls now and then to learn that the run is to stop: on the task's worker it polls
+    // the task, elsewhere it reads what that poll found. A band that learns it returns at once.
+    class BandPoll
+    {
+    public:
+        explicit BandPoll(EffectFrame& frame) : m_frame(frame) {}
+        bool stopped() const { return m_frame.pollFromBand(); }
+
+    private:
+        EffectFrame& m_frame;
+    };
+    // Runs on the items [first, last) of a pass.
+    using BandWork = std::function<void(int first, int last, BandPoll& poll)>;
+
+    // Runs the body on the picture in the layout, on the task's worker; true when the body answers true,
+    // false when it answers false (interrupted). A failure of a band throws std::runtime_error with the
+    // band's reason, which runFrame reports as the task's error. The task may be null (no interruption).
+    static bool run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The planes the passes work on: 3 in the colour layout, the channel count otherwise.
+    int planeCount() const { return m_planeCount; }
+    // Whether the picture has alpha (2 or 4 channels).
+    bool hasAlpha() const { return m_alphaChannel >= 0; }
+    // The toolkit picture itself, for a body that hands it to a routine of the toolkit between passes.
+    ToolkitImage& toolkitPicture() { return m_image; }
+
+    // The planes of the picture in the frame's layout. Asking converts the layout (a grey copy, the
+    // premultiplication) when no pass did yet; a failed conversion throws, which the frame reports.
+    FramePlanes& picture();
+    // Planes of the picture's size (count 0: as many as the picture's), their samples not set.
+    FramePlanes newPlanes(int count = 0) const;
+    // Makes the planes the picture's, copying them over where they cannot be swapped in. False when
+    // interrupted or of other sides.
+    bool replacePicture(FramePlanes& planes);
+
+    // One pass over the picture that applies the stages to each run of a row in the order given; a stage
+    // that is neutral (its isNeutral() answers true) is left out, and when every stage is, no pass runs and
+    // the picture is not even converted. A stage is an object with
+    //     bool isNeutral() const;
+    //     void apply(const RowSpan& row) const;
+    // that changes the samples of the span in place (PointStages.h has the common ones).
+    template <class... Stages> bool points(const Stages&... stages);
+    template <class... Stages> bool pointsOn(FramePlanes& planes, const Stages&... stages);
+
+    // One pass that hands every run of every row of the planes to the kernel (void(const RowSpan&)), in
+    // any order and on any thread; for work that is never neutral.
+    template <class Kernel> bool rowsOf(const FramePlanes& planes, Kernel kernel);
+
+    // The range of every sample of the planes, read in one pass.
+    bool rangeOf(const FramePlanes& planes, Range& result);
+    // One pass that gives each band a partial of its own (starting as initial), which the kernel
+    // (void(const RowSpan&, T& partial)) updates from the runs of the band's rows, and then combines the
+    // partials in band order with combine (void(T& result, const T& partial)), into result: the same at
+    // any thread count. The kernel may change the samples too.
+    template <class T, class Kernel, class Combine>
+    bool reduceRows(const FramePlanes& planes, const T& initial, T& result, Kernel kernel, Combine combine);
+
+    // One pass that hands every run to the kernel (void(const RowSpan&)), which may change its samples, and
+    // gives the range of every sample of the planes as the kernel leaves them.
+    template <class Kernel> bool rowsWithRange(const FramePlanes& planes, Range& result, Kernel kernel);
+
+    // The recursive Gaussian smoothing of every plane in place, along the rows and then along the
+    // columns, the edges repeated; sigma in pixels, or minus a percentage of the larger side; below 0.1
+    // nothing happens. before and after, when given, get the range of the planes before and after.
+    bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
+
+    // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place: the box
+    // reaches side / 2 pixels right and down and the rest left and up, cut at the picture's edges. A side
+    // of less than 2 changes nothing.
+    enum class Extremum { Smallest, Largest };
+    bool boxExtremum(FramePlanes& planes, int side, Extremum which);
+
+    // The median of a box of side × side samples about every sample of the source, reaching as the box of
+    // boxExtremum does, into the target (of the source's sides); an even count gives the mean of its two
+    // middle values. A side of 0 or 1 copies the source. sourceRange and targetRange, when given, get the
+    // ranges of the source and of the result.
+    bool median(const FramePlanes& source, FramePlanes& target, int side, Range* sourceRange = nullptr,
+                Range* targetRange = nullptr);
+
+    // The source sampled at the absolute positions that a field gives (channel 0 the x, 1 the y), linearly
+    // and with its edges repeated, as the toolkit's warp does, band by band into the rows of the target:
+    // fieldOf(y0, y1) makes the positions of rows y0 … y1 − 1. The source must not be the target's samples.
+    bool warpRows(const ToolkitImage& source, FramePlanes& target,
+                  const std::function<ToolkitImage(int y0, int y1)>& fieldOf);
+
+    // Hands each band of rows, copied with margin rows above and below (fewer at the picture's edges) into
+    // a toolkit picture of one channel a plane, to the kernel, and copies the band's own rows back: for work
+    // that the toolkit does on a whole picture (a colour-space conversion per pixel, a box extremum within
+    // the margin), with the picture's row that is the copy's row 0. The kernel must keep the band's sides.
+    bool toolkitRowBands(FramePlanes& planes, int margin,
+                         const std::function<void(ToolkitImage& band, int top)>& kernel);
+
+    // Runs the work over the items [0, count) in bands of size items on the pool, the task's worker taking
+    // part, checking for interruption before each band that worker takes; the building block of every pass,
+    // for a pass of a kind of its own. Each item must be given to exactly one band without reading what
+    // another writes. Counts as one pass over the pixels.
+    bool runBands(int count, int size, const BandWork& work);
+    // The rows of a band of a row pass: a height that depends on the picture's sides alone, or the one a
+    // test set (NCore::BandSchedule).
+    int bandRows() const;
+    // The columns of a block of a column pass: as bandRows.
+    int blockColumns() const;
+
+    // Whether the task asked to stop since the frame began (on the task's worker only).
+    bool interrupted() const { return m_interrupted.load(); }
+
+private:
+    EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout);
+
+    // The planes in the layout, converting on first use.
+    void ensureLayout();
+    // Undoes the conversion after the body's last pass: the grey back from its three planes, the
+    // premultiplication divided out.
+    bool finish();
+    bool pollFromBand();
+    void fail(const std::string& reason);
+    bool forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel);
+    // The planes' runs, band by band: kernel(band, row) with the band's index.
+    bool forEachBandRow(const FramePlanes& planes,
+                        const std::function<void(int band, const RowSpan&)>& kernel);
+    int rowBandCount(const FramePlanes& planes) const;
+    RowSpan spanOf(const FramePlanes& planes, int x, int y, int width) const;
+    // The same for blocks of whole columns, for work along the columns.
+    bool toolkitColumnBlocks(FramePlanes& planes, const std::function<void(ToolkitImage& block)>& kernel);
+
+    ToolkitImage& m_image;
+    TaskShared m_task;
+    FrameLayout m_layout;
+    int m_width = 0;
+    int m_height = 0;
+    int m_planeCount = 0;
+    int m_alphaChannel = -1;
+    bool m_converted = false;
+    bool m_greyCopy = false;
+    bool m_premultiplied = false;
+    FramePlanes m_planes;
+    FramePlanes m_alpha;
+    std::thread::id m_worker;
+    std::atomic<bool> m_interrupted{false};
+    std::atomic<bool> m_failed{false};
+    std::mutex m_failureLock;
+    std::string m_failure;
+};
+
+// Runs the body on the task's output image in the layout (EffectFrame::run); true at once when there is no
+// image or it holds no sample. The effect is named by its type's label in an error.
+bool runFrame(const NProcess::MOperation& effect, const EffectTaskShared& task, FrameLayout layout,
+              const EffectFrame::Body& body);
+
+template <class... Stages> bool EffectFrame::points(const Stages&... stages)
+{
+    const bool anyActive = (... || !stages.isNeutral());
+    if (!anyActive)
+        return true;
+    return pointsOn(picture(), stages...);
+}
+
+template <class... Stages> bool EffectFrame::pointsOn(FramePlanes& planes, const Stages&... stages)
+{
+    const std::array<bool, sizeof...(Stages)> active{{!stages.isNeutral()...}};
+    if (std::none_of(active.begin(), active.end(), [](bool on) { return on; }))
+        return true;
+    return forEachRow(planes, [&](const RowSpan& row) {
+        std::size_t stage = 0;
+        ((active[stage++] ? stages.apply(row) : void()), ...);
+    });
+}
+
+template <class Kernel> bool EffectFrame::rowsOf(const FramePlanes& planes, Kernel kernel)
+{
+    return forEachRow(planes, [&](const RowSpan& row) { kernel(row); });
+}
+
+template <class T, class Kernel, class Combine>
+bool EffectFrame::reduceRows(const FramePlanes& planes, const T& initial, T& result, Kernel kernel,
+                             Combine combine)
+{
+    std::vector<T> partials(static_cast<std::size_t>(rowBandCount(planes)), initial);
+    if (!forEachBandRow(planes, [&](int band, const RowSpan& row) {
+            kernel(row, partials[static_cast<std::size_t>(band)]);
+        }))
+        return false;
+    for (const T& partial : partials)
+        combine(result, partial);
+    return true;
+}
+
+template <class Kernel>
+bool EffectFrame::rowsWithRange(const FramePlanes& planes, Range& result, Kernel kernel)
+{
+    return reduceRows(
+        planes, Range(), result,
+        [&](const RowSpan& row, Range& partial) {
+            kernel(row);
+            for (int c = 0; c < row.count; ++c)
+                partial.add(row[c], row.width);
+        },
+        [](Range& total, const Range& partial) { total.add(partial); });
+}
 
 // The parameter's value for the task's operation context, fetched afresh; the fallback when the effect
 // holds no such parameter.
@@ -65,6 +342,28 @@ double scaleToImageWidth(const MImageFilter& filter, const EffectTaskShared& tas
 NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShared& task,
                                const NCore::Point2D& percent);
 
+// A centre as fractions of the image's width and height.
+struct Centre
+{
+    float x;
+    float y;
+};
+
+// The centre a filter's CenterX and CenterY give in percent (of the object layer's box, with the filter's
+// switch on inside one), as fractions of the image.
+Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY);
+
+// The bodies that do not run in an EffectFrame yet, one picture-wide step after another.
+
+// The body gets the output image and its samples; it answers true when done or when there is nothing to
+// do, false when it stopped because the task was interrupted.
+using EffectBody = std::function<bool(NMedia::MImage& image, ToolkitImage& pixels)>;
+
+// Runs the body on the task's output image. True at once when there is no image or it holds no sample.
+// Nothing leaves: an error of the image toolkit, a failed allocation or any other exception becomes the
+// task's error, naming the effect by its type's label, and the answer false.
+bool runEffect(const NProcess::MOperation& effect, const EffectTaskShared& task, const EffectBody& body);
+
 // Runs a colour routine on channels 0 to 2 through a view that shares the pixels, so that a fourth channel
 // (alpha) is left alone. A grey picture (one channel, or grey and alpha) is handed over as a three-channel
 // copy of its grey, and gets back the mean of the three channels when the routine answers true. The answer
@@ -81,16 +380,5 @@ int alphaChannelOf(const ToolkitImage& pixels);
 
 // The colour channels as three: a view of red, green and blue, or a copy of the grey three times.
 ToolkitImage colourOf(ToolkitImage& pixels);
-
-// A centre as fractions of the image's width and height.
-struct Centre
-{
-    float x;
-    float y;
-};
-
-// The centre a filter's CenterX and CenterY give in percent (of the object layer's box, with the filter's
-// switch on inside one), as fractions of the image.
-Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY);
 
 } // namespace NImage

@@ -3,6 +3,8 @@
 #include "Media/ImageToolkit.h"
 #include "Reflection/MValueList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -117,6 +119,44 @@ void MColorCurve::applyChannelCurve(NMedia::ToolkitImage& image, const std::shar
         if (entry.state == CurveMemo::Mapped)
             sample = entry.mapped;
     }
+}
+
+void MColorCurve::ChannelStage::apply(float* values, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        const double value = values[i];
+        if (!(value >= first && value <= last))
+            continue;
+        const double mapped = table(value);
+        values[i] = static_cast<float>(mapped < lower ? lower : mapped > upper ? upper : mapped);
+    }
+}
+
+bool MColorCurve::addChannelStage(std::vector<ChannelStage>& stages, const std::shared_ptr<MCurve>& curve,
+                                  int32_t channel, float lower, float upper)
+{
+    const auto spline = MCubicSpline::Cast(curve);
+    if (!spline || !spline->getIsEnabledValue() || spline->equalsDefault())
+        return true;
+    const auto bounds = spline->getBoundaries();
+    ChannelStage stage;
+    stage.channel = channel;
+    stage.first = bounds.x;
+    stage.last = bounds.width;
+    stage.lower = lower;
+    stage.upper = upper;
+    // Sixteen samples a unit of the range: the values of an 8-bit picture fall on samples and map exactly.
+    const double span = stage.last - stage.first;
+    const auto size = static_cast<std::size_t>(std::min(65536.0, std::max(16.0, std::ceil(span * 16.0)))) + 1;
+    if (!stage.table.build(*spline, stage.first, stage.last, size))
+        return false;
+    stages.push_back(std::move(stage));
+    return true;
+}
+
+bool MColorCurve::channelStages(int, std::vector<ChannelStage>&)
+{
+    return false;
 }
 
 bool MColorCurve::applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Process/CurveTable.h"
+
+#include <vector>
+
 #include "Core/ValueTypes.h"
 #include "ImageEffect/EffectDefinition.h"
 #include "Media/ToolkitImageFwd.h"
@@ -57,6 +61,29 @@ public:
     // value.
     static void applyChannelCurve(NMedia::ToolkitImage& image, const std::shared_ptr<NProcess::MCurve>& curve,
                                   int32_t channel, float lower, float upper);
+
+    // One channel curve sampled into a table, as a frame maps a channel's rows through it: the samples
+    // between first and last map through the table, limited to lower ... upper; the others keep their value.
+    struct ChannelStage
+    {
+        int32_t channel = 0;
+        NProcess::CurveTable table;
+        double first = 0;
+        double last = 0;
+        float lower = 0;
+        float upper = 0;
+
+        void apply(float* values, int count) const;
+    };
+    // Adds the curve's stage for the channel; nothing for a curve that changes nothing (as
+    // applyChannelCurve). False for a curve that cannot be read into a table.
+    static bool addChannelStage(std::vector<ChannelStage>& stages,
+                                const std::shared_ptr<NProcess::MCurve>& curve, int32_t channel, float lower,
+                                float upper);
+    // The stages that give what applyCurves gives on a picture of that many channels, in their order, for a
+    // set that maps the channels where they are; false for a set that converts the picture into its colour
+    // space around its curves, or whose curves cannot be tabled.
+    virtual bool channelStages(int channels, std::vector<ChannelStage>& stages);
 
     // Maps channel c of the image, whose samples lie on 0 ... 255, through the item at position c + 1; false,
     // changing nothing, without items. The colour spaces convert into their space around this.

@@ -45,4 +45,28 @@ bool MRGBCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared&)
         applyChannelCurve(image, common, channel, SampleMinimum, SampleMaximum);
     return applyChannelCurves(image, kFirstChannelCurve);
 }
+
+bool MRGBCurves::channelStages(int channels, std::vector<ChannelStage>& stages)
+{
+    const auto curves = getCurves();
+    const auto items = curves ? curves->getItems() : nullptr;
+    if (!items || items->getItemCount() == 0)
+        return true;
+    const auto common = getChannelCurve(kCommonCurve);
+    if (channels < 3)
+        return addChannelStage(stages, common, 0, SampleMinimum, SampleMaximum) &&
+               (channels < 2 ||
+                addChannelStage(stages, getChannelCurve(kAlphaCurve), 1, SampleMinimum, SampleMaximum));
+    for (int32_t channel = 0; channel < 3; ++channel)
+        if (!addChannelStage(stages, common, channel, SampleMinimum, SampleMaximum))
+            return false;
+    for (uint64_t position = kFirstChannelCurve; position < items->getItemCount(); ++position) {
+        const auto channel = static_cast<int32_t>(position - kFirstChannelCurve);
+        if (channel < channels && !addChannelStage(stages, MCurve::Cast(items->getItem(position)), channel,
+                                                   SampleMinimum, SampleMaximum))
+            return false;
+    }
+    return true;
+}
+
 } // namespace NImage

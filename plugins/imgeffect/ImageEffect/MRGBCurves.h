@@ -12,6 +12,7 @@ class MRGBCurves : public MColorCurve
 
 public:
     bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;
+    bool channelStages(int channels, std::vector<ChannelStage>& stages) override;
 };
 
 } // namespace NImage

@@ -2,6 +2,7 @@
 
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
 
 namespace NImage {
 
@@ -10,19 +11,16 @@ ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_PARAMETERS,
 
 bool OImageBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
-        const double amount = p.Amount;
-        if (aboutZero(amount))
+        if (aboutZero(p.Amount))
             return true;
-        (void)image.premultiply();
-        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, amount));
+        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, p.Amount));
         // The blurred frame keeps its darkest and brightest values.
-        blurImage(pixels, sigma, true);
-        (void)image.unpremultiply();
-        return true;
+        Range before;
+        Range after;
+        return frame.blur(frame.picture(), sigma, &before, &after) &&
+               frame.points(StretchStage{after, before});
     });
 }
 

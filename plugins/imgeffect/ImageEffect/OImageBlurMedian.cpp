@@ -2,6 +2,7 @@
 
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
 
 #include <algorithm>
 
@@ -12,20 +13,17 @@ ZAVREK_DEFINE_EFFECT(OImageBlurMedian, "MImageFilter", OImageBlurMedian_PARAMETE
 
 bool OImageBlurMedian::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        auto view = pixels.get_shared_channels(0, std::min(3, pixels.spectrum() - 1));
-        if (isInterrupted(task))
-            return false;
-        const auto size = p.FilterSize;
-        float smallest = 0.0f;
-        const float largest = view.max_min(smallest);
-        const auto window = static_cast<unsigned>(std::max(0.0f, static_cast<float>(size)));
-        if (!medianFilter(view, window, [&task] { return isInterrupted(task); }))
-            return false;
+        const int side = static_cast<int>(std::min(1e9f, std::max(0.0f, static_cast<float>(p.FilterSize))));
+        if (side <= 1)
+            return true;
+        FramePlanes filtered = frame.newPlanes();
+        Range before;
+        Range after;
         // The filtered picture keeps the range of values it had.
-        view.normalize(smallest, largest);
-        return true;
+        return frame.median(frame.picture(), filtered, side, &before, &after) &&
+               frame.replacePicture(filtered) && frame.points(StretchStage{after, before});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ImageEffect/OImageColorBoost.h"
 
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PointStages.h"
 #include <algorithm>
 #include <cmath>
 
@@ -11,20 +12,19 @@ ZAVREK_DEFINE_EFFECT(OImageColorBoost, "MImageFilter", OImageColorBoost_PARAMETE
 
 bool OImageColorBoost::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
         const double amount = p.Amount;
         if (aboutZero(amount))
             return true;
-        return onColourChannels(pixels, [amount](ToolkitImage& rgb) {
-            cimg_forXYZ(rgb, x, y, z)
-            {
-                float& red = rgb(x, y, z, 0);
-                float& green = rgb(x, y, z, 1);
-                float& blue = rgb(x, y, z, 2);
-                const float sum = green + red + blue;
+        const auto boost = [amount](const RowSpan& row) {
+            float* const red = row[0];
+            float* const green = row[1];
+            float* const blue = row[2];
+            for (int i = 0; i < row.width; ++i) {
+                const float sum = green[i] + red[i] + blue[i];
                 const auto mean = static_cast<float>(double(sum) / 3.0 + 0.000001);
-                for (float* value : {&red, &green, &blue}) {
+                for (float* value : {red + i, green + i, blue + i}) {
                     const float v = *value;
                     // Values below 0, left by an earlier effect, are not boosted: no logarithm of a ratio
                     // below 1.
@@ -33,9 +33,14 @@ bool OImageColorBoost::doExecute(const TaskShared& task)
                     *value = static_cast<float>(boosted * (double(v) * amount) + double(v) * (1.0 - amount));
                 }
             }
-            rgb.normalize(0.0f, 255.0f);
-            return true;
-        });
+        };
+        Range boosted;
+        if (!frame.rowsWithRange(frame.picture(), boosted, boost))
+            return false;
+        Range full;
+        full.add(0.0f);
+        full.add(255.0f);
+        return frame.points(StretchStage{boosted, full});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "ImageEffect/OImageColorCurves.h"
 
+#include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/EffectTask.h"
 #include "ImageEffect/MCMYKCurves.h"
 #include "ImageEffect/MHSVCurves.h"
@@ -36,6 +37,21 @@ bool OImageColorCurves::doExecute(const TaskShared& task)
     const auto chosen = MColorCurve::Cast(readParameters(task).Curves);
     if (!chosen)
         return failTask(task, "The curves have no colour space to work in.");
+    // A set that maps the channels where they are runs as one pass of table look-ups; the others convert
+    // the whole picture into their colour space and back.
+    std::vector<MColorCurve::ChannelStage> stages;
+    const auto* pixels = static_cast<const NMedia::ToolkitImage*>(image->getImage());
+    if (chosen->channelStages(pixels->spectrum(), stages)) {
+        if (stages.empty())
+            return true;
+        return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
+            return frame.rowsOf(frame.picture(), [&](const RowSpan& row) {
+                for (const auto& stage : stages)
+                    if (stage.channel < row.count)
+                        stage.apply(row[stage.channel], row.width);
+            });
+        });
+    }
     try {
         (void)chosen->applyCurves(*static_cast<NMedia::ToolkitImage*>(image->getImage()), task);
     } catch (const cimg_library::CImgException& error) {

@@ -2,6 +2,7 @@
 
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
 
 namespace NImage {
 
@@ -10,12 +11,12 @@ ZAVREK_DEFINE_EFFECT(OImageDilate, "MImageFilter", OImageDilate_PARAMETERS,
 
 bool OImageDilate::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
-        boxMorphology(pixels, static_cast<float>(scaleToImageWidth(*this, task, p.Size)), false);
-        return true;
+        return frame.boxExtremum(frame.picture(),
+                                 boxSide(frame.width(), frame.height(),
+                                         static_cast<float>(scaleToImageWidth(*this, task, p.Size))),
+                                 EffectFrame::Extremum::Largest);
     });
 }
 

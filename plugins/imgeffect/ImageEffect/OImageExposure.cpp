@@ -1,7 +1,7 @@
 #include "ImageEffect/OImageExposure.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelHelpers.h"
+#include "ImageEffect/PointStages.h"
 #include <algorithm>
 
 namespace NImage {
@@ -11,22 +11,22 @@ ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_PARAMETERS,
 
 bool OImageExposure::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            if (isInterrupted(task))
-                return false;
-            const double exposure = p.Exposure;
-            const double offset = p.Offset;
-            // A gamma of 0 would raise to an infinite power.
-            const double gamma = std::max(0.01, p.Gamma);
-            cimg_for(rgb, value, float)* value = static_cast<float>(double(*value) * exposure);
-            rgb.cut(0.0f, 255.0f);
-            cimg_for(rgb, value, float)* value = static_cast<float>(double(*value) + offset);
-            rgb.cut(0.0f, 255.0f);
-            applyGamma(rgb, static_cast<float>(gamma), 0.0f, 0.0f);
-            return true;
+        const ScaleClampStage scale{static_cast<float>(p.Exposure)};
+        const OffsetClampStage offset{static_cast<float>(p.Offset)};
+        // A gamma of 0 would raise to an infinite power.
+        GammaStage gamma{static_cast<float>(std::max(0.01, p.Gamma)), Range()};
+        if (gamma.gamma == 1.0f)
+            return frame.points(scale, offset);
+        // The gamma stretches from the range the first two stages leave, taken in their own pass.
+        const bool ranged = frame.rowsWithRange(frame.picture(), gamma.range, [&](const RowSpan& row) {
+            if (!scale.isNeutral())
+                scale.apply(row);
+            if (!offset.isNeutral())
+                offset.apply(row);
         });
+        return ranged && frame.points(gamma);
     });
 }
 

@@ -11,14 +11,12 @@ ZAVREK_DEFINE_EFFECT(OImageHSL, "MImageFilter", OImageHSL_PARAMETERS,
 
 bool OImageHSL::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        const double lightness = p.Lightness;
-        const double saturation = p.Saturation;
-        const double hue = p.Hue;
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            adjustHSL(rgb, hue, saturation, lightness);
+        if (aboutZero(p.Hue) && aboutZero(p.Saturation) && aboutZero(p.Lightness))
             return true;
+        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb, int) {
+            adjustHSL(rgb, p.Hue, p.Saturation, p.Lightness);
         });
     });
 }

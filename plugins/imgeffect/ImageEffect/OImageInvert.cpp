@@ -1,7 +1,7 @@
 #include "ImageEffect/OImageInvert.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
 
 namespace NImage {
 
@@ -10,15 +10,12 @@ ZAVREK_DEFINE_EFFECT(OImageInvert, "MImageFilter", ZAVREK_NO_PARAMETERS,
 
 bool OImageInvert::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
-        if (isInterrupted(task))
-            return false;
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         // Against the frame's own brightest value, so that a second negative gives the frame back.
-        (void)onColourChannels(pixels, [](ToolkitImage& rgb) {
-            invertValues(rgb, 0.0f);
-            return true;
-        });
-        return !isInterrupted(task);
+        Range range;
+        if (!frame.rangeOf(frame.picture(), range))
+            return false;
+        return range.empty() || frame.points(ReflectStage{range.high});
     });
 }
 

@@ -3,6 +3,8 @@
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 
+#include <algorithm>
+
 namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageSolarize, "MImageFilter", OImageSolarize_PARAMETERS,
@@ -10,25 +12,35 @@ ZAVREK_DEFINE_EFFECT(OImageSolarize, "MImageFilter", OImageSolarize_PARAMETERS,
 
 bool OImageSolarize::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
+        FramePlanes& rgb = frame.picture();
+        FramePlanes tone = frame.newPlanes(1);
+        Range range;
+        if (!frame.rowsWithRange(tone, range, [&](const RowSpan& row) {
+                const float* red = rgb.row(0, row.y);
+                const float* green = rgb.row(1, row.y);
+                const float* blue = rgb.row(2, row.y);
+                for (int i = 0; i < row.width; ++i)
+                    row[0][i] = lumaOf(red[i], green[i], blue[i]);
+            }))
             return false;
-        const double threshold = p.Threshold;
-        const bool done = onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            // The brightest pixels take the palette's last entry, not one past it.
-            ToolkitImage tone = lumaPlane(rgb).normalize(0.0f, static_cast<float>(threshold * 255.0));
-            const auto& palette = ToolkitImage::HSV_LUT256();
-            cimg_forXYZ(tone, x, y, z)
-            {
-                const float index = tone(x, y, z);
+        // The luma stretched onto 0 … threshold, a flat one to the lower end, as the toolkit stretches.
+        const auto top = static_cast<float>(p.Threshold * 255.0);
+        const float low = std::min(0.0f, top);
+        const float high = std::max(0.0f, top);
+        const float span = range.high - range.low;
+        const auto& palette = ToolkitImage::HSV_LUT256();
+        return frame.rowsOf(rgb, [&](const RowSpan& row) {
+            const float* luma = tone.row(0, row.y);
+            for (int i = 0; i < row.width; ++i) {
+                const float index = span > 0.0f ? (luma[i] - range.low) / span * (high - low) + low : low;
+                // The brightest pixels take the palette's last entry, not one past it.
                 const int entry = index > 0.0f ? static_cast<int>(index) : 0;
                 for (int c = 0; c < 3; ++c)
-                    rgb(x, y, z, c) = entry < 256 ? float(palette(entry, 0, 0, c)) : 0.0f;
+                    row[c][i] = entry < 256 ? float(palette(entry, 0, 0, c)) : 0.0f;
             }
-            return true;
         });
-        return done && !isInterrupted(task);
     });
 }
 

@@ -4,6 +4,8 @@
 #include "ImageEffect/PolarResampling.h"
 #include "ImageEffect/ValueRange.h"
 
+#include <algorithm>
+
 namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageTwirl, "MImageFilter", OImageTwirl_PARAMETERS,
@@ -11,28 +13,37 @@ ZAVREK_DEFINE_EFFECT(OImageTwirl, "MImageFilter", OImageTwirl_PARAMETERS,
 
 bool OImageTwirl::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const auto amount = static_cast<float>(p.Amount);
         if (aboutZero(double(amount)))
             return true;
         const auto centre = toLayerPosition(*this, task, NCore::Point2D{p.CenterX, p.CenterY});
         const auto cx = static_cast<float>(centre.x / 100.0);
         const auto cy = static_cast<float>(centre.y / 100.0);
-        resampleToPolar(pixels, cx, cy, 1);
-        if (isInterrupted(task))
+        const int width = frame.width();
+        const int height = frame.height();
+        FramePlanes polar = frame.newPlanes();
+        if (!frame.warpRows(frame.toolkitPicture(), polar,
+                            [&](int y0, int y1) { return toPolarField(width, height, cx, cy, 1, y0, y1); }))
             return false;
         // Each column of radius is turned along the angle axis by its index times the amount, round the
         // circle.
-        ToolkitImage field(pixels.width(), pixels.height(), pixels.depth(), 2, 0.0f);
-        cimg_forXYZ(field, x, y, z) field(x, y, z, 1) = float(x) * amount;
-        warpByOffsets(pixels, field, 2);
-        if (isInterrupted(task))
+        FramePlanes turned = frame.newPlanes();
+        const int rows = frame.bandRows();
+        if (!frame.runBands((height + rows - 1) / rows, 1, [&](int first, int last, EffectFrame::BandPoll&) {
+                for (int band = first; band < last; ++band) {
+                    const int y0 = band * rows;
+                    const int y1 = std::min(height, y0 + rows);
+                    ToolkitImage field(width, y1 - y0, 1, 2, 0.0f);
+                    cimg_forXY(field, x, y) field(x, y, 0, 1) = float(x) * amount;
+                    warpRowsPeriodically(polar.storage(), field, 0, y0, y1, turned.storage());
+                }
+            }))
             return false;
-        resampleFromPolar(pixels, cx, cy, 1);
-        return !isInterrupted(task);
+        return frame.warpRows(turned.storage(), frame.picture(), [&](int y0, int y1) {
+            return fromPolarField(width, height, cx, cy, 1, y0, y1);
+        });
     });
 }
 

@@ -11,14 +11,14 @@ ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_PARAMETERS,
 
 bool OImageVibrance::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            if (isInterrupted(task))
-                return false;
-            const double amount = p.Amount;
+        const double amount = p.Amount;
+        if (aboutZero(amount))
+            return true;
+        const auto exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
+        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb, int) {
             toHSL(rgb);
-            const auto exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
             cimg_forXYZ(rgb, x, y, z)
             {
                 float& saturation = rgb(x, y, z, 1);
@@ -28,7 +28,6 @@ bool OImageVibrance::doExecute(const TaskShared& task)
                                                 double((1.0f - weight) * saturation));
             }
             fromHSL(rgb);
-            return true;
         });
     });
 }

@@ -18,13 +18,6 @@ float clamped(double value)
     return static_cast<float>(std::min(255.0, std::max(0.0, value)));
 }
 
-// The two ends of the logistic curve of gain k through the midpoint b, as floats.
-void curveEnds(float k, float b, float& s0, float& s1)
-{
-    s0 = static_cast<float>(1.0 / (1.0 + std::exp(double(k) * double(b))));
-    s1 = static_cast<float>(1.0 / (1.0 + std::exp(double(k) * (double(b) - 1.0))));
-}
-
 void smooth(ToolkitImage& image, float sigma)
 {
     if (image.is_empty())
@@ -41,6 +34,12 @@ void smooth(ToolkitImage& image, float sigma)
 }
 
 } // namespace
+
+void curveEnds(float k, float b, float& s0, float& s1)
+{
+    s0 = static_cast<float>(1.0 / (1.0 + std::exp(double(k) * double(b))));
+    s1 = static_cast<float>(1.0 / (1.0 + std::exp(double(k) * (double(b) - 1.0))));
+}
 
 void fillColor(ToolkitImage& image, const NCore::RGBColor& colour, const ToolkitImage* alphaSource)
 {
@@ -79,23 +78,30 @@ void adjustContrast(ToolkitImage& image, float contrast, float midpoint)
         increaseContrast(image, contrast, midpoint);
 }
 
-void increaseContrast(ToolkitImage& image, float contrast, float midpoint)
+bool raisedCurve(float contrast, float midpoint, float& k, float& s0, float& d)
 {
-    float k = contrast;
+    k = contrast;
     if (k >= 0.0f && k < std::numeric_limits<float>::min())
         k = 0.1f;
-    float s0 = 0.0f;
     float s1 = 0.0f;
     curveEnds(k, midpoint, s0, s1);
-    float d = s1 - s0;
+    d = s1 - s0;
     // A gain so small that both ends round to one float would divide by zero.
     if (!(d > 0.0f) || !std::isfinite(d)) {
         k = 0.1f;
         curveEnds(k, midpoint, s0, s1);
         d = s1 - s0;
-        if (!(d > 0.0f))
-            return;
     }
+    return d > 0.0f;
+}
+
+void increaseContrast(ToolkitImage& image, float contrast, float midpoint)
+{
+    float k = 0.0f;
+    float s0 = 0.0f;
+    float d = 0.0f;
+    if (!raisedCurve(contrast, midpoint, k, s0, d))
+        return;
     cimg_for(image, value, float)
     {
         const double u = double(*value) / 255.0;
@@ -306,13 +312,23 @@ ToolkitImage& addSeededNoise(ToolkitImage& image, float sigma, int noiseType, in
     return image;
 }
 
+int boxSide(int width, int height, float side)
+{
+    if (!(side >= 2.0f))
+        return 0;
+    // A box wider than twice the frame gains nothing more.
+    const float widest = float(std::max(width, height)) * 2.0f + 1.0f;
+    return static_cast<int>(std::trunc(std::min(side, widest)));
+}
+
 void boxMorphology(ToolkitImage& image, float side, bool erode)
 {
-    if (!(side >= 2.0f) || image.is_empty())
+    if (image.is_empty())
         return;
-    // A box wider than twice the frame gains nothing more.
-    const float widest = float(std::max({image.width(), image.height(), image.depth()})) * 2.0f + 1.0f;
-    const auto box = static_cast<unsigned>(std::trunc(std::min(side, widest)));
+    const auto box =
+        static_cast<unsigned>(boxSide(std::max(image.width(), image.depth()), image.height(), side));
+    if (box < 2)
+        return;
     if (erode)
         image.erode(box, box, box);
     else

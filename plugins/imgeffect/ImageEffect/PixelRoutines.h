@@ -61,6 +61,19 @@ void unsharpMaskImage(ToolkitImage& image, float sigma, float amount);
 // percentage of the value range.
 ToolkitImage& addSeededNoise(ToolkitImage& image, float sigma, int noiseType, int seed);
 
+// The two ends of the logistic curve of gain k through the midpoint b, each in double and kept as a float:
+// s0 = 1 / (1 + e^(k·b)) and s1 = 1 / (1 + e^(k·(b − 1))).
+void curveEnds(float k, float b, float& s0, float& s1);
+
+// The gain k, the low end s0 and the span d of the curve increaseContrast applies for the contrast: a gain
+// below the smallest normal float, or one so small that both ends round to one float, becomes 0.1. False
+// when even then the ends do not differ.
+bool raisedCurve(float contrast, float midpoint, float& k, float& s0, float& d);
+
+// The side of the box of the erode and dilate effects for a size in pixels: 0 below 2, else truncated, and
+// no wider than twice the frame's larger side and one, which a wider box gains nothing over.
+int boxSide(int width, int height, float side);
+
 // The smallest (erode) or largest value of a square box of side pixels, truncated, along every axis of more
 // than one sample; a box of fewer than 2 pixels changes nothing.
 void boxMorphology(ToolkitImage& image, float side, bool erode);

@@ -42,51 +42,57 @@ double integerPower(double base, int exponent)
 
 } // namespace
 
-void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent)
+ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
 {
-    if (image.is_empty())
-        return;
-    const int width = image.width();
-    const int height = image.height();
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
     const double radius = std::trunc(farthestCorner(centreX, centreY, width, height));
-    ToolkitImage field(width, height, 1, 2);
-    for (int y = 0; y < height; ++y) {
+    ToolkitImage field(width, y1 - y0, 1, 2);
+    for (int y = y0; y < y1; ++y) {
         const double theta = (y * 2.0) * kPi / height;
         const double cosine = std::cos(theta);
         const double sine = std::sin(theta);
         for (int x = 0; x < width; ++x) {
             const double t = integerPower(double(x) / width, exponent);
-            field(x, y, 0, 0) = nearImage(radius * t * cosine + centreX, width);
-            field(x, y, 0, 1) = nearImage(radius * t * sine + centreY, height);
+            field(x, y - y0, 0, 0) = nearImage(radius * t * cosine + centreX, width);
+            field(x, y - y0, 0, 1) = nearImage(radius * t * sine + centreY, height);
         }
     }
-    image.warp(field, 0, 1, 1);
+    return field;
+}
+
+ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
+    const double centreX = double(cx) * width;
+    const double centreY = double(cy) * height;
+    const double radius = farthestCorner(centreX, centreY, width, height);
+    // An exponent of 0 flattens the radius axis to one column; its inverse is taken as the plain one.
+    const double inverse = exponent == 0 ? 1.0 : 1.0 / exponent;
+    ToolkitImage field(width, y1 - y0, 1, 2);
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = x - centreX;
+            const double dy = y - centreY;
+            field(x, y - y0, 0, 0) =
+                nearImage(std::pow(std::sqrt(dx * dx + dy * dy) / radius, inverse) * width, width);
+            const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
+            field(x, y - y0, 0, 1) = nearImage(a - std::floor(a / height) * height, height);
+        }
+    return field;
+}
+
+void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent)
+{
+    if (image.is_empty())
+        return;
+    image.warp(toPolarField(image.width(), image.height(), cx, cy, exponent, 0, image.height()), 0, 1, 1);
 }
 
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent)
 {
     if (image.is_empty())
         return;
-    const int width = image.width();
-    const int height = image.height();
-    const double centreX = double(cx) * width;
-    const double centreY = double(cy) * height;
-    const double radius = farthestCorner(centreX, centreY, width, height);
-    // An exponent of 0 flattens the radius axis to one column; its inverse is taken as the plain one.
-    const double inverse = exponent == 0 ? 1.0 : 1.0 / exponent;
-    ToolkitImage field(width, height, 1, 2);
-    cimg_forXY(field, x, y)
-    {
-        const double dx = x - centreX;
-        const double dy = y - centreY;
-        field(x, y, 0, 0) =
-            nearImage(std::pow(std::sqrt(dx * dx + dy * dy) / radius, inverse) * width, width);
-        const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
-        field(x, y, 0, 1) = nearImage(a - std::floor(a / height) * height, height);
-    }
-    image.warp(field, 0, 1, 1);
+    image.warp(fromPolarField(image.width(), image.height(), cx, cy, exponent, 0, image.height()), 0, 1, 1);
 }
 
 ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, float cy)

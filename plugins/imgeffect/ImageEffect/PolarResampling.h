@@ -20,6 +20,10 @@ namespace NImage {
 using NMedia::ToolkitImage;
 
 void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent);
+// The absolute positions resampleToPolar samples a picture of width × height at, for rows y0 … y1 − 1.
+ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
+// The same for resampleFromPolar.
+ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
 

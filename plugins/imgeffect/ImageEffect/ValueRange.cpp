@@ -22,30 +22,38 @@ double wrapped(int position, float offset, double n)
 void warpPeriodically(ToolkitImage& image, const ToolkitImage& field)
 {
     ToolkitImage result(image.width(), image.height(), image.depth(), image.spectrum());
-    const double width = image.width();
-    const double height = image.height();
-    cimg_forXYZ(image, x, y, z)
-    {
-        const double sx = wrapped(x, field(x, y, z, 0), width);
-        const double sy = wrapped(y, field(x, y, z, 1), height);
-        const int x0 = static_cast<int>(sx);
-        const int y0 = static_cast<int>(sy);
-        const int x1 = x0 + 1 < image.width() ? x0 + 1 : 0;
-        const int y1 = y0 + 1 < image.height() ? y0 + 1 : 0;
-        const double dx = sx - x0;
-        const double dy = sy - y0;
-        cimg_forC(image, c)
-        {
-            const double top = image(x0, y0, z, c) + (double(image(x1, y0, z, c)) - image(x0, y0, z, c)) * dx;
-            const double bottom =
-                image(x0, y1, z, c) + (double(image(x1, y1, z, c)) - image(x0, y1, z, c)) * dx;
-            result(x, y, z, c) = static_cast<float>(top + (bottom - top) * dy);
-        }
-    }
+    cimg_forZ(image, z) warpRowsPeriodically(image, field.get_shared_slice(z), z, 0, image.height(), result);
     result.move_to(image);
 }
 
 } // namespace
+
+void warpRowsPeriodically(const ToolkitImage& image, const ToolkitImage& field, int z, int y0, int y1,
+                          ToolkitImage& result)
+{
+    const double width = image.width();
+    const double height = image.height();
+    for (int y = y0; y < y1; ++y)
+        cimg_forX(image, x)
+        {
+            const double sx = wrapped(x, field(x, y - y0, 0, 0), width);
+            const double sy = wrapped(y, field(x, y - y0, 0, 1), height);
+            const int x0 = static_cast<int>(sx);
+            const int y0 = static_cast<int>(sy);
+            const int x1 = x0 + 1 < image.width() ? x0 + 1 : 0;
+            const int y1 = y0 + 1 < image.height() ? y0 + 1 : 0;
+            const double dx = sx - x0;
+            const double dy = sy - y0;
+            cimg_forC(image, c)
+            {
+                const double top =
+                    image(x0, y0, z, c) + (double(image(x1, y0, z, c)) - image(x0, y0, z, c)) * dx;
+                const double bottom =
+                    image(x0, y1, z, c) + (double(image(x1, y1, z, c)) - image(x0, y1, z, c)) * dx;
+                result(x, y, z, c) = static_cast<float>(top + (bottom - top) * dy);
+            }
+        }
+}
 
 bool isFlat(const ToolkitImage& image)
 {

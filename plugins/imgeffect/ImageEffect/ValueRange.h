@@ -20,5 +20,10 @@ ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high);
 // edge, 2 wraps around. A field of other sides than the image, or of fewer than two channels, changes
 // nothing.
 void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary);
+// Rows y0 … y1 − 1 of slice z of the wrapping warp (boundary 2 above) of the image, written into those rows
+// of the result (a picture of the image's sides); the field holds the offsets of those rows only, its row 0
+// for row y0.
+void warpRowsPeriodically(const ToolkitImage& image, const ToolkitImage& field, int z, int y0, int y1,
+                          ToolkitImage& result);
 
 } // namespace NImage

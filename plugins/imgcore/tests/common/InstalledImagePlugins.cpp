@@ -69,6 +69,12 @@ namespace {
 ::testing::AssertionResult ImageDocumentProject::import(const std::string& picture,
                                                         ImageDocumentProject& project)
 {
+    return import(std::vector<std::string>{picture}, project);
+}
+
+::testing::AssertionResult ImageDocumentProject::import(const std::vector<std::string>& pictures,
+                                                        ImageDocumentProject& project)
+{
     project.model = InstalledProject::Create();
     auto library = NMedia::MMediaLibrary::Create();
     project.model->setMediaLibrary(library);
@@ -86,9 +92,9 @@ namespace {
         project.composition, "CNewImageDocumentFromFile", project.model));
     if (!import)
         return ::testing::AssertionFailure() << "no import command";
-    import->getFiles()->getVector() = {picture};
+    import->getFiles()->getVector() = pictures;
     const auto task = NProcess::MTask::Create(import);
-    if (!import->validate(task) || !import->execute(task) || assembly->getDocumentCount() != 1)
+    if (!import->validate(task) || !import->execute(task) || assembly->getDocumentCount() != pictures.size())
         return ::testing::AssertionFailure() << "the import failed";
     project.document = assembly->getDocument(0);
     return ::testing::AssertionSuccess();

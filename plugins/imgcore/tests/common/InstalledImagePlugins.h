@@ -41,6 +41,13 @@ namespace InstalledImagePlugins {
                                                            const std::vector<std::string>& libraries,
                                                            const std::string& effectsLibrary);
 
+// A field of an object by its name, as the type it has; null when it has no such field or another type.
+template <class T> std::shared_ptr<T> fieldOf(const NReflection::MObject::Shared& object, const char* name)
+{
+    const auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(object);
+    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
+}
+
 #define InstalledProject_FIELDS(F, C)                                                                        \
     F(C, OBJECT, MediaLibrary, NMedia::MMediaLibrary)                                                        \
     F(C, OBJECT, Composition, NModel::MMediaComposition)
@@ -57,9 +64,13 @@ struct ImageDocumentProject
 {
     InstalledProject::Shared model;
     std::shared_ptr<NModel::MMediaComposition> composition;
+    // The first document.
     NModel::MDocument::Shared document;
 
     static ::testing::AssertionResult import(const std::string& picture, ImageDocumentProject& project);
+    // One document for each picture, in their order, by one run of the import command.
+    static ::testing::AssertionResult import(const std::vector<std::string>& pictures,
+                                             ImageDocumentProject& project);
     // The canvas size operation of the document, its run-time parameters made as its editor would make
     // them, and its Size parameter; null when there is none.
     NProcess::MOperation::Shared canvasSize() const;

@@ -14,6 +14,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -54,7 +55,8 @@ ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
     fieldOf<NProcess::MStringChoiceParameter>(exporter, "ResizeMethod")->setValue(choices.method);
     fieldOf<NProcess::MDoubleParameter>(exporter, "CustomScale")->setValue(choices.scale);
     fieldOf<NProcess::MIntegerParameter>(exporter, "ProcessingThreads")
-        ->setValue(static_cast<int>(std::min<uint64_t>(3, NProcess::MProcess::maxThreads())));
+        ->setValue(static_cast<int>(
+            std::min<uint64_t>(uint64_t(std::max(choices.workers, 1)), NProcess::MProcess::maxThreads())));
     auto monitor = DoneMonitor::Create();
     NProcess::MTask::Shared run;
     for (int attempt = 0; attempt < 2000; ++attempt) {
@@ -80,6 +82,12 @@ ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!errorsOf(run).empty())
         return ::testing::AssertionFailure() << "errors: " << errorsOf(run);
+    // A frame that failed while others were written is told as a warning: the export lost it all the same.
+    std::string warnings;
+    for (const auto& warning : run->getWarningsValue())
+        warnings += warning + "\n";
+    if (!warnings.empty())
+        return ::testing::AssertionFailure() << "warnings: " << warnings;
     return ::testing::AssertionSuccess();
 }
 

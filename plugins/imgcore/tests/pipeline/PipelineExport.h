@@ -2,6 +2,7 @@
 
 // The export command of a composition run as its dialog runs it, for the pipeline tests.
 
+#include "InstalledImagePlugins.h"
 #include "Model/MModel.h"
 #include "Reflection/MObject.h"
 
@@ -17,26 +18,22 @@ class MMediaComposition;
 namespace PipelineExport {
 
 // What the export dialog is given: the format's extension, the bit depth's index (0 for 8 bits, 1 for
-// 16), the resize method and the custom scale.
+// 16), the resize method, the custom scale and the rendering threads (held to the processor count).
 struct Choices
 {
     std::string format = ".png";
     int depth = 0;
     std::string method = "None";
     double scale = 1.0;
+    int workers = 3;
 };
 
-// Exports every frame of the composition into the folder on up to three workers and waits for the run to
-// end; a failure names the run's errors.
+// Exports every frame of the composition into the folder on the workers chosen and waits for the run to
+// end; a failure names the run's errors, or its warnings of frames it lost.
 ::testing::AssertionResult exportFrames(const std::shared_ptr<NModel::MMediaComposition>& composition,
                                         const NModel::MModel::Shared& model, const std::string& folder,
                                         const Choices& choices);
 
-// A field of an object by its name, as the type it has; null when it has no such field or another type.
-template <class T> std::shared_ptr<T> fieldOf(const NReflection::MObject::Shared& object, const char* name)
-{
-    const auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(object);
-    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
-}
+using InstalledImagePlugins::fieldOf;
 
 } // namespace PipelineExport

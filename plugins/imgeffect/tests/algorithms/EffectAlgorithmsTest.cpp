@@ -5,6 +5,7 @@
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/MChannelBlur.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 using namespace EffectTest;
 using NProcess::MOperation;
@@ -469,6 +471,45 @@ TEST(EffectFrame, WhatABodyThrowsBecomesTheTasksErrorNamingTheEffectByItsLabel)
     // Nothing to work on: done.
     EXPECT_TRUE(NImage::runEffect(*effect, taskFor(effect, nullptr),
                                   [](NMedia::MImage&, ToolkitImage&) { return false; }));
+}
+
+TEST(EffectFrame, WhatABandThrowsBecomesTheTasksErrorAndTheRunStopsBetweenBandsWhenInterrupted)
+{
+    // Bands of one row on four threads, so that the failing row is one band among many running at once.
+    NCore::BandSchedule::Settings settings;
+    settings.threads = 4;
+    settings.bandRows = 1;
+    const NCore::BandSchedule::Override schedule(settings);
+    const auto effect = createEffect("OImageInvert");
+    ASSERT_TRUE(effect);
+    const auto task = taskFor(effect, imageOf(flat(16, 64, 3, 1.0f)));
+    EXPECT_FALSE(
+        NImage::runFrame(*effect, task, NImage::FrameLayout::colour(), [](NImage::EffectFrame& frame) {
+            return frame.rowsOf(frame.picture(), [](const NImage::RowSpan& row) {
+                if (row.y == 40)
+                    throw std::runtime_error("row 40 has no samples");
+            });
+        }));
+    ASSERT_EQ(task->getErrorsValue().size(), 1u);
+    EXPECT_EQ(task->getErrorsValue().front(),
+              "The effect \"Negative\" could not be applied: row 40 has no samples.");
+
+    // On one thread the bands run in order and the task is polled before each: told to stop at its third
+    // poll (the first is the frame's own, at the start), the brightness changes the first row and leaves the
+    // last alone, and the run ends without an error.
+    settings.threads = 1;
+    const NCore::BandSchedule::Override inOrder(settings);
+    const auto brighter = createEffect("OImageBrightness");
+    ASSERT_TRUE(brighter);
+    NProcess::MDoubleParameter::Cast(brighter->getField("Brightness"))->setValue(10.0);
+    const auto before = flat(16, 64, 3, 100.0f);
+    const auto stopped = runInterrupted(brighter, before, 3);
+    EXPECT_FALSE(stopped.result);
+    EXPECT_TRUE(stopped.errors.empty());
+    EXPECT_FLOAT_EQ(stopped.pixels(0, 0, 0, 0), 125.5f);
+    EXPECT_FLOAT_EQ(stopped.pixels(0, 63, 0, 0), 100.0f);
+    // Left to run, every row changes.
+    EXPECT_FLOAT_EQ(runEffect(brighter, before).pixels(0, 63, 0, 0), 125.5f);
 }
 
 TEST(EffectFrame, SizesAndPositionsFollowTheObjectLayerWhenAsked)

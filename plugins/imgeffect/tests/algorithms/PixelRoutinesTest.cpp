@@ -5,11 +5,13 @@
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
 #include "ImageEffect/ValueRange.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <thread>
 
 using namespace EffectTest;
@@ -96,6 +98,29 @@ TEST(PixelRoutines, ContrastCurvesKeepTheirEndsAndStayFinite)
     adjustContrast(down, -4.0f, 0.5f);
     decreaseContrast(byFour, 4.0f, 0.5f);
     EXPECT_EQ(down(0, 0, 0, 0), byFour(0, 0, 0, 0));
+}
+
+// The contrast stage looks the curve up in a table in single precision; it gives what the curve gives per
+// sample in double within 1e-5 of the range, at every gain and midpoint.
+TEST(PixelRoutines, TheContrastStageGivesTheCurveOfTheContrastRoutines)
+{
+    ToolkitImage values(2000, 1, 1, 1);
+    cimg_forX(values, x) values(x) = float(x) * 255.0f / 1999.0f;
+    for (const double contrast : {0.002, 0.1, 1.0, 5.0, 20.0, 50.0, -1.0, -20.0, -50.0})
+        for (const double midpoint : {0.0, 0.3, 0.5, 1.0}) {
+            SCOPED_TRACE(std::to_string(contrast) + " about " + std::to_string(midpoint));
+            ToolkitImage expected(values);
+            if (contrast > 0.0)
+                NImage::increaseContrast(expected, float(contrast), float(midpoint));
+            else
+                NImage::decreaseContrast(expected, float(50.0 / -contrast), float(midpoint));
+            ToolkitImage staged(values);
+            const NImage::ContrastStage stage(contrast, 50.0, midpoint);
+            ASSERT_FALSE(stage.isNeutral());
+            stage.apply(NImage::FramePlanes::viewOf(staged, 0, 1).span(0, 0, staged.width()));
+            EXPECT_LE(largestDifference(staged, expected), 255.0 * 1e-5);
+        }
+    EXPECT_TRUE(NImage::ContrastStage(0.0005, 50.0, 0.5).isNeutral());
 }
 
 TEST(PixelRoutines, GreyInversionAndReferenceColour)

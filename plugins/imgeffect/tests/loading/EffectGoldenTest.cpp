@@ -12,6 +12,8 @@
 #include "LoadedEffects.h"
 #include "ParameterText.h"
 
+#include "Core/BandSchedule.h"
+#include "Core/ThreadPool.h"
 #include "Process/MCubicSpline.h"
 #include "Process/MObjectChoiceParameter.h"
 #include "Reflection/MCompound.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -239,6 +242,25 @@ void apply(const MOperation::Shared& effect, const Setting& setting)
         bendCurve(effect, bend);
 }
 
+// A pool of more threads than the test asks for, whatever the machine has, so that every count runs as
+// many threads as it says.
+NCore::ThreadPool& testPool()
+{
+    static NCore::ThreadPool pool(8);
+    return pool;
+}
+
+// The effects' passes at this many threads, in bands whose height changes with the count (one row at the
+// most threads), so that neither decides a picture.
+NCore::BandSchedule::Settings scheduleFor(int threads)
+{
+    NCore::BandSchedule::Settings settings;
+    settings.pool = &testPool();
+    settings.threads = threads;
+    settings.bandRows = threads >= 8 ? 1 : (threads == 1 ? 0 : 7);
+    return settings;
+}
+
 class EffectGoldens : public ::testing::TestWithParam<int>
 {
 protected:
@@ -250,6 +272,7 @@ protected:
 TEST_P(EffectGoldens, EveryEffectGivesItsGoldenPictures)
 {
     const int threads = GetParam();
+    const NCore::BandSchedule::Override schedule(scheduleFor(threads));
     GoldenStore store(goldenFolder());
     for (const auto& entry : kCases)
         for (const auto& setting : entry.settings)
@@ -304,7 +327,79 @@ TEST_P(EffectGoldens, SpreadMovesPixelsWithinTheirRange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, EffectGoldens, ::testing::Values(1),
+// Exactly the same samples, not just within the golden tolerance: every case of the catalogue at one thread
+// in the frame's own bands against eight threads in bands of one row.
+TEST(EffectGoldenThreads, EveryCaseGivesTheSameSamplesAtOneAndAtEightThreads)
+{
+    LoadedEffects::ensureLoaded();
+    for (const auto& entry : kCases)
+        for (const auto& setting : entry.settings)
+            for (const GoldenPicture picture : {GoldenPicture::Rgba, GoldenPicture::Grey}) {
+                SCOPED_TRACE(std::string(entry.type) + "-" + setting.name + "-" + pictureName(picture));
+                const auto runAt = [&](int threads) {
+                    const NCore::BandSchedule::Override schedule(scheduleFor(threads));
+                    return LoadedEffects::runLoaded(entry.type, goldenPicture(picture),
+                                                    [&](const MOperation::Shared& e) { apply(e, setting); });
+                };
+                const auto one = runAt(1);
+                const auto eight = runAt(8);
+                ASSERT_EQ(one.done, eight.done);
+                ASSERT_TRUE(one.pixels.is_sameXYZC(eight.pixels));
+                EXPECT_EQ(
+                    std::memcmp(one.pixels.data(), eight.pixels.data(), one.pixels.size() * sizeof(float)),
+                    0);
+            }
+}
+
+// A stage at its neutral value makes no pass over the pixels, and the stages that are not neutral share one.
+TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
+{
+    LoadedEffects::ensureLoaded();
+    struct Case
+    {
+        const char* type;
+        Setting setting;
+        uint64_t passes;
+    };
+    const std::vector<Case> cases = {
+        {"OImageBrightness", {"defaults", {}}, 0},
+        {"OImageBrightness", {"about zero", {"Brightness=0.0005", "Contrast=-0.0005"}}, 0},
+        {"OImageBrightness", {"brighter", {"Brightness=10"}}, 1},
+        {"OImageBrightness", {"brighter and steeper", {"Brightness=10", "Contrast=20"}}, 1},
+        {"OImageBrightness", {"flatter", {"Contrast=-20"}}, 1},
+        {"OImageExposure", {"defaults", {}}, 0},
+        {"OImageExposure", {"exposure and offset", {"Exposure=1.5", "Offset=-10"}}, 1},
+        // The range the gamma stretches from is taken in the pass of the other two stages.
+        {"OImageExposure", {"exposure and gamma", {"Exposure=1.5", "Gamma=2"}}, 2},
+        {"OImageBlur", {"none", {"Amount=0"}}, 0},
+        {"OImageUnsharpMask", {"none", {"Sharpness=0"}}, 0},
+        {"OImageBlurMedian", {"one pixel", {"FilterSize=1"}}, 0},
+        {"OImageErode", {"under two pixels", {"Size=0.1"}}, 0},
+        {"OImageHSL", {"defaults", {}}, 0},
+        {"OImageHSL", {"turned", {"Hue=60", "Saturation=0.4"}}, 1},
+        {"OImageVibrance", {"defaults", {}}, 0},
+        {"OImageVibrance", {"more", {"Amount=0.7"}}, 1},
+        {"OImageColorBoost", {"none", {"Amount=0"}}, 0},
+        // The boost and the range it leaves in one pass, the stretch to the full range in another.
+        {"OImageColorBoost", {"boosted", {"Amount=0.5"}}, 2},
+        // Identity curves make no pass; moved ones share one.
+        {"OImageColorCurves", {"defaults", {}}, 0},
+        {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
+    };
+    const auto picture = goldenPicture(GoldenPicture::Rgb);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.setting.name);
+        const uint64_t before = NCore::BandSchedule::passCount();
+        const auto run = LoadedEffects::runLoaded(c.type, picture,
+                                                  [&](const MOperation::Shared& e) { apply(e, c.setting); });
+        EXPECT_TRUE(run.done);
+        EXPECT_EQ(NCore::BandSchedule::passCount() - before, c.passes);
+        if (c.passes == 0)
+            EXPECT_EQ((run.pixels - picture).abs().max(), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, EffectGoldens, ::testing::Values(1, 2, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Threads";
                          });
