@@ -62,8 +62,8 @@ bool MRGBCurves::channelStages(int channels, std::vector<ChannelStage>& stages)
             return false;
     for (uint64_t position = kFirstChannelCurve; position < items->getItemCount(); ++position) {
         const auto channel = static_cast<int32_t>(position - kFirstChannelCurve);
-        if (channel < channels && !addChannelStage(stages, MCurve::Cast(items->getItem(position)), channel,
-                                                   SampleMinimum, SampleMaximum))
+        if (channel < channels && !addChannelStage(stages, NProcess::MCurve::Cast(items->getItem(position)),
+                                                   channel, SampleMinimum, SampleMaximum))
             return false;
     }
     return true;
