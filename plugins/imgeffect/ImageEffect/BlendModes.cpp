@@ -30,16 +30,6 @@ void blendChannels(const ToolkitImage& layer, ToolkitImage& destination, float o
     });
 }
 
-// The overlay and the hard light switch forms at half scale, where both give the other value: the first
-// form would pass 255 above it, the second fall below 0 beneath it.
-constexpr float kHalfScale = 127.5f;
-
-// The second form of the overlay and the hard light: 255 − 2(255 − S)(255 − D)/255, in double.
-double lightForm(float s, float d)
-{
-    return 255.0 - 2.0 * (255.0 - double(s)) * (255.0 - double(d)) / 255.0;
-}
-
 } // namespace
 
 void blendNone(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
@@ -73,10 +63,7 @@ void blendMultiply(const ToolkitImage& layer, ToolkitImage& destination, float o
 void blendScreen(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                  const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        const double screened = 255.0 - (255.0 - double(s)) * (255.0 - double(d)) / 255.0;
-        return static_cast<float>(double((1.0f - a) * d) + double(a) * screened);
-    });
+    blendChannels(layer, destination, opacity, x0, y0, mask, screenSample);
 }
 
 void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
@@ -91,10 +78,7 @@ void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float op
 void blendHardLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                     const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        const double f = s < kHalfScale ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
-        return static_cast<float>(double((1.0f - a) * d) + double(a) * f);
-    });
+    blendChannels(layer, destination, opacity, x0, y0, mask, hardLightSample);
 }
 
 void blendSoftLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,

@@ -1,7 +1,6 @@
 #include "ImageEffect/EdgeRoutines.h"
 
 #include "ImageEffect/PixelRoutines.h"
-#include "ImageEffect/ValueRange.h"
 
 #include <cmath>
 
@@ -86,41 +85,6 @@ ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold,
     float lowest = 0.0f;
     const float highest = image.max_min(lowest);
     return image.cut(lowest + (highest - lowest) * low, lowest + (highest - lowest) * high);
-}
-
-ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float sigma)
-{
-    getGradientMagnitude(image, weights);
-    weights += 1.0f;
-    if (sigma != 0.0f)
-        blurImage(weights, sigma, false);
-    if (isFlat(weights))
-        weights.fill(1.0f);
-    else
-        weights.normalize(1.0f, 10.0f);
-    weights.sqr();
-    image.mul(weights);
-    return image;
-}
-
-void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma)
-{
-    if (image.is_empty())
-        return;
-    float smallest = 0.0f;
-    const float largest = image.max_min(smallest);
-    ToolkitImage blurred = image.get_blur(sigma, 1, false).normalize(smallest, largest);
-    ToolkitImage blurredWeights;
-    applyEdgeWeights(blurred, blurredWeights, 1.0f);
-    ToolkitImage weights;
-    applyEdgeWeights(image, weights, edgeSigma);
-    const float* b = blurred.data();
-    const float* wi = weights.data();
-    const float* wb = blurredWeights.data();
-    cimg_for(image, value, float)
-    {
-        *value = (*value + *b++) / (*wi++ + *wb++);
-    }
 }
 
 } // namespace NImage

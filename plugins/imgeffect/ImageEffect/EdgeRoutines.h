@@ -1,7 +1,6 @@
 #pragma once
 
-// Edge strength and what is built on it: the stroke mask of the cartoon and the edge-weighted mix of the
-// soft glow.
+// Edge strength and what is built on it: the stroke mask of the cartoon.
 
 #include "Media/ImageToolkit.h"
 
@@ -20,13 +19,5 @@ void getGradientMagnitude(const ToolkitImage& image, ToolkitImage& out);
 // range. A picture without edges, or of nothing but edges, gives a mask of one value.
 ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low,
                               float high);
-
-// weights becomes 1 + the edge strength, smoothed by sigma, stretched to 1 ... 10 and squared; the image is
-// multiplied by it.
-ToolkitImage& applyEdgeWeights(ToolkitImage& image, ToolkitImage& weights, float sigma);
-
-// The picture mixed with a copy blurred by sigma, each weighted by its own edge strength (the picture's
-// smoothed by edgeSigma), so that flat parts take on the blur and edges stay sharp.
-void softGlowFilter(ToolkitImage& image, float sigma, float edgeSigma);
 
 } // namespace NImage

@@ -1,7 +1,8 @@
 #include "ImageEffect/OImageDarkGlow.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
+#include "ImageEffect/ScreenGlow.h"
 
 namespace NImage {
 
@@ -10,24 +11,23 @@ ZAVREK_DEFINE_EFFECT(OImageDarkGlow, "MImageFilter", OImageDarkGlow_PARAMETERS,
 
 bool OImageDarkGlow::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        return onColourChannels(pixels, [&](ToolkitImage& view) {
-            const auto amount = static_cast<float>(p.Amount);
-            const auto radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
-            const auto sharpness = static_cast<float>(p.Sharpness);
-            const auto blending = static_cast<float>(p.Blending);
-            // The dark areas glow on the inverted frame, which is inverted back afterwards.
-            invertValues(view, 0.0f);
-            if (!screenGlowLayer(view, amount, radius, sharpness, blending,
-                                 [&] { return isInterrupted(task); }))
-                return false;
-            invertValues(view, 0.0f);
-            if (isInterrupted(task))
-                return false;
-            view.normalize(0.0f, 255.0f);
-            return !isInterrupted(task);
-        });
+        ScreenGlow glow;
+        glow.amount = static_cast<float>(p.Amount);
+        glow.radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
+        glow.sharpness = static_cast<float>(p.Sharpness);
+        glow.blending = static_cast<float>(p.Blending);
+        // The dark areas glow on the picture reflected about its largest value, which is reflected back
+        // about the largest value the glow leaves and stretched onto the full range.
+        Range before;
+        if (!frame.rangeOf(frame.picture(), before))
+            return false;
+        Range glowed;
+        if (!layScreenGlow(frame, glow, &before.high, &glowed))
+            return false;
+        const Range reflected{0.0f, glowed.high - glowed.low};
+        return frame.points(ReflectStage{glowed.high}, StretchStage{reflected, Range{0.0f, 255.0f}});
     });
 }
 

@@ -1,7 +1,7 @@
 #include "ImageEffect/OImageGlow.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/ScreenGlow.h"
 
 namespace NImage {
 
@@ -10,20 +10,14 @@ ZAVREK_DEFINE_EFFECT(OImageGlow, "MImageFilter", OImageGlow_PARAMETERS,
 
 bool OImageGlow::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        return onColourChannels(pixels, [&](ToolkitImage& view) {
-            if (isInterrupted(task))
-                return false;
-            const auto amount = static_cast<float>(p.Amount);
-            const auto radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
-            const auto sharpness = static_cast<float>(p.Sharpness);
-            const auto blending = static_cast<float>(p.Blending);
-            if (!screenGlowLayer(view, amount, radius, sharpness, blending,
-                                 [&] { return isInterrupted(task); }))
-                return false;
-            return true;
-        });
+        ScreenGlow glow;
+        glow.amount = static_cast<float>(p.Amount);
+        glow.radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
+        glow.sharpness = static_cast<float>(p.Sharpness);
+        glow.blending = static_cast<float>(p.Blending);
+        return layScreenGlow(frame, glow);
     });
 }
 

@@ -383,27 +383,4 @@ bool medianFilter(ToolkitImage& image, unsigned side, const std::function<bool()
     return true;
 }
 
-bool screenGlowLayer(ToolkitImage& image, float amount, float radius, float sharpness, float blending,
-                     const std::function<bool()>& interrupted)
-{
-    ToolkitImage glow(image, false);
-    if (interrupted())
-        return false;
-    averageChannels(glow, 0);
-    if (interrupted())
-        return false;
-    adjustContrast(glow, sharpness, 0.5f);
-    if (interrupted())
-        return false;
-    blurImage(glow, radius, false);
-    if (interrupted())
-        return false;
-    glow *= amount;
-    glow.cut(0.0f, 255.0f);
-    if (interrupted())
-        return false;
-    blendScreen(glow, image, blending, 0, 0, nullptr);
-    return !interrupted();
-}
-
 } // namespace NImage

@@ -86,11 +86,4 @@ void boxMorphology(ToolkitImage& image, float side, bool erode);
 // unchanged.
 bool medianFilter(ToolkitImage& image, unsigned side, const std::function<bool()>& interrupted);
 
-// Lays a glow of the three-channel image over it in the "Screen" mode: a grey copy, its contrast raised by
-// sharpness about the middle grey, blurred by radius pixels, times amount and clamped, with the opacity
-// blending. The interruption is polled between the stages; false as soon as it answers true, the image
-// unchanged unless the glow was laid already.
-bool screenGlowLayer(ToolkitImage& image, float amount, float radius, float sharpness, float blending,
-                     const std::function<bool()>& interrupted);
-
 } // namespace NImage

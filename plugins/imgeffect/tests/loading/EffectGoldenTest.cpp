@@ -385,6 +385,14 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
+        // A glow laid at no opacity, or a black one, changes nothing; one laid takes the grey with its
+        // contrast, its blur along the rows and along the columns, and the screen.
+        {"OImageGlow", {"no opacity", {"Blending=0"}}, 0},
+        {"OImageGlow", {"black", {"Amount=0"}}, 0},
+        {"OImageGlow", {"defaults", {}}, 4},
+        // The dark glow also reflects the picture about its largest value, before and after.
+        {"OImageDarkGlow", {"defaults", {}}, 6},
+        {"OImageEdgeGlow", {"no opacity", {"Blending=0"}}, 0},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {

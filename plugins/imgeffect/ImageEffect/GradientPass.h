@@ -1,0 +1,17 @@
+#pragma once
+
+// The edge strength of a frame's planes, as a pass of the frame: what gradientMagnitude (EdgeRoutines.h)
+// gives a toolkit picture, band by band.
+
+#include "ImageEffect/EffectFrame.h"
+
+namespace NImage {
+
+// The first plane of target becomes, at each pixel, the length of the source's rotation-invariant x and y
+// gradient over all its planes (the edges repeated), each counted repeat times (a grey plane standing for
+// that many equal channels), plus offset. Target must have the source's sides and must not share its
+// samples. False when interrupted.
+bool gradientLength(EffectFrame& frame, const FramePlanes& source, FramePlanes& target, float offset,
+                    int repeat = 1);
+
+} // namespace NImage
