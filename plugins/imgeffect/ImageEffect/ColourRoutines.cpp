@@ -18,13 +18,6 @@ void scaleChannel(ToolkitImage& image, int channel, double factor)
     }
 }
 
-// The weights of red and blue in the luma, and the studio range's spans of luma and chroma.
-constexpr double kRedWeight = 0.299;
-constexpr double kBlueWeight = 0.114;
-constexpr double kGreenWeight = 1.0 - kRedWeight - kBlueWeight;
-constexpr double kLumaSpan = 219.0 / 255.0;
-constexpr double kChromaSpan = 224.0 / 255.0;
-
 // The three channels of every pixel through the function, which takes and gives three doubles.
 template <class Function> void convertPixels(ToolkitImage& image, Function function)
 {
@@ -39,11 +32,6 @@ template <class Function> void convertPixels(ToolkitImage& image, Function funct
         second[n] = static_cast<float>(values[1]);
         third[n] = static_cast<float>(values[2]);
     }
-}
-
-double toColourRange(double value)
-{
-    return std::clamp(value, 0.0, 255.0);
 }
 
 // Scales each channel by its factor, then gives every pixel back the lightness it had.
@@ -107,32 +95,14 @@ void fromHSL(ToolkitImage& image)
 
 void toYCbCr(ToolkitImage& image)
 {
-    if (!isColourImage(image))
-        return;
-    convertPixels(image, [](double(&v)[3]) {
-        const double red = toColourRange(v[0]);
-        const double green = toColourRange(v[1]);
-        const double blue = toColourRange(v[2]);
-        const double luma = kRedWeight * red + kGreenWeight * green + kBlueWeight * blue;
-        v[0] = 16.0 + kLumaSpan * luma;
-        v[1] = 128.0 + kChromaSpan * (blue - luma) / (2.0 * (1.0 - kBlueWeight));
-        v[2] = 128.0 + kChromaSpan * (red - luma) / (2.0 * (1.0 - kRedWeight));
-    });
+    if (isColourImage(image))
+        convertPixels(image, YCbCr::fromRGB);
 }
 
 void fromYCbCr(ToolkitImage& image)
 {
-    if (!isColourImage(image))
-        return;
-    convertPixels(image, [](double(&v)[3]) {
-        const double luma = (v[0] - 16.0) / kLumaSpan;
-        const double blue = luma + 2.0 * (1.0 - kBlueWeight) * (v[1] - 128.0) / kChromaSpan;
-        const double red = luma + 2.0 * (1.0 - kRedWeight) * (v[2] - 128.0) / kChromaSpan;
-        const double green = (luma - kRedWeight * red - kBlueWeight * blue) / kGreenWeight;
-        v[0] = toColourRange(red);
-        v[1] = toColourRange(green);
-        v[2] = toColourRange(blue);
-    });
+    if (isColourImage(image))
+        convertPixels(image, YCbCr::toRGB);
 }
 
 void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange)

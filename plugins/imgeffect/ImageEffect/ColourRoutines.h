@@ -27,6 +27,40 @@ void fromHSL(ToolkitImage& image);
 void toYCbCr(ToolkitImage& image);
 void fromYCbCr(ToolkitImage& image);
 
+// One pixel of toYCbCr and of fromYCbCr, in place, for the passes of a frame.
+namespace YCbCr {
+
+// The weights of red and blue in the luma, and the studio range's spans of luma and chroma.
+constexpr double RedWeight = 0.299;
+constexpr double BlueWeight = 0.114;
+constexpr double GreenWeight = 1.0 - RedWeight - BlueWeight;
+constexpr double LumaSpan = 219.0 / 255.0;
+constexpr double ChromaSpan = 224.0 / 255.0;
+
+inline void fromRGB(double (&v)[3])
+{
+    const double red = v[0] < 0.0 ? 0.0 : (v[0] > 255.0 ? 255.0 : v[0]);
+    const double green = v[1] < 0.0 ? 0.0 : (v[1] > 255.0 ? 255.0 : v[1]);
+    const double blue = v[2] < 0.0 ? 0.0 : (v[2] > 255.0 ? 255.0 : v[2]);
+    const double luma = RedWeight * red + GreenWeight * green + BlueWeight * blue;
+    v[0] = 16.0 + LumaSpan * luma;
+    v[1] = 128.0 + ChromaSpan * (blue - luma) / (2.0 * (1.0 - BlueWeight));
+    v[2] = 128.0 + ChromaSpan * (red - luma) / (2.0 * (1.0 - RedWeight));
+}
+
+inline void toRGB(double (&v)[3])
+{
+    const double luma = (v[0] - 16.0) / LumaSpan;
+    const double blue = luma + 2.0 * (1.0 - BlueWeight) * (v[1] - 128.0) / ChromaSpan;
+    const double red = luma + 2.0 * (1.0 - RedWeight) * (v[2] - 128.0) / ChromaSpan;
+    const double green = (luma - RedWeight * red - BlueWeight * blue) / GreenWeight;
+    v[0] = red < 0.0 ? 0.0 : (red > 255.0 ? 255.0 : red);
+    v[1] = green < 0.0 ? 0.0 : (green > 255.0 ? 255.0 : green);
+    v[2] = blue < 0.0 ? 0.0 : (blue > 255.0 ? 255.0 : blue);
+}
+
+} // namespace YCbCr
+
 // One plane of a colour space alone, the same to the last bit as that plane of the toolkit's conversion of
 // all three, for a three-channel image (empty otherwise): the HSL lightness as toHSL gives it (0 ... 1), the
 // HSV value (0 ... 1) and the YCbCr luma (0 ... 255).

@@ -2,8 +2,9 @@
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelRoutines.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/PointStages.h"
+
+#include <cmath>
 
 namespace NImage {
 
@@ -21,54 +22,71 @@ bool OImageSoftlight::initialize()
 
 bool OImageSoftlight::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const double range = p.Range;
         const auto amplitude = static_cast<float>(p.Amplitude * getAmplitudeFactor());
         const auto softness = static_cast<float>(p.Softness * getSoftnessFactor());
         const auto blending = static_cast<float>(p.Blending);
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            // A flat picture has no range to stretch and keeps its values.
-            stretchToRange(rgb, 0.0f, 255.0f);
-            toYCbCr(rgb);
-            if (isInterrupted(task))
-                return false;
-            ToolkitImage light = rgb.get_channel(0);
-            if (isInterrupted(task))
-                return false;
-            const float span = (1.0f - static_cast<float>(range)) * 2.0f;
-            light.normalize(0.0f, static_cast<float>(double(span) * 3.14));
-            if (isInterrupted(task))
-                return false;
-            light.sin();
-            if (isInterrupted(task))
-                return false;
-            if (softness > 0.0f) {
-                blurImage(light, softness, false);
-                if (isInterrupted(task))
-                    return false;
+        const Range full{0.0f, 255.0f};
+        FramePlanes& picture = frame.picture();
+        // A flat picture has no range to stretch and keeps its values.
+        Range before;
+        if (!frame.rangeOf(picture, before))
+            return false;
+        const bool flat = before.low == before.high;
+        const StretchStage stretch{before, full};
+        // The pattern of light: the luminance as a phase of the sine.
+        FramePlanes light = frame.newPlanes(1);
+        Range luminance;
+        const bool converted = frame.rowsWithRange(light, luminance, [&](const RowSpan& row) {
+            const RowSpan colour = picture.span(row.x, row.y, row.width);
+            if (!flat && !stretch.isNeutral())
+                stretch.apply(colour);
+            for (int i = 0; i < row.width; ++i) {
+                double v[3] = {colour[0][i], colour[1][i], colour[2][i]};
+                YCbCr::fromRGB(v);
+                for (int c = 0; c < 3; ++c)
+                    colour[c][i] = static_cast<float>(v[c]);
+                row[0][i] = colour[0][i];
             }
-            // A pattern of one value (a picture of one luminance, or a Range of 1, which leaves the sine no
-            // span) has no light and dark to lay: stretched, it would scale the whole picture's luminance and
-            // burn a flat one white.
-            if (!isFlat(light)) {
-                light.normalize(-1.0f, 1.0f);
-                if (isInterrupted(task))
-                    return false;
-                auto luminance = rgb.get_shared_channel(0);
-                cimg_forXYZ(luminance, x, y, z) luminance(x, y, z) *=
-                    1.0f - (light(x, y, z) - amplitude) * blending;
-            }
-            if (isInterrupted(task))
-                return false;
-            fromYCbCr(rgb);
-            if (isInterrupted(task))
-                return false;
-            stretchToRange(rgb, 0.0f, 255.0f);
-            return true;
         });
+        if (!converted)
+            return false;
+        const float span = (1.0f - static_cast<float>(range)) * 2.0f;
+        const StretchStage phase{luminance, Range{0.0f, static_cast<float>(double(span) * 3.14)}};
+        Range pattern;
+        const bool waved = frame.rowsOf(light, [&](const RowSpan& row) {
+            if (!phase.isNeutral())
+                phase.apply(row);
+            forEachSample(row, [](float v) { return std::sin(v); });
+        });
+        if (!waved || (softness > 0.0f && !frame.blur(light, softness)) || !frame.rangeOf(light, pattern))
+            return false;
+        // A pattern of one value (a picture of one luminance, or a Range of 1, which leaves the sine no
+        // span) has no light and dark to lay: stretched, it would scale the whole picture's luminance and
+        // burn a flat one white.
+        const bool lit = pattern.low != pattern.high;
+        const StretchStage signed_{pattern, Range{-1.0f, 1.0f}};
+        Range after;
+        const bool laid = frame.rowsWithRange(picture, after, [&](const RowSpan& row) {
+            const RowSpan layer = light.span(row.x, row.y, row.width);
+            if (lit && !signed_.isNeutral())
+                signed_.apply(layer);
+            for (int i = 0; i < row.width; ++i) {
+                if (lit)
+                    row[0][i] *= 1.0f - (layer[0][i] - amplitude) * blending;
+                double v[3] = {row[0][i], row[1][i], row[2][i]};
+                YCbCr::toRGB(v);
+                for (int c = 0; c < 3; ++c)
+                    row[c][i] = static_cast<float>(v[c]);
+            }
+        });
+        if (!laid)
+            return false;
+        if (after.low == after.high)
+            return true;
+        return frame.points(StretchStage{after, full});
     });
 }
 
