@@ -38,6 +38,29 @@ struct BlendFrame
     }
 };
 
+// One pixel of the "over" compositing of the "Normal" mode: the layer's colour and alpha (red, green, blue,
+// alpha, not premultiplied), its alpha times the weight, over the destination's, in place.
+inline void overPixel(const float (&layer)[4], float weight, float (&destination)[4])
+{
+    const auto as = static_cast<float>(double(weight) * layer[3] / 255.0);
+    const auto ad = static_cast<float>(double(destination[3]) / 255.0);
+    if (ad > 0.0f) {
+        const float ao = as + (1.0f - as) * ad;
+        if (!(ao > 0.0f))
+            return;
+        for (int c = 0; c < 3; ++c)
+            destination[c] = (as * layer[c] + (1.0f - as) * destination[c] * ad) / ao;
+        destination[3] = static_cast<float>(double(ao) * 255.0);
+        return;
+    }
+    // Over a transparent pixel the layer shows as far as its weight reaches: at weight 0, nothing.
+    if (!(as > 0.0f))
+        return;
+    for (int c = 0; c < 3; ++c)
+        destination[c] = layer[c];
+    destination[3] = static_cast<float>(double(as) * 255.0);
+}
+
 // The "Normal" mode. Where both images have four channels (colour and alpha, not premultiplied) it is the
 // "over" compositing of the layer onto the destination; a pixel of weight 0 changes nothing, also where
 // the destination is transparent. With other channel counts each common channel is covered by the layer

@@ -1,8 +1,7 @@
 #include "ImageEffect/OImageDropShadow.h"
 
-#include "ImageEffect/BlendModes.h"
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelRoutines.h"
+#include "ImageOperation/ImageBlend.h"
 #include "Process/MTask.h"
 #include "Reflection/MContext.h"
 
@@ -36,14 +35,26 @@ NMedia::MImage::Shared OImageDropShadow::getContextLayerImage(const TaskShared& 
     return context ? NMedia::MImage::Cast(context->getContextItem(LayerImageItem)) : nullptr;
 }
 
+namespace {
+
+// The red, green, blue and alpha of a pixel of the frame's planes, whatever channels the picture has: a
+// grey one stands for three equal channels, a picture without alpha is opaque.
+void pixelOf(const FramePlanes& planes, int x, int y, float (&pixel)[4])
+{
+    const int count = planes.count();
+    for (int c = 0; c < 3; ++c)
+        pixel[c] = planes.row(count >= 3 ? c : 0, y)[x];
+    pixel[3] = count == 4 || count == 2 ? planes.row(count - 1, y)[x] : 255.0f;
+}
+
+} // namespace
+
 bool OImageDropShadow::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
-        double width = double(image.getWidth());
-        double height = double(image.getHeight());
+        double width = double(frame.width());
+        double height = double(frame.height());
         if (const auto layerImage = getContextLayerImage(task)) {
             width = double(layerImage->getWidth());
             height = double(layerImage->getHeight());
@@ -55,24 +66,56 @@ bool OImageDropShadow::doExecute(const TaskShared& task)
         NCore::RGBColor colour = p.ShadowColor;
         colour.alpha = double(static_cast<float>(p.ShadowOpacity / 100.0) * 255.0f);
         const bool overlayPass = isOverlayPass(task);
-        return onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
-            const ToolkitImage saved(rgba, false);
-            if (isInterrupted(task))
-                return false;
-            ToolkitImage mask = rgba.get_channel(3) / 255.0f;
-            const auto shift = [](float offset, int side) {
-                return static_cast<int>(
-                    std::max(-double(side), std::min(double(side), std::trunc(double(offset)))));
-            };
-            mask.shift(shift(dx, mask.width()), shift(dy, mask.height()), 0, 0, 0);
-            const auto box = static_cast<unsigned>(std::max(0.0f, std::min(spread, 65536.0f)));
-            if (box >= 2)
-                mask.dilate(box, box, mask.depth() > 1 ? box : 1);
-            blurImage(mask, feather, false);
-            fillColor(rgba, colour, &mask);
-            if (!overlayPass)
-                blendNormal(saved, rgba, 1.0f, 0, 0, nullptr);
-            return !isInterrupted(task);
+        FramePlanes& picture = frame.picture();
+        const int w = frame.width();
+        const int h = frame.height();
+        const auto shift = [](float offset, int side) {
+            return static_cast<int>(
+                std::max(-double(side), std::min(double(side), std::trunc(double(offset)))));
+        };
+        const int sx = shift(dx, w);
+        const int sy = shift(dy, h);
+        // The shadow's mask: the alpha as a factor, moved by the offset, transparent where it comes from
+        // outside the picture.
+        FramePlanes mask = frame.newPlanes(1);
+        const bool moved = frame.rowsOf(mask, [&](const RowSpan& row) {
+            const int from = row.y - sy;
+            for (int i = 0; i < row.width; ++i) {
+                const int x = row.x + i - sx;
+                float pixel[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                if (from >= 0 && from < h && x >= 0 && x < w)
+                    pixelOf(picture, x, from, pixel);
+                row[0][i] = pixel[3] / 255.0f;
+            }
+        });
+        const auto box = static_cast<int>(std::max(0.0f, std::min(spread, 65536.0f)));
+        if (!moved || !frame.boxExtremum(mask, box, EffectFrame::Extremum::Largest) ||
+            !frame.blur(mask, feather))
+            return false;
+        const float shade[3] = {static_cast<float>(colour.red), static_cast<float>(colour.green),
+                                static_cast<float>(colour.blue)};
+        const double shadowAlpha = colour.alpha;
+        const int count = picture.count();
+        return frame.rowsOf(picture, [&](const RowSpan& row) {
+            const float* const factors = mask.row(0, row.y) + row.x;
+            for (int i = 0; i < row.width; ++i) {
+                const int x = row.x + i;
+                float result[4] = {shade[0], shade[1], shade[2],
+                                   static_cast<float>(double(factors[i]) * shadowAlpha)};
+                if (!overlayPass) {
+                    float own[4];
+                    pixelOf(picture, x, row.y, own);
+                    overPixel(own, 1.0f, result);
+                }
+                if (count >= 3) {
+                    for (int c = 0; c < 3; ++c)
+                        row[c][i] = result[c];
+                } else {
+                    row[0][i] = (result[0] + result[1] + result[2]) / 3.0f;
+                }
+                if (count == 4 || count == 2)
+                    row[count - 1][i] = result[3];
+            }
         });
     });
 }
