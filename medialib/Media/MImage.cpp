@@ -1,9 +1,11 @@
 #include "Media/MImage.h"
 
+#include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -44,8 +46,27 @@ void MImage::setPixelLimit(uint64_t pixels)
 ToolkitImage* MImage::copyOf(const ToolkitImage& source)
 {
     ToolkitImage* copy = newToolkitImage(source.width(), source.height(), source.depth(), source.spectrum());
-    if (!source.is_empty())
-        std::memcpy(copy->data(), source.data(), source.size() * sizeof(float));
+    if (source.is_empty())
+        return copy;
+    // A picture of the canvas's size is copied at every change of a live render: in slices on the
+    // program's pool, where the first touch of the new buffer's pages runs side by side too. A small one
+    // is copied at once.
+    constexpr size_t kSliceFloats = size_t(1) << 18;
+    const size_t floats = source.size();
+    const float* from = source.data();
+    float* to = copy->data();
+    if (floats < 4 * kSliceFloats) {
+        std::memcpy(to, from, floats * sizeof(float));
+        return copy;
+    }
+    const int slices = static_cast<int>((floats + kSliceFloats - 1) / kSliceFloats);
+    const auto copySlices = [&](int first, int end) {
+        const size_t begin = size_t(first) * kSliceFloats;
+        const size_t stop = std::min(floats, size_t(end) * kSliceFloats);
+        std::memcpy(to + begin, from + begin, (stop - begin) * sizeof(float));
+    };
+    const auto settings = NCore::BandSchedule::current();
+    (void)NCore::BandSchedule::pool().runBands(slices, copySlices, {}, settings.bandRows, settings.threads);
     return copy;
 }
 

@@ -1,3 +1,5 @@
+#include "Core/BandSchedule.h"
+#include "Core/ThreadPool.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Reflection/MType.h"
@@ -254,4 +256,31 @@ TEST(ImageBuffer, CopiesShareNoPixels)
     *target = *source;
     EXPECT_EQ(target->getImage(), own);
     EXPECT_EQ(target->getFilePath(), "/pictures/a.png");
+}
+
+// A picture of a canvas's size is copied in slices on several threads: every sample arrives, the last
+// slice's short end included, whatever the pool and the slices' grouping, and the copy stays apart.
+TEST(ImageBuffer, LargeCopiesHoldEverySampleAtAnyThreadCount)
+{
+    // 1201 x 803 x 4 samples: no whole number of slices.
+    auto source = MImage::Create(1201, 803, 1, 4);
+    float* pixels = source->getPixels();
+    const size_t samples = size_t(1201) * 803 * 4;
+    for (size_t i = 0; i < samples; ++i)
+        pixels[i] = float(i % 65521) * 0.5f;
+    NCore::ThreadPool pool(4);
+    for (const NCore::BandSchedule::Settings settings :
+         {NCore::BandSchedule::Settings{&pool, 1, 0}, NCore::BandSchedule::Settings{&pool, 4, 1},
+          NCore::BandSchedule::Settings{&pool, 3, 2}, NCore::BandSchedule::Settings{}}) {
+        const NCore::BandSchedule::Override schedule(settings);
+        auto copy = MImage::CreateCopy(source);
+        ASSERT_NE(copy->getPixels(), nullptr);
+        ASSERT_NE(copy->getPixels(), pixels);
+        size_t differing = 0;
+        for (size_t i = 0; i < samples; ++i)
+            differing += copy->getPixels()[i] != pixels[i];
+        EXPECT_EQ(differing, 0u) << settings.threads << " threads, bands of " << settings.bandRows;
+        copy->getPixels()[samples - 1] = -1.0f;
+        EXPECT_NE(pixels[samples - 1], -1.0f);
+    }
 }

@@ -64,14 +64,15 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
     QGraphicsScene* shown = scene();
     if (!shown || !m_image)
         return;
-    if (!m_backgroundItem) {
+    const bool newBackground = !m_backgroundItem;
+    if (newBackground) {
         m_backgroundItem = new QGraphicsPixmapItem();
         m_backgroundItem->setZValue(0);
         m_backgroundItem->setAcceptDrops(false);
         m_backgroundItem->setPos(0, 0);
         shown->addItem(m_backgroundItem);
     }
-    if (sizeChanged || !m_background) {
+    if (sizeChanged || !m_background || newBackground) {
         m_tile = QPixmap(20, 20);
         m_tile.fill(Qt::white);
         {
@@ -82,10 +83,13 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         }
         delete m_background;
         m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
-        QPainter painter(m_background);
-        painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
+        {
+            QPainter painter(m_background);
+            painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
+        }
+        // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
+        m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
     }
-    m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
     if (!m_imageItem) {
         m_imageItem = new QGraphicsPixmapItem();
         m_imageItem->setTransformationMode(Qt::SmoothTransformation);

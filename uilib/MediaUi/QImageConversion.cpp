@@ -1,5 +1,6 @@
 #include "MediaUi/QImageConversion.h"
 
+#include "Core/BandSchedule.h"
 #include "Media/MImage.h"
 
 #include <cmath>
@@ -21,34 +22,50 @@ bool is32Bit(const QImage& image)
     return !image.isNull() && image.depth() == 32;
 }
 
+// Pictures of fewer rows are converted on the calling thread: handing them to the pool costs more than
+// it saves.
+constexpr int kBandedRows = 128;
+
 // One pass, one row pointer per row; the planes are read through their own pointers so that the inner
-// loop has nothing to do but load, clamp and pack.
+// loop has nothing to do but load, clamp and pack. Each row depends on its own samples alone, so the rows
+// run in bands on the program's pool; the target's rows are reached through its buffer, taken once on
+// the calling thread, as a QImage may not be detached from several threads.
 template <int Planes> void convert(const float* pixels, QImage& image)
 {
     const int width = image.width();
     const int height = image.height();
     const size_t plane = size_t(width) * size_t(height);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const float* p0 = pixels + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            uint32_t word;
-            if constexpr (Planes == 1) {
-                const uint32_t grey = toByte(p0[x]);
-                word = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
-            } else if constexpr (Planes == 2) {
-                const uint32_t grey = toByte(p0[x]);
-                word = (toByte(p0[plane + x]) << 24) | (grey << 16) | (grey << 8) | grey;
-            } else if constexpr (Planes == 3) {
-                word = 0xFF000000u | (toByte(p0[x]) << 16) | (toByte(p0[plane + x]) << 8) |
-                       toByte(p0[2 * plane + x]);
-            } else {
-                word = (toByte(p0[3 * plane + x]) << 24) | (toByte(p0[x]) << 16) |
-                       (toByte(p0[plane + x]) << 8) | toByte(p0[2 * plane + x]);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto rows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(bits + stride * y);
+            const float* p0 = pixels + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                uint32_t word;
+                if constexpr (Planes == 1) {
+                    const uint32_t grey = toByte(p0[x]);
+                    word = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+                } else if constexpr (Planes == 2) {
+                    const uint32_t grey = toByte(p0[x]);
+                    word = (toByte(p0[plane + x]) << 24) | (grey << 16) | (grey << 8) | grey;
+                } else if constexpr (Planes == 3) {
+                    word = 0xFF000000u | (toByte(p0[x]) << 16) | (toByte(p0[plane + x]) << 8) |
+                           toByte(p0[2 * plane + x]);
+                } else {
+                    word = (toByte(p0[3 * plane + x]) << 24) | (toByte(p0[x]) << 16) |
+                           (toByte(p0[plane + x]) << 8) | toByte(p0[2 * plane + x]);
+                }
+                row[x] = word;
             }
-            row[x] = word;
         }
+    };
+    if (height < kBandedRows) {
+        rows(0, height);
+        return;
     }
+    const auto settings = NCore::BandSchedule::current();
+    (void)NCore::BandSchedule::pool().runBands(height, rows, {}, settings.bandRows, settings.threads);
 }
 
 } // namespace

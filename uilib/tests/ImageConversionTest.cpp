@@ -1,3 +1,5 @@
+#include "Core/BandSchedule.h"
+#include "Core/ThreadPool.h"
 #include "Media/MImage.h"
 #include "MediaUi/QImageConversion.h"
 
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -86,6 +89,48 @@ TEST(PlanarToQImage, WritesEveryColumnOfEveryRowAndNothingBeyond)
             EXPECT_EQ(row[x], 0xFF000009u | (uint32_t(x) << 16) | (uint32_t(y) << 8)) << x << "," << y;
         for (int x = width; x < 12; ++x)
             EXPECT_EQ(row[x], 0xABABABABu) << "padding at " << x;
+    }
+}
+
+// A picture of a canvas's height is converted in row bands on several threads: every row is written
+// once and the same, whatever the pool and the bands, into a target whose rows are wider than the picture.
+TEST(PlanarToQImage, TallPicturesConvertTheSameInAnyBands)
+{
+    const int width = 5;
+    const int height = 301;
+    const int stride = 32;
+    auto image = MImage::Create(width, height, 1, 4);
+    float* pixels = image->getPixels();
+    const int plane = width * height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            pixels[y * width + x] = float(y % 256);
+            pixels[plane + y * width + x] = float(x) * 40.0f - 20.0f;
+            pixels[2 * plane + y * width + x] = float(y / 2);
+            pixels[3 * plane + y * width + x] = y == 7 ? std::numeric_limits<float>::quiet_NaN() : 300.0f;
+        }
+    const auto expected = [&](int x, int y) {
+        const uint32_t green = x == 0 ? 0u : uint32_t(x * 40 - 20);
+        const uint32_t alpha = y == 7 ? 0u : 255u;
+        return (alpha << 24) | (uint32_t(y % 256) << 16) | (green << 8) | uint32_t(std::min(y / 2, 255));
+    };
+    NCore::ThreadPool pool(4);
+    for (const NCore::BandSchedule::Settings settings :
+         {NCore::BandSchedule::Settings{&pool, 1, 0}, NCore::BandSchedule::Settings{&pool, 4, 1},
+          NCore::BandSchedule::Settings{&pool, 3, 7}, NCore::BandSchedule::Settings{}}) {
+        const NCore::BandSchedule::Override schedule(settings);
+        std::vector<uchar> memory(size_t(height) * stride, 0xAB);
+        QImage target(memory.data(), width, height, stride, QImage::Format_ARGB32);
+        ASSERT_TRUE(NImage::imageToQImage(image, target));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(memory.data() + size_t(y) * stride);
+            for (int x = 0; x < width; ++x)
+                wrong += row[x] != expected(x, y);
+            for (int x = width; x < stride / 4; ++x)
+                wrong += row[x] != 0xABABABABu;
+        }
+        EXPECT_EQ(wrong, 0) << settings.threads << " threads, bands of " << settings.bandRows;
     }
 }
 
