@@ -173,8 +173,19 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
     ToolkitImage* image =
         newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum);
     // Whoever asks for a buffer by its sizes starts from black: what the allocator hands out may hold the
-    // pixels of a picture released before.
-    std::memset(image->data(), 0, image->size() * sizeof(float));
+    // pixels of a picture released before. A large buffer is blackened in pieces on every core, which takes
+    // its fresh pages from the system on every core too.
+    float* data = image->data();
+    const std::size_t values = image->size();
+    constexpr std::size_t piece = std::size_t(1) << 20;
+    const int pieces = static_cast<int>((values + piece - 1) / piece);
+    const auto blacken = [data, values](int first, int last) {
+        const std::size_t from = std::size_t(first) * piece;
+        const std::size_t to = std::min(values, std::size_t(last) * piece);
+        std::memset(data + from, 0, (to - from) * sizeof(float));
+    };
+    if (pieces < 2 || !NCore::BandSchedule::pool().runBands(pieces, blacken, {}, 1))
+        blacken(0, pieces);
     adopt(image);
 }
 

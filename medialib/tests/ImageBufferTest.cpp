@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace NMedia;
 
@@ -80,20 +81,24 @@ TEST(ImageBuffer, InitializeWithSizesReplacesTheBuffer)
     EXPECT_EQ(empty->getSpectrum(), 4u);
 }
 
-// A buffer asked for by its sizes starts black, also where the memory it gets held a picture before.
+// A buffer asked for by its sizes starts black, also where the memory it gets held a picture before: a
+// small one, and one large enough to be blackened in pieces on several threads, whose last piece is short.
 TEST(ImageBuffer, NewBuffersAreZero)
 {
-    for (int round = 0; round < 4; ++round) {
-        auto used = MImage::Create(16, 16, 1, 4);
-        std::fill(used->getPixels(), used->getPixels() + 16 * 16 * 4, 7.0f);
-        used.reset();
-        auto fresh = MImage::Create(16, 16, 1, 4);
-        auto again = MImage::Create();
-        again->initialize(16, 16, 1, 4);
-        for (const auto& image : {fresh, again}) {
-            const float* values = image->getPixels();
-            EXPECT_TRUE(std::all_of(values, values + 16 * 16 * 4, [](float v) { return v == 0.0f; }))
-                << "round " << round;
+    for (const auto& [width, height] : {std::pair{16, 16}, std::pair{1030, 1031}}) {
+        const std::size_t values = std::size_t(width) * height * 4;
+        for (int round = 0; round < 4; ++round) {
+            auto used = MImage::Create(width, height, 1, 4);
+            std::fill(used->getPixels(), used->getPixels() + values, 7.0f);
+            used.reset();
+            auto fresh = MImage::Create(width, height, 1, 4);
+            auto again = MImage::Create();
+            again->initialize(width, height, 1, 4);
+            for (const auto& image : {fresh, again}) {
+                const float* pixels = image->getPixels();
+                EXPECT_TRUE(std::all_of(pixels, pixels + values, [](float v) { return v == 0.0f; }))
+                    << width << " x " << height << ", round " << round;
+            }
         }
     }
 }

@@ -108,9 +108,8 @@ MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
         return image;
     }
     try {
+        // The image starts black: a canvas frame is its empty page.
         image->initialize(w, h, static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
-        if (float* data = image->getPixels())
-            std::fill(data, data + values, 0.0f);
     } catch (const std::exception& e) {
         image->initialize(0, 0, 0, 0);
         report("no memory for a canvas frame of " + std::to_string(w) + " x " + std::to_string(h) +

@@ -1,6 +1,7 @@
 #include "ImageProcess/OImageResize.h"
 
 #include "Command/CommandTypeSupport.h"
+#include "ImageProcess/ImageShrink.h"
 #include "Media/ImageToolkit.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
@@ -147,7 +148,10 @@ bool OImageResize::resizeImage(MImage& image, int a, int b, double s, const std:
         return false;
     }
     try {
-        buffer->resize(resizedWidth, resizedHeight, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+        // A shrink, the export's usual resize, runs on every core without the toolkit's second picture.
+        if (!ImageShrink::takes(*buffer, resizedWidth, resizedHeight) ||
+            !ImageShrink::shrink(*buffer, resizedWidth, resizedHeight))
+            buffer->resize(resizedWidth, resizedHeight, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
         if (m == "Fill" && (resizedWidth > a || resizedHeight > b)) {
             const int x0 = resizedWidth > a ? (resizedWidth - a) / 2 : 0;
             const int x1 = resizedWidth > a ? x0 + a - 1 : resizedWidth - 1;

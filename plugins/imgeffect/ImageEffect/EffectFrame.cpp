@@ -67,6 +67,8 @@ namespace {
 // About this many samples of a plane to a band: enough to pay for handing the band over, few enough that a
 // picture of the canvas's size makes several bands for every thread.
 constexpr int SamplesPerBand = 1 << 15;
+// The narrowest block of columns, 128 bytes a row.
+constexpr int MinBlockColumns = 32;
 
 int bandOf(int along, int across, int set)
 {
@@ -228,7 +230,11 @@ int EffectFrame::bandRows() const
 
 int EffectFrame::blockColumns() const
 {
-    return bandOf(m_width, m_height, NCore::BandSchedule::current().bandRows);
+    // A block is copied out and back a row at a time: a row of a block shorter than a few cache lines
+    // costs more in the copy than in the kernel.
+    const int set = NCore::BandSchedule::current().bandRows;
+    return set > 0 ? bandOf(m_width, m_height, set)
+                   : std::max(bandOf(m_width, m_height, 0), std::min(m_width, MinBlockColumns));
 }
 
 bool EffectFrame::runBands(int count, int size, const BandWork& work)

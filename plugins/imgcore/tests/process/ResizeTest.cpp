@@ -2,9 +2,11 @@
 
 #include "ImageProcessTestTypes.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageModel/MImageCanvas.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageModel/MImageDocumentFrame.h"
+#include "ImageProcess/ImageShrink.h"
 #include "ImageProcess/OImageCanvasResize.h"
 #include "ImageProcess/OImageResize.h"
 #include "Process/MTaskController.h"
@@ -12,6 +14,8 @@
 #include "Reflection/MPoint2D.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace ImageProcessTest;
 using namespace NImage;
@@ -215,4 +219,42 @@ TEST(CanvasSize, AParameterOfNoRunnableChangesNothing)
     EXPECT_TRUE(doc.resize->execute(doc.task));
     ASSERT_TRUE(doc.task->getController()->abort());
     EXPECT_FALSE(doc.resize->execute(doc.task));
+}
+
+// The banded shrink gives the toolkit's linear resize to the last bit, on one thread and on several, for
+// shrinks along either axis or both, by fractions and by whole factors, in every channel count.
+TEST(ImageResize, BandedShrinkGivesTheToolkitsValues)
+{
+    struct Case
+    {
+        int width, height, channels, toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {480, 480, 4, 432, 432}, {480, 480, 3, 432, 480}, {480, 480, 3, 480, 432}, {301, 203, 1, 7, 3},
+        {100, 99, 2, 99, 98},    {64, 64, 4, 1, 1},       {640, 40, 3, 320, 20},   {5, 900, 4, 5, 1},
+    };
+    for (const auto& c : cases) {
+        ToolkitImage source(c.width, c.height, 1, c.channels);
+        cimg_forXYC(source, x, y, k) source(x, y, 0, k) =
+            float((x * 37 + y * 101 + k * 53) % 256) + 0.125f * (x % 7);
+        const ToolkitImage expected =
+            source.get_resize(c.toWidth, c.toHeight, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+        for (const int threads : {1, 8}) {
+            NCore::ThreadPool pool(threads);
+            const NCore::BandSchedule::Override schedule({&pool, threads, threads == 1 ? 0 : 3});
+            ToolkitImage shrunk(source);
+            ASSERT_TRUE(ImageShrink::shrink(shrunk, c.toWidth, c.toHeight)) << c.width << "x" << c.height;
+            ASSERT_EQ(shrunk.width(), expected.width());
+            ASSERT_EQ(shrunk.height(), expected.height());
+            ASSERT_EQ(shrunk.spectrum(), expected.spectrum());
+            EXPECT_EQ(0, std::memcmp(shrunk.data(), expected.data(), expected.size() * sizeof(float)))
+                << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight << " on "
+                << threads;
+        }
+    }
+    // An enlargement, or the same size, is the toolkit's own.
+    const ToolkitImage picture(10, 10, 1, 3, 1.0f);
+    EXPECT_FALSE(ImageShrink::takes(picture, 11, 9));
+    EXPECT_FALSE(ImageShrink::takes(picture, 10, 10));
+    EXPECT_TRUE(ImageShrink::takes(picture, 10, 9));
 }

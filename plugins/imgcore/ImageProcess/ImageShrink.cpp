@@ -1,0 +1,148 @@
+#include "ImageProcess/ImageShrink.h"
+
+#include "Core/BandSchedule.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace NImage {
+
+namespace {
+
+// One step of the toolkit's moving average from `from` samples to `to`: the source sample s adds its value
+// times the overlap d to the result sample t, which is divided by `from` after its last step. The steps
+// and the arithmetic are the toolkit's, in its order, so that every value comes out the same.
+struct AverageStep
+{
+    unsigned s;
+    unsigned t;
+    unsigned d;
+    bool last;
+};
+
+struct AverageSteps
+{
+    unsigned from = 0;
+    std::vector<AverageStep> steps;
+    // The first step of each result sample, and one past the last.
+    std::vector<std::size_t> first;
+};
+
+AverageSteps averageSteps(unsigned from, unsigned to)
+{
+    AverageSteps result;
+    result.from = from;
+    result.first.assign(std::size_t(to) + 1, 0);
+    for (unsigned a = from * to, b = from, c = to, s = 0, t = 0; a;) {
+        const unsigned d = std::min(b, c);
+        a -= d;
+        b -= d;
+        c -= d;
+        result.steps.push_back({s, t, d, !b});
+        if (!b) {
+            ++t;
+            result.first[t] = result.steps.size();
+            b = from;
+        }
+        if (!c) {
+            ++s;
+            c = to;
+        }
+    }
+    return result;
+}
+
+void shrinkRow(const float* in, float* out, unsigned width, const AverageSteps& across)
+{
+    std::fill(out, out + width, 0.0f);
+    for (const AverageStep& step : across.steps) {
+        out[step.t] += in[step.s] * step.d;
+        if (step.last)
+            out[step.t] /= across.from;
+    }
+}
+
+// Rows of a few thousand samples to a band: several bands for every thread on a picture of a photograph's
+// size.
+constexpr int SamplesPerBand = 1 << 16;
+
+} // namespace
+
+bool ImageShrink::takes(const ToolkitImage& picture, int width, int height)
+{
+    const uint64_t w = picture.width();
+    const uint64_t h = picture.height();
+    // The toolkit counts the steps in 32 bits; sizes beyond that are left to it.
+    const uint64_t most = std::numeric_limits<unsigned>::max();
+    return !picture.is_empty() && picture.depth() == 1 && width > 0 && height > 0 && uint64_t(width) <= w &&
+           uint64_t(height) <= h && (uint64_t(width) < w || uint64_t(height) < h) &&
+           w * uint64_t(width) <= most && h * uint64_t(height) <= most;
+}
+
+bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
+{
+    if (!takes(picture, width, height))
+        return false;
+    const unsigned w = picture.width();
+    const unsigned h = picture.height();
+    const unsigned sx = static_cast<unsigned>(width);
+    const unsigned sy = static_cast<unsigned>(height);
+    const unsigned channels = picture.spectrum();
+    const bool acrossToo = sx != w;
+    const AverageSteps across = acrossToo ? averageSteps(w, sx) : AverageSteps();
+    const AverageSteps down = sy != h ? averageSteps(h, sy) : AverageSteps();
+    ToolkitImage result(sx, sy, 1, channels);
+    const ToolkitImage& source = picture;
+
+    const int bandRows = std::max(1, SamplesPerBand / int(std::max(1u, sx * channels)));
+    NCore::BandSchedule::countPass();
+    const auto run = NCore::BandSchedule::pool().runBands(
+        int(sy),
+        [&](int y0, int y1) {
+            // The source row shrunk across, kept while the next result row starts with it.
+            std::vector<float> scratch(acrossToo ? std::size_t(sx) * channels : 0);
+            unsigned scratchRow = std::numeric_limits<unsigned>::max();
+            const auto sourceRow = [&](unsigned s, unsigned c) -> const float* {
+                if (!acrossToo)
+                    return source.data(0, s, 0, c);
+                if (scratchRow != s) {
+                    for (unsigned k = 0; k < channels; ++k)
+                        shrinkRow(source.data(0, s, 0, k), scratch.data() + std::size_t(k) * sx, sx, across);
+                    scratchRow = s;
+                }
+                return scratch.data() + std::size_t(c) * sx;
+            };
+            for (unsigned t = unsigned(y0); t < unsigned(y1); ++t) {
+                if (down.steps.empty()) {
+                    for (unsigned c = 0; c < channels; ++c) {
+                        const float* in = sourceRow(t, c);
+                        std::copy(in, in + sx, result.data(0, t, 0, c));
+                    }
+                    continue;
+                }
+                for (unsigned c = 0; c < channels; ++c)
+                    std::fill(result.data(0, t, 0, c), result.data(0, t, 0, c) + sx, 0.0f);
+                for (std::size_t i = down.first[t]; i < down.first[t + 1]; ++i) {
+                    const AverageStep& step = down.steps[i];
+                    for (unsigned c = 0; c < channels; ++c) {
+                        const float* in = sourceRow(step.s, c);
+                        float* out = result.data(0, t, 0, c);
+                        for (unsigned x = 0; x < sx; ++x)
+                            out[x] += in[x] * step.d;
+                        if (step.last)
+                            for (unsigned x = 0; x < sx; ++x)
+                                out[x] /= down.from;
+                    }
+                }
+            }
+        },
+        {}, bandRows, NCore::BandSchedule::current().threads);
+    if (!run)
+        return false;
+    result.move_to(picture);
+    return true;
+}
+
+} // namespace NImage
