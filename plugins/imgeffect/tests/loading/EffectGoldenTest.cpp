@@ -13,7 +13,6 @@
 #include "ParameterText.h"
 
 #include "Core/BandSchedule.h"
-#include "Core/ThreadPool.h"
 #include "Process/MCubicSpline.h"
 #include "Process/MObjectChoiceParameter.h"
 #include "Reflection/MCompound.h"
@@ -242,25 +241,6 @@ void apply(const MOperation::Shared& effect, const Setting& setting)
         bendCurve(effect, bend);
 }
 
-// A pool of more threads than the test asks for, whatever the machine has, so that every count runs as
-// many threads as it says.
-NCore::ThreadPool& testPool()
-{
-    static NCore::ThreadPool pool(8);
-    return pool;
-}
-
-// The effects' passes at this many threads, in bands whose height changes with the count (one row at the
-// most threads), so that neither decides a picture.
-NCore::BandSchedule::Settings scheduleFor(int threads)
-{
-    NCore::BandSchedule::Settings settings;
-    settings.pool = &testPool();
-    settings.threads = threads;
-    settings.bandRows = threads >= 8 ? 1 : (threads == 1 ? 0 : 7);
-    return settings;
-}
-
 class EffectGoldens : public ::testing::TestWithParam<int>
 {
 protected:
@@ -272,7 +252,7 @@ protected:
 TEST_P(EffectGoldens, EveryEffectGivesItsGoldenPictures)
 {
     const int threads = GetParam();
-    const NCore::BandSchedule::Override schedule(scheduleFor(threads));
+    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
     GoldenStore store(goldenFolder());
     for (const auto& entry : kCases)
         for (const auto& setting : entry.settings)
@@ -337,7 +317,7 @@ TEST(EffectGoldenThreads, EveryCaseGivesTheSameSamplesAtOneAndAtEightThreads)
             for (const GoldenPicture picture : {GoldenPicture::Rgba, GoldenPicture::Grey}) {
                 SCOPED_TRACE(std::string(entry.type) + "-" + setting.name + "-" + pictureName(picture));
                 const auto runAt = [&](int threads) {
-                    const NCore::BandSchedule::Override schedule(scheduleFor(threads));
+                    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
                     return LoadedEffects::runLoaded(entry.type, goldenPicture(picture),
                                                     [&](const MOperation::Shared& e) { apply(e, setting); });
                 };
