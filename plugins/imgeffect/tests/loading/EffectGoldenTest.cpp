@@ -353,6 +353,7 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageExposure", {"exposure and gamma", {"Exposure=1.5", "Gamma=2"}}, 2},
         {"OImageBlur", {"none", {"Amount=0"}}, 0},
         {"OImageUnsharpMask", {"none", {"Sharpness=0"}}, 0},
+        {"OImageSharpen", {"none", {"Sharpness=0"}}, 0},
         {"OImageLinearBlur", {"none", {"Amount=0"}}, 0},
         // Along one axis: the rows in one pass, the columns in another.
         {"OImageLinearBlur", {"horizontal", {"Direction=Horizontal", "Amount=2"}}, 1},
