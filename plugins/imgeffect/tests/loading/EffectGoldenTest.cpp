@@ -360,6 +360,7 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageLinearBlur", {"vertical", {"Direction=Vertical", "Amount=2"}}, 1},
         {"OImageRadialBlur", {"none", {"Amount=0"}}, 0},
         {"OImageAngularBlur", {"none", {"Amount=0"}}, 0},
+        {"OImageZoomBlur", {"none", {"Magnification=0"}}, 0},
         {"OImageBlurMedian", {"one pixel", {"FilterSize=1"}}, 0},
         {"OImageErode", {"under two pixels", {"Size=0.1"}}, 0},
         {"OImageHSL", {"defaults", {}}, 0},
