@@ -361,6 +361,7 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageRadialBlur", {"none", {"Amount=0"}}, 0},
         {"OImageAngularBlur", {"none", {"Amount=0"}}, 0},
         {"OImageZoomBlur", {"none", {"Magnification=0"}}, 0},
+        {"OImageSmooth", {"guided without a radius", {"SmoothingType=Guided", "Radius=0"}}, 0},
         {"OImageBlurMedian", {"one pixel", {"FilterSize=1"}}, 0},
         {"OImageErode", {"under two pixels", {"Size=0.1"}}, 0},
         {"OImageHSL", {"defaults", {}}, 0},
