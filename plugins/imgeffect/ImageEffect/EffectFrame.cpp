@@ -386,6 +386,29 @@ bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* a
     return !after || rangeOf(planes, *after);
 }
 
+bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)
+{
+    if (planes.empty())
+        return true;
+    // A band holds whole rows and a block whole columns, so a negative sigma is of the same side as in
+    // the picture.
+    if (axis == Axis::Rows)
+        return toolkitRowBands(planes, 0,
+                               [sigma](ToolkitImage& band, int) { band.deriche(sigma, 0, 'x', true); });
+    return toolkitColumnBlocks(planes, [sigma](ToolkitImage& block) { block.deriche(sigma, 0, 'y', true); });
+}
+
+bool EffectFrame::boxMean(FramePlanes& planes, float size)
+{
+    if (planes.empty() || !(size > 1.0f))
+        return true;
+    return (planes.width() <= 1 ||
+            toolkitRowBands(planes, 0,
+                            [size](ToolkitImage& band, int) { band.boxfilter(size, 0, 'x', 1); })) &&
+           (planes.height() <= 1 ||
+            toolkitColumnBlocks(planes, [size](ToolkitImage& block) { block.boxfilter(size, 0, 'y', 1); }));
+}
+
 bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
 {
     if (side < 2 || planes.empty())

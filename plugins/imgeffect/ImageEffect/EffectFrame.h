@@ -183,6 +183,13 @@ public:
     // columns, the edges repeated; sigma in pixels, or minus a percentage of the larger side; below 0.1
     // nothing happens. before and after, when given, get the range of the planes before and after.
     bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
+    // The same smoothing along one axis only, the rows or the columns; sigma in pixels, or minus a
+    // percentage of the picture's side along that axis.
+    enum class Axis { Rows, Columns };
+    bool blurAlong(FramePlanes& planes, float sigma, Axis axis);
+    // The mean of a box of size × size samples about every sample (the toolkit's box filter, along the rows
+    // and then along the columns, the edges repeated), in place; a size of 1 or less changes nothing.
+    bool boxMean(FramePlanes& planes, float size);
 
     // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place: the box
     // reaches side / 2 pixels right and down and the rest left and up, cut at the picture's edges. A side

@@ -8,6 +8,8 @@
 
 namespace NImage {
 
+class EffectFrame;
+
 using NProcess::MObjectChoiceParameter;
 
 #define MChannelBlur_PARAMETERS(P, BASE, C)                                                                  \
@@ -33,9 +35,22 @@ protected:
     enum class ColourSpace { RGB, HSV, Lab, YCbCr };
 
     // Takes channels 0 to 2 into the colour space, blurs its channels by the three amounts, in the space's
-    // own units, and takes them back; alpha is not blurred. An image of fewer than three channels is left as
-    // it is (false).
-    static bool blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space, const float (&amounts)[3]);
+    // own units, and takes them back; alpha is not blurred. False when interrupted. An image of fewer than
+    // three channels is left as it is (false). The task, which may be null, is polled between the passes.
+    static bool blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space, const float (&amounts)[3],
+                                  const TaskShared& task);
+
+    // The sigmas in pixels that the frame's blur takes for the count amounts of a picture of the sides (a
+    // negative amount is a percentage of the larger side), 0 for those that would blur less than a tenth
+    // of a pixel; true when any is left.
+    static bool pixelSigmas(const float* amounts, int count, int width, int height, float* sigmas);
+    // Blurs the first count channels of the planes, each by its sigma, in the frame's passes; a sigma of 0
+    // leaves its channel. False when interrupted.
+    static bool blurPlanes(EffectFrame& frame, NMedia::ToolkitImage& planes, const float* sigmas, int count);
+
+private:
+    // Three channels of RGB into the colour space (into) or back from it, in place.
+    static void convertColours(NMedia::ToolkitImage& colours, ColourSpace space, bool into);
 };
 
 } // namespace NImage

@@ -8,7 +8,7 @@ ZAVREK_DEFINE_EFFECT(MHSVBlur, "MChannelBlur", MHSVBlur_PARAMETERS,
 bool MHSVBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
     const Params p = readParameters(task);
-    (void)blurInColourSpace(image, ColourSpace::HSV, {p.Hue, p.Saturation, p.Value});
+    (void)blurInColourSpace(image, ColourSpace::HSV, {p.Hue, p.Saturation, p.Value}, task);
     return true;
 }
 

@@ -8,7 +8,7 @@ ZAVREK_DEFINE_EFFECT(MLabBlur, "MChannelBlur", MLabBlur_PARAMETERS,
 bool MLabBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
     const Params p = readParameters(task);
-    (void)blurInColourSpace(image, ColourSpace::Lab, {p.Lightness, p.a, p.b});
+    (void)blurInColourSpace(image, ColourSpace::Lab, {p.Lightness, p.a, p.b}, task);
     return true;
 }
 

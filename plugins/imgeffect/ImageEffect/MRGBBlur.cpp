@@ -8,7 +8,7 @@ ZAVREK_DEFINE_EFFECT(MRGBBlur, "MChannelBlur", MRGBBlur_PARAMETERS,
 bool MRGBBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
     const Params p = readParameters(task);
-    (void)blurInColourSpace(image, ColourSpace::RGB, {p.Red, p.Green, p.Blue});
+    (void)blurInColourSpace(image, ColourSpace::RGB, {p.Red, p.Green, p.Blue}, task);
     return true;
 }
 

@@ -8,7 +8,8 @@ ZAVREK_DEFINE_EFFECT(MYCbCrBlur, "MChannelBlur", MYCbCrBlur_PARAMETERS,
 bool MYCbCrBlur::applyBlur(NMedia::ToolkitImage& image, const TaskShared& task)
 {
     const Params p = readParameters(task);
-    (void)blurInColourSpace(image, ColourSpace::YCbCr, {p.Luminance, p.BlueChromiance, p.RedChromiance});
+    (void)blurInColourSpace(image, ColourSpace::YCbCr, {p.Luminance, p.BlueChromiance, p.RedChromiance},
+                            task);
     return true;
 }
 

@@ -12,33 +12,43 @@ ZAVREK_DEFINE_EFFECT(OImageAngularBlur, "MImageFilter", OImageAngularBlur_PARAME
 
 bool OImageAngularBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
-        const int height = pixels.height();
         const int level = std::max<int32_t>(1, p.Level);
-        const double amount = p.Amount;
-        if (aboutZero(amount))
+        if (aboutZero(p.Amount))
             return true;
-        const auto extension = static_cast<float>(amount * 0.2 + 1.0);
-        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, amount));
+        const auto extension = static_cast<float>(p.Amount * 0.2 + 1.0);
+        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, p.Amount));
         const Centre centre = centreOf(*this, task, p.CenterX, p.CenterY);
-        return inPolarForm(task, image, pixels, centre, level, [&] {
-            // The angle axis repeated above and below, so that the blur runs round the whole circle.
-            const int extended = std::max(height, static_cast<int>(extension * float(height)));
-            ToolkitImage wrapped =
-                pixels.get_resize(-100, extended, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
-            if (isInterrupted(task))
-                return false;
-            wrapped.blur(0.0f, sigma, 0.0f, 1, false);
-            if (isInterrupted(task))
-                return false;
-            wrapped.resize(-100, height, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
-            if (isInterrupted(task))
-                return false;
-            wrapped.move_to(pixels);
-            return true;
+        const int width = frame.width();
+        const int height = frame.height();
+        FramePlanes& picture = frame.picture();
+        FramePlanes polar = frame.newPlanes();
+        if (!frame.warpRows(frame.toolkitPicture(), polar, [&](int y0, int y1) {
+                return toPolarField(width, height, centre.x, centre.y, level, y0, y1);
+            }))
+            return false;
+        // In polar form the columns run along the angle. Each is repeated above and below, so that the blur
+        // runs round the whole circle, smoothed and cut back; a block of columns at a time.
+        const int extended = std::max(height, static_cast<int>(extension * float(height)));
+        const int columns = frame.blockColumns();
+        ToolkitImage& samples = polar.storage();
+        if (!frame.runBands((width + columns - 1) / columns, 1,
+                            [&](int first, int last, EffectFrame::BandPoll&) {
+                                for (int block = first; block < last; ++block) {
+                                    const int x0 = block * columns;
+                                    const int x1 = std::min(width, x0 + columns) - 1;
+                                    ToolkitImage wrapped =
+                                        samples.get_crop(x0, 0, x1, height - 1)
+                                            .resize(-100, extended, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
+                                    wrapped.blur(0.0f, sigma, 0.0f, 1, false);
+                                    wrapped.resize(-100, height, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
+                                    samples.draw_image(x0, 0, 0, 0, wrapped);
+                                }
+                            }))
+            return false;
+        return frame.warpRows(samples, picture, [&](int y0, int y1) {
+            return fromPolarField(width, height, centre.x, centre.y, level, y0, y1);
         });
     });
 }

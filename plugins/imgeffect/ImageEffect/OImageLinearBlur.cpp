@@ -9,26 +9,15 @@ ZAVREK_DEFINE_EFFECT(OImageLinearBlur, "MImageFilter", OImageLinearBlur_PARAMETE
 
 bool OImageLinearBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
-        const double amount = p.Amount;
         const std::string direction = p.Direction.item;
-        if (aboutZero(amount))
+        if (aboutZero(p.Amount) || (direction != "Horizontal" && direction != "Vertical"))
             return true;
-        (void)image.premultiply();
-        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, amount));
-        if (isInterrupted(task))
-            return false;
-        if (direction == "Horizontal")
-            pixels.deriche(sigma, 0, 'x', 1);
-        else if (direction == "Vertical")
-            pixels.deriche(sigma, 0, 'y', 1);
-        if (isInterrupted(task))
-            return false;
-        (void)image.unpremultiply();
-        return true;
+        const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, p.Amount));
+        return frame.blurAlong(frame.picture(), sigma,
+                               direction == "Horizontal" ? EffectFrame::Axis::Rows
+                                                         : EffectFrame::Axis::Columns);
     });
 }
 

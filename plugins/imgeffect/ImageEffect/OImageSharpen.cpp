@@ -1,6 +1,9 @@
 #include "ImageEffect/OImageSharpen.h"
 
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PixelWindow.h"
+
+#include <algorithm>
 
 namespace NImage {
 
@@ -9,27 +12,61 @@ ZAVREK_DEFINE_EFFECT(OImageSharpen, "MImageFilter", OImageSharpen_PARAMETERS,
 
 namespace {
 
-// The colour channels of a picture of one to four channels: red, green and blue, or the grey of a grey
-// picture, without the alpha of a second or fourth channel.
-ToolkitImage colourView(ToolkitImage& pixels)
+// What the first pass learns of the whole picture: the range its values keep and the steepest change of
+// the inverse diffusion, by which every change is scaled.
+struct Extent
 {
-    return pixels.get_shared_channels(0, pixels.spectrum() >= 3 ? 2 : 0);
-}
+    Range range;
+    float steepest = 0.0f;
+};
 
 } // namespace
 
 bool OImageSharpen::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        auto view = colourView(pixels);
-        const double sharpness = p.Sharpness;
-        if (isInterrupted(task))
+        const auto amplitude = static_cast<float>(p.Sharpness * 1000.0);
+        if (!(amplitude > 0.0f))
+            return true;
+        FramePlanes& picture = frame.picture();
+        // The inverse diffusion reads the neighbours as they were, so its changes go to planes of their own.
+        FramePlanes change = frame.newPlanes();
+        Extent extent;
+        const auto laplacian = [&](const RowSpan& row, Extent& partial) {
+            for (int c = 0; c < row.count; ++c) {
+                float* out = change.row(c, row.y);
+                float steepest = partial.steepest;
+                forEachWindow(picture, c, row.y, [&](int x, const PixelWindow& w) {
+                    const float v = -w.left - w.right - w.up - w.down + 4 * w.centre;
+                    out[x] = v;
+                    steepest = std::max(steepest, v < 0.0f ? -v : v);
+                });
+                partial.steepest = steepest;
+                partial.range.add(row[c], row.width);
+            }
+        };
+        const auto combine = [](Extent& total, const Extent& partial) {
+            total.range.add(partial.range);
+            total.steepest = std::max(total.steepest, partial.steepest);
+        };
+        if (!frame.reduceRows(picture, Extent(), extent, laplacian, combine))
             return false;
-        const auto amplitude = static_cast<float>(sharpness * 1000.0);
-        if (amplitude > 0.0f)
-            view.sharpen(amplitude, false, 0.0f, 0.0f, 0.0f);
-        return !isInterrupted(task);
+        if (!(extent.steepest > 0.0f))
+            return true;
+        const float factor = amplitude / extent.steepest;
+        const float lo = extent.range.low;
+        const float hi = extent.range.high;
+        return frame.rowsOf(picture, [&](const RowSpan& row) {
+            for (int c = 0; c < row.count; ++c) {
+                const float* d = change.row(c, row.y);
+                float* values = row[c];
+                for (int i = 0; i < row.width; ++i) {
+                    const float v = d[i] * factor + values[i];
+                    values[i] = v < lo ? lo : (v > hi ? hi : v);
+                }
+            }
+        });
     });
 }
 

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace EffectTest;
@@ -46,6 +49,7 @@ class ChannelBlurGoldens : public ::testing::TestWithParam<int>
 TEST_P(ChannelBlurGoldens, EveryChannelBlurGivesItsGoldenPictures)
 {
     const int threads = GetParam();
+    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
     GoldenStore store(std::string(ZAVREK_IMGEFFECT_GOLDENS) + "/channel-blurs");
     for (const auto& entry : kCases)
         for (const bool blurred : {false, true})
@@ -70,7 +74,41 @@ TEST_P(ChannelBlurGoldens, EveryChannelBlurGivesItsGoldenPictures)
     EXPECT_TRUE(store.unchecked().empty()) << store.unchecked().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, ChannelBlurGoldens, ::testing::Values(1),
+INSTANTIATE_TEST_SUITE_P(Threads, ChannelBlurGoldens, ::testing::Values(1, 2, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Threads";
                          });
+
+// Exactly the same samples at one thread in the frame's own bands as at eight in bands of one row; and
+// amounts that blur less than a tenth of a pixel make no pass and leave the picture as it is.
+TEST(ChannelBlurPasses, GiveOnePictureAtAnyThreadCountAndNoPassWithoutABlur)
+{
+    for (const auto& entry : kCases)
+        for (const GoldenPicture picture : {GoldenPicture::Rgba, GoldenPicture::Rgb}) {
+            SCOPED_TRACE(std::string(entry.type) + "-" + pictureName(picture));
+            const auto runAt = [&](int threads, bool blurred) {
+                const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
+                const auto blur = create<NImage::MChannelBlur>(entry.type);
+                if (blurred)
+                    for (const std::string amount : entry.amounts) {
+                        const auto equals = amount.find('=');
+                        EXPECT_TRUE(
+                            setValue(blur->getField(amount.substr(0, equals)), amount.substr(equals + 1)));
+                    }
+                const auto image = imageOf(goldenPicture(picture));
+                const auto task = taskFor(blur, image);
+                const uint64_t before = NCore::BandSchedule::passCount();
+                EXPECT_TRUE(blur->applyBlur(pixelsOf(image), task));
+                return std::make_pair(NCore::BandSchedule::passCount() - before, pixelsOf(image));
+            };
+            const auto one = runAt(1, true);
+            const auto eight = runAt(8, true);
+            ASSERT_TRUE(one.second.is_sameXYZC(eight.second));
+            EXPECT_EQ(std::memcmp(one.second.data(), eight.second.data(), one.second.size() * sizeof(float)),
+                      0);
+            EXPECT_GT(one.first, 0u);
+            const auto unblurred = runAt(8, false);
+            EXPECT_EQ(unblurred.first, 0u);
+            EXPECT_EQ((unblurred.second - goldenPicture(picture)).abs().max(), 0.0f);
+        }
+}

@@ -1,5 +1,7 @@
 #include "GoldenPictures.h"
 
+#include "Core/ThreadPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -302,6 +304,16 @@ std::vector<std::string> GoldenStore::unchecked() const
         if (!m_checked.count(name))
             names.push_back(name);
     return names;
+}
+
+NCore::BandSchedule::Settings goldenSchedule(int threads)
+{
+    static NCore::ThreadPool pool(8);
+    NCore::BandSchedule::Settings settings;
+    settings.pool = &pool;
+    settings.threads = threads;
+    settings.bandRows = threads >= 8 ? 1 : (threads == 1 ? 0 : 7);
+    return settings;
 }
 
 } // namespace EffectTest

@@ -10,6 +10,7 @@
 // its record file; ZAVREK_GOLDEN_RAW=<folder> also writes each result there as raw 32-bit floats, so that two
 // builds can be compared bit for bit.
 
+#include "Core/BandSchedule.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 
@@ -41,6 +42,12 @@ struct GoldenResult
 };
 
 GoldenResult resultOf(bool done, const std::vector<std::string>& errors, const NMedia::MImage::Shared& image);
+
+// The effects' passes at this many threads, in bands whose height changes with the count
+// (one row at the most threads), so that neither decides a picture.
+// The pool has more threads than a test asks for, whatever the machine has, so that every count runs as
+// many threads as it says.
+NCore::BandSchedule::Settings goldenSchedule(int threads);
 
 class GoldenStore
 {

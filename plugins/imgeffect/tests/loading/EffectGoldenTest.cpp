@@ -13,7 +13,6 @@
 #include "ParameterText.h"
 
 #include "Core/BandSchedule.h"
-#include "Core/ThreadPool.h"
 #include "Process/MCubicSpline.h"
 #include "Process/MObjectChoiceParameter.h"
 #include "Reflection/MCompound.h"
@@ -242,25 +241,6 @@ void apply(const MOperation::Shared& effect, const Setting& setting)
         bendCurve(effect, bend);
 }
 
-// A pool of more threads than the test asks for, whatever the machine has, so that every count runs as
-// many threads as it says.
-NCore::ThreadPool& testPool()
-{
-    static NCore::ThreadPool pool(8);
-    return pool;
-}
-
-// The effects' passes at this many threads, in bands whose height changes with the count (one row at the
-// most threads), so that neither decides a picture.
-NCore::BandSchedule::Settings scheduleFor(int threads)
-{
-    NCore::BandSchedule::Settings settings;
-    settings.pool = &testPool();
-    settings.threads = threads;
-    settings.bandRows = threads >= 8 ? 1 : (threads == 1 ? 0 : 7);
-    return settings;
-}
-
 class EffectGoldens : public ::testing::TestWithParam<int>
 {
 protected:
@@ -272,7 +252,7 @@ protected:
 TEST_P(EffectGoldens, EveryEffectGivesItsGoldenPictures)
 {
     const int threads = GetParam();
-    const NCore::BandSchedule::Override schedule(scheduleFor(threads));
+    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
     GoldenStore store(goldenFolder());
     for (const auto& entry : kCases)
         for (const auto& setting : entry.settings)
@@ -337,7 +317,7 @@ TEST(EffectGoldenThreads, EveryCaseGivesTheSameSamplesAtOneAndAtEightThreads)
             for (const GoldenPicture picture : {GoldenPicture::Rgba, GoldenPicture::Grey}) {
                 SCOPED_TRACE(std::string(entry.type) + "-" + setting.name + "-" + pictureName(picture));
                 const auto runAt = [&](int threads) {
-                    const NCore::BandSchedule::Override schedule(scheduleFor(threads));
+                    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
                     return LoadedEffects::runLoaded(entry.type, goldenPicture(picture),
                                                     [&](const MOperation::Shared& e) { apply(e, setting); });
                 };
@@ -373,6 +353,15 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageExposure", {"exposure and gamma", {"Exposure=1.5", "Gamma=2"}}, 2},
         {"OImageBlur", {"none", {"Amount=0"}}, 0},
         {"OImageUnsharpMask", {"none", {"Sharpness=0"}}, 0},
+        {"OImageSharpen", {"none", {"Sharpness=0"}}, 0},
+        {"OImageLinearBlur", {"none", {"Amount=0"}}, 0},
+        // Along one axis: the rows in one pass, the columns in another.
+        {"OImageLinearBlur", {"horizontal", {"Direction=Horizontal", "Amount=2"}}, 1},
+        {"OImageLinearBlur", {"vertical", {"Direction=Vertical", "Amount=2"}}, 1},
+        {"OImageRadialBlur", {"none", {"Amount=0"}}, 0},
+        {"OImageAngularBlur", {"none", {"Amount=0"}}, 0},
+        {"OImageZoomBlur", {"none", {"Magnification=0"}}, 0},
+        {"OImageSmooth", {"guided without a radius", {"SmoothingType=Guided", "Radius=0"}}, 0},
         {"OImageBlurMedian", {"one pixel", {"FilterSize=1"}}, 0},
         {"OImageErode", {"under two pixels", {"Size=0.1"}}, 0},
         {"OImageHSL", {"defaults", {}}, 0},
