@@ -109,27 +109,36 @@ ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, flo
     return map.normalize(0.0f, 1.0f);
 }
 
-ToolkitImage makePointDistances(int width, int height, int column, int row)
+std::vector<long long> squaredDistancesAlongRow(int width, int column)
 {
-    if (width <= 0 || height <= 0 || column < 0 || column >= width || row < 0 || row >= height)
-        return ToolkitImage();
     // The toolkit's transform works on whole squares: it keeps the squared distance along the row as a
     // float, adds the square along the column, and holds every pixel within its start value of 10^8 (a
     // distance of 10000). Each of these steps is kept, so that the distances are the same.
-    constexpr long long kFarthest = 100000000;
-    std::vector<long long> across(static_cast<std::size_t>(width));
+    std::vector<long long> across(static_cast<std::size_t>(std::max(0, width)));
     for (int x = 0; x < width; ++x) {
         const long long dx = x - column;
         across[static_cast<std::size_t>(x)] = static_cast<long long>(static_cast<float>(dx * dx));
     }
+    return across;
+}
+
+void pointDistanceRow(const std::vector<long long>& across, int dy, float* out)
+{
+    constexpr long long kFarthest = 100000000;
+    const long long squared = static_cast<long long>(dy) * dy;
+    const std::size_t width = across.size();
+    for (std::size_t x = 0; x < width; ++x)
+        out[x] = std::sqrt(static_cast<float>(std::min(squared + across[x], kFarthest)));
+}
+
+ToolkitImage makePointDistances(int width, int height, int column, int row)
+{
+    if (width <= 0 || height <= 0 || column < 0 || column >= width || row < 0 || row >= height)
+        return ToolkitImage();
+    const std::vector<long long> across = squaredDistancesAlongRow(width, column);
     ToolkitImage distances(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1);
-    for (int y = 0; y < height; ++y) {
-        const long long dy = y - row;
-        float* out = distances.data(0, y);
-        for (int x = 0; x < width; ++x)
-            out[x] = std::sqrt(
-                static_cast<float>(std::min(dy * dy + across[static_cast<std::size_t>(x)], kFarthest)));
-    }
+    for (int y = 0; y < height; ++y)
+        pointDistanceRow(across, y - row, distances.data(0, y));
     return distances;
 }
 

@@ -385,6 +385,10 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
+        // A warp reads the picture into planes of its own in one pass and copies them back in another.
+        {"OImageRipple", {"flat", {"Amplitude=0"}}, 0},
+        {"OImageRipple", {"rings", {"Amplitude=10"}}, 2},
+        {"OImageWave", {"flat", {"Amplitude=0"}}, 0},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {
