@@ -389,6 +389,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageRipple", {"flat", {"Amplitude=0"}}, 0},
         {"OImageRipple", {"rings", {"Amplitude=10"}}, 2},
         {"OImageWave", {"flat", {"Amplitude=0"}}, 0},
+        {"OImageDeform", {"still", {"Amplitude=0"}}, 0},
+        // A grid of the whole size holds no displacement.
+        {"OImageDeform", {"whole size", {"Size=1"}}, 0},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {
