@@ -392,6 +392,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageDeform", {"still", {"Amplitude=0"}}, 0},
         // A grid of the whole size holds no displacement.
         {"OImageDeform", {"whole size", {"Size=1"}}, 0},
+        {"OImageLensDistorsion", {"defaults", {}}, 0},
+        {"OImageLensDistorsion", {"zoom only", {"Zoom=2"}}, 2},
+        {"OImageLensDistorsion", {"barrel and zoom", {"Distorsion=0.5", "Zoom=2"}}, 4},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {
