@@ -42,43 +42,61 @@ double integerPower(double base, int exponent)
 
 } // namespace
 
-ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys)
 {
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
     const double radius = std::trunc(farthestCorner(centreX, centreY, width, height));
-    ToolkitImage field(width, y1 - y0, 1, 2);
-    for (int y = y0; y < y1; ++y) {
-        const double theta = (y * 2.0) * kPi / height;
-        const double cosine = std::cos(theta);
-        const double sine = std::sin(theta);
-        for (int x = 0; x < width; ++x) {
-            const double t = integerPower(double(x) / width, exponent);
-            field(x, y - y0, 0, 0) = nearImage(radius * t * cosine + centreX, width);
-            field(x, y - y0, 0, 1) = nearImage(radius * t * sine + centreY, height);
-        }
+    const double theta = (y * 2.0) * kPi / height;
+    const double cosine = std::cos(theta);
+    const double sine = std::sin(theta);
+    for (int x = 0; x < width; ++x) {
+        const double t = integerPower(double(x) / width, exponent);
+        xs[x] = nearImage(radius * t * cosine + centreX, width);
+        ys[x] = nearImage(radius * t * sine + centreY, height);
     }
-    return field;
 }
 
-ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys)
 {
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
     const double radius = farthestCorner(centreX, centreY, width, height);
     // An exponent of 0 flattens the radius axis to one column; its inverse is taken as the plain one.
     const double inverse = exponent == 0 ? 1.0 : 1.0 / exponent;
+    const double dy = y - centreY;
+    for (int x = 0; x < width; ++x) {
+        const double dx = x - centreX;
+        const double distance = std::sqrt(dx * dx + dy * dy) / radius;
+        // The power of 1 is the distance itself, to the last bit.
+        xs[x] = nearImage((inverse == 1.0 ? distance : std::pow(distance, inverse)) * width, width);
+        const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
+        ys[x] = nearImage(a - std::floor(a / height) * height, height);
+    }
+}
+
+namespace {
+
+using PolarRow = void (*)(int, int, float, float, int, int, float*, float*);
+
+ToolkitImage polarField(PolarRow row, int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
     ToolkitImage field(width, y1 - y0, 1, 2);
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double dx = x - centreX;
-            const double dy = y - centreY;
-            field(x, y - y0, 0, 0) =
-                nearImage(std::pow(std::sqrt(dx * dx + dy * dy) / radius, inverse) * width, width);
-            const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
-            field(x, y - y0, 0, 1) = nearImage(a - std::floor(a / height) * height, height);
-        }
+        row(width, height, cx, cy, exponent, y, field.data(0, y - y0, 0, 0), field.data(0, y - y0, 0, 1));
     return field;
+}
+
+} // namespace
+
+ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
+    return polarField(toPolarRow, width, height, cx, cy, exponent, y0, y1);
+}
+
+ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
+    return polarField(fromPolarRow, width, height, cx, cy, exponent, y0, y1);
 }
 
 void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent)

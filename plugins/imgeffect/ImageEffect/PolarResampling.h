@@ -25,6 +25,9 @@ void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent);
 ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
 // The same for resampleFromPolar.
 ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
+// The positions of row y of those two fields, width of them into each of xs and ys.
+void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
+void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
 

@@ -70,18 +70,24 @@ void sampleWrapped(const FramePlanes& source, const FramePlanes& target, int y, 
     const int width = source.width();
     const int height = source.height();
     const int planes = target.count();
+    const auto right = float(width);
+    const auto bottom = float(height);
     for (int x = 0; x < width; ++x) {
-        const int x0 = static_cast<int>(xs[x]);
-        const int y0 = static_cast<int>(ys[x]);
+        // A position just short of the side may round to the side itself, which is the first column (row)
+        // again.
+        const float fx = xs[x] >= 0.0f && xs[x] < right ? xs[x] : 0.0f;
+        const float fy = ys[x] >= 0.0f && ys[x] < bottom ? ys[x] : 0.0f;
+        const int x0 = static_cast<int>(fx);
+        const int y0 = static_cast<int>(fy);
         const int x1 = x0 + 1 < width ? x0 + 1 : 0;
         const int y1 = y0 + 1 < height ? y0 + 1 : 0;
-        const float dx = xs[x] - float(x0);
-        const float dy = ys[x] - float(y0);
+        const float dx = fx - float(x0);
+        const float dy = fy - float(y0);
         for (int c = 0; c < planes; ++c) {
-            const float* top = source.row(c, y0);
-            const float* bottom = source.row(c, y1);
-            const float upper = top[x0] + (top[x1] - top[x0]) * dx;
-            const float lower = bottom[x0] + (bottom[x1] - bottom[x0]) * dx;
+            const float* above = source.row(c, y0);
+            const float* below = source.row(c, y1);
+            const float upper = above[x0] + (above[x1] - above[x0]) * dx;
+            const float lower = below[x0] + (below[x1] - below[x0]) * dx;
             target.row(c, y)[x] = upper + (lower - upper) * dy;
         }
     }

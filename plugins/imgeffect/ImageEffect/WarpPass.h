@@ -21,9 +21,10 @@ enum class WarpEdge {
     Repeated,
     // Zero.
     Zero,
-    // The picture repeated in both directions; the positions must lie within it (0 <= x < width and
-    // 0 <= y < height), and the samples right of the last column and below the last row are those of the
-    // first. Sampled in single precision: a periodic warp is no copy of one of the toolkit's.
+    // The picture repeated in both directions: the positions are taken within it (0 <= x < width and
+    // 0 <= y < height, anything else as 0), and the samples right of the last column and below the last
+    // row are those of the first. Sampled in single precision: a periodic warp is no copy of one of the
+    // toolkit's.
     Wrapped,
 };
 
