@@ -3,7 +3,7 @@
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/ParameterReactions.h"
 #include "ImageEffect/PixelRoutines.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/WarpPass.h"
 
 #include <algorithm>
 
@@ -19,34 +19,30 @@ bool OImageDeform::doParameterChanged(const ParameterShared& parameter, const Co
 
 bool OImageDeform::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const auto amplitude = static_cast<float>(p.Amplitude);
-        const int seed = p.Seed;
         if (aboutZero(double(amplitude)))
             return true;
         const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, double(amplitude)));
         const auto grid = static_cast<float>((1.0 - p.Size) * 0.04);
-        const int width = pixels.width();
-        const int height = pixels.height();
+        const int width = frame.width();
+        const int height = frame.height();
         const auto coarseWidth = static_cast<int>(std::max(0.0f, float(width) * grid));
         const auto coarseHeight = static_cast<int>(std::max(0.0f, float(height) * grid));
+        // Too fine a grid gives no displacement at all.
+        if (coarseWidth <= 0 || coarseHeight <= 0)
+            return true;
+        // The noise is drawn in one sequence, so that the seed alone decides the pattern.
         ToolkitImage field(coarseWidth, coarseHeight, 1, 2, 0.0f);
-        if (isInterrupted(task))
+        addSeededNoise(field, sigma, 0, p.Seed);
+        if (frame.interrupted())
             return false;
-        addSeededNoise(field, sigma, 0, seed);
-        if (isInterrupted(task))
-            return false;
-        if (field.is_empty())
-            field.assign(width, height, 1, 2, 0.0f);
-        else
-            field.resize(width, height, 1, 2, 5, 0, 0);
-        if (isInterrupted(task))
-            return false;
-        warpByOffsets(pixels, field, 1);
-        return !isInterrupted(task);
+        field.resize(width, height, 1, 2, 5, 0, 0);
+        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
+            std::copy(field.data(0, y, 0, 0), field.data(0, y, 0, 0) + width, dx);
+            std::copy(field.data(0, y, 0, 1), field.data(0, y, 0, 1) + width, dy);
+        });
     });
 }
 

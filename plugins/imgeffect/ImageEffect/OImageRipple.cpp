@@ -2,10 +2,11 @@
 
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PolarResampling.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/WarpPass.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace NImage {
 
@@ -27,33 +28,27 @@ int insideOf(double product, int side)
 
 bool OImageRipple::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const auto amplitude = static_cast<float>(p.Amplitude);
-        const double frequency = p.Frequency;
-        const NCore::Point2D percent{p.CenterX, p.CenterY};
         if (aboutZero(double(amplitude)))
             return true;
         const auto height = static_cast<float>(scaleToImageWidth(*this, task, double(amplitude)));
-        const auto k = static_cast<float>(double(static_cast<float>(frequency)) / 100.0);
-        const auto centre = toLayerPosition(*this, task, percent);
-        const int width = pixels.width();
-        const int rows = pixels.height();
-        const ToolkitImage distance = makePointDistances(
-            width, rows, insideOf(width * centre.x / 100.0, width), insideOf(rows * centre.y / 100.0, rows));
-        ToolkitImage field(width, rows, pixels.depth(), 2);
-        cimg_forXYZ(field, x, y, z)
-        {
-            const float r = distance(x, y) * k;
-            field(x, y, z, 0) = std::sin(r) * height;
-            field(x, y, z, 1) = std::cos(r) * height;
-        }
-        if (isInterrupted(task))
-            return false;
-        warpByOffsets(pixels, field, 1);
-        return !isInterrupted(task);
+        const auto k = static_cast<float>(double(static_cast<float>(p.Frequency)) / 100.0);
+        const auto centre = toLayerPosition(*this, task, NCore::Point2D{p.CenterX, p.CenterY});
+        const int width = frame.width();
+        const int rows = frame.height();
+        const int row = insideOf(rows * centre.y / 100.0, rows);
+        const std::vector<long long> across =
+            squaredDistancesAlongRow(width, insideOf(width * centre.x / 100.0, width));
+        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
+            pointDistanceRow(across, y - row, dx);
+            for (int x = 0; x < width; ++x) {
+                const float r = dx[x] * k;
+                dx[x] = std::sin(r) * height;
+                dy[x] = std::cos(r) * height;
+            }
+        });
     });
 }
 

@@ -3,8 +3,7 @@
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PolarResampling.h"
 #include "ImageEffect/ValueRange.h"
-
-#include <algorithm>
+#include "ImageEffect/WarpPass.h"
 
 namespace NImage {
 
@@ -24,26 +23,23 @@ bool OImageTwirl::doExecute(const TaskShared& task)
         const int width = frame.width();
         const int height = frame.height();
         FramePlanes polar = frame.newPlanes();
-        if (!frame.warpRows(frame.toolkitPicture(), polar,
-                            [&](int y0, int y1) { return toPolarField(width, height, cx, cy, 1, y0, y1); }))
+        if (!warpPlanes(frame, frame.picture(), polar, WarpEdge::Repeated, [&](int y, float* xs, float* ys) {
+                toPolarRow(width, height, cx, cy, 1, y, xs, ys);
+            }))
             return false;
         // Each column of radius is turned along the angle axis by its index times the amount, round the
         // circle.
         FramePlanes turned = frame.newPlanes();
-        const int rows = frame.bandRows();
-        if (!frame.runBands((height + rows - 1) / rows, 1, [&](int first, int last, EffectFrame::BandPoll&) {
-                for (int band = first; band < last; ++band) {
-                    const int y0 = band * rows;
-                    const int y1 = std::min(height, y0 + rows);
-                    ToolkitImage field(width, y1 - y0, 1, 2, 0.0f);
-                    cimg_forXY(field, x, y) field(x, y, 0, 1) = float(x) * amount;
-                    warpRowsPeriodically(polar.storage(), field, 0, y0, y1, turned.storage());
+        if (!warpPlanes(frame, polar, turned, WarpEdge::Wrapped, [&](int y, float* xs, float* ys) {
+                for (int x = 0; x < width; ++x) {
+                    xs[x] = static_cast<float>(wrappedPosition(x, 0.0f, width));
+                    ys[x] = static_cast<float>(wrappedPosition(y, float(x) * amount, height));
                 }
             }))
             return false;
-        return frame.warpRows(turned.storage(), frame.picture(), [&](int y0, int y1) {
-            return fromPolarField(width, height, cx, cy, 1, y0, y1);
-        });
+        return warpPlanes(
+            frame, turned, frame.picture(), WarpEdge::Repeated,
+            [&](int y, float* xs, float* ys) { fromPolarRow(width, height, cx, cy, 1, y, xs, ys); });
     });
 }
 

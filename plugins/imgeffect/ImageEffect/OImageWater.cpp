@@ -3,8 +3,9 @@
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/ParameterReactions.h"
 #include "ImageEffect/PixelRoutines.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/WarpPass.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace NImage {
@@ -19,28 +20,24 @@ bool OImageWater::doParameterChanged(const ParameterShared& parameter, const Con
 
 bool OImageWater::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const auto amplitude =
             static_cast<float>(scaleToImageWidth(*this, task, double(static_cast<float>(p.Amplitude))));
         const auto sigma =
             static_cast<float>(scaleToImageWidth(*this, task, double(static_cast<float>(p.Smoothness))));
-        const int seed = p.Seed;
-        ToolkitImage field(pixels.width(), pixels.height(), pixels.depth(), 2);
-        if (isInterrupted(task))
-            return false;
-        auto generator = static_cast<cimg_uint64>(static_cast<uint32_t>(seed));
-        cimg_for(field, value, float)* value =
+        const int width = frame.width();
+        // The noise is drawn in one sequence, so that the seed alone decides the pattern.
+        FramePlanes field = FramePlanes::allocate(width, frame.height(), 2);
+        auto generator = static_cast<cimg_uint64>(static_cast<uint32_t>(p.Seed));
+        cimg_for(field.storage(), value, float)* value =
             static_cast<float>(cimg_library::cimg::rand(-amplitude, amplitude, &generator));
-        if (isInterrupted(task))
+        if (frame.interrupted() || !frame.blur(field, sigma))
             return false;
-        blurImage(field, sigma, false);
-        if (isInterrupted(task))
-            return false;
-        warpByOffsets(pixels, field, 1);
-        return !isInterrupted(task);
+        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
+            std::copy(field.row(0, y), field.row(0, y) + width, dx);
+            std::copy(field.row(1, y), field.row(1, y) + width, dy);
+        });
     });
 }
 

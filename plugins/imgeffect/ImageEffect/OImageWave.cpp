@@ -2,7 +2,7 @@
 
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/WarpPass.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,9 +15,9 @@ ZAVREK_DEFINE_EFFECT(OImageWave, "MImageFilter", OImageWave_PARAMETERS,
 
 bool OImageWave::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        const auto width = static_cast<float>(pixels.width());
+        const int width = frame.width();
         const auto amplitude = static_cast<float>(p.Amplitude);
         if (aboutZero(double(amplitude)))
             return true;
@@ -32,21 +32,25 @@ bool OImageWave::doExecute(const TaskShared& task)
         ColorStopMap stops;
         stops[0] = NCore::RGBColor{0, 0, 0, 255};
         stops[1000] = NCore::RGBColor{255, 255, 255, 255};
-        ToolkitImage field;
-        renderLinearGradient(stops, field, uint64_t(pixels.width()), uint64_t(pixels.height()),
-                             static_cast<int>(angle), 3);
-        if (field.is_empty())
-            field.assign(pixels.width(), pixels.height(), 1, 2, 0.0f);
-        else
-            field.channels(0, 1);
-        field *= static_cast<float>(double(width) / 255.0);
-        if (isInterrupted(task))
-            return false;
+        // The distance along the angle, in pixels of the width.
+        ToolkitImage ramp;
+        renderLinearGradient(stops, ramp, uint64_t(width), uint64_t(frame.height()), static_cast<int>(angle),
+                             3);
+        if (ramp.is_empty())
+            return true;
+        const auto scale = static_cast<float>(double(width) / 255.0);
         const bool triangular = shape == "Triangular";
-        if (triangular || shape == "Sinusoidal")
-            cimg_forXY(field, x, y)
-            {
-                const float r = field(x, y, 0, 0);
+        const bool sinusoidal = shape == "Sinusoidal";
+        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
+            const float* along = ramp.data(0, y, 0, 0);
+            const float* across = ramp.data(0, y, 0, 1);
+            for (int x = 0; x < width; ++x) {
+                const float r = along[x] * scale;
+                if (!triangular && !sinusoidal) {
+                    dx[x] = r;
+                    dy[x] = across[x] * scale;
+                    continue;
+                }
                 float v = 0.0f;
                 if (triangular) {
                     float t = std::fmod(r, length) / length;
@@ -57,13 +61,10 @@ bool OImageWave::doExecute(const TaskShared& task)
                     v = static_cast<float>(std::cos((double(r) * 2.0) * 3.141592653589793 / double(length)) *
                                            double(height * -0.5f));
                 }
-                field(x, y, 0, 0) = v * s;
-                field(x, y, 0, 1) = v * c;
+                dx[x] = v * s;
+                dy[x] = v * c;
             }
-        if (isInterrupted(task))
-            return false;
-        warpByOffsets(pixels, field, 1);
-        return true;
+        });
     });
 }
 

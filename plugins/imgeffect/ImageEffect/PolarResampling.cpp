@@ -42,43 +42,61 @@ double integerPower(double base, int exponent)
 
 } // namespace
 
-ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys)
 {
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
     const double radius = std::trunc(farthestCorner(centreX, centreY, width, height));
-    ToolkitImage field(width, y1 - y0, 1, 2);
-    for (int y = y0; y < y1; ++y) {
-        const double theta = (y * 2.0) * kPi / height;
-        const double cosine = std::cos(theta);
-        const double sine = std::sin(theta);
-        for (int x = 0; x < width; ++x) {
-            const double t = integerPower(double(x) / width, exponent);
-            field(x, y - y0, 0, 0) = nearImage(radius * t * cosine + centreX, width);
-            field(x, y - y0, 0, 1) = nearImage(radius * t * sine + centreY, height);
-        }
+    const double theta = (y * 2.0) * kPi / height;
+    const double cosine = std::cos(theta);
+    const double sine = std::sin(theta);
+    for (int x = 0; x < width; ++x) {
+        const double t = integerPower(double(x) / width, exponent);
+        xs[x] = nearImage(radius * t * cosine + centreX, width);
+        ys[x] = nearImage(radius * t * sine + centreY, height);
     }
-    return field;
 }
 
-ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys)
 {
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
     const double radius = farthestCorner(centreX, centreY, width, height);
     // An exponent of 0 flattens the radius axis to one column; its inverse is taken as the plain one.
     const double inverse = exponent == 0 ? 1.0 : 1.0 / exponent;
+    const double dy = y - centreY;
+    for (int x = 0; x < width; ++x) {
+        const double dx = x - centreX;
+        const double distance = std::sqrt(dx * dx + dy * dy) / radius;
+        // The power of 1 is the distance itself, to the last bit.
+        xs[x] = nearImage((inverse == 1.0 ? distance : std::pow(distance, inverse)) * width, width);
+        const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
+        ys[x] = nearImage(a - std::floor(a / height) * height, height);
+    }
+}
+
+namespace {
+
+using PolarRow = void (*)(int, int, float, float, int, int, float*, float*);
+
+ToolkitImage polarField(PolarRow row, int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
     ToolkitImage field(width, y1 - y0, 1, 2);
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double dx = x - centreX;
-            const double dy = y - centreY;
-            field(x, y - y0, 0, 0) =
-                nearImage(std::pow(std::sqrt(dx * dx + dy * dy) / radius, inverse) * width, width);
-            const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
-            field(x, y - y0, 0, 1) = nearImage(a - std::floor(a / height) * height, height);
-        }
+        row(width, height, cx, cy, exponent, y, field.data(0, y - y0, 0, 0), field.data(0, y - y0, 0, 1));
     return field;
+}
+
+} // namespace
+
+ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
+    return polarField(toPolarRow, width, height, cx, cy, exponent, y0, y1);
+}
+
+ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1)
+{
+    return polarField(fromPolarRow, width, height, cx, cy, exponent, y0, y1);
 }
 
 void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent)
@@ -109,27 +127,36 @@ ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, flo
     return map.normalize(0.0f, 1.0f);
 }
 
-ToolkitImage makePointDistances(int width, int height, int column, int row)
+std::vector<long long> squaredDistancesAlongRow(int width, int column)
 {
-    if (width <= 0 || height <= 0 || column < 0 || column >= width || row < 0 || row >= height)
-        return ToolkitImage();
     // The toolkit's transform works on whole squares: it keeps the squared distance along the row as a
     // float, adds the square along the column, and holds every pixel within its start value of 10^8 (a
     // distance of 10000). Each of these steps is kept, so that the distances are the same.
-    constexpr long long kFarthest = 100000000;
-    std::vector<long long> across(static_cast<std::size_t>(width));
+    std::vector<long long> across(static_cast<std::size_t>(std::max(0, width)));
     for (int x = 0; x < width; ++x) {
         const long long dx = x - column;
         across[static_cast<std::size_t>(x)] = static_cast<long long>(static_cast<float>(dx * dx));
     }
+    return across;
+}
+
+void pointDistanceRow(const std::vector<long long>& across, int dy, float* out)
+{
+    constexpr long long kFarthest = 100000000;
+    const long long squared = static_cast<long long>(dy) * dy;
+    const std::size_t width = across.size();
+    for (std::size_t x = 0; x < width; ++x)
+        out[x] = std::sqrt(static_cast<float>(std::min(squared + across[x], kFarthest)));
+}
+
+ToolkitImage makePointDistances(int width, int height, int column, int row)
+{
+    if (width <= 0 || height <= 0 || column < 0 || column >= width || row < 0 || row >= height)
+        return ToolkitImage();
+    const std::vector<long long> across = squaredDistancesAlongRow(width, column);
     ToolkitImage distances(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1);
-    for (int y = 0; y < height; ++y) {
-        const long long dy = y - row;
-        float* out = distances.data(0, y);
-        for (int x = 0; x < width; ++x)
-            out[x] = std::sqrt(
-                static_cast<float>(std::min(dy * dy + across[static_cast<std::size_t>(x)], kFarthest)));
-    }
+    for (int y = 0; y < height; ++y)
+        pointDistanceRow(across, y - row, distances.data(0, y));
     return distances;
 }
 

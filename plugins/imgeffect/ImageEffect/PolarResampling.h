@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace NImage {
 
@@ -24,6 +25,9 @@ void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent);
 ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
 // The same for resampleFromPolar.
 ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
+// The positions of row y of those two fields, width of them into each of xs and ys.
+void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
+void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
 
@@ -40,5 +44,9 @@ ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, flo
 // to the last bit as the toolkit's distance transform of an image whose only zero lies there. Empty for an
 // empty size or a pixel outside.
 ToolkitImage makePointDistances(int width, int height, int column, int row);
+// The same a row at a time: the squared distances along a row of width pixels to the column, and from them
+// the distances of the row dy rows below the point (above for a negative dy) into out.
+std::vector<long long> squaredDistancesAlongRow(int width, int column);
+void pointDistanceRow(const std::vector<long long>& across, int dy, float* out);
 
 } // namespace NImage

@@ -8,15 +8,6 @@ namespace NImage {
 
 namespace {
 
-// The sample position moved by the offset, taken round a period of n samples into 0 up to n; an offset
-// that is not finite moves nothing.
-double wrapped(int position, float offset, double n)
-{
-    const double moved = double(position) + (std::isfinite(offset) ? double(offset) : 0.0);
-    const double turned = moved - std::floor(moved / n) * n;
-    return turned >= 0.0 && turned < n ? turned : 0.0;
-}
-
 // The periodic warp, sampled here: the toolkit's periodic linear interpolation takes positions modulo W − 0.5
 // and H − 0.5, so a sample a whole turn away would land half a pixel off, and further per turn.
 void warpPeriodically(ToolkitImage& image, const ToolkitImage& field)
@@ -28,6 +19,13 @@ void warpPeriodically(ToolkitImage& image, const ToolkitImage& field)
 
 } // namespace
 
+double wrappedPosition(int position, float offset, double n)
+{
+    const double moved = double(position) + (std::isfinite(offset) ? double(offset) : 0.0);
+    const double turned = moved - std::floor(moved / n) * n;
+    return turned >= 0.0 && turned < n ? turned : 0.0;
+}
+
 void warpRowsPeriodically(const ToolkitImage& image, const ToolkitImage& field, int z, int y0, int y1,
                           ToolkitImage& result)
 {
@@ -36,8 +34,8 @@ void warpRowsPeriodically(const ToolkitImage& image, const ToolkitImage& field, 
     for (int y = y0; y < y1; ++y)
         cimg_forX(image, x)
         {
-            const double sx = wrapped(x, field(x, y - y0, 0, 0), width);
-            const double sy = wrapped(y, field(x, y - y0, 0, 1), height);
+            const double sx = wrappedPosition(x, field(x, y - y0, 0, 0), width);
+            const double sy = wrappedPosition(y, field(x, y - y0, 0, 1), height);
             const int x0 = static_cast<int>(sx);
             const int y0 = static_cast<int>(sy);
             const int x1 = x0 + 1 < image.width() ? x0 + 1 : 0;

@@ -20,6 +20,9 @@ ToolkitImage& stretchToRange(ToolkitImage& image, float low, float high);
 // edge, 2 wraps around. A field of other sides than the image, or of fewer than two channels, changes
 // nothing.
 void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary);
+// The sample position moved by the offset, taken round a period of n samples into 0 up to n; an offset
+// that is not finite moves nothing.
+double wrappedPosition(int position, float offset, double n);
 // Rows y0 … y1 − 1 of slice z of the wrapping warp (boundary 2 above) of the image, written into those rows
 // of the result (a picture of the image's sides); the field holds the offsets of those rows only, its row 0
 // for row y0.

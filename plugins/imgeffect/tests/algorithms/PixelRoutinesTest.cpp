@@ -1,5 +1,6 @@
 // The shared pixel passes: colour fill, the contrast curves, grey, inversion, spill removal, the blur and
-// sharpening, the median, the colour routines, the seeded noise and the periodic warp.
+// sharpening, the median, the colour routines, the seeded noise, the periodic warp and the warp pass's
+// sampling.
 
 #include "EffectTestSupport.h"
 
@@ -7,12 +8,16 @@
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PointStages.h"
 #include "ImageEffect/ValueRange.h"
+#include "ImageEffect/WarpPass.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace EffectTest;
 using namespace NImage;
@@ -413,4 +418,59 @@ TEST(PixelRoutines, APeriodicWarpTakesWholeTurnsExactly)
         largestDifference(
             shifted(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()), rows),
         1e-6);
+}
+
+// The warp pass reads every channel at one position and must give the toolkit's own linear warp to the
+// bit, with the edges repeated and with zero outside: positions inside, on the last column and row, between
+// pixels, outside on every side and far away.
+TEST(PixelRoutines, TheWarpPassSamplesAsTheToolkitsWarp)
+{
+    const auto source =
+        picture(7, 5, 4, [](int x, int y, int c) { return float((x * 37 + y * 91 + c * 53) % 256) + 0.25f; });
+    const std::vector<std::pair<float, float>> positions = {
+        {0.0f, 0.0f}, {6.0f, 4.0f}, {3.5f, 2.25f},  {5.999f, 3.999f}, {-0.5f, 1.5f}, {2.5f, -0.75f},
+        {6.5f, 2.0f}, {1.0f, 4.5f}, {-3.0f, -2.0f}, {40.0f, 1.0f},    {2.0f, 30.0f}, {0.0001f, 4.0f}};
+    ToolkitImage field(int(positions.size()), 1, 1, 2);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        field(int(i), 0, 0, 0) = positions[i].first;
+        field(int(i), 0, 0, 1) = positions[i].second;
+    }
+    ToolkitImage input = source;
+    const FramePlanes planes = FramePlanes::viewOf(input, 0, 4);
+    for (const auto& [edge, boundary] : {std::pair{WarpEdge::Repeated, 1u}, std::pair{WarpEdge::Zero, 0u}}) {
+        SCOPED_TRACE(boundary);
+        const ToolkitImage expected = source.get_warp(field, 0, 1, boundary);
+        // One row of the target takes as many pixels as the source has columns.
+        for (std::size_t first = 0; first < positions.size(); first += 7) {
+            std::vector<float> xs(7, 0.0f), ys(7, 0.0f);
+            for (std::size_t i = first; i < std::min(positions.size(), first + 7); ++i) {
+                xs[i - first] = positions[i].first;
+                ys[i - first] = positions[i].second;
+            }
+            ToolkitImage out(7, 5, 1, 4, -1.0f);
+            const FramePlanes target = FramePlanes::viewOf(out, 0, 4);
+            sampleRow(planes, target, 2, xs.data(), ys.data(), edge);
+            for (std::size_t i = first; i < std::min(positions.size(), first + 7); ++i)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(out(int(i - first), 2, 0, c), expected(int(i), 0, 0, c))
+                        << positions[i].first << ", " << positions[i].second << " channel " << c;
+        }
+    }
+}
+
+// Round the picture, a position that rounds to the side itself is the first column or row again, and
+// between the last and the first a sample mixes the two.
+TEST(PixelRoutines, TheWrappedWarpPassTurnsRoundTheSides)
+{
+    auto source = picture(4, 3, 1, [](int x, int y, int) { return float(y * 10 + x); });
+    const FramePlanes planes = FramePlanes::viewOf(source, 0, 1);
+    ToolkitImage out(4, 3, 1, 1, -1.0f);
+    const FramePlanes target = FramePlanes::viewOf(out, 0, 1);
+    const std::vector<float> xs = {4.0f, 3.5f, 0.0f, 1.0f};
+    const std::vector<float> ys = {0.0f, 0.0f, 3.0f, 2.5f};
+    sampleRow(planes, target, 1, xs.data(), ys.data(), WarpEdge::Wrapped);
+    EXPECT_EQ(out(0, 1), source(0, 0));
+    EXPECT_FLOAT_EQ(out(1, 1), 0.5f * (source(3, 0) + source(0, 0)));
+    EXPECT_EQ(out(2, 1), source(0, 0));
+    EXPECT_FLOAT_EQ(out(3, 1), 0.5f * (source(1, 2) + source(1, 0)));
 }

@@ -382,6 +382,16 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         // The dark glow also reflects the picture about its largest value, before and after.
         {"OImageDarkGlow", {"defaults", {}}, 6},
         {"OImageEdgeGlow", {"no opacity", {"Blending=0"}}, 0},
+        // A warp reads the picture into planes of its own in one pass and copies them back in another.
+        {"OImageRipple", {"flat", {"Amplitude=0"}}, 0},
+        {"OImageRipple", {"rings", {"Amplitude=10"}}, 2},
+        {"OImageWave", {"flat", {"Amplitude=0"}}, 0},
+        {"OImageDeform", {"still", {"Amplitude=0"}}, 0},
+        // A grid of the whole size holds no displacement.
+        {"OImageDeform", {"whole size", {"Size=1"}}, 0},
+        {"OImageLensDistorsion", {"defaults", {}}, 0},
+        {"OImageLensDistorsion", {"zoom only", {"Zoom=2"}}, 2},
+        {"OImageLensDistorsion", {"barrel and zoom", {"Distorsion=0.5", "Zoom=2"}}, 4},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {

@@ -1,0 +1,84 @@
+#pragma once
+
+// The picture resampled at a position per pixel, linearly, in bands of rows on the frame: every plane is
+// read at the same position, found once for the pixel. With the edge repeated or zero the samples are the
+// toolkit's linear interpolation to the last bit, so that a warp here gives the picture the toolkit's warp
+// gives.
+
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/FramePlanes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace NImage {
+
+// What a position outside the picture reads.
+enum class WarpEdge {
+    // The nearest edge sample.
+    Repeated,
+    // Zero.
+    Zero,
+    // The picture repeated in both directions: the positions are taken within it (0 <= x < width and
+    // 0 <= y < height, anything else as 0), and the samples right of the last column and below the last
+    // row are those of the first. Sampled in single precision: a periodic warp is no copy of one of the
+    // toolkit's.
+    Wrapped,
+};
+
+// Row y of the target, each of its pixels x the source sampled at (xs[x], ys[x]) in every plane. The
+// target must have the source's sides and planes and must not share its samples.
+void sampleRow(const FramePlanes& source, const FramePlanes& target, int y, const float* xs, const float* ys,
+               WarpEdge edge);
+
+// The position an offset reads pixel index at, as the toolkit's relative warp takes it.
+inline float sourcePosition(int index, float offset)
+{
+    const float moved = -offset;
+    return float(index) - (std::isfinite(moved) ? moved : 0.0f);
+}
+
+// The target's rows resampled from the source where positions (void(int y, float* xs, float* ys)) puts
+// the pixels of row y, called once for each row from any thread, in bands of the frame's rows; false when
+// interrupted. The planes must have the frame's sides and the target must not share the source's samples.
+template <class Positions>
+bool warpPlanes(EffectFrame& frame, const FramePlanes& source, const FramePlanes& target, WarpEdge edge,
+                Positions positions)
+{
+    const int width = frame.width();
+    const int height = frame.height();
+    const int rows = frame.bandRows();
+    return frame.runBands((height + rows - 1) / rows, 1, [&](int first, int last, EffectFrame::BandPoll&) {
+        std::vector<float> xs(static_cast<std::size_t>(width));
+        std::vector<float> ys(static_cast<std::size_t>(width));
+        for (int y = first * rows; y < std::min(height, last * rows); ++y) {
+            positions(y, xs.data(), ys.data());
+            sampleRow(source, target, y, xs.data(), ys.data(), edge);
+        }
+    });
+}
+
+// The frame's picture resampled so, through planes of its own that then become the picture's.
+template <class Positions> bool warpPicture(EffectFrame& frame, WarpEdge edge, Positions positions)
+{
+    FramePlanes target = frame.newPlanes();
+    return warpPlanes(frame, frame.picture(), target, edge, positions) && frame.replacePicture(target);
+}
+
+// The same for offsets (void(int y, float* dx, float* dy)) that point from each pixel to where it is read,
+// as warpByOffsets takes them with the nearest edge: an offset that is not a number moves nothing.
+template <class Offsets> bool warpPictureByOffsets(EffectFrame& frame, Offsets offsets)
+{
+    return warpPicture(frame, WarpEdge::Repeated, [&](int y, float* xs, float* ys) {
+        offsets(y, xs, ys);
+        const int width = frame.width();
+        for (int x = 0; x < width; ++x) {
+            xs[x] = sourcePosition(x, xs[x]);
+            ys[x] = sourcePosition(y, ys[x]);
+        }
+    });
+}
+
+} // namespace NImage
