@@ -2,6 +2,8 @@
 
 #include "Core/BandSchedule.h"
 #include "Core/FloatingPoint.h"
+#include "ImageEffect/RunningExtremum.h"
+#include "ImageEffect/SlidingMedian.h"
 #include "ImageOperation/MImageObject.h"
 #include "Process/MOperationContext.h"
 #include "Process/MPositionParameter.h"
@@ -413,12 +415,26 @@ bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
 {
     if (side < 2 || planes.empty())
         return true;
-    const auto box = static_cast<unsigned>(side);
-    return toolkitRowBands(planes, side, [box, which](ToolkitImage& band, int) {
-        if (which == Extremum::Smallest)
-            band.erode(box, box, box);
-        else
-            band.dilate(box, box, box);
+    const bool smallest = which == Extremum::Smallest;
+    // The extremum of the box is that of its rows' extrema: each row on its own, then each block of
+    // columns on its own, whole cache lines wide.
+    if (!rowsOf(planes, [&](const RowSpan& row) {
+            RunningExtremum along(side, smallest);
+            for (int c = 0; c < row.count; ++c)
+                along.alongRow(row[c], row.width);
+        }))
+        return false;
+    constexpr int LineColumns = 16;
+    const int columns = (blockColumns() + LineColumns - 1) / LineColumns * LineColumns;
+    const int height = planes.height();
+    return runBands(planes.width(), columns, [&](int first, int last, BandPoll&) {
+        RunningExtremum down(side, smallest);
+        std::vector<float*> rows(static_cast<std::size_t>(height));
+        for (int c = 0; c < planes.count(); ++c) {
+            for (int y = 0; y < height; ++y)
+                rows[static_cast<std::size_t>(y)] = planes.row(c, y) + first;
+            down.downColumns(rows.data(), height, last - first);
+        }
     });
 }
 
@@ -432,37 +448,15 @@ bool EffectFrame::median(const FramePlanes& source, FramePlanes& target, int sid
     }
     if (sourceRange && !rangeOf(source, *sourceRange))
         return false;
-    const int width = source.width();
-    const int height = source.height();
-    const int after = std::max(0, side) / 2;
-    const int before = std::max(0, side - after - 1);
     if (!rowsOf(target, [&](const RowSpan& row) {
-            const int y = row.y;
-            const int top = std::max(0, y - before);
-            const int bottom = std::min(height - 1, y + after);
-            std::vector<float> window;
+            SlidingMedian window(side);
             for (int c = 0; c < row.count; ++c) {
-                float* out = row[c];
                 if (side <= 1) {
-                    std::copy(source.row(c, y), source.row(c, y) + width, out);
+                    std::copy(source.row(c, row.y), source.row(c, row.y) + source.width(), row[c]);
                     continue;
                 }
-                for (int x = 0; x < width; ++x) {
-                    const int left = std::max(0, x - before);
-                    const int right = std::min(width - 1, x + after);
-                    window.clear();
-                    for (int r = top; r <= bottom; ++r)
-                        window.insert(window.end(), source.row(c, r) + left, source.row(c, r) + right + 1);
-                    const std::size_t middle = window.size() / 2;
-                    std::nth_element(window.begin(), window.begin() + std::ptrdiff_t(middle), window.end());
-                    float value = window[middle];
-                    // The lower middle value is the largest of those the selection put before the upper.
-                    if (window.size() % 2 == 0)
-                        value = (value +
-                                 *std::max_element(window.begin(), window.begin() + std::ptrdiff_t(middle))) /
-                                2;
-                    out[x] = value;
-                }
+                window.row([&](int r) { return source.row(c, r); }, source.width(), source.height(), row.y,
+                           row[c]);
             }
         }))
         return false;

@@ -192,8 +192,8 @@ public:
     bool boxMean(FramePlanes& planes, float size);
 
     // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place: the box
-    // reaches side / 2 pixels right and down and the rest left and up, cut at the picture's edges. A side
-    // of less than 2 changes nothing.
+    // reaches side / 2 pixels right and down and the rest left and up (for the largest, mirrored), cut at
+    // the picture's edges. A side of less than 2 changes nothing.
     enum class Extremum { Smallest, Largest };
     bool boxExtremum(FramePlanes& planes, int side, Extremum which);
 

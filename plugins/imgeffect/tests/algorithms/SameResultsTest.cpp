@@ -1,6 +1,6 @@
 // Routines that take a shorter way than the toolkit's general one give the toolkit's results to the last
-// bit: the distance to one pixel, the threshold's lightness, the median that can be stopped, and the curves'
-// remembered look-ups.
+// bit: the distance to one pixel, the threshold's lightness, the median that can be stopped, the box extrema
+// and the sliding median, and the curves' remembered look-ups.
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
@@ -9,11 +9,14 @@
 #include "ImageEffect/MColorCurve.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
+#include "ImageEffect/RunningExtremum.h"
+#include "ImageEffect/SlidingMedian.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MCubicSpline.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -81,6 +84,130 @@ TEST(SameResults, TheMedianIsTheToolkits)
             ASSERT_TRUE(NImage::medianFilter(mine, side, [] { return false; }));
             EXPECT_EQ(firstDifference(mine, source->get_blur_median(side, 0.0f)), "");
         }
+}
+
+// Pictures for the neighbourhood passes: one wider and taller than every window tried, with repeated values,
+// fractions and negatives; one narrower and shorter than most; a single row and a single column.
+std::vector<ToolkitImage> neighbourhoodPictures()
+{
+    return {picture(37, 23, 2,
+                    [](int x, int y, int c) {
+                        return float((x * 37 + y * 11 + c * 5) % 29) * 0.75f - (x % 3 == 0 ? 6.125f : 0.0f);
+                    }),
+            picture(5, 3, 1, [](int x, int y, int) { return float((x * 7 + y * 3) % 4); }),
+            picture(9, 1, 1, [](int x, int, int) { return float((x * 5) % 7); }),
+            picture(1, 8, 1, [](int, int y, int) { return float((y * 3) % 5) - 1.5f; })};
+}
+
+const std::vector<int> windowSides = {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 40};
+
+TEST(SameResults, TheBoxExtremaAreThoseOfTheWholeBoxAndTheToolkits)
+{
+    // The extremum of every box taken afresh, the largest's box mirrored. The toolkit's erosion and dilation
+    // give the same where a line is longer than half the side and two: on shorter lines they give the whole
+    // line's extremum everywhere, which the box extrema do not copy.
+    const auto wholeBox = [](const ToolkitImage& source, int side, bool smallest) {
+        ToolkitImage result(source);
+        const int forward = smallest ? side / 2 : side - side / 2 - 1;
+        const int back = side - forward - 1;
+        cimg_forXYC(source, x, y, c)
+        {
+            float value = source(x, y, 0, c);
+            for (int r = std::max(0, y - back); r <= std::min(source.height() - 1, y + forward); ++r)
+                for (int q = std::max(0, x - back); q <= std::min(source.width() - 1, x + forward); ++q)
+                    value =
+                        smallest ? std::min(value, source(q, r, 0, c)) : std::max(value, source(q, r, 0, c));
+            result(x, y, 0, c) = value;
+        }
+        return result;
+    };
+    // Windows compared in turn and windows taken as running block extrema, on either side of the switch.
+    for (const ToolkitImage& source : neighbourhoodPictures())
+        for (const int side : windowSides)
+            for (const bool smallest : {true, false}) {
+                SCOPED_TRACE(std::to_string(source.width()) + " x " + std::to_string(source.height()) +
+                             ", side " + std::to_string(side) + (smallest ? ", smallest" : ", largest"));
+                auto mine = source;
+                NImage::RunningExtremum extremum(side, smallest);
+                std::vector<float*> rows(static_cast<std::size_t>(mine.height()));
+                for (int c = 0; c < mine.spectrum(); ++c) {
+                    for (int y = 0; y < mine.height(); ++y) {
+                        extremum.alongRow(mine.data(0, y, 0, c), mine.width());
+                        rows[static_cast<std::size_t>(y)] = mine.data(0, y, 0, c);
+                    }
+                    extremum.downColumns(rows.data(), mine.height(), mine.width());
+                }
+                EXPECT_EQ(firstDifference(mine, wholeBox(source, side, smallest)), "");
+                const auto box = static_cast<unsigned>(side);
+                const int longEnough = side / 2 + 2;
+                if ((source.width() == 1 || source.width() > longEnough) &&
+                    (source.height() == 1 || source.height() > longEnough))
+                    EXPECT_EQ(firstDifference(mine, smallest ? source.get_erode(box, box, box)
+                                                             : source.get_dilate(box, box, box)),
+                              "");
+            }
+    // A picture of three rows: a box of two reaches one row down, not to the third.
+    auto threeRows = picture(2, 3, 1, [](int, int y, int) { return float(y); });
+    NImage::RunningExtremum pair(2, true);
+    std::vector<float*> rows = {threeRows.data(0, 0), threeRows.data(0, 1), threeRows.data(0, 2)};
+    pair.downColumns(rows.data(), 3, 2);
+    EXPECT_EQ(threeRows(0, 1), 1.0f);
+    EXPECT_EQ(threeRows(1, 2), 2.0f);
+}
+
+TEST(SameResults, TheSlidingMedianIsTheSelectionFromTheWholeBox)
+{
+    // The median chosen from every box afresh, the lower middle value of an even count the largest below the
+    // upper one; the sliding window must give the same bits, at the edges where the box is cut too.
+    const auto selected = [](const ToolkitImage& source, int side) {
+        ToolkitImage result(source);
+        const int after = side / 2;
+        const int before = side - after - 1;
+        std::vector<float> window;
+        cimg_forXYC(source, x, y, c)
+        {
+            window.clear();
+            for (int r = std::max(0, y - before); r <= std::min(source.height() - 1, y + after); ++r)
+                for (int q = std::max(0, x - before); q <= std::min(source.width() - 1, x + after); ++q)
+                    window.push_back(source(q, r, 0, c));
+            const std::size_t middle = window.size() / 2;
+            std::nth_element(window.begin(), window.begin() + std::ptrdiff_t(middle), window.end());
+            float value = window[middle];
+            if (window.size() % 2 == 0)
+                value =
+                    (value + *std::max_element(window.begin(), window.begin() + std::ptrdiff_t(middle))) / 2;
+            result(x, y, 0, c) = value;
+        }
+        return result;
+    };
+    for (const ToolkitImage& source : neighbourhoodPictures())
+        for (const int side : windowSides) {
+            SCOPED_TRACE(std::to_string(source.width()) + " x " + std::to_string(source.height()) +
+                         ", side " + std::to_string(side));
+            ToolkitImage mine(source);
+            NImage::SlidingMedian median(side);
+            for (int c = 0; c < source.spectrum(); ++c)
+                for (int y = 0; y < source.height(); ++y)
+                    median.row([&](int r) { return source.data(0, r, 0, c); }, source.width(),
+                               source.height(), y, mine.data(0, y, 0, c));
+            EXPECT_EQ(firstDifference(mine, selected(source, side)), "");
+        }
+}
+
+TEST(SameResults, TheOrderKeysOrderAsTheNumbersAndGiveThemBack)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> ascending = {-inf,   -3.0e38f, -2.0f, -1e-40f, 0.0f,
+                                          1e-40f, 0.5f,     7.0f,  3.0e38f, inf};
+    for (std::size_t i = 0; i < ascending.size(); ++i) {
+        EXPECT_TRUE(sameBits(NImage::valueOfOrderKey(NImage::orderKeyOf(ascending[i])), ascending[i]));
+        if (i > 0)
+            EXPECT_LT(NImage::orderKeyOf(ascending[i - 1]), NImage::orderKeyOf(ascending[i])) << ascending[i];
+    }
+    // Not a number comes back as itself, so a window holding one still finds it when it leaves.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(sameBits(NImage::valueOfOrderKey(NImage::orderKeyOf(nan)), nan));
+    EXPECT_TRUE(sameBits(NImage::valueOfOrderKey(NImage::orderKeyOf(-0.0f)), -0.0f));
 }
 
 TEST(SameResults, ColourPlanesAreThoseOfTheToolkitsConversions)
