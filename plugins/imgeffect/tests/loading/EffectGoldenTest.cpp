@@ -385,6 +385,14 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
+        // A set that converts into its colour space skips the round trip while its curves keep their
+        // values, and converts, maps and converts back in one pass otherwise.
+        {"OImageColorCurves", {"hsv identity", {"Curves=1"}}, 0},
+        {"OImageColorCurves", {"cmyk identity", {"Curves=4"}}, 0},
+        {"OImageColorCurves", {"hsv", {}, {{1, 1, &kLift}, {1, 2, &kS}}}, 1},
+        {"OImageColorCurves", {"lab", {}, {{2, 1, &kS}, {2, 3, &kDip}}}, 1},
+        {"OImageColorCurves", {"ycbcr", {}, {{3, 1, &kDip}, {3, 2, &kLift}}}, 1},
+        {"OImageColorCurves", {"cmyk", {}, {{4, 1, &kLift}, {4, 4, &kS}}}, 1},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {
