@@ -15,6 +15,16 @@ using NMedia::ToolkitImage;
 // the toolkit's interpolation type (3 linear). The stops' alpha is not used.
 void makeColorRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops, int n, int interpolation);
 
+// The ramp of the gradient map for a picture of that width (width x 1 x 1 x 3), as applyGradientMap makes it.
+void makeGradientMapRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops,
+                         bool preserveBrightness, int width);
+// The entry of such a ramp that a luminance (0 ... 255) takes; width, past the ramp, for none (black).
+inline int gradientMapEntry(float luminance, int width)
+{
+    const float index = static_cast<float>(double(luminance) / 255.0 * width);
+    return index > 0.0f ? (int(index) < width ? int(index) : width) : 0;
+}
+
 // Channels 0 to 2 of the image mixed with the ramp colour of each pixel's luminance, by the opacity times the
 // mask (one channel of the image's sides, 0 ... 1) where one is given. With preserveBrightness the ramp keeps
 // the stops' hue and saturation and its value rises evenly along it. The looked-up colours are stretched to

@@ -18,10 +18,9 @@ namespace {
 // The toolkit's YCbCr of one colour, each channel cut to 0 … 255, for its range.
 void addYCbCr(float r, float g, float b, Range& range)
 {
-    const auto cut = [](float v) { return v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v); };
     range.add(lumaOf(r, g, b));
-    range.add(cut((-38 * r - 74 * g + 112 * b + 128) / 256 + 128));
-    range.add(cut((112 * r - 94 * g - 18 * b + 128) / 256 + 128));
+    range.add(toolkitBlueChromaOf(r, g, b));
+    range.add(toolkitRedChromaOf(r, g, b));
 }
 
 struct LevelRanges

@@ -26,14 +26,6 @@ ToolkitImage rowInYCbCr(const FramePlanes& rgb, int y)
     return row;
 }
 
-Range rangeFrom(float low, float high)
-{
-    Range range;
-    range.add(low);
-    range.add(high);
-    return range;
-}
-
 } // namespace
 
 bool OImageRedEye::doExecute(const TaskShared& task)
@@ -62,7 +54,7 @@ bool OImageRedEye::doExecute(const TaskShared& task)
             if (!frame.blur(mask, static_cast<float>(100.0 * smoothness), nullptr, &range))
                 return false;
         }
-        const StretchStage unit{range, rangeFrom(0.0f, 1.0f)};
+        const StretchStage unit{range, spanning(0.0f, 1.0f)};
         Range kept;
         if (!frame.rowsWithRange(mask, kept, [&](const RowSpan& row) {
                 if (!unit.isNeutral())
@@ -70,7 +62,7 @@ bool OImageRedEye::doExecute(const TaskShared& task)
                 forEachSample(row, [](float m) { return 1.0f - std::sqrt(std::max(0.0f, m)); });
             }))
             return false;
-        const StretchStage attenuate{kept, rangeFrom(static_cast<float>(p.Attenuation), 1.0f)};
+        const StretchStage attenuate{kept, spanning(static_cast<float>(p.Attenuation), 1.0f)};
         return frame.rowsOf(mask, [&](const RowSpan& row) {
             if (!attenuate.isNeutral())
                 attenuate.apply(row);
