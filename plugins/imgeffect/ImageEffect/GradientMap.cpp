@@ -38,6 +38,20 @@ void makeGradientMapRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>&
     ramp.resize(width, 1, 1, 3, 3, 0, 0);
 }
 
+void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights)
+{
+    for (int c = 0; c < 3; ++c) {
+        float* const d = picture.row(c, mapped.y) + mapped.x;
+        const float* const s = mapped[c];
+        for (int i = 0; i < mapped.width; ++i) {
+            float a = opacity;
+            if (weights)
+                a *= weights[i];
+            d[i] = (1.0f - a) * d[i] + a * s[i];
+        }
+    }
+}
+
 void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& stops, float opacity,
                       bool preserveBrightness, const ToolkitImage* mask)
 {

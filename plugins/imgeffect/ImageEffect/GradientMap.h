@@ -3,6 +3,7 @@
 // Recolouring through a ramp of colour stops, looked up by each pixel's luminance.
 
 #include "Core/ValueTypes.h"
+#include "ImageEffect/FramePlanes.h"
 #include "Media/ImageToolkit.h"
 
 #include <vector>
@@ -24,6 +25,10 @@ inline int gradientMapEntry(float luminance, int width)
     const float index = static_cast<float>(double(luminance) / 255.0 * width);
     return index > 0.0f ? (int(index) < width ? int(index) : width) : 0;
 }
+
+// Planes 0 to 2 of the row y of the picture mixed with the ramp's colours of the row (planes 0 to 2 of
+// mapped), as applyGradientMap mixes: by the opacity times the weight of each pixel where weights are given.
+void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights);
 
 // Channels 0 to 2 of the image mixed with the ramp colour of each pixel's luminance, by the opacity times the
 // mask (one channel of the image's sides, 0 ... 1) where one is given. With preserveBrightness the ramp keeps

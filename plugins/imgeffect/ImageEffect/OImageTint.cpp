@@ -120,16 +120,7 @@ bool OImageTint::doExecute(const TaskShared& task)
             }
             if (!flat && !spread.isNeutral())
                 spread.apply(row);
-            for (int c = 0; c < 3; ++c) {
-                float* const d = rgb.row(c, row.y);
-                const float* s = row[c];
-                for (int i = 0; i < row.width; ++i) {
-                    float a = amount;
-                    if (w)
-                        a *= w[i];
-                    d[i] = (1.0f - a) * d[i] + a * s[i];
-                }
-            }
+            mixGradientRow(row, rgb, amount, w);
         });
     });
 }
