@@ -43,7 +43,8 @@ bool OImagePixelize::doExecute(const TaskShared& task)
             blockWidth = blockHeight = std::min(blockWidth, blockHeight);
         blockWidth = std::min(width, std::max(blockWidth, 1));
         blockHeight = std::min(height, std::max(blockHeight, 1));
-        if (blockWidth == width && blockHeight == height)
+        // One block of the whole picture, or blocks of one pixel, give the picture back.
+        if ((blockWidth == width && blockHeight == height) || (blockWidth == 1 && blockHeight == 1))
             return true;
         const std::vector<int> columns = blockSources(width, width / blockWidth);
         const std::vector<int> rows = blockSources(height, height / blockHeight);

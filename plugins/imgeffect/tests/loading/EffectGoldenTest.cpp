@@ -382,6 +382,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageColorBoost", {"none", {"Amount=0"}}, 0},
         // The boost and the range it leaves in one pass, the stretch to the full range in another.
         {"OImageColorBoost", {"boosted", {"Amount=0.5"}}, 2},
+        {"OImagePixelize", {"blocks of one pixel", {"PixelSize=0"}}, 0},
+        // The mask cuts only alpha, which the picture here lacks.
+        {"OImageColorMask", {"no alpha", {"Method=RGB"}}, 0},
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
