@@ -84,6 +84,19 @@ inline float lumaOf(float r, float g, float b)
     return luma < 0.0f ? 0.0f : (luma > 255.0f ? 255.0f : luma);
 }
 
+// The blue and the red chroma of one colour as the toolkit's own YCbCr conversion gives them (its factors in
+// 256ths, which toYCbCr does not use), cut to 0 ... 255.
+inline float toolkitBlueChromaOf(float r, float g, float b)
+{
+    const float chroma = (-38 * r - 74 * g + 112 * b + 128) / 256 + 128;
+    return chroma < 0.0f ? 0.0f : (chroma > 255.0f ? 255.0f : chroma);
+}
+inline float toolkitRedChromaOf(float r, float g, float b)
+{
+    const float chroma = (112 * r - 94 * g - 18 * b + 128) / 256 + 128;
+    return chroma < 0.0f ? 0.0f : (chroma > 255.0f ? 255.0f : chroma);
+}
+
 // Hue shifted by degrees, saturation and lightness each scaled by 1 + change and held within 0 ... 1;
 // changes of about 0 are left out, so that only the round trip through HSL remains.
 void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange);

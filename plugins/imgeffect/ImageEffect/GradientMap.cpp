@@ -23,6 +23,35 @@ void makeColorRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops
     ramp.resize(n, 1, 1, 3, interpolation, 0, 0);
 }
 
+void makeGradientMapRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops,
+                         bool preserveBrightness, int width)
+{
+    makeColorRamp(ramp, stops, 256, 3);
+    if (ramp.is_empty())
+        return;
+    if (preserveBrightness) {
+        ramp.RGBtoHSV();
+        // The value rises over the ramp's own entries, whatever the picture's width.
+        cimg_forX(ramp, k) ramp(k, 0, 0, 2) = float(k) / 255.0f;
+        ramp.HSVtoRGB();
+    }
+    ramp.resize(width, 1, 1, 3, 3, 0, 0);
+}
+
+void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights)
+{
+    for (int c = 0; c < 3; ++c) {
+        float* const d = picture.row(c, mapped.y) + mapped.x;
+        const float* const s = mapped[c];
+        for (int i = 0; i < mapped.width; ++i) {
+            float a = opacity;
+            if (weights)
+                a *= weights[i];
+            d[i] = (1.0f - a) * d[i] + a * s[i];
+        }
+    }
+}
+
 void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& stops, float opacity,
                       bool preserveBrightness, const ToolkitImage* mask)
 {
@@ -32,21 +61,13 @@ void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& s
         return;
     const int width = image.width();
     ToolkitImage ramp;
-    makeColorRamp(ramp, stops, 256, 3);
-    if (preserveBrightness) {
-        ramp.RGBtoHSV();
-        // The value rises over the ramp's own entries, whatever the picture's width.
-        cimg_forX(ramp, k) ramp(k, 0, 0, 2) = float(k) / 255.0f;
-        ramp.HSVtoRGB();
-    }
-    ramp.resize(width, 1, 1, 3, 3, 0, 0);
+    makeGradientMapRamp(ramp, stops, preserveBrightness, width);
     auto view = image.get_shared_channels(0, 2);
     const ToolkitImage luminance = lumaPlane(view);
     ToolkitImage mapped(view.width(), view.height(), view.depth(), 3);
     cimg_forXYZ(mapped, x, y, z)
     {
-        const float index = static_cast<float>(double(luminance(x, y, z)) / 255.0 * width);
-        const int entry = index > 0.0f ? std::min(int(index), width) : 0;
+        const int entry = gradientMapEntry(luminance(x, y, z), width);
         for (int c = 0; c < 3; ++c)
             mapped(x, y, z, c) = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
     }

@@ -3,6 +3,7 @@
 // Recolouring through a ramp of colour stops, looked up by each pixel's luminance.
 
 #include "Core/ValueTypes.h"
+#include "ImageEffect/FramePlanes.h"
 #include "Media/ImageToolkit.h"
 
 #include <vector>
@@ -14,6 +15,20 @@ using NMedia::ToolkitImage;
 // ramp becomes n x 1 x 1 x 3: the stops' red, green and blue spread evenly over the entries and resized with
 // the toolkit's interpolation type (3 linear). The stops' alpha is not used.
 void makeColorRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops, int n, int interpolation);
+
+// The ramp of the gradient map for a picture of that width (width x 1 x 1 x 3), as applyGradientMap makes it.
+void makeGradientMapRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops,
+                         bool preserveBrightness, int width);
+// The entry of such a ramp that a luminance (0 ... 255) takes; width, past the ramp, for none (black).
+inline int gradientMapEntry(float luminance, int width)
+{
+    const float index = static_cast<float>(double(luminance) / 255.0 * width);
+    return index > 0.0f ? (int(index) < width ? int(index) : width) : 0;
+}
+
+// Planes 0 to 2 of the row y of the picture mixed with the ramp's colours of the row (planes 0 to 2 of
+// mapped), as applyGradientMap mixes: by the opacity times the weight of each pixel where weights are given.
+void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights);
 
 // Channels 0 to 2 of the image mixed with the ramp colour of each pixel's luminance, by the opacity times the
 // mask (one channel of the image's sides, 0 ... 1) where one is given. With preserveBrightness the ramp keeps

@@ -1,5 +1,8 @@
 #include "ImageEffect/KeyDistance.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "ImageEffect/PixelRoutines.h"
 
 #include <cmath>
@@ -42,9 +45,33 @@ ToolkitImage keyDistance(const ToolkitImage& rgb, const NCore::RGBColor& key, co
     return difference.get_norm(2);
 }
 
+bool isKeyMethod(const std::string& method)
+{
+    return method == "RGB" || method == "Red" || method == "Green" || method == "Blue" || method == "Hue" ||
+           method == "Chromiance";
+}
+
 float largestWhole(const ToolkitImage& distance)
 {
     return std::trunc(distance.max());
+}
+
+bool keyDistanceRows(EffectFrame& frame, const FramePlanes& planes, const NCore::RGBColor& key,
+                     const std::string& method, FramePlanes& distance, Range& range)
+{
+    return frame.rowsWithRange(distance, range, [&](const RowSpan& row) {
+        const std::size_t width = static_cast<std::size_t>(row.width);
+        ToolkitImage colour(static_cast<unsigned>(row.width), 1, 1, 3);
+        for (int c = 0; c < 3; ++c) {
+            const float* source = planes.row(planes.count() >= 3 ? c : 0, row.y);
+            std::copy(source, source + width, colour.data(0, 0, 0, c));
+        }
+        const ToolkitImage measured = keyDistance(colour, key, method);
+        if (measured.is_empty())
+            std::fill(row[0], row[0] + width, 0.0f);
+        else
+            std::copy(measured.data(), measured.data() + width, row[0]);
+    });
 }
 
 } // namespace NImage

@@ -17,15 +17,15 @@ bool MCMYKCurves::initialize()
     return true;
 }
 
-bool MCMYKCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+// The inks are four channels where the colours are three, so they are mapped on a copy of their own.
+void MCMYKCurves::throughSpace(NMedia::ToolkitImage& image,
+                               const std::function<void(NMedia::ToolkitImage& converted)>& map) const
 {
-    if (image.spectrum() < 3)
-        return false;
     NMedia::ToolkitImage inks = image.get_channels(0, 2);
     inks.RGBtoCMY().CMYtoCMYK();
-    (void)MColorCurve::applyCurves(inks, task);
+    map(inks);
     inks.CMYKtoCMY().CMYtoRGB();
     image.draw_image(0, 0, 0, 0, inks);
-    return true;
 }
+
 } // namespace NImage

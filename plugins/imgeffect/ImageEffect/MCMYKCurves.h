@@ -10,8 +10,10 @@ class MCMYKCurves : public MColorCurve
 {
     ZAVREK_EFFECT_CLASS(MCMYKCurves, MColorCurve, ZAVREK_NO_PARAMETERS)
 
-public:
-    bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;
+protected:
+    int spaceChannels() const override { return 4; }
+    void throughSpace(NMedia::ToolkitImage& image,
+                      const std::function<void(NMedia::ToolkitImage& converted)>& map) const override;
 };
 
 } // namespace NImage

@@ -159,6 +159,49 @@ bool MColorCurve::channelStages(int, std::vector<ChannelStage>&)
     return false;
 }
 
+bool MColorCurve::spaceStages(int channels, std::vector<ChannelStage>& stages) const
+{
+    const int space = spaceChannels();
+    return space > 0 && (channels < 3 || itemStages(space, stages));
+}
+
+void MColorCurve::mapInSpace(NMedia::ToolkitImage& image, const std::vector<ChannelStage>& stages) const
+{
+    if (spaceChannels() == 0)
+        applyStages(image, stages);
+    else if (image.spectrum() >= 3)
+        throughSpace(image, [&](NMedia::ToolkitImage& converted) { applyStages(converted, stages); });
+}
+
+void MColorCurve::throughSpace(NMedia::ToolkitImage& image,
+                               const std::function<void(NMedia::ToolkitImage& converted)>& map) const
+{
+    map(image);
+}
+
+void MColorCurve::applyStages(NMedia::ToolkitImage& image, const std::vector<ChannelStage>& stages)
+{
+    const auto samples = static_cast<int>(std::size_t(image.width()) * image.height() * image.depth());
+    for (const auto& stage : stages)
+        if (stage.channel < image.spectrum())
+            stage.apply(image.data(0, 0, 0, stage.channel), samples);
+}
+
+bool MColorCurve::itemStages(int channels, std::vector<ChannelStage>& stages) const
+{
+    const auto curves = getCurves();
+    const auto items = curves ? curves->getItems() : nullptr;
+    if (!items)
+        return true;
+    for (uint64_t position = kFirstChannel; position < items->getItemCount(); ++position) {
+        const auto channel = static_cast<int32_t>(position - kFirstChannel);
+        if (channel < channels && !addChannelStage(stages, MCurve::Cast(items->getItem(position)), channel,
+                                                   SampleMinimum, SampleMaximum))
+            return false;
+    }
+    return true;
+}
+
 bool MColorCurve::applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first)
 {
     const auto curves = getCurves();
@@ -173,7 +216,14 @@ bool MColorCurve::applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first
 
 bool MColorCurve::applyCurves(NMedia::ToolkitImage& image, const TaskShared&)
 {
-    return applyChannelCurves(image, kFirstChannel);
+    if (spaceChannels() == 0)
+        return applyChannelCurves(image, kFirstChannel);
+    if (image.spectrum() < 3)
+        return false;
+    throughSpace(image, [this](NMedia::ToolkitImage& converted) {
+        (void)applyChannelCurves(converted, kFirstChannel);
+    });
+    return true;
 }
 
 } // namespace NImage

@@ -12,6 +12,7 @@
 #include "Process/MOperation.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace NImage {
@@ -84,19 +85,38 @@ public:
     // set that maps the channels where they are; false for a set that converts the picture into its colour
     // space around its curves, or whose curves cannot be tabled.
     virtual bool channelStages(int channels, std::vector<ChannelStage>& stages);
+    // For a set that converts the picture into its colour space around its curves: the stages of its curves
+    // on the channels of its space, for a picture of that many channels (none where it has too few colour
+    // channels to convert); false for a set that maps the channels where they are, or whose curves cannot be
+    // tabled.
+    bool spaceStages(int channels, std::vector<ChannelStage>& stages) const;
+    // Maps the picture through the stages in the set's space, as applyCurves does through the curves: into
+    // the space, the stages and back, every pixel on its own, so that a band of rows maps as the whole would.
+    void mapInSpace(NMedia::ToolkitImage& image, const std::vector<ChannelStage>& stages) const;
+    // Each stage on its channel of the picture, where the picture has it.
+    static void applyStages(NMedia::ToolkitImage& image, const std::vector<ChannelStage>& stages);
 
     // Maps channel c of the image, whose samples lie on 0 ... 255, through the item at position c + 1; false,
-    // changing nothing, without items. The colour spaces convert into their space around this.
+    // changing nothing, without items. A set with a space of its own converts into it around this, and
+    // answers false for a picture of fewer than three channels.
     virtual bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task);
 
     // "Curves" with the disabled "Default" curve as its only item, on position 0.
     static std::shared_ptr<MObjectChoiceParameter> createCurves(const std::string& name);
 
 protected:
+    // The channels of the set's colour space; 0 for a set that maps the picture's channels where they are.
+    virtual int spaceChannels() const { return 0; }
+    // Converts a picture of three colour channels or more into the set's space, hands the converted channels
+    // to map and converts them back.
+    virtual void throughSpace(NMedia::ToolkitImage& image,
+                              const std::function<void(NMedia::ToolkitImage& converted)>& map) const;
     // Appends the curves of a colour space, on 0 ... 255 and enabled.
     void addChannelCurves(std::initializer_list<ChannelCurve> curves);
     // Maps channel (position - first) through the curve at each position from first on; false without items.
     bool applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first);
+    // The stages of the curves of the first channels items after "Default", on their channels.
+    bool itemStages(int channels, std::vector<ChannelStage>& stages) const;
 };
 
 } // namespace NImage

@@ -18,18 +18,17 @@ bool MHSVCurves::initialize()
 
 // Hue in degrees and saturation and value on 0 ... 1 are brought to 0 ... 255 for the curves; the whole
 // image is scaled, so alpha goes there and back unchanged but for rounding.
-bool MHSVCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+void MHSVCurves::throughSpace(NMedia::ToolkitImage& image,
+                              const std::function<void(NMedia::ToolkitImage& converted)>& map) const
 {
-    if (image.spectrum() < 3)
-        return false;
     auto colours = image.get_shared_channels(0, 2);
     colours.RGBtoHSV();
     image.get_shared_channel(0) /= 360.0f;
     image *= SampleMaximum;
-    (void)MColorCurve::applyCurves(image, task);
+    map(image);
     image /= SampleMaximum;
     image.get_shared_channel(0) *= 360.0f;
     colours.HSVtoRGB();
-    return true;
 }
+
 } // namespace NImage

@@ -18,16 +18,15 @@ bool MLabCurves::initialize()
 
 // The three channels are shifted up by 128, the lightness too, so that a and b, which run below 0, meet
 // the curves on 0 ... 255.
-bool MLabCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+void MLabCurves::throughSpace(NMedia::ToolkitImage& image,
+                              const std::function<void(NMedia::ToolkitImage& converted)>& map) const
 {
-    if (image.spectrum() < 3)
-        return false;
     auto colours = image.get_shared_channels(0, 2);
     colours.RGBtoXYZ().XYZtoLab();
     colours += 128.0f;
-    (void)MColorCurve::applyCurves(image, task);
+    map(image);
     colours -= 128.0f;
     colours.LabtoXYZ().XYZtoRGB();
-    return true;
 }
+
 } // namespace NImage

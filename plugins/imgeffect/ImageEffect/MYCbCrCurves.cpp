@@ -17,14 +17,13 @@ bool MYCbCrCurves::initialize()
     return true;
 }
 
-bool MYCbCrCurves::applyCurves(NMedia::ToolkitImage& image, const TaskShared& task)
+void MYCbCrCurves::throughSpace(NMedia::ToolkitImage& image,
+                                const std::function<void(NMedia::ToolkitImage& converted)>& map) const
 {
-    if (image.spectrum() < 3)
-        return false;
     auto colours = image.get_shared_channels(0, 2);
     toYCbCr(colours);
-    (void)MColorCurve::applyCurves(image, task);
+    map(image);
     fromYCbCr(colours);
-    return true;
 }
+
 } // namespace NImage

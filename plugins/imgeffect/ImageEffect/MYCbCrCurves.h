@@ -9,8 +9,10 @@ class MYCbCrCurves : public MColorCurve
 {
     ZAVREK_EFFECT_CLASS(MYCbCrCurves, MColorCurve, ZAVREK_NO_PARAMETERS)
 
-public:
-    bool applyCurves(NMedia::ToolkitImage& image, const TaskShared& task) override;
+protected:
+    int spaceChannels() const override { return 3; }
+    void throughSpace(NMedia::ToolkitImage& image,
+                      const std::function<void(NMedia::ToolkitImage& converted)>& map) const override;
 };
 
 } // namespace NImage

@@ -86,17 +86,16 @@ bool OColorTemperature::getNearestTemperatureColor(int64_t temperature, NCore::R
 
 bool OColorTemperature::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         NCore::RGBColor colour;
         // A temperature between two rows of the table takes the nearer one.
         if (!getNearestTemperatureColor(p.Temperature, colour))
             return true;
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            colorFilter(rgb, colour.red, colour.green, colour.blue);
-            return true;
+        // The filter and the lightness it gives back work pixel by pixel, so a band filters as the whole
+        // would.
+        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& band, int) {
+            colorFilter(band, colour.red, colour.green, colour.blue);
         });
     });
 }

@@ -1,7 +1,7 @@
 #include "ImageEffect/OImageColorBalance.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/PointStages.h"
 
 namespace NImage {
 
@@ -10,44 +10,42 @@ ZAVREK_DEFINE_EFFECT(OImageColorBalance, "MImageFilter", OImageColorBalance_PARA
 
 bool OImageColorBalance::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            if (isInterrupted(task))
-                return false;
-            ToolkitImage value;
-            if (p.PreserveBrightness) {
-                rgb.RGBtoHSV();
-                if (isInterrupted(task))
-                    return false;
-                value = rgb.get_channel(2);
-                if (isInterrupted(task))
-                    return false;
-                rgb.HSVtoRGB();
-            }
-            const NCore::RGBColor colour = p.Color;
-            const float offsets[3] = {static_cast<float>((colour.red - 128.0) * 2.0),
-                                      static_cast<float>((colour.green - 128.0) * 2.0),
-                                      static_cast<float>((colour.blue - 128.0) * 2.0)};
-            if (isInterrupted(task))
-                return false;
-            for (int c = 0; c < 3; ++c) {
-                rgb.get_shared_channel(c) += offsets[c];
-                if (isInterrupted(task))
-                    return false;
-            }
-            // A picture whose red, green and blue are all one value has no range to stretch and keeps it.
-            stretchToRange(rgb, 0.0f, 255.0f);
-            if (!value.is_empty() && p.PreserveBrightness) {
-                rgb.RGBtoHSV();
-                if (isInterrupted(task))
-                    return false;
-                rgb.get_shared_channel(2) = value;
-                if (isInterrupted(task))
-                    return false;
-                rgb.HSVtoRGB();
-            }
-            return !isInterrupted(task);
+        const bool preserve = p.PreserveBrightness;
+        const NCore::RGBColor colour = p.Color;
+        const float offsets[3] = {static_cast<float>((colour.red - 128.0) * 2.0),
+                                  static_cast<float>((colour.green - 128.0) * 2.0),
+                                  static_cast<float>((colour.blue - 128.0) * 2.0)};
+        FramePlanes& rgb = frame.picture();
+        // The value is kept from a round trip through HSV, which the colours then take too.
+        FramePlanes value = preserve ? frame.newPlanes(1) : FramePlanes();
+        if (!frame.toolkitRowBands(rgb, 0, [&](ToolkitImage& band, int top) {
+                if (preserve) {
+                    band.RGBtoHSV();
+                    cimg_forXY(band, x, y) value.row(0, top + y)[x] = band(x, y, 0, 2);
+                    band.HSVtoRGB();
+                }
+                for (int c = 0; c < 3; ++c)
+                    band.get_shared_channel(c) += offsets[c];
+            }))
+            return false;
+        Range range;
+        if (!frame.rangeOf(rgb, range))
+            return false;
+        // A picture whose red, green and blue are all one value has no range to stretch and keeps it.
+        StretchStage stretch{range, Range()};
+        stretch.to.add(0.0f);
+        stretch.to.add(255.0f);
+        const bool stretches = range.low != range.high && !stretch.isNeutral();
+        if (!preserve)
+            return !stretches || frame.pointsOn(rgb, stretch);
+        return frame.toolkitRowBands(rgb, 0, [&](ToolkitImage& band, int top) {
+            if (stretches)
+                stretch.apply(FramePlanes::viewOf(band, 0, 3).span(0, 0, band.width() * band.height()));
+            band.RGBtoHSV();
+            cimg_forXY(band, x, y) band(x, y, 0, 2) = value.row(0, top + y)[x];
+            band.HSVtoRGB();
         });
     });
 }

@@ -37,8 +37,9 @@ bool OImageColorCurves::doExecute(const TaskShared& task)
     const auto chosen = MColorCurve::Cast(readParameters(task).Curves);
     if (!chosen)
         return failTask(task, "The curves have no colour space to work in.");
-    // A set that maps the channels where they are runs as one pass of table look-ups; the others convert
-    // the whole picture into their colour space and back.
+    // A set that maps the channels where they are runs as one pass of table look-ups; one that converts
+    // into its colour space converts, looks up and converts back band by band. Curves that cannot be tabled
+    // are looked up in the whole picture at once.
     std::vector<MColorCurve::ChannelStage> stages;
     const auto* pixels = static_cast<const NMedia::ToolkitImage*>(image->getImage());
     if (chosen->channelStages(pixels->spectrum(), stages)) {
@@ -50,6 +51,16 @@ bool OImageColorCurves::doExecute(const TaskShared& task)
                     if (stage.channel < row.count)
                         stage.apply(row[stage.channel], row.width);
             });
+        });
+    }
+    stages.clear();
+    if (chosen->spaceStages(pixels->spectrum(), stages)) {
+        // Curves that all keep their values leave the colours as they are, without a round trip.
+        if (stages.empty())
+            return true;
+        return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
+            return frame.toolkitRowBands(frame.picture(), 0,
+                                         [&](ToolkitImage& band, int) { chosen->mapInSpace(band, stages); });
         });
     }
     try {

@@ -2,27 +2,74 @@
 
 #include "ImageEffect/EffectFrame.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageEqualize, "MImageFilter", OImageEqualize_PARAMETERS,
                      EffectDefinition::effect(type, "Equalize", "Equalize");)
 
+namespace {
+
+constexpr unsigned kLevels = 256;
+
+using Histogram = std::vector<uint64_t>;
+
+} // namespace
+
 bool OImageEqualize::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
-        if (isInterrupted(task))
-            return false;
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         // One cumulative histogram of the colour channels together decides every new value.
-        if (!onColourChannels(pixels, [](ToolkitImage& rgb) {
-                float hi = 0.0f;
-                const float lo = rgb.min_max(hi);
-                // A picture of one value has nothing to spread, and the toolkit would divide by 0.
-                if (hi > lo)
-                    rgb.equalize(256, lo, hi);
-                return true;
-            }))
+        FramePlanes& rgb = frame.picture();
+        Range range;
+        if (!frame.rangeOf(rgb, range))
             return false;
-        return !isInterrupted(task);
+        const float vmin = range.low;
+        const float vmax = range.high;
+        // A picture of one value has nothing to spread, and the toolkit would divide by 0.
+        if (!(vmax > vmin))
+            return true;
+        // The toolkit's histogram and mapping, expression for expression, so that the values are the same.
+        const double low = vmin;
+        const double high = vmax;
+        Histogram hist(kLevels, 0);
+        if (!frame.reduceRows(
+                rgb, Histogram(kLevels, 0), hist,
+                [&](const RowSpan& row, Histogram& partial) {
+                    for (int c = 0; c < row.count; ++c)
+                        for (int i = 0; i < row.width; ++i) {
+                            const float val = row[c][i];
+                            if (val >= low && val <= high)
+                                ++partial[val == high
+                                              ? kLevels - 1
+                                              : static_cast<unsigned>((val - low) * kLevels / (high - low))];
+                        }
+                },
+                [](Histogram& total, const Histogram& partial) {
+                    for (unsigned level = 0; level < kLevels; ++level)
+                        total[level] += partial[level];
+                }))
+            return false;
+        uint64_t cumul = 0;
+        for (auto& count : hist) {
+            cumul += count;
+            count = cumul;
+        }
+        if (!cumul)
+            cumul = 1;
+        return frame.rowsOf(rgb, [&](const RowSpan& row) {
+            for (int c = 0; c < row.count; ++c) {
+                float* const values = row[c];
+                for (int i = 0; i < row.width; ++i) {
+                    const int pos = static_cast<int>((values[i] - vmin) * (kLevels - 1.) / (vmax - vmin));
+                    if (pos >= 0 && pos < static_cast<int>(kLevels))
+                        values[i] = static_cast<float>(vmin + (vmax - vmin) * hist[std::size_t(pos)] / cumul);
+                }
+            }
+        });
     });
 }
 

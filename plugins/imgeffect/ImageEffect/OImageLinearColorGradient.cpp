@@ -13,10 +13,8 @@ ZAVREK_DEFINE_EFFECT(OImageLinearColorGradient, "MImageFilter", OImageLinearColo
 
 bool OImageLinearColorGradient::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const uint64_t mode = p.Blending.index;
         const auto opacity = static_cast<float>(p.Opacity);
         const double angle = p.Angle;
@@ -29,12 +27,9 @@ bool OImageLinearColorGradient::doExecute(const TaskShared& task)
         stops[colorStopKey(firstWidth)] = first;
         stops[colorStopKey(secondWidth)] = second;
         ToolkitImage gradient;
-        renderLinearGradient(stops, gradient, uint64_t(pixels.width()), uint64_t(pixels.height()),
+        renderLinearGradient(stops, gradient, uint64_t(frame.width()), uint64_t(frame.height()),
                              static_cast<int>(angle), 4);
-        return onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
-            blendImages(mode, gradient, rgba, opacity, 0, 0, nullptr);
-            return true;
-        });
+        return blendInRowBands(frame, mode, gradient, opacity);
     });
 }
 

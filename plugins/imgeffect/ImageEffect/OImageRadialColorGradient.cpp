@@ -24,10 +24,8 @@ std::shared_ptr<MPositionParameter> OImageRadialColorGradient::createPosition(co
 
 bool OImageRadialColorGradient::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const uint64_t mode = p.Blending.index;
         const auto opacity = static_cast<float>(p.Opacity);
         const auto inner = static_cast<float>(p.InnerRadius);
@@ -42,13 +40,10 @@ bool OImageRadialColorGradient::doExecute(const TaskShared& task)
         // belongs to the editor and is not written here.
         const NCore::Point2D centre = p.Position;
         ToolkitImage gradient;
-        renderRadialGradient(stops, gradient, uint64_t(pixels.width()), uint64_t(pixels.height()),
+        renderRadialGradient(stops, gradient, uint64_t(frame.width()), uint64_t(frame.height()),
                              static_cast<float>(centre.x / 100.0), static_cast<float>(centre.y / 100.0),
                              preserveAspect, 4);
-        return onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
-            blendImages(mode, gradient, rgba, opacity, 0, 0, nullptr);
-            return true;
-        });
+        return blendInRowBands(frame, mode, gradient, opacity);
     });
 }
 

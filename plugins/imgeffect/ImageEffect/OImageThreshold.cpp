@@ -2,9 +2,9 @@
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/PixelHelpers.h"
-#include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/PointStages.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace NImage {
@@ -14,44 +14,84 @@ ZAVREK_DEFINE_EFFECT(OImageThreshold, "MImageFilter", OImageThreshold_PARAMETERS
 
 bool OImageThreshold::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const uint64_t channel = p.Channel.index;
-        const double threshold = p.Threshold;
         const bool invert = p.Invert;
         const bool soft = p.SoftThreshold;
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            if (isInterrupted(task))
+        const float t =
+            channel == 0 ? static_cast<float>(p.Threshold) : static_cast<float>(p.Threshold) * 255.0f;
+        FramePlanes& rgb = frame.picture();
+        FramePlanes mask = frame.newPlanes(1);
+        // The luma is stretched to the full range before it meets the threshold, so its range comes first.
+        StretchStage lumaStretch;
+        if (channel == 1) {
+            Range luma;
+            if (!frame.rowsWithRange(mask, luma, [&](const RowSpan& row) {
+                    const float* red = rgb.row(0, row.y);
+                    const float* green = rgb.row(1, row.y);
+                    const float* blue = rgb.row(2, row.y);
+                    for (int i = 0; i < row.width; ++i)
+                        row[0][i] = lumaOf(red[i], green[i], blue[i]);
+                }))
                 return false;
-            const float t =
-                channel == 0 ? static_cast<float>(threshold) : static_cast<float>(threshold) * 255.0f;
-            ToolkitImage tone;
+            lumaStretch.from = luma;
+            lumaStretch.to.add(0.0f);
+            lumaStretch.to.add(255.0f);
+        }
+        const auto write = [&](int y, const float* values, int width) {
+            for (int i = 0; i < width; ++i) {
+                const float written = (invert ? 1.0f - values[i] : values[i]) * 255.0f;
+                for (int c = 0; c < 3; ++c)
+                    rgb.row(c, y)[i] = written;
+            }
+        };
+        const auto threshold = [&](const RowSpan& row) {
+            float* tone = row[0];
+            const float* red = rgb.row(0, row.y);
+            const float* green = rgb.row(1, row.y);
+            const float* blue = rgb.row(2, row.y);
             switch (channel) {
             case 0:
-                tone = lightnessPlane(rgb);
+                for (int i = 0; i < row.width; ++i)
+                    tone[i] = lightnessOf(red[i], green[i], blue[i]);
                 break;
             case 1:
-                tone = lumaPlane(rgb);
-                if (isInterrupted(task))
-                    return false;
-                tone.normalize(0.0f, 255.0f);
+                if (!lumaStretch.isNeutral())
+                    lumaStretch.apply(row);
                 break;
             case 2:
             case 3:
             case 4:
-                tone = rgb.get_channel(static_cast<int>(channel - 2));
+                std::copy(rgb.row(static_cast<int>(channel - 2), row.y),
+                          rgb.row(static_cast<int>(channel - 2), row.y) + row.width, tone);
                 break;
             default:
-                averageRGB(rgb);
-                tone = rgb.get_channel(0);
+                for (int i = 0; i < row.width; ++i)
+                    tone[i] = static_cast<float>(double(red[i] + green[i] + blue[i]) / 3.0);
                 break;
             }
-            if (isInterrupted(task))
-                return false;
-            writeThresholdMask(tone, rgb, t, soft, invert);
-            return !isInterrupted(task);
+            // The toolkit's threshold: a soft one keeps what lies beyond it, a hard one gives 0 or 1.
+            for (int i = 0; i < row.width; ++i) {
+                const float v = tone[i];
+                tone[i] = soft ? (v >= t ? v - t : v <= -t ? v + t : 0.0f) : (v >= t ? 1.0f : 0.0f);
+            }
+            if (!soft)
+                write(row.y, tone, row.width);
+        };
+        if (!soft)
+            return frame.rowsOf(mask, threshold);
+        // What a soft threshold keeps is stretched to 0 … 1 over the whole picture.
+        Range kept;
+        if (!frame.rowsWithRange(mask, kept, threshold))
+            return false;
+        StretchStage unit{kept, Range()};
+        unit.to.add(0.0f);
+        unit.to.add(1.0f);
+        return frame.rowsOf(mask, [&](const RowSpan& row) {
+            if (!unit.isNeutral())
+                unit.apply(row);
+            write(row.y, row[0], row.width);
         });
     });
 }

@@ -15,14 +15,12 @@ ZAVREK_DEFINE_EFFECT(OImageVignette, "MImageFilter", OImageVignette_PARAMETERS,
 
 bool OImageVignette::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const double width = p.Width;
         const double height = p.Height;
-        auto gridWidth = static_cast<float>(width * pixels.width() * 0.5);
-        auto gridHeight = static_cast<float>(height * pixels.height() * 0.5);
+        auto gridWidth = static_cast<float>(width * frame.width() * 0.5);
+        auto gridHeight = static_cast<float>(height * frame.height() * 0.5);
         // The mask is worked out on at most 512 pixels a side, keeping the ellipse's aspect.
         const float ratio = gridHeight / gridWidth;
         if (gridWidth > 512.0f) {
@@ -54,30 +52,16 @@ bool OImageVignette::doExecute(const TaskShared& task)
             makeGaussianMask(layer, static_cast<float>(width * gridWidth * 0.5),
                              static_cast<float>(height * gridHeight * 0.5), angle, cx, cy, false);
         }
-        if (isInterrupted(task))
-            return false;
         layer *= 255.0f;
         adjustContrast(layer, static_cast<float>((1.0 - softness) * 100.0), 0.5f);
         layer /= 255.0f;
         layer.resize(-100, -100, -100, 4, 1);
-        if (isInterrupted(task))
-            return false;
         invertValues(layer, 1.0f);
-        if (isInterrupted(task))
-            return false;
         auto colourView = layer.get_shared_channels(0, 2);
         fillColor(colourView, NCore::RGBColor{colour.red, colour.green, colour.blue, 255.0}, nullptr);
         layer.get_shared_channel(3) *= 255.0f;
-        if (isInterrupted(task))
-            return false;
-        layer.resize(pixels.width(), pixels.height(), -100, -100, 3);
-        if (isInterrupted(task))
-            return false;
-        (void)onColourAndAlpha(pixels, [&](ToolkitImage& rgba) {
-            blendNormal(layer, rgba, opacity, 0, 0, nullptr);
-            return true;
-        });
-        return !isInterrupted(task);
+        layer.resize(frame.width(), frame.height(), -100, -100, 3);
+        return blendInRowBands(frame, uint64_t(BlendMode::Normal), layer, opacity);
     });
 }
 

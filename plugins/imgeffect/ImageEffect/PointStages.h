@@ -11,6 +11,15 @@
 
 namespace NImage {
 
+// The range from the smaller to the larger of the two values.
+inline Range spanning(float a, float b)
+{
+    Range range;
+    range.add(a);
+    range.add(b);
+    return range;
+}
+
 // v + amount, then clamped to 0 … 255; neutral at an amount of about zero (what it adds stays below the
 // golden tolerance then).
 struct AddClampStage

@@ -371,6 +371,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageColorBoost", {"none", {"Amount=0"}}, 0},
         // The boost and the range it leaves in one pass, the stretch to the full range in another.
         {"OImageColorBoost", {"boosted", {"Amount=0.5"}}, 2},
+        {"OImagePixelize", {"blocks of one pixel", {"PixelSize=0"}}, 0},
+        // The mask cuts only alpha, which the picture here lacks.
+        {"OImageColorMask", {"no alpha", {"Method=RGB"}}, 0},
         // Identity curves make no pass; moved ones share one.
         {"OImageColorCurves", {"defaults", {}}, 0},
         {"OImageColorCurves", {"rgb", {}, {{0, 1, &kS}, {0, 2, &kLift}, {0, 5, &kDip}}}, 1},
@@ -392,6 +395,14 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageLensDistorsion", {"defaults", {}}, 0},
         {"OImageLensDistorsion", {"zoom only", {"Zoom=2"}}, 2},
         {"OImageLensDistorsion", {"barrel and zoom", {"Distorsion=0.5", "Zoom=2"}}, 4},
+        // A set that converts into its colour space skips the round trip while its curves keep their
+        // values, and converts, maps and converts back in one pass otherwise.
+        {"OImageColorCurves", {"hsv identity", {"Curves=1"}}, 0},
+        {"OImageColorCurves", {"cmyk identity", {"Curves=4"}}, 0},
+        {"OImageColorCurves", {"hsv", {}, {{1, 1, &kLift}, {1, 2, &kS}}}, 1},
+        {"OImageColorCurves", {"lab", {}, {{2, 1, &kS}, {2, 3, &kDip}}}, 1},
+        {"OImageColorCurves", {"ycbcr", {}, {{3, 1, &kDip}, {3, 2, &kLift}}}, 1},
+        {"OImageColorCurves", {"cmyk", {}, {{4, 1, &kLift}, {4, 4, &kS}}}, 1},
     };
     const auto picture = goldenPicture(GoldenPicture::Rgb);
     for (const auto& c : cases) {
