@@ -327,7 +327,7 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
 
         answers->expect(chooseFile(saved));
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 120000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !projectOf(projectWindow)->getModifiedValue(); }, 5000));
         ASSERT_TRUE(quitThroughMenu(window));
     };

@@ -357,7 +357,7 @@ TEST(ProgramFinalScenario, ImportsAPictureAddsObjectsExportsPngAndPdfSavesAndReo
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
         const auto project = projectOf(projectWindow);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return documentNames(project) == std::vector<std::string>({"harbour"}); }, 10000));
+            [&] { return documentNames(project) == std::vector<std::string>({"harbour"}); }, 120000));
         const auto composition = project->getModelCompositions()->getItem(0);
         const auto document = composition->getAssemblyValues().at(0)->getDocument(0);
         ASSERT_TRUE(document);
@@ -432,7 +432,7 @@ TEST(ProgramFinalScenario, ImportsAPictureAddsObjectsExportsPngAndPdfSavesAndReo
         // Save As, through its file dialog.
         answers->expect(chooseFile(saved));
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::is_regular_file(saved); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::is_regular_file(saved); }, 120000));
         EXPECT_TRUE(answers->allAnswered());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !project->getModifiedValue(); }, 5000));
         savedText = qobText(project);

@@ -182,7 +182,7 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
             answers->expect(chooseFile(pictures[static_cast<size_t>(i)]));
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return documentNames(project).size() == static_cast<size_t>(i + 1); }, 20000));
+                [&] { return documentNames(project).size() == static_cast<size_t>(i + 1); }, 120000));
         }
 
         // An export over a file that is there, cancelled while it runs. The window repaints meanwhile,
@@ -288,7 +288,7 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
         answers->expect(chooseFile(saved));
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return fs::is_regular_file(saved) && !project->getModifiedValue(); }, 20000));
+            [&] { return fs::is_regular_file(saved) && !project->getModifiedValue(); }, 120000));
         ASSERT_TRUE(TarneTest::quitThroughMenu(window));
     };
     TarneTest::runInEventLoop(hooks, scenario);

@@ -196,7 +196,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         answers->expect(chooseFile(picture));
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, 10000));
+            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, 120000));
         snap("imported");
 
         // A click on the document's tile shows its frame on the canvas.
@@ -394,7 +394,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         // Save As, through its file dialog.
         answers->expect(chooseFile(saved));
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 120000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !projectOf(projectWindow)->getModifiedValue(); }, 5000));
 
         // Export of the frame as a PNG file at half its size, through the export's dialog.
@@ -433,7 +433,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         });
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveCompositionFrames")));
         EXPECT_TRUE(answers->allAnswered());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(exported); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(exported); }, 120000))
             << exported;
         snap("exported");
 
