@@ -1,6 +1,7 @@
 #include "ImageEffect/OImageDeform.h"
 
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/GridUpscale.h"
 #include "ImageEffect/ParameterReactions.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/WarpPass.h"
@@ -33,15 +34,17 @@ bool OImageDeform::doExecute(const TaskShared& task)
         // Too fine a grid gives no displacement at all.
         if (coarseWidth <= 0 || coarseHeight <= 0)
             return true;
-        // The noise is drawn in one sequence, so that the seed alone decides the pattern.
-        ToolkitImage field(coarseWidth, coarseHeight, 1, 2, 0.0f);
-        addSeededNoise(field, sigma, 0, p.Seed);
-        if (frame.interrupted())
+        // The Gaussian noise takes a varying number of draws a value, so it is drawn in one sequence; the
+        // grid is a few thousandths of the picture.
+        ToolkitImage coarse(coarseWidth, coarseHeight, 1, 2, 0.0f);
+        addSeededNoise(coarse, sigma, 0, p.Seed);
+        // The grid is enlarged smoothly a row at a time as the warp asks for it.
+        GridUpscale field(coarse, width, height, GridUpscale::Interpolation::Cubic);
+        if (frame.interrupted() || !field.prepare(frame))
             return false;
-        field.resize(width, height, 1, 2, 5, 0, 0);
         return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
-            std::copy(field.data(0, y, 0, 0), field.data(0, y, 0, 0) + width, dx);
-            std::copy(field.data(0, y, 0, 1), field.data(0, y, 0, 1) + width, dy);
+            field.row(0, y, dx);
+            field.row(1, y, dy);
         });
     });
 }

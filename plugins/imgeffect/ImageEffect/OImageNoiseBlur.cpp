@@ -1,7 +1,8 @@
 #include "ImageEffect/OImageNoiseBlur.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/ValueRange.h"
+#include "ImageEffect/RandomField.h"
+#include "ImageEffect/WarpPass.h"
 
 #include <chrono>
 #include <functional>
@@ -27,28 +28,23 @@ cimg_uint64& spreadGenerator()
 
 bool OImageNoiseBlur::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+    return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (isInterrupted(task))
-            return false;
         const double amount = p.Amount;
         if (aboutZero(amount))
             return true;
-        const auto reach = static_cast<float>(scaleToImageWidth(*this, task, amount));
-        (void)image.premultiply();
-        ToolkitImage field(pixels.width(), pixels.height(), pixels.depth(), 2);
-        if (isInterrupted(task))
-            return false;
+        const auto reach = double(static_cast<float>(scaleToImageWidth(*this, task, amount)));
+        // The offsets are the worker's sequence in memory order, the x of every pixel and then the y, each row
+        // drawn where it falls in it; the worker's sequence goes on after all of them.
         cimg_uint64& generator = spreadGenerator();
-        cimg_for(field, value, float)* value =
-            static_cast<float>(cimg_library::cimg::rand(-reach, reach, &generator));
-        if (isInterrupted(task))
-            return false;
-        warpByOffsets(pixels, field, 1);
-        if (isInterrupted(task))
-            return false;
-        (void)image.unpremultiply();
-        return true;
+        const uint64_t start = generator;
+        const int width = frame.width();
+        const uint64_t plane = uint64_t(width) * uint64_t(frame.height());
+        generator = JumpableRandom::ahead(start, 2 * plane);
+        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
+            drawUniform(start, uint64_t(y) * uint64_t(width), -reach, reach, dx, width);
+            drawUniform(start, plane + uint64_t(y) * uint64_t(width), -reach, reach, dy, width);
+        });
     });
 }
 

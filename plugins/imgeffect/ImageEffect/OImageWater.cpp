@@ -2,11 +2,10 @@
 
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/ParameterReactions.h"
-#include "ImageEffect/PixelRoutines.h"
+#include "ImageEffect/RandomField.h"
 #include "ImageEffect/WarpPass.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace NImage {
 
@@ -27,12 +26,11 @@ bool OImageWater::doExecute(const TaskShared& task)
         const auto sigma =
             static_cast<float>(scaleToImageWidth(*this, task, double(static_cast<float>(p.Smoothness))));
         const int width = frame.width();
-        // The noise is drawn in one sequence, so that the seed alone decides the pattern.
+        // The noise is one sequence in memory order, whatever the bands, so that the seed alone decides the
+        // pattern.
         FramePlanes field = FramePlanes::allocate(width, frame.height(), 2);
-        auto generator = static_cast<cimg_uint64>(static_cast<uint32_t>(p.Seed));
-        cimg_for(field.storage(), value, float)* value =
-            static_cast<float>(cimg_library::cimg::rand(-amplitude, amplitude, &generator));
-        if (frame.interrupted() || !frame.blur(field, sigma))
+        if (!fillUniform(frame, field, -double(amplitude), double(amplitude), seedState(p.Seed)) ||
+            !frame.blur(field, sigma))
             return false;
         return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
             std::copy(field.row(0, y), field.row(0, y) + width, dx);
