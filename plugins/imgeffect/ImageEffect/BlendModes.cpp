@@ -101,7 +101,9 @@ void blendMultiply(const ToolkitImage& layer, ToolkitImage& destination, float o
 void blendScreen(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                  const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, screenSample);
+    // Through a lambda rather than the function's address, which the row's loop would call sample by sample.
+    blendChannels(layer, destination, opacity, x0, y0, mask,
+                  [](float s, float d, float a) { return screenSample(s, d, a); });
 }
 
 void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
@@ -116,7 +118,8 @@ void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float op
 void blendHardLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                     const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, hardLightSample);
+    blendChannels(layer, destination, opacity, x0, y0, mask,
+                  [](float s, float d, float a) { return hardLightSample(s, d, a); });
 }
 
 void blendSoftLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
