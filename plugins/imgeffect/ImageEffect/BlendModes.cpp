@@ -3,6 +3,9 @@
 #include "ImageEffect/EffectDefinition.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace NImage {
 
@@ -13,8 +16,24 @@ float clamped(float value)
     return std::min(255.0f, std::max(0.0f, value));
 }
 
+// Runs the formula along one row of one channel: plain counted loops over contiguous floats, the weight one
+// value or a row of its own, which the compiler turns into vector code.
+template <class Formula>
+void blendRow(const float* __restrict layer, float* __restrict destination, const float* __restrict weights,
+              float opacity, int n, Formula formula)
+{
+    if (weights) {
+        for (int i = 0; i < n; ++i)
+            destination[i] = formula(layer[i], destination[i], weights[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        destination[i] = formula(layer[i], destination[i], opacity);
+}
+
 // The frame of every mode but "Normal": each channel both images have, through the formula of the mode,
-// which gets the layer value S, the destination value D and the weight a.
+// which gets the layer value S, the destination value D and the weight a; row by row and channel by
+// channel over the overlap.
 template <class Formula>
 void blendChannels(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                    const ToolkitImage* mask, Formula formula)
@@ -22,12 +41,31 @@ void blendChannels(const ToolkitImage& layer, ToolkitImage& destination, float o
     if (layer.is_empty() || destination.is_empty())
         return;
     const int channels = std::min(layer.spectrum(), destination.spectrum());
-    BlendFrame::forEachPixel(layer, destination, opacity, x0, y0, mask, [&](int x, int y, float a) {
-        for (int c = 0; c < channels; ++c) {
-            float& d = destination(x, y, 0, c);
-            d = formula(layer(x - x0, y - y0, 0, c), d, a);
+    const int64_t xStart = std::max<int64_t>(x0, 0);
+    const int64_t yStart = std::max<int64_t>(y0, 0);
+    const int64_t xEnd = std::min<int64_t>(destination.width(), int64_t(x0) + layer.width());
+    const int64_t yEnd = std::min<int64_t>(destination.height(), int64_t(y0) + layer.height());
+    if (xStart >= xEnd || yStart >= yEnd)
+        return;
+    const int n = static_cast<int>(xEnd - xStart);
+    const bool masked = mask && !mask->is_empty();
+    // A pixel outside a smaller mask has weight 0.
+    std::vector<float> weights(masked ? static_cast<std::size_t>(n) : 0, 0.0f);
+    const int maskColumns = masked ? static_cast<int>(std::clamp<int64_t>(mask->width() - xStart, 0, n)) : 0;
+    for (int64_t y = yStart; y < yEnd; ++y) {
+        const int row = static_cast<int>(y);
+        if (masked && y < mask->height() && maskColumns > 0) {
+            const float* m = mask->data(static_cast<int>(xStart), row, 0, 0);
+            for (int i = 0; i < maskColumns; ++i)
+                weights[static_cast<std::size_t>(i)] = opacity * m[i];
+        } else if (masked) {
+            std::fill(weights.begin(), weights.end(), 0.0f);
         }
-    });
+        for (int c = 0; c < channels; ++c)
+            blendRow(layer.data(static_cast<int>(xStart - x0), static_cast<int>(y - y0), 0, c),
+                     destination.data(static_cast<int>(xStart), row, 0, c), masked ? weights.data() : nullptr,
+                     opacity, n, formula);
+    }
 }
 
 } // namespace
@@ -56,41 +94,43 @@ void blendMultiply(const ToolkitImage& layer, ToolkitImage& destination, float o
                    const ToolkitImage* mask)
 {
     blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        return static_cast<float>(double(d) * (double(a * s) / 255.0));
+        return d * (a * s / 255.0f);
     });
 }
 
 void blendScreen(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                  const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, screenSample);
+    // Through a lambda rather than the function's address, which the row's loop would call sample by sample.
+    blendChannels(layer, destination, opacity, x0, y0, mask,
+                  [](float s, float d, float a) { return screenSample(s, d, a); });
 }
 
 void blendOverlay(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                   const ToolkitImage* mask)
 {
     blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        const double f = d < kHalfScale ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
-        return static_cast<float>(double((1.0f - a) * d) + double(a) * f);
+        const float f = d < kHalfScale ? 2.0f * s * d / 255.0f : lightForm(s, d);
+        return (1.0f - a) * d + a * f;
     });
 }
 
 void blendHardLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                     const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, hardLightSample);
+    blendChannels(layer, destination, opacity, x0, y0, mask,
+                  [](float s, float d, float a) { return hardLightSample(s, d, a); });
 }
 
 void blendSoftLight(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                     const ToolkitImage* mask)
 {
     blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        const float sf = static_cast<float>(double(s) / 255.0);
-        const float df = static_cast<float>(double(d) / 255.0);
+        const float sf = s / 255.0f;
+        const float df = d / 255.0f;
         const float twice = 2.0f * sf;
-        const float twiceTimesD = twice * df;
-        const double soft = (1.0 - double(twice)) * double(df) * double(df) + double(twiceTimesD);
-        return static_cast<float>(255.0 * (double((1.0f - a) * df) + double(a) * soft));
+        const float soft = (1.0f - twice) * df * df + twice * df;
+        return 255.0f * ((1.0f - a) * df + a * soft);
     });
 }
 

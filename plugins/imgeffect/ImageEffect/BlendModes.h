@@ -81,29 +81,29 @@ void blendHardLight(const ToolkitImage& layer, ToolkitImage& destination, float 
 void blendMix(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
               const ToolkitImage* mask);
 
-// One sample of "Screen": (1 − a)·D + a·(255 − (255 − S)(255 − D)/255), the screen in double; for the
-// passes of a frame that lay a layer of their own in this mode.
+// One sample of "Screen": (1 − a)·D + a·(255 − (255 − S)(255 − D)/255); for the passes of a frame that lay
+// a layer of their own in this mode. In single precision, so that a row of them runs as vector code.
 inline float screenSample(float s, float d, float a)
 {
-    const double screened = 255.0 - (255.0 - double(s)) * (255.0 - double(d)) / 255.0;
-    return static_cast<float>(double((1.0f - a) * d) + double(a) * screened);
+    const float screened = 255.0f - (255.0f - s) * (255.0f - d) / 255.0f;
+    return (1.0f - a) * d + a * screened;
 }
 
 // The overlay and the hard light switch forms at half scale, where both give the other value: the first
 // form would pass 255 above it, the second fall below 0 beneath it.
 constexpr float kHalfScale = 127.5f;
 
-// The second form of the overlay and the hard light: 255 − 2(255 − S)(255 − D)/255, in double.
-inline double lightForm(float s, float d)
+// The second form of the overlay and the hard light: 255 − 2(255 − S)(255 − D)/255.
+inline float lightForm(float s, float d)
 {
-    return 255.0 - 2.0 * (255.0 - double(s)) * (255.0 - double(d)) / 255.0;
+    return 255.0f - 2.0f * (255.0f - s) * (255.0f - d) / 255.0f;
 }
 
 // One sample of "Hard Light", as screenSample.
 inline float hardLightSample(float s, float d, float a)
 {
-    const double f = s < kHalfScale ? double(2.0f * s * d) / 255.0 : lightForm(s, d);
-    return static_cast<float>(double((1.0f - a) * d) + double(a) * f);
+    const float f = s < kHalfScale ? 2.0f * s * d / 255.0f : lightForm(s, d);
+    return (1.0f - a) * d + a * f;
 }
 
 // A choice of the eleven modes, in the order of their indices, with the default index chosen.

@@ -83,14 +83,26 @@ int bandOf(int along, int across, int set)
 
 void Range::add(const float* values, int n)
 {
-    float lo = low;
-    float hi = high;
-    for (int i = 0; i < n; ++i) {
-        lo = values[i] < lo ? values[i] : lo;
-        hi = values[i] > hi ? values[i] : hi;
+    // Eight running extrema side by side, folded at the end: one running pair is a chain of dependent
+    // comparisons that the compiler may not split into lanes of its own without reordering them.
+    constexpr int Lanes = 8;
+    float lo[Lanes];
+    float hi[Lanes];
+    for (int j = 0; j < Lanes; ++j) {
+        lo[j] = low;
+        hi[j] = high;
     }
-    low = lo;
-    high = hi;
+    int i = 0;
+    for (; i + Lanes <= n; i += Lanes)
+        for (int j = 0; j < Lanes; ++j) {
+            const float v = values[i + j];
+            lo[j] = v < lo[j] ? v : lo[j];
+            hi[j] = v > hi[j] ? v : hi[j];
+        }
+    for (; i < n; ++i)
+        add(values[i]);
+    for (int j = 0; j < Lanes; ++j)
+        add(Range{lo[j], hi[j]});
 }
 
 EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout)

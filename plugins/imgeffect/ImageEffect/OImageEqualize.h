@@ -11,7 +11,8 @@ using NProcess::MIntegerParameter;
 #define OImageEqualize_PARAMETERS(P, BASE, C)                                                                \
     P(C, Levels, MIntegerParameter, integer(256, 1, 256, 1), label("Levels").hidden())
 
-// Spreads the values of the image evenly over Levels levels (256 by default, hidden from the user).
+// Spreads the colour values evenly over their own range by one cumulative histogram of 256 levels; the
+// hidden Levels parameter is not read.
 class OImageEqualize : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageEqualize, MImageFilter, OImageEqualize_PARAMETERS)
