@@ -228,7 +228,7 @@ void UiDrawableSurface::keepAt(const QPointF& scenePoint, const QPointF& viewpor
 
 void UiDrawableSurface::centerOnImage()
 {
-    if (QGraphicsPixmapItem* item = getImageItem())
+    if (QGraphicsItem* item = getImageItem())
         keepAt(item->sceneBoundingRect().center(), viewportCentre());
 }
 
