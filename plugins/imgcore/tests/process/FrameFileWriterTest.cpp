@@ -57,7 +57,7 @@ TEST(FrameFileWriter, WritesEveryFrameWholeAndInItsOrder)
                 nullptr));
         }
         EXPECT_TRUE(writer.finish().empty());
-        std::filesystem::file_time_type previous{};
+        auto previous = std::filesystem::file_time_type::min();
         for (int i = 0; i < frames; ++i) {
             const std::string path = folder / ("F" + std::to_string(i) + ".png");
             const auto back = MImage::Create();

@@ -149,7 +149,7 @@ TEST_F(ExportFrames, OneWorkerWritesEachFrameBesideTheNextOnesComposing)
     const std::string out = home + "out";
     ASSERT_TRUE(
         PipelineExport::exportFrames(project.composition, project.model, out, {".png", 0, "None", 1.0, 1}));
-    std::filesystem::file_time_type previous{};
+    auto previous = std::filesystem::file_time_type::min();
     for (int i = 0; i < frames; ++i) {
         const std::string path = out + "/S" + std::to_string(i) + ".png";
         const auto back = NMedia::MImage::Create();
