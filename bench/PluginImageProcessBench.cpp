@@ -9,6 +9,8 @@
 // - The export of a 24-megapixel JPEG with two effects (Brightness +10 %, Unsharp Mask sigma 1 pixel,
 //   amount 1) to JPEG, against the same with vips and convert (argument 24; 1000 is the smoke run's small
 //   picture).
+// - The export of a sequence of four such photographs with the same effects to JPEG on one worker (argument
+//   24; 1000 for the smoke run's small pictures).
 // - The export of a composition of 100 frames of 1920 x 1080 to JPEG with 1, 2, 4 and 8 workers, in frames
 //   per second (first argument 1080; 1000 for the smoke run's four small frames).
 // - Thumbnails of 256 pixels of 100 JPEGs of 24 megapixels, cold and from the disk cache, against
@@ -189,7 +191,7 @@ bool cropCanvasOfLayer(const MImageDocument::Shared& document, int side, int mar
     return true;
 }
 
-// The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN" and "export SOURCE OUT".
+// The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN", "export SOURCE OUT" and "sequence OUT SOURCE...".
 bool runJob(int argc, char** argv)
 {
     const std::string job = argc > 1 ? argv[1] : "";
@@ -202,6 +204,16 @@ bool runJob(int argc, char** argv)
         const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
         return cropCanvasOfLayer(document, side, margin) && addSharpening(document) &&
                exportComposition(project, argv[3], ".tif", "Scale", 0.9, 1);
+    }
+    if (job == "sequence" && argc >= 4) {
+        if (!importFiles(project, std::vector<std::string>(argv + 3, argv + argc)))
+            return false;
+        for (uint64_t i = 0; i < project.assembly->getDocumentCount(); ++i) {
+            const auto document = MImageDocument::Cast(project.assembly->getDocument(i));
+            if (!addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}) || !addSharpening(document))
+                return false;
+        }
+        return exportComposition(project, argv[2], ".jpg", "None", 1.0, 1);
     }
     if (job == "export" && argc == 4) {
         if (!importFiles(project, {argv[2]}))
@@ -306,6 +318,38 @@ void BM_ProcessExportEffectsJpeg(benchmark::State& state)
     if (!result->load(written, 0) || result->getWidth() != (full ? 6000u : 60u))
         state.SkipWithError("the result has another size");
     report(state, "ProcessExportEffectsJpeg", full ? 1000000 : 1000, runs);
+    state.counters["addedMB"] = addedKb / 1024.0;
+}
+
+// The export of a sequence of four 24-megapixel photographs (hard links of one), each with Brightness and
+// Unsharp Mask, to JPEG on one worker: each frame's file is written while the next frame is composed.
+void BM_ProcessExportSequenceJpeg(benchmark::State& state)
+{
+    ZavrekBench::ImageFileTypes types;
+    const bool full = state.range(0) == 24;
+    const std::string& source =
+        full ? pictureFile("photo-24mp.jpg", 6000, 4000) : pictureFile("photo-small.jpg", 60, 40);
+    const auto frames = linksTo(source, full ? "sequence-full" : "sequence-small", 4);
+    const std::string out = benchSubfolder("export-sequence");
+    std::vector<std::string> arguments = {"sequence", out};
+    arguments.insert(arguments.end(), frames.begin(), frames.end());
+    std::vector<RunFigures> runs;
+    double addedKb = 0;
+    for (auto _ : state) {
+        RunFigures figures;
+        if (!jobInFreshCopy(arguments, figures, addedKb)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        runs.push_back(figures);
+    }
+    for (const auto& frame : frames) {
+        auto result = MImage::Create();
+        if (!result->load(out + "/" + fs::path(frame).stem().string() + ".jpg", 0) ||
+            result->getWidth() != (full ? 6000u : 60u))
+            state.SkipWithError("a frame is missing or has another size");
+    }
+    report(state, "ProcessExportSequenceJpeg", full ? 1000000 : 1000, runs);
     state.counters["addedMB"] = addedKb / 1024.0;
 }
 
@@ -581,6 +625,12 @@ BENCHMARK(BM_ProcessExportEffectsJpeg)
     ->Iterations(5);
 BENCHMARK(BM_VipsExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_MagickExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ProcessExportSequenceJpeg)
+    ->Arg(1000)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_ProcessExportFrames)
     ->Args({1000, 2})
     ->Args({1080, 1})

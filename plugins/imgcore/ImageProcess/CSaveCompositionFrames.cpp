@@ -4,6 +4,7 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
+#include "ImageProcess/FrameFileWriter.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 #include "ImageProcess/OImageResize.h"
@@ -416,18 +417,59 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     if (process)
         (void)process->addCompositionOperation(save);
 
+    auto writer = std::make_shared<NImage::FrameFileWriter>(static_cast<unsigned>(getWorkerCount()));
+    save->setFrameWriter(writer);
+    {
+        const std::lock_guard<std::mutex> lock(m_writingLock);
+        m_writer = writer;
+        m_runTask = task;
+    }
+
     const NImage::PageSpan pages = NImage::PageRangeFollower::requestedPages(getPageRange().get());
     m_exporting.store(true);
     const bool started = doExecuteRange(task, pages.first, pages.last);
-    if (!started)
+    if (!started) {
+        finishWriting();
         m_exporting.store(false);
-    else
+    } else
         rememberSettings(folder);
     return started;
 }
 
+void CSaveCompositionFrames::finishWriting()
+{
+    std::shared_ptr<NImage::FrameFileWriter> writer;
+    MTask::Shared task;
+    {
+        const std::lock_guard<std::mutex> lock(m_writingLock);
+        writer.swap(m_writer);
+        task = m_runTask.lock();
+        m_runTask.reset();
+    }
+    if (!writer)
+        return;
+    const auto failures = writer->finish();
+    if (failures.empty() || !task)
+        return;
+    // Told as the frames that could not be composed are: errors when no frame of the run came through,
+    // warnings when some did.
+    const auto process = getProcess();
+    const uint64_t frames = process ? process->getComposedFrameCount() : failures.size();
+    const uint64_t lost = failures.size() + (process ? process->getFailedFrameCount() : 0);
+    const bool all = lost >= frames;
+    const auto report = [&](const std::string& text) { all ? task->addError(text) : task->addWarning(text); };
+    report(std::to_string(failures.size()) + " of " + std::to_string(frames) +
+           " frames could not be written.");
+    size_t told = 0;
+    for (const auto& failure : failures)
+        for (const auto& text : failure.why.texts(NCore::MessageLog::Severity::Error))
+            if (told++ < MProcessComposition::ReportedMessages)
+                report(failure.label + ": " + text);
+}
+
 bool CSaveCompositionFrames::doCompleted()
 {
+    finishWriting();
     m_exporting.store(false);
     return CProcessComposition::doCompleted();
 }

@@ -14,7 +14,13 @@
 #include "Process/MStringParameter.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+
+namespace NImage {
+class FrameFileWriter;
+}
 
 namespace NProcess {
 
@@ -43,7 +49,9 @@ namespace NProcess {
 // composition as image files, one per frame, on the workers of the composition process the command keeps
 // between runs. Each frame is composed, resized and saved (OComposeCompositionFrame, OImageResize,
 // MSaveImageCompositionFrame); the operations of a run get copies of the settings, so the dialog may edit
-// the command while the workers export. A second export while one runs is refused.
+// the command while the workers export. A second export while one runs is refused. The files are written
+// by a writer of the run (FrameFileWriter) beside the composing of the next frames; the run ends once the
+// last file is written, and the frames whose files failed are told then, each with its reason.
 //
 // The folder, format and depth of the export last started are remembered in the user's preferences: an
 // export whose folder, format and depth the user has not chosen yet (a new composition's, in this run of
@@ -103,10 +111,16 @@ private:
     void followOutputFormat();
     void offerRememberedSettings();
     void rememberSettings(const std::string& folder);
+    // Waits for the run's last files and tells the frames that could not be written to the run's task.
+    void finishWriting();
 
     NCommand::OfferedSettings m_offered;
 
     std::atomic<bool> m_exporting{false};
+    // The run's writer and task, set before the run starts and taken at its end.
+    std::mutex m_writingLock;
+    std::shared_ptr<NImage::FrameFileWriter> m_writer;
+    std::weak_ptr<MTask> m_runTask;
     NImage::PageRangeFollower m_pageRange;
 };
 

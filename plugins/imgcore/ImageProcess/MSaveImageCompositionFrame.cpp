@@ -3,6 +3,7 @@
 #include "Command/CommandTypeSupport.h"
 #include "Core/File.h"
 #include "ImageProcess/ExportFileName.h"
+#include "ImageProcess/FrameFileWriter.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
@@ -10,6 +11,7 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Process/MTask.h"
+#include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MVersion.h"
 
@@ -229,21 +231,25 @@ bool MSaveImageCompositionFrame::doExecute(const TaskShared& task)
         }
         return false;
     }
-    bool saved = false;
-    try {
-        const auto depth = getBitDepth();
-        const uint64_t index = depth ? depth->getCurrentIndex(getOperationContext(task)) : 0;
-        saved = image->save(path, index == 1 ? NMedia::Bits16 : NMedia::Bits8);
-    } catch (const std::exception&) {
-        saved = false;
+    FrameFileWriter::Frame frame;
+    frame.image = image;
+    frame.path = path;
+    frame.reserved = reserved;
+    const auto depth = getBitDepth();
+    const uint64_t index = depth ? depth->getCurrentIndex(getOperationContext(task)) : 0;
+    frame.depth = index == 1 ? NMedia::Bits16 : NMedia::Bits8;
+    if (m_writer) {
+        const auto compositionFrame = getCompositionFrame(task);
+        frame.label =
+            "Frame " + std::to_string(compositionFrame ? compositionFrame->getGlobalIndexValue() : 0);
+        const auto controller = task->getController();
+        return m_writer->submit(std::move(frame),
+                                [&controller] { return controller && controller->interrupt(); });
     }
-    if (saved)
+    NCore::MessageLog failed;
+    if (FrameFileWriter::write(frame, failed))
         return true;
-    task->addError(SaveError);
-    task->addMessages(image->messages());
-    // The name this frame reserved goes back, unless the failed save left something in it.
-    if (reserved && NCore::File::isFile(path) && NCore::File::fileSize(path) == 0)
-        (void)NCore::File::removeFile(path);
+    task->addMessages(failed);
     return false;
 }
 

@@ -9,9 +9,12 @@
 #include "Process/MStringChoiceParameter.h"
 #include "Process/MStringParameter.h"
 
+#include <memory>
 #include <string>
 
 namespace NImage {
+
+class FrameFileWriter;
 
 using NProcess::MBooleanParameter;
 using NProcess::MDirectoryParameter;
@@ -63,10 +66,16 @@ public:
     static std::string getMediaName(const NMedia::MMediaDocument::Shared& document, int frame);
     // The chosen format's extension, ".jpg" when none is chosen.
     std::string getOutputExtension(const TaskShared& task) const;
+    // The writer that takes the frames of a run, set before the run starts; without one each frame is
+    // written before its task ends, with its failure among the task's errors.
+    void setFrameWriter(std::shared_ptr<FrameFileWriter> writer) { m_writer = std::move(writer); }
 
 protected:
     bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
+
+private:
+    std::shared_ptr<FrameFileWriter> m_writer;
 };
 
 } // namespace NImage

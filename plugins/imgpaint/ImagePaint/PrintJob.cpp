@@ -18,6 +18,25 @@ namespace NProcess {
 using namespace NReflection;
 using Items = NImage::PaintContextItems;
 
+namespace {
+
+// A page whose pixels are all fully opaque is drawn from an image without an alpha band: the PDF writer
+// then neither scans it for transparency nor keeps a mask of it, and the page comes out the same.
+void dropOpaqueAlpha(QImage& page)
+{
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        QRgb all = 0xff000000u;
+        for (int x = 0; x < page.width(); ++x)
+            all &= row[x];
+        if ((all & 0xff000000u) != 0xff000000u)
+            return;
+    }
+    (void)page.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 PrintJob::PrintJob(std::shared_ptr<QPrinter> printer, const PageLayout& layout,
                    const std::shared_ptr<MTask>& task)
     : m_printer(std::move(printer)), m_layout(layout), m_task(task)
@@ -122,6 +141,7 @@ bool PrintJob::drawFrameImage(const std::shared_ptr<MOperationTask>& task)
         QImage page(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
                     QImage::Format_ARGB32);
         if (!page.isNull() && NImage::imageToQImage(image, page)) {
+            dropOpaqueAlpha(page);
             const auto context = task->getOperationContext();
             (void)setupPageTransform(context ? context->getCompositionFrame() : nullptr, m_layout.autoCenter);
             m_painter.drawImage(QPointF(0.0, 0.0), page);

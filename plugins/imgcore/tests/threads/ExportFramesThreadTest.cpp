@@ -1,9 +1,11 @@
-// The image sequence export of the installed plug-ins on several workers at once, under ThreadSanitizer
-// too: the workers of one run save into one folder that none of them finds made at the start, and each run
-// starts as soon as the one before has told its end, while that run's process still winds down.
+// The image sequence export of the installed plug-ins, under ThreadSanitizer too: on several workers at once,
+// whose run saves into one folder that none of them finds made at the start, each run starting as soon as
+// the one before has told its end while that run's process still winds down; and on one worker, whose
+// writer writes each frame beside the composing of the next.
 
 #include "CanvasRendererPlugins.h"
 #include "ImageOperation/MImageFilter.h"
+#include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
@@ -121,6 +123,45 @@ TEST_F(ExportFrames, WorkersThatAllMakeTheOutputFolderWriteEveryFrame)
         ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model, out,
                                                  {".png", 0, "None", 1.0, workers}));
         ASSERT_EQ(filesIn(out), expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One worker composes each frame while the writer writes the frame before it: every file holds its own
+// frame's pixels, and the files were written in the order of the frames.
+TEST_F(ExportFrames, OneWorkerWritesEachFrameBesideTheNextOnesComposing)
+{
+    const std::string home = CanvasRendererPlugins::home().folder() + "beside/";
+    const int frames = 6;
+    std::vector<std::string> pictures;
+    std::filesystem::create_directories(home + "in");
+    for (int i = 0; i < frames; ++i) {
+        pictures.push_back(home + "in/S" + std::to_string(i) + ".png");
+        ASSERT_TRUE(ZavrekTest::writePng(pictures.back(), 256, 192, 3, [i](unsigned, unsigned, unsigned c) {
+            return 30u * unsigned(i) + c;
+        }));
+    }
+    InstalledImagePlugins::ImageDocumentProject project;
+    ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::import(pictures, project));
+    const std::string out = home + "out";
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(project.composition, project.model, out, {".png", 0, "None", 1.0, 1}));
+    auto previous = std::filesystem::file_time_type::min();
+    for (int i = 0; i < frames; ++i) {
+        const std::string path = out + "/S" + std::to_string(i) + ".png";
+        const auto back = NMedia::MImage::Create();
+        ASSERT_TRUE(back->load(path, 0)) << path;
+        ASSERT_EQ(back->getWidth(), 256u);
+        const float* pixels = back->getPixels();
+        ASSERT_TRUE(pixels);
+        const size_t plane = 256u * 192u;
+        EXPECT_EQ(pixels[2 * plane + 100], float(30 * i + 2)) << path;
+        const auto written = std::filesystem::last_write_time(path);
+        EXPECT_GE(written, previous) << path;
+        previous = written;
     }
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Core/MessageLog.h"
+#include "Media/MImage.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace NImage {
+
+// Writes the composed frames of one image sequence export on threads of its own, so that a frame's file is
+// encoded and written while the worker that composed it goes on to compose the next frame. The writer has
+// as many threads as the export has workers: a worker hands its frame in and goes on at once, unless every
+// thread is still busy with a frame, and then waits. So at most one frame per worker waits for its file
+// beside the frames being composed, and the frames of one worker are written in the order it composed them.
+//
+// A file is written whole or not at all (the writers commit a temporary file), and a write that fails gives
+// back the name its frame had reserved. The failures are kept with their reasons for the end of the run.
+class FrameFileWriter
+{
+public:
+    struct Frame
+    {
+        std::shared_ptr<NMedia::MImage> image;
+        std::string path;
+        NMedia::ImageBitDepthEnum depth = NMedia::Bits8;
+        // The path is a new name that an empty file holds for this frame.
+        bool reserved = false;
+        // Names the frame in the messages.
+        std::string label;
+    };
+    struct Failure
+    {
+        std::string label;
+        NCore::MessageLog why;
+    };
+
+    explicit FrameFileWriter(unsigned threads);
+    // Waits for the frames handed in, as finish does.
+    ~FrameFileWriter();
+    FrameFileWriter(const FrameFileWriter&) = delete;
+    FrameFileWriter& operator=(const FrameFileWriter&) = delete;
+
+    // Hands the frame to a thread, waiting while every thread has one. When `interrupted` says so while it
+    // waits, the frame is not written, its reserved name is given back, and the answer is false.
+    bool submit(Frame frame, const std::function<bool()>& interrupted);
+    // Waits until every frame handed in has been written or has failed, and ends the threads; the failures
+    // in the order they happened. The writer takes frames again afterwards.
+    std::vector<Failure> finish();
+
+    // The frame's file, written on the calling thread; false with the reasons in `why`.
+    static bool write(const Frame& frame, NCore::MessageLog& why);
+
+private:
+    void run();
+
+    const unsigned m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Frame> m_waiting;
+    // Frames handed in and not yet done: waiting or being written.
+    unsigned m_pending = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+    std::vector<Failure> m_failures;
+};
+
+} // namespace NImage
