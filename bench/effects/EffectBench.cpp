@@ -29,6 +29,7 @@
 #include "Media/MImage.h"
 #include "Process/MCubicSpline.h"
 #include "Process/MOperation.h"
+#include "Process/MStringChoiceParameter.h"
 #include "Reflection/MObjectFactory.h"
 #include "tools/PhotoScene.h"
 #include "tools/Spread.h"
@@ -300,6 +301,12 @@ int main(int argc, char** argv)
         {"OImageBlurMedian", nullptr, [](VipsImage* i, VipsRef& o) { return rank(i, o, 4, 4, 8); },
          "rank 4 x 4, 9th of 16"},
         {"OImageSmooth", nullptr, nullptr, ""},
+        {"OImageSmooth",
+         [](const MOperation::Shared& e) {
+             if (const auto type = NProcess::MStringChoiceParameter::Cast(e->getField("SmoothingType")))
+                 type->setCurrentIndex(1);
+         },
+         nullptr, "", "OImageSmooth bilateral"},
         {"OImageSharpen", nullptr, nullptr, ""},
         {"OImageWater", nullptr, resample, "mapim by a map made before"},
         {"OImageRipple", nullptr, resample, "mapim by a map made before"},

@@ -1,5 +1,7 @@
 #include "ImageOperation/MImageWavelet.h"
 
+#include "ImageOperation/WaveletRows.h"
+
 #include "Media/ImageToolkit.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
@@ -23,66 +25,19 @@ ZAVREK_DEFINE_CLASS(
 
 namespace {
 
-// The two neighbours of index i at distance s along a line of n samples: the borders reflect about the
-// first and the last sample without repeating them. A line shorter than twice the step would reach
-// outside, so both are held inside the line: previews and thumbnails are small.
-struct Taps
-{
-    int before;
-    int after;
-};
-
-Taps tapsOf(int i, int s, int n)
-{
-    Taps taps{};
-    if (i < s)
-        taps = Taps{s - i, i + s};
-    else if (i < n - s)
-        taps = Taps{i - s, i + s};
-    else
-        taps = Taps{i - s, 2 * n - 2 - i - s};
-    taps.before = std::clamp(taps.before, 0, n - 1);
-    taps.after = std::clamp(taps.after, 0, n - 1);
-    return taps;
-}
-
 // One level on one plane: the smooth image into target, the detail band over source.
 void decomposePlane(float* source, float* target, float* scratch, int width, int height, int step)
 {
     const std::size_t w = static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y)
+        WaveletRows::alongRow(source + static_cast<std::size_t>(y) * w,
+                              scratch + static_cast<std::size_t>(y) * w, width, step);
     for (int y = 0; y < height; ++y) {
-        const float* in = source + static_cast<std::size_t>(y) * w;
-        float* out = target + static_cast<std::size_t>(y) * w;
-        const int interiorEnd = width - step;
-        int x = 0;
-        for (; x < width && x < step; ++x) {
-            const Taps t = tapsOf(x, step, width);
-            out[x] = 2 * in[x] + in[t.before] + in[t.after];
-        }
-        for (; x < interiorEnd; ++x)
-            out[x] = 2 * in[x] + in[x - step] + in[x + step];
-        for (; x < width; ++x) {
-            const Taps t = tapsOf(x, step, width);
-            out[x] = 2 * in[x] + in[t.before] + in[t.after];
-        }
-    }
-    for (int y = 0; y < height; ++y) {
-        const Taps t = tapsOf(y, step, height);
-        const float* row = target + static_cast<std::size_t>(y) * w;
-        const float* above = target + static_cast<std::size_t>(t.before) * w;
-        const float* below = target + static_cast<std::size_t>(t.after) * w;
-        float* out = scratch + static_cast<std::size_t>(y) * w;
+        float* smooth = target + static_cast<std::size_t>(y) * w;
+        float* values = source + static_cast<std::size_t>(y) * w;
+        WaveletRows::smoothRow(scratch, width, height, y, step, smooth);
         for (std::size_t x = 0; x < w; ++x)
-            out[x] = 2 * row[x] + above[x] + below[x];
-    }
-    // The kernel's weights sum to 16. The samples are floats, so nothing is added to round them: half a
-    // unit more would lift each level's smooth image, and a hook that cuts small details away would turn
-    // that into a brighter picture where a flat one should stay flat.
-    const std::size_t plane = w * static_cast<std::size_t>(height);
-    for (std::size_t k = 0; k < plane; ++k) {
-        const float smooth = scratch[k] * 0.0625f;
-        target[k] = smooth;
-        source[k] = std::clamp(source[k] - smooth + 128.0f, 0.0f, 255.0f);
+            values[x] = WaveletRows::detailOf(values[x], smooth[x]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageOperation/WaveletRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +18,6 @@ namespace {
 constexpr float kNoiseLevels[] = {0.8002f, 0.2735f, 0.1202f, 0.0585f, 0.0291f, 0.0152f, 0.0080f, 0.0044f};
 constexpr unsigned kNoiseLevelCount = sizeof(kNoiseLevels) / sizeof(kNoiseLevels[0]);
 
-void softThreshold(ToolkitImage& channel, float threshold)
-{
-    cimg_for(channel, value, float)
-    {
-        const float v = *value;
-        *value = v >= threshold ? v - threshold : v <= -threshold ? v + threshold : 0.0f;
-    }
-}
-
 // The levels a picture of these sides can be split into: a step of 2^n needs 2^n samples each way, and
 // previews are small.
 int fittingLevels(int width, int height, int asked)
@@ -35,24 +27,89 @@ int fittingLevels(int width, int height, int asked)
     return std::min(asked, fitting);
 }
 
+// The denoised band value of a detail sample (lifted by 128) at a soft threshold.
+inline float thresholded(float detail, float threshold)
+{
+    const float v = detail - 128.0f;
+    return (v >= threshold ? v - threshold : v <= -threshold ? v + threshold : 0.0f) + 128.0f;
+}
+
+// A colour conversion of YCbCr (one pixel in place, in double) over the pixels of a row.
+template <void (*Convert)(double (&)[3])> void convertRow(const RowSpan& row)
+{
+    for (int i = 0; i < row.width; ++i) {
+        double values[3] = {row[0][i], row[1][i], row[2][i]};
+        Convert(values);
+        for (int c = 0; c < 3; ++c)
+            row[c][i] = static_cast<float>(values[c]);
+    }
+}
+
 } // namespace
 
+// The picture is split and put together again a level at a time, two passes a level: the kernel along the
+// rows, then down the columns, where each row's smooth value, its detail band (denoised on the finest
+// levels) and the sum of the bands so far come out together. The sum is kept in the picture itself, in the
+// order of the base's own recombination, so that the result is the base's to the last bit; the residual
+// and the way back to colour join the last level's second pass.
 bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 {
-    return runEffect(*this, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
-        const int levels =
-            fittingLevels(pixels.width(), pixels.height(), valueOf(getWaveletCount(), task, 5));
+    return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
+        const Params p = readParameters(task);
+        const int levels = fittingLevels(frame.width(), frame.height(), valueOf(getWaveletCount(), task, 5));
         if (levels < 1)
             return true;
-        return onColourChannels(pixels, [&](ToolkitImage& rgb) {
-            toYCbCr(rgb);
-            // The decomposition works on images of its own: a copy of a view would share its samples.
-            ToolkitImage luminanceChroma(rgb, false);
-            applyWavelet(task, luminanceChroma, levels);
-            cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = luminanceChroma(x, y, z, c);
-            fromYCbCr(rgb);
-            return true;
-        });
+        const int scales = std::min(levelsToDenoise(getOperationContext(task)), levels);
+        const double strengths[3] = {p.Luminance, p.BlueChroma, p.RedChroma};
+        FramePlanes& picture = frame.picture();
+        const int width = frame.width();
+        const int height = frame.height();
+        FramePlanes along = frame.newPlanes();
+        FramePlanes first = frame.newPlanes();
+        FramePlanes second = frame.newPlanes();
+        // The smooth picture a level splits: the picture itself (in luminance and chroma) at the first.
+        const FramePlanes* source = &picture;
+        for (int level = 0; level < levels; ++level) {
+            const int step = 1 << level;
+            FramePlanes& smooth = level % 2 == 0 ? first : second;
+            const bool last = level + 1 == levels;
+            const bool denoised = level < scales && level < int(kNoiseLevelCount);
+            float thresholds[3] = {0.0f, 0.0f, 0.0f};
+            if (denoised) {
+                const double share = 255.0 * double(kNoiseLevels[level]);
+                for (int c = 0; c < 3; ++c)
+                    thresholds[c] = static_cast<float>(strengths[c] / 100.0 * share);
+            }
+            if (!frame.rowsOf(along, [&](const RowSpan& row) {
+                    if (level == 0)
+                        convertRow<YCbCr::fromRGB>(picture.span(0, row.y, width));
+                    for (int c = 0; c < 3; ++c)
+                        WaveletRows::alongRow(source->row(c, row.y), row[c], width, step);
+                }))
+                return false;
+            if (!frame.rowsOf(picture, [&](const RowSpan& row) {
+                    for (int c = 0; c < 3; ++c) {
+                        float* smoothed = smooth.row(c, row.y);
+                        WaveletRows::smoothRow(along.data(c), width, height, row.y, step, smoothed);
+                        const float* values = source->row(c, row.y);
+                        float* sum = row[c];
+                        const float threshold = thresholds[c];
+                        for (int i = 0; i < width; ++i) {
+                            float band = WaveletRows::detailOf(values[i], smoothed[i]);
+                            if (denoised)
+                                band = thresholded(band, threshold);
+                            sum[i] = (level == 0 ? band : sum[i] + band) - 128.0f;
+                            if (last)
+                                sum[i] += smoothed[i];
+                        }
+                    }
+                    if (last)
+                        convertRow<YCbCr::toRGB>(row);
+                }))
+                return false;
+            source = &smooth;
+        }
+        return true;
     });
 }
 
@@ -65,14 +122,13 @@ void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::T
     const int scales = std::min(levelsToDenoise(getOperationContext(task)), ran);
     if (scales < 1 || level >= unsigned(scales) || level >= kNoiseLevelCount || band.spectrum() < 3)
         return;
-    band -= 128.0f;
     const double share = 255.0 * double(kNoiseLevels[level]);
     const double strengths[3] = {p.Luminance, p.BlueChroma, p.RedChroma};
     for (int c = 0; c < 3; ++c) {
+        const auto threshold = static_cast<float>(strengths[c] / 100.0 * share);
         auto channel = band.get_shared_channel(c);
-        softThreshold(channel, static_cast<float>(strengths[c] / 100.0 * share));
+        cimg_for(channel, value, float)* value = thresholded(*value, threshold);
     }
-    band += 128.0f;
 }
 
 int32_t OImageWaveletDenoise::levelsToDenoise(const NProcess::OperationContextShared& context) const

@@ -5,14 +5,17 @@
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/MColorCurve.h"
+#include "ImageEffect/OImageWaveletDenoise.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
 #include "ImageEffect/RunningExtremum.h"
 #include "ImageEffect/SlidingMedian.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MCubicSpline.h"
+#include "Process/MStringChoiceParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +280,58 @@ TEST(SameResults, CurvesMapEverySampleAsTheirSplineDoes)
     }
     ASSERT_TRUE(curves->applyCurves(pixels, nullptr));
     EXPECT_EQ(firstDifference(pixels, expected), "");
+}
+
+// The denoise and the bilateral smoothing run in bands of rows on the frame; they give what the whole
+// picture gave through the wavelet base's decomposition and the toolkit's bilateral grid, to the last bit,
+// at any band height and thread count. A picture of uneven sides with noise and a step, with alpha.
+TEST(SameResults, TheBandedDenoiseAndBilateralAreTheWholePicturesSplitAndGrid)
+{
+    const ToolkitImage noisy = picture(203, 117, 4, [](int x, int y, int c) {
+        const unsigned hash =
+            (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u) ^ (unsigned(c) * 83492791u);
+        return float((x > 90 ? 160 : 40) + int(hash % 61u) - 30 + 20 * c);
+    });
+    const auto denoise = create<NImage::OImageWaveletDenoise>("OImageWaveletDenoise");
+    ASSERT_TRUE(denoise);
+    setReal(denoise, "Luminance", 40.0);
+    setReal(denoise, "BlueChroma", 30.0);
+    setReal(denoise, "RedChroma", 20.0);
+    ToolkitImage split = noisy;
+    {
+        auto rgb = split.get_shared_channels(0, 2);
+        NImage::toYCbCr(rgb);
+        ToolkitImage luminanceChroma(rgb, false);
+        denoise->applyWavelet(nullptr, luminanceChroma, 5);
+        cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = luminanceChroma(x, y, z, c);
+        NImage::fromYCbCr(rgb);
+    }
+
+    const auto smooth = createEffect("OImageSmooth");
+    ASSERT_TRUE(smooth);
+    NProcess::MStringChoiceParameter::Cast(smooth->getField("SmoothingType"))->setCurrentIndex(1);
+    setReal(smooth, "Radius", 3.0);
+    setReal(smooth, "Amount", 10.0);
+    ToolkitImage grid = noisy;
+    grid.blur_bilateral(ToolkitImage(noisy, false), 3.0f, 3.0f, 3.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    const struct
+    {
+        int threads;
+        int bandRows;
+    } schedules[] = {{1, 0}, {2, 5}, {8, 1}, {3, 64}};
+    for (const auto& schedule : schedules) {
+        SCOPED_TRACE(std::to_string(schedule.threads) + " threads, bands of " +
+                     std::to_string(schedule.bandRows));
+        NCore::BandSchedule::Settings settings;
+        settings.threads = schedule.threads;
+        settings.bandRows = schedule.bandRows;
+        const NCore::BandSchedule::Override inBands(settings);
+        const EffectTest::Run denoised = runEffect(denoise, noisy);
+        ASSERT_TRUE(denoised.result);
+        EXPECT_EQ(firstDifference(denoised.pixels, split), "");
+        const EffectTest::Run smoothed = runEffect(smooth, noisy);
+        ASSERT_TRUE(smoothed.result);
+        EXPECT_EQ(firstDifference(smoothed.pixels, grid), "");
+    }
 }
