@@ -34,7 +34,8 @@ void renderLinearGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t
 void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
                           float centreX, float centreY, bool squareGrid, int channels);
 
-// The grid renderLinearGradient works on before it enlarges it to width x height; empty as its result would be.
+// The grid renderLinearGradient works on before it enlarges it to width x height; empty as its result would
+// be.
 ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, int angle,
                                 int channels);
 // The same for renderRadialGradient.

@@ -35,7 +35,8 @@ ToolkitImage zoomGrid(int width, int height, float zoom, float bx, float by)
     const auto lastY = float(height - 1);
     ToolkitImage grid =
         coordinateGrid(width, height, 0, lastX * bx * kept, ((1.0f - bx) / factor + bx) * lastX);
-    grid.append(coordinateGrid(width, height, 90, lastY * by * kept, ((1.0f - by) / factor + by) * lastY), 'c');
+    grid.append(coordinateGrid(width, height, 90, lastY * by * kept, ((1.0f - by) / factor + by) * lastY),
+                'c');
     return grid;
 }
 
@@ -88,9 +89,9 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
     FramePlanes& picture = frame.picture();
     FramePlanes bent;
     if (bends) {
-        const GaussianMask mask(width, height, static_cast<float>(size.x / 3.0), static_cast<float>(size.y / 3.0),
-                                angle, static_cast<float>(centre.x - size.x * 0.5),
-                                static_cast<float>(centre.y - size.y * 0.5), false);
+        const GaussianMask mask(
+            width, height, static_cast<float>(size.x / 3.0), static_cast<float>(size.y / 3.0), angle,
+            static_cast<float>(centre.x - size.x * 0.5), static_cast<float>(centre.y - size.y * 0.5), false);
         // The mask is stretched by its range over the whole picture, which one pass finds before the bend.
         const int rows = frame.bandRows();
         const int bands = (height + rows - 1) / rows;
@@ -118,7 +119,9 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
         };
         if (!warpPlanesInBands(
                 frame, picture, bent, WarpEdge::Zero,
-                [&] { return BandState{EnlargedPicture::Rows(corners), std::vector<float>(std::size_t(width))}; },
+                [&] {
+                    return BandState{EnlargedPicture::Rows(corners), std::vector<float>(std::size_t(width))};
+                },
                 [&](BandState& state, int y, float* xs, float* ys) {
                     state.offsets.load(y);
                     float* const weight = state.weights.data();

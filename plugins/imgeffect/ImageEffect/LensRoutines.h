@@ -26,8 +26,8 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
 // (void(State&, int y, float* xs, float* ys)) puts the pixels of row y using a state that makeState makes
 // once for each band: for positions read from a layer that each band enlarges for its own rows.
 template <class MakeState, class Positions>
-bool warpPlanesInBands(EffectFrame& frame, const FramePlanes& source, const FramePlanes& target, WarpEdge edge,
-                       MakeState makeState, Positions positions)
+bool warpPlanesInBands(EffectFrame& frame, const FramePlanes& source, const FramePlanes& target,
+                       WarpEdge edge, MakeState makeState, Positions positions)
 {
     const int width = frame.width();
     const int height = frame.height();

@@ -28,7 +28,8 @@ bool OImageLinearColorGradient::doExecute(const TaskShared& task)
         stops[colorStopKey(firstWidth)] = first;
         stops[colorStopKey(secondWidth)] = second;
         const EnlargedPicture gradient(linearGradientGrid(stops, uint64_t(frame.width()),
-                                                          uint64_t(frame.height()), static_cast<int>(angle), 4),
+                                                          uint64_t(frame.height()), static_cast<int>(angle),
+                                                          4),
                                        frame.width(), frame.height());
         return blendEnlargedLayer(frame, mode, gradient, opacity);
     });

@@ -64,9 +64,9 @@ bool OImageWave::doExecute(const TaskShared& task)
                                    t = 1.0f - t;
                                v = static_cast<float>((t * 2.0f - 0.5f) * height);
                            } else {
-                               v = static_cast<float>(std::cos((double(r) * 2.0) * 3.141592653589793 /
-                                                               double(length)) *
-                                                      double(height * -0.5f));
+                               v = static_cast<float>(
+                                   std::cos((double(r) * 2.0) * 3.141592653589793 / double(length)) *
+                                   double(height * -0.5f));
                            }
                            dx[x] = v * s;
                            dy[x] = v * c;
