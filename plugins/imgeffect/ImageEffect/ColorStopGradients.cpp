@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace NImage {
 
@@ -70,12 +71,13 @@ uint64_t colorStopKey(float fraction)
     return key > 0.0f ? static_cast<uint64_t>(key) : 0;
 }
 
-void renderLinearGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
-                          int angle, int channels)
+ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, int angle,
+                                int channels)
 {
     const GridSize grid = width && height ? workingGrid(width, height, 256.0, false) : GridSize{1, 1};
+    ToolkitImage out;
     if (!prepare(stops, out, width, height, channels, grid))
-        return;
+        return out;
     const ToolkitImage ramp = createLinearRamp(int(grid.width), int(grid.height), float(angle));
     auto stop = stops.begin();
     fillColor(out, stop->second, nullptr);
@@ -85,15 +87,24 @@ void renderLinearGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t
         mixStop(out, stop->second, transitionWeight(ramp, from, to));
         from = to;
     }
-    out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
+    return out;
 }
 
-void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
-                          float centreX, float centreY, bool squareGrid, int channels)
+void renderLinearGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
+                          int angle, int channels)
+{
+    out = linearGradientGrid(stops, width, height, angle, channels);
+    if (!out.is_empty())
+        out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
+}
+
+ToolkitImage radialGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, float centreX,
+                                float centreY, bool squareGrid, int channels)
 {
     const GridSize grid = width && height ? workingGrid(width, height, 512.0, squareGrid) : GridSize{1, 1};
+    ToolkitImage out;
     if (!prepare(stops, out, width, height, channels, grid))
-        return;
+        return out;
     ToolkitImage closeness = makePointDistanceMap(grid.width, grid.height, centreX, centreY);
     cimg_for(closeness, value, float)* value = 1.0f - *value;
     NCore::RGBColor outer = stops.rbegin()->second;
@@ -105,7 +116,148 @@ void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t
         mixStop(out, stop->second, transitionWeight(closeness, 1.0f - position, 1.0f - inner));
         inner = position;
     }
-    out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
+    return out;
+}
+
+void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
+                          float centreX, float centreY, bool squareGrid, int channels)
+{
+    out = radialGradientGrid(stops, width, height, centreX, centreY, squareGrid, channels);
+    if (!out.is_empty())
+        out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
+}
+
+EnlargedPicture::EnlargedPicture(ToolkitImage small, int width, int height)
+    : m_small(std::move(small)), m_width(width), m_height(height)
+{
+    if (empty())
+        return;
+    const int fromWidth = m_small.width();
+    const int fromHeight = m_small.height();
+    if (fromWidth > width || fromHeight > height) {
+        // Shrinking averages rather than mixes; the toolkit does it, on a picture no larger than the grid
+        // along the side it shrinks.
+        if (fromWidth > width)
+            m_small.resize(width, fromHeight, 1, -100, 3, 0, 0);
+        if (fromHeight > height)
+            m_small.resize(width, height, 1, -100, 3, 0, 0);
+    }
+    m_alongX = m_small.width() != width;
+    m_alongY = m_small.height() != height;
+    if (m_alongX)
+        m_x = stepsOf(m_small.width(), width);
+    if (m_alongY)
+        m_y = stepsOf(m_small.height(), height);
+}
+
+EnlargedPicture::Steps EnlargedPicture::stepsOf(int from, int to)
+{
+    // The toolkit walks the positions by adding the step, held at the last sample, and reads from the
+    // whole part; the sums are repeated here as it makes them.
+    Steps steps;
+    steps.index.resize(std::size_t(to));
+    steps.weight.resize(std::size_t(to));
+    const double step = from == 1 ? 0.0 : (to > 1 ? (from - 1.0) / (to - 1) : 0.0);
+    double current = 0.0;
+    unsigned index = 0;
+    for (int i = 0; i < to; ++i) {
+        steps.weight[std::size_t(i)] = from == 1 ? 0.0 : current - double(unsigned(current));
+        steps.index[std::size_t(i)] = index;
+        const double old = current;
+        current = std::min(from - 1.0, current + step);
+        index += unsigned(current) - unsigned(old);
+    }
+    return steps;
+}
+
+EnlargedPicture::Rows::Rows(const EnlargedPicture& picture) : m_picture(picture)
+{
+    const std::size_t samples = std::size_t(picture.m_width) * std::size_t(std::max(1, picture.channels()));
+    m_slots[0].resize(samples);
+    m_slots[1].resize(samples);
+    if (picture.m_alongY)
+        m_mixed.resize(samples);
+}
+
+const float* EnlargedPicture::Rows::alongX(unsigned row)
+{
+    for (int slot = 0; slot < 2; ++slot)
+        if (m_keys[slot] == static_cast<long long>(row)) {
+            m_lastUsed = slot;
+            return m_slots[slot].data();
+        }
+    const int slot = 1 - m_lastUsed;
+    m_lastUsed = slot;
+    m_keys[slot] = row;
+    float* const out = m_slots[slot].data();
+    const ToolkitImage& small = m_picture.m_small;
+    const int width = m_picture.m_width;
+    const unsigned last = unsigned(small.width() - 1);
+    for (int c = 0; c < small.spectrum(); ++c) {
+        const float* const in = small.data(0, int(row), 0, c);
+        float* const target = out + std::size_t(c) * std::size_t(width);
+        if (!m_picture.m_alongX) {
+            std::copy(in, in + width, target);
+            continue;
+        }
+        const unsigned* const index = m_picture.m_x.index.data();
+        const double* const weight = m_picture.m_x.weight.data();
+        for (int x = 0; x < width; ++x) {
+            const unsigned i = index[x];
+            const float first = in[i];
+            const float second = i < last ? in[i + 1] : first;
+            target[x] = static_cast<float>((1 - weight[x]) * first + weight[x] * second);
+        }
+    }
+    return out;
+}
+
+void EnlargedPicture::Rows::load(int y)
+{
+    if (!m_picture.m_alongY) {
+        m_current = alongX(unsigned(y));
+        return;
+    }
+    const unsigned row = m_picture.m_y.index[std::size_t(y)];
+    const double weight = m_picture.m_y.weight[std::size_t(y)];
+    const float* const first = alongX(row);
+    const float* const second = row < unsigned(m_picture.m_small.height() - 1) ? alongX(row + 1) : first;
+    const std::size_t samples = m_mixed.size();
+    float* const out = m_mixed.data();
+    for (std::size_t i = 0; i < samples; ++i)
+        out[i] = static_cast<float>((1 - weight) * first[i] + weight * second[i]);
+    m_current = out;
+}
+
+GaussianMask::GaussianMask(int width, int height, float sigmaX, float sigmaY, float angle, float offsetX,
+                           float offsetY, bool invert)
+    : m_width(width), m_height(height), m_invert(invert)
+{
+    const double third = 1.0 / 3.0;
+    const double sx = std::max(double(sigmaX), third);
+    const double sy = std::max(double(sigmaY), third);
+    m_gx = 1.0 / (2.0 * sx * sx);
+    m_gy = 1.0 / (2.0 * sy * sy);
+    const double radians = double(angle) * 3.141592653589793 / 180.0;
+    m_c = std::cos(radians);
+    m_s = std::sin(radians);
+    m_firstX = -width * 0.5 - double(offsetX);
+    m_lastX = width * 0.5 - double(offsetX);
+    m_offsetY = double(offsetY);
+}
+
+void GaussianMask::row(int y, float* out) const
+{
+    const double gx = m_gx, gy = m_gy, c = m_c, s = m_s;
+    const double Y = (double(y) - m_offsetY) - m_height * 0.5;
+    for (int x = 0; x < m_width; ++x) {
+        const double X =
+            m_width > 1 ? m_firstX + (m_lastX - m_firstX) * double(x) / double(m_width - 1) : m_firstX;
+        const double exponent = 2.0 * (gx - gy) * c * s * X * Y + (gx * c * c + gy * s * s) * X * X +
+                                (gx * s * s + gy * c * c) * Y * Y;
+        const double value = std::exp(-exponent);
+        out[x] = static_cast<float>(m_invert ? 1.0 - value : value);
+    }
 }
 
 void makeGaussianMask(ToolkitImage& image, float sigmaX, float sigmaY, float angle, float offsetX,
@@ -113,28 +265,10 @@ void makeGaussianMask(ToolkitImage& image, float sigmaX, float sigmaY, float ang
 {
     if (image.is_empty())
         return;
-    const int width = image.width();
-    const int height = image.height();
-    const double third = 1.0 / 3.0;
-    const double sx = std::max(double(sigmaX), third);
-    const double sy = std::max(double(sigmaY), third);
-    const double gx = 1.0 / (2.0 * sx * sx);
-    const double gy = 1.0 / (2.0 * sy * sy);
-    const double radians = double(angle) * 3.141592653589793 / 180.0;
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    const double firstX = -width * 0.5 - double(offsetX);
-    const double lastX = width * 0.5 - double(offsetX);
-    ToolkitImage plane(width, height, 1, 1);
-    cimg_forXY(plane, x, y)
-    {
-        const double X = width > 1 ? firstX + (lastX - firstX) * double(x) / double(width - 1) : firstX;
-        const double Y = (double(y) - double(offsetY)) - height * 0.5;
-        const double exponent = 2.0 * (gx - gy) * c * s * X * Y + (gx * c * c + gy * s * s) * X * X +
-                                (gx * s * s + gy * c * c) * Y * Y;
-        const double value = std::exp(-exponent);
-        plane(x, y) = static_cast<float>(invert ? 1.0 - value : value);
-    }
+    const GaussianMask mask(image.width(), image.height(), sigmaX, sigmaY, angle, offsetX, offsetY, invert);
+    ToolkitImage plane(image.width(), image.height(), 1, 1);
+    for (int y = 0; y < image.height(); ++y)
+        mask.row(y, plane.data(0, y));
     cimg_forXYZC(image, x, y, z, k) image(x, y, z, k) = plane(x, y);
 }
 

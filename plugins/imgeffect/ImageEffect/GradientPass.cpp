@@ -1,5 +1,7 @@
 #include "ImageEffect/GradientPass.h"
 
+#include "ImageEffect/BlendModes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,27 @@ bool gradientLength(EffectFrame& frame, const FramePlanes& source, FramePlanes& 
             }
             out[x] = std::sqrt(static_cast<float>(sum)) + offset;
         }
+    });
+}
+
+bool blendEnlargedLayer(EffectFrame& frame, uint64_t mode, const EnlargedPicture& layer, float opacity)
+{
+    if (layer.empty())
+        return true;
+    const int width = frame.width();
+    return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& band, int top) {
+        EnlargedPicture::Rows rows(layer);
+        ToolkitImage laid(static_cast<unsigned>(width), static_cast<unsigned>(band.height()), 1,
+                          static_cast<unsigned>(layer.channels()));
+        for (int y = 0; y < band.height(); ++y) {
+            rows.load(top + y);
+            for (int c = 0; c < layer.channels(); ++c)
+                std::copy(rows.channel(c), rows.channel(c) + width, laid.data(0, y, 0, c));
+        }
+        (void)onColourAndAlpha(band, [&](ToolkitImage& rgba) {
+            blendImages(mode, laid, rgba, opacity, 0, 0, nullptr);
+            return true;
+        });
     });
 }
 

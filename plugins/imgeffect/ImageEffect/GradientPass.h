@@ -3,7 +3,10 @@
 // The edge strength of a frame's planes, as a pass of the frame: what gradientMagnitude (EdgeRoutines.h)
 // gives a toolkit picture, band by band.
 
+#include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+
+#include <cstdint>
 
 namespace NImage {
 
@@ -13,5 +16,10 @@ namespace NImage {
 // samples. False when interrupted.
 bool gradientLength(EffectFrame& frame, const FramePlanes& source, FramePlanes& target, float offset,
                     int repeat = 1);
+
+// The layer, enlarged to the picture's sides, blended by the mode of the index (BlendModes.h) over the
+// frame's picture as colour and alpha, band by band of rows: each band enlarges its own rows of the layer,
+// which is never made whole. The frame's layout must hold every channel. False when interrupted.
+bool blendEnlargedLayer(EffectFrame& frame, uint64_t mode, const EnlargedPicture& layer, float opacity);
 
 } // namespace NImage

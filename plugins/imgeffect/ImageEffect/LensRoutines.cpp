@@ -7,52 +7,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace NImage {
 
 namespace {
 
-// Every output pixel's source along one axis, from first at the start to last at the end.
-ToolkitImage coordinateMap(int width, int height, int angle, float first, float last)
+// Stops from first at the start to last at the end, on the toolkit's gradient grid along the angle.
+ToolkitImage coordinateGrid(int width, int height, int angle, float first, float last)
 {
     ColorStopMap stops;
     stops[0] = NCore::RGBColor{first, first, first, 255.0};
     stops[1000] = NCore::RGBColor{last, last, last, 255.0};
-    ToolkitImage map;
-    renderLinearGradient(stops, map, uint64_t(width), uint64_t(height), angle, 1);
-    return map;
+    return linearGradientGrid(stops, uint64_t(width), uint64_t(height), angle, 1);
 }
 
-// The toolkit's relative offsets of the bend: each pixel is read at its position minus them. Empty for a
-// distortion of about 0.
-ToolkitImage bendOffsets(int imageWidth, int imageHeight, const NCore::Point2D& centre,
-                         const NCore::Point2D& size, float angle, double distortion)
-{
-    const double width = size.x;
-    const double height = size.y;
-    if (aboutZero(distortion) || !(width > 0.0) || !(height > 0.0))
-        return ToolkitImage();
-    ToolkitImage mask(imageWidth, imageHeight, 1, 1);
-    makeGaussianMask(mask, static_cast<float>(width / 3.0), static_cast<float>(height / 3.0), angle,
-                     static_cast<float>(centre.x - width * 0.5), static_cast<float>(centre.y - height * 0.5),
-                     false);
-    mask.normalize(0.0f, static_cast<float>(std::max(width, height)));
-    ToolkitImage field(2, 2, 1, 2);
-    const auto left = static_cast<float>(-centre.x / width);
-    const auto top = static_cast<float>(-centre.y / height);
-    field(0, 0, 0, 0) = field(0, 1, 0, 0) = left;
-    field(1, 0, 0, 0) = field(1, 1, 0, 0) = left + 1.0f;
-    field(0, 0, 0, 1) = field(1, 0, 0, 1) = top;
-    field(0, 1, 0, 1) = field(1, 1, 0, 1) = top + 1.0f;
-    field *= static_cast<float>(std::abs(distortion));
-    field.resize(imageWidth, imageHeight, 1, 2, 3, 0, 0);
-    const float sign = distortion < 0.0 ? -1.0f : 1.0f;
-    cimg_forXY(field, x, y) for (int c = 0; c < 2; ++c) field(x, y, 0, c) *= mask(x, y) * sign;
-    return field;
-}
-
-// The absolute positions the zoom reads each pixel at; empty for a zoom of about 0.
-ToolkitImage zoomPositions(int width, int height, float zoom, float bx, float by)
+// The grid of the absolute positions the zoom reads each pixel at (channel 0 the x, 1 the y), to be
+// enlarged to the picture's sides; empty for a zoom of about 0.
+ToolkitImage zoomGrid(int width, int height, float zoom, float bx, float by)
 {
     if (width <= 0 || height <= 0 || aboutZero(double(zoom)))
         return ToolkitImage();
@@ -60,10 +33,43 @@ ToolkitImage zoomPositions(int width, int height, float zoom, float bx, float by
     const float kept = 1.0f - 1.0f / factor;
     const auto lastX = float(width - 1);
     const auto lastY = float(height - 1);
-    ToolkitImage map =
-        coordinateMap(width, height, 0, lastX * bx * kept, ((1.0f - bx) / factor + bx) * lastX);
-    map.append(coordinateMap(width, height, 90, lastY * by * kept, ((1.0f - by) / factor + by) * lastY), 'c');
-    return map;
+    ToolkitImage grid =
+        coordinateGrid(width, height, 0, lastX * bx * kept, ((1.0f - bx) / factor + bx) * lastX);
+    grid.append(coordinateGrid(width, height, 90, lastY * by * kept, ((1.0f - by) / factor + by) * lastY),
+                'c');
+    return grid;
+}
+
+// The bend's offsets relative to the centre before the mask weighs them, at the corners of the picture,
+// times the distortion's size: enlarged linearly, x along the rows and y down the columns.
+ToolkitImage bendCorners(const NCore::Point2D& centre, const NCore::Point2D& size, double distortion)
+{
+    ToolkitImage field(2, 2, 1, 2);
+    const auto left = static_cast<float>(-centre.x / size.x);
+    const auto top = static_cast<float>(-centre.y / size.y);
+    field(0, 0, 0, 0) = field(0, 1, 0, 0) = left;
+    field(1, 0, 0, 0) = field(1, 1, 0, 0) = left + 1.0f;
+    field(0, 0, 0, 1) = field(1, 0, 0, 1) = top;
+    field(0, 1, 0, 1) = field(1, 1, 0, 1) = top + 1.0f;
+    field *= static_cast<float>(std::abs(distortion));
+    return field;
+}
+
+// The mask's samples stretched as the toolkit's normalize stretches them from their range [low, high] to
+// [0, top]: all 0 where the range is a single value.
+void stretchMask(float* values, int n, const Range& range, float top)
+{
+    const float low = range.low;
+    const float high = range.high;
+    const float a = 0.0f;
+    if (low == high) {
+        std::fill(values, values + n, a);
+        return;
+    }
+    if (low == a && high == top)
+        return;
+    for (int i = 0; i < n; ++i)
+        values[i] = (values[i] - low) / (high - low) * (top - a) + a;
 }
 
 } // namespace
@@ -72,36 +78,91 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
                          float angle, double distortion, double zoom)
 {
     const int width = frame.width();
-    const ToolkitImage bend = bendOffsets(width, frame.height(), centre, size, angle, distortion);
-    if (!bend.is_empty() && !warpPicture(frame, WarpEdge::Zero, [&](int y, float* xs, float* ys) {
-            const float* dx = bend.data(0, y, 0, 0);
-            const float* dy = bend.data(0, y, 0, 1);
-            for (int x = 0; x < width; ++x) {
-                xs[x] = float(x) - dx[x];
-                ys[x] = float(y) - dy[x];
-            }
-        }))
-        return false;
-    if (!(size.x > 0.0) || !(size.y > 0.0))
+    const int height = frame.height();
+    const bool sized = size.x > 0.0 && size.y > 0.0;
+    const bool bends = sized && !aboutZero(distortion);
+    const EnlargedPicture zoomMap(sized ? zoomGrid(width, height, static_cast<float>(zoom),
+                                                   static_cast<float>(centre.x / size.x),
+                                                   static_cast<float>(centre.y / size.y))
+                                        : ToolkitImage(),
+                                  width, height);
+    FramePlanes& picture = frame.picture();
+    FramePlanes bent;
+    if (bends) {
+        const GaussianMask mask(
+            width, height, static_cast<float>(size.x / 3.0), static_cast<float>(size.y / 3.0), angle,
+            static_cast<float>(centre.x - size.x * 0.5), static_cast<float>(centre.y - size.y * 0.5), false);
+        // The mask is stretched by its range over the whole picture, which one pass finds before the bend.
+        const int rows = frame.bandRows();
+        const int bands = (height + rows - 1) / rows;
+        std::vector<Range> partials(static_cast<std::size_t>(bands));
+        if (!frame.runBands(bands, 1, [&](int first, int last, EffectFrame::BandPoll&) {
+                std::vector<float> values(static_cast<std::size_t>(width));
+                for (int band = first; band < last; ++band)
+                    for (int y = band * rows; y < std::min(height, (band + 1) * rows); ++y) {
+                        mask.row(y, values.data());
+                        partials[static_cast<std::size_t>(band)].add(values.data(), width);
+                    }
+            }))
+            return false;
+        Range range;
+        for (const Range& partial : partials)
+            range.add(partial);
+        const auto top = static_cast<float>(std::max(size.x, size.y));
+        const float sign = distortion < 0.0 ? -1.0f : 1.0f;
+        const EnlargedPicture corners(bendCorners(centre, size, distortion), width, height);
+        bent = frame.newPlanes();
+        struct BandState
+        {
+            EnlargedPicture::Rows offsets;
+            std::vector<float> weights;
+        };
+        if (!warpPlanesInBands(
+                frame, picture, bent, WarpEdge::Zero,
+                [&] {
+                    return BandState{EnlargedPicture::Rows(corners), std::vector<float>(std::size_t(width))};
+                },
+                [&](BandState& state, int y, float* xs, float* ys) {
+                    state.offsets.load(y);
+                    float* const weight = state.weights.data();
+                    mask.row(y, weight);
+                    stretchMask(weight, width, range, top);
+                    const float* const dx = state.offsets.channel(0);
+                    const float* const dy = state.offsets.channel(1);
+                    for (int x = 0; x < width; ++x) {
+                        const float w = weight[x] * sign;
+                        xs[x] = float(x) - dx[x] * w;
+                        ys[x] = float(y) - dy[x] * w;
+                    }
+                }))
+            return false;
+        if (zoomMap.empty())
+            return frame.replacePicture(bent);
+    }
+    if (zoomMap.empty())
         return true;
-    const ToolkitImage map =
-        zoomPositions(width, frame.height(), static_cast<float>(zoom), static_cast<float>(centre.x / size.x),
-                      static_cast<float>(centre.y / size.y));
-    if (map.is_empty())
-        return true;
-    return warpPicture(frame, WarpEdge::Zero, [&](int y, float* xs, float* ys) {
-        std::copy(map.data(0, y, 0, 0), map.data(0, y, 0, 0) + width, xs);
-        std::copy(map.data(0, y, 0, 1), map.data(0, y, 0, 1) + width, ys);
-    });
+    const auto zoomRows = [&] { return EnlargedPicture::Rows(zoomMap); };
+    const auto zoomPositions = [&](EnlargedPicture::Rows& rows, int y, float* xs, float* ys) {
+        rows.load(y);
+        std::copy(rows.channel(0), rows.channel(0) + width, xs);
+        std::copy(rows.channel(1), rows.channel(1) + width, ys);
+    };
+    if (bends)
+        return warpPlanesInBands(frame, bent, picture, WarpEdge::Zero, zoomRows, zoomPositions);
+    FramePlanes zoomed = frame.newPlanes();
+    return warpPlanesInBands(frame, picture, zoomed, WarpEdge::Zero, zoomRows, zoomPositions) &&
+           frame.replacePicture(zoomed);
 }
 
 void zoomAboutPoint(ToolkitImage& image, float zoom, float bx, float by)
 {
     if (image.is_empty() || image.depth() != 1)
         return;
-    const ToolkitImage map = zoomPositions(image.width(), image.height(), zoom, bx, by);
-    if (!map.is_empty())
-        image.warp(map, 0, 1, 0);
+    ToolkitImage map = zoomGrid(image.width(), image.height(), zoom, bx, by);
+    if (map.is_empty())
+        return;
+    map.resize(image.width(), image.height(), 1, -100, 3, 0, 0);
+    image.warp(map, 0, 1, 0);
 }
 
 } // namespace NImage

@@ -3,6 +3,7 @@
 #include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/GradientPass.h"
 
 #include <cstdint>
 
@@ -26,10 +27,11 @@ bool OImageLinearColorGradient::doExecute(const TaskShared& task)
         stops[0] = first;
         stops[colorStopKey(firstWidth)] = first;
         stops[colorStopKey(secondWidth)] = second;
-        ToolkitImage gradient;
-        renderLinearGradient(stops, gradient, uint64_t(frame.width()), uint64_t(frame.height()),
-                             static_cast<int>(angle), 4);
-        return blendInRowBands(frame, mode, gradient, opacity);
+        const EnlargedPicture gradient(linearGradientGrid(stops, uint64_t(frame.width()),
+                                                          uint64_t(frame.height()), static_cast<int>(angle),
+                                                          4),
+                                       frame.width(), frame.height());
+        return blendEnlargedLayer(frame, mode, gradient, opacity);
     });
 }
 

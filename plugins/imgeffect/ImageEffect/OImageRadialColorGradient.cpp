@@ -3,6 +3,7 @@
 #include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/GradientPass.h"
 
 #include <cstdint>
 #include <string>
@@ -39,11 +40,12 @@ bool OImageRadialColorGradient::doExecute(const TaskShared& task)
         // The centre in percent of the picture, which needs nothing of the parameter's bounds: the parameter
         // belongs to the editor and is not written here.
         const NCore::Point2D centre = p.Position;
-        ToolkitImage gradient;
-        renderRadialGradient(stops, gradient, uint64_t(frame.width()), uint64_t(frame.height()),
-                             static_cast<float>(centre.x / 100.0), static_cast<float>(centre.y / 100.0),
-                             preserveAspect, 4);
-        return blendInRowBands(frame, mode, gradient, opacity);
+        const EnlargedPicture gradient(
+            radialGradientGrid(stops, uint64_t(frame.width()), uint64_t(frame.height()),
+                               static_cast<float>(centre.x / 100.0), static_cast<float>(centre.y / 100.0),
+                               preserveAspect, 4),
+            frame.width(), frame.height());
+        return blendEnlargedLayer(frame, mode, gradient, opacity);
     });
 }
 

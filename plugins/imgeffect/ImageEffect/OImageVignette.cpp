@@ -3,10 +3,12 @@
 #include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/GradientPass.h"
 #include "ImageEffect/PixelRoutines.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace NImage {
 
@@ -60,8 +62,8 @@ bool OImageVignette::doExecute(const TaskShared& task)
         auto colourView = layer.get_shared_channels(0, 2);
         fillColor(colourView, NCore::RGBColor{colour.red, colour.green, colour.blue, 255.0}, nullptr);
         layer.get_shared_channel(3) *= 255.0f;
-        layer.resize(frame.width(), frame.height(), -100, -100, 3);
-        return blendInRowBands(frame, uint64_t(BlendMode::Normal), layer, opacity);
+        return blendEnlargedLayer(frame, uint64_t(BlendMode::Normal),
+                                  EnlargedPicture(std::move(layer), frame.width(), frame.height()), opacity);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/LensRoutines.h"
 #include "ImageEffect/WarpPass.h"
 
 #include <cmath>
@@ -32,39 +33,50 @@ bool OImageWave::doExecute(const TaskShared& task)
         ColorStopMap stops;
         stops[0] = NCore::RGBColor{0, 0, 0, 255};
         stops[1000] = NCore::RGBColor{255, 255, 255, 255};
-        // The distance along the angle, in pixels of the width.
-        ToolkitImage ramp;
-        renderLinearGradient(stops, ramp, uint64_t(width), uint64_t(frame.height()), static_cast<int>(angle),
-                             3);
-        if (ramp.is_empty())
+        // The distance along the angle, in pixels of the width, enlarged by each band for its own rows.
+        const EnlargedPicture ramp(
+            linearGradientGrid(stops, uint64_t(width), uint64_t(frame.height()), static_cast<int>(angle), 2),
+            width, frame.height());
+        if (ramp.empty())
             return true;
         const auto scale = static_cast<float>(double(width) / 255.0);
         const bool triangular = shape == "Triangular";
         const bool sinusoidal = shape == "Sinusoidal";
-        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
-            const float* along = ramp.data(0, y, 0, 0);
-            const float* across = ramp.data(0, y, 0, 1);
-            for (int x = 0; x < width; ++x) {
-                const float r = along[x] * scale;
-                if (!triangular && !sinusoidal) {
-                    dx[x] = r;
-                    dy[x] = across[x] * scale;
-                    continue;
-                }
-                float v = 0.0f;
-                if (triangular) {
-                    float t = std::fmod(r, length) / length;
-                    if (!(t < 0.5f))
-                        t = 1.0f - t;
-                    v = static_cast<float>((t * 2.0f - 0.5f) * height);
-                } else {
-                    v = static_cast<float>(std::cos((double(r) * 2.0) * 3.141592653589793 / double(length)) *
-                                           double(height * -0.5f));
-                }
-                dx[x] = v * s;
-                dy[x] = v * c;
-            }
-        });
+        FramePlanes target = frame.newPlanes();
+        return warpPlanesInBands(
+                   frame, frame.picture(), target, WarpEdge::Repeated,
+                   [&] { return EnlargedPicture::Rows(ramp); },
+                   [&](EnlargedPicture::Rows& rows, int y, float* dx, float* dy) {
+                       rows.load(y);
+                       const float* along = rows.channel(0);
+                       const float* across = rows.channel(1);
+                       for (int x = 0; x < width; ++x) {
+                           const float r = along[x] * scale;
+                           if (!triangular && !sinusoidal) {
+                               dx[x] = r;
+                               dy[x] = across[x] * scale;
+                               continue;
+                           }
+                           float v = 0.0f;
+                           if (triangular) {
+                               float t = std::fmod(r, length) / length;
+                               if (!(t < 0.5f))
+                                   t = 1.0f - t;
+                               v = static_cast<float>((t * 2.0f - 0.5f) * height);
+                           } else {
+                               v = static_cast<float>(
+                                   std::cos((double(r) * 2.0) * 3.141592653589793 / double(length)) *
+                                   double(height * -0.5f));
+                           }
+                           dx[x] = v * s;
+                           dy[x] = v * c;
+                       }
+                       for (int x = 0; x < width; ++x) {
+                           dx[x] = sourcePosition(x, dx[x]);
+                           dy[x] = sourcePosition(y, dy[x]);
+                       }
+                   }) &&
+               frame.replacePicture(target);
     });
 }
 

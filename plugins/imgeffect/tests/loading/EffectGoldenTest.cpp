@@ -394,7 +394,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         {"OImageDeform", {"whole size", {"Size=1"}}, 0},
         {"OImageLensDistorsion", {"defaults", {}}, 0},
         {"OImageLensDistorsion", {"zoom only", {"Zoom=2"}}, 2},
-        {"OImageLensDistorsion", {"barrel and zoom", {"Distorsion=0.5", "Zoom=2"}}, 4},
+        // The bend finds its mask's range in a pass of its own; the zoom then reads the bent planes
+        // straight back into the picture.
+        {"OImageLensDistorsion", {"barrel and zoom", {"Distorsion=0.5", "Zoom=2"}}, 3},
         // A set that converts into its colour space skips the round trip while its curves keep their
         // values, and converts, maps and converts back in one pass otherwise.
         {"OImageColorCurves", {"hsv identity", {"Curves=1"}}, 0},
