@@ -228,7 +228,7 @@ void UiDrawableSurface::keepAt(const QPointF& scenePoint, const QPointF& viewpor
 
 void UiDrawableSurface::centerOnImage()
 {
-    if (QGraphicsItem* item = getImageItem())
+    if (QGraphicsPixmapItem* item = getImageItem())
         keepAt(item->sceneBoundingRect().center(), viewportCentre());
 }
 

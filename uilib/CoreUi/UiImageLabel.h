@@ -6,13 +6,10 @@
 #include <QGraphicsView>
 #include <QPixmap>
 
-class QGraphicsItem;
 class QGraphicsPixmapItem;
 class QImage;
 
 namespace CoreUi {
-
-class CanvasPictureItem;
 
 // Shows one picture on a graphics view, over a checkerboard of the picture's size, and keeps the two
 // numbers that relate the shown picture to its document: the zoom scale (percent by which the view
@@ -43,8 +40,7 @@ public:
     QSize getImageSize() const;
     // The checkerboard behind the picture; rebuilt only when the picture's size changes.
     const QImage* getBackground() const { return m_background; }
-    // The item that draws the picture, in scene units the picture's pixels.
-    QGraphicsItem* getImageItem() const;
+    QGraphicsPixmapItem* getImageItem() const { return m_imageItem; }
 
     // Drops the picture, the checkerboard and both items.
     virtual void clear();
@@ -78,7 +74,7 @@ private:
     QPixmap m_tile;
     WWidget::Shared m_widget;
     QImage* m_image = nullptr;
-    CanvasPictureItem* m_imageItem = nullptr;
+    QGraphicsPixmapItem* m_imageItem = nullptr;
     QImage* m_background = nullptr;
     QGraphicsPixmapItem* m_backgroundItem = nullptr;
     bool m_autoResolution = true;

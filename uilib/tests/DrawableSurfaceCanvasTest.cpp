@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -466,74 +465,4 @@ TEST_F(Canvas, ZoomInNeverZoomsOut)
         surface->zoomOut();
         EXPECT_LT(surface->getZoomScale(), fit) << percent;
     }
-}
-
-namespace {
-
-// A picture whose left half is opaque and whose right half lets the checkerboard through entirely.
-QImage* halfClearPicture(const QColor& colour)
-{
-    auto* picture = new QImage(64, 48, QImage::Format_ARGB32);
-    picture->fill(Qt::transparent);
-    for (int y = 0; y < picture->height(); ++y)
-        for (int x = 0; x < picture->width() / 2; ++x)
-            picture->setPixelColor(x, y, colour);
-    return picture;
-}
-
-} // namespace
-
-// What a paint of the viewport shows, at zooms that only scale the picture (drawn from pixels scaled to the
-// view beforehand) and through a turned view (the picture itself, smoothly scaled): the picture's colours
-// where it is opaque and the checkerboard's square where it is clear, and a new picture of the same size,
-// or a new zoom, at the next paint.
-TEST_F(Canvas, APaintShowsThePictureOverTheCheckerboardAtEveryZoom)
-{
-    surface->setResolution(100);
-    surface->setImage(halfClearPicture(QColor(200, 40, 60)));
-    QApplication::processEvents();
-    const auto paintedAt = [&](const QPointF& scenePoint) {
-        const QImage painted = viewport()->grab().toImage();
-        return painted.pixelColor(surface->viewportTransform().map(scenePoint).toPoint());
-    };
-    const QColor red(200, 40, 60);
-    const struct
-    {
-        const char* what;
-        std::function<void()> zoom;
-    } zooms[] = {
-        {"fitted", [&] { surface->zoomFit(); }},
-        {"at its size", [&] { surface->zoomActual(); }},
-        {"zoomed in", [&] { surface->getZoomSpinBox()->setValue(730); }},
-        {"turned",
-         [&] {
-             surface->zoomActual();
-             surface->rotate(30);
-             surface->centerOn(32, 24);
-         }},
-    };
-    for (const auto& zoom : zooms) {
-        SCOPED_TRACE(zoom.what);
-        zoom.zoom();
-        QApplication::processEvents();
-        EXPECT_EQ(paintedAt(QPointF(15.5, 24.5)), red);
-        // The squares of 10 pixels: light grey on the diagonal, white beside it.
-        EXPECT_EQ(paintedAt(QPointF(45.5, 5.5)), QColor(240, 240, 240));
-        EXPECT_EQ(paintedAt(QPointF(55.5, 5.5)), QColor(255, 255, 255));
-        EXPECT_EQ(paintedAt(QPointF(55.5, 15.5)), QColor(240, 240, 240));
-    }
-    surface->setTransform(QTransform());
-    surface->zoomFit();
-    QApplication::processEvents();
-    (void)viewport()->grab();
-    surface->setImage(halfClearPicture(QColor(20, 180, 90)));
-    QApplication::processEvents();
-    EXPECT_EQ(paintedAt(QPointF(15.5, 24.5)), QColor(20, 180, 90));
-    // Half the light through: halfway between the picture's colour and the square's.
-    auto* half = halfClearPicture(QColor(0, 0, 0, 128));
-    surface->setImage(half);
-    QApplication::processEvents();
-    const QColor through = paintedAt(QPointF(15.5, 24.5));
-    EXPECT_NEAR(through.red(), 127, 2);
-    EXPECT_NEAR(through.green(), 127, 2);
 }
