@@ -93,9 +93,8 @@ void blendDifference(const ToolkitImage& layer, ToolkitImage& destination, float
 void blendMultiply(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
                    const ToolkitImage* mask)
 {
-    blendChannels(layer, destination, opacity, x0, y0, mask, [](float s, float d, float a) {
-        return d * (a * s / 255.0f);
-    });
+    blendChannels(layer, destination, opacity, x0, y0, mask,
+                  [](float s, float d, float a) { return d * (a * s / 255.0f); });
 }
 
 void blendScreen(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,

@@ -73,10 +73,11 @@ bool OImageGrain::doExecute(const TaskShared& task)
         FramePlanes smoothed;
         if (p.Smoothness > 0 && !none) {
             smoothed = FramePlanes::allocate(width, height, channels);
-            if (!frame.rowsOf(smoothed, [&](const RowSpan& row) {
-                    for (int c = 0; c < row.count; ++c)
-                        grainRow(c, row.y, row[c]);
-                }) ||
+            if (!frame.rowsOf(smoothed,
+                              [&](const RowSpan& row) {
+                                  for (int c = 0; c < row.count; ++c)
+                                      grainRow(c, row.y, row[c]);
+                              }) ||
                 !frame.blur(smoothed, static_cast<float>(p.Smoothness)))
                 return false;
         }

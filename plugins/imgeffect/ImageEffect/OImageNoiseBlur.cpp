@@ -34,8 +34,8 @@ bool OImageNoiseBlur::doExecute(const TaskShared& task)
         if (aboutZero(amount))
             return true;
         const auto reach = double(static_cast<float>(scaleToImageWidth(*this, task, amount)));
-        // The offsets are the worker's sequence in memory order, the x of every pixel and then the y, each row
-        // drawn where it falls in it; the worker's sequence goes on after all of them.
+        // The offsets are the worker's sequence in memory order, the x of every pixel and then the y, each
+        // row drawn where it falls in it; the worker's sequence goes on after all of them.
         cimg_uint64& generator = spreadGenerator();
         const uint64_t start = generator;
         const int width = frame.width();

@@ -39,12 +39,13 @@ bool fillUniform(EffectFrame& frame, const FramePlanes& planes, double low, doub
         return true;
     const auto width = static_cast<uint64_t>(planes.width());
     const auto height = static_cast<uint64_t>(planes.height());
-    return frame.runBands(planes.height(), frame.bandRows(), [&](int first, int last, EffectFrame::BandPoll&) {
-        for (int c = 0; c < planes.count(); ++c)
-            for (int y = first; y < last; ++y)
-                drawUniform(state, (uint64_t(c) * height + uint64_t(y)) * width, low, high, planes.row(c, y),
-                            planes.width(), scale);
-    });
+    return frame.runBands(planes.height(), frame.bandRows(),
+                          [&](int first, int last, EffectFrame::BandPoll&) {
+                              for (int c = 0; c < planes.count(); ++c)
+                                  for (int y = first; y < last; ++y)
+                                      drawUniform(state, (uint64_t(c) * height + uint64_t(y)) * width, low,
+                                                  high, planes.row(c, y), planes.width(), scale);
+                          });
 }
 
 } // namespace NImage

@@ -57,10 +57,10 @@ inline uint64_t seedState(int seed)
 void drawUniform(uint64_t state, uint64_t first, double low, double high, float* values, int n,
                  double scale = 1.0);
 
-// Every sample of the planes a value of low … high, drawn in memory order from state: plane 0 row by row, then
-// plane 1 and so on, so that sample x of row y of plane c is draw (c·height + y)·width + x. In bands of rows
-// on the frame's pool, each multiplied by scale as drawUniform does; false when the frame was interrupted. The
-// planes may have any sides.
+// Every sample of the planes a value of low … high, drawn in memory order from state: plane 0 row by row,
+// then plane 1 and so on, so that sample x of row y of plane c is draw (c·height + y)·width + x. In bands of
+// rows on the frame's pool, each multiplied by scale as drawUniform does; false when the frame was
+// interrupted. The planes may have any sides.
 bool fillUniform(EffectFrame& frame, const FramePlanes& planes, double low, double high, uint64_t state,
                  double scale = 1.0);
 

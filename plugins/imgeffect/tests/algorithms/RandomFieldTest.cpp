@@ -91,15 +91,15 @@ TEST(RandomField, AFieldDrawnInBandsIsTheSerialDrawInMemoryOrder)
     for (const uint64_t start : kStates) {
         ToolkitImage serial(width, height, 1, planes);
         cimg_uint64 state = start;
-        cimg_for(serial, value, float)* value = static_cast<float>(cimg_library::cimg::rand(-20.0, 20.0, &state));
+        cimg_for(serial, value, float)* value =
+            static_cast<float>(cimg_library::cimg::rand(-20.0, 20.0, &state));
 
         for (const auto& settings : schedules()) {
             SCOPED_TRACE(std::to_string(start) + " at " + std::to_string(settings.threads) + " threads");
             const NCore::BandSchedule::Override schedule(settings);
             FramePlanes field = FramePlanes::allocate(width, height, planes);
-            inFrame(width, height, [&](EffectFrame& frame) {
-                return fillUniform(frame, field, -20.0, 20.0, start);
-            });
+            inFrame(width, height,
+                    [&](EffectFrame& frame) { return fillUniform(frame, field, -20.0, 20.0, start); });
             EXPECT_TRUE(same(field.storage().data(), serial.data(), serial.size()));
         }
         // A run from the middle, across the end of a row and of a plane.
@@ -120,19 +120,22 @@ TEST(GridUpscale, RowsAreTheToolkitsResizeToTheLastBit)
     };
     // Both sides enlarged, from the smallest grid that has a neighbour on each side up; then grids the
     // toolkit enlarges whole: a side of one sample, a side kept.
-    const Case cases[] = {{2, 2, 7, 5},   {3, 4, 40, 41},   {5, 3, 37, 23}, {13, 9, 200, 150},
-                          {1, 4, 20, 20}, {4, 1, 20, 20},   {4, 4, 4, 9},   {6, 5, 11, 5}};
+    const Case cases[] = {{2, 2, 7, 5},   {3, 4, 40, 41}, {5, 3, 37, 23}, {13, 9, 200, 150},
+                          {1, 4, 20, 20}, {4, 1, 20, 20}, {4, 4, 4, 9},   {6, 5, 11, 5}};
     for (const auto interpolation : {GridUpscale::Interpolation::Linear, GridUpscale::Interpolation::Cubic})
         for (const Case& c : cases) {
             ToolkitImage grid(c.gridWidth, c.gridHeight, 1, 2);
             cimg_uint64 state = 77;
-            cimg_for(grid, value, float)* value = static_cast<float>(cimg_library::cimg::rand(-9.0, 9.0, &state));
+            cimg_for(grid, value, float)* value =
+                static_cast<float>(cimg_library::cimg::rand(-9.0, 9.0, &state));
             const bool cubic = interpolation == GridUpscale::Interpolation::Cubic;
-            const ToolkitImage expected = grid.get_resize(c.width, c.height, 1, 2, cubic ? 5 : 3, 0, 0.0f, 0.0f);
+            const ToolkitImage expected =
+                grid.get_resize(c.width, c.height, 1, 2, cubic ? 5 : 3, 0, 0.0f, 0.0f);
             for (const auto& settings : schedules()) {
                 SCOPED_TRACE(std::to_string(c.gridWidth) + "x" + std::to_string(c.gridHeight) + " to " +
-                             std::to_string(c.width) + "x" + std::to_string(c.height) + (cubic ? " cubic" : " linear") +
-                             " at " + std::to_string(settings.threads) + " threads");
+                             std::to_string(c.width) + "x" + std::to_string(c.height) +
+                             (cubic ? " cubic" : " linear") + " at " + std::to_string(settings.threads) +
+                             " threads");
                 const NCore::BandSchedule::Override schedule(settings);
                 GridUpscale upscale(grid, c.width, c.height, interpolation);
                 ToolkitImage rows(c.width, c.height, 1, 2);
@@ -157,7 +160,8 @@ TEST(RandomField, SpreadDrawsAfreshAtEveryRun)
     const auto effect = EffectTest::createEffect("OImageNoiseBlur");
     ASSERT_TRUE(effect);
     NProcess::MDoubleParameter::Cast(effect->getField("Amount"))->setValue(3.0);
-    const auto before = EffectTest::picture(60, 40, 3, [](int x, int y, int c) { return float((x * 7 + y * 13 + c) % 256); });
+    const auto before =
+        EffectTest::picture(60, 40, 3, [](int x, int y, int c) { return float((x * 7 + y * 13 + c) % 256); });
     const auto first = EffectTest::runEffect(effect, before);
     const auto second = EffectTest::runEffect(effect, before);
     ASSERT_TRUE(first.result && second.result);
