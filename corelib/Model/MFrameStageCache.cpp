@@ -72,13 +72,26 @@ bool MFrameStageCache::isClean(const NProcess::MOperationContext& context)
 void MFrameStageCache::dropFrom(uint64_t position)
 {
     for (uint64_t i = position; i < m_stages.size(); ++i) {
-        m_bytes -= m_stages[i].bytes;
-        m_stages[i] = Stage();
+        auto& stage = m_stages[i];
+        if (stage.picture)
+            m_spares.push_back(Spare{std::move(stage.picture), stage.bytes});
+        stage = Stage();
+    }
+    // More spares than a run of every operation takes serve nothing.
+    const size_t most = m_stages.size() + 1;
+    if (m_spares.size() > most) {
+        for (size_t i = 0; i < m_spares.size() - most; ++i)
+            m_bytes -= m_spares[i].bytes;
+        m_spares.erase(m_spares.begin(), m_spares.end() - static_cast<std::ptrdiff_t>(most));
     }
 }
 
 void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition)
 {
+    while (m_bytes + more > m_budget && !m_spares.empty()) {
+        m_bytes -= m_spares.front().bytes;
+        m_spares.erase(m_spares.begin());
+    }
     while (m_bytes + more > m_budget) {
         Stage* oldest = nullptr;
         for (uint64_t i = 0; i < m_stages.size(); ++i)
@@ -92,11 +105,45 @@ void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition)
     }
 }
 
+MFrameStageCache::ObjectShared MFrameStageCache::takeSpare(uint64_t bytes)
+{
+    for (auto spare = m_spares.rbegin(); spare != m_spares.rend(); ++spare) {
+        if (spare->bytes != bytes)
+            continue;
+        ObjectShared picture = std::move(spare->picture);
+        m_bytes -= bytes;
+        m_spares.erase(std::next(spare).base());
+        return picture;
+    }
+    return nullptr;
+}
+
+MFrameStageCache::ObjectShared MFrameStageCache::copyOf(const ObjectShared& picture, uint64_t bytes)
+{
+    ObjectShared spare;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        spare = takeSpare(bytes);
+    }
+    ObjectShared copy;
+    try {
+        copy = m_copy(picture, spare);
+    } catch (...) {
+        return nullptr;
+    }
+    if (copy && copy == spare) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_figures.reused;
+    }
+    return copy;
+}
+
 MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared& records,
                                                 const std::string& settings)
 {
     Start start;
     ObjectShared kept;
+    uint64_t keptBytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         start.run = ++m_run;
@@ -112,6 +159,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
                 continue;
             stage.used = ++m_clock;
             kept = stage.picture;
+            keptBytes = stage.bytes;
             start.first = i + 1;
             start.warnings = stage.warnings;
             start.confirmations = stage.confirmations;
@@ -123,11 +171,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
     }
     // The kept picture stays as it is: the copy is the run's.
     if (kept) {
-        try {
-            start.picture = m_copy(kept);
-        } catch (...) {
-            start.picture = nullptr;
-        }
+        start.picture = copyOf(kept, keptBytes);
         if (!start.picture) {
             start = Start{start.run, 0, nullptr, {}, {}};
             std::lock_guard<std::mutex> lock(m_lock);
@@ -188,12 +232,7 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
         if (bytes > m_budget)
             return false;
     }
-    ObjectShared copy;
-    try {
-        copy = m_copy(picture);
-    } catch (...) {
-        return false;
-    }
+    ObjectShared copy = copyOf(picture, bytes);
     if (!copy)
         return false;
     std::lock_guard<std::mutex> lock(m_lock);
@@ -219,6 +258,8 @@ void MFrameStageCache::clear()
     m_records = nullptr;
     m_settings.clear();
     m_stages.clear();
+    m_spares.clear();
+    m_bytes = 0;
 }
 
 void MFrameStageCache::setBudget(uint64_t budget)
@@ -236,6 +277,7 @@ MFrameStageCache::Figures MFrameStageCache::getFigures() const
     figures.bytes = m_bytes;
     figures.pictures = static_cast<uint64_t>(
         std::count_if(m_stages.begin(), m_stages.end(), [](const Stage& stage) { return stage.picture; }));
+    figures.spares = m_spares.size();
     return figures;
 }
 

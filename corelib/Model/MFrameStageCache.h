@@ -32,7 +32,9 @@ namespace NModel {
 //
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, and
 // a picture larger than the whole budget is not kept. Pictures are copies: a run never works on a kept
-// picture, nor is one handed out.
+// picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted in the
+// budget and the first to go, so that the copies of the next runs are made into them rather than into
+// fresh memory: a slider's run drops the pictures after the changed operation and makes them again.
 //
 // One run at a time uses the cache (the process's one worker); the figures may be read from any thread.
 class MFrameStageCache
@@ -41,7 +43,9 @@ public:
     using Shared = std::shared_ptr<MFrameStageCache>;
     using ObjectShared = NReflection::MObject::Shared;
     // A copy of a picture the run may change without touching the original; null when it cannot be made.
-    using Copy = std::function<ObjectShared(const ObjectShared& picture)>;
+    // The spare, when there is one, is a picture of the same bytes nothing else holds: the copy may be
+    // made into it and the spare returned.
+    using Copy = std::function<ObjectShared(const ObjectShared& picture, const ObjectShared& spare)>;
     // The bytes a picture takes.
     using Size = std::function<uint64_t(const NReflection::MObject& picture)>;
 
@@ -73,6 +77,9 @@ public:
         uint64_t first = 0;
         uint64_t operationsRun = 0;
         uint64_t evicted = 0;
+        // The spare buffers held and the copies made into one.
+        uint64_t spares = 0;
+        uint64_t reused = 0;
     };
 
     static Shared Create(uint64_t budget, Copy copy, Size size);
@@ -115,8 +122,13 @@ private:
               std::vector<std::string> confirmations);
     void counted(uint64_t run);
     // Under the lock.
+    // Makes the pictures from the position on spares.
     void dropFrom(uint64_t position);
     void fitBudget(uint64_t more, uint64_t keptPosition);
+    // Takes a spare of the bytes out of the cache; null when there is none.
+    ObjectShared takeSpare(uint64_t bytes);
+    // A copy of the picture, into a spare of its bytes when there is one.
+    ObjectShared copyOf(const ObjectShared& picture, uint64_t bytes);
 
     const Copy m_copy;
     const Size m_size;
@@ -128,6 +140,12 @@ private:
     MFrameStageRecords::Shared m_records;
     std::string m_settings;
     std::vector<Stage> m_stages;
+    struct Spare
+    {
+        ObjectShared picture;
+        uint64_t bytes = 0;
+    };
+    std::vector<Spare> m_spares;
     Figures m_figures;
 };
 

@@ -54,7 +54,7 @@ MFrameStageCache::Shared probeCache(uint64_t budget = uint64_t(1) << 30)
 {
     return MFrameStageCache::Create(
         budget,
-        [](const MObject::Shared& picture) -> MObject::Shared {
+        [](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
             const auto data = dataOf(picture);
             return data ? data->duplicate(true) : nullptr;
         },

@@ -1,5 +1,6 @@
 #include "ImageUi/MFrameRenderer.h"
 
+#include "Core/BandSchedule.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
 #include "Model/MFrameStageCache.h"
@@ -8,6 +9,8 @@
 #include "Process/MProcess.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/Interfaces.h"
+
+#include <cstring>
 
 namespace NProcess {
 
@@ -38,20 +41,54 @@ std::shared_ptr<MObject> MFrameRenderer::getViewer() const
 
 namespace {
 
-// The pictures of a frame are image buffers: a copy is a buffer of its own.
+uint64_t valuesOf(const MImage& image)
+{
+    return image.getWidth() * image.getHeight() * image.getDepth() * image.getSpectrum();
+}
+
+// A copy of a render's picture goes over its rows on the program's pool: one thread alone does not fill
+// the memory's bandwidth.
+void copyPixels(const MImage& from, MImage& to)
+{
+    const uint64_t width = from.getWidth();
+    const uint64_t rows = from.getHeight() * from.getDepth() * from.getSpectrum();
+    const float* source = const_cast<MImage&>(from).getPixels();
+    float* target = to.getPixels();
+    const auto copied = NCore::BandSchedule::pool().runBands(static_cast<int>(rows), [&](int y0, int y1) {
+        std::memcpy(target + uint64_t(y0) * width, source + uint64_t(y0) * width,
+                    uint64_t(y1 - y0) * width * sizeof(float));
+    });
+    if (!copied)
+        std::memcpy(target, source, valuesOf(from) * sizeof(float));
+}
+
+// The pictures of a frame are image buffers: a copy is a buffer of its own, or the spare's when it has the
+// picture's sizes.
 std::shared_ptr<NModel::MFrameStageCache> createStageCache()
 {
     return NModel::MFrameStageCache::Create(
         NModel::MFrameStageCache::defaultBudget(),
-        [](const MObject::Shared& picture) -> MObject::Shared {
+        [](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
             auto image = MImage::Cast(picture);
-            return image && image->getImage() ? MImage::CreateFullCopy(image) : nullptr;
+            if (!image || !image->getImage())
+                return nullptr;
+            auto into = MImage::Cast(spare);
+            const bool fits = into && into->getImage() && into->getWidth() == image->getWidth() &&
+                              into->getHeight() == image->getHeight() &&
+                              into->getDepth() == image->getDepth() &&
+                              into->getSpectrum() == image->getSpectrum();
+            if (!fits)
+                return MImage::CreateFullCopy(image);
+            copyPixels(*image, *into);
+            into->setUnscaledWidth(image->getUnscaledWidth());
+            into->setUnscaledHeight(image->getUnscaledHeight());
+            into->setFilePath(image->getFilePath());
+            into->setColorSpace(image->getColorSpace());
+            return into;
         },
         [](const MObject& picture) -> uint64_t {
             const auto* image = dynamic_cast<const MImage*>(&picture);
-            return image ? image->getWidth() * image->getHeight() * image->getDepth() * image->getSpectrum() *
-                               sizeof(float)
-                         : 0;
+            return image ? valuesOf(*image) * sizeof(float) : 0;
         });
 }
 

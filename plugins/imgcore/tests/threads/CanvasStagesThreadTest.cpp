@@ -275,6 +275,11 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
         {"the last effect", [&] { change(effects.back(), "Seed", 8); }, operations - 1, 1},
         {"the first effect", [&] { change(effects.front(), "Brightness", -6); }, firstEffect, 10},
         {"nothing", [] {}, operations, 0},
+        // The pictures the eighth's run made again, copied into the buffers the run before left, serve
+        // the sixth: a stale spare would show here.
+        {"the eighth effect", [&] { change(effects[7], "Opacity", 0.4); }, firstEffect + 7, 3},
+        {"the sixth, after the eighth", [&] { change(effects[5], "Hue", 25); }, firstEffect + 5, 5},
+        {"the eighth, after the sixth", [&] { change(effects[7], "Opacity", 0.5); }, firstEffect + 7, 3},
         {"disabling the fifth", [&] { effects[4]->setEnabledValue(false); }, firstEffect + 4, 5},
         {"its parameter while it is off", [&] { change(effects[4], "Amount", 55); }, firstEffect + 4, 5},
     };
@@ -288,6 +293,9 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
         EXPECT_EQ(ImageLayerTest::OImageObject::runs(), layerRuns) << "the layer drew again";
         EXPECT_TRUE(samePicture(picture, fullRender()));
     }
+    // The copies of the later runs went into the buffers of the pictures the runs before dropped.
+    EXPECT_GT(live.figures().reused, operations);
+    EXPECT_LE(live.figures().bytes, live.figures().budget);
 }
 
 TEST_F(CanvasStages, AChangeOfScaleOrOfTheSourcePictureRunsEverything)
