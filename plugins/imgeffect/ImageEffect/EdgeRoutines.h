@@ -28,4 +28,9 @@ bool shockSharpen(EffectFrame& frame, FramePlanes& planes, float amplitude, floa
 ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low,
                               float high);
 
+// The same strokes of the colour planes on the frame, into one plane (every channel of the toolkit's mask is
+// that one): the edge strength and its smoothing in bands, the rest on the plane. False when interrupted.
+bool cartoonStrokeMask(EffectFrame& frame, const FramePlanes& colour, ToolkitImage& mask, float sigma,
+                       float threshold, bool invert, float low, float high);
+
 } // namespace NImage

@@ -21,7 +21,8 @@ namespace {
 ToolkitImage toolkitViewOf(FramePlanes& planes)
 {
     return ToolkitImage(planes.data(0), static_cast<unsigned>(planes.width()),
-                        static_cast<unsigned>(planes.height()), 1, static_cast<unsigned>(planes.count()), true);
+                        static_cast<unsigned>(planes.height()), 1, static_cast<unsigned>(planes.count()),
+                        true);
 }
 
 } // namespace
@@ -40,7 +41,8 @@ bool OImageCartoon::doExecute(const TaskShared& task)
         if (!frame.blur(picture, static_cast<float>(smoothness / 100.0 * width)) ||
             !shockSharpen(frame, picture, static_cast<float>(sharpness / 100.0 * width), 1.0f) ||
             !frame.rowsOf(picture, [](const RowSpan& row) {
-                forEachSample(row, [](float value) { return value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value); });
+                forEachSample(
+                    row, [](float value) { return value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value); });
             }))
             return false;
         ToolkitImage rgb = toolkitViewOf(picture);
@@ -49,24 +51,24 @@ bool OImageCartoon::doExecute(const TaskShared& task)
             return false;
         const double line = thickness / 100.0 * width;
         bool strokes = !aboutZero(line);
+        // The strokes are one plane: every colour channel of them is the same.
         ToolkitImage edges;
         if (strokes) {
-            edges = rgb;
-            cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
-            if (frame.interrupted())
+            if (!cartoonStrokeMask(frame, picture, edges, 0.5f, static_cast<float>(threshold / 100.0), true,
+                                   0.3f, 0.7f))
                 return false;
             // A mask of one value has no outline to draw: stretched, it would turn the picture black.
             strokes = !isFlat(edges);
         }
         if (strokes) {
             edges.normalize(0.0f, 1.0f);
-            FramePlanes edgePlanes = FramePlanes::viewOf(edges, 0, edges.spectrum());
-            if (!frame.blur(edgePlanes, static_cast<float>(line)) ||
-                !frame.rowsOf(edgePlanes,
+            FramePlanes edgePlane = FramePlanes::viewOf(edges, 0, 1);
+            if (!frame.blur(edgePlane, static_cast<float>(line)) ||
+                !frame.rowsOf(edgePlane,
                               [](const RowSpan& row) {
                                   forEachSample(row, [](float value) { return value >= 0.9f ? 1.0f : 0.0f; });
                               }) ||
-                !frame.blur(edgePlanes, 1.0f))
+                !frame.blur(edgePlane, 1.0f))
                 return false;
         }
         rgb.quantize(levels, true);
@@ -79,7 +81,7 @@ bool OImageCartoon::doExecute(const TaskShared& task)
                 edges *= 255.0f;
             else
                 edges.normalize(0.0f, 255.0f);
-            blendMultiply(edges, rgb, 1.0f, 0, 0, nullptr);
+            blendMultiply(edges.get_resize(-100, -100, -100, rgb.spectrum(), 1), rgb, 1.0f, 0, 0, nullptr);
         }
         return true;
     });
