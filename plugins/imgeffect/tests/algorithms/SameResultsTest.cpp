@@ -6,15 +6,19 @@
 #include "EffectTestSupport.h"
 
 #include "Core/BandSchedule.h"
+#include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColourRoutines.h"
+#include "ImageEffect/EdgeRoutines.h"
 #include "ImageEffect/MColorCurve.h"
 #include "ImageEffect/OImageWaveletDenoise.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
 #include "ImageEffect/RunningExtremum.h"
 #include "ImageEffect/SlidingMedian.h"
+#include "ImageEffect/ValueRange.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MCubicSpline.h"
+#include "Process/MIntegerParameter.h"
 #include "Process/MStringChoiceParameter.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +286,31 @@ TEST(SameResults, CurvesMapEverySampleAsTheirSplineDoes)
     EXPECT_EQ(firstDifference(pixels, expected), "");
 }
 
+namespace {
+
+// Thread counts and band heights (0: the picture's own) that a banded effect must give one picture at.
+struct BandedRun
+{
+    int threads;
+    int bandRows;
+
+    std::string name() const
+    {
+        return std::to_string(threads) + " threads, bands of " + std::to_string(bandRows);
+    }
+    NCore::BandSchedule::Settings settings() const
+    {
+        NCore::BandSchedule::Settings result;
+        result.threads = threads;
+        result.bandRows = bandRows;
+        return result;
+    }
+};
+
+const BandedRun bandedRuns[] = {{1, 0}, {2, 5}, {8, 1}, {3, 64}};
+
+} // namespace
+
 // The denoise and the bilateral smoothing run in bands of rows on the frame; they give what the whole
 // picture gave through the wavelet base's decomposition and the toolkit's bilateral grid, to the last bit,
 // at any band height and thread count. A picture of uneven sides with noise and a step, with alpha.
@@ -315,23 +344,106 @@ TEST(SameResults, TheBandedDenoiseAndBilateralAreTheWholePicturesSplitAndGrid)
     ToolkitImage grid = noisy;
     grid.blur_bilateral(ToolkitImage(noisy, false), 3.0f, 3.0f, 3.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
-    const struct
-    {
-        int threads;
-        int bandRows;
-    } schedules[] = {{1, 0}, {2, 5}, {8, 1}, {3, 64}};
-    for (const auto& schedule : schedules) {
-        SCOPED_TRACE(std::to_string(schedule.threads) + " threads, bands of " +
-                     std::to_string(schedule.bandRows));
-        NCore::BandSchedule::Settings settings;
-        settings.threads = schedule.threads;
-        settings.bandRows = schedule.bandRows;
-        const NCore::BandSchedule::Override inBands(settings);
+    for (const BandedRun& schedule : bandedRuns) {
+        SCOPED_TRACE(schedule.name());
+        const NCore::BandSchedule::Override inBands(schedule.settings());
         const EffectTest::Run denoised = runEffect(denoise, noisy);
         ASSERT_TRUE(denoised.result);
         EXPECT_EQ(firstDifference(denoised.pixels, split), "");
         const EffectTest::Run smoothed = runEffect(smooth, noisy);
         ASSERT_TRUE(smoothed.result);
         EXPECT_EQ(firstDifference(smoothed.pixels, grid), "");
+    }
+}
+
+namespace {
+
+// The cartoon as one whole-picture step of the toolkit after another, on the colour of a picture of three
+// or four channels: what the banded effect must give.
+ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, double sharpness,
+                                 double threshold, double thickness, unsigned levels)
+{
+    ToolkitImage result = source;
+    ToolkitImage rgb = result.get_shared_channels(0, 2);
+    const auto width = static_cast<float>(rgb.width());
+    NImage::blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
+    rgb.sharpen(static_cast<float>(sharpness / 100.0 * width), true, 1.0f, 0.0f, 0.0f);
+    rgb.cut(0.0f, 255.0f);
+    NImage::stretchToRange(rgb, 0.0f, 255.0f);
+    const double line = thickness / 100.0 * width;
+    ToolkitImage edges(rgb, false);
+    NImage::cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
+    const bool strokes = !NImage::isFlat(edges);
+    if (strokes) {
+        edges.normalize(0.0f, 1.0f);
+        NImage::blurImage(edges, static_cast<float>(line), false);
+        cimg_for(edges, value, float)* value = *value >= 0.9f ? 1.0f : 0.0f;
+        NImage::blurImage(edges, 1.0f, false);
+    }
+    rgb.quantize(levels, true);
+    NImage::stretchToRange(rgb, 0.0f, 255.0f);
+    if (strokes) {
+        if (NImage::isFlat(edges))
+            edges *= 255.0f;
+        else
+            edges.normalize(0.0f, 255.0f);
+        NImage::blendMultiply(edges, rgb, 1.0f, 0, 0, nullptr);
+    }
+    return result;
+}
+
+} // namespace
+
+// The shock sharpening and the cartoon run in bands on the frame; a picture larger than the goldens', of
+// uneven sides, with edges in every direction, gives the toolkit's sharpening to the last bit and the
+// whole-picture cartoon to within 1e-4 of the range, at any band height and thread count.
+TEST(SameResults, TheBandedCartoonIsTheWholePictures)
+{
+    const ToolkitImage drawing = picture(257, 181, 4, [](int x, int y, int c) {
+        const float ring = std::sqrt(float((x - 120) * (x - 120) + (y - 90) * (y - 90)));
+        const unsigned hash =
+            (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u) ^ (unsigned(c) * 83492791u);
+        return float((ring < 60 ? 200 : 50) + (x + 2 * y) % 40 + int(hash % 9u) + 15 * c);
+    });
+    const float amplitude = 12.85f;
+    ToolkitImage sharpened = drawing.get_channels(0, 2);
+    sharpened.sharpen(amplitude, true, 1.0f, 0.0f, 0.0f);
+
+    const struct
+    {
+        double smoothness, sharpness, threshold, thickness;
+        int levels;
+    } settings[] = {{0.5, 5.0, 15.0, 0.01, 100}, {1.0, 20.0, 5.0, 1.0, 8}};
+    std::vector<ToolkitImage> wholes;
+    for (const auto& setting : settings)
+        wholes.push_back(wholePictureCartoon(drawing, setting.smoothness, setting.sharpness,
+                                             setting.threshold, setting.thickness, unsigned(setting.levels)));
+
+    for (const BandedRun& schedule : bandedRuns) {
+        SCOPED_TRACE(schedule.name());
+        const NCore::BandSchedule::Override inBands(schedule.settings());
+
+        ToolkitImage banded = drawing.get_channels(0, 2);
+        ASSERT_TRUE(NImage::EffectFrame::run(
+            banded, nullptr, NImage::FrameLayout::everyChannel(), [&](NImage::EffectFrame& frame) {
+                return NImage::shockSharpen(frame, frame.picture(), amplitude, 1.0f);
+            }));
+        EXPECT_EQ(firstDifference(banded, sharpened), "");
+
+        for (std::size_t k = 0; k < wholes.size(); ++k) {
+            SCOPED_TRACE("setting " + std::to_string(k));
+            const auto cartoon = createEffect("OImageCartoon");
+            ASSERT_TRUE(cartoon);
+            setReal(cartoon, "Smoothness", settings[k].smoothness);
+            setReal(cartoon, "Sharpness", settings[k].sharpness);
+            setReal(cartoon, "Threshold", settings[k].threshold);
+            setReal(cartoon, "Thickness", settings[k].thickness);
+            set<NProcess::MIntegerParameter>(cartoon, "Quantize", settings[k].levels);
+            const EffectTest::Run run = runEffect(cartoon, drawing);
+            ASSERT_TRUE(run.result);
+            ASSERT_TRUE(run.pixels.is_sameXYZC(wholes[k]));
+            EXPECT_LE(largestDifference(run.pixels, wholes[k]), 255e-4)
+                << firstDifference(run.pixels, wholes[k]);
+        }
     }
 }
