@@ -1,5 +1,6 @@
 #include "Media/PictureScaling.h"
 
+#include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace NMedia {
@@ -23,19 +25,13 @@ int alphaChannel(const ToolkitImage& image)
     return -1;
 }
 
-std::size_t planeSize(const ToolkitImage& image)
-{
-    return static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
-}
-
-// Rows of one plane halved: each output value the mean of the 2 x 2 block it stands for, the block cut
-// to what lies inside the plane at an odd last column or row.
-void halvePlain(const float* plane, uint32_t width, uint32_t height, float* out)
+// The output rows [j0, j1) of one plane halved: each output value the mean of the 2 x 2 block it stands for,
+// the block cut to what lies inside the plane at an odd last column or row.
+void halvePlain(const float* plane, uint32_t width, uint32_t height, uint32_t j0, uint32_t j1, float* out)
 {
     const uint32_t outWidth = PictureScaling::halvedSide(width, 1);
-    const uint32_t outHeight = PictureScaling::halvedSide(height, 1);
     const uint32_t pairs = width / 2;
-    for (uint32_t j = 0; j < outHeight; ++j) {
+    for (uint32_t j = j0; j < j1; ++j) {
         const float* a = plane + static_cast<std::size_t>(2 * j) * width;
         // A last odd row is its own partner: the pair's mean is then the row's.
         const float* b = 2 * j + 1 < height ? a + width : a;
@@ -49,11 +45,11 @@ void halvePlain(const float* plane, uint32_t width, uint32_t height, float* out)
 
 // The same for a colour plane, its values weighted by the alpha plane's; a block without any alpha takes the
 // plain mean.
-void halveWeighted(const float* plane, const float* alpha, uint32_t width, uint32_t height, float* out)
+void halveWeighted(const float* plane, const float* alpha, uint32_t width, uint32_t height, uint32_t j0,
+                   uint32_t j1, float* out)
 {
     const uint32_t outWidth = PictureScaling::halvedSide(width, 1);
-    const uint32_t outHeight = PictureScaling::halvedSide(height, 1);
-    for (uint32_t j = 0; j < outHeight; ++j) {
+    for (uint32_t j = j0; j < j1; ++j) {
         const std::size_t first = static_cast<std::size_t>(2 * j) * width;
         const std::size_t second = 2 * j + 1 < height ? first + width : first;
         float* to = out + static_cast<std::size_t>(j) * outWidth;
@@ -145,35 +141,69 @@ AxisWeights axisWeights(uint32_t from, uint32_t to)
     return axis;
 }
 
-// One plane of width x height resampled to outWidth x outHeight: along the rows, then down the columns.
-void resamplePlane(const float* plane, uint32_t width, uint32_t height, const AxisWeights& across,
-                   const AxisWeights& down, uint32_t outWidth, uint32_t outHeight, std::vector<float>& rows,
-                   float* out)
+// The source rows [first, last] of one plane resampled along, into rows (outWidth apart); each multiplied
+// by the alpha plane's first where there is one, so that colour is weighted by it.
+void resampleAcross(const float* plane, const float* alpha, uint32_t width, const AxisWeights& across,
+                    uint32_t outWidth, uint32_t first, uint32_t last, std::vector<float>& line, float* rows)
 {
-    rows.resize(static_cast<std::size_t>(outWidth) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        const float* line = plane + static_cast<std::size_t>(y) * width;
-        float* to = rows.data() + static_cast<std::size_t>(y) * outWidth;
+    if (alpha)
+        line.resize(width);
+    for (uint32_t y = first; y <= last; ++y) {
+        const float* from = plane + static_cast<std::size_t>(y) * width;
+        if (alpha) {
+            const float* a = alpha + static_cast<std::size_t>(y) * width;
+            for (uint32_t x = 0; x < width; ++x)
+                line[x] = from[x] * a[x];
+            from = line.data();
+        }
+        float* to = rows + static_cast<std::size_t>(y - first) * outWidth;
         for (uint32_t i = 0; i < outWidth; ++i) {
             const float* w = across.weights.data() + across.offset[i];
-            const float* from = line + across.first[i];
+            const float* at = from + across.first[i];
             float sum = 0.0f;
             for (uint32_t k = 0; k < across.count[i]; ++k)
-                sum += w[k] * from[k];
+                sum += w[k] * at[k];
             to[i] = sum;
         }
     }
-    for (uint32_t j = 0; j < outHeight; ++j) {
+}
+
+// The output rows [j0, j1) of one plane from its rows resampled along, rows[0] being source row `first`.
+void resampleDown(const float* rows, uint32_t first, const AxisWeights& down, uint32_t outWidth, uint32_t j0,
+                  uint32_t j1, float* out)
+{
+    for (uint32_t j = j0; j < j1; ++j) {
         float* to = out + static_cast<std::size_t>(j) * outWidth;
         std::fill(to, to + outWidth, 0.0f);
         const float* w = down.weights.data() + down.offset[j];
         for (uint32_t k = 0; k < down.count[j]; ++k) {
-            const float* from = rows.data() + static_cast<std::size_t>(down.first[j] + k) * outWidth;
+            const float* from = rows + static_cast<std::size_t>(down.first[j] + k - first) * outWidth;
             const float weight = w[k];
             for (uint32_t i = 0; i < outWidth; ++i)
                 to[i] += weight * from[i];
         }
     }
+}
+
+// Runs body(j0, j1) over the output rows [0, rows) in bands on the program's pool. Each output value is
+// made by the same operations in the same order whatever band it falls in, so the result is the same to
+// the last bit at any band and thread count. A small picture is made at once. What a band throws (its
+// scratch rows not to be had) reaches the caller as a failed allocation.
+template <class Body> void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body)
+{
+    constexpr std::size_t kAtOnce = std::size_t(1) << 16;
+    if (rows == 0)
+        return;
+    if (static_cast<std::size_t>(rows) * samplesPerRow <= kAtOnce) {
+        body(0u, rows);
+        return;
+    }
+    const auto settings = NCore::BandSchedule::current();
+    const auto run = NCore::BandSchedule::pool().runBands(
+        static_cast<int>(rows), [&](int y0, int y1) { body(static_cast<uint32_t>(y0), static_cast<uint32_t>(y1)); },
+        {}, settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows), settings.threads);
+    if (!run)
+        throw std::bad_alloc();
 }
 
 } // namespace
@@ -196,17 +226,22 @@ ToolkitImage* PictureScaling::halved(const ToolkitImage& source)
                                            static_cast<unsigned>(source.spectrum()));
     if (source.is_empty())
         return result;
+    std::unique_ptr<ToolkitImage> made(result);
     const int alpha = alphaChannel(source);
-    for (int c = 0; c < source.spectrum(); ++c)
-        for (int z = 0; z < source.depth(); ++z) {
-            const float* plane = source.data(0, 0, z, c);
-            float* out = result->data(0, 0, z, c);
-            if (alpha >= 0 && c != alpha)
-                halveWeighted(plane, source.data(0, 0, z, alpha), width, height, out);
-            else
-                halvePlain(plane, width, height, out);
-        }
-    return result;
+    const auto planes = static_cast<std::size_t>(source.spectrum()) * static_cast<std::size_t>(source.depth());
+    // A band of at least 16 output rows, so that a small picture does not cut into bands too many.
+    inRowBands(outHeight, outWidth * planes, std::max(16u, outHeight / 64), [&](uint32_t j0, uint32_t j1) {
+        for (int c = 0; c < source.spectrum(); ++c)
+            for (int z = 0; z < source.depth(); ++z) {
+                const float* plane = source.data(0, 0, z, c);
+                float* out = made->data(0, 0, z, c);
+                if (alpha >= 0 && c != alpha)
+                    halveWeighted(plane, source.data(0, 0, z, alpha), width, height, j0, j1, out);
+                else
+                    halvePlain(plane, width, height, j0, j1, out);
+            }
+    });
+    return made.release();
 }
 
 ToolkitImage* PictureScaling::resampled(const ToolkitImage& source, uint32_t width, uint32_t height)
@@ -222,39 +257,40 @@ ToolkitImage* PictureScaling::resampled(const ToolkitImage& source, uint32_t wid
         std::memcpy(result->data(), source.data(), source.size() * sizeof(float));
         return result;
     }
+    std::unique_ptr<ToolkitImage> made(result);
     const int alpha = alphaChannel(source);
-    // Colour weighted by alpha: the colour planes premultiplied, resampled, and divided again.
-    std::unique_ptr<ToolkitImage> premultiplied;
-    const ToolkitImage* from = &source;
-    if (alpha >= 0) {
-        premultiplied = std::make_unique<ToolkitImage>(source, false);
-        for (int z = 0; z < source.depth(); ++z) {
-            const float* a = source.data(0, 0, z, alpha);
-            for (int c = 0; c < alpha; ++c) {
-                float* values = premultiplied->data(0, 0, z, c);
-                for (std::size_t p = 0; p < planeSize(source); ++p)
-                    values[p] *= a[p];
-            }
-        }
-        from = premultiplied.get();
-    }
     const AxisWeights across = axisWeights(sourceWidth, width);
     const AxisWeights down = axisWeights(sourceHeight, height);
-    std::vector<float> rows;
-    for (unsigned c = 0; c < spectrum; ++c)
-        for (unsigned z = 0; z < depth; ++z)
-            resamplePlane(from->data(0, 0, z, c), sourceWidth, sourceHeight, across, down, width, height,
-                          rows, result->data(0, 0, z, c));
-    if (alpha >= 0)
+    const auto planes = static_cast<std::size_t>(spectrum) * depth;
+    // Each band resamples along the source rows its output rows reach, which bands side by side share: a
+    // band of at least 8 rows keeps what is made twice small.
+    inRowBands(height, width * planes, std::max(8u, height / 64), [&](uint32_t j0, uint32_t j1) {
+        uint32_t first = down.first[j0];
+        uint32_t last = first;
+        for (uint32_t j = j0; j < j1; ++j)
+            last = std::max(last, down.first[j] + down.count[j] - 1);
+        std::vector<float> rows(static_cast<std::size_t>(last - first + 1) * width);
+        std::vector<float> line;
         for (unsigned z = 0; z < depth; ++z) {
-            const float* a = result->data(0, 0, z, alpha);
-            for (int c = 0; c < alpha; ++c) {
-                float* values = result->data(0, 0, z, c);
-                for (std::size_t p = 0; p < planeSize(*result); ++p)
-                    values[p] = a[p] > 0.0f ? values[p] / a[p] : 0.0f;
+            // Alpha first, so that the colour, weighted by it along the way, can be divided by it again.
+            for (unsigned n = 0; n < spectrum; ++n) {
+                const int c = alpha >= 0 ? static_cast<int>((n + static_cast<unsigned>(alpha)) % spectrum)
+                                         : static_cast<int>(n);
+                const bool weighted = alpha >= 0 && c != alpha;
+                const float* a = weighted ? source.data(0, 0, z, alpha) : nullptr;
+                resampleAcross(source.data(0, 0, z, c), a, sourceWidth, across, width, first, last, line,
+                               rows.data());
+                float* out = made->data(0, 0, z, c);
+                resampleDown(rows.data(), first, down, width, j0, j1, out);
+                if (!weighted)
+                    continue;
+                const float* resampledAlpha = made->data(0, 0, z, alpha);
+                for (std::size_t p = std::size_t(j0) * width; p < std::size_t(j1) * width; ++p)
+                    out[p] = resampledAlpha[p] > 0.0f ? out[p] / resampledAlpha[p] : 0.0f;
             }
         }
-    return result;
+    });
+    return made.release();
 }
 
 } // namespace NMedia

@@ -14,7 +14,9 @@ namespace NMedia {
 // or four channels, alpha last) averages its colour weighted by alpha, so that the colour of transparent
 // pixels never bleeds into the visible ones.
 //
-// The results are new buffers of the caller's; the toolkit's allocation failure reaches the caller.
+// Both run in bands of output rows on the program's pool (NCore::BandSchedule), and give the same values to
+// the last bit at any band and thread count. The results are new buffers of the caller's; a failed
+// allocation reaches the caller.
 class PictureScaling
 {
 public:

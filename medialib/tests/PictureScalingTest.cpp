@@ -1,8 +1,10 @@
 // Halving and resampling pictures in floats: the averages each output pixel takes, the odd last row and
 // column, colour weighted by alpha, detail too fine for the result that must not come back as false
-// patterns, and a JPEG decoded at a fraction of its size beside the full decode halved.
+// patterns, a JPEG decoded at a fraction of its size beside the full decode halved, and the same values to the
+// last bit whatever the bands and threads the work runs in.
 
 #include "Media/PictureScaling.h"
+#include "Core/BandSchedule.h"
 #include "Media/FrameLevels.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -252,5 +255,68 @@ TEST(PictureScaling, AJpegDecodedReducedIsNearTheFullDecodeHalved)
             sum += std::abs(pixels.data()[i] - current->data()[i]);
         EXPECT_LT(sum / static_cast<double>(pixels.size()), 4.0)
             << "mean difference at 1/" << (1u << halvings);
+    }
+}
+
+// Pictures of odd sizes, shrunk, grown and both at once, with and without alpha (some of it 0) and in two
+// slices, made in one band on one thread, in bands of a row, of a few rows on several threads and as the
+// program's pool chooses: every run gives the one-band values to the bit, so a band edge changes nothing.
+TEST(PictureScaling, BandsAndThreadsLeaveEveryValueAsOneBandMakesIt)
+{
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<float> sample(0.0f, 255.0f);
+    const auto noisy = [&](unsigned width, unsigned height, unsigned depth, unsigned spectrum) {
+        auto made = std::make_unique<ToolkitImage>(width, height, depth, spectrum);
+        for (std::size_t i = 0; i < made->size(); ++i)
+            made->data()[i] = sample(random);
+        // A square where alpha is 0, which the colour's division must leave at 0.
+        if (spectrum == 2 || spectrum == 4)
+            for (unsigned z = 0; z < depth; ++z)
+                for (unsigned y = height / 3; y < height / 2; ++y)
+                    for (unsigned x = width / 4; x < width / 2; ++x)
+                        (*made)(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z),
+                                static_cast<int>(spectrum - 1)) = 0.0f;
+        return made;
+    };
+    struct Case
+    {
+        const char* what;
+        unsigned width, height, depth, spectrum;
+        uint32_t toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {"shrunk, colour and alpha", 601, 403, 1, 4, 247, 163},
+        {"grown, colour", 157, 111, 1, 3, 331, 229},
+        {"shrunk across, grown down, grey", 401, 99, 1, 1, 253, 311},
+        {"grown across, shrunk down, colour", 97, 907, 1, 3, 211, 389},
+        {"shrunk far, grey and alpha in two slices", 1207, 803, 2, 2, 173, 115},
+        {"grown at the same width", 233, 101, 1, 3, 233, 355},
+    };
+    NCore::ThreadPool pool(4);
+    const NCore::BandSchedule::Settings schedules[] = {
+        {&pool, 4, 1}, {&pool, 3, 7}, {&pool, 4, 0}, {nullptr, 0, 0}};
+    const auto same = [](const ToolkitImage& a, const ToolkitImage& b) {
+        return a.width() == b.width() && a.height() == b.height() && a.depth() == b.depth() &&
+               a.spectrum() == b.spectrum() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    for (const auto& c : cases) {
+        const auto source = noisy(c.width, c.height, c.depth, c.spectrum);
+        Pixels alone;
+        Pixels halfAlone;
+        {
+            const NCore::BandSchedule::Override oneBand({&pool, 1, 1 << 20});
+            alone.reset(PictureScaling::resampled(*source, c.toWidth, c.toHeight));
+            halfAlone.reset(PictureScaling::halved(*source));
+        }
+        ASSERT_EQ(alone->width(), static_cast<int>(c.toWidth)) << c.what;
+        ASSERT_EQ(alone->height(), static_cast<int>(c.toHeight)) << c.what;
+        for (const auto& settings : schedules) {
+            const NCore::BandSchedule::Override schedule(settings);
+            EXPECT_TRUE(same(*Pixels(PictureScaling::resampled(*source, c.toWidth, c.toHeight)), *alone))
+                << c.what << ": " << settings.threads << " threads, bands of " << settings.bandRows;
+            EXPECT_TRUE(same(*Pixels(PictureScaling::halved(*source)), *halfAlone))
+                << c.what << " halved: " << settings.threads << " threads, bands of " << settings.bandRows;
+        }
     }
 }
