@@ -189,7 +189,8 @@ void resampleDown(const float* rows, uint32_t first, const AxisWeights& down, ui
 // made by the same operations in the same order whatever band it falls in, so the result is the same to
 // the last bit at any band and thread count. A small picture is made at once. What a band throws (its
 // scratch rows not to be had) reaches the caller as a failed allocation.
-template <class Body> void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body)
+template <class Body>
+void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body)
 {
     constexpr std::size_t kAtOnce = std::size_t(1) << 16;
     if (rows == 0)
@@ -200,8 +201,9 @@ template <class Body> void inRowBands(uint32_t rows, std::size_t samplesPerRow, 
     }
     const auto settings = NCore::BandSchedule::current();
     const auto run = NCore::BandSchedule::pool().runBands(
-        static_cast<int>(rows), [&](int y0, int y1) { body(static_cast<uint32_t>(y0), static_cast<uint32_t>(y1)); },
-        {}, settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows), settings.threads);
+        static_cast<int>(rows),
+        [&](int y0, int y1) { body(static_cast<uint32_t>(y0), static_cast<uint32_t>(y1)); }, {},
+        settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows), settings.threads);
     if (!run)
         throw std::bad_alloc();
 }
@@ -228,7 +230,8 @@ ToolkitImage* PictureScaling::halved(const ToolkitImage& source)
         return result;
     std::unique_ptr<ToolkitImage> made(result);
     const int alpha = alphaChannel(source);
-    const auto planes = static_cast<std::size_t>(source.spectrum()) * static_cast<std::size_t>(source.depth());
+    const auto planes =
+        static_cast<std::size_t>(source.spectrum()) * static_cast<std::size_t>(source.depth());
     // A band of at least 16 output rows, so that a small picture does not cut into bands too many.
     inRowBands(outHeight, outWidth * planes, std::max(16u, outHeight / 64), [&](uint32_t j0, uint32_t j1) {
         for (int c = 0; c < source.spectrum(); ++c)

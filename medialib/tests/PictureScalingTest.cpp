@@ -1,7 +1,7 @@
 // Halving and resampling pictures in floats: the averages each output pixel takes, the odd last row and
 // column, colour weighted by alpha, detail too fine for the result that must not come back as false
-// patterns, a JPEG decoded at a fraction of its size beside the full decode halved, and the same values to the
-// last bit whatever the bands and threads the work runs in.
+// patterns, a JPEG decoded at a fraction of its size beside the full decode halved, and the same values to
+// the last bit whatever the bands and threads the work runs in.
 
 #include "Media/PictureScaling.h"
 #include "Core/BandSchedule.h"
@@ -297,8 +297,7 @@ TEST(PictureScaling, BandsAndThreadsLeaveEveryValueAsOneBandMakesIt)
         {&pool, 4, 1}, {&pool, 3, 7}, {&pool, 4, 0}, {nullptr, 0, 0}};
     const auto same = [](const ToolkitImage& a, const ToolkitImage& b) {
         return a.width() == b.width() && a.height() == b.height() && a.depth() == b.depth() &&
-               a.spectrum() == b.spectrum() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+               a.spectrum() == b.spectrum() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
     };
     for (const auto& c : cases) {
         const auto source = noisy(c.width, c.height, c.depth, c.spectrum);
