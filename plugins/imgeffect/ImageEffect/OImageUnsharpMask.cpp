@@ -21,25 +21,35 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         if (!(amount > 0.0f))
             return true;
         FramePlanes& picture = frame.picture();
-        FramePlanes blurred = frame.newPlanes();
+        // Each plane is blurred on its own, so one plane of scratch serves them all in turn: the blur of a
+        // plane is the same alone as beside the others, and a frame needs a quarter of the extra memory.
+        FramePlanes blurred = frame.newPlanes(1);
         // The sharpened values stay within the range the picture had.
         Range range;
-        const auto copy = [&](const RowSpan& row) {
-            for (int c = 0; c < row.count; ++c)
-                std::copy(row[c], row[c] + row.width, blurred.row(c, row.y));
+        const auto copyFirst = [&](const RowSpan& row) {
+            std::copy(row[0], row[0] + row.width, blurred.row(0, row.y) + row.x);
         };
-        if (!frame.rowsWithRange(picture, range, copy) || !frame.blur(blurred, sigma))
+        if (!frame.rowsWithRange(picture, range, copyFirst))
             return false;
         const float lo = range.low;
         const float hi = range.high;
-        return frame.rowsOf(picture, [&](const RowSpan& row) {
-            for (int c = 0; c < row.count; ++c) {
-                const float* b = blurred.row(c, row.y);
-                float* values = row[c];
-                for (int i = 0; i < row.width; ++i)
-                    values[i] = std::min(hi, std::max(lo, values[i] - (b[i] - values[i]) * amount));
-            }
-        });
+        for (int c = 0; c < picture.count(); ++c) {
+            if (!frame.blur(blurred, sigma))
+                return false;
+            // The next plane goes into the scratch row by row once this one's row is sharpened: a band
+            // reads and writes its own rows alone.
+            const bool last = c + 1 == picture.count();
+            if (!frame.rowsOf(picture, [&](const RowSpan& row) {
+                    float* b = blurred.row(0, row.y) + row.x;
+                    float* values = row[c];
+                    for (int i = 0; i < row.width; ++i)
+                        values[i] = std::min(hi, std::max(lo, values[i] - (b[i] - values[i]) * amount));
+                    if (!last)
+                        std::copy(row[c + 1], row[c + 1] + row.width, b);
+                }))
+                return false;
+        }
+        return true;
     });
 }
 
