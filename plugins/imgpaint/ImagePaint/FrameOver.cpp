@@ -1,6 +1,9 @@
 #include "ImagePaint/FrameOver.h"
 
+#include "Core/BandSchedule.h"
+
 #include <algorithm>
+#include <cstddef>
 
 namespace NImage {
 
@@ -14,6 +17,9 @@ struct Channels
     bool grey;
     int alpha; // -1: none
 };
+
+// Below this many pixels a picture is laid on the caller's thread alone.
+constexpr std::size_t PooledPixels = std::size_t(1) << 16;
 
 Channels channelsOf(int spectrum)
 {
@@ -35,8 +41,20 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
     const Channels from = channelsOf(std::min(picture.spectrum(), 4));
     const Channels to = channelsOf(frame.spectrum());
     const float weight = std::min(opacity, 1.0f);
-    for (int y = reached.top(); y <= reached.bottom(); ++y) {
+    // An opaque colour picture laid at full weight and unmirrored replaces the frame's colours by its own
+    // and makes it opaque, which a row copies at once.
+    const bool copies = weight >= 1.0f && from.alpha < 0 && !from.grey && !to.grey && !mirrorX;
+    const auto drawRow = [&](int y) {
         const int py = mirrorY ? picture.height() - 1 - (y - at.y()) : y - at.y();
+        if (copies) {
+            const int px = reached.left() - at.x();
+            const int n = reached.width();
+            for (int c = 0; c < 3; ++c)
+                std::copy_n(picture.data(px, py, 0, c), n, frame.data(reached.left(), y, 0, c));
+            if (to.alpha >= 0)
+                std::fill_n(frame.data(reached.left(), y, 0, to.alpha), n, 255.0f);
+            return;
+        }
         for (int x = reached.left(); x <= reached.right(); ++x) {
             const int px = mirrorX ? picture.width() - 1 - (x - at.x()) : x - at.x();
             float colour[3];
@@ -76,7 +94,21 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
             if (to.alpha >= 0)
                 frame(x, y, 0, to.alpha) = result * 255.0f;
         }
+    };
+    const auto drawRows = [&](int first, int last) {
+        for (int y = reached.top() + first; y < reached.top() + last; ++y)
+            drawRow(y);
+    };
+    const int rows = reached.height();
+    // A whole photograph is laid into an export's frame: one thread alone fills neither the processor's
+    // time nor the memory's bandwidth. Each row reads its own picture row and writes its own frame row.
+    if (static_cast<std::size_t>(reached.width()) * static_cast<std::size_t>(rows) < PooledPixels) {
+        drawRows(0, rows);
+        return;
     }
+    const auto settings = NCore::BandSchedule::current();
+    // The rows throw nothing, so every band runs.
+    (void)NCore::BandSchedule::pool().runBands(rows, drawRows, {}, settings.bandRows, settings.threads);
 }
 
 } // namespace NImage

@@ -3,6 +3,7 @@
 
 #include "PaintTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageModel/MImageDirMedia.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "ImagePaint/OImageDirObject.h"
@@ -442,6 +443,65 @@ TEST(ImageObject, ASixteenBitPictureDrawnUntouchedReachesTheFrameWithItsOwnValue
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(at(frame, 9, 5), (std::vector<float>{0, 0, 0, 0}));
         EXPECT_EQ(at(frame, 50, 24), (std::vector<float>{0, 0, 0, 0}));
+    }
+}
+
+// A photograph's worth of pixels is laid into the frame in bands of rows on several threads: every row once,
+// each with the picture's own values where it is opaque, and what a half-transparent picture or half the
+// opacity makes of the frame below is what one band of all the rows makes of it.
+TEST(ImageObject, ALargePictureIsLaidInBandsWithEveryRowOnce)
+{
+    registerMedia();
+    constexpr int width = 420;
+    constexpr int height = 300;
+    for (const int channels : {3, 4}) {
+        const auto source = makeImage(width, height, channels, 0.0f);
+        auto& values = pixelsOf(source);
+        cimg_forXYC(values, x, y, c) values(x, y, 0, c) =
+            c == 3 ? float((x * 7 + y * 3) % 256) : 0.25f * float((x * (c + 1) + y * (5 - c)) % 1021);
+        const std::string path = scratchPath("large-" + std::to_string(channels) + ".tif");
+        ASSERT_TRUE(source->save(path, NMedia::Bits16));
+        auto picture = MImage::Create();
+        ASSERT_TRUE(picture->load(path, 0));
+        for (const bool mirrored : {false, true})
+            for (const double opacity : {1.0, 0.5}) {
+                SCOPED_TRACE(std::to_string(channels) + " channels" + (mirrored ? ", mirrored" : "") +
+                             ", opacity " + std::to_string(opacity));
+                // The box reaches past the frame's left and lower edges.
+                const auto object = placed<OImageFileObject>(190, 180, width, height);
+                object->getImageFile()->setValue(path);
+                object->getFlipX()->setValue(mirrored);
+                object->getOpacity()->setValue(opacity);
+                const auto laid = [&](const NCore::BandSchedule::Settings& settings) {
+                    const NCore::BandSchedule::Override schedule(settings);
+                    auto frame = makeImage(400, 250, 4, 60.0f);
+                    pixelsOf(frame).get_shared_channel(3).fill(128.0f);
+                    EXPECT_TRUE(paintTask(object, frame)->execute());
+                    return frame;
+                };
+                NCore::ThreadPool pool(4);
+                const auto banded = laid({&pool, 4, 7});
+                const auto whole = laid({&pool, 1, height});
+                EXPECT_EQ((pixelsOf(banded) - pixelsOf(whole)).abs().max(), 0.0f);
+                if (channels == 4 || opacity < 1.0)
+                    continue;
+                int wrong = 0;
+                for (int y = 0; y < 250; ++y)
+                    for (int x = 0; x < 400; ++x) {
+                        const int px = x + 20;
+                        const int py = y - 30;
+                        const bool inside = py >= 0 && px < width;
+                        for (int c = 0; c < 4; ++c) {
+                            const float expected =
+                                !inside
+                                    ? (c == 3 ? 128.0f : 60.0f)
+                                    : (c == 3 ? 255.0f
+                                              : pixelsOf(picture)(mirrored ? width - 1 - px : px, py, 0, c));
+                            wrong += pixelsOf(banded)(x, y, 0, c) != expected;
+                        }
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
     }
 }
 
