@@ -9,6 +9,9 @@
 
 namespace NMedia {
 
+class ImageCodec;
+struct PictureToWrite;
+
 // How the values of an image are encoded: linear, or sRGB-encoded.
 enum ColorSpaceEnum { RGB = 0, SRGB = 1 };
 
@@ -101,6 +104,9 @@ public:
     [[nodiscard]] bool loadReduced(const std::string& path, unsigned reduction);
     // Writes the file by its extension through a temporary file that replaces the target only when whole.
     [[nodiscard]] bool save(const std::string& path, ImageBitDepthEnum depth);
+    // What save hands the writer of the path: the writer, and in picture the pixels (the image's own) with
+    // the file's layout of them; null, with the reason in messages(), where save fails before it writes.
+    const ImageCodec* writingFor(const std::string& path, ImageBitDepthEnum depth, PictureToWrite& picture);
     static bool acceptsBitDepth(const std::string& extension, ImageBitDepthEnum depth);
     static bool acceptsAlphaChannel(const std::string& extension);
 

@@ -10,33 +10,6 @@ namespace NMedia {
 
 namespace {
 
-// Which buffer channels become which file channels. Grey stays grey where the format has grey, and is spread
-// over red, green and blue where it has not; alpha is kept where the extension keeps it and the format can
-// hold it, and otherwise the colours are composited on black, unless the extension keeps alpha that the
-// format drops (PPM), which then writes the colours as they are.
-SampleLayout layoutFor(const WrittenChannels& format, unsigned spectrum, unsigned bits)
-{
-    const bool hasAlpha = spectrum == 2 || spectrum == 4;
-    const bool colour = spectrum >= 3;
-    const int alphaChannel = static_cast<int>(spectrum) - 1;
-
-    SampleLayout layout;
-    layout.bits = bits;
-    const bool grey = !colour && format.grey;
-    const unsigned base = grey ? 1 : 3;
-    for (unsigned k = 0; k < base; ++k)
-        layout.source[k] = colour ? static_cast<int>(k) : 0;
-    layout.channels = base;
-    if (hasAlpha && format.keepsAlpha && format.alpha) {
-        layout.source[base] = alphaChannel;
-        layout.fileAlpha = static_cast<int>(base);
-        layout.channels = base + 1;
-    }
-    if (hasAlpha && !format.keepsAlpha)
-        layout.compositeAlpha = alphaChannel;
-    return layout;
-}
-
 // What the writer of the extension keeps; nothing for an extension without writer.
 WrittenChannels writtenChannelsOf(const std::string& extension)
 {
@@ -59,33 +32,42 @@ bool MImage::acceptsAlphaChannel(const std::string& extension)
     return writtenChannelsOf(extension).keepsAlpha || NReflection::MString::lower(extension) == ".cimg";
 }
 
-bool MImage::save(const std::string& path, ImageBitDepthEnum depth)
+const ImageCodec* MImage::writingFor(const std::string& path, ImageBitDepthEnum depth,
+                                     PictureToWrite& picture)
 {
     m_log.clear();
     const std::string extension = NCore::File::getExtension(path);
     if (!m_image || m_image->is_empty()) {
         m_log.addError("an empty image cannot be saved to \"" + path + "\"");
-        return false;
+        return nullptr;
     }
     const ImageCodec* writer = ImageCodecRegistry::instance().writer(extension);
     if (!writer) {
         m_log.addError("\"" + path + "\" names no image format that can be written");
-        return false;
+        return nullptr;
     }
     const unsigned spectrum = m_image->spectrum();
     if (spectrum > 4) {
         m_log.addError("an image of " + std::to_string(spectrum) + " channels cannot be saved");
-        return false;
+        return nullptr;
     }
-    const WrittenChannels format = writer->writtenChannels();
-    const unsigned bits = depth == Bits16 && format.sixteenBits ? 16 : 8;
-    PictureToWrite picture;
+    const unsigned bits = depth == Bits16 && writer->writtenChannels().sixteenBits ? 16 : 8;
+    picture = PictureToWrite();
     picture.pixels = PlanarView{m_image->data(), static_cast<uint32_t>(m_image->width()),
                                 static_cast<uint32_t>(m_image->height()),
                                 static_cast<uint32_t>(m_image->depth()), spectrum};
-    picture.layout = layoutFor(format, spectrum, bits);
+    picture.layout = writer->layoutFor(spectrum, bits);
     picture.declaredWidth = m_width;
     picture.declaredHeight = m_height;
+    return writer;
+}
+
+bool MImage::save(const std::string& path, ImageBitDepthEnum depth)
+{
+    PictureToWrite picture;
+    const ImageCodec* writer = writingFor(path, depth, picture);
+    if (!writer)
+        return false;
     try {
         if (!writer->write(picture, path, &m_log))
             return false;

@@ -250,7 +250,7 @@ bool BmpCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
     std::vector<unsigned char> rgb(layout.rowBytes(image.width));
     std::vector<unsigned char> row(rowBytes, 0);
     for (uint32_t line = 0; ok && line < image.height; ++line) {
-        layout.pack(image, image.height - 1 - line, 0, rgb.data());
+        picture.packRow(image.height - 1 - line, 0, rgb.data());
         for (uint32_t x = 0; x < image.width; ++x) {
             row[x * 3] = rgb[x * 3 + 2];
             row[x * 3 + 1] = rgb[x * 3 + 1];

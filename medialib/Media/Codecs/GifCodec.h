@@ -15,6 +15,8 @@ class GifCodec : public ImageCodec
     // The encoder writes its own temporary file, and takes the screen's size from the size the image
     // declares.
     bool write(const PictureToWrite& picture, const std::string& path, NCore::MessageLog* log) const override;
+    // It maps the pixels themselves onto its palette.
+    bool writesRows() const override { return false; }
 };
 
 } // namespace NMedia

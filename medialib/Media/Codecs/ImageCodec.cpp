@@ -69,6 +69,40 @@ bool ImageCodec::readReduced(const std::string& path, unsigned, DecodedImage& im
     return true;
 }
 
+void PictureToWrite::packRow(uint32_t y, uint32_t z, void* out) const
+{
+    if (!packed) {
+        layout.pack(pixels, y, z, out);
+        return;
+    }
+    const std::size_t bytes = layout.rowBytes(pixels.width);
+    std::memcpy(out, packed + (static_cast<std::size_t>(z) * pixels.height + y) * bytes, bytes);
+}
+
+SampleLayout ImageCodec::layoutFor(unsigned spectrum, unsigned bits) const
+{
+    const WrittenChannels& format = m_writtenChannels;
+    const bool hasAlpha = spectrum == 2 || spectrum == 4;
+    const bool colour = spectrum >= 3;
+    const int alphaChannel = static_cast<int>(spectrum) - 1;
+
+    SampleLayout layout;
+    layout.bits = bits;
+    const bool grey = !colour && format.grey;
+    const unsigned base = grey ? 1 : 3;
+    for (unsigned k = 0; k < base; ++k)
+        layout.source[k] = colour ? static_cast<int>(k) : 0;
+    layout.channels = base;
+    if (hasAlpha && format.keepsAlpha && format.alpha) {
+        layout.source[base] = alphaChannel;
+        layout.fileAlpha = static_cast<int>(base);
+        layout.channels = base + 1;
+    }
+    if (hasAlpha && !format.keepsAlpha)
+        layout.compositeAlpha = alphaChannel;
+    return layout;
+}
+
 bool ImageCodec::write(const PictureToWrite& picture, const std::string& path, NCore::MessageLog* log) const
 {
     if (m_writtenExtensions.empty()) {

@@ -57,6 +57,15 @@ struct PictureToWrite
     SampleLayout layout;
     uint64_t declaredWidth = 0;
     uint64_t declaredHeight = 0;
+    // The file samples of every row, slice after slice and layout.rowBytes(width) bytes a row, where they
+    // were packed beforehand (PackedImage), so that the pixels may be gone by the time the file is
+    // written; null where the writer packs each row from the pixels. Only a writer that writes rows
+    // (ImageCodec::writesRows) is handed packed samples.
+    const unsigned char* packed = nullptr;
+
+    // Row y of slice z as the file's samples into out: copied from the packed samples, or packed from the
+    // pixels.
+    void packRow(uint32_t y, uint32_t z, void* out) const;
 };
 
 // What a format's writer keeps of a picture's channels.
@@ -124,6 +133,15 @@ public:
 
     // What the writer keeps of a picture's channels; nothing for a format without writer.
     const WrittenChannels& writtenChannels() const { return m_writtenChannels; }
+    // Which channels of a buffer of `spectrum` channels become which file channels, at `bits` a sample.
+    // Grey stays grey where the format has grey, and is spread over red, green and blue where it has not;
+    // alpha is kept where the extension keeps it and the format can hold it, and otherwise the colours are
+    // composited on black, unless the extension keeps alpha that the format drops (PPM), which then writes
+    // the colours as they are.
+    SampleLayout layoutFor(unsigned spectrum, unsigned bits) const;
+    // Whether the writer writes the picture's rows as the layout packs them, and so takes packed samples
+    // (PictureToWrite::packed); a writer that reads the pixels themselves does not.
+    virtual bool writesRows() const { return true; }
     // Writes through a temporary file that replaces the target only when whole; says why not. A format
     // without writer refuses.
     virtual bool write(const PictureToWrite& picture, const std::string& path, NCore::MessageLog* log) const;

@@ -400,7 +400,7 @@ bool JpegCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     JpegWriter writer;
     writer.file = &file;
     // Made before the guarded steps, whose jumps must skip no destructor.
-    writer.strips = std::make_unique<RowStrips>(image, layout, 0);
+    writer.strips = std::make_unique<RowStrips>(picture, 0);
     writer.rows.resize(writer.strips->stripRows());
     if (!writeGuarded(writer, image, layout, kQuality) || writer.failed) {
         NCore::reportError(

@@ -304,7 +304,7 @@ bool PngCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer.failure, onError, onWarning);
     writer.info = writer.png ? png_create_info_struct(writer.png) : nullptr;
     // Made before the guarded steps, whose jumps must skip no destructor.
-    writer.strips = std::make_unique<RowStrips>(image, layout, 0);
+    writer.strips = std::make_unique<RowStrips>(picture, 0);
     if (!writer.info || !writeRows(writer, image, layout)) {
         NCore::reportError(log, std::string("the PNG file cannot be written") +
                                     (writer.failure.message[0] ? std::string(": ") + writer.failure.message

@@ -189,7 +189,7 @@ bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
     bool ok = file.write(head);
     std::vector<unsigned char> row(layout.rowBytes(image.width));
     for (uint32_t y = 0; ok && y < image.height; ++y) {
-        layout.pack(image, y, 0, row.data());
+        picture.packRow(y, 0, row.data());
         if (layout.bits == 16) {
             // Samples are big-endian in the file.
             for (std::size_t i = 0; i + 1 < row.size(); i += 2) {

@@ -88,9 +88,31 @@ RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32
                      uint32_t stripMultiple)
     : m_image(image), m_layout(layout), m_slice(slice), m_rowBytes(layout.rowBytes(image.width))
 {
-    if (image.height == 0 || m_rowBytes == 0)
+    start(stripMultiple);
+}
+
+RowStrips::RowStrips(const PictureToWrite& picture, uint32_t slice, uint32_t stripMultiple)
+    : m_image(picture.pixels), m_layout(picture.layout), m_slice(slice),
+      m_rowBytes(picture.layout.rowBytes(picture.pixels.width))
+{
+    if (!picture.packed) {
+        start(stripMultiple);
         return;
-    const StripPlan plan = planStrips(image.height, m_rowBytes, stripMultiple);
+    }
+    // The packed slice itself, in strips of the plan's rows: no buffer and no helper.
+    m_packed = picture.packed + static_cast<std::size_t>(slice) * m_image.height * m_rowBytes;
+    if (m_image.height == 0 || m_rowBytes == 0)
+        return;
+    const StripPlan plan = planStrips(m_image.height, m_rowBytes, stripMultiple);
+    m_stripRows = plan.rows;
+    m_strips = plan.strips;
+}
+
+void RowStrips::start(uint32_t stripMultiple)
+{
+    if (m_image.height == 0 || m_rowBytes == 0)
+        return;
+    const StripPlan plan = planStrips(m_image.height, m_rowBytes, stripMultiple);
     m_stripRows = plan.rows;
     m_strips = plan.strips;
     const bool large = plan.threaded;
@@ -162,6 +184,8 @@ const unsigned char* RowStrips::next(uint32_t& rows)
         return nullptr;
     const std::size_t strip = m_handed++;
     rows = static_cast<uint32_t>(std::min<std::size_t>(m_stripRows, m_image.height - strip * m_stripRows));
+    if (m_packed)
+        return m_packed + strip * m_stripRows * m_rowBytes;
     if (!m_thread.joinable()) {
         convert(strip, m_buffers.get());
         return m_buffers.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/Codecs/ImageCodec.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -31,6 +32,9 @@ public:
     // strips of its own on.
     RowStrips(const PlanarView& image, const SampleLayout& layout, uint32_t slice,
               uint32_t stripMultiple = 1);
+    // The strips of a picture on its way to a file: its packed samples handed on as they are where it has
+    // them, else its pixels converted as above.
+    RowStrips(const PictureToWrite& picture, uint32_t slice, uint32_t stripMultiple = 1);
     // Stops the helper thread, wherever it is.
     ~RowStrips();
     RowStrips(const RowStrips&) = delete;
@@ -45,12 +49,16 @@ public:
     bool threaded() const { return m_thread.joinable(); }
 
 private:
+    // Plans the strips of the pixels and starts the helper where it pays.
+    void start(uint32_t stripMultiple);
     void convert(std::size_t strip, unsigned char* to) const;
     void produce();
     unsigned char* slot(std::size_t strip) const;
 
     PlanarView m_image;
     SampleLayout m_layout;
+    // The slice's packed samples, which need no conversion; null for pixels.
+    const unsigned char* m_packed = nullptr;
     uint32_t m_slice = 0;
     std::size_t m_rowBytes = 0;
     uint32_t m_stripRows = 1;

@@ -450,7 +450,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
         // The samples are uncompressed and in the file's byte order, so the converted strips are written as
         // they are, without the library's copy through its own strip buffer.
         const bool raw = !TIFFIsByteSwapped(t);
-        RowStrips strips(image, layout, z, rowsPerStrip);
+        RowStrips strips(picture, z, rowsPerStrip);
         uint32_t y = 0;
         for (uint32_t count = 0; const unsigned char* strip = strips.next(count);) {
             for (uint32_t r = 0; r < count; r += rowsPerStrip, y += rowsPerStrip) {

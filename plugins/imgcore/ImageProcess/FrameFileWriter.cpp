@@ -33,18 +33,25 @@ FrameFileWriter::~FrameFileWriter()
 bool FrameFileWriter::write(const Frame& frame, NCore::MessageLog& why)
 {
     bool saved = false;
+    NCore::MessageLog reason;
     try {
         saved = frame.image && frame.image->save(frame.path, frame.depth);
     } catch (const std::exception& e) {
-        why.addError("\"" + frame.path + "\" cannot be written: " + e.what());
+        reason.addError("\"" + frame.path + "\" cannot be written: " + e.what());
     }
     if (saved)
         return true;
-    why.addError(MSaveImageCompositionFrame::SaveError);
     if (frame.image)
-        why.append(frame.image->messages());
-    giveBackName(frame);
+        reason.append(frame.image->messages());
+    failed(frame, reason, why);
     return false;
+}
+
+void FrameFileWriter::failed(const Frame& frame, const NCore::MessageLog& reason, NCore::MessageLog& why)
+{
+    why.addError(MSaveImageCompositionFrame::SaveError);
+    why.append(reason);
+    giveBackName(frame);
 }
 
 bool FrameFileWriter::submit(Frame frame, const std::function<bool()>& interrupted)
@@ -59,13 +66,52 @@ bool FrameFileWriter::submit(Frame frame, const std::function<bool()>& interrupt
         m_changed.wait_for(lock, interruptPoll);
     }
     ++m_pending;
-    m_waiting.push_back(std::move(frame));
+    std::unique_ptr<NMedia::PackedImage> packed;
+    if (!m_spare.empty()) {
+        packed = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    lock.unlock();
+    // Packed only once a thread is free for it, so that the frames waiting share the buffers of those
+    // written.
+    if (!packed)
+        packed = std::make_unique<NMedia::PackedImage>();
+    bool ready = false;
+    NCore::MessageLog why;
+    try {
+        ready = packed->pack(frame.image, frame.path, frame.depth);
+        if (!ready)
+            why.append(packed->messages());
+    } catch (const std::exception& e) {
+        why.addError("\"" + frame.path + "\" cannot be written: " + e.what());
+    }
+    frame.image.reset();
+    if (!ready)
+        fail(frame, why);
+    lock.lock();
+    if (!ready) {
+        m_spare.push_back(std::move(packed));
+        --m_pending;
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    m_waiting.push_back(Waiting{std::move(frame), std::move(packed)});
     // A thread for every frame that may be on its way at once, made when the first such frame comes.
     if (m_workers.size() < m_pending)
         m_workers.emplace_back(&FrameFileWriter::run, this);
     lock.unlock();
     m_changed.notify_all();
     return true;
+}
+
+void FrameFileWriter::fail(const Frame& frame, const NCore::MessageLog& reason)
+{
+    Failure failure;
+    failure.label = frame.label;
+    failed(frame, reason, failure.why);
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_failures.push_back(std::move(failure));
 }
 
 void FrameFileWriter::run()
@@ -75,18 +121,14 @@ void FrameFileWriter::run()
         m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
         if (m_waiting.empty())
             return;
-        Frame frame = std::move(m_waiting.front());
+        Waiting waiting = std::move(m_waiting.front());
         m_waiting.pop_front();
         lock.unlock();
-        Failure failure;
-        const bool written = write(frame, failure.why);
-        failure.label = frame.label;
-        // The picture goes before the worker hears that a thread is free, so that a frame composed next
-        // does not find it still held.
-        frame.image.reset();
-        lock.lock();
+        const bool written = waiting.packed->write(waiting.frame.path);
         if (!written)
-            m_failures.push_back(std::move(failure));
+            fail(waiting.frame, waiting.packed->messages());
+        lock.lock();
+        m_spare.push_back(std::move(waiting.packed));
         --m_pending;
         m_changed.notify_all();
     }
@@ -102,6 +144,8 @@ std::vector<FrameFileWriter::Failure> FrameFileWriter::finish()
             m_changed.wait(lock, [this] { return m_pending == 0; });
             if (m_workers.empty()) {
                 m_stopping = false;
+                // The run's buffers go with its end.
+                m_spare.clear();
                 std::vector<Failure> failures;
                 failures.swap(m_failures);
                 return failures;

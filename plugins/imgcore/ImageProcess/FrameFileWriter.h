@@ -2,6 +2,7 @@
 
 #include "Core/MessageLog.h"
 #include "Media/MImage.h"
+#include "Media/PackedImage.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +21,11 @@ namespace NImage {
 // as many threads as the export has workers: a worker hands its frame in and goes on at once, unless every
 // thread is still busy with a frame, and then waits. So at most one frame per worker waits for its file
 // beside the frames being composed, and the frames of one worker are written in the order it composed them.
+//
+// A frame waits as the samples of its file, packed on the program's pool by the worker that hands it in
+// (NMedia::PackedImage), not as its floats: the worker lets the frame's picture go once it is packed, and
+// what waits beside the next frame's composing is its file's bytes, a quarter of the floats or less. The
+// buffers of the packed frames serve the frames after them.
 //
 // A file is written whole or not at all (the writers commit a temporary file), and a write that fails gives
 // back the name its frame had reserved. The failures are kept with their reasons for the end of the run.
@@ -59,12 +65,24 @@ public:
     static bool write(const Frame& frame, NCore::MessageLog& why);
 
 private:
+    struct Waiting
+    {
+        Frame frame;
+        std::unique_ptr<NMedia::PackedImage> packed;
+    };
+
     void run();
+    // Records a frame that failed for the reason, giving back its name.
+    void fail(const Frame& frame, const NCore::MessageLog& reason);
+    // The failure of the frame for the reason into why, its name given back.
+    static void failed(const Frame& frame, const NCore::MessageLog& reason, NCore::MessageLog& why);
 
     const unsigned m_threads;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<Frame> m_waiting;
+    std::deque<Waiting> m_waiting;
+    // The buffers of frames written, for the next frames.
+    std::vector<std::unique_ptr<NMedia::PackedImage>> m_spare;
     // Frames handed in and not yet done: waiting or being written.
     unsigned m_pending = 0;
     bool m_stopping = false;
