@@ -234,19 +234,10 @@ void MTaskProcessor::run(const Shared& self)
 {
     for (;;) {
         const auto code = self->fetchControl();
-        auto task = self->getTask();
-        auto controller = task ? task->getController() : nullptr;
-        // The task taken last is still executing elsewhere: the code waits in the mailbox, unless a newer
-        // one of higher rank arrived meanwhile, until that run has ended.
-        if (controller && controller->getIsExecuting() &&
-            controller->getStatus().code != TaskStatus::Completed) {
-            if (code != TaskControl::None) {
-                std::lock_guard<std::mutex> lock(self->m_lock);
-                self->postToMailbox(code);
-            }
-            waitForRunEnd(controller);
+        if (self->lastTaskExecutes(code))
             continue;
-        }
+        // The task taken last is not held here while the next ones run: what it made (an export's frame)
+        // would otherwise stay beside what they make.
         try {
             self->dispatch(code);
         } catch (...) {
@@ -257,6 +248,22 @@ void MTaskProcessor::run(const Shared& self)
             return;
         self->waitForWork();
     }
+}
+
+bool MTaskProcessor::lastTaskExecutes(TaskControl::Enum code)
+{
+    const auto task = getTask();
+    const auto controller = task ? task->getController() : nullptr;
+    // The task taken last is still executing elsewhere: the code waits in the mailbox, unless a newer one
+    // of higher rank arrived meanwhile, until that run has ended.
+    if (!controller || !controller->getIsExecuting() || controller->getStatus().code == TaskStatus::Completed)
+        return false;
+    if (code != TaskControl::None) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        postToMailbox(code);
+    }
+    waitForRunEnd(controller);
+    return true;
 }
 
 void MTaskProcessor::waitForWork()
@@ -341,8 +348,10 @@ void MTaskProcessor::runStep()
         return;
     }
     auto controller = task->getController();
+    std::shared_ptr<MTask> previous;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        previous = std::move(d->Task);
         d->Task = task;
         // An abort or terminate posted while the task was being handed out reaches it too.
         if (controller && rankOf(d->Control) > 0) {
@@ -352,6 +361,8 @@ void MTaskProcessor::runStep()
                 controller->abort();
         }
     }
+    // The task taken before goes outside the lock, whatever its end sets off, and before the next one runs.
+    previous.reset();
     if (!controller)
         return;
     runTask(task, controller);

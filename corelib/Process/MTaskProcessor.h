@@ -83,6 +83,9 @@ private:
     void waitForWork();
     // Until the run of a task that another thread executes has ended.
     static void waitForRunEnd(const std::shared_ptr<MTaskController>& controller);
+    // Whether the task taken last was still executing elsewhere: then the code went to the mailbox and the
+    // run has ended since.
+    bool lastTaskExecutes(TaskControl::Enum code);
 
     std::atomic<bool> m_reserved{false};
     mutable std::mutex m_lock;
