@@ -1,6 +1,7 @@
 #include "Media/MMedia.h"
 
 #include "Media/FrameLevels.h"
+#include "Media/MImage.h"
 #include "Media/MMediaChannel.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -50,6 +51,15 @@ MMedia::ChannelShared MMedia::getChannelOfType(const TypeShared& type) const
 NReflection::MObject::Shared MMedia::getReducedFrame(uint64_t channel, uint64_t frame, unsigned) const
 {
     return getFrame(channel, frame, 1.0f);
+}
+
+bool MMedia::getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
+                          uint64_t& height) const
+{
+    const auto image = MImage::Cast(getFrame(channel, frame, scale));
+    width = image && image->getImage() ? image->getWidth() : 0;
+    height = image && image->getImage() ? image->getHeight() : 0;
+    return width > 0 && height > 0;
 }
 
 FrameLevels& MMedia::getFrameLevels() const

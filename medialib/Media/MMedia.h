@@ -54,6 +54,10 @@ public:
     virtual NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
                                                          unsigned reduction) const;
     virtual bool setFrame(uint64_t, uint64_t, const NReflection::MObject::Shared&) { return false; }
+    // The width and height of the image getFrame gives; false when it gives none or one without pixels.
+    // The base makes the frame to look; a media whose frames it makes itself answers without making one.
+    virtual bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
+                              uint64_t& height) const;
     virtual bool open(Media_OpenType) { return false; }
     virtual bool close() { return false; }
 

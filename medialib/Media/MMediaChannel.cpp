@@ -33,6 +33,13 @@ bool MMediaChannel::setFrame(uint64_t frame, const NReflection::MObject::Shared&
     return media->setFrame(getIndexValue(), frame, object);
 }
 
+bool MMediaChannel::getFrameSize(uint64_t frame, float scale, uint64_t& width, uint64_t& height) const
+{
+    const auto media = getMedia();
+    width = height = 0;
+    return media && media->getFrameSize(getIndexValue(), frame, scale, width, height);
+}
+
 std::string MMediaChannel::getFrameUUID(uint64_t frame) const
 {
     const std::string frameText = MIndex::ToString(frame);

@@ -28,6 +28,8 @@ public:
     virtual uint64_t getFrameCount() const;
     virtual bool hasFrame(uint64_t frame) const;
     virtual NReflection::MObject::Shared getFrame(uint64_t frame, float scale) const;
+    // The size of the image getFrame gives (MMedia::getFrameSize); false without media.
+    bool getFrameSize(uint64_t frame, float scale, uint64_t& width, uint64_t& height) const;
     // Reaches the media object only while it is opened for writing.
     virtual bool setFrame(uint64_t frame, const NReflection::MObject::Shared& object);
     // The text under which a frame and what is derived from it (thumbnails) are cached.

@@ -68,6 +68,42 @@ bool MImageCanvas::hasFrame(uint64_t channel, uint64_t frame) const
     return frame < getFrameCount(channel);
 }
 
+bool MImageCanvas::blankSides(float scale, int& w, int& h, unsigned& depth, unsigned& spectrum,
+                              std::string& why) const
+{
+    const uint64_t width = static_cast<uint32_t>(getWidthValue());
+    const uint64_t height = static_cast<uint32_t>(getHeightValue());
+    w = h = 0;
+    depth = spectrum = 0;
+    const uint64_t depthValue = getDepthValue();
+    const uint64_t spectrumValue = getSpectrumValue();
+    if (!scaledSide(width, scale, w) || !scaledSide(height, scale, h) ||
+        depthValue > std::numeric_limits<uint32_t>::max() ||
+        spectrumValue > std::numeric_limits<uint32_t>::max()) {
+        why = "a canvas frame of " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels at that scale is too large";
+        return false;
+    }
+    depth = static_cast<unsigned>(depthValue);
+    spectrum = static_cast<unsigned>(spectrumValue);
+    if (w == 0 || h == 0 || depth == 0 || spectrum == 0)
+        return true;
+    // A canvas read from a file may state any size: what is allocated is bounded as every reader bounds
+    // it, by the pixel limit, with the usual four channels a pixel.
+    uint64_t pixels = 0;
+    uint64_t values = 0;
+    if (__builtin_mul_overflow(static_cast<uint64_t>(w), static_cast<uint64_t>(h), &pixels) ||
+        __builtin_mul_overflow(pixels, depthValue, &pixels) ||
+        __builtin_mul_overflow(pixels, spectrumValue, &values) || pixels > MImage::getPixelLimit() ||
+        values > MImage::getPixelLimit() * 4) {
+        why = "a canvas frame of " + std::to_string(w) + " x " + std::to_string(h) + " x " +
+              std::to_string(depthValue) + " pixels of " + std::to_string(spectrumValue) +
+              " channels is larger than the image size limit";
+        return false;
+    }
+    return true;
+}
+
 MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
 {
     if (const auto fixed = getImage()) {
@@ -79,43 +115,50 @@ MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
         return MImage::Create();
     }
     auto image = MImage::Create();
-    const uint64_t width = static_cast<uint32_t>(getWidthValue());
-    const uint64_t height = static_cast<uint32_t>(getHeightValue());
-    image->setUnscaledWidth(width);
-    image->setUnscaledHeight(height);
+    image->setUnscaledWidth(static_cast<uint32_t>(getWidthValue()));
+    image->setUnscaledHeight(static_cast<uint32_t>(getHeightValue()));
     int w = 0;
     int h = 0;
-    const uint64_t depth = getDepthValue();
-    const uint64_t spectrum = getSpectrumValue();
-    if (!scaledSide(width, scale, w) || !scaledSide(height, scale, h) ||
-        depth > std::numeric_limits<uint32_t>::max() || spectrum > std::numeric_limits<uint32_t>::max()) {
-        report("a canvas frame of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels at that scale is too large");
+    unsigned depth = 0;
+    unsigned spectrum = 0;
+    std::string why;
+    if (!blankSides(scale, w, h, depth, spectrum, why)) {
+        report(why);
         return image;
     }
     if (w == 0 || h == 0 || depth == 0 || spectrum == 0)
         return image;
-    // A canvas read from a file may state any size: what is allocated is bounded as every reader bounds
-    // it, by the pixel limit, with the usual four channels a pixel.
-    uint64_t pixels = 0;
-    uint64_t values = 0;
-    if (__builtin_mul_overflow(static_cast<uint64_t>(w), static_cast<uint64_t>(h), &pixels) ||
-        __builtin_mul_overflow(pixels, depth, &pixels) || __builtin_mul_overflow(pixels, spectrum, &values) ||
-        pixels > MImage::getPixelLimit() || values > MImage::getPixelLimit() * 4) {
-        report("a canvas frame of " + std::to_string(w) + " x " + std::to_string(h) + " x " +
-               std::to_string(depth) + " pixels of " + std::to_string(spectrum) +
-               " channels is larger than the image size limit");
-        return image;
-    }
     try {
         // The image starts black: a canvas frame is its empty page.
-        image->initialize(w, h, static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
+        image->initialize(w, h, depth, spectrum);
     } catch (const std::exception& e) {
         image->initialize(0, 0, 0, 0);
         report("no memory for a canvas frame of " + std::to_string(w) + " x " + std::to_string(h) +
                " pixels: " + e.what());
     }
     return image;
+}
+
+bool MImageCanvas::getFrameSize(uint64_t, uint64_t, float scale, uint64_t& width, uint64_t& height) const
+{
+    width = height = 0;
+    if (const auto fixed = getImage()) {
+        if (fixed->getImage()) {
+            width = fixed->getWidth();
+            height = fixed->getHeight();
+        }
+        return width > 0 && height > 0;
+    }
+    int w = 0;
+    int h = 0;
+    unsigned depth = 0;
+    unsigned spectrum = 0;
+    std::string why;
+    if (!blankSides(scale, w, h, depth, spectrum, why) || depth == 0 || spectrum == 0)
+        return false;
+    width = static_cast<uint64_t>(w);
+    height = static_cast<uint64_t>(h);
+    return width > 0 && height > 0;
 }
 
 bool MImageCanvas::setFrame(uint64_t, uint64_t, const MObject::Shared& object)

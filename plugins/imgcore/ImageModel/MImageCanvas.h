@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace NImage {
 
@@ -48,6 +49,9 @@ public:
     // canvas size times the scale. A buffer that would exceed the pixel limit or the memory gives an image
     // without buffer, and the reason goes to messages().
     NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    // The size getFrame gives its frame, without making one.
+    bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
+                      uint64_t& height) const override;
     // Keeps a copy of the image as the fixed image while the canvas is open for writing; anything else
     // drops the fixed image.
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
@@ -62,6 +66,9 @@ public:
 
 private:
     void report(const std::string& text) const;
+    // The sides of a blank frame at the scale (0 for an empty canvas); false, with the reason, for one past
+    // the pixel limit or a buffer's sides.
+    bool blankSides(float scale, int& w, int& h, unsigned& depth, unsigned& spectrum, std::string& why) const;
 
     mutable std::mutex m_channelLock;
     mutable std::mutex m_logLock;

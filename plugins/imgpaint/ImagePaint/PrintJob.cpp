@@ -4,6 +4,7 @@
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
 #include "Media/MImage.h"
+#include "Media/MMediaDocument.h"
 #include "Model/MCompositionFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
@@ -187,11 +188,17 @@ bool PrintJob::frameImageSize(const std::shared_ptr<NModel::MCompositionFrame>& 
 {
     const auto frameType = MObjectFactory::Singleton()->getClass("MImageDocumentFrame");
     const auto documentFrame = frame && frameType ? frame->getFirstDocumentFrame(frameType) : nullptr;
-    const auto image = documentFrame ? NMedia::MImage::Cast(documentFrame->getData(1.0f)) : nullptr;
-    if (!image)
+    const auto document =
+        documentFrame ? NMedia::MMediaDocument::Cast(documentFrame->getDocument()) : nullptr;
+    const auto channel = document ? document->getChannel() : nullptr;
+    // The canvas tells the size of its frames without making one: a frame of a photograph is as large as
+    // the page's own picture, which is alive meanwhile.
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (!channel || !channel->getFrameSize(documentFrame->getIndexValue(), 1.0f, w, h))
         return false;
-    width = static_cast<double>(image->getWidth());
-    height = static_cast<double>(image->getHeight());
+    width = static_cast<double>(w);
+    height = static_cast<double>(h);
     return width > 0.0 && height > 0.0;
 }
 
