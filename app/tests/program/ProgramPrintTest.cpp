@@ -54,7 +54,9 @@ using TarneTest::clickMenuEntry;
 using TarneTest::documentNames;
 using TarneTest::projectOf;
 
-constexpr int kPrintedFrames = 6;
+// Enough pages that an export is still printing when the test has seen its first page done and cancels it:
+// about a second and a half of pages on a fast machine.
+constexpr int kPrintedFrames = 12;
 
 // A picture of noise, which the PDF's compression cannot shrink: each page takes its time.
 std::string writeNoise(const std::string& path, int width, int height, quint32 seed)
