@@ -3,6 +3,7 @@
 #include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
+#include "Media/SpareImages.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ void MImage::destroy()
 void MImage::adopt(ToolkitImage* image)
 {
     if (image != m_image) {
-        delete m_image;
+        SpareImages::release(m_image);
         m_image = image;
     }
     m_width = image ? image->width() : 0;

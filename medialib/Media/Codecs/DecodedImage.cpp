@@ -1,7 +1,9 @@
 #include "Media/Codecs/DecodedImage.h"
 
+#include "Core/BandSchedule.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/SpareImages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,9 +16,29 @@ namespace NMedia {
 
 ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum)
 {
+    if (ToolkitImage* spare = SpareImages::take(width, height, depth, spectrum))
+        return spare;
     auto* image = new ToolkitImage(width, height, depth, spectrum);
     adviseHugePages(image->data(), image->size() * sizeof(float));
     return image;
+}
+
+void faultInPages(ToolkitImage& image)
+{
+    constexpr std::size_t pageFloats = 4096 / sizeof(float);
+    constexpr std::size_t pieceFloats = std::size_t(1) << 21;
+    const std::size_t values = image.size();
+    if (values < 2 * pieceFloats)
+        return;
+    float* data = image.data();
+    const int pieces = static_cast<int>((values + pieceFloats - 1) / pieceFloats);
+    const auto touch = [data, values](int first, int last) {
+        const std::size_t end = std::min(values, std::size_t(last) * pieceFloats);
+        for (std::size_t i = std::size_t(first) * pieceFloats; i < end; i += pageFloats)
+            data[i] = 0.0f;
+    };
+    // Nothing a piece does can fail.
+    (void)NCore::BandSchedule::pool().runBands(pieces, touch, {}, 1);
 }
 
 void adviseHugePages(void* data, std::size_t bytes)
@@ -45,7 +67,7 @@ DecodedImage::Tally DecodedImage::tally()
 
 DecodedImage::~DecodedImage()
 {
-    delete m_image;
+    SpareImages::release(m_image);
 }
 
 bool DecodedImage::withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log)
@@ -71,7 +93,7 @@ bool DecodedImage::withinLimit(uint64_t width, uint64_t height, uint64_t depth, 
 bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
                             NCore::MessageLog* log)
 {
-    delete m_image;
+    SpareImages::release(m_image);
     m_image = nullptr;
     m_data = nullptr;
     m_width = m_height = m_depth = m_spectrum = 0;
@@ -89,6 +111,9 @@ bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uin
                                     " x " + std::to_string(height) + " pixels");
         return false;
     }
+    // A reader fills the buffer row after row, on one thread: the system's first touch of its pages goes
+    // on every core beforehand instead.
+    faultInPages(*m_image);
     m_data = m_image->data();
     m_width = static_cast<uint32_t>(width);
     m_height = static_cast<uint32_t>(height);
@@ -120,7 +145,7 @@ void DecodedImage::keepChannels(unsigned count)
         return;
     // The planes are contiguous, so dropping the last ones keeps the data in place.
     auto* kept = new ToolkitImage(m_image->get_shared_channels(0, count - 1), false);
-    delete m_image;
+    SpareImages::release(m_image);
     m_image = kept;
     m_data = kept->data();
     m_spectrum = count;
@@ -129,7 +154,7 @@ void DecodedImage::keepChannels(unsigned count)
 void DecodedImage::adopt(ToolkitImage* image)
 {
     if (image != m_image)
-        delete m_image;
+        SpareImages::release(m_image);
     m_image = image;
     m_data = image ? image->data() : nullptr;
     m_width = image ? image->width() : 0;

@@ -8,9 +8,13 @@
 
 namespace NMedia {
 
-// A new toolkit image whose values are not cleared. Large buffers are backed by huge pages where the system
-// offers them: touching a fresh buffer page by page costs more than decoding into it.
+// A new toolkit image whose values are not cleared: a spare one of these sizes where a run keeps one
+// (SpareImages), else a fresh one. Large buffers are backed by huge pages where the system offers them:
+// touching a fresh buffer page by page costs more than decoding into it.
 ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum);
+// Touches every page of a large buffer on the program's pool, so that the system faults in fresh pages
+// on every core at once; a value per page is set to 0, the others stay as they were.
+void faultInPages(ToolkitImage& image);
 // Asks for huge pages behind the whole ones the buffer spans; only advice.
 void adviseHugePages(void* data, std::size_t bytes);
 

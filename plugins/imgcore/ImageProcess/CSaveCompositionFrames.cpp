@@ -417,12 +417,15 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     if (process)
         (void)process->addCompositionOperation(save);
 
-    auto writer = std::make_shared<NImage::FrameFileWriter>(static_cast<unsigned>(getWorkerCount()));
+    const auto inFlight = static_cast<unsigned>(std::max<uint64_t>(getWorkerCount(), 1));
+    auto writer = std::make_shared<NImage::FrameFileWriter>(inFlight);
     save->setFrameWriter(writer);
     {
         const std::lock_guard<std::mutex> lock(m_writingLock);
         m_writer = writer;
         m_runTask = task;
+        // A frame in the works holds its canvas, its decoded source and an effect's scratch planes.
+        m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3 * inFlight);
     }
 
     const NImage::PageSpan pages = NImage::PageRangeFollower::requestedPages(getPageRange().get());
@@ -439,13 +442,16 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
 void CSaveCompositionFrames::finishWriting()
 {
     std::shared_ptr<NImage::FrameFileWriter> writer;
+    std::unique_ptr<NMedia::SpareImages::Keeping> spares;
     MTask::Shared task;
     {
         const std::lock_guard<std::mutex> lock(m_writingLock);
         writer.swap(m_writer);
+        spares.swap(m_spares);
         task = m_runTask.lock();
         m_runTask.reset();
     }
+    spares.reset();
     if (!writer)
         return;
     const auto failures = writer->finish();

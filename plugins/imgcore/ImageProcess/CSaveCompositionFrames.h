@@ -3,6 +3,7 @@
 #include "Command/CProcessComposition.h"
 #include "Command/CommandPreferences.h"
 #include "ImageOperation/PageRangeFollower.h"
+#include "Media/SpareImages.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -117,9 +118,11 @@ private:
     NCommand::OfferedSettings m_offered;
 
     std::atomic<bool> m_exporting{false};
-    // The run's writer and task, set before the run starts and taken at its end.
+    // The run's writer and task, set before the run starts and taken at its end, and the spare pictures
+    // its frames hand on to the next ones meanwhile.
     std::mutex m_writingLock;
     std::shared_ptr<NImage::FrameFileWriter> m_writer;
+    std::unique_ptr<NMedia::SpareImages::Keeping> m_spares;
     std::weak_ptr<MTask> m_runTask;
     NImage::PageRangeFollower m_pageRange;
 };

@@ -1,6 +1,10 @@
 #include "ImageEffect/FramePlanes.h"
 
+#include "Media/SpareImages.h"
+
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace NImage {
 
@@ -26,11 +30,27 @@ FramePlanes FramePlanes::allocate(int width, int height, int count)
     if (plane == 0 || planes.m_count == 0)
         return planes;
     // Not zeroed: every pass that fills planes writes each sample.
-    planes.m_storage.assign(static_cast<unsigned>(planes.m_width), static_cast<unsigned>(planes.m_height), 1,
-                            static_cast<unsigned>(planes.m_count));
+    const auto w = static_cast<unsigned>(planes.m_width);
+    const auto h = static_cast<unsigned>(planes.m_height);
+    const auto n = static_cast<unsigned>(planes.m_count);
+    if (const std::unique_ptr<ToolkitImage> spare{NMedia::SpareImages::take(w, h, 1, n)})
+        planes.m_storage.swap(*spare);
+    else
+        planes.m_storage.assign(w, h, 1, n);
     for (int c = 0; c < planes.m_count; ++c)
         planes.m_plane[static_cast<std::size_t>(c)] = planes.m_storage.data(0, 0, 0, c);
     return planes;
+}
+
+FramePlanes::~FramePlanes()
+{
+    if (m_storage.is_empty() || m_storage.is_shared())
+        return;
+    // Without memory for the holder the samples go with the planes.
+    if (auto* kept = new (std::nothrow) ToolkitImage()) {
+        kept->swap(m_storage);
+        NMedia::SpareImages::release(kept);
+    }
 }
 
 RowSpan FramePlanes::span(int x, int y, int width) const

@@ -48,6 +48,8 @@ class FramePlanes
 {
 public:
     FramePlanes() = default;
+    // Planes of their own go to the spares of a run that keeps them (NMedia::SpareImages).
+    ~FramePlanes();
     FramePlanes(FramePlanes&&) noexcept = default;
     FramePlanes& operator=(FramePlanes&&) noexcept = default;
     FramePlanes(const FramePlanes&) = delete;

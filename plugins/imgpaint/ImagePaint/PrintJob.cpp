@@ -74,6 +74,8 @@ bool PrintJob::begin(std::string& error)
             m_printer->setOutputFileName(QString::fromStdString(m_target));
         return false;
     }
+    // A page holds its canvas, its decoded source and an effect's scratch planes.
+    m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3);
     return true;
 }
 
@@ -117,6 +119,7 @@ void PrintJob::finishLocked(bool keep)
         m_printer->setOutputFileName(QString::fromStdString(m_target));
     m_printer.reset();
     m_laidOutFrame.reset();
+    m_spares.reset();
     m_finished.store(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ImagePaint/PageLayout.h"
 #include "ImagePaint/PdfOutputFile.h"
+#include "Media/SpareImages.h"
 
 #include <QPainter>
 
@@ -72,6 +73,8 @@ private:
     const std::weak_ptr<MTask> m_task;
     std::string m_target;
     std::unique_ptr<PdfOutputFile> m_file;
+    // The pictures a page lets go, for the next page's, from the beginning to the end.
+    std::unique_ptr<NMedia::SpareImages::Keeping> m_spares;
     bool m_pagePending = false;
     // The size laid out on the page being printed, read once for both of its passes.
     std::shared_ptr<NModel::MCompositionFrame> m_laidOutFrame;

@@ -5,6 +5,7 @@
 
 #include "CanvasRendererPlugins.h"
 #include "ImageOperation/MImageFilter.h"
+#include "ImageOperation/MImageObject.h"
 #include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MDocumentAssembly.h"
@@ -162,6 +163,58 @@ TEST_F(ExportFrames, OneWorkerWritesEachFrameBesideTheNextOnesComposing)
         const auto written = std::filesystem::last_write_time(path);
         EXPECT_GE(written, previous) << path;
         previous = written;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Frames large enough that the export hands each frame's canvas on to the next one (a buffer past
+// NMedia::SpareImages::MinimumBytes): a canvas handed on is black and transparent again, so what a narrower
+// layer leaves of a later frame shows nothing of the frame before.
+TEST_F(ExportFrames, ACanvasHandedOnToTheNextFrameStartsBlack)
+{
+    const std::string home = CanvasRendererPlugins::home().folder() + "handed/";
+    const int frames = 3;
+    const unsigned width = 1100;
+    const unsigned height = 1000;
+    std::vector<std::string> pictures;
+    std::filesystem::create_directories(home + "in");
+    for (int i = 0; i < frames; ++i) {
+        pictures.push_back(home + "in/H" + std::to_string(i) + ".png");
+        ASSERT_TRUE(
+            ZavrekTest::writePng(pictures.back(), width, height, 3, [i](unsigned, unsigned, unsigned c) {
+                return 60u + 40u * unsigned(i) + c;
+            }));
+    }
+    InstalledImagePlugins::ImageDocumentProject project;
+    ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::import(pictures, project));
+    const auto assembly = project.composition->getAssembly(0);
+    ASSERT_TRUE(assembly);
+    for (uint64_t i = 1; i < assembly->getDocumentCount(); ++i) {
+        const auto sequence = assembly->getDocument(i)->getOperationSequence();
+        const auto layer = NImage::MImageObject::Cast(sequence ? sequence->getOperation(0) : nullptr);
+        ASSERT_TRUE(layer);
+        layer->getSize()->setPercentileValue({50, 100});
+    }
+    const std::string out = home + "out";
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(project.composition, project.model, out, {".png", 0, "None", 1.0, 1}));
+    for (int i = 0; i < frames; ++i) {
+        const std::string path = out + "/H" + std::to_string(i) + ".png";
+        const auto back = NMedia::MImage::Create();
+        ASSERT_TRUE(back->load(path, 0)) << path;
+        ASSERT_EQ(back->getSpectrum(), 4u) << path;
+        const float* pixels = back->getPixels();
+        const size_t plane = size_t(width) * height;
+        const size_t edge = 500 * size_t(width) + 10;
+        const size_t middle = 500 * size_t(width) + 550;
+        for (unsigned c = 0; c < 4; ++c) {
+            const float drawn = c == 3 ? 255.0f : float(60 + 40 * i + int(c));
+            EXPECT_EQ(pixels[c * plane + middle], drawn) << path << " channel " << c;
+            EXPECT_EQ(pixels[c * plane + edge], i == 0 ? drawn : 0.0f) << path << " channel " << c;
+        }
     }
 }
 

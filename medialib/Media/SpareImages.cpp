@@ -1,0 +1,117 @@
+#include "Media/SpareImages.h"
+
+#include "Media/ImageToolkit.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace NMedia {
+
+namespace {
+
+struct Store
+{
+    std::mutex lock;
+    // The most images kept: the sum of what the live Keepings ask for.
+    std::size_t room = 0;
+    // The one let go first in front.
+    std::deque<std::unique_ptr<ToolkitImage>> kept;
+};
+
+Store& store()
+{
+    // Never destroyed: a picture may be let go while the program ends.
+    static Store* const made = new Store;
+    return *made;
+}
+
+std::size_t bytesOf(const ToolkitImage& image)
+{
+    return image.size() * sizeof(float);
+}
+
+} // namespace
+
+SpareImages::Keeping::Keeping(unsigned images) : m_images(images)
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.lock);
+    s.room += m_images;
+}
+
+SpareImages::Keeping::~Keeping()
+{
+    Store& s = store();
+    std::deque<std::unique_ptr<ToolkitImage>> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(s.lock);
+        s.room -= m_images;
+        while (s.kept.size() > s.room) {
+            dropped.push_back(std::move(s.kept.front()));
+            s.kept.pop_front();
+        }
+    }
+    // Deleted outside the lock: giving pages back takes a while.
+}
+
+ToolkitImage* SpareImages::take(unsigned width, unsigned height, unsigned depth, unsigned spectrum)
+{
+    Store& s = store();
+    std::deque<std::unique_ptr<ToolkitImage>> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(s.lock);
+        for (auto it = s.kept.begin(); it != s.kept.end(); ++it) {
+            const ToolkitImage& image = **it;
+            if (image.width() == width && image.height() == height && image.depth() == depth &&
+                image.spectrum() == spectrum) {
+                ToolkitImage* taken = it->release();
+                s.kept.erase(it);
+                return taken;
+            }
+        }
+        // A large picture about to be made afresh would sit beside spares that it cannot use: they go
+        // first, so that what is kept never adds a picture to what a frame holds at its fullest.
+        if (static_cast<std::size_t>(width) * height * depth * spectrum * sizeof(float) >= MinimumBytes)
+            dropped.swap(s.kept);
+    }
+    return nullptr;
+}
+
+void SpareImages::release(ToolkitImage* image)
+{
+    std::unique_ptr<ToolkitImage> owned(image);
+    if (!owned || owned->is_empty() || owned->is_shared() || bytesOf(*owned) < MinimumBytes)
+        return;
+    Store& s = store();
+    std::unique_ptr<ToolkitImage> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(s.lock);
+        if (s.room == 0)
+            return;
+        if (s.kept.size() >= s.room) {
+            dropped = std::move(s.kept.front());
+            s.kept.pop_front();
+        }
+        s.kept.push_back(std::move(owned));
+    }
+}
+
+std::size_t SpareImages::keptCount()
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.lock);
+    return s.kept.size();
+}
+
+std::size_t SpareImages::keptBytes()
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.lock);
+    std::size_t bytes = 0;
+    for (const auto& image : s.kept)
+        bytes += bytesOf(*image);
+    return bytes;
+}
+
+} // namespace NMedia
