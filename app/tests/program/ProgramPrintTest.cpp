@@ -54,11 +54,12 @@ using TarneTest::clickMenuEntry;
 using TarneTest::documentNames;
 using TarneTest::projectOf;
 
-// Enough pages that an export is still printing when the test has seen its first page done and cancels it:
-// about a second and a half of pages on a fast machine.
+// Enough pages, and large enough, that an export is still printing when the test has seen its first page
+// done and cancels it: about a second and a half of pages on a fast machine.
 constexpr int kPrintedFrames = 12;
 
-// A picture of noise, which the PDF's compression cannot shrink: each page takes its time.
+// A picture of noise, which the PDF's compression cannot shrink: each page takes its time. It is written
+// uncompressed (the extension names the format), which is quick to write and to read.
 std::string writeNoise(const std::string& path, int width, int height, quint32 seed)
 {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -159,7 +160,7 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
     TarneTest::ProgramEnvironment environment;
     std::vector<std::string> pictures;
     for (int i = 0; i < kPrintedFrames; ++i)
-        pictures.push_back(writeNoise(environment.path("noise-" + std::to_string(i) + ".png"), 1800, 1350,
+        pictures.push_back(writeNoise(environment.path("noise-" + std::to_string(i) + ".bmp"), 2700, 2025,
                                       static_cast<quint32>(i + 1)));
     const std::string exports = environment.path("Exports");
     fs::create_directories(exports);
