@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,26 +92,36 @@ bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+RunSummary summarize(const std::vector<RunFigures>& runs)
+{
+    RunSummary summary;
+    if (runs.empty())
+        return summary;
+    long peak = 0;
+    std::vector<double> times;
+    for (const auto& run : runs) {
+        summary.meanMs += run.seconds * 1000.0;
+        peak = std::max(peak, run.peakKb);
+        times.push_back(run.seconds * 1000.0);
+    }
+    summary.meanMs /= static_cast<double>(runs.size());
+    std::sort(times.begin(), times.end());
+    summary.medianMs = times[times.size() / 2];
+    summary.spreadMs = times.back() - times.front();
+    summary.peakMB = static_cast<double>(peak) / 1024.0;
+    return summary;
+}
+
 void report(benchmark::State& state, const std::string& name, long n, const std::vector<RunFigures>& runs)
 {
     if (runs.empty())
         return;
-    double seconds = 0;
-    long peak = 0;
-    for (const auto& run : runs) {
-        seconds += run.seconds;
-        peak = std::max(peak, run.peakKb);
-    }
-    seconds /= static_cast<double>(runs.size());
-    std::vector<double> times;
-    for (const auto& run : runs)
-        times.push_back(run.seconds * 1000.0);
-    std::sort(times.begin(), times.end());
-    state.counters["ms"] = seconds * 1000.0;
-    state.counters["msMedian"] = times[times.size() / 2];
-    state.counters["msSpread"] = times.back() - times.front();
-    state.counters["peakMB"] = static_cast<double>(peak) / 1024.0;
-    ZavrekBench::record(name, n, seconds * 1e9 / static_cast<double>(n));
+    const RunSummary summary = summarize(runs);
+    state.counters["ms"] = summary.meanMs;
+    state.counters["msMedian"] = summary.medianMs;
+    state.counters["msSpread"] = summary.spreadMs;
+    state.counters["peakMB"] = summary.peakMB;
+    ZavrekBench::record(name, n, summary.meanMs * 1e6 / static_cast<double>(n));
 }
 
 // A photograph's worth of structure: smooth light, edges and a little grain.
@@ -165,6 +177,82 @@ bool importFiles(const ImageProject& project, const std::vector<std::string>& fi
     command->getFiles()->getVector() = files;
     return command->execute(NProcess::MTask::Create(command)) &&
            project.assembly->getDocumentCount() == files.size();
+}
+
+namespace {
+
+constexpr const char* kFreshCopyEntry = "fresh-copy-job";
+constexpr const char* kJobVariable = "ZAVREK_FRESH_COPY_JOB";
+constexpr const char* kAnswerVariable = "ZAVREK_FRESH_COPY_ANSWER_FD";
+
+// What a fresh copy that ran one job answers.
+struct JobAnswer
+{
+    double seconds = 0;
+    double peakKb = 0;
+    double addedKb = 0;
+    int ok = 0;
+};
+
+std::map<std::string, FreshCopyJob>& freshCopyJobs()
+{
+    static std::map<std::string, FreshCopyJob> jobs;
+    return jobs;
+}
+
+int freshCopyEntry(int argc, char** argv)
+{
+    const char* name = std::getenv(kJobVariable);
+    const char* answer = std::getenv(kAnswerVariable);
+    const auto found = name ? freshCopyJobs().find(name) : freshCopyJobs().end();
+    if (!answer || found == freshCopyJobs().end() || !defineProductImageTypes())
+        return 2;
+    JobAnswer report;
+    {
+        ImageFileTypes types;
+        resetPeak();
+        const double before = double(statusKb("VmRSS"));
+        const auto start = std::chrono::steady_clock::now();
+        report.ok = found->second(std::vector<std::string>(argv + 1, argv + argc)) ? 1 : 0;
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report.peakKb = double(statusKb("VmHWM"));
+        report.addedKb = report.peakKb - before;
+    }
+    const int fd = std::atoi(answer);
+    const bool written = write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+    // The copy ends without tearing down the types its workers may still hold.
+    _exit(written && report.ok ? 0 : 1);
+}
+
+[[maybe_unused]] const bool freshCopyEntryRegistered = registerChildEntry(kFreshCopyEntry, &freshCopyEntry);
+
+} // namespace
+
+bool registerFreshCopyJob(const std::string& name, FreshCopyJob job)
+{
+    freshCopyJobs()[name] = job;
+    return true;
+}
+
+bool runInFreshCopy(const std::string& name, const std::vector<std::string>& arguments, RunFigures& figures,
+                    double& addedKb)
+{
+    std::vector<std::string> argv = {"zavrek-bench"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    JobAnswer report;
+    const bool answered = answerOfFreshCopy(
+        [&name](int answerFd) {
+            setenv("ZAVREK_BENCH_CHILD", kFreshCopyEntry, 1);
+            setenv(kJobVariable, name.c_str(), 1);
+            setenv(kAnswerVariable, std::to_string(answerFd).c_str(), 1);
+        },
+        argv, &report, sizeof report);
+    if (!answered || !report.ok)
+        return false;
+    figures.seconds = report.seconds;
+    figures.peakKb = static_cast<long>(report.peakKb);
+    addedKb = std::max(addedKb, report.addedKb);
+    return true;
 }
 
 } // namespace ZavrekBench

@@ -46,6 +46,15 @@ bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures);
 // The mean time ("ms"), the median and the spread of the times ("msMedian", "msSpread": the slowest less the
 // fastest) and the largest peak ("peakMB") of the runs as counters, recorded under the name.
 void report(benchmark::State& state, const std::string& name, long n, const std::vector<RunFigures>& runs);
+// The same figures of some runs, in milliseconds and MiB; all 0 for none.
+struct RunSummary
+{
+    double meanMs = 0;
+    double medianMs = 0;
+    double spreadMs = 0;
+    double peakMB = 0;
+};
+RunSummary summarize(const std::vector<RunFigures>& runs);
 // A photograph's worth of structure: smooth light, edges and a little grain.
 NMedia::MImage::Shared photo(int width, int height);
 // The picture file of that name below the run's folder, written once ("-" when it could not be).
@@ -54,5 +63,17 @@ const std::string& pictureFile(const std::string& name, int width, int height);
 std::vector<std::string> linksTo(const std::string& source, const std::string& where, int count);
 // Imports the files as documents of the project's image assembly; false unless each came in.
 bool importFiles(const ImageProject& project, const std::vector<std::string>& files);
+
+// A job that a fresh copy of this program runs with the product's layers (defineProductImageTypes), so
+// that its figures are those of the product alone: its wall time, the copy's peak resident memory and the
+// part of that above what the copy held before the job. The job gets the arguments runInFreshCopy was
+// given, after the program's name, and answers whether it did its work.
+using FreshCopyJob = bool (*)(const std::vector<std::string>& arguments);
+// Registers the job under the name, at static initialisation.
+bool registerFreshCopyJob(const std::string& name, FreshCopyJob job);
+// Runs the job in a fresh copy: its time and peak in figures, the larger of addedKb and its added memory
+// in addedKb; false when the copy failed or the job did.
+bool runInFreshCopy(const std::string& name, const std::vector<std::string>& arguments, RunFigures& figures,
+                    double& addedKb);
 
 } // namespace ZavrekBench

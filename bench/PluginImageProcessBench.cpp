@@ -2,12 +2,12 @@
 //
 // - The "speed and memory" pipeline: a 5000 x 5000 RGB TIFF loaded into a project, cropped by 100 pixels
 //   at every edge with the canvas size, sharpened (the Unsharp Mask effect, sigma 1 pixel, amount 1),
-//   shrunk to 90 % with the linear resize of the export and saved as TIFF, against the same with vips and
+//   shrunk to 90 % with the linear resize of the export and saved as TIFF, beside the same with vips and
 //   with ImageMagick's convert (argument 5000; 1000 is the smoke run's 100 x 100 picture, which the
 //   programs compared with are not run on). The system sharpens the cropped frame before the export
 //   shrinks it, as its effects run before the export's resize; the two programs shrink, then sharpen.
 // - The export of a 24-megapixel JPEG with two effects (Brightness +10 %, Unsharp Mask sigma 1 pixel,
-//   amount 1) to JPEG, against the same with vips and convert (argument 24; 1000 is the smoke run's small
+//   amount 1) to JPEG, beside the same with vips and convert (argument 24; 1000 is the smoke run's small
 //   picture).
 // - The export of a sequence of four such photographs with the same effects to JPEG on one worker (argument
 //   24; 1000 for the smoke run's small pictures).
@@ -20,7 +20,9 @@
 // water mark above what it held before, for a tool the whole process's). The pipeline and the export with
 // effects run the product's image layers (the paint plug-in's) and effects in a fresh copy of this
 // program, whose whole peak is "peakMB" as a tool's is, and "addedMB" the part above what the copy held
-// before the job.
+// before the job; the copy's time is the job's, from the import of the picture to the last file written,
+// as in the running program, while a tool's time is its process's, start-up included. At the full size the
+// product and the two programs run in turn, round after round.
 
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
@@ -46,19 +48,13 @@
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
-
-extern char** environ;
 
 using namespace NImage;
 using namespace NMedia;
@@ -132,18 +128,6 @@ int pipelineSide(const benchmark::State& state)
     return state.range(0) == 5000 ? 5000 : 100;
 }
 
-constexpr const char* kChildName = "image-process";
-constexpr const char* kAnswerVariable = "ZAVREK_IMAGE_PROCESS_ANSWER_FD";
-
-// What a fresh copy that ran one job answers.
-struct JobReport
-{
-    double seconds = 0;
-    double peakKb = 0;
-    double addedKb = 0;
-    int ok = 0;
-};
-
 template <class T> std::shared_ptr<T> fieldOf(const MObject::Shared& object, const char* name)
 {
     const auto compound = std::dynamic_pointer_cast<MCompound>(object);
@@ -192,83 +176,124 @@ bool cropCanvasOfLayer(const MImageDocument::Shared& document, int side, int mar
 }
 
 // The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN", "export SOURCE OUT" and "sequence OUT SOURCE...".
-bool runJob(int argc, char** argv)
+bool runJob(const std::vector<std::string>& arguments)
 {
-    const std::string job = argc > 1 ? argv[1] : "";
+    const std::string job = arguments.empty() ? "" : arguments[0];
+    const std::size_t count = arguments.size();
     ImageProject project = ZavrekBench::newImageProject();
-    if (job == "pipeline" && argc == 6) {
-        const int side = std::atoi(argv[4]);
-        const int margin = std::atoi(argv[5]);
-        if (!importFiles(project, {argv[2]}))
+    if (job == "pipeline" && count == 5) {
+        const int side = std::atoi(arguments[3].c_str());
+        const int margin = std::atoi(arguments[4].c_str());
+        if (!importFiles(project, {arguments[1]}))
             return false;
         const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
         return cropCanvasOfLayer(document, side, margin) && addSharpening(document) &&
-               exportComposition(project, argv[3], ".tif", "Scale", 0.9, 1);
+               exportComposition(project, arguments[2], ".tif", "Scale", 0.9, 1);
     }
-    if (job == "sequence" && argc >= 4) {
-        if (!importFiles(project, std::vector<std::string>(argv + 3, argv + argc)))
+    if (job == "sequence" && count >= 3) {
+        if (!importFiles(project, std::vector<std::string>(arguments.begin() + 2, arguments.end())))
             return false;
         for (uint64_t i = 0; i < project.assembly->getDocumentCount(); ++i) {
             const auto document = MImageDocument::Cast(project.assembly->getDocument(i));
             if (!addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}) || !addSharpening(document))
                 return false;
         }
-        return exportComposition(project, argv[2], ".jpg", "None", 1.0, 1);
+        return exportComposition(project, arguments[1], ".jpg", "None", 1.0, 1);
     }
-    if (job == "export" && argc == 4) {
-        if (!importFiles(project, {argv[2]}))
+    if (job == "export" && count == 3) {
+        if (!importFiles(project, {arguments[1]}))
             return false;
         const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
         return addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}) && addSharpening(document) &&
-               exportComposition(project, argv[3], ".jpg", "None", 1.0, 1);
+               exportComposition(project, arguments[2], ".jpg", "None", 1.0, 1);
     }
     return false;
 }
 
-int imageProcessChild(int argc, char** argv)
-{
-    const char* answer = std::getenv(kAnswerVariable);
-    if (!answer || !ZavrekBench::defineProductImageTypes())
-        return 2;
-    JobReport report;
-    {
-        ZavrekBench::ImageFileTypes types;
-        ZavrekBench::resetPeak();
-        const double before = double(ZavrekBench::statusKb("VmRSS"));
-        const auto start = std::chrono::steady_clock::now();
-        report.ok = runJob(argc, argv) ? 1 : 0;
-        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        report.peakKb = double(ZavrekBench::statusKb("VmHWM"));
-        report.addedKb = report.peakKb - before;
-    }
-    const int fd = std::atoi(answer);
-    const bool written = write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
-    // The copy ends without tearing down the types its workers may still hold.
-    _exit(written && report.ok ? 0 : 1);
-}
+constexpr const char* kImageProcessJob = "image-process";
 
-[[maybe_unused]] const bool childRegistered = ZavrekBench::registerChildEntry(kChildName, &imageProcessChild);
+[[maybe_unused]] const bool imageProcessJobRegistered =
+    ZavrekBench::registerFreshCopyJob(kImageProcessJob, &runJob);
 
 // Runs the job in a fresh copy with the product's layers; its figures, or false.
 bool jobInFreshCopy(const std::vector<std::string>& arguments, RunFigures& figures, double& addedKb)
 {
-    std::vector<std::string> argv = {"zavrek-bench"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    JobReport report;
-    const bool answered = ZavrekBench::answerOfFreshCopy(
-        [](int answerFd) {
-            setenv("ZAVREK_BENCH_CHILD", kChildName, 1);
-            setenv(kAnswerVariable, std::to_string(answerFd).c_str(), 1);
-        },
-        argv, &report, sizeof report);
-    if (!answered || !report.ok)
-        return false;
-    figures.seconds = report.seconds;
-    figures.peakKb = static_cast<long>(report.peakKb);
-    addedKb = std::max(addedKb, report.addedKb);
+    return ZavrekBench::runInFreshCopy(kImageProcessJob, arguments, figures, addedKb);
+}
+
+using Commands = std::vector<std::vector<std::string>>;
+
+bool runCommands(const Commands& commands, RunFigures& figures)
+{
+    for (const auto& command : commands)
+        if (!runProgram(command, figures))
+            return false;
     return true;
 }
 
+// The product's job and the commands of vips and of convert for the same work, run in turn in every round,
+// their order turned from round to round, so that the load of the moment weighs on all three alike. The
+// product's figures are the counters every benchmark here gives; those of vips and convert stand beside
+// them ("vipsMsMedian", "magickPeakMB", ...) with the ratios of the medians ("xVips", "xMagick"), and are
+// recorded under their own names for the ratios of the means. False, the benchmark skipped, when one failed.
+bool sideBySide(benchmark::State& state, const std::string& name, const std::vector<std::string>& job,
+                const Commands& vips, const Commands& magick, double& addedKb)
+{
+    std::vector<RunFigures> runs[3];
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            const int which = (round + k) % 3;
+            RunFigures figures;
+            const bool done = which == 0   ? jobInFreshCopy(job, figures, addedKb)
+                              : which == 1 ? runCommands(vips, figures)
+                                           : runCommands(magick, figures);
+            if (!done) {
+                state.SkipWithError(which == 0
+                                        ? "the product's job failed"
+                                        : "vips or convert failed or is not installed (scripts/bench.sh "
+                                          "installs them)");
+                return false;
+            }
+            runs[which].push_back(figures);
+        }
+        ++round;
+    }
+    report(state, "Process" + name, 1000000, runs[0]);
+    const auto product = ZavrekBench::summarize(runs[0]);
+    const char* const prefixes[] = {"vips", "magick"};
+    const char* const names[] = {"Vips", "Magick"};
+    for (int k = 0; k < 2; ++k) {
+        const auto tool = ZavrekBench::summarize(runs[k + 1]);
+        const std::string prefix = prefixes[k];
+        state.counters[prefix + "MsMedian"] = tool.medianMs;
+        state.counters[prefix + "MsSpread"] = tool.spreadMs;
+        state.counters[prefix + "PeakMB"] = tool.peakMB;
+        state.counters[k == 0 ? "xVips" : "xMagick"] = product.medianMs / tool.medianMs;
+        ZavrekBench::record(names[k] + name, 1000000, tool.meanMs * 1e6 / 1000000.0);
+    }
+    return true;
+}
+
+// The product's job alone, round after round, reported under the name; false, the benchmark skipped, when
+// it failed.
+bool jobAlone(benchmark::State& state, const std::string& name, long n, const std::vector<std::string>& job,
+              double& addedKb)
+{
+    std::vector<RunFigures> runs;
+    for (auto _ : state) {
+        RunFigures figures;
+        if (!jobInFreshCopy(job, figures, addedKb)) {
+            state.SkipWithError("the product's job failed");
+            return false;
+        }
+        runs.push_back(figures);
+    }
+    report(state, name, n, runs);
+    return true;
+}
+
+// The "speed and memory" pipeline; at the full size beside vips and convert.
 void BM_ProcessPipelineTiff(benchmark::State& state)
 {
     ZavrekBench::ImageFileTypes types;
@@ -276,26 +301,37 @@ void BM_ProcessPipelineTiff(benchmark::State& state)
     const int margin = side / 50;
     const std::string& source = pictureFile("pipeline-" + std::to_string(side) + ".tif", side, side);
     const std::string out = benchSubfolder("pipeline-out");
-    std::vector<RunFigures> runs;
+    const std::vector<std::string> job = {"pipeline", source, out, std::to_string(side),
+                                          std::to_string(margin)};
     double addedKb = 0;
-    for (auto _ : state) {
-        RunFigures figures;
-        if (!jobInFreshCopy({"pipeline", source, out, std::to_string(side), std::to_string(margin)}, figures,
-                            addedKb)) {
-            state.SkipWithError("the pipeline failed");
+    if (side == 5000) {
+        const std::string tools = benchSubfolder("pipeline-tools");
+        const std::string kept = std::to_string(side - 2 * margin);
+        const std::string cropped = tools + "/vips-crop.v";
+        const std::string shrunk = tools + "/vips-shrunk.v";
+        const Commands vips = {{"/usr/bin/vips", "crop", source, cropped, std::to_string(margin),
+                                std::to_string(margin), kept, kept},
+                               {"/usr/bin/vips", "resize", cropped, shrunk, "0.9", "--kernel", "linear"},
+                               {"/usr/bin/vips", "sharpen", shrunk, tools + "/vips.tif", "--sigma", "1"}};
+        const Commands magick = {
+            {"/usr/bin/convert-im6.q16", source, "-crop",
+             kept + "x" + kept + "+" + std::to_string(margin) + "+" + std::to_string(margin), "+repage",
+             "-filter", "Triangle", "-resize", "90%", "-unsharp", "0x1+1+0", tools + "/magick.tif"}};
+        if (!sideBySide(state, "PipelineTiff", job, vips, magick, addedKb))
             return;
-        }
-        runs.push_back(figures);
+    } else if (!jobAlone(state, "ProcessPipelineTiff", 1000, job, addedKb)) {
+        return;
     }
     auto result = MImage::Create();
     const std::string written = out + "/" + fs::path(source).stem().string() + ".tif";
     if (!result->load(written, 0) || result->getWidth() != uint64_t((side - 2 * margin) * 9 / 10))
         state.SkipWithError("the result has another size");
-    report(state, "ProcessPipelineTiff", side == 5000 ? 1000000 : 1000, runs);
     state.counters["addedMB"] = addedKb / 1024.0;
 }
 
-// The export of a 24-megapixel photograph with Brightness and Unsharp Mask to JPEG.
+// The export of a 24-megapixel photograph with Brightness and Unsharp Mask to JPEG; at the full size beside
+// vips and convert. vips has no command that chains two operations: the brightened picture goes through its
+// own file format in the run's folder (in memory where /dev/shm is).
 void BM_ProcessExportEffectsJpeg(benchmark::State& state)
 {
     ZavrekBench::ImageFileTypes types;
@@ -303,21 +339,24 @@ void BM_ProcessExportEffectsJpeg(benchmark::State& state)
     const std::string& source =
         full ? pictureFile("photo-24mp.jpg", 6000, 4000) : pictureFile("photo-small.jpg", 60, 40);
     const std::string out = benchSubfolder("export-effects");
-    std::vector<RunFigures> runs;
+    const std::vector<std::string> job = {"export", source, out};
     double addedKb = 0;
-    for (auto _ : state) {
-        RunFigures figures;
-        if (!jobInFreshCopy({"export", source, out}, figures, addedKb)) {
-            state.SkipWithError("the export failed");
+    if (full) {
+        const std::string tools = benchSubfolder("export-effects-tools");
+        const std::string brightened = tools + "/vips-brightened.v";
+        const Commands vips = {{"/usr/bin/vips", "linear", source, brightened, "1", "25.5", "--uchar"},
+                               {"/usr/bin/vips", "sharpen", brightened, tools + "/vips.jpg", "--sigma", "1"}};
+        const Commands magick = {{"/usr/bin/convert-im6.q16", source, "-evaluate", "add", "10%", "-unsharp",
+                                  "0x1+1+0", tools + "/magick.jpg"}};
+        if (!sideBySide(state, "ExportEffectsJpeg", job, vips, magick, addedKb))
             return;
-        }
-        runs.push_back(figures);
+    } else if (!jobAlone(state, "ProcessExportEffectsJpeg", 1000, job, addedKb)) {
+        return;
     }
     auto result = MImage::Create();
     const std::string written = out + "/" + fs::path(source).stem().string() + ".jpg";
     if (!result->load(written, 0) || result->getWidth() != (full ? 6000u : 60u))
         state.SkipWithError("the result has another size");
-    report(state, "ProcessExportEffectsJpeg", full ? 1000000 : 1000, runs);
     state.counters["addedMB"] = addedKb / 1024.0;
 }
 
@@ -333,113 +372,16 @@ void BM_ProcessExportSequenceJpeg(benchmark::State& state)
     const std::string out = benchSubfolder("export-sequence");
     std::vector<std::string> arguments = {"sequence", out};
     arguments.insert(arguments.end(), frames.begin(), frames.end());
-    std::vector<RunFigures> runs;
     double addedKb = 0;
-    for (auto _ : state) {
-        RunFigures figures;
-        if (!jobInFreshCopy(arguments, figures, addedKb)) {
-            state.SkipWithError("the export failed");
-            return;
-        }
-        runs.push_back(figures);
-    }
+    if (!jobAlone(state, "ProcessExportSequenceJpeg", full ? 1000000 : 1000, arguments, addedKb))
+        return;
     for (const auto& frame : frames) {
         auto result = MImage::Create();
         if (!result->load(out + "/" + fs::path(frame).stem().string() + ".jpg", 0) ||
             result->getWidth() != (full ? 6000u : 60u))
             state.SkipWithError("a frame is missing or has another size");
     }
-    report(state, "ProcessExportSequenceJpeg", full ? 1000000 : 1000, runs);
     state.counters["addedMB"] = addedKb / 1024.0;
-}
-
-void toolPipeline(benchmark::State& state, const char* name,
-                  const std::function<std::vector<std::vector<std::string>>(
-                      const std::string&, const std::string&, int, int)>& commands)
-{
-    const int side = pipelineSide(state);
-    const int margin = side / 50;
-    const std::string& source = pictureFile("pipeline-" + std::to_string(side) + ".tif", side, side);
-    const std::string out = benchSubfolder("pipeline-tools");
-    std::vector<RunFigures> runs;
-    for (auto _ : state) {
-        RunFigures figures;
-        for (const auto& command : commands(source, out, side, margin))
-            if (!runProgram(command, figures)) {
-                state.SkipWithError(
-                    (command[0] + " failed or is not installed (scripts/bench.sh installs it)").c_str());
-                return;
-            }
-        runs.push_back(figures);
-    }
-    report(state, name, side == 5000 ? 1000000 : 1000, runs);
-}
-
-void BM_VipsPipelineTiff(benchmark::State& state)
-{
-    toolPipeline(state, "VipsPipelineTiff",
-                 [](const std::string& in, const std::string& out, int side, int margin) {
-                     const std::string kept = std::to_string(side - 2 * margin);
-                     const std::string cropped = out + "/vips-crop.v";
-                     const std::string shrunk = out + "/vips-shrunk.v";
-                     return std::vector<std::vector<std::string>>{
-                         {"/usr/bin/vips", "crop", in, cropped, std::to_string(margin),
-                          std::to_string(margin), kept, kept},
-                         {"/usr/bin/vips", "resize", cropped, shrunk, "0.9", "--kernel", "linear"},
-                         {"/usr/bin/vips", "sharpen", shrunk, out + "/vips.tif", "--sigma", "1"}};
-                 });
-}
-
-void BM_MagickPipelineTiff(benchmark::State& state)
-{
-    toolPipeline(
-        state, "MagickPipelineTiff", [](const std::string& in, const std::string& out, int side, int margin) {
-            const std::string kept = std::to_string(side - 2 * margin);
-            return std::vector<std::vector<std::string>>{
-                {"/usr/bin/convert-im6.q16", in, "-crop",
-                 kept + "x" + kept + "+" + std::to_string(margin) + "+" + std::to_string(margin), "+repage",
-                 "-filter", "Triangle", "-resize", "90%", "-unsharp", "0x1+1+0", out + "/magick.tif"}};
-        });
-}
-
-void toolExport(benchmark::State& state, const char* name,
-                const std::function<std::vector<std::vector<std::string>>(const std::string&,
-                                                                          const std::string&)>& commands)
-{
-    const std::string& source = pictureFile("photo-24mp.jpg", 6000, 4000);
-    const std::string out = benchSubfolder("export-effects-tools");
-    std::vector<RunFigures> runs;
-    for (auto _ : state) {
-        RunFigures figures;
-        for (const auto& command : commands(source, out))
-            if (!runProgram(command, figures)) {
-                state.SkipWithError(
-                    (command[0] + " failed or is not installed (scripts/bench.sh installs it)").c_str());
-                return;
-            }
-        runs.push_back(figures);
-    }
-    report(state, name, 1000000, runs);
-}
-
-// vips has no command that chains two operations: the brightened picture goes through its own file
-// format in the run's folder (in memory where /dev/shm is).
-void BM_VipsExportEffectsJpeg(benchmark::State& state)
-{
-    toolExport(state, "VipsExportEffectsJpeg", [](const std::string& in, const std::string& out) {
-        const std::string brightened = out + "/vips-brightened.v";
-        return std::vector<std::vector<std::string>>{
-            {"/usr/bin/vips", "linear", in, brightened, "1", "25.5", "--uchar"},
-            {"/usr/bin/vips", "sharpen", brightened, out + "/vips.jpg", "--sigma", "1"}};
-    });
-}
-
-void BM_MagickExportEffectsJpeg(benchmark::State& state)
-{
-    toolExport(state, "MagickExportEffectsJpeg", [](const std::string& in, const std::string& out) {
-        return std::vector<std::vector<std::string>>{{"/usr/bin/convert-im6.q16", in, "-evaluate", "add",
-                                                      "10%", "-unsharp", "0x1+1+0", out + "/magick.jpg"}};
-    });
 }
 
 // The composition of the export benchmark, imported once per size.
@@ -614,17 +556,12 @@ BENCHMARK(BM_ProcessPipelineTiff)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-// The programs compared with run only for the figures, never in the smoke run the tests start.
-BENCHMARK(BM_VipsPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_MagickPipelineTiff)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ProcessExportEffectsJpeg)
     ->Arg(1000)
     ->Arg(24)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-BENCHMARK(BM_VipsExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_MagickExportEffectsJpeg)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ProcessExportSequenceJpeg)
     ->Arg(1000)
     ->Arg(24)

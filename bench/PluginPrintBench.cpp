@@ -1,11 +1,13 @@
 // The export of a composition to PDF by the paint plug-in, linked from its objects: 20 frames of
 // 24-megapixel pictures (6000 x 4000 JPEGs, hard links of one) on A4 pages at 300 dpi, each frame fitted,
-// turned onto the portrait page and centred, against ImageMagick's convert of the same pictures to a PDF
+// turned onto the portrait page and centred, beside ImageMagick's convert of the same pictures to a PDF
 // of A4 pages at 300 dpi, turned and fitted alike (argument 24; 1000 is the smoke run's four small frames,
 // which convert is not run on).
 //
-// Wall time per run, and the peak of the resident memory a run adds ("peakMB": for this program the high
-// water mark above what it held before, for convert the whole process's).
+// The export runs in a fresh copy of this program with the product's image layers and effects, as the
+// pipeline benchmarks run theirs: wall time per run from the import of the frames to the file written, the
+// copy's whole peak of resident memory ("peakMB", as convert's is its process's) and the part of it above
+// what the copy held before the job ("addedMB").
 
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
@@ -84,34 +86,24 @@ bool exportPdf(const ImageProject& project, const std::string& out)
     return task->getErrorCount() == 0;
 }
 
-void BM_PrintPdfA4(benchmark::State& state)
+// The copy's job: "pdf OUT FRAME...", the frames imported into a project and exported to OUT.
+bool printJob(const std::vector<std::string>& arguments)
 {
+    if (arguments.size() < 3 || arguments[0] != "pdf")
+        return false;
     ensureQtApplication();
-    ZavrekBench::ImageFileTypes types;
     const ImageProject project = ZavrekBench::newImageProject();
-    const auto frames = printFrames(full(state));
-    if (!ZavrekBench::importFiles(project, frames)) {
-        state.SkipWithError("the frames could not be imported");
-        return;
-    }
-    const std::string out = ZavrekBench::benchSubfolder("print-out") + "/frames.pdf";
-    std::vector<RunFigures> runs;
-    for (auto _ : state) {
-        RunFigures figures;
-        if (!ZavrekBench::measureRun(figures, [&] { return exportPdf(project, out); })) {
-            state.SkipWithError("the export failed");
-            return;
-        }
-        runs.push_back(figures);
-    }
-    state.counters["fileMB"] = static_cast<double>(fs::file_size(out)) / (1024.0 * 1024.0);
-    ZavrekBench::report(state, "PrintPdfA4", full(state) ? 1000000 : 1000, runs);
+    return ZavrekBench::importFiles(project,
+                                    std::vector<std::string>(arguments.begin() + 2, arguments.end())) &&
+           exportPdf(project, arguments[1]);
 }
 
-void BM_MagickPdfA4(benchmark::State& state)
+constexpr const char* kPrintJob = "print";
+
+[[maybe_unused]] const bool printJobRegistered = ZavrekBench::registerFreshCopyJob(kPrintJob, &printJob);
+
+std::vector<std::string> magickCommand(const std::vector<std::string>& frames, const std::string& out)
 {
-    const auto frames = printFrames(true);
-    const std::string out = ZavrekBench::benchSubfolder("print-tools") + "/magick.pdf";
     std::vector<std::string> command = {"/usr/bin/convert-im6.q16"};
     command.insert(command.end(), frames.begin(), frames.end());
     for (const char* argument :
@@ -119,18 +111,56 @@ void BM_MagickPdfA4(benchmark::State& state)
           "2480x3508", "-units", "PixelsPerInch", "-density", "300"})
         command.emplace_back(argument);
     command.push_back(out);
+    return command;
+}
+
+// The product's export runs in a fresh copy with its own layers (the paint plug-in's); at the full size
+// convert runs in turn with it, round after round, so that the load of the moment weighs on both alike, and
+// its figures stand beside the product's ("magickMsMedian", "magickPeakMB", "xMagick").
+void BM_PrintPdfA4(benchmark::State& state)
+{
+    const auto frames = printFrames(full(state));
+    const std::string out = ZavrekBench::benchSubfolder("print-out") + "/frames.pdf";
+    const std::string magickOut = ZavrekBench::benchSubfolder("print-tools") + "/magick.pdf";
+    std::vector<std::string> job = {"pdf", out};
+    job.insert(job.end(), frames.begin(), frames.end());
     std::vector<RunFigures> runs;
+    std::vector<RunFigures> magick;
+    double addedKb = 0;
+    int round = 0;
     for (auto _ : state) {
-        RunFigures figures;
-        if (!ZavrekBench::runProgram(command, figures)) {
-            state.SkipWithError("convert failed, was refused by its resource policy, or is not installed "
-                                "(scripts/bench.sh installs it)");
-            return;
+        for (int k = 0; k < (full(state) ? 2 : 1); ++k) {
+            RunFigures figures;
+            if ((round + k) % 2 == 0 || !full(state)) {
+                if (!ZavrekBench::runInFreshCopy(kPrintJob, job, figures, addedKb)) {
+                    state.SkipWithError("the export failed");
+                    return;
+                }
+                runs.push_back(figures);
+            } else {
+                if (!ZavrekBench::runProgram(magickCommand(frames, magickOut), figures)) {
+                    state.SkipWithError("convert failed, was refused by its resource policy, or is not "
+                                        "installed (scripts/bench.sh installs it)");
+                    return;
+                }
+                magick.push_back(figures);
+            }
         }
-        runs.push_back(figures);
+        ++round;
     }
     state.counters["fileMB"] = static_cast<double>(fs::file_size(out)) / (1024.0 * 1024.0);
-    ZavrekBench::report(state, "MagickPdfA4", 1000000, runs);
+    state.counters["addedMB"] = addedKb / 1024.0;
+    ZavrekBench::report(state, "PrintPdfA4", full(state) ? 1000000 : 1000, runs);
+    if (magick.empty())
+        return;
+    const auto product = ZavrekBench::summarize(runs);
+    const auto tool = ZavrekBench::summarize(magick);
+    state.counters["magickMsMedian"] = tool.medianMs;
+    state.counters["magickMsSpread"] = tool.spreadMs;
+    state.counters["magickPeakMB"] = tool.peakMB;
+    state.counters["magickFileMB"] = static_cast<double>(fs::file_size(magickOut)) / (1024.0 * 1024.0);
+    state.counters["xMagick"] = product.medianMs / tool.medianMs;
+    ZavrekBench::record("MagickPdfA4", 1000000, tool.meanMs * 1e6 / 1000000.0);
 }
 
 [[maybe_unused]] const bool kPrintRatios = [] {
@@ -140,6 +170,5 @@ void BM_MagickPdfA4(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PrintPdfA4)->Arg(1000)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-// The program compared with runs only for the figures, never in the smoke run the tests start.
-BENCHMARK(BM_MagickPdfA4)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// convert runs only at the full size, never in the smoke run the tests start.
+BENCHMARK(BM_PrintPdfA4)->Arg(1000)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
