@@ -417,6 +417,8 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     if (process)
         (void)process->addCompositionOperation(save);
 
+    const NImage::PageSpan pages = NImage::PageRangeFollower::requestedPages(getPageRange().get());
+    const int64_t frames = pages.isEmpty() ? 0 : int64_t(pages.last) - pages.first + 1;
     const auto inFlight = static_cast<unsigned>(std::max<uint64_t>(getWorkerCount(), 1));
     auto writer = std::make_shared<NImage::FrameFileWriter>(inFlight);
     save->setFrameWriter(writer);
@@ -424,11 +426,12 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
         const std::lock_guard<std::mutex> lock(m_writingLock);
         m_writer = writer;
         m_runTask = task;
-        // A frame in the works holds its canvas, its decoded source and an effect's scratch planes.
-        m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3 * inFlight);
+        // A frame in the works holds its canvas, its decoded source and an effect's scratch planes; they
+        // serve a next frame only where a worker has one.
+        if (frames > int64_t(inFlight))
+            m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3 * inFlight);
     }
 
-    const NImage::PageSpan pages = NImage::PageRangeFollower::requestedPages(getPageRange().get());
     m_exporting.store(true);
     const bool started = doExecuteRange(task, pages.first, pages.last);
     if (!started) {

@@ -1,10 +1,12 @@
 #include "ImageProcess/ImageShrink.h"
 
 #include "Core/BandSchedule.h"
+#include "Media/SpareImages.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace NImage {
@@ -93,7 +95,11 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
     const bool acrossToo = sx != w;
     const AverageSteps across = acrossToo ? averageSteps(w, sx) : AverageSteps();
     const AverageSteps down = sy != h ? averageSteps(h, sy) : AverageSteps();
-    ToolkitImage result(sx, sy, 1, channels);
+    // Every row of the result is written whole, so a spare of a run's frames serves as well as a new one.
+    std::unique_ptr<ToolkitImage> made{NMedia::SpareImages::take(sx, sy, 1, channels)};
+    if (!made)
+        made = std::make_unique<ToolkitImage>(sx, sy, 1, channels);
+    ToolkitImage& result = *made;
     const ToolkitImage& source = picture;
 
     const int bandRows = std::max(1, SamplesPerBand / int(std::max(1u, sx * channels)));
@@ -141,7 +147,9 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
         {}, bandRows, NCore::BandSchedule::current().threads);
     if (!run)
         return false;
-    result.move_to(picture);
+    // The picture let go is the next frame's spare.
+    picture.swap(result);
+    NMedia::SpareImages::release(made.release());
     return true;
 }
 

@@ -400,7 +400,7 @@ bool CAbstractPrintImageComposition::printPages(const TaskShared& task)
 
     auto job = std::make_shared<PrintJob>(printer, layout, task);
     std::string failure;
-    if (!job->begin(failure)) {
+    if (!job->begin(failure, pages.last - pages.first + 1)) {
         if (task)
             task->addError(failure);
         abortProgress(task);

@@ -51,7 +51,7 @@ PrintJob::~PrintJob()
     finish(false);
 }
 
-bool PrintJob::begin(std::string& error)
+bool PrintJob::begin(std::string& error, int pages)
 {
     const std::lock_guard<std::mutex> lock(m_lock);
     if (!m_printer || m_finished.load()) {
@@ -75,7 +75,8 @@ bool PrintJob::begin(std::string& error)
         return false;
     }
     // A page holds its canvas, its decoded source and an effect's scratch planes.
-    m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3);
+    if (pages > 1)
+        m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3);
     return true;
 }
 

@@ -42,8 +42,9 @@ public:
     PrintJob& operator=(const PrintJob&) = delete;
 
     // Points the printer at the temporary file, when it writes one, and begins the painter; false, with
-    // the reason and with nothing made, when either cannot be done.
-    bool begin(std::string& error);
+    // the reason and with nothing made, when either cannot be done. With more than one page to print, the
+    // pictures a page lets go are kept for the next page's until the job has finished.
+    bool begin(std::string& error, int pages);
     // The page of one composition frame, composed in place: a page break before every page but the first,
     // the composed picture, then what paints in the painting pass. Nothing once the job has finished.
     void printPage(const std::shared_ptr<NModel::MCompositionFrame>& frame);
