@@ -127,23 +127,25 @@ void BM_PrintPdfA4(benchmark::State& state)
     std::vector<RunFigures> runs;
     std::vector<RunFigures> magick;
     double addedKb = 0;
+    // convert stops at its first failure; the product's figures stand alone then.
+    bool withMagick = full(state);
     int round = 0;
     for (auto _ : state) {
-        for (int k = 0; k < (full(state) ? 2 : 1); ++k) {
+        for (int k = 0; k < 2; ++k) {
             RunFigures figures;
-            if ((round + k) % 2 == 0 || !full(state)) {
+            if ((round + k) % 2 == 0) {
                 if (!ZavrekBench::runInFreshCopy(kPrintJob, job, figures, addedKb)) {
                     state.SkipWithError("the export failed");
                     return;
                 }
                 runs.push_back(figures);
-            } else {
-                if (!ZavrekBench::runProgram(magickCommand(frames, magickOut), figures)) {
-                    state.SkipWithError("convert failed, was refused by its resource policy, or is not "
-                                        "installed (scripts/bench.sh installs it)");
-                    return;
-                }
-                magick.push_back(figures);
+            } else if (withMagick) {
+                withMagick = ZavrekBench::runProgram(magickCommand(frames, magickOut), figures);
+                if (withMagick)
+                    magick.push_back(figures);
+                else
+                    state.SetLabel("convert failed, was refused by its resource policy (PDF), or is not "
+                                   "installed (scripts/bench.sh installs it)");
             }
         }
         ++round;
@@ -151,7 +153,7 @@ void BM_PrintPdfA4(benchmark::State& state)
     state.counters["fileMB"] = static_cast<double>(fs::file_size(out)) / (1024.0 * 1024.0);
     state.counters["addedMB"] = addedKb / 1024.0;
     ZavrekBench::report(state, "PrintPdfA4", full(state) ? 1000000 : 1000, runs);
-    if (magick.empty())
+    if (!withMagick || magick.empty())
         return;
     const auto product = ZavrekBench::summarize(runs);
     const auto tool = ZavrekBench::summarize(magick);
