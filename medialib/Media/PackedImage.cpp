@@ -49,8 +49,8 @@ bool PackedImage::pack(const MImage::Shared& image, const std::string& path, Ima
             picture.layout.pack(picture.pixels, r % height, r / height, to + r * rowBytes);
         }
     };
-    // A frame of an export is packed by every core while its worker waits: one thread alone would take as
-    // long as the encoder.
+    // An export's worker waits for its frame to be packed before it composes the next one: every core
+    // packs.
     const auto settings = NCore::BandSchedule::current();
     const auto run = NCore::BandSchedule::pool().runBands(static_cast<int>(rows), packRows, {},
                                                           settings.bandRows, settings.threads);

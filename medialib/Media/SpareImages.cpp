@@ -57,6 +57,11 @@ SpareImages::Keeping::~Keeping()
 
 ToolkitImage* SpareImages::take(unsigned width, unsigned height, unsigned depth, unsigned spectrum)
 {
+    // No small image is kept: its maker need not wait for the lock.
+    const bool large =
+        static_cast<std::size_t>(width) * height * depth * spectrum * sizeof(float) >= MinimumBytes;
+    if (!large)
+        return nullptr;
     Store& s = store();
     std::deque<std::unique_ptr<ToolkitImage>> dropped;
     {
@@ -72,8 +77,7 @@ ToolkitImage* SpareImages::take(unsigned width, unsigned height, unsigned depth,
         }
         // A large picture about to be made afresh would sit beside spares that it cannot use: they go
         // first, so that what is kept never adds a picture to what a frame holds at its fullest.
-        if (static_cast<std::size_t>(width) * height * depth * spectrum * sizeof(float) >= MinimumBytes)
-            dropped.swap(s.kept);
+        dropped.swap(s.kept);
     }
     return nullptr;
 }

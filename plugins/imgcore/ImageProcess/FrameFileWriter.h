@@ -24,8 +24,8 @@ namespace NImage {
 //
 // A frame waits as the samples of its file, packed on the program's pool by the worker that hands it in
 // (NMedia::PackedImage), not as its floats: the worker lets the frame's picture go once it is packed, and
-// what waits beside the next frame's composing is its file's bytes, a quarter of the floats or less. The
-// buffers of the packed frames serve the frames after them.
+// what waits beside the next frame's composing is its file's bytes: half of its floats at most, under a
+// fifth for 8-bit colour. The buffers of the packed frames serve the frames after them.
 //
 // A file is written whole or not at all (the writers commit a temporary file), and a write that fails gives
 // back the name its frame had reserved. The failures are kept with their reasons for the end of the run.

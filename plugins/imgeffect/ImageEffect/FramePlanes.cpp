@@ -44,7 +44,8 @@ FramePlanes FramePlanes::allocate(int width, int height, int count)
 
 FramePlanes::~FramePlanes()
 {
-    if (m_storage.is_empty() || m_storage.is_shared())
+    if (m_storage.is_empty() || m_storage.is_shared() ||
+        m_storage.size() * sizeof(float) < NMedia::SpareImages::MinimumBytes)
         return;
     // Without memory for the holder the samples go with the planes.
     if (auto* kept = new (std::nothrow) ToolkitImage()) {
