@@ -98,6 +98,12 @@ public:
     // Reads the file through the codec its extension names (Media/Codecs/ImageCodecRegistry.h; frame is the
     // frame of a GIF file). A failed load leaves the image as it was; why it failed is in messages().
     [[nodiscard]] bool load(const std::string& path, uint64_t frame);
+    // Reads the frame into this image's own buffer where the file holds a colour picture (three channels) of
+    // this image's width, height and depth: its first three channels take the picture and the others stay
+    // as they were; `into` then answers true. A picture of any other layout is read into `other` instead,
+    // and this image is left as it was. False, with the reason, when the file cannot be read: a failure
+    // while the picture was being read into this image (`into` true) leaves what was read of it there.
+    [[nodiscard]] bool loadInto(const std::string& path, uint64_t frame, bool& into, Shared& other);
     // Reads the first frame; a file whose codec decodes at a reduced size (JPEG) is decoded at 1/reduction of
     // its size (2, 4 or 8), its own size kept as the unscaled size. Other files, and a reduction of 1, are
     // read in full.

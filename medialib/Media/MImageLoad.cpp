@@ -6,33 +6,71 @@
 
 namespace NMedia {
 
-bool MImage::load(const std::string& path, uint64_t frame)
+namespace {
+
+// Decodes the file's frame with the reader its name chooses; false, with the reason in the log, when the
+// name gives no file or no format that can be read, or the reader fails. converted is the path as it was
+// read.
+bool decodeFile(const std::string& path, uint64_t frame, DecodedImage& decoded, std::string& converted,
+                NCore::MessageLog& log)
 {
-    m_log.clear();
-    const std::string converted = toShortPath(path);
+    converted = toShortPath(path);
     if (converted.empty()) {
-        m_log.addError("\"" + path + "\" does not exist");
+        log.addError("\"" + path + "\" does not exist");
         return false;
     }
     // The reader is chosen by the name the caller gave.
     const ImageCodec* codec = ImageCodecRegistry::instance().readerOf(path);
     if (!codec) {
-        m_log.addError("\"" + converted + "\" is of a format that cannot be read");
+        log.addError("\"" + converted + "\" is of a format that cannot be read");
         return false;
     }
+    try {
+        return codec->read(converted, frame, decoded, &log) && !decoded.empty();
+    } catch (const std::exception& e) {
+        log.addError("\"" + path + "\" cannot be read: " + e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+bool MImage::load(const std::string& path, uint64_t frame)
+{
+    m_log.clear();
     // The picture is decoded into a buffer of its own, so that a failure leaves this image as it was.
     DecodedImage decoded;
-    try {
-        if (!codec->read(converted, frame, decoded, &m_log))
-            return false;
-    } catch (const std::exception& e) {
-        m_log.addError("\"" + path + "\" cannot be read: " + e.what());
-        return false;
-    }
-    if (decoded.empty())
+    std::string converted;
+    if (!decodeFile(path, frame, decoded, converted, m_log))
         return false;
     adopt(decoded.release());
     m_filePath = converted;
+    return true;
+}
+
+bool MImage::loadInto(const std::string& path, uint64_t frame, bool& into, Shared& other)
+{
+    into = false;
+    other.reset();
+    m_log.clear();
+    DecodedImage decoded;
+    decoded.decodeInto(m_image);
+    std::string converted;
+    const bool read = decodeFile(path, frame, decoded, converted, m_log);
+    into = decoded.touchedTarget();
+    if (!read)
+        return false;
+    if (decoded.inTarget())
+        return true;
+    // Read elsewhere after all (a reader that reshaped what it decoded): this image's channels hold
+    // nothing of the picture.
+    if (into) {
+        m_log.addError("\"" + path + "\" was not read whole into the picture");
+        return false;
+    }
+    other = Create();
+    other->adopt(decoded.release());
+    other->m_filePath = converted;
     return true;
 }
 

@@ -53,6 +53,14 @@ NReflection::MObject::Shared MMedia::getReducedFrame(uint64_t channel, uint64_t 
     return getFrame(channel, frame, 1.0f);
 }
 
+bool MMedia::getFrameInto(uint64_t channel, uint64_t frame, MImage&, bool& into,
+                          NReflection::MObject::Shared& other) const
+{
+    into = false;
+    other = getFrame(channel, frame, 1.0f);
+    return other != nullptr;
+}
+
 bool MMedia::getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
                           uint64_t& height) const
 {

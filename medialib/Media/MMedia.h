@@ -8,6 +8,8 @@
 
 namespace NMedia {
 
+class MImage;
+
 class FrameLevels;
 class MMediaChannel;
 
@@ -54,6 +56,12 @@ public:
     virtual NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
                                                          unsigned reduction) const;
     virtual bool setFrame(uint64_t, uint64_t, const NReflection::MObject::Shared&) { return false; }
+    // The frame read into the target image's own buffer where the media reads its frames from files and the
+    // frame fits (MImage::loadInto: `into` tells that the target's first three channels were handed to the
+    // reader); otherwise the frame as getFrame gives it, in `other`. False when there is no frame or it
+    // cannot be read: a failure with `into` true leaves what was read of the frame in the target.
+    virtual bool getFrameInto(uint64_t channel, uint64_t frame, MImage& target, bool& into,
+                              NReflection::MObject::Shared& other) const;
     // The width and height of the image getFrame gives; false when it gives none or one without pixels.
     // The base makes the frame to look; a media whose frames it makes itself answers without making one.
     virtual bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,

@@ -103,17 +103,26 @@ bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uin
         NCore::reportError(log, "pictures of " + std::to_string(spectrum) + " channels cannot be read");
         return false;
     }
+    const bool intoTarget = m_target && spectrum == 3 && m_target->spectrum() >= 3 &&
+                            uint64_t(m_target->width()) == width && uint64_t(m_target->height()) == height &&
+                            uint64_t(m_target->depth()) == depth;
     try {
-        m_image = newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
+        if (intoTarget)
+            m_image = new ToolkitImage(m_target->data(), m_target->width(), m_target->height(),
+                                       m_target->depth(), 3, true);
+        else
+            m_image = newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                      static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
     } catch (const std::exception&) {
         NCore::reportError(log, "there is not enough memory for a picture of " + std::to_string(width) +
                                     " x " + std::to_string(height) + " pixels");
         return false;
     }
+    m_touchedTarget = m_touchedTarget || intoTarget;
     // A reader fills the buffer row after row, on one thread: the system's first touch of its pages goes
     // on every core beforehand instead.
-    faultInPages(*m_image);
+    if (!intoTarget)
+        faultInPages(*m_image);
     m_data = m_image->data();
     m_width = static_cast<uint32_t>(width);
     m_height = static_cast<uint32_t>(height);
@@ -122,6 +131,11 @@ bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uin
     ++decodedPictures;
     decodedPixels += width * height * depth;
     return true;
+}
+
+bool DecodedImage::inTarget() const
+{
+    return m_image && m_target && m_image->is_shared() && m_image->data() == m_target->data();
 }
 
 void DecodedImage::scale(float factor)

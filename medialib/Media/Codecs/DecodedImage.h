@@ -43,6 +43,14 @@ public:
     // the values are not cleared.
     [[nodiscard]] bool allocate(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
                                 NCore::MessageLog* log);
+    // A colour picture (three channels) of the target's width, height and depth is decoded into the
+    // target's first three channels instead of a buffer of its own; any other into its own. The target
+    // must outlive the decode, and a reader that fails leaves what it wrote there.
+    void decodeInto(ToolkitImage* target) { m_target = target; }
+    // Whether the picture is decoded into the target: its buffer is then a view of the target's.
+    bool inTarget() const;
+    // Whether the reader was handed the target's channels to decode into, and so may have changed them.
+    bool touchedTarget() const { return m_touchedTarget; }
     bool empty() const { return m_image == nullptr; }
     float* plane(unsigned channel, unsigned slice = 0)
     {
@@ -85,6 +93,8 @@ public:
     static Tally tally();
 
 private:
+    ToolkitImage* m_target = nullptr;
+    bool m_touchedTarget = false;
     ToolkitImage* m_image = nullptr;
     float* m_data = nullptr;
     uint32_t m_width = 0;

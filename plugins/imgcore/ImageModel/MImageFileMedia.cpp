@@ -70,6 +70,34 @@ MObject::Shared MImageFileMedia::getFrame(uint64_t channel, uint64_t frame, floa
     return image;
 }
 
+bool MImageFileMedia::getFrameInto(uint64_t channel, uint64_t frame, MImage& target, bool& into,
+                                   MObject::Shared& other) const
+{
+    if (m_keptImage.load() || !getPath())
+        return MImageMedia::getFrameInto(channel, frame, target, into, other);
+    MImage::Shared read;
+    const bool done = target.loadInto(getAbsolutePath(), frame, into, read);
+    other = read;
+    return done;
+}
+
+bool MImageFileMedia::getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
+                                   uint64_t& height) const
+{
+    // The scale is the caller's to apply, as getFrame leaves it.
+    if (const auto kept = m_keptImage.load()) {
+        width = kept->getWidth();
+        height = kept->getHeight();
+        return width > 0 && height > 0;
+    }
+    const auto info = getImageInfo();
+    if (!info)
+        return MImageMedia::getFrameSize(channel, frame, scale, width, height);
+    width = info->getWidthValue();
+    height = info->getHeightValue();
+    return width > 0 && height > 0;
+}
+
 MObject::Shared MImageFileMedia::getReducedFrame(uint64_t channel, uint64_t frame, unsigned reduction) const
 {
     if (m_keptImage.load() || !getPath() || (frame != 0 && getFrameCount(channel) > 1))

@@ -28,6 +28,12 @@ public:
     // A copy of the kept image for the first frame (and for every frame of a file of one picture), else
     // the frame decoded from the file; the scale is the caller's to apply.
     NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    // A frame that getFrame decodes from the file is decoded into the target where it fits.
+    bool getFrameInto(uint64_t channel, uint64_t frame, NMedia::MImage& target, bool& into,
+                      NReflection::MObject::Shared& other) const override;
+    // The size of a kept image, else the one the file's information tells.
+    bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
+                      uint64_t& height) const override;
     // The first frame of a JPEG file that is not open decoded at the reduction; any other as getFrame.
     NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
                                                  unsigned reduction) const override;

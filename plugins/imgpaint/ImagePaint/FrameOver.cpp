@@ -3,7 +3,10 @@
 #include "Core/BandSchedule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 
 namespace NImage {
 
@@ -109,6 +112,70 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
     const auto settings = NCore::BandSchedule::current();
     // The rows throw nothing, so every band runs.
     (void)NCore::BandSchedule::pool().runBands(rows, drawRows, {}, settings.bandRows, settings.threads);
+}
+
+namespace {
+
+// Runs the work over pieces of a plane's samples on the program's pool; small planes on the caller's thread.
+void forPieces(std::size_t samples, const std::function<void(std::size_t begin, std::size_t end)>& work)
+{
+    constexpr std::size_t piece = std::size_t(1) << 18;
+    const int pieces = static_cast<int>((samples + piece - 1) / piece);
+    const auto run = [&](int first, int last) {
+        work(std::size_t(first) * piece, std::min(samples, std::size_t(last) * piece));
+    };
+    // The pieces throw nothing, so every one runs.
+    if (pieces < 2 || !NCore::BandSchedule::pool().runBands(pieces, run, {}, 1))
+        run(0, pieces);
+}
+
+std::size_t planeOf(const ToolkitImage& frame)
+{
+    return static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height());
+}
+
+} // namespace
+
+void FrameOver::makeOpaque(ToolkitImage& frame)
+{
+    if (frame.spectrum() < 4)
+        return;
+    float* alpha = frame.data(0, 0, 0, 3);
+    forPieces(planeOf(frame),
+              [alpha](std::size_t begin, std::size_t end) { std::fill(alpha + begin, alpha + end, 255.0f); });
+}
+
+bool FrameOver::isBlackColour(const ToolkitImage& frame)
+{
+    if (frame.spectrum() < 3)
+        return false;
+    std::atomic<bool> black{true};
+    for (int c = 0; c < 3 && black.load(); ++c) {
+        const float* values = frame.data(0, 0, 0, c);
+        forPieces(planeOf(frame), [&black, values](std::size_t begin, std::size_t end) {
+            if (!black.load(std::memory_order_relaxed))
+                return;
+            // Bit by bit: a -0 is no sample a new frame holds.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(values + begin);
+            const std::size_t count = (end - begin) * sizeof(float);
+            unsigned char any = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                any |= bytes[i];
+            if (any != 0)
+                black.store(false, std::memory_order_relaxed);
+        });
+    }
+    return black.load();
+}
+
+void FrameOver::blackenColour(ToolkitImage& frame)
+{
+    for (int c = 0; c < std::min(3, frame.spectrum()); ++c) {
+        float* values = frame.data(0, 0, 0, c);
+        forPieces(planeOf(frame), [values](std::size_t begin, std::size_t end) {
+            std::memset(values + begin, 0, (end - begin) * sizeof(float));
+        });
+    }
 }
 
 } // namespace NImage

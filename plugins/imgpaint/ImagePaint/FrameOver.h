@@ -21,6 +21,14 @@ public:
     // pixel at opacity 1 replaces the frame pixel by its own values exactly. Slice 0 of both alone.
     static void draw(const NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
                      const QRect& area, float opacity, bool mirrorX, bool mirrorY);
+
+    // For a frame whose colour channels an opaque picture of its size was read into: what draw makes of
+    // such a picture laid over the whole frame at full opacity, the frame's alpha (where it has one) 255.
+    static void makeOpaque(NMedia::ToolkitImage& frame);
+    // Whether every colour sample of the frame (its first three channels, slice 0) is +0, as a new frame's
+    // are; and setting them so again.
+    static bool isBlackColour(const NMedia::ToolkitImage& frame);
+    static void blackenColour(NMedia::ToolkitImage& frame);
 };
 
 } // namespace NImage

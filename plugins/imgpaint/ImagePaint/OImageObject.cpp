@@ -396,16 +396,8 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
         request.version = time;
         request.scale = scale;
         record.frame = media->getFrameLevels().picture(*media, request);
-    } else {
-        const auto frame = NMedia::MImage::Cast(media->getFrame(0, index, 1.0f));
-        if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
-            return false;
-        const double width = std::trunc(static_cast<double>(frame->getWidth()) * scale);
-        const double height = std::trunc(static_cast<double>(frame->getHeight()) * scale);
-        if (!(width >= 1.0) || !(height >= 1.0) || width > 2147483647.0 || height > 2147483647.0)
-            return false;
-        record.frame = NMedia::FrameLevels::scaledFrom(frame, static_cast<uint32_t>(width),
-                                                       static_cast<uint32_t>(height));
+    } else if (!takeSourceImage(task, NMedia::MImage::Cast(media->getFrame(0, index, 1.0f)), record)) {
+        return false;
     }
     if (!record.frame)
         return false;
@@ -414,7 +406,36 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     return true;
 }
 
+bool OImageObject::takeSourceImage(const TaskShared& task, const NMedia::MImage::Shared& frame,
+                                   SourceImage& record)
+{
+    if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
+        return false;
+    const auto context = getOperationContext(task);
+    const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
+    const double width = std::trunc(static_cast<double>(frame->getWidth()) * scale);
+    const double height = std::trunc(static_cast<double>(frame->getHeight()) * scale);
+    if (!(width >= 1.0) || !(height >= 1.0) || width > 2147483647.0 || height > 2147483647.0)
+        return false;
+    record.frame =
+        NMedia::FrameLevels::scaledFrom(frame, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    record.scale = scale;
+    return record.frame != nullptr;
+}
+
 bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout)
+{
+    if (!getDrawingMedia(task))
+        return false;
+    layout.preview = isPreview(task);
+    if (!loadSourceImage(task, record, layout.preview))
+        return false;
+    layoutPicture(task, static_cast<double>(record.frame->getWidth()),
+                  static_cast<double>(record.frame->getHeight()), layout);
+    return true;
+}
+
+void OImageObject::layoutPicture(const TaskShared& task, double w, double h, SourceLayout& layout)
 {
     const auto context = getOperationContext(task);
     const Placement placement = getPlacement(task);
@@ -432,13 +453,6 @@ bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, Sou
     layout.mirrorX = getFlipX() ? getFlipX()->getValue(context) : false;
     layout.mirrorY = getFlipY() ? getFlipY()->getValue(context) : false;
     const std::string mode = getResize() ? getResize()->getValue(context) : std::string("Manual");
-    if (!getDrawingMedia(task))
-        return false;
-    layout.preview = isPreview(task);
-    if (!loadSourceImage(task, record, layout.preview))
-        return false;
-    const double w = static_cast<double>(record.frame->getWidth());
-    const double h = static_cast<double>(record.frame->getHeight());
     const double W = layout.box.width();
     const double H = layout.box.height();
     layout.anchor = offset * s;
@@ -463,7 +477,6 @@ bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, Sou
         layout.anchor = centre;
         layout.angle = 0.0;
     }
-    return true;
 }
 
 bool OImageObject::scaleOnce(QImage& picture, SourceLayout& layout)
@@ -549,14 +562,88 @@ bool wholePixel(double value, int& pixel)
 
 } // namespace
 
+bool OImageObject::landsOnWholePixels(const TaskShared& task, const SourceLayout& layout, double width,
+                                      double height, QPoint& at, QRect& area)
+{
+    const Placement placement = getPlacement(task);
+    // The painter of a small preview widget shows the object unturned.
+    const double turn = placement.preview ? 0.0 : layout.turn;
+    const QPointF corner = placement.topLeft();
+    int left = 0;
+    int top = 0;
+    int x0 = 0;
+    int y0 = 0;
+    if (!nearlyEqual(layout.fx, 1.0) || !nearlyEqual(layout.fy, 1.0) || !nearlyEqual(layout.angle, 0.0) ||
+        !nearlyEqual(turn, 0.0) || !wholePixel(corner.x(), left) || !wholePixel(corner.y(), top) ||
+        !wholePixel(layout.anchor.x() - width / 2.0, x0) || !wholePixel(layout.anchor.y() - height / 2.0, y0))
+        return false;
+    at = QPoint(left + x0, top + y0);
+    area = QRect(QPoint(left, top), QSize(static_cast<int>(std::trunc(layout.box.width())),
+                                          static_cast<int>(std::trunc(layout.box.height()))));
+    return true;
+}
+
+OImageObject::FrameRead OImageObject::readIntoFrame(const TaskShared& task, NMedia::MImage& frame,
+                                                    NMedia::MImage::Shared& other)
+{
+    auto& pixels = *static_cast<NMedia::ToolkitImage*>(frame.getImage());
+    const auto media = getDrawingMedia(task);
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (isPreview(task) || !media || (pixels.spectrum() != 3 && pixels.spectrum() != 4) ||
+        !media->getFrameSize(0, getFrameIndex(task), 1.0f, width, height) ||
+        width != static_cast<uint64_t>(pixels.width()) || height != static_cast<uint64_t>(pixels.height()))
+        return FrameRead::NotTried;
+    const auto context = getOperationContext(task);
+    const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
+    SourceLayout layout;
+    layoutPicture(task, static_cast<double>(width), static_cast<double>(height), layout);
+    QPoint at;
+    QRect area;
+    const QRect frameRect(0, 0, pixels.width(), pixels.height());
+    if (!nearlyEqual(scale, 1.0) || layout.mirrorX || layout.mirrorY || !(opacityOf(task) >= 1.0) ||
+        !landsOnWholePixels(task, layout, static_cast<double>(width), static_cast<double>(height), at,
+                            area) ||
+        at != QPoint(0, 0) || !area.contains(frameRect) || !FrameOver::isBlackColour(pixels))
+        return FrameRead::NotTried;
+    bool into = false;
+    MObject::Shared read;
+    const bool done = media->getFrameInto(0, getFrameIndex(task), frame, into, read);
+    if (done && into) {
+        FrameOver::makeOpaque(pixels);
+        return FrameRead::Drawn;
+    }
+    // What the reader left of a picture it could not read goes: the frame was black.
+    if (into)
+        FrameOver::blackenColour(pixels);
+    other = NMedia::MImage::Cast(read);
+    return done ? FrameRead::Elsewhere : FrameRead::Failed;
+}
+
 bool OImageObject::drawIntoFrame(const TaskShared& task)
 {
-    SourceImage record;
-    SourceLayout layout;
-    if (!layoutSource(task, record, layout))
-        return false;
     const auto frame = getOutputImage(task);
     auto& pixels = *static_cast<NMedia::ToolkitImage*>(frame->getImage());
+    SourceImage record;
+    SourceLayout layout;
+    NMedia::MImage::Shared read;
+    switch (readIntoFrame(task, *frame, read)) {
+    case FrameRead::Drawn:
+        return true;
+    case FrameRead::Failed:
+        return false;
+    case FrameRead::Elsewhere:
+        if (!takeSourceImage(task, read, record))
+            return false;
+        layout.preview = false;
+        layoutPicture(task, static_cast<double>(record.frame->getWidth()),
+                      static_cast<double>(record.frame->getHeight()), layout);
+        break;
+    case FrameRead::NotTried:
+        if (!layoutSource(task, record, layout))
+            return false;
+        break;
+    }
     const QRect frameRect(0, 0, pixels.width(), pixels.height());
     if (!(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0))
         return true;
@@ -565,21 +652,13 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
     // The painter of a small preview widget shows the object unturned.
     const double turn = placement.preview ? 0.0 : layout.turn;
     const QPointF corner = placement.topLeft();
-    const QSize boxSize(static_cast<int>(std::trunc(layout.box.width())),
-                        static_cast<int>(std::trunc(layout.box.height())));
-    int left = 0;
-    int top = 0;
-    int x0 = 0;
-    int y0 = 0;
-    if (record.frame && nearlyEqual(layout.fx, 1.0) && nearlyEqual(layout.fy, 1.0) &&
-        nearlyEqual(layout.angle, 0.0) && nearlyEqual(turn, 0.0) && wholePixel(corner.x(), left) &&
-        wholePixel(corner.y(), top) &&
-        wholePixel(layout.anchor.x() - static_cast<double>(record.frame->getWidth()) / 2.0, x0) &&
-        wholePixel(layout.anchor.y() - static_cast<double>(record.frame->getHeight()) / 2.0, y0)) {
+    QPoint at;
+    QRect area;
+    if (record.frame && landsOnWholePixels(task, layout, static_cast<double>(record.frame->getWidth()),
+                                           static_cast<double>(record.frame->getHeight()), at, area)) {
         // The picture's own pixels, cut by the box as the box picture cuts them.
         const auto& picture = *static_cast<const NMedia::ToolkitImage*>(record.frame->getImage());
-        FrameOver::draw(picture, pixels, QPoint(left + x0, top + y0), QRect(QPoint(left, top), boxSize),
-                        opacity, layout.mirrorX, layout.mirrorY);
+        FrameOver::draw(picture, pixels, at, area, opacity, layout.mirrorX, layout.mirrorY);
         return true;
     }
     QImage picture = record.qimage();

@@ -106,6 +106,8 @@ public:
     bool loadSourceImage(const TaskShared& task, SourceImage& record, bool preview);
     // Loads the task's picture and lays it out in the box; false without media or picture.
     bool layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout);
+    // How a picture of that width and height lands in the object's box, as layoutSource lays it out.
+    void layoutPicture(const TaskShared& task, double width, double height, SourceLayout& layout);
     // The picture of the task's frame drawn into the frame image as the object would draw it through the
     // painter, in floats: copied where it is neither scaled nor turned and lands on whole pixels, else
     // drawn through a deep Qt image of the pixels it reaches. False when there is nothing to draw.
@@ -144,6 +146,19 @@ private:
     void offerMadeMedia(const NMedia::MMediaFile::Shared& media, uint64_t changes);
     // Whether the task's drawing can go straight into the frame image (drawIntoFrame).
     bool drawsIntoFrame(const TaskShared& task);
+    // A frame decoded outside a preview as the record's picture, at the frame scale; false for none.
+    bool takeSourceImage(const TaskShared& task, const NMedia::MImage::Shared& frame, SourceImage& record);
+    // Whether a picture of that size laid out so lands on whole pixels unscaled and unturned: at `at`, cut
+    // to the box `area`, both in frame pixels.
+    bool landsOnWholePixels(const TaskShared& task, const SourceLayout& layout, double width, double height,
+                            QPoint& at, QRect& area);
+    enum class FrameRead { NotTried, Drawn, Elsewhere, Failed };
+    // A colour picture that covers a black frame at its own size, opaque, at full opacity and unmirrored,
+    // would replace every colour sample by its own and make the frame opaque: it is read straight into the
+    // frame's colour channels (Drawn), without a picture of its own beside the frame. A picture that could
+    // not be read leaves the frame black (Failed); one read to a layout of its own is in `other`
+    // (Elsewhere). NotTried where the picture does not land so, and in a preview.
+    FrameRead readIntoFrame(const TaskShared& task, NMedia::MImage& frame, NMedia::MImage::Shared& other);
     // The picture scaled once, smoothly, outside previews, when the layout scales it; the factors become
     // 1. False for a picture scaled to nothing.
     static bool scaleOnce(QImage& picture, SourceLayout& layout);

@@ -505,6 +505,70 @@ TEST(ImageObject, ALargePictureIsLaidInBandsWithEveryRowOnce)
     }
 }
 
+// A picture that covers a black frame at its own size is read straight into the frame: the frame comes out
+// as laying the picture over it makes it, for pictures of every layout. A picture that cannot be read
+// leaves the frame as it was: black, or with the drawing it held.
+TEST(ImageObject, APictureCoveringABlackFrameComesOutAsLaidOverIt)
+{
+    registerMedia();
+    constexpr unsigned width = 64;
+    constexpr unsigned height = 40;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 7u + y * 13u + c * 50u) % 256u;
+    };
+    struct Case
+    {
+        const char* what;
+        unsigned channels;
+        unsigned frameChannels;
+    };
+    const Case cases[] = {{"colour", 3, 4},
+                          {"colour on a frame without alpha", 3, 3},
+                          {"grey", 1, 4},
+                          {"colour and alpha", 4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = scratchPath(std::string("covering-") + std::to_string(c.channels) + "-" +
+                                             std::to_string(c.frameChannels) + ".png");
+        ASSERT_TRUE(ZavrekTest::writePng(path, width, height, c.channels, sample));
+        const auto object = placed<OImageFileObject>(width / 2.0, height / 2.0, width, height);
+        object->getImageFile()->setValue(path);
+        const auto frame = makeImage(width, height, c.frameChannels, 0.0f);
+        ASSERT_TRUE(paintTask(object, frame)->execute());
+        const auto& pixels = pixelsOf(frame);
+        int wrong = 0;
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                const float alpha = c.channels == 4 ? float(sample(x, y, 3)) : 255.0f;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const float colour = float(sample(x, y, c.channels >= 3 ? k : 0));
+                    wrong += pixels(x, y, 0, k) != (alpha > 0.0f ? colour : 0.0f);
+                }
+                if (c.frameChannels == 4)
+                    wrong += std::abs(pixels(x, y, 0, 3) - alpha) > 0.001f;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Whole, its chunks of their lengths, but a byte of its pixels' chunk changed near the end: the reader
+    // has stored rows when it finds the checksum wrong.
+    constexpr unsigned side = 640;
+    const std::string damaged = scratchPath("covering-damaged.png");
+    ASSERT_TRUE(ZavrekTest::writePng(damaged, side, side, 3, sample));
+    std::string bytes = ZavrekTest::readBytes(damaged);
+    bytes[bytes.size() * 9 / 10] = static_cast<char>(bytes[bytes.size() * 9 / 10] ^ 0x5a);
+    ASSERT_TRUE(ZavrekTest::writeBytes(damaged, bytes));
+    for (const float before : {0.0f, 77.0f}) {
+        SCOPED_TRACE(before);
+        const auto object = placed<OImageFileObject>(side / 2.0, side / 2.0, side, side);
+        object->getImageFile()->setValue(damaged);
+        const auto frame = makeImage(side, side, 4, before);
+        ASSERT_TRUE(paintTask(object, frame)->execute());
+        EXPECT_EQ(pixelsOf(frame).min(), before);
+        EXPECT_EQ(pixelsOf(frame).max(), before);
+    }
+}
+
 TEST(ImageObject, ASixteenBitPictureDrawnTransformedStaysOffTheEightBitGrid)
 {
     registerMedia();
