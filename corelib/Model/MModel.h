@@ -96,6 +96,13 @@ public:
     // The two flags are recorded under their member names; an undo or redo sets them back by name.
     NReflection::MObject::Shared get(const std::string& key) override;
     bool set(const std::string& key, const NReflection::MObject::Shared& item) override;
+    // The model reads and stores some fields through get and set by name: its copies and walks go by
+    // names too.
+    bool duplicateItems(const NReflection::MObject::Shared& copy, const NReflection::MObject::Shared& source,
+                        bool deep, NReflection::MDuplicateMap& copies) override
+    {
+        return MContainer::duplicateItems(copy, source, deep, copies);
+    }
     using MModelEntity::get;
     using MModelEntity::set;
 
@@ -112,6 +119,11 @@ public:
 
     // The application and the clipboard are the application's own: the model only refers to them.
     bool isWeakItem(const std::string& key) override;
+
+protected:
+    bool replaceItemsRec(ReplaceWalk& walk) override { return MContainer::replaceItemsRec(walk); }
+
+public:
     using MModelEntity::isWeakItem;
 
     bool addPreference(const std::string& name, const NReflection::MObject::Shared& object);

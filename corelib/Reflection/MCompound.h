@@ -34,6 +34,10 @@ public:
     MObjectList getFieldValues() override;
     uint64_t getFieldCount() override;
 
+    // MContainer
+    bool duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
+                        MDuplicateMap& copies) override;
+
     // IContainer
     bool holdsItem(const MObject* item) override;
     bool isWeakItem(const std::string& key) override;
@@ -93,6 +97,7 @@ protected:
     std::shared_ptr<MField> fieldDef(uint64_t index) const;
     const MField* fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const;
     bool setFieldThrough(const MField* field, const MObject::Shared& value);
+    bool replaceItemsRec(ReplaceWalk& walk) override;
 };
 
 } // namespace NReflection

@@ -595,10 +595,45 @@ MObject::Shared MObject::duplicate(bool deep)
     return duplicate_private(deep, copies);
 }
 
+namespace {
+// The source of the duplicate whose object is being made on this thread, until its creator takes it.
+thread_local const MObject* copySource = nullptr;
+
+struct CopySourceScope
+{
+    explicit CopySourceScope(const MObject* source) : saved(copySource) { copySource = source; }
+    ~CopySourceScope() { copySource = saved; }
+    CopySourceScope(const CopySourceScope&) = delete;
+    CopySourceScope& operator=(const CopySourceScope&) = delete;
+    const MObject* saved;
+};
+} // namespace
+
+const MObject* MObject::takeCopySource(const std::type_info& made)
+{
+    const MObject* source = copySource;
+    if (!source || typeid(*source) != made)
+        return nullptr;
+    copySource = nullptr;
+    return source;
+}
+
+bool MObject::copyTakesField(const MObject& source, const std::string& name, const Shared& value)
+{
+    if (!value || !value->isCopyable())
+        return false;
+    auto* container = const_cast<MObject&>(source).containerPart();
+    return container && container->isCopyableItem(name);
+}
+
 MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 {
     auto type = getType();
-    auto copy = type ? type->createObject() : nullptr;
+    MObject::Shared copy;
+    if (type) {
+        CopySourceScope making(this);
+        copy = type->createObject();
+    }
     if (copy) {
         // A value its owner keeps out of files stays out in the copy: the owner's fresh twin, made by its
         // initialize, marks it so, and a file holding the copy's value would be refused by that twin.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "Core/BitField.h"
 #include "Reflection/ClassMacros.h"
 #include "Reflection/Interfaces.h"
@@ -153,6 +155,21 @@ public:
     // where a cross cast to the container interface (a virtual base) would cost far more.
     virtual MContainer* containerPart() { return nullptr; }
     virtual bool initialize() { return true; }
+    // Runs instead of initialize on an object made to become a duplicate of the source (of exactly its
+    // class), whose copyable fields the duplicate takes over next: a class may leave out the defaults that
+    // would be replaced at once, and must make everything else initialize makes. The default is
+    // initialize.
+    virtual bool initializeAsCopyOf(const MObject& source)
+    {
+        (void)source;
+        return initialize();
+    }
+    // The creators' question: the object a duplicate of exactly that class is being made from, once, on
+    // this thread; null when no duplicate is being made or it is of another class.
+    static const MObject* takeCopySource(const std::type_info& made);
+    // Whether a duplicate of the source takes the value the source holds under the field's name from it,
+    // so that a copy's default there would be replaced.
+    static bool copyTakesField(const MObject& source, const std::string& name, const Shared& value);
     virtual Shared duplicate_private(bool deep, MDuplicateMap& copies);
     virtual Shared getRootOwner();
     virtual bool isRootOwner() const { return objectBitIsSet(OBJECT_ROOT); }

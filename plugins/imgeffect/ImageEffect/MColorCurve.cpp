@@ -70,7 +70,20 @@ std::shared_ptr<MObjectChoiceParameter> MColorCurve::createCurves(const std::str
     return curves;
 }
 
-void MColorCurve::addChannelCurves(std::initializer_list<ChannelCurve> curves)
+bool MColorCurve::initializeChannels(const NReflection::MObject* source,
+                                     const std::vector<ChannelCurve>& curves)
+{
+    if (source)
+        MColorCurve::initializeAsCopyOf(*source);
+    else
+        MColorCurve::initialize();
+    // Without curves here the copy takes them, channels and all, from its source.
+    if (getCurves())
+        addChannelCurves(curves);
+    return true;
+}
+
+void MColorCurve::addChannelCurves(const std::vector<ChannelCurve>& curves)
 {
     const auto parameter = getCurves();
     const auto items = parameter ? parameter->getItems() : nullptr;

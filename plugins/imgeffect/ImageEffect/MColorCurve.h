@@ -112,7 +112,11 @@ protected:
     virtual void throughSpace(NMedia::ToolkitImage& image,
                               const std::function<void(NMedia::ToolkitImage& converted)>& map) const;
     // Appends the curves of a colour space, on 0 ... 255 and enabled.
-    void addChannelCurves(std::initializer_list<ChannelCurve> curves);
+    void addChannelCurves(const std::vector<ChannelCurve>& curves);
+    // The initializer of a colour space's set, as a new set (no source) or as a copy of the source: the
+    // base's, then the space's channel curves, which a copy that takes its curves from its source leaves
+    // out.
+    bool initializeChannels(const NReflection::MObject* source, const std::vector<ChannelCurve>& curves);
     // Maps channel (position - first) through the curve at each position from first on; false without items.
     bool applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first);
     // The stages of the curves of the first channels items after "Default", on their channels.
