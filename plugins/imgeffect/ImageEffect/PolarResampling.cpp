@@ -160,20 +160,4 @@ ToolkitImage makePointDistances(int width, int height, int column, int row)
     return distances;
 }
 
-bool inPolarForm(const EffectTaskShared& task, NMedia::MImage& image, ToolkitImage& pixels,
-                 const Centre& centre, int level, const std::function<bool()>& pass)
-{
-    (void)image.premultiply();
-    if (isInterrupted(task))
-        return false;
-    resampleToPolar(pixels, centre.x, centre.y, level);
-    if (isInterrupted(task) || !pass() || isInterrupted(task))
-        return false;
-    resampleFromPolar(pixels, centre.x, centre.y, level);
-    if (isInterrupted(task))
-        return false;
-    (void)image.unpremultiply();
-    return true;
-}
-
 } // namespace NImage
