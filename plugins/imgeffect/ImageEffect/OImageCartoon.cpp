@@ -47,8 +47,6 @@ bool OImageCartoon::doExecute(const TaskShared& task)
             return false;
         ToolkitImage rgb = toolkitViewOf(picture);
         stretchToRange(rgb, 0.0f, 255.0f);
-        if (frame.interrupted())
-            return false;
         const double line = thickness / 100.0 * width;
         bool strokes = !aboutZero(line);
         // The strokes are one plane: every colour channel of them is the same.
@@ -73,8 +71,6 @@ bool OImageCartoon::doExecute(const TaskShared& task)
         }
         rgb.quantize(levels, true);
         stretchToRange(rgb, 0.0f, 255.0f);
-        if (frame.interrupted())
-            return false;
         if (strokes) {
             // Strokes all over or nowhere keep their meaning, black or white, unstretched.
             if (isFlat(edges))
