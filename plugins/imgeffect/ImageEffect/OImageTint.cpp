@@ -4,7 +4,6 @@
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/GradientMap.h"
 #include "ImageEffect/ParameterReactions.h"
-#include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PointStages.h"
 
 #include <algorithm>
@@ -92,12 +91,14 @@ bool OImageTint::doExecute(const TaskShared& task)
         Range weights = ranges.weight;
         if (kind != 0 && !aboutZero(contrast)) {
             const StretchStage full{weights, spanning(0.0f, 255.0f)};
+            // A squeeze, were the contrast below 0, would take the contrast itself as its strength.
+            const ContrastStage raise(contrast, contrast * contrast, 0.5);
             weights = Range();
             if (!frame.rowsWithRange(weight, weights, [&](const RowSpan& row) {
                     if (!full.isNeutral())
                         full.apply(row);
-                    ToolkitImage values(row[0], static_cast<unsigned>(row.width), 1, 1, 1, true);
-                    adjustContrast(values, static_cast<float>(contrast), 0.5f);
+                    if (!raise.isNeutral())
+                        raise.apply(row);
                 }))
                 return false;
         }
