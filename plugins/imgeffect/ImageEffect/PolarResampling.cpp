@@ -113,6 +113,22 @@ void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent)
     image.warp(fromPolarField(image.width(), image.height(), cx, cy, exponent, 0, image.height()), 0, 1, 1);
 }
 
+bool inPolarForm(EffectFrame& frame, const Centre& centre, int level,
+                 const std::function<bool(FramePlanes& polar)>& pass)
+{
+    const int width = frame.width();
+    const int height = frame.height();
+    FramePlanes& picture = frame.picture();
+    FramePlanes polar = frame.newPlanes();
+    return frame.warpRows(frame.toolkitPicture(), polar,
+                          [&](int y0, int y1) {
+                              return toPolarField(width, height, centre.x, centre.y, level, y0, y1);
+                          }) &&
+           pass(polar) && frame.warpRows(polar.storage(), picture, [&](int y0, int y1) {
+               return fromPolarField(width, height, centre.x, centre.y, level, y0, y1);
+           });
+}
+
 ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, float cy)
 {
     if (width == 0 || height == 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Centred, circular work made straight: an image resampled so that its columns run along the radius and its
-// rows along the angle about a centre, and back, for an effect's pass to run on in between; and the maps of
+// rows along the angle about a centre, and back, with an effect's pass run on it in between; and the maps of
 // the distance to one point.
 //
 // The centre is given as fractions of the width and height (0.5, 0.5 is the middle). Column x of the polar
@@ -9,9 +9,11 @@
 // for the angle y·2π / H from the positive x axis towards positive y. Points outside the image take the
 // nearest edge sample.
 
+#include "ImageEffect/EffectFrame.h"
 #include "Media/ImageToolkit.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace NImage {
@@ -28,6 +30,12 @@ void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, 
 void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
+
+// The frame's picture resampled into polar form about the centre with the exponent level (as toPolarField
+// places it), the pass run on those planes of their own, and the picture resampled back from what the pass
+// left: for work along the radius (the polar rows) or the angle (its columns). False when interrupted.
+bool inPolarForm(EffectFrame& frame, const Centre& centre, int level,
+                 const std::function<bool(FramePlanes& polar)>& pass);
 
 // width x height, one channel: the squared distance to the pixel at the centre fractions (held inside the
 // image), stretched to 0 ... 1; a single pixel gives 0.
