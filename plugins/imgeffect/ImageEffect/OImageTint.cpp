@@ -75,11 +75,7 @@ bool OImageTint::doExecute(const TaskShared& task)
                                                      2.0f;
                         partial.weight.add(out, row.width);
                     }
-                    for (int i = 0; i < row.width; ++i) {
-                        const int entry = gradientMapEntry(lumaOf(red[i], green[i], blue[i]), width);
-                        for (int c = 0; c < 3; ++c)
-                            row[c][i] = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
-                    }
+                    mapLumaRow(ramp, red, green, blue, row);
                     for (int c = 0; c < 3; ++c)
                         partial.mapped.add(row[c], row.width);
                 },
