@@ -24,7 +24,7 @@ class EnlargedPicture
 public:
     enum class Interpolation { Linear, Cubic };
 
-    // The picture must be of one slice.
+    // A picture of several slices is enlarged (and flattened) by the toolkit whole when it is made.
     EnlargedPicture(ToolkitImage small, int width, int height,
                     Interpolation interpolation = Interpolation::Linear);
 
