@@ -159,6 +159,17 @@ ToolkitImage valuePlane(const ToolkitImage& image)
     return planeOf(image, [](float r, float g, float b) { return cimg::max(r, g, b) / 255; });
 }
 
+bool lumaPlaneOf(EffectFrame& frame, const FramePlanes& rgb, const FramePlanes& luma, Range& range)
+{
+    return frame.rowsWithRange(luma, range, [&](const RowSpan& row) {
+        const float* red = rgb.row(0, row.y);
+        const float* green = rgb.row(1, row.y);
+        const float* blue = rgb.row(2, row.y);
+        for (int i = 0; i < row.width; ++i)
+            row[0][i] = lumaOf(red[i], green[i], blue[i]);
+    });
+}
+
 ToolkitImage lumaPlane(const ToolkitImage& image)
 {
     return planeOf(image, lumaOf);

@@ -19,6 +19,10 @@ namespace NImage {
 
 using NMedia::ToolkitImage;
 
+class EffectFrame;
+class FramePlanes;
+struct Range;
+
 bool isColourImage(const ToolkitImage& image);
 
 void toHSL(ToolkitImage& image);
@@ -83,6 +87,10 @@ inline float lumaOf(float r, float g, float b)
     const float luma = (66 * r + 129 * g + 25 * b + 128) / 256 + 16;
     return luma < 0.0f ? 0.0f : (luma > 255.0f ? 255.0f : luma);
 }
+
+// Plane 0 of luma becomes the luma of planes 0 to 2 of rgb (lumaOf), in one pass of the frame that also
+// finds its range. Both planes must have the frame's sides. False when interrupted.
+bool lumaPlaneOf(EffectFrame& frame, const FramePlanes& rgb, const FramePlanes& luma, Range& range);
 
 // The blue and the red chroma of one colour as the toolkit's own YCbCr conversion gives them (its factors in
 // 256ths, which toYCbCr does not use), cut to 0 ... 255.

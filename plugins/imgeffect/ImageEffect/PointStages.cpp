@@ -116,6 +116,17 @@ void StretchStage::apply(const RowSpan& row) const
     forEachSample(row, [=](float v) { return (v - m) / span * width + a; });
 }
 
+void QuantizeStage::apply(const RowSpan& row) const
+{
+    const float m = range.low;
+    const float span = range.high - range.low;
+    const unsigned n = levels;
+    forEachSample(row, [=](float v) {
+        const auto step = static_cast<unsigned>((v - m) * n / span);
+        return m + std::min(step, n - 1) * span / n;
+    });
+}
+
 void GammaStage::apply(const RowSpan& row) const
 {
     const float m = range.low;

@@ -88,6 +88,17 @@ struct StretchStage
     void apply(const RowSpan& row) const;
 };
 
+// The toolkit's uniform quantisation that keeps the range: each value becomes the lowest of the levels equal
+// steps of the range it falls in, in the toolkit's own order of operations; neutral on a range of no span.
+struct QuantizeStage
+{
+    Range range;
+    unsigned levels = 1;
+
+    bool isNeutral() const { return !(range.high - range.low > 0.0f) || levels == 0; }
+    void apply(const RowSpan& row) const;
+};
+
 // The values stretched from their range onto 0 … 1, raised to 1 / gamma and stretched back: neutral at a
 // gamma of exactly 1 or on an empty range.
 struct GammaStage
