@@ -29,9 +29,35 @@ bool is32Bit(const QImage& image)
 // it saves.
 constexpr int kBandedRows = 128;
 
-// One pass, one row pointer per row; the planes are read through their own pointers so that the inner
-// loop has nothing to do but load, clamp and pack. Each row depends on its own samples alone, so the rows
-// run in bands on the program's pool; the target's rows are reached through its buffer, taken once on
+// One row of the planes into words: its own arguments and unaliased pointers, so that the loop is vector
+// code. Answers the AND of the words written (its top byte is 255 when every pixel is opaque).
+template <int Planes>
+uint32_t convertRow(const float* __restrict p0, size_t plane, uint32_t* __restrict row, int width)
+{
+    uint32_t alphas = 0xFF000000u;
+    for (int x = 0; x < width; ++x) {
+        uint32_t word;
+        if constexpr (Planes == 1) {
+            const uint32_t grey = toByte(p0[x]);
+            word = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+        } else if constexpr (Planes == 2) {
+            const uint32_t grey = toByte(p0[x]);
+            word = (toByte(p0[plane + x]) << 24) | (grey << 16) | (grey << 8) | grey;
+        } else if constexpr (Planes == 3) {
+            word = 0xFF000000u | (toByte(p0[x]) << 16) | (toByte(p0[plane + x]) << 8) |
+                   toByte(p0[2 * plane + x]);
+        } else {
+            word = (toByte(p0[3 * plane + x]) << 24) | (toByte(p0[x]) << 16) | (toByte(p0[plane + x]) << 8) |
+                   toByte(p0[2 * plane + x]);
+        }
+        row[x] = word;
+        alphas &= word;
+    }
+    return alphas;
+}
+
+// One pass over the rows. Each row depends on its own samples alone, so the rows run in bands on the
+// program's pool; the target's rows are reached through its buffer, taken once on
 // the calling thread, as a QImage may not be detached from several threads. Answers whether every pixel
 // came out opaque.
 template <int Planes> bool convert(const float* pixels, QImage& image)
@@ -44,28 +70,9 @@ template <int Planes> bool convert(const float* pixels, QImage& image)
     std::atomic<bool> translucent{false};
     const auto rows = [&](int y0, int y1) {
         uint32_t alphas = 0xFF000000u;
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(bits + stride * y);
-            const float* p0 = pixels + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x) {
-                uint32_t word;
-                if constexpr (Planes == 1) {
-                    const uint32_t grey = toByte(p0[x]);
-                    word = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
-                } else if constexpr (Planes == 2) {
-                    const uint32_t grey = toByte(p0[x]);
-                    word = (toByte(p0[plane + x]) << 24) | (grey << 16) | (grey << 8) | grey;
-                } else if constexpr (Planes == 3) {
-                    word = 0xFF000000u | (toByte(p0[x]) << 16) | (toByte(p0[plane + x]) << 8) |
-                           toByte(p0[2 * plane + x]);
-                } else {
-                    word = (toByte(p0[3 * plane + x]) << 24) | (toByte(p0[x]) << 16) |
-                           (toByte(p0[plane + x]) << 8) | toByte(p0[2 * plane + x]);
-                }
-                row[x] = word;
-                alphas &= word;
-            }
-        }
+        for (int y = y0; y < y1; ++y)
+            alphas &= convertRow<Planes>(pixels + size_t(y) * size_t(width), plane,
+                                         reinterpret_cast<uint32_t*>(bits + stride * y), width);
         if ((alphas & 0xFF000000u) != 0xFF000000u)
             translucent.store(true, std::memory_order_relaxed);
     };

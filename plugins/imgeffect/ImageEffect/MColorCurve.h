@@ -73,7 +73,15 @@ public:
         double last = 0;
         float lower = 0;
         float upper = 0;
+        // The table in single precision, with its range, for the look-ups of apply: within 2e-5 of a level
+        // of the table in double, and a sample of an 8-bit picture still falls on a table sample.
+        std::vector<float> samples;
+        float from = 0;
+        float scale = 0;
+        float top = 0;
 
+        // Takes the table's samples into single precision; call once the table is built.
+        void prepare();
         void apply(float* values, int count) const;
     };
     // Adds the curve's stage for the channel; nothing for a curve that changes nothing (as
