@@ -4,6 +4,7 @@
 // by field with every class's own answers to which items are references.
 
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MBitField.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MDouble.h"
@@ -15,6 +16,7 @@
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
 #include "Reflection/MType.h"
+#include "Reflection/MValueList.h"
 
 #include <gtest/gtest.h>
 
@@ -227,4 +229,31 @@ TEST(DuplicateMaking, ScalarsCopyTheirValuesExactly)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getType(), CapitalText::Class());
     EXPECT_EQ(copy->getValue(), "MIXED CASE");
+}
+
+TEST(DuplicateMaking, ListsAndBitFieldsCopyAsTheirTextsGiveThemBack)
+{
+    const std::vector<NCore::Point2D> knots = {{0.1, 1.0 / 3.0}, {-0.0, 255.0}, {1e-300, 1e300}};
+    const auto points = MPoint2DList::Create();
+    points->setValue(knots);
+    const auto pointsCopy = MPoint2DList::Cast(points->duplicate(true));
+    ASSERT_TRUE(pointsCopy);
+    ASSERT_EQ(pointsCopy->getItemCount(), knots.size());
+    for (std::size_t i = 0; i < knots.size(); ++i) {
+        EXPECT_EQ(pointsCopy->getItem(i).x, knots[i].x);
+        EXPECT_EQ(pointsCopy->getItem(i).y, knots[i].y);
+    }
+    EXPECT_EQ(pointsCopy->getString(), points->getString());
+
+    // A colour's text rounds: a list of colours is copied through its text, as before.
+    const auto colours = MColorList::Create();
+    colours->setString("#102030;#405060");
+    EXPECT_EQ(MColorList::Cast(colours->duplicate(true))->getString(), colours->getString());
+
+    // Bits without names are left out of the text, and so out of the copy.
+    const auto bits = MObjectBitField::Create(0x80000000u | 0x5u);
+    const auto bitsCopy = MObjectBitField::Cast(bits->duplicate(true));
+    ASSERT_TRUE(bitsCopy);
+    EXPECT_EQ(bitsCopy->getValue(), 0x5u);
+    EXPECT_EQ(bitsCopy->getString(), bits->getString());
 }
