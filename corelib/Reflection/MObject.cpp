@@ -596,16 +596,28 @@ MObject::Shared MObject::duplicate(bool deep)
 }
 
 namespace {
-// The source of the duplicate whose object is being made on this thread, until its creator takes it.
+// The source of the duplicate whose object is being made on this thread, until its creator takes it, and
+// the fields the duplicate will not take over, for as long as the object is being made.
 thread_local const MObject* copySource = nullptr;
+thread_local const std::initializer_list<const char*>* copySkipped = nullptr;
 
 struct CopySourceScope
 {
-    explicit CopySourceScope(const MObject* source) : saved(copySource) { copySource = source; }
-    ~CopySourceScope() { copySource = saved; }
+    CopySourceScope(const MObject* source, const std::initializer_list<const char*>* skipped)
+        : savedSource(copySource), savedSkipped(copySkipped)
+    {
+        copySource = source;
+        copySkipped = skipped;
+    }
+    ~CopySourceScope()
+    {
+        copySource = savedSource;
+        copySkipped = savedSkipped;
+    }
     CopySourceScope(const CopySourceScope&) = delete;
     CopySourceScope& operator=(const CopySourceScope&) = delete;
-    const MObject* saved;
+    const MObject* savedSource;
+    const std::initializer_list<const char*>* savedSkipped;
 };
 } // namespace
 
@@ -622,16 +634,31 @@ bool MObject::copyTakesField(const MObject& source, const std::string& name, con
 {
     if (!value || !value->isCopyable())
         return false;
+    if (copySkipped)
+        for (const char* skipped : *copySkipped)
+            if (name == skipped)
+                return false;
     auto* container = const_cast<MObject&>(source).containerPart();
     return container && container->isCopyableItem(name);
 }
 
 MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 {
+    return makeDuplicate(copies, {});
+}
+
+MObject::Shared MObject::makePartialDuplicate(MDuplicateMap& copies,
+                                              std::initializer_list<const char*> skipped)
+{
+    return makeDuplicate(copies, skipped);
+}
+
+MObject::Shared MObject::makeDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped)
+{
     auto type = getType();
     MObject::Shared copy;
     if (type) {
-        CopySourceScope making(this);
+        CopySourceScope making(this, &skipped);
         copy = type->createObject();
     }
     if (copy) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <typeinfo>
 
 #include "Core/BitField.h"
@@ -168,9 +169,13 @@ public:
     // this thread; null when no duplicate is being made or it is of another class.
     static const MObject* takeCopySource(const std::type_info& made);
     // Whether a duplicate of the source takes the value the source holds under the field's name from it,
-    // so that a copy's default there would be replaced.
+    // so that a copy's default there would be replaced: a copyable value of a field the copy being made
+    // does not skip.
     static bool copyTakesField(const MObject& source, const std::string& name, const Shared& value);
     virtual Shared duplicate_private(bool deep, MDuplicateMap& copies);
+    // A new object of this one's type filed among the copies as this one's copy, for a caller that copies
+    // the fields itself but for the skipped ones: those keep the defaults the copy's making gives them.
+    Shared makePartialDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped);
     virtual Shared getRootOwner();
     virtual bool isRootOwner() const { return objectBitIsSet(OBJECT_ROOT); }
     virtual bool setIsRootOwner(bool flag);
@@ -348,6 +353,9 @@ protected:
 
 private:
     friend class MContainer;
+    // The object of duplicate_private and makePartialDuplicate, made as a copy of this one that will not
+    // take the skipped fields over.
+    Shared makeDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped);
     // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
     void dropRecord(Private* record) const;
     // Stores the owner when the object has no live owner; false when it has one.

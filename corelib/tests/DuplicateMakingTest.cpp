@@ -165,6 +165,27 @@ TEST(DuplicateMaking, ACopyTakesTheSourcesFieldsAndMakesOnlyTheDefaultsTheSource
     }
 }
 
+// A caller that copies the fields itself but skips some (the snapshot of an assembly, without its
+// documents) gets the defaults for the skipped ones.
+TEST(DuplicateMaking, APartialCopyHasTheDefaultsOfTheFieldsItSkips)
+{
+    const auto source = CopyProbe::Create();
+    source->getPart()->add(MString::Create(std::string("second")));
+    MDuplicateMap copies;
+    CopyProbe::partsMade = 0;
+    const auto skipping = CopyProbe::Cast(source->makePartialDuplicate(copies, {"Part"}));
+    ASSERT_TRUE(skipping && skipping->getPart());
+    EXPECT_EQ(CopyProbe::partsMade, 1);
+    EXPECT_EQ(skipping->getPart()->count(), 1u);
+    EXPECT_EQ(copies[source.get()], skipping);
+
+    CopyProbe::partsMade = 0;
+    const auto taking = CopyProbe::Cast(source->makePartialDuplicate(copies, {"Value"}));
+    ASSERT_TRUE(taking);
+    EXPECT_EQ(CopyProbe::partsMade, 0);
+    EXPECT_FALSE(taking->getPart()) << "the part is left to the caller, which copies it";
+}
+
 TEST(DuplicateMaking, ARecordMadeWhileACopyIsMadeIsANewRecord)
 {
     const auto source = CopyProbe::Create();
