@@ -172,6 +172,13 @@ public:
     // so that a copy's default there would be replaced: a copyable value of a field the copy being made
     // does not skip.
     static bool copyTakesField(const MObject& source, const std::string& name, const Shared& value);
+    // For an initializer that serves a new object (no source) and a copy alike: whether it makes the field,
+    // which a copy does only where it takes nothing from its source.
+    template <class S, class C, class V>
+    static bool makesField(const S* source, const char* name, std::shared_ptr<V> (C::*getter)() const)
+    {
+        return !source || !copyTakesField(*source, name, (source->*getter)());
+    }
     virtual Shared duplicate_private(bool deep, MDuplicateMap& copies);
     // A new object of this one's type filed among the copies as this one's copy, for a caller that copies
     // the fields itself but for the skipped ones: those keep the defaults the copy's making gives them.
