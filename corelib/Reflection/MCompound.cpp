@@ -311,6 +311,31 @@ bool MCompound::duplicateItems(const MObject::Shared& copy, const MObject::Share
     return true;
 }
 
+bool MCompound::visitFields(const FieldVisit& visit)
+{
+    const MType* record = typeRecord();
+    if (!record)
+        return false;
+    MObject* self = this;
+    for (uint64_t i = 0, count = record->getFieldDefCount(); i < count; ++i) {
+        const auto* slot = record->findFieldDef(i);
+        const std::string* key = record->findFieldKey(i);
+        const MField* field = slot ? slot->get() : nullptr;
+        if (!key)
+            continue;
+        const MObject::Shared item = field && field->getGetter() ? field->getGetter()(self) : nullptr;
+        bool copyable = false;
+        bool weak = false;
+        {
+            FieldInFlightScope inFlight(this, *key, field);
+            copyable = field ? isCopyableItem(*key) : false;
+            weak = field ? isWeakItem(*key) : false;
+        }
+        visit(*key, item, copyable, weak);
+    }
+    return true;
+}
+
 // The walk of MContainer::replaceItemsRec over the fields through their definitions.
 bool MCompound::replaceItemsRec(ReplaceWalk& walk)
 {
