@@ -73,9 +73,9 @@ inline void toRGB(double (&v)[3])
 
 // One pixel of toHSL and of fromHSL, in place, for the row loops of a frame: the toolkit's conversion
 // written out operation for operation in single precision, its branches as selects, so that a loop of them
-// is vector code in both forms of Core/WideVectors.h. Its modulo, which the toolkit takes in double, comes
-// out as the same float here; what differs is a hue a float step from a sextant's end, turned by the one
-// float step that double precision keeps and single precision does not (about 3e-5 degrees).
+// is vector code in both forms of Core/WideVectors.h. The floats are the toolkit's to the bit: its modulo,
+// which it takes in double, rounds once to the same float here (a hue a hair below a whole turn, which it
+// rounds up to 6 sextants, gives the colour of 0 in both).
 namespace HSL {
 
 // The toolkit's cut: a value at or beyond a bound becomes the bound, no number stays.

@@ -15,10 +15,11 @@
 namespace NImage {
 
 // base raised to exponent, for a base of 0 or more (or no number) and a finite exponent above 0: 2 to the
-// exponent times the base's logarithm to base 2, each by a series. Within about 4e-7 of powf relative to
-// the result where the result lies in 1e-6 ... 1e6, and within 2e-7 absolutely below 1 (what a value of
-// 0 ... 1 raised to any such exponent comes to). A base of 0 gives 0, no number stays no number, an
-// infinite base gives infinity; a result below 2^-126 is 0, one above 2^127 infinite.
+// exponent times the base's logarithm to base 2, each by a series. Within 4e-6 of the exact power relative
+// to a result of 1e-6 ... 1e6 (the rounding of the logarithm, scaled by the exponent), and within 1e-7
+// absolutely of a result up to 1 (a value of 0 ... 1 raised to any such exponent). A base of 0 gives 0, no
+// number stays no number, an infinite base gives infinity; a result below 2^-126 is 0, one above 2^127
+// infinite.
 ZAVREK_WIDE_INLINE float singlePower(float base, float exponent)
 {
     constexpr float Smallest = 1.17549435e-38f; // 2^-126, the smallest normal float
