@@ -116,55 +116,45 @@ double measure(const RowSpan& row, LevelRanges& ranges)
            ((m.luma[4] + m.luma[5]) + (m.luma[6] + m.luma[7]));
 }
 
-// One linear stretch of the mapping as plain values: from's low and span onto to's low and width, or every
-// value to's low where from has no span; the identity where the stretch is neutral.
-struct Stretch
+// The mapping of the second pass as plain values: the values stretched from the colour range onto 0 ... 1
+// (all 0 where the range has no span), raised, and stretched from 0 ... 1 onto the target, in one loop
+// compiled twice (Core/WideVectors.h). The stretches are the stretch stages' operations less those that
+// change nothing here (a division by the span 1 of 0 ... 1, an addition of its low end 0); a neutral one is
+// the identity, a division by 1 or a multiplication by 1 and addition of 0.
+struct Levels
 {
     float low = 0.0f;
     float span = 1.0f;
-    float width = 1.0f;
-    float to = 0.0f;
     bool flat = false;
-};
-
-Stretch stretchOf(const StretchStage& stage)
-{
-    Stretch s;
-    if (stage.isNeutral())
-        return s;
-    s.low = stage.from.low;
-    s.span = stage.from.high - stage.from.low;
-    s.width = stage.to.high - stage.to.low;
-    s.to = stage.to.low;
-    s.flat = !(s.span > 0.0f);
-    return s;
-}
-
-// The mapping of the second pass: the values stretched onto 0 ... 1, raised and stretched onto the target,
-// in one loop compiled twice (Core/WideVectors.h); each step in the operations of its stage.
-struct Levels
-{
-    Stretch down;
-    Stretch up;
     float exponent = 1.0f;
     // An exponent of exactly 1 raises nothing: the identity, not the power's near-identity.
     bool raise = false;
+    float width = 1.0f;
+    float to = 0.0f;
+
+    Levels(const StretchStage& down, float raisedTo, const StretchStage& up) : exponent(raisedTo)
+    {
+        if (!down.isNeutral()) {
+            low = down.from.low;
+            span = down.from.high - down.from.low;
+            flat = !(span > 0.0f);
+        }
+        raise = exponent != 1.0f;
+        if (!up.isNeutral()) {
+            width = up.to.high - up.to.low;
+            to = up.to.low;
+        }
+    }
 };
 
 ZAVREK_WIDE_INLINE void levelRow(const Levels& l, float* __restrict values, int count)
 {
-    const float downLow = l.down.low, downSpan = l.down.span, downWidth = l.down.width, downTo = l.down.to;
-    const bool downFlat = l.down.flat;
-    const float upLow = l.up.low, upSpan = l.up.span, upWidth = l.up.width, upTo = l.up.to;
-    const bool upFlat = l.up.flat;
-    const float exponent = l.exponent;
-    const bool raise = l.raise;
+    const float low = l.low, span = l.span, exponent = l.exponent, width = l.width, to = l.to;
+    const bool flat = l.flat, raise = l.raise;
     for (int i = 0; i < count; ++i) {
-        float v = values[i];
-        v = laneSelect(downFlat, downTo, (v - downLow) / downSpan * downWidth + downTo);
+        float v = laneSelect(flat, 0.0f, (values[i] - low) / span);
         v = laneSelect(raise, singlePower(v, exponent), v);
-        v = laneSelect(upFlat, upTo, (v - upLow) / upSpan * upWidth + upTo);
-        values[i] = v;
+        values[i] = v * width + to;
     }
 }
 
@@ -234,11 +224,8 @@ bool OImageAutoLevels::doExecute(const TaskShared& task)
         unit.add(1.0f);
         const Range& target = ranges.ycbcr;
         const bool ownRange = aboutZero(double(target.low)) && aboutZero(double(target.high));
-        LevelsStage stage;
-        stage.levels.down = stretchOf(StretchStage{ranges.colour, unit});
-        stage.levels.up = stretchOf(StretchStage{unit, ownRange ? ranges.colour : target});
-        stage.levels.exponent = 1.0f / gamma;
-        stage.levels.raise = stage.levels.exponent != 1.0f;
+        const LevelsStage stage{Levels(StretchStage{ranges.colour, unit}, 1.0f / gamma,
+                                       StretchStage{unit, ownRange ? ranges.colour : target})};
         return frame.points(stage);
     });
 }

@@ -12,7 +12,8 @@ ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_PARAMETERS,
 namespace {
 
 // The saturation moved by about amount × weight of itself, a colour of little saturation and lightness
-// having a small weight; the mix in double, as the whole-picture loop took it.
+// having a small weight; the mix in double, which gives the floats of the same mix between toHSL and
+// fromHSL on a whole picture but for the power's last bits.
 struct Boost
 {
     double factor = 1.0;

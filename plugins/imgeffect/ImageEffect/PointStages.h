@@ -146,8 +146,8 @@ public:
         float lightnessLow = 0.0f;
         float lightnessHigh = 1.0f;
 
-        // The turn and the scalings in double, as the toolkit's whole-picture steps took them, which costs
-        // a conversion of the lanes and keeps the floats they gave.
+        // The turn and the scalings in double, which costs a conversion of the lanes and gives the floats
+        // of the same steps on a whole picture through the toolkit (toHSL, the channel scaled, fromHSL).
         ZAVREK_WIDE_INLINE void operator()(float& hue, float& saturation, float& lightness) const
         {
             hue = static_cast<float>(double(hue) + hueShift);

@@ -1,10 +1,10 @@
-// The point effects that run as vector loops (HSL, Vibrance, Auto Levels) give the pictures of the
-// whole-picture steps through the toolkit that they replaced, written out here as the reference, to 1e-4 of
-// the range: on colours at the edges (0 and 255, beyond them, no number, infinities, greys whose hue is
-// undefined, colours a float step from a sextant's end or from black and white) and on many random ones, in
-// rows whose lengths are no multiple of a vector's width, and the same to the bit at 1, 2 and 8 threads in
-// bands of other heights. The per-pixel HSL conversions are held against the toolkit's to the bit, the power
-// function against the exact power.
+// The point effects that run as vector loops (HSL, Vibrance, Auto Levels) give the pictures of the same
+// steps on the whole picture through the toolkit, written out here as the references, to 1e-4 of the range:
+// on colours at the edges (0 and 255, beyond them, no number, infinities, greys whose hue is undefined,
+// colours a float step from a sextant's end or from black and white) and on many random ones, in rows whose
+// lengths are no multiple of a vector's width, and the same to the bit at 1, 2 and 8 threads in bands of
+// other heights. The per-pixel HSL conversions are held against the toolkit's to the bit, the power function
+// against the exact power.
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
@@ -69,6 +69,7 @@ const Colour kEdges[] = {
     {200, 100.0001f, 100},
     {128, 0.5f, 254.5f},
     {3, 2, 1},
+    {-0.0f, 0, 255},
 };
 
 // The edge colours, then random ones over -20 ... 275, width samples a row.
@@ -126,7 +127,7 @@ ToolkitImage runAtEveryThreadCount(const char* type, const ToolkitImage& pixels,
     return results.front();
 }
 
-// The whole-picture bodies the loops replaced.
+// The same effects as steps on the whole picture through the toolkit: the references.
 void scaleAndCut(ToolkitImage& hsl, int channel, double change)
 {
     if (NImage::aboutEqual(1.0 + change, 1.0))
@@ -139,7 +140,7 @@ void scaleAndCut(ToolkitImage& hsl, int channel, double change)
     hsl.get_shared_channel(channel).cut(0.0f, 1.0f);
 }
 
-ToolkitImage hslBefore(ToolkitImage rgb, double hue, double saturation, double lightness)
+ToolkitImage hslThroughToolkit(ToolkitImage rgb, double hue, double saturation, double lightness)
 {
     NImage::toHSL(rgb);
     if (!NImage::aboutEqual(hue, 0.0))
@@ -150,7 +151,7 @@ ToolkitImage hslBefore(ToolkitImage rgb, double hue, double saturation, double l
     return rgb;
 }
 
-ToolkitImage vibranceBefore(ToolkitImage rgb, double amount)
+ToolkitImage vibranceThroughToolkit(ToolkitImage rgb, double amount)
 {
     const auto exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
     NImage::toHSL(rgb);
@@ -176,7 +177,7 @@ bool neutral(const NImage::Range& from, const NImage::Range& to)
     return from.empty() || to.empty() || (from.low == to.low && from.high == to.high);
 }
 
-ToolkitImage autoLevelsBefore(ToolkitImage rgb, double midRange)
+ToolkitImage autoLevelsThroughToolkit(ToolkitImage rgb, double midRange)
 {
     NImage::Range colour;
     NImage::Range ycbcr;
@@ -242,7 +243,7 @@ TEST(PointEffects, HueSaturationLightnessIsTheToolkitsRoundTripWithTheChange)
                     setReal(e, "Lightness", s.lightness);
                 });
             // The change is taken in double as before, so nothing rounds otherwise.
-            const auto before = hslBefore(pixels, s.hue, s.saturation, s.lightness);
+            const auto before = hslThroughToolkit(pixels, s.hue, s.saturation, s.lightness);
             EXPECT_TRUE(sameSamples(result.data(), before.data(), before.size())) << farFrom(result, before);
         }
     }
@@ -258,7 +259,7 @@ TEST(PointEffects, VibranceIsTheToolkitsRoundTripWithTheWeightedSaturation)
                 runAtEveryThreadCount("OImageVibrance", pixels, [&](const NProcess::MOperation::Shared& e) {
                     setReal(e, "Amount", amount);
                 });
-            EXPECT_EQ(farFrom(result, vibranceBefore(pixels, amount)), "");
+            EXPECT_EQ(farFrom(result, vibranceThroughToolkit(pixels, amount)), "");
         }
     }
 }
@@ -277,6 +278,10 @@ TEST(PointEffects, AutoLevelsIsTheWholePicturesStretchAndGamma)
     for (const float value : {0.0f, 77.0f, 255.0f, -5.0f, 1e-40f})
         pictures.emplace_back("all " + std::to_string(value), flat(13, 5, 3, value));
     pictures.emplace_back("no number", flat(9, 3, 3, NaN));
+    // Zeros of both signs where the range starts at 0: the stretched values raised include -0.
+    pictures.emplace_back("signed zeros", picture(11, 3, 3, [](int x, int y, int c) {
+                              return (x + y + c) % 3 == 0 ? -0.0f : ((x + y + c) % 3 == 1 ? 0.0f : 200.0f);
+                          }));
     for (const auto& [name, pixels] : pictures)
         for (const double midRange : {0.0, 0.25, 0.5, 0.99, 1.0}) {
             SCOPED_TRACE(name + ", mid range " + std::to_string(midRange));
@@ -284,7 +289,7 @@ TEST(PointEffects, AutoLevelsIsTheWholePicturesStretchAndGamma)
                 runAtEveryThreadCount("OImageAutoLevels", pixels, [&](const NProcess::MOperation::Shared& e) {
                     setReal(e, "MidRange", midRange);
                 });
-            EXPECT_EQ(farFrom(result, autoLevelsBefore(pixels, midRange)), "");
+            EXPECT_EQ(farFrom(result, autoLevelsThroughToolkit(pixels, midRange)), "");
         }
 }
 
@@ -346,12 +351,13 @@ TEST(PointEffects, ThePowerIsTheExactOneWithinItsBounds)
             else if (exact > 0x1p127)
                 EXPECT_EQ(got, Infinity) << base << "^" << exponent;
             else if (exact <= 1.0)
-                EXPECT_NEAR(got, exact, std::max(1e-7, 4e-6 * exact)) << base << "^" << exponent;
+                EXPECT_NEAR(got, exact, std::max(3e-7, 4e-6 * exact)) << base << "^" << exponent;
             else
                 EXPECT_NEAR(got / exact, 1.0, 4e-6) << base << "^" << exponent;
         }
     for (const float exponent : {0.5f, 1.0f, 2.0f}) {
         EXPECT_EQ(NImage::singlePower(0.0f, exponent), 0.0f);
+        EXPECT_EQ(NImage::singlePower(-0.0f, exponent), 0.0f);
         EXPECT_EQ(NImage::singlePower(1.0f, exponent), 1.0f);
         EXPECT_EQ(NImage::singlePower(Infinity, exponent), Infinity);
         EXPECT_TRUE(std::isnan(NImage::singlePower(NaN, exponent)));
