@@ -93,12 +93,14 @@ ZAVREK_WIDE_INLINE bool isFinite(float value)
 // The toolkit's value modulo 6 (the way back's sextant of a hue): what is not finite becomes 0. The whole
 // turns are rounded by the float addition of 1.5 · 2^23 and stepped down to the floor, all in float
 // operations (a float's conversion to an integer after a select would keep the loop scalar); a sextant
-// beyond 2^22 turns is no hue any conversion gives.
+// beyond 2^22 turns is no hue any conversion gives. The turns may be one off where the value is a hair from
+// a multiple of 6, so they are taken by a product, not a division: the rest is then within -6 ... 12, exact,
+// and one step by 6 brings it into 0 ... 6, rounded once as the toolkit's double rounds it.
 ZAVREK_WIDE_INLINE float modulo6(float value)
 {
     constexpr float Rounder = 12582912.0f;
     constexpr float Far = 4194304.0f;
-    float turns = value / 6.0f;
+    float turns = value * (1.0f / 6.0f);
     turns = laneSelect(turns < -Far, -Far, laneSelect(turns > Far, Far, turns));
     const float nearest = (turns + Rounder) - Rounder;
     const float whole = nearest - laneSelect(nearest > turns, 1.0f, 0.0f);

@@ -314,6 +314,12 @@ TEST(PointEffects, ThePixelConversionsAreTheToolkits)
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<float> hues = {0.0f,   60.0f,   120.0f, 180.0f, 240.0f,   300.0f,    360.0f,    -360.0f,
                                720.0f, -1e-30f, 1e-30f, NaN,    Infinity, -Infinity, 359.99997f};
+    // A float step either side of every sextant's end over a few turns, where the whole turns are one off.
+    for (int sextant = -18; sextant <= 24; ++sextant) {
+        const float end = 60.0f * float(sextant);
+        hues.push_back(std::nextafter(end, -Infinity));
+        hues.push_back(std::nextafter(end, Infinity));
+    }
     while (hues.size() < 4096)
         hues.push_back(hue(generator));
     ToolkitImage back(int(hues.size()), 1, 1, 3);
