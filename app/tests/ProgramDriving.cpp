@@ -69,6 +69,16 @@ void ModalAnswers::poll()
     });
 }
 
+std::string ModalAnswers::state() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return std::to_string(m_steps.size()) + " steps waiting; the modal window: " +
+           (modal ? std::string(modal->metaObject()->className()) + " \"" +
+                        modal->windowTitle().toStdString() + "\""
+                  : std::string("none")) +
+           "; boxes dismissed: " + m_unexpected.join(" | ").toStdString();
+}
+
 QString shotFolder()
 {
     QDir().mkpath(QStringLiteral(ZAVREK_SHOT_DIR));

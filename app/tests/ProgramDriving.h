@@ -38,6 +38,8 @@ public:
     // The step answers the window it is given and says so; false leaves the window to the next turn.
     void expect(std::function<bool(QWidget*)> step) { m_steps.push_back(std::move(step)); }
     bool allAnswered() const { return m_steps.empty(); }
+    // For a failure's message: the steps still waiting and the boxes dismissed.
+    std::string state() const;
     const QStringList& unexpected() const { return m_unexpected; }
 
 private:

@@ -7,6 +7,8 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
 
+#include <atomic>
+
 namespace NProcess {
 
 using NModel::MCompositionFrame;
@@ -49,7 +51,10 @@ void MCompositionFrameProcess::setInputObject(const NReflection::MObject::Shared
 {
     auto input = frameProcessInput(value);
     auto* d = getPrivateMCompositionFrameProcess();
-    d->StageRecords = nullptr;
+    // The records are read by the process thread when a run starts: they are handed over atomically, as
+    // the input is, whether or not the caller holds the process's lock (a run pairs them with its input
+    // only when they describe it).
+    NModel::MFrameStageRecords::Shared records;
     const auto frame = MCompositionFrame::Cast(value);
     const auto staged = d->StagedDocument.lock();
     const auto frames = frame ? frame->getDocumentFrames() : nullptr;
@@ -58,8 +63,9 @@ void MCompositionFrameProcess::setInputObject(const NReflection::MObject::Shared
         const auto entries = frames->getItems();
         for (uint64_t i = 0; i < entries.size(); ++i)
             if (entries[i] && entries[i]->getDocument() == staged)
-                d->StageRecords = NModel::MFrameStageRecords::Create(MCompositionFrame::Cast(input), i);
+                records = NModel::MFrameStageRecords::Create(MCompositionFrame::Cast(input), i);
     }
+    std::atomic_store(&d->StageRecords, records);
     MProcess::setInputObject(input);
 }
 
@@ -96,7 +102,7 @@ bool MCompositionFrameProcess::preprocess()
     {
         std::lock_guard<std::mutex> lock(getMutex());
         const auto* d = getPrivateMCompositionFrameProcess();
-        staging = {d->StageCache, d->StageRecords};
+        staging = {d->StageCache, std::atomic_load(&d->StageRecords)};
     }
     auto task = OComposeCompositionFrame::createTask(frame, true, types, staging);
     if (!task)

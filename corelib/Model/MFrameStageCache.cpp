@@ -165,6 +165,9 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.confirmations = stage.confirmations;
             break;
         }
+        const uint64_t count = m_stages.size();
+        start.keepsLast = !(count > 0 && start.first == count - 1 && m_lastStarted == start.first);
+        m_lastStarted = start.first;
         ++m_figures.runs;
         m_figures.first = start.first;
         m_figures.operationsRun = 0;
@@ -173,8 +176,9 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
     if (kept) {
         start.picture = copyOf(kept, keptBytes);
         if (!start.picture) {
-            start = Start{start.run, 0, nullptr, {}, {}};
+            start = Start{start.run, 0, nullptr, {}, {}, true};
             std::lock_guard<std::mutex> lock(m_lock);
+            m_lastStarted = 0;
             m_figures.first = 0;
         }
     }
@@ -206,7 +210,8 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
                   isClean(*context) && picture && task->getInputObject() == picture;
         interruptions = seen;
-        if (keeping)
+        const bool last = position + 1 == sequence.getOperationCount();
+        if (keeping && (start.keepsLast || !last))
             (void)keep(start.run, position, picture, tailOf(task->getWarningsValue(), warnings),
                        tailOf(task->getConfirmationsValue(), confirmations));
     };
@@ -260,6 +265,7 @@ void MFrameStageCache::clear()
     m_stages.clear();
     m_spares.clear();
     m_bytes = 0;
+    m_lastStarted = UINT64_MAX;
 }
 
 void MFrameStageCache::setBudget(uint64_t budget)

@@ -30,6 +30,9 @@ namespace NModel {
 // interruption on, nothing more is kept. The operations' warnings and confirmations are kept with the
 // picture and given again to a run that starts from it.
 //
+// The picture after the last operation is not kept while runs start at that operation one after another
+// (a slider of the last effect): only the picture before it serves them.
+//
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, and
 // a picture larger than the whole budget is not kept. Pictures are copies: a run never works on a kept
 // picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted in the
@@ -65,6 +68,10 @@ public:
         ObjectShared picture;
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
+        // Whether the picture after the last operation is kept. It is not while that operation is being
+        // adjusted (this run and the one before both start at it): each change runs it again from the
+        // picture before it, and a copy of its picture would be made only to be dropped by the next.
+        bool keepsLast = true;
     };
 
     struct Figures
@@ -147,6 +154,8 @@ private:
     };
     std::vector<Spare> m_spares;
     Figures m_figures;
+    // Where the last run started, whichever way its start was settled.
+    uint64_t m_lastStarted = UINT64_MAX;
 };
 
 } // namespace NModel

@@ -6,6 +6,7 @@
 #include "Process/MOperationSequence.h"
 #include "Reflection/MBitField.h"
 #include "Reflection/MColor.h"
+#include "Reflection/MCompound.h"
 #include "Reflection/MDouble.h"
 #include "Reflection/MFloat.h"
 #include "Reflection/MObjectFactory.h"
@@ -207,14 +208,14 @@ private:
                     text(stamp(changeable));
                 }
         m_open.push_back(&object);
-        for (const auto& key : container->strKeys()) {
+        const auto entry = [&](const std::string& key, const MObject::Shared& item, bool copyable,
+                               bool weak) {
             // What a copy does not take over is the object's own (an identity), no content a run reads.
-            if (isExcluded(object, key) || !container->isCopyableItem(key))
-                continue;
+            if (!copyable || isExcluded(object, key))
+                return;
             tag('K');
             text(key);
-            const auto item = container->get(key);
-            if (container->isWeakItem(key))
+            if (weak)
                 link(item, links);
             else if (!item)
                 tag('N');
@@ -222,7 +223,12 @@ private:
                 link(item, links);
             else
                 write(*item, links);
-        }
+        };
+        auto* compound = dynamic_cast<MCompound*>(container);
+        if (!compound || !compound->visitFields(entry))
+            for (const auto& key : container->strKeys())
+                if (container->isCopyableItem(key))
+                    entry(key, container->get(key), true, container->isWeakItem(key));
         tag('E');
         m_open.pop_back();
     }

@@ -4,6 +4,7 @@
 #include "Model/MModelContext.h"
 #include "Model/MModelEntity.h"
 #include "Model/MModelItem.h"
+#include "Process/MAtomicSlot.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MCollection.h"
 #include "Reflection/MString.h"
@@ -52,7 +53,7 @@ using NReflection::MPreferenceManager;
 // Members kept and announced like fields but never written to a project file. The project's own commands
 // are among them: a project file is outside input, and the commands a user runs never come from one.
 #define MModel_MEMBERS(F, C)                                                                                 \
-    F(C, SCALAR, Path, NReflection::MString)                                                                 \
+    F(C, ATOMIC, Path, NReflection::MString)                                                                 \
     F(C, WEAK, Application, MApplication)                                                                    \
     F(C, OBJECT, Modified, NReflection::MBoolean)                                                            \
     F(C, SCALAR, IsEmpty, NReflection::MBoolean)                                                             \
@@ -72,6 +73,9 @@ class MModel : public MModelEntity
     ZAVREK_CLASS(MModel, MModelEntity, MModel_FIELDS,
                  MModel_MEMBERS(ZAVREK_PRIVATE_MEMBER, MModel)
                      MModel_COMMAND_MEMBERS(ZAVREK_PRIVATE_MEMBER, MModel))
+    // The path is read by workers (a media file's "$PROJECT" path resolves against its folder while a
+    // thumbnail or an export composes) while a save may give the project another.
+    ZAVREK_ATOMIC_FIELD_STORE
 
 public:
     MModel_MEMBERS(ZAVREK_FIELD_DECL, MModel) MModel_COMMAND_MEMBERS(ZAVREK_FIELD_DECL, MModel)
@@ -96,6 +100,14 @@ public:
     // The two flags are recorded under their member names; an undo or redo sets them back by name.
     NReflection::MObject::Shared get(const std::string& key) override;
     bool set(const std::string& key, const NReflection::MObject::Shared& item) override;
+    // The model reads and stores some fields through get and set by name: its copies and walks go by
+    // names too.
+    bool duplicateItems(const NReflection::MObject::Shared& copy, const NReflection::MObject::Shared& source,
+                        bool deep, NReflection::MDuplicateMap& copies) override
+    {
+        return MContainer::duplicateItems(copy, source, deep, copies);
+    }
+    bool visitFields(const FieldVisit&) override { return false; }
     using MModelEntity::get;
     using MModelEntity::set;
 
@@ -112,6 +124,11 @@ public:
 
     // The application and the clipboard are the application's own: the model only refers to them.
     bool isWeakItem(const std::string& key) override;
+
+protected:
+    bool replaceItemsRec(ReplaceWalk& walk) override { return MContainer::replaceItemsRec(walk); }
+
+public:
     using MModelEntity::isWeakItem;
 
     bool addPreference(const std::string& name, const NReflection::MObject::Shared& object);

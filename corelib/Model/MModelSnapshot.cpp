@@ -17,8 +17,9 @@ void MModelSnapshot::keep(const std::shared_ptr<MContainer>& copy, const std::sh
 MObject::Shared MModelSnapshot::copyFieldsWithout(MModelItem& item,
                                                   std::initializer_list<const char*> skipped)
 {
-    // The object alone, filed among the copies; its items follow the rule of a deep copy.
-    auto copy = std::dynamic_pointer_cast<MContainer>(item.MObject::duplicate_private(true, m_copies));
+    // The object alone, filed among the copies, the skipped fields with the defaults its making gives them;
+    // its items follow the rule of a deep copy.
+    auto copy = std::dynamic_pointer_cast<MContainer>(item.makePartialDuplicate(m_copies, skipped));
     if (!copy)
         return nullptr;
     for (const auto& key : item.strKeys()) {

@@ -203,7 +203,8 @@ protected:                                                                      
                                                                                                              \
 public:
 
-// Create runs initialize once the object is shared, for a new object and for a copy alike.
+// Create runs initialize once the object is shared, for a new object and for a copy alike; an object made
+// to become a duplicate runs initializeAsCopyOf instead.
 #define ZAVREK_CREATORS(Cls)                                                                                 \
     /* A class whose record holds more than the base record's members (fields) uses it at once: the */       \
     /* record's room comes with the object. Others make it rarely and keep the object small. */              \
@@ -219,7 +220,10 @@ public:
             object = std::make_shared<Cls>();                                                                \
         }                                                                                                    \
         object->setIsShared(true);                                                                           \
-        object->initialize();                                                                                \
+        if (const NReflection::MObject* source = NReflection::MObject::takeCopySource(typeid(Cls)))          \
+            object->initializeAsCopyOf(*source);                                                             \
+        else                                                                                                 \
+            object->initialize();                                                                            \
         return object;                                                                                       \
     }                                                                                                        \
     static Shared Create(const Cls& other)                                                                   \

@@ -1,5 +1,7 @@
 #include "Reflection/MBitField.h"
 
+#include <algorithm>
+
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MString.h"
 
@@ -50,6 +52,16 @@ bool MBitField::applyNames(const std::string& text, bool on)
             setBit(bit, on);
     }
     return allKnown;
+}
+
+bool MBitField::copyValueInto(MScalar& copy) const
+{
+    if (typeid(copy) != typeid(*this))
+        return false;
+    const std::size_t named = std::min<std::size_t>(bitNames().size(), 32);
+    const uint32_t kept = named >= 32 ? ~uint32_t(0) : (uint32_t(1) << named) - 1;
+    static_cast<MBitField&>(copy).m_value = m_value & kept;
+    return true;
 }
 
 bool MBitField::setString(const std::string& text)

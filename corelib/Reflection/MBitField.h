@@ -38,6 +38,8 @@ public:
 protected:
     uint32_t m_value = 0;
 
+    // The text keeps the named bits: a copy takes exactly those.
+    bool copyValueInto(MScalar& copy) const override;
     // Bit number of a name (spaces trimmed, exact match), or -1.
     int bitOf(const std::string& token) const;
     bool applyNames(const std::string& text, bool on);

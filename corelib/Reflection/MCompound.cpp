@@ -264,6 +264,107 @@ bool MCompound::copyFieldsFrom(const std::shared_ptr<MCompound>& source, bool du
     return result;
 }
 
+namespace {
+// Calls visit(key, field, item) for each field of the record whose definition has a getter and whose
+// value is set, in the order of the complete field list.
+template <class Visit> void forEachSetField(const MType& record, MObject* object, Visit&& visit)
+{
+    for (uint64_t i = 0, count = record.getFieldDefCount(); i < count; ++i) {
+        const auto* slot = record.findFieldDef(i);
+        const std::string* key = record.findFieldKey(i);
+        const MField* field = slot ? slot->get() : nullptr;
+        if (!field || !key || !field->getGetter())
+            continue;
+        if (MObject::Shared item = field->getGetter()(object))
+            visit(*key, field, std::move(item));
+    }
+}
+} // namespace
+
+// A copy of the compound's own type is filled field by field through the definitions at hand: the same
+// reads, questions and stores as the copy by key names (MContainer::duplicateItems), without looking each
+// name up again for every step. The questions stay virtual, so a class that answers them itself for some
+// names is asked as before.
+bool MCompound::duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
+                               MDuplicateMap& copies)
+{
+    auto* target = dynamic_cast<MCompound*>(copy.get());
+    const MType* record = typeRecord();
+    if (!target || source.get() != this || !record || target->typeRecord() != record)
+        return MContainer::duplicateItems(copy, source, deep, copies);
+    if (record->getFieldDefCount() == 0)
+        return false;
+    forEachSetField(*record, this, [&](const std::string& key, const MField* field, MObject::Shared item) {
+        bool weak = false;
+        {
+            FieldInFlightScope inFlight(this, key, field);
+            if (!isCopyableItem(key) || !item->isCopyable())
+                return;
+            weak = isWeakItem(key);
+        }
+        if (deep && !weak) {
+            auto known = copies.find(item.get());
+            item = known != copies.end() ? known->second : item->duplicate_private(true, copies);
+        }
+        (void)target->setFieldThrough(field, item);
+    });
+    return true;
+}
+
+bool MCompound::visitFields(const FieldVisit& visit)
+{
+    const MType* record = typeRecord();
+    if (!record)
+        return false;
+    MObject* self = this;
+    for (uint64_t i = 0, count = record->getFieldDefCount(); i < count; ++i) {
+        const auto* slot = record->findFieldDef(i);
+        const std::string* key = record->findFieldKey(i);
+        const MField* field = slot ? slot->get() : nullptr;
+        if (!key)
+            continue;
+        const MObject::Shared item = field && field->getGetter() ? field->getGetter()(self) : nullptr;
+        bool copyable = false;
+        bool weak = false;
+        {
+            FieldInFlightScope inFlight(this, *key, field);
+            copyable = field ? isCopyableItem(*key) : false;
+            weak = field ? isWeakItem(*key) : false;
+        }
+        visit(*key, item, copyable, weak);
+    }
+    return true;
+}
+
+// The walk of MContainer::replaceItemsRec over the fields through their definitions.
+bool MCompound::replaceItemsRec(ReplaceWalk& walk)
+{
+    const MType* record = typeRecord();
+    if (!record)
+        return MContainer::replaceItemsRec(walk);
+    if (!walk.walked.insert(this).second)
+        return true;
+    forEachSetField(*record, this,
+                    [&](const std::string& key, const MField* field, const MObject::Shared& item) {
+                        auto found = walk.copies.find(item.get());
+                        if (found != walk.copies.end()) {
+                            if (found->second != item)
+                                (void)setFieldThrough(field, found->second);
+                            return;
+                        }
+                        if (!walk.copyObjects.count(item.get()))
+                            return;
+                        if (!walk.followWeak) {
+                            FieldInFlightScope inFlight(this, key, field);
+                            if (isWeakItem(key))
+                                return;
+                        }
+                        if (auto* container = item->containerPart())
+                            container->replaceItemsRec(walk);
+                    });
+    return true;
+}
+
 // Internal fields are left out: their values (object bits, the referee list) are never owned through
 // the field, and some are made afresh by every read.
 bool MCompound::holdsItem(const MObject* item)
@@ -324,6 +425,8 @@ bool MCompound::isInternalItem(const MObject& key)
 
 bool MCompound::isCopyableItem(const std::string& key)
 {
+    if (fieldInFlight.compound == this && fieldInFlight.name == &key)
+        return fieldInFlight.field->isCopyable();
     std::shared_ptr<MType> type;
     const MField* field = key.empty() ? nullptr : fieldDefOf(key, type);
     return field && field->isCopyable();

@@ -2,6 +2,8 @@
 
 #include "Reflection/MContainer.h"
 
+#include <functional>
+
 namespace NReflection {
 
 // A reflected record whose items are the fields of its type, in the order of the type's complete field
@@ -33,6 +35,18 @@ public:
     MIndexList getFieldIndexes() override;
     MObjectList getFieldValues() override;
     uint64_t getFieldCount() override;
+
+    // Calls visit(key, item, copyable, weak) for every field in the order of strKeys, with the item get
+    // gives and what isCopyableItem and isWeakItem answer for the key, read through the definitions at
+    // hand; false, visiting nothing, for a compound whose fields are to be read by key (the walk then goes
+    // by strKeys).
+    using FieldVisit =
+        std::function<void(const std::string& key, const MObject::Shared& item, bool copyable, bool weak)>;
+    virtual bool visitFields(const FieldVisit& visit);
+
+    // MContainer
+    bool duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
+                        MDuplicateMap& copies) override;
 
     // IContainer
     bool holdsItem(const MObject* item) override;
@@ -93,6 +107,7 @@ protected:
     std::shared_ptr<MField> fieldDef(uint64_t index) const;
     const MField* fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const;
     bool setFieldThrough(const MField* field, const MObject::Shared& value);
+    bool replaceItemsRec(ReplaceWalk& walk) override;
 };
 
 } // namespace NReflection

@@ -122,28 +122,25 @@ bool MContainer::duplicateItems(const MObject::Shared& copy, const MObject::Shar
     return true;
 }
 
-struct MContainer::ReplaceWalk
+MContainer::ReplaceWalk::ReplaceWalk(const MDuplicateMap& copies, bool followWeak)
+    : copies(copies), followWeak(followWeak)
 {
-    const MDuplicateMap& copies;
-    bool followWeak;
-    std::set<const MObject*> copyObjects;
-    std::set<const MObject*> walked;
-};
+    copyObjects.reserve(copies.size());
+    walked.reserve(copies.size());
+    for (const auto& entry : copies)
+        copyObjects.insert(entry.second.get());
+}
 
 bool MContainer::replaceItems(const MDuplicateMap& copies, bool followWeak)
 {
-    ReplaceWalk walk{copies, followWeak, {}, {}};
-    for (const auto& entry : copies)
-        walk.copyObjects.insert(entry.second.get());
+    ReplaceWalk walk(copies, followWeak);
     return replaceItemsRec(walk);
 }
 
 bool MContainer::replaceItemsIn(const std::vector<std::shared_ptr<MContainer>>& roots,
                                 const MDuplicateMap& copies, bool followWeak)
 {
-    ReplaceWalk walk{copies, followWeak, {}, {}};
-    for (const auto& entry : copies)
-        walk.copyObjects.insert(entry.second.get());
+    ReplaceWalk walk(copies, followWeak);
     for (const auto& root : roots)
         if (root)
             root->replaceItemsRec(walk);

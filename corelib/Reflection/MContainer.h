@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "Reflection/MObject.h"
 
 namespace NReflection {
@@ -126,10 +128,22 @@ protected:
     void releaseItem(const MObject::Shared& item);
 
     bool setItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak);
-    struct ReplaceWalk;
-    bool replaceItemsRec(ReplaceWalk& walk);
+    // One walk of replaceItems: the copies by their originals, the copies themselves, and the containers
+    // walked so far.
+    struct ReplaceWalk
+    {
+        ReplaceWalk(const MDuplicateMap& copies, bool followWeak);
+        const MDuplicateMap& copies;
+        bool followWeak;
+        std::unordered_set<const MObject*> copyObjects;
+        std::unordered_set<const MObject*> walked;
+    };
+    // Walks the items by key; a compound walks its fields through their definitions.
+    virtual bool replaceItemsRec(ReplaceWalk& walk);
 
     std::shared_ptr<MObjectDecorator> getDecorator(bool create) override;
+
+    friend class MCompound;
 };
 
 } // namespace NReflection

@@ -10,6 +10,11 @@ class MDouble : public MScalar
     ZAVREK_CLASS(MDouble, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MDouble, double)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     std::string getString() const override;
     // A text that does not read as one number sets 0 and answers false.
     bool setString(const std::string& text) override;

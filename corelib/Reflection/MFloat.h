@@ -10,6 +10,11 @@ class MFloat : public MScalar
     ZAVREK_CLASS(MFloat, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MFloat, float)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     std::string getString() const override;
     // A text that does not read as one number sets 0 and answers false.
     bool setString(const std::string& text) override;

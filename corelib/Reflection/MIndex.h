@@ -10,6 +10,11 @@ class MIndex : public MScalar
     ZAVREK_CLASS(MIndex, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MIndex, uint64_t)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     // The number of a decimal text, 0 when it does not convert.
     explicit MIndex(const std::string& text) { m_value = FromString(text); }
 

@@ -10,6 +10,11 @@ class MInteger : public MScalar
     ZAVREK_CLASS(MInteger, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MInteger, int32_t)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     std::string getString() const override;
     // A text that is no signed 32-bit decimal number sets 0 and answers false.
     bool setString(const std::string& text) override;

@@ -595,10 +595,72 @@ MObject::Shared MObject::duplicate(bool deep)
     return duplicate_private(deep, copies);
 }
 
+namespace {
+// The source of the duplicate whose object is being made on this thread, until its creator takes it, and
+// the fields the duplicate will not take over, for as long as the object is being made.
+thread_local const MObject* copySource = nullptr;
+thread_local const std::initializer_list<const char*>* copySkipped = nullptr;
+
+struct CopySourceScope
+{
+    CopySourceScope(const MObject* source, const std::initializer_list<const char*>* skipped)
+        : savedSource(copySource), savedSkipped(copySkipped)
+    {
+        copySource = source;
+        copySkipped = skipped;
+    }
+    ~CopySourceScope()
+    {
+        copySource = savedSource;
+        copySkipped = savedSkipped;
+    }
+    CopySourceScope(const CopySourceScope&) = delete;
+    CopySourceScope& operator=(const CopySourceScope&) = delete;
+    const MObject* savedSource;
+    const std::initializer_list<const char*>* savedSkipped;
+};
+} // namespace
+
+const MObject* MObject::takeCopySource(const std::type_info& made)
+{
+    const MObject* source = copySource;
+    if (!source || typeid(*source) != made)
+        return nullptr;
+    copySource = nullptr;
+    return source;
+}
+
+bool MObject::copyTakesField(const MObject& source, const std::string& name, const Shared& value)
+{
+    if (!value || !value->isCopyable())
+        return false;
+    if (copySkipped)
+        for (const char* skipped : *copySkipped)
+            if (name == skipped)
+                return false;
+    auto* container = const_cast<MObject&>(source).containerPart();
+    return container && container->isCopyableItem(name);
+}
+
 MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 {
+    return makeDuplicate(copies, {});
+}
+
+MObject::Shared MObject::makePartialDuplicate(MDuplicateMap& copies,
+                                              std::initializer_list<const char*> skipped)
+{
+    return makeDuplicate(copies, skipped);
+}
+
+MObject::Shared MObject::makeDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped)
+{
     auto type = getType();
-    auto copy = type ? type->createObject() : nullptr;
+    MObject::Shared copy;
+    if (type) {
+        CopySourceScope making(this, &skipped);
+        copy = type->createObject();
+    }
     if (copy) {
         // A value its owner keeps out of files stays out in the copy: the owner's fresh twin, made by its
         // initialize, marks it so, and a file holding the copy's value would be refused by that twin.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <typeinfo>
+
 #include "Core/BitField.h"
 #include "Reflection/ClassMacros.h"
 #include "Reflection/Interfaces.h"
@@ -153,7 +156,33 @@ public:
     // where a cross cast to the container interface (a virtual base) would cost far more.
     virtual MContainer* containerPart() { return nullptr; }
     virtual bool initialize() { return true; }
+    // Runs instead of initialize on an object made to become a duplicate of the source (of exactly its
+    // class), whose copyable fields the duplicate takes over next: a class may leave out the defaults that
+    // would be replaced at once, and must make everything else initialize makes. The default is
+    // initialize.
+    virtual bool initializeAsCopyOf(const MObject& source)
+    {
+        (void)source;
+        return initialize();
+    }
+    // The creators' question: the object a duplicate of exactly that class is being made from, once, on
+    // this thread; null when no duplicate is being made or it is of another class.
+    static const MObject* takeCopySource(const std::type_info& made);
+    // Whether a duplicate of the source takes the value the source holds under the field's name from it,
+    // so that a copy's default there would be replaced: a copyable value of a field the copy being made
+    // does not skip.
+    static bool copyTakesField(const MObject& source, const std::string& name, const Shared& value);
+    // For an initializer that serves a new object (no source) and a copy alike: whether it makes the field,
+    // which a copy does only where it takes nothing from its source.
+    template <class S, class C, class V>
+    static bool makesField(const S* source, const char* name, std::shared_ptr<V> (C::*getter)() const)
+    {
+        return !source || !copyTakesField(*source, name, (source->*getter)());
+    }
     virtual Shared duplicate_private(bool deep, MDuplicateMap& copies);
+    // A new object of this one's type filed among the copies as this one's copy, for a caller that copies
+    // the fields itself but for the skipped ones: those keep the defaults the copy's making gives them.
+    Shared makePartialDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped);
     virtual Shared getRootOwner();
     virtual bool isRootOwner() const { return objectBitIsSet(OBJECT_ROOT); }
     virtual bool setIsRootOwner(bool flag);
@@ -331,6 +360,9 @@ protected:
 
 private:
     friend class MContainer;
+    // The object of duplicate_private and makePartialDuplicate, made as a copy of this one that will not
+    // take the skipped fields over.
+    Shared makeDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped);
     // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
     void dropRecord(Private* record) const;
     // Stores the owner when the object has no live owner; false when it has one.

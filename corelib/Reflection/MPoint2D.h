@@ -12,6 +12,11 @@ class MPoint2D : public MScalar
     ZAVREK_CLASS(MPoint2D, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MPoint2D, NCore::Point2D)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     std::string getString() const override { return formatPoint2D(m_value); }
     // Starts from the value of a new object and lets the text overwrite the components it gives; a
     // component whose token is missing or is no number keeps its start value. Answers false only for a

@@ -12,6 +12,11 @@ class MPoint3D : public MScalar
     ZAVREK_CLASS(MPoint3D, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MPoint3D, NCore::Point3D)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     // The value a new object has, overwritten by what the text gives (as setString reads it).
     explicit MPoint3D(const std::string& text) { parsePoint3D(text, m_value); }
     std::string getString() const override { return formatPoint3D(m_value); }

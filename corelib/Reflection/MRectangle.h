@@ -12,6 +12,11 @@ class MRectangle : public MScalar
     ZAVREK_CLASS(MRectangle, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MRectangle, NCore::Rectangle)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     // The value a new object has, overwritten by what the text gives (as setString reads it).
     explicit MRectangle(const std::string& text) { parseRectangle(text, m_value); }
     std::string getString() const override { return formatRectangle(m_value); }

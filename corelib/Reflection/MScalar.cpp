@@ -8,12 +8,14 @@ ZAVREK_DEFINE_CLASS(MScalar, "MObject", ZAVREK_NO_FIELDS)
 
 MObject::Shared MScalar::duplicate_private(bool deep, MDuplicateMap& copies)
 {
-    // The value travels as text, so a duplicate holds whatever setString makes of getString.
+    // The value travels as text, so a duplicate holds whatever setString makes of getString; a class
+    // whose text gives its value back exactly hands the value over as it is.
     auto copy = MObject::duplicate_private(deep, copies);
     auto scalar = std::dynamic_pointer_cast<MScalar>(copy);
     if (!scalar)
         return nullptr;
-    scalar->setString(getString());
+    if (!copyValueInto(*scalar))
+        scalar->setString(getString());
     return copy;
 }
 

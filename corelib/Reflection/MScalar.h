@@ -2,6 +2,8 @@
 
 #include "Reflection/MObject.h"
 
+#include <typeinfo>
+
 namespace NReflection {
 
 // Value accessors, constructors and comparisons of a scalar class that holds one plain value in the
@@ -71,6 +73,19 @@ class MScalar : public MObject, public IScalar
     MObject::Shared duplicate_private(bool deep, MDuplicateMap& copies) override;
 
 protected:
+    // Gives the copy this scalar's value without the text form, where that form gives the value back
+    // exactly; false leaves the copy to the text.
+    virtual bool copyValueInto(MScalar&) const { return false; }
+    // The plain copy for a class of such values, when the source and the copy are of exactly that class
+    // (a derived class may read its text otherwise).
+    template <class Cls> static bool copyExactValue(const Cls& from, MScalar& to)
+    {
+        if (typeid(from) != typeid(Cls) || typeid(to) != typeid(Cls))
+            return false;
+        static_cast<Cls&>(to).setValue(from.getValue());
+        return true;
+    }
+
     // The two readings of a composite's text, through its parser of components. Both start from the value
     // of a new object. setString keeps whatever the text gives and answers false only for a malformed
     // text; setStringIfValid stores nothing unless every component given converts.

@@ -16,6 +16,11 @@ class MString : public MScalar
     ZAVREK_CLASS(MString, MScalar, ZAVREK_NO_FIELDS)
     ZAVREK_SCALAR_VALUE(MString, std::string)
 
+protected:
+    // Its text form gives the value back exactly.
+    bool copyValueInto(MScalar& copy) const override { return copyExactValue(*this, copy); }
+
+public:
     std::string getString() const override { return m_value; }
     bool setString(const std::string& text) override
     {

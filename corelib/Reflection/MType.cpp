@@ -374,6 +374,12 @@ const std::shared_ptr<MField>* MType::findFieldDef(uint64_t position) const
     return fields ? fields->itemSlot(position) : nullptr;
 }
 
+const std::string* MType::findFieldKey(uint64_t position) const
+{
+    auto* fields = fieldList();
+    return fields ? fields->keySlot(position) : nullptr;
+}
+
 uint64_t MType::getFieldDefCount() const
 {
     auto* fields = fieldList();

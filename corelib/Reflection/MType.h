@@ -129,6 +129,8 @@ public:
     // for as long as the type lives. Null when there is no such field.
     const std::shared_ptr<MField>* findFieldDef(const std::string& name) const;
     const std::shared_ptr<MField>* findFieldDef(uint64_t position) const;
+    // The name the field at the position is filed under in the complete list; null past its end.
+    const std::string* findFieldKey(uint64_t position) const;
     uint64_t getFieldDefCount() const;
 
     MObjectCreator getCreator() const { return getPrivateMType()->creator; }

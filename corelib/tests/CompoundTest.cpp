@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace NReflection;
 using namespace ContainerProbe;
 
@@ -216,4 +219,50 @@ TEST(Compound, FieldListsFollowTheType)
     EXPECT_TRUE(holder->isInternalItem(std::string("Owner")));
     EXPECT_FALSE(holder->isCopyableItem(std::string("UUID")));
     EXPECT_EQ(holder->getFieldValues().size(), names.size());
+}
+
+// A visit of the fields answers what the walk by keys reads: every key of strKeys in its order, with the
+// item get gives and the answers of isCopyableItem and isWeakItem.
+TEST(Compound, AVisitOfTheFieldsAnswersWhatTheWalkByKeysReads)
+{
+    const auto holder = FieldHolder::Create();
+    holder->setLabelValue("label");
+    holder->setChild(MEntity::Create());
+    const auto peer = MObject::Create();
+    holder->setPeer(peer);
+    struct Seen
+    {
+        std::string key;
+        MObject::Shared item;
+        bool copyable;
+        bool weak;
+    };
+    std::vector<Seen> visited;
+    ASSERT_TRUE(holder->visitFields(
+        [&](const std::string& key, const MObject::Shared& item, bool copyable, bool weak) {
+            visited.push_back({key, item, copyable, weak});
+        }));
+    const auto keys = holder->strKeys();
+    ASSERT_EQ(visited.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(visited[i].key, keys[i]);
+        // Some internal fields make their scalar afresh at every read: those are compared by value.
+        const auto item = holder->get(keys[i]);
+        if (const auto* scalar = dynamic_cast<const IScalar*>(item.get()))
+            EXPECT_EQ(dynamic_cast<const IScalar&>(*visited[i].item).getString(), scalar->getString());
+        else
+            EXPECT_EQ(visited[i].item, item);
+        EXPECT_EQ(visited[i].copyable, holder->isCopyableItem(keys[i]));
+        EXPECT_EQ(visited[i].weak, holder->isWeakItem(keys[i]));
+    }
+    const auto uuid =
+        std::find_if(visited.begin(), visited.end(), [](const Seen& s) { return s.key == "UUID"; });
+    ASSERT_NE(uuid, visited.end());
+    EXPECT_FALSE(uuid->copyable);
+    const auto reference =
+        std::find_if(visited.begin(), visited.end(), [](const Seen& s) { return s.key == "Peer"; });
+    ASSERT_NE(reference, visited.end());
+    EXPECT_TRUE(reference->weak);
+    EXPECT_EQ(reference->item, peer);
 }

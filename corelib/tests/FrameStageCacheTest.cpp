@@ -178,6 +178,41 @@ TEST(FrameStageCache, AChangeRunsTheOperationsFromTheChangedOneOn)
     EXPECT_EQ(runs.render(scene).value, -3 + 2 + 0.5 + 8 + 16 + 100);
 }
 
+// While the last operation is adjusted run after run, the picture after it is not kept: each change runs it
+// again from the picture before it. The first such run keeps it, and changes elsewhere start where they
+// did.
+TEST(FrameStageCache, ThePictureAfterTheLastOperationIsNotKeptWhileItIsAdjusted)
+{
+    StagedScene scene(4);
+    FrameRuns runs(probeCache());
+    expectRun(runs, scene, 0, 4);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 4u);
+    scene.steps[3]->getAmount()->setValue(10);
+    expectRun(runs, scene, 3, 1);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 4u) << "a single change of the last keeps its picture";
+    for (const double amount : {11.0, 12.0, 13.0}) {
+        scene.steps[3]->getAmount()->setValue(amount);
+        expectRun(runs, scene, 3, 1);
+        EXPECT_EQ(runs.cache->getFigures().pictures, 3u);
+    }
+    // Nothing changed: the last runs again from the picture before it.
+    expectRun(runs, scene, 3, 1);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 3u);
+    // A change elsewhere keeps every picture of its run again.
+    scene.steps[1]->getAmount()->setValue(-1);
+    expectRun(runs, scene, 1, 3);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 4u);
+    expectRun(runs, scene, 4, 0);
+    // An operation added after the last one that was adjusted starts after it.
+    for (const double amount : {20.0, 21.0}) {
+        scene.steps[3]->getAmount()->setValue(amount);
+        expectRun(runs, scene, 3, 1);
+    }
+    scene.add("new", 64);
+    expectRun(runs, scene, 3, 2);
+    expectRun(runs, scene, 5, 0);
+}
+
 // Each change on a scene rendered once before, with where the next run starts and how many steps it runs.
 TEST(FrameStageCache, WhatAChangeInvalidates)
 {

@@ -54,6 +54,13 @@ void UiImageLabel::setImage(QImage* image)
     updatePixmaps(sizeChanged);
 }
 
+QImage* UiImageLabel::getImageToRewrite()
+{
+    if (m_imageItem)
+        m_imageItem->setPixmap(QPixmap());
+    return m_image;
+}
+
 QSize UiImageLabel::getImageSize() const
 {
     return m_image ? m_image->size() : QSize(0, 0);
@@ -97,7 +104,11 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         m_imageItem->setAcceptDrops(false);
         shown->addItem(m_imageItem);
     }
+    // An opaque picture (Qt finds one, and a picture in the opaque format is one) shares its pixels with
+    // its pixmap and hides the checkerboard, which the view would otherwise draw beneath it at every
+    // paint.
     m_imageItem->setPixmap(QPixmap::fromImage(*m_image));
+    m_backgroundItem->setVisible(m_imageItem->pixmap().hasAlphaChannel());
     if (sizeChanged)
         imageSizeChanged(m_image->size());
 }

@@ -37,8 +37,13 @@ public:
     // shown, or rendered at another resolution, counts as a change of size.
     void setImage(QImage* image);
     QImage* getImage() const { return m_image; }
+    // The picture shown, to write the next one of the same size into before it is handed back with
+    // setImage: its pixels stop being shared with the item that draws them, so that writing them copies
+    // nothing.
+    QImage* getImageToRewrite();
     QSize getImageSize() const;
-    // The checkerboard behind the picture; rebuilt only when the picture's size changes.
+    // The checkerboard behind the picture; rebuilt only when the picture's size changes, and drawn only
+    // while the picture has pixels that are not opaque.
     const QImage* getBackground() const { return m_background; }
     QGraphicsPixmapItem* getImageItem() const { return m_imageItem; }
 

@@ -466,3 +466,51 @@ TEST_F(Canvas, ZoomInNeverZoomsOut)
         EXPECT_LT(surface->getZoomScale(), fit) << percent;
     }
 }
+
+// The checkerboard shows through a picture's translucent pixels and not at all beneath an opaque one; an
+// opaque picture is drawn from its own pixels, and the next picture of its size is written into them
+// without a copy.
+TEST_F(Canvas, APictureShowsOverTheCheckerboardWhereItIsTranslucentAndIsRewrittenInPlace)
+{
+    surface->zoomFit();
+    const struct
+    {
+        const char* name;
+        QImage::Format format;
+        QColor colour;
+    } cases[] = {{"opaque", QImage::Format_RGB32, QColor(200, 40, 60)},
+                 {"opaque in the alpha format", QImage::Format_ARGB32, QColor(200, 40, 60)},
+                 {"translucent", QImage::Format_ARGB32, QColor(200, 40, 60, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* picture = new QImage(40, 40, c.format);
+        picture->fill(c.colour);
+        surface->setImage(picture);
+        QApplication::processEvents();
+        const QImage grabbed = viewport()->grab().toImage();
+        // Two neighbouring squares of the checkerboard, one grey and one white, well inside each.
+        const QColor a = grabbed.pixelColor(shown(QPointF(5, 5)).toPoint());
+        const QColor b = grabbed.pixelColor(shown(QPointF(15, 5)).toPoint());
+        if (c.colour.alpha() == 255) {
+            EXPECT_EQ(a.rgb(), c.colour.rgb());
+            EXPECT_EQ(b.rgb(), c.colour.rgb());
+        } else {
+            EXPECT_NE(a.rgb(), b.rgb()) << "the checkerboard shows through";
+        }
+    }
+
+    // An opaque picture's pixmap shares its pixels; writing the next picture into them copies nothing.
+    auto* picture = new QImage(40, 40, QImage::Format_RGB32);
+    picture->fill(QColor(10, 20, 30));
+    surface->setImage(picture);
+    EXPECT_EQ(surface->getImageItem()->pixmap().toImage().constBits(), picture->constBits());
+    QImage* again = surface->getImageToRewrite();
+    ASSERT_EQ(again, picture);
+    const uchar* pixels = again->constBits();
+    again->fill(QColor(30, 200, 90));
+    EXPECT_EQ(again->constBits(), pixels);
+    surface->setImage(again);
+    QApplication::processEvents();
+    const QImage grabbed = viewport()->grab().toImage();
+    EXPECT_EQ(grabbed.pixelColor(pictureBox().center().toPoint()).rgb(), QColor(30, 200, 90).rgb());
+}

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -150,3 +151,53 @@ TEST(PlanarToQImage, RefusesBuffersItCannotReadWhole)
 }
 
 } // namespace
+
+// A picture for the display gets the opaque format exactly when every pixel came out opaque, whatever
+// format the target had, with the words the plain conversion writes; the alpha is looked at in every band.
+TEST(PlanarToQImage, ADisplayPictureIsInTheOpaqueFormatExactlyWhenEveryPixelIsOpaque)
+{
+    const int width = 6;
+    const int height = 301;
+    const struct
+    {
+        const char* name;
+        unsigned channels;
+        float alpha;
+        int translucentRow;
+        QImage::Format format;
+    } cases[] = {
+        {"colour", 3, 0, -1, QImage::Format_RGB32},
+        {"opaque alpha", 4, 255, -1, QImage::Format_RGB32},
+        {"alpha above the range", 4, 400, -1, QImage::Format_RGB32},
+        {"one translucent pixel in the last row", 4, 255, height - 1, QImage::Format_ARGB32},
+        {"one translucent pixel in the first row", 4, 255, 0, QImage::Format_ARGB32},
+        {"grey and alpha", 2, 254.9f, -1, QImage::Format_ARGB32},
+    };
+    NCore::ThreadPool pool(4);
+    const NCore::BandSchedule::Override schedule(NCore::BandSchedule::Settings{&pool, 4, 5});
+    for (const auto& c : cases)
+        for (const QImage::Format start : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+            SCOPED_TRACE(c.name);
+            auto image = MImage::Create(width, height, 1, c.channels);
+            float* pixels = image->getPixels();
+            const size_t plane = size_t(width) * height;
+            for (unsigned channel = 0; channel < c.channels; ++channel)
+                for (size_t i = 0; i < plane; ++i)
+                    pixels[channel * plane + i] = float((i * 7 + channel * 31) % 256);
+            if (c.channels == 4 || c.channels == 2)
+                for (size_t i = 0; i < plane; ++i)
+                    pixels[(c.channels - 1) * plane + i] = c.alpha;
+            if (c.translucentRow >= 0)
+                pixels[(c.channels - 1) * plane + size_t(c.translucentRow) * width + 3] = 17;
+            QImage plain(width, height, QImage::Format_ARGB32);
+            ASSERT_TRUE(NImage::imageToQImage(image, plain));
+            QImage shown(width, height, start);
+            const uchar* bits = shown.constBits();
+            ASSERT_TRUE(NImage::imageToDisplayImage(image, shown));
+            EXPECT_EQ(shown.format(), c.format);
+            EXPECT_EQ(shown.constBits(), bits) << "written in place";
+            for (int y = 0; y < height; ++y)
+                ASSERT_EQ(std::memcmp(shown.constScanLine(y), plain.constScanLine(y), size_t(width) * 4), 0)
+                    << y;
+        }
+}

@@ -161,7 +161,8 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
             const size_t before = documentNames(projectOf(projectWindow)).size();
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return documentNames(projectOf(projectWindow)).size() == before + 1; }, 120000));
+                [&] { return documentNames(projectOf(projectWindow)).size() == before + 1; }, 120000))
+                << answers->state();
         }
         QList<QWidget*> tiles;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (tiles = visibleTiles(window)).size() == 2; }, 10000));

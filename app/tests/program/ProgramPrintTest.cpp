@@ -185,7 +185,8 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
             answers->expect(chooseFile(pictures[static_cast<size_t>(i)]));
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return documentNames(project).size() == static_cast<size_t>(i + 1); }, 120000));
+                [&] { return documentNames(project).size() == static_cast<size_t>(i + 1); }, 120000))
+                << i << ": " << answers->state();
         }
 
         // An export over a file that is there, cancelled while it runs. The window repaints meanwhile,

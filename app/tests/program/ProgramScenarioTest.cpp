@@ -196,7 +196,8 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         answers->expect(chooseFile(picture));
         ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, 120000));
+            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, 120000))
+            << answers->state();
         snap("imported");
 
         // A click on the document's tile shows its frame on the canvas.

@@ -364,7 +364,8 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
         }
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 2; }, 10000));
+            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 2; }, 10000))
+            << answers->state();
         EXPECT_TRUE(QTest::qWaitFor([&] { return showsMark(window); }, 3000))
             << shownTitle(window).toStdString();
         snap("changed");
@@ -608,7 +609,8 @@ TEST(ProgramLayout, ASecondRunShowsTheWindowAsTheFirstLeftIt)
                 ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
             }
             ASSERT_TRUE(
-                QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 2; }, 10000));
+                QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 2; }, 10000))
+                << answers->state();
             answers->expect(chooseFile(project));
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
             ASSERT_TRUE(

@@ -1,38 +1,74 @@
 #include "ThreadTestHelpers.h"
 
+#include "Model/MModel.h"
 #include "Process/MParameterVector.h"
 
+#include <functional>
 #include <thread>
 
 using namespace ThreadTests;
 
-// The user interface thread replaces a parameter's value and Enabled switch while workers read them.
-TEST(SharedState, WorkersReadValuesTheInterfaceReplaces)
+namespace {
+
+// Three workers call read over and over while the calling thread runs write; the workers stop once write
+// has returned and they have read a hundred times.
+void readWhileWriting(const std::function<void()>& read, const std::function<void()>& write)
 {
-    auto operation = ProbeOperation::Create();
-    auto amount = operation->getAmount();
     std::atomic<bool> stop{false};
     std::atomic<long> reads{0};
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i)
         readers.emplace_back([&] {
             while (!stop) {
-                const double value = amount->getValue();
-                EXPECT_TRUE(value == 1.5 || (value >= 0 && value < 1000));
-                (void)operation->getEnabledValue();
+                read();
                 ++reads;
             }
         });
-    for (int i = 0; i < 1000; ++i) {
-        amount->setValue(i);
-        operation->setEnabledValue(i % 2 == 0);
-        if (i % 100 == 0)
-            amount->setDefaultValue(1.5);
-    }
-    ASSERT_TRUE(waitFor([&] { return reads > 100; }));
+    write();
+    EXPECT_TRUE(waitFor([&] { return reads > 100; }));
     stop = true;
     for (auto& reader : readers)
         reader.join();
+}
+
+} // namespace
+
+// The user interface thread replaces a parameter's value and Enabled switch while workers read them.
+TEST(SharedState, WorkersReadValuesTheInterfaceReplaces)
+{
+    auto operation = ProbeOperation::Create();
+    auto amount = operation->getAmount();
+    readWhileWriting(
+        [&] {
+            const double value = amount->getValue();
+            EXPECT_TRUE(value == 1.5 || (value >= 0 && value < 1000));
+            (void)operation->getEnabledValue();
+        },
+        [&] {
+            for (int i = 0; i < 1000; ++i) {
+                amount->setValue(i);
+                operation->setEnabledValue(i % 2 == 0);
+                if (i % 100 == 0)
+                    amount->setDefaultValue(1.5);
+            }
+        });
+}
+
+// A save gives the project its path while workers resolve a media file's project-relative path against it.
+TEST(SharedState, WorkersReadTheProjectPathASaveGives)
+{
+    auto model = NModel::MModel::Create();
+    const std::string first = "/home/user/Pictures/Trip.tarne";
+    const std::string second = "/home/user/Pictures/A longer name for the same trip.tarne";
+    readWhileWriting(
+        [&] {
+            const std::string path = model->getPathValue();
+            EXPECT_TRUE(path.empty() || path == first || path == second) << path;
+        },
+        [&] {
+            for (int i = 0; i < 2000; ++i)
+                model->setPathValue(i % 2 == 0 ? first : second);
+        });
 }
 
 // Workers that run one operation without an owner each make a context for it, and a context adopts what

@@ -1,6 +1,7 @@
 #include "Media/Codecs/DecodedImage.h"
 
 #include "Core/BandSchedule.h"
+#include "Core/WideVectors.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Media/SpareImages.h"
@@ -188,32 +189,12 @@ ToolkitImage* DecodedImage::release()
 
 // The conversions between interleaved file samples and the planar buffer are written as plain loops over
 // contiguous arrays, without branches in their bodies, so that the compiler vectorises them; they are
-// compiled twice, for the baseline instruction set and for AVX2, and the second is taken where the processor
-// has it. Both do the same IEEE operations in the same order (AVX2 brings no fused multiply-add), so the
-// results are the same bit for bit.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZAVREK_MEDIA_WIDE_VECTORS 1
-#define ZAVREK_MEDIA_INLINE inline __attribute__((always_inline))
-#else
-#define ZAVREK_MEDIA_INLINE inline
-#endif
-
+// compiled twice (Core/WideVectors.h).
 namespace {
 
-#ifdef ZAVREK_MEDIA_WIDE_VECTORS
-bool hasWideVectors()
-{
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
-}
-#endif
-
 template <class Sample, unsigned Stride>
-ZAVREK_MEDIA_INLINE void spreadFixed(const Sample* __restrict samples, std::size_t count, float factor,
-                                     float* first, std::size_t step)
+ZAVREK_WIDE_INLINE void spreadFixed(const Sample* __restrict samples, std::size_t count, float factor,
+                                    float* first, std::size_t step)
 {
     float* __restrict to[Stride];
     for (unsigned c = 0; c < Stride; ++c)
@@ -230,8 +211,8 @@ ZAVREK_MEDIA_INLINE void spreadFixed(const Sample* __restrict samples, std::size
 }
 
 template <class Sample>
-ZAVREK_MEDIA_INLINE void spreadAny(const Sample* samples, unsigned stride, unsigned channels,
-                                   std::size_t count, float factor, float* first, std::size_t step)
+ZAVREK_WIDE_INLINE void spreadAny(const Sample* samples, unsigned stride, unsigned channels,
+                                  std::size_t count, float factor, float* first, std::size_t step)
 {
     // Pixels of as many samples as channels are the rule; files with extra samples take the general loop.
     if (stride == channels) {
@@ -267,11 +248,10 @@ void spreadBaseline(const Sample* samples, unsigned stride, unsigned channels, s
     spreadAny(samples, stride, channels, count, factor, first, step);
 }
 
-#ifdef ZAVREK_MEDIA_WIDE_VECTORS
+#ifdef ZAVREK_WIDE_VECTORS
 template <class Sample>
-__attribute__((target("avx2"))) void spreadWide(const Sample* samples, unsigned stride, unsigned channels,
-                                                std::size_t count, float factor, float* first,
-                                                std::size_t step)
+ZAVREK_WIDE_TARGET void spreadWide(const Sample* samples, unsigned stride, unsigned channels,
+                                   std::size_t count, float factor, float* first, std::size_t step)
 {
     spreadAny(samples, stride, channels, count, factor, first, step);
 }
@@ -282,7 +262,7 @@ __attribute__((target("avx2"))) void spreadWide(const Sample* samples, unsigned 
 constexpr unsigned packBlock = 256;
 
 // Clamped to 0..255, with a NaN ending at 0.
-ZAVREK_MEDIA_INLINE void clampBlock(const float* __restrict from, float* __restrict to, unsigned count)
+ZAVREK_WIDE_INLINE void clampBlock(const float* __restrict from, float* __restrict to, unsigned count)
 {
     for (unsigned x = 0; x < count; ++x) {
         float v = from[x];
@@ -292,8 +272,8 @@ ZAVREK_MEDIA_INLINE void clampBlock(const float* __restrict from, float* __restr
     }
 }
 
-ZAVREK_MEDIA_INLINE void compositeBlock(const float* __restrict from, const float* __restrict alpha,
-                                        float* __restrict to, unsigned count)
+ZAVREK_WIDE_INLINE void compositeBlock(const float* __restrict from, const float* __restrict alpha,
+                                       float* __restrict to, unsigned count)
 {
     for (unsigned x = 0; x < count; ++x) {
         float v = from[x] * (alpha[x] / 255.0f);
@@ -305,7 +285,7 @@ ZAVREK_MEDIA_INLINE void compositeBlock(const float* __restrict from, const floa
 
 // Values are in 0..255, so the signed conversion (which vectorises) truncates as the unsigned one would.
 template <class Sample, bool Wide>
-ZAVREK_MEDIA_INLINE void roundBlock(const float* __restrict from, Sample* __restrict to, unsigned count)
+ZAVREK_WIDE_INLINE void roundBlock(const float* __restrict from, Sample* __restrict to, unsigned count)
 {
     for (unsigned x = 0; x < count; ++x) {
         float v = from[x];
@@ -316,8 +296,8 @@ ZAVREK_MEDIA_INLINE void roundBlock(const float* __restrict from, Sample* __rest
 }
 
 template <class Sample, unsigned Channels>
-ZAVREK_MEDIA_INLINE void interleaveBlock(const Sample (*blocks)[packBlock], Sample* __restrict out,
-                                         unsigned count)
+ZAVREK_WIDE_INLINE void interleaveBlock(const Sample (*blocks)[packBlock], Sample* __restrict out,
+                                        unsigned count)
 {
     for (unsigned x = 0; x < count; ++x)
         for (unsigned k = 0; k < Channels; ++k)
@@ -325,8 +305,8 @@ ZAVREK_MEDIA_INLINE void interleaveBlock(const Sample (*blocks)[packBlock], Samp
 }
 
 template <class Sample, bool Wide, unsigned Channels>
-ZAVREK_MEDIA_INLINE void packFixed(const SampleLayout& layout, const PlanarView& image, uint32_t y,
-                                   uint32_t z, Sample* out)
+ZAVREK_WIDE_INLINE void packFixed(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z,
+                                  Sample* out)
 {
     const std::size_t rowOffset = static_cast<std::size_t>(y) * image.width;
     const float* alpha = layout.compositeAlpha >= 0
@@ -355,8 +335,8 @@ ZAVREK_MEDIA_INLINE void packFixed(const SampleLayout& layout, const PlanarView&
 }
 
 template <class Sample, bool Wide>
-ZAVREK_MEDIA_INLINE void packAny(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z,
-                                 Sample* out)
+ZAVREK_WIDE_INLINE void packAny(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z,
+                                Sample* out)
 {
     switch (layout.channels) {
     case 1:
@@ -378,9 +358,9 @@ void packBaseline(const SampleLayout& layout, const PlanarView& image, uint32_t 
         packAny<uint8_t, false>(layout, image, y, z, static_cast<uint8_t*>(out));
 }
 
-#ifdef ZAVREK_MEDIA_WIDE_VECTORS
-__attribute__((target("avx2"))) void packWide(const SampleLayout& layout, const PlanarView& image, uint32_t y,
-                                              uint32_t z, void* out)
+#ifdef ZAVREK_WIDE_VECTORS
+ZAVREK_WIDE_TARGET void packWide(const SampleLayout& layout, const PlanarView& image, uint32_t y, uint32_t z,
+                                 void* out)
 {
     if (layout.bits == 16)
         packAny<uint16_t, true>(layout, image, y, z, static_cast<uint16_t*>(out));
@@ -395,8 +375,8 @@ template <class Sample>
 void spreadSamples(const Sample* samples, unsigned stride, unsigned channels, std::size_t count, float factor,
                    float* first, std::size_t planeStep)
 {
-#ifdef ZAVREK_MEDIA_WIDE_VECTORS
-    if (hasWideVectors())
+#ifdef ZAVREK_WIDE_VECTORS
+    if (NCore::WideVectors::available())
         return spreadWide(samples, stride, channels, count, factor, first, planeStep);
 #endif
     spreadBaseline(samples, stride, channels, count, factor, first, planeStep);
@@ -410,8 +390,8 @@ void SampleLayout::pack(const PlanarView& image, uint32_t y, uint32_t z, void* o
 {
     if (channels < 1 || channels > 4)
         return;
-#ifdef ZAVREK_MEDIA_WIDE_VECTORS
-    if (hasWideVectors())
+#ifdef ZAVREK_WIDE_VECTORS
+    if (NCore::WideVectors::available())
         return packWide(*this, image, y, z, out);
 #endif
     packBaseline(*this, image, y, z, out);

@@ -91,6 +91,32 @@ bool MImageDocument::initialize()
     return true;
 }
 
+bool MImageDocument::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    MMediaDocument::initialize();
+    const auto& from = static_cast<const MImageDocument&>(source);
+    const bool takesSequence = copyTakesField(source, "OperationSequence", from.getOperationSequence());
+    const bool takesCompose = copyTakesField(source, "ComposeOperation", from.getComposeOperation());
+    std::shared_ptr<MImageOperationSequence> sequence;
+    if (!takesSequence || !takesCompose) {
+        sequence = MImageOperationSequence::Create();
+        sequence->setModelItem(This());
+    }
+    if (!takesSequence)
+        setOperationSequence(sequence);
+
+    // The properties are no field: no copy takes them.
+    auto properties = MImageDocumentPropertyVector::Create();
+    setDocumentProperties(properties);
+    properties->setNotifyAll(false);
+
+    if (!takesCompose)
+        setComposeOperation(createComposeOperation(sequence));
+    if (!copyTakesField(source, "TransformOperations", from.getTransformOperations()))
+        setTransformOperations(createTransformOperations(This()));
+    return true;
+}
+
 std::shared_ptr<NProcess::OComposeDocumentFrame>
 MImageDocument::createComposeOperation(const std::shared_ptr<NProcess::MOperationSequence>& sequence)
 {

@@ -32,6 +32,9 @@ public:
     MImageDocument_MEMBERS(ZAVREK_FIELD_DECL, MImageDocument)
 
         bool initialize() override;
+    // A copy makes only the operation lists its source does not give it (the list of transforms holds one
+    // operation of every kind).
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     // Gives a document without canvas the canvas of the medium's size and, when asked, the object layer
     // that shows the medium. A document that has a canvas is left as it is.
     bool initializeFromMedia(const NMedia::MMediaChannel::Shared& channel, bool createMediaObject) override;

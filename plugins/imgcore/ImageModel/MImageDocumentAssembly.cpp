@@ -43,6 +43,34 @@ MImageDocumentAssembly_MEMBERS(ZAVREK_FIELD_DEF, MImageDocumentAssembly)
     return true;
 }
 
+bool MImageDocumentAssembly::initializeAsCopyOf(const MObject& source)
+{
+    MMediaDocumentAssembly::initialize();
+    const auto& from = static_cast<const MImageDocumentAssembly&>(source);
+    const bool takesSequence = copyTakesField(source, "OperationSequence", from.getOperationSequence());
+    const bool takesCompose = copyTakesField(source, "ComposeOperation", from.getComposeOperation());
+    const bool takesTransforms = copyTakesField(source, "TransformOperations", from.getTransformOperations());
+    // The properties are no field: no copy takes them.
+    setAssemblyProperties(MImageDocumentAssemblyPropertyVector::Create());
+    if (takesSequence && takesCompose && takesTransforms)
+        return true;
+    // As initialize makes them: the transforms end with the compose operation, on the assembly's sequence.
+    auto sequence = MImageOperationSequence::Create();
+    sequence->setModelItem(This());
+    if (!takesSequence)
+        setOperationSequence(sequence);
+    auto compose = MImageDocument::createComposeOperation(sequence);
+    if (!takesCompose)
+        setComposeOperation(compose);
+    if (!takesTransforms) {
+        auto transforms = MImageDocument::createTransformOperations(This());
+        if (compose)
+            transforms->addOperation(compose);
+        setTransformOperations(transforms);
+    }
+    return true;
+}
+
 std::shared_ptr<MObjectVector> MImageDocumentAssembly::getProperties()
 {
     auto properties = getAssemblyProperties();

@@ -21,6 +21,8 @@ public:
     MImageDocumentAssembly_MEMBERS(ZAVREK_FIELD_DECL, MImageDocumentAssembly)
 
         bool initialize() override;
+    // A copy makes only the operation lists its source does not give it.
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     // The one property tab: the operation sequence.
     std::shared_ptr<NReflection::MObjectVector> getProperties() override;
     std::shared_ptr<NReflection::MType> getDocumentType() override;

@@ -282,10 +282,14 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     const int height = static_cast<int>(theImage->getHeight());
     QImage* target = surface->getImage();
     const bool reuse = target && target->width() == width && target->height() == height;
-    if (!reuse)
+    if (reuse)
+        target = surface->getImageToRewrite();
+    else
         target = new QImage(width, height, QImage::Format_ARGB32);
-    if (!imageToQImage(theImage, *target)) {
-        if (!reuse)
+    if (!imageToDisplayImage(theImage, *target)) {
+        if (reuse)
+            surface->setImage(target);
+        else
             delete target;
         return true;
     }

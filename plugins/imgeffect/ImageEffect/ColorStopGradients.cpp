@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace NImage {
 
@@ -125,108 +124,6 @@ void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t
     out = radialGradientGrid(stops, width, height, centreX, centreY, squareGrid, channels);
     if (!out.is_empty())
         out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
-}
-
-EnlargedPicture::EnlargedPicture(ToolkitImage small, int width, int height)
-    : m_small(std::move(small)), m_width(width), m_height(height)
-{
-    if (empty())
-        return;
-    const int fromWidth = m_small.width();
-    const int fromHeight = m_small.height();
-    if (fromWidth > width || fromHeight > height) {
-        // Shrinking averages rather than mixes; the toolkit does it, on a picture no larger than the grid
-        // along the side it shrinks.
-        if (fromWidth > width)
-            m_small.resize(width, fromHeight, 1, -100, 3, 0, 0);
-        if (fromHeight > height)
-            m_small.resize(width, height, 1, -100, 3, 0, 0);
-    }
-    m_alongX = m_small.width() != width;
-    m_alongY = m_small.height() != height;
-    if (m_alongX)
-        m_x = stepsOf(m_small.width(), width);
-    if (m_alongY)
-        m_y = stepsOf(m_small.height(), height);
-}
-
-EnlargedPicture::Steps EnlargedPicture::stepsOf(int from, int to)
-{
-    // The toolkit walks the positions by adding the step, held at the last sample, and reads from the
-    // whole part; the sums are repeated here as it makes them.
-    Steps steps;
-    steps.index.resize(std::size_t(to));
-    steps.weight.resize(std::size_t(to));
-    const double step = from == 1 ? 0.0 : (to > 1 ? (from - 1.0) / (to - 1) : 0.0);
-    double current = 0.0;
-    unsigned index = 0;
-    for (int i = 0; i < to; ++i) {
-        steps.weight[std::size_t(i)] = from == 1 ? 0.0 : current - double(unsigned(current));
-        steps.index[std::size_t(i)] = index;
-        const double old = current;
-        current = std::min(from - 1.0, current + step);
-        index += unsigned(current) - unsigned(old);
-    }
-    return steps;
-}
-
-EnlargedPicture::Rows::Rows(const EnlargedPicture& picture) : m_picture(picture)
-{
-    const std::size_t samples = std::size_t(picture.m_width) * std::size_t(std::max(1, picture.channels()));
-    m_slots[0].resize(samples);
-    m_slots[1].resize(samples);
-    if (picture.m_alongY)
-        m_mixed.resize(samples);
-}
-
-const float* EnlargedPicture::Rows::alongX(unsigned row)
-{
-    for (int slot = 0; slot < 2; ++slot)
-        if (m_keys[slot] == static_cast<long long>(row)) {
-            m_lastUsed = slot;
-            return m_slots[slot].data();
-        }
-    const int slot = 1 - m_lastUsed;
-    m_lastUsed = slot;
-    m_keys[slot] = row;
-    float* const out = m_slots[slot].data();
-    const ToolkitImage& small = m_picture.m_small;
-    const int width = m_picture.m_width;
-    const unsigned last = unsigned(small.width() - 1);
-    for (int c = 0; c < small.spectrum(); ++c) {
-        const float* const in = small.data(0, int(row), 0, c);
-        float* const target = out + std::size_t(c) * std::size_t(width);
-        if (!m_picture.m_alongX) {
-            std::copy(in, in + width, target);
-            continue;
-        }
-        const unsigned* const index = m_picture.m_x.index.data();
-        const double* const weight = m_picture.m_x.weight.data();
-        for (int x = 0; x < width; ++x) {
-            const unsigned i = index[x];
-            const float first = in[i];
-            const float second = i < last ? in[i + 1] : first;
-            target[x] = static_cast<float>((1 - weight[x]) * first + weight[x] * second);
-        }
-    }
-    return out;
-}
-
-void EnlargedPicture::Rows::load(int y)
-{
-    if (!m_picture.m_alongY) {
-        m_current = alongX(unsigned(y));
-        return;
-    }
-    const unsigned row = m_picture.m_y.index[std::size_t(y)];
-    const double weight = m_picture.m_y.weight[std::size_t(y)];
-    const float* const first = alongX(row);
-    const float* const second = row < unsigned(m_picture.m_small.height() - 1) ? alongX(row + 1) : first;
-    const std::size_t samples = m_mixed.size();
-    float* const out = m_mixed.data();
-    for (std::size_t i = 0; i < samples; ++i)
-        out[i] = static_cast<float>((1 - weight) * first[i] + weight * second[i]);
-    m_current = out;
 }
 
 GaussianMask::GaussianMask(int width, int height, float sigmaX, float sigmaY, float angle, float offsetX,

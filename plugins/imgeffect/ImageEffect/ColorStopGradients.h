@@ -6,10 +6,8 @@
 #include "Core/ValueTypes.h"
 #include "Media/ImageToolkit.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <vector>
 
 namespace NImage {
 
@@ -41,64 +39,6 @@ ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint6
 // The same for renderRadialGradient.
 ToolkitImage radialGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, float centreX,
                                 float centreY, bool squareGrid, int channels);
-
-// A small picture enlarged to width x height as the toolkit's linear resize does it (no boundary, no
-// centring: the first and last samples stay at the corners), handed out a row at a time, so that a pass
-// over bands of rows can lay or read it without the enlarged picture ever being held whole or made on one
-// thread. The toolkit's arithmetic is kept step by step: rows enlarged along x first and rounded to float,
-// then mixed along y. A side that shrinks is left to the toolkit, on the small picture, when it is made.
-class EnlargedPicture
-{
-public:
-    EnlargedPicture(ToolkitImage small, int width, int height);
-
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    int channels() const { return m_small.spectrum(); }
-    bool empty() const { return m_small.is_empty() || m_width <= 0 || m_height <= 0; }
-
-    // The rows of the enlarged picture for one band, fastest top to bottom: it keeps the two rows of the
-    // small picture it enlarged last.
-    class Rows
-    {
-    public:
-        explicit Rows(const EnlargedPicture& picture);
-        // Makes row y the current one.
-        void load(int y);
-        // Channel c of the current row, width samples.
-        const float* channel(int c) const
-        {
-            return m_current + std::size_t(c) * std::size_t(m_picture.m_width);
-        }
-
-    private:
-        const float* alongX(unsigned row);
-
-        const EnlargedPicture& m_picture;
-        std::vector<float> m_slots[2];
-        long long m_keys[2] = {-1, -1};
-        int m_lastUsed = 0;
-        std::vector<float> m_mixed;
-        const float* m_current = nullptr;
-    };
-
-private:
-    // Where each enlarged position along a side reads the small one: the sample, and the weight of the next.
-    struct Steps
-    {
-        std::vector<unsigned> index;
-        std::vector<double> weight;
-    };
-    static Steps stepsOf(int from, int to);
-
-    ToolkitImage m_small;
-    int m_width = 0;
-    int m_height = 0;
-    bool m_alongX = false;
-    bool m_alongY = false;
-    Steps m_x;
-    Steps m_y;
-};
 
 // The mask of makeGaussianMask, one row at a time, for a pass that wants it band by band.
 class GaussianMask

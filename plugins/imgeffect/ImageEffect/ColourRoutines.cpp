@@ -1,5 +1,6 @@
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PointStages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,23 +110,9 @@ void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, do
 {
     if (!isColourImage(image))
         return;
-    toHSL(image);
-    const auto change = [&image](int channel, double factor) {
-        scaleChannel(image, channel, factor);
-        auto values = image.get_shared_channel(channel);
-        values.cut(0.0f, 1.0f);
-    };
-    if (!aboutEqual(hueShift, 0.0))
-        cimg_forXYZ(image, x, y, z)
-        {
-            float& hue = image(x, y, z, 0);
-            hue = static_cast<float>(double(hue) + hueShift);
-        }
-    if (!aboutEqual(1.0 + saturationChange, 1.0))
-        change(1, 1.0 + saturationChange);
-    if (!aboutEqual(1.0 + lightnessChange, 1.0))
-        change(2, 1.0 + lightnessChange);
-    fromHSL(image);
+    const HSLStage stage(hueShift, saturationChange, lightnessChange);
+    cimg_forYZ(image, y, z)
+        stage.apply(image.data(0, y, z, 0), image.data(0, y, z, 1), image.data(0, y, z, 2), image.width());
 }
 
 void whiteBalance(ToolkitImage& image, double red, double green, double blue)
@@ -157,6 +144,17 @@ ToolkitImage valuePlane(const ToolkitImage& image)
 {
     using namespace cimg_library;
     return planeOf(image, [](float r, float g, float b) { return cimg::max(r, g, b) / 255; });
+}
+
+bool lumaPlaneOf(EffectFrame& frame, const FramePlanes& rgb, const FramePlanes& luma, Range& range)
+{
+    return frame.rowsWithRange(luma, range, [&](const RowSpan& row) {
+        const float* red = rgb.row(0, row.y);
+        const float* green = rgb.row(1, row.y);
+        const float* blue = rgb.row(2, row.y);
+        for (int i = 0; i < row.width; ++i)
+            row[0][i] = lumaOf(red[i], green[i], blue[i]);
+    });
 }
 
 ToolkitImage lumaPlane(const ToolkitImage& image)

@@ -213,8 +213,6 @@ bool cartoonStrokeMask(EffectFrame& frame, const FramePlanes& colour, ToolkitIma
         }))
         return false;
     mask.distance(0.0f, 2);
-    if (frame.interrupted())
-        return false;
     // The toolkit's mask counts every sample once for each colour channel it stands for.
     equalizeWithin(mask, 256, range.low, range.high, static_cast<unsigned>(colour.count()));
     if (invert)
@@ -222,7 +220,7 @@ bool cartoonStrokeMask(EffectFrame& frame, const FramePlanes& colour, ToolkitIma
     float lowest = 0.0f;
     const float highest = mask.max_min(lowest);
     mask.cut(lowest + (highest - lowest) * low, lowest + (highest - lowest) * high);
-    return !frame.interrupted();
+    return true;
 }
 
 ToolkitImage& cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low,

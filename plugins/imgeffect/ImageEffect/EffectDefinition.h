@@ -365,6 +365,16 @@ void store(Object& object, bool (C::*setter)(const std::shared_ptr<P>&), const c
         (void)(static_cast<C&>(object).*setter)(parameter);
 }
 
+// The same for an object made to become a copy of the source: a parameter the copy takes from the source
+// is not made first.
+template <class Object, class C, class P, class Values>
+void storeMissing(Object& object, const Object& source, bool (C::*setter)(const std::shared_ptr<P>&),
+                  std::shared_ptr<P> (C::*getter)() const, const char* name, const Values& values)
+{
+    if (!NReflection::MObject::copyTakesField(source, name, (static_cast<const C&>(source).*getter)()))
+        store(object, setter, name, values);
+}
+
 } // namespace EffectDefinition
 } // namespace NImage
 
@@ -392,9 +402,11 @@ void store(Object& object, bool (C::*setter)(const std::shared_ptr<P>&), const c
     };                                                                                                       \
     Params readParameters(const NProcess::MOperation::TaskShared& task) const;                               \
     bool initialize() override;                                                                              \
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;                                    \
                                                                                                              \
 protected:                                                                                                   \
     void createParameters();                                                                                 \
+    void createParametersMissingIn(const Cls& source);                                                       \
                                                                                                              \
 public:
 
@@ -405,6 +417,9 @@ public:
                                           &C::private_set##Name, NImage::EffectDefinition::decoration);
 #define ZAVREK_EFFECT_CREATE_PARAMETER(C, Name, T, values, decoration)                                       \
     NImage::EffectDefinition::store(self, &C::set##Name, #Name, NImage::EffectDefinition::values);
+#define ZAVREK_EFFECT_CREATE_MISSING_PARAMETER(C, Name, T, values, decoration)                               \
+    NImage::EffectDefinition::storeMissing(self, source, &C::set##Name, &C::get##Name, #Name,                \
+                                           NImage::EffectDefinition::values);
 #define ZAVREK_EFFECT_READ_PARAMETER(C, Name, T, values, decoration)                                         \
     params.Name = NImage::EffectDefinition::read(get##Name(), context, NImage::EffectDefinition::values);
 #define ZAVREK_EFFECT_FIELD_DEF(C, Name, T, values, decoration) ZAVREK_FIELD_DEF(C, OBJECT, Name, T)
@@ -426,6 +441,11 @@ public:
         [[maybe_unused]] Cls& self = *this;                                                                  \
         PARAMETERS(ZAVREK_EFFECT_CREATE_PARAMETER, ZAVREK_EFFECT_NO_ROW, Cls)                                \
     }                                                                                                        \
+    void Cls::createParametersMissingIn([[maybe_unused]] const Cls& source)                                  \
+    {                                                                                                        \
+        [[maybe_unused]] Cls& self = *this;                                                                  \
+        PARAMETERS(ZAVREK_EFFECT_CREATE_MISSING_PARAMETER, ZAVREK_EFFECT_NO_ROW, Cls)                        \
+    }                                                                                                        \
     PARAMETERS(ZAVREK_EFFECT_FIELD_DEF, ZAVREK_EFFECT_NO_ROW, Cls)
 
 #define ZAVREK_DEFINE_EFFECT(Cls, ParentName, PARAMETERS, ...)                                               \
@@ -434,5 +454,11 @@ public:
     {                                                                                                        \
         Cls::ParentClass::initialize();                                                                      \
         createParameters();                                                                                  \
+        return true;                                                                                         \
+    }                                                                                                        \
+    bool Cls::initializeAsCopyOf(const NReflection::MObject& source)                                         \
+    {                                                                                                        \
+        Cls::ParentClass::initialize();                                                                      \
+        createParametersMissingIn(static_cast<const Cls&>(source));                                          \
         return true;                                                                                         \
     }

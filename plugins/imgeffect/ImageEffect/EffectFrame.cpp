@@ -274,12 +274,6 @@ bool EffectFrame::runBands(int count, int size, const BandWork& work)
     return result.completed && !m_failed.load() && !m_interrupted.load();
 }
 
-int EffectFrame::rowBandCount(const FramePlanes& planes) const
-{
-    const int rows = bandRows();
-    return (planes.height() + rows - 1) / rows;
-}
-
 RowSpan EffectFrame::spanOf(const FramePlanes& planes, int x, int y, int width) const
 {
     RowSpan row = planes.span(x, y, width);
@@ -290,21 +284,11 @@ RowSpan EffectFrame::spanOf(const FramePlanes& planes, int x, int y, int width) 
 
 bool EffectFrame::forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel)
 {
-    return forEachBandRow(planes, [&](int, const RowSpan& row) { kernel(row); });
-}
-
-bool EffectFrame::forEachBandRow(const FramePlanes& planes,
-                                 const std::function<void(int band, const RowSpan&)>& kernel)
-{
     if (planes.empty())
         return true;
-    const int rows = bandRows();
-    return runBands(rowBandCount(planes), 1, [&](int first, int last, BandPoll&) {
-        for (int band = first; band < last; ++band) {
-            const int y1 = std::min(planes.height(), (band + 1) * rows);
-            for (int y = band * rows; y < y1; ++y)
-                kernel(band, spanOf(planes, 0, y, planes.width()));
-        }
+    return runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll&) {
+        for (int y = first; y < last; ++y)
+            kernel(spanOf(planes, 0, y, planes.width()));
     });
 }
 
@@ -323,28 +307,21 @@ bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
     FramePlanes written =
         margin > 0 ? FramePlanes::allocate(planes.width(), planes.height(), planes.count()) : FramePlanes();
     FramePlanes& target = margin > 0 ? written : planes;
-    const int rows = bandRows();
     const int width = planes.width();
     const std::size_t rowSamples = static_cast<std::size_t>(width);
-    if (!runBands(rowBandCount(planes), 1, [&](int first, int last, BandPoll&) {
-            for (int band = first; band < last; ++band) {
-                const int y0 = band * rows;
-                const int y1 = std::min(planes.height(), y0 + rows);
-                const int top = std::max(0, y0 - margin);
-                const int bottom = std::min(planes.height(), y1 + margin);
-                ToolkitImage copy(static_cast<unsigned>(width), static_cast<unsigned>(bottom - top), 1,
-                                  static_cast<unsigned>(planes.count()));
-                for (int c = 0; c < planes.count(); ++c)
-                    std::copy(planes.row(c, top), planes.row(c, bottom - 1) + rowSamples,
-                              copy.data(0, 0, 0, c));
-                kernel(copy, top);
-                if (copy.width() != width || copy.height() != bottom - top ||
-                    copy.spectrum() < planes.count())
-                    throw std::logic_error("a band changed its sides");
-                for (int c = 0; c < planes.count(); ++c)
-                    std::copy(copy.data(0, y0 - top, 0, c),
-                              copy.data(0, y0 - top, 0, c) + rowSamples * (y1 - y0), target.row(c, y0));
-            }
+    if (!runBands(planes.height(), bandRows(), [&](int y0, int y1, BandPoll&) {
+            const int top = std::max(0, y0 - margin);
+            const int bottom = std::min(planes.height(), y1 + margin);
+            ToolkitImage copy(static_cast<unsigned>(width), static_cast<unsigned>(bottom - top), 1,
+                              static_cast<unsigned>(planes.count()));
+            for (int c = 0; c < planes.count(); ++c)
+                std::copy(planes.row(c, top), planes.row(c, bottom - 1) + rowSamples, copy.data(0, 0, 0, c));
+            kernel(copy, top);
+            if (copy.width() != width || copy.height() != bottom - top || copy.spectrum() < planes.count())
+                throw std::logic_error("a band changed its sides");
+            for (int c = 0; c < planes.count(); ++c)
+                std::copy(copy.data(0, y0 - top, 0, c), copy.data(0, y0 - top, 0, c) + rowSamples * (y1 - y0),
+                          target.row(c, y0));
         }))
         return false;
     return margin == 0 || rowsOf(planes, [&](const RowSpan& row) {
@@ -485,17 +462,12 @@ bool EffectFrame::warpRows(const ToolkitImage& source, FramePlanes& target,
         fail("the warped planes do not match");
         return false;
     }
-    const int rows = bandRows();
     const std::size_t width = static_cast<std::size_t>(target.width());
-    return runBands(rowBandCount(target), 1, [&](int first, int last, BandPoll&) {
-        for (int band = first; band < last; ++band) {
-            const int y0 = band * rows;
-            const int y1 = std::min(target.height(), y0 + rows);
-            const ToolkitImage warped = source.get_warp(fieldOf(y0, y1), 0, 1, 1);
-            for (int c = 0; c < target.count(); ++c)
-                std::copy(warped.data(0, 0, 0, c), warped.data(0, 0, 0, c) + width * std::size_t(y1 - y0),
-                          target.row(c, y0));
-        }
+    return runBands(target.height(), bandRows(), [&](int y0, int y1, BandPoll&) {
+        const ToolkitImage warped = source.get_warp(fieldOf(y0, y1), 0, 1, 1);
+        for (int c = 0; c < target.count(); ++c)
+            std::copy(warped.data(0, 0, 0, c), warped.data(0, 0, 0, c) + width * std::size_t(y1 - y0),
+                      target.row(c, y0));
     });
 }
 

@@ -175,6 +175,13 @@ public:
     template <class T, class Kernel, class Combine>
     bool reduceRows(const FramePlanes& planes, const T& initial, T& result, Kernel kernel, Combine combine);
 
+    // One pass over the rows [0, height) in the bands of a row pass: kernel(y0, y1, partial) for the rows
+    // y0 … y1 − 1 of each band with a partial of the band's own (starting as initial), the partials then
+    // combined in band order as reduceRows combines them. For a band that hands what it made for one row on
+    // to the next (the rows of an enlarged picture), or that works on rows of no planes.
+    template <class T, class Kernel, class Combine>
+    bool reduceBands(int height, const T& initial, T& result, Kernel kernel, Combine combine);
+
     // One pass that hands every run to the kernel (void(const RowSpan&)), which may change its samples, and
     // gives the range of every sample of the planes as the kernel leaves them.
     template <class Kernel> bool rowsWithRange(const FramePlanes& planes, Range& result, Kernel kernel);
@@ -242,10 +249,6 @@ private:
     bool pollFromBand();
     void fail(const std::string& reason);
     bool forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel);
-    // The planes' runs, band by band: kernel(band, row) with the band's index.
-    bool forEachBandRow(const FramePlanes& planes,
-                        const std::function<void(int band, const RowSpan&)>& kernel);
-    int rowBandCount(const FramePlanes& planes) const;
     RowSpan spanOf(const FramePlanes& planes, int x, int y, int width) const;
     // The same for blocks of whole columns, for work along the columns.
     bool toolkitColumnBlocks(FramePlanes& planes, const std::function<void(ToolkitImage& block)>& kernel);
@@ -299,17 +302,34 @@ template <class Kernel> bool EffectFrame::rowsOf(const FramePlanes& planes, Kern
 }
 
 template <class T, class Kernel, class Combine>
-bool EffectFrame::reduceRows(const FramePlanes& planes, const T& initial, T& result, Kernel kernel,
-                             Combine combine)
+bool EffectFrame::reduceBands(int height, const T& initial, T& result, Kernel kernel, Combine combine)
 {
-    std::vector<T> partials(static_cast<std::size_t>(rowBandCount(planes)), initial);
-    if (!forEachBandRow(planes, [&](int band, const RowSpan& row) {
-            kernel(row, partials[static_cast<std::size_t>(band)]);
+    if (height <= 0)
+        return true;
+    const int rows = bandRows();
+    std::vector<T> partials(static_cast<std::size_t>((height + rows - 1) / rows), initial);
+    if (!runBands(height, rows, [&](int first, int last, BandPoll&) {
+            kernel(first, last, partials[static_cast<std::size_t>(first / rows)]);
         }))
         return false;
     for (const T& partial : partials)
         combine(result, partial);
     return true;
+}
+
+template <class T, class Kernel, class Combine>
+bool EffectFrame::reduceRows(const FramePlanes& planes, const T& initial, T& result, Kernel kernel,
+                             Combine combine)
+{
+    if (planes.empty())
+        return true;
+    return reduceBands(
+        planes.height(), initial, result,
+        [&](int first, int last, T& partial) {
+            for (int y = first; y < last; ++y)
+                kernel(spanOf(planes, 0, y, planes.width()), partial);
+        },
+        combine);
 }
 
 template <class Kernel>

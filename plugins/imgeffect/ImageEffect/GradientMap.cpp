@@ -38,6 +38,17 @@ void makeGradientMapRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>&
     ramp.resize(width, 1, 1, 3, 3, 0, 0);
 }
 
+void mapLumaRow(const ToolkitImage& ramp, const float* red, const float* green, const float* blue,
+                const RowSpan& mapped)
+{
+    const int width = ramp.width();
+    for (int i = 0; i < mapped.width; ++i) {
+        const int entry = gradientMapEntry(lumaOf(red[i], green[i], blue[i]), width);
+        for (int c = 0; c < 3; ++c)
+            mapped[c][i] = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
+    }
+}
+
 void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights)
 {
     for (int c = 0; c < 3; ++c) {

@@ -26,6 +26,11 @@ inline int gradientMapEntry(float luminance, int width)
     return index > 0.0f ? (int(index) < width ? int(index) : width) : 0;
 }
 
+// Planes 0 to 2 of the run of mapped become the ramp's colours of the luminance (lumaOf) of the same pixels
+// of the red, green and blue rows, which start at the run's first pixel.
+void mapLumaRow(const ToolkitImage& ramp, const float* red, const float* green, const float* blue,
+                const RowSpan& mapped);
+
 // Planes 0 to 2 of the row y of the picture mixed with the ramp's colours of the row (planes 0 to 2 of
 // mapped), as applyGradientMap mixes: by the opacity times the weight of each pixel where weights are given.
 void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights);

@@ -3,8 +3,8 @@
 // The edge strength of a frame's planes, as a pass of the frame: what gradientMagnitude (EdgeRoutines.h)
 // gives a toolkit picture, band by band.
 
-#include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/EnlargedPicture.h"
 
 #include <cstdint>
 

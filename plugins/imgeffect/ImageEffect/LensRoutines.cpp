@@ -3,6 +3,7 @@
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/EffectTask.h"
+#include "ImageEffect/EnlargedPicture.h"
 #include "ImageEffect/WarpPass.h"
 
 #include <algorithm>
@@ -93,21 +94,18 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
             width, height, static_cast<float>(size.x / 3.0), static_cast<float>(size.y / 3.0), angle,
             static_cast<float>(centre.x - size.x * 0.5), static_cast<float>(centre.y - size.y * 0.5), false);
         // The mask is stretched by its range over the whole picture, which one pass finds before the bend.
-        const int rows = frame.bandRows();
-        const int bands = (height + rows - 1) / rows;
-        std::vector<Range> partials(static_cast<std::size_t>(bands));
-        if (!frame.runBands(bands, 1, [&](int first, int last, EffectFrame::BandPoll&) {
-                std::vector<float> values(static_cast<std::size_t>(width));
-                for (int band = first; band < last; ++band)
-                    for (int y = band * rows; y < std::min(height, (band + 1) * rows); ++y) {
-                        mask.row(y, values.data());
-                        partials[static_cast<std::size_t>(band)].add(values.data(), width);
-                    }
-            }))
-            return false;
         Range range;
-        for (const Range& partial : partials)
-            range.add(partial);
+        if (!frame.reduceBands(
+                height, Range(), range,
+                [&](int first, int last, Range& partial) {
+                    std::vector<float> values(static_cast<std::size_t>(width));
+                    for (int y = first; y < last; ++y) {
+                        mask.row(y, values.data());
+                        partial.add(values.data(), width);
+                    }
+                },
+                [](Range& total, const Range& partial) { total.add(partial); }))
+            return false;
         const auto top = static_cast<float>(std::max(size.x, size.y));
         const float sign = distortion < 0.0 ? -1.0f : 1.0f;
         const EnlargedPicture corners(bendCorners(centre, size, distortion), width, height);
@@ -117,7 +115,7 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
             EnlargedPicture::Rows offsets;
             std::vector<float> weights;
         };
-        if (!warpPlanesInBands(
+        if (!warpPlanes(
                 frame, picture, bent, WarpEdge::Zero,
                 [&] {
                     return BandState{EnlargedPicture::Rows(corners), std::vector<float>(std::size_t(width))};
@@ -148,9 +146,9 @@ bool applyLensDistortion(EffectFrame& frame, const NCore::Point2D& centre, const
         std::copy(rows.channel(1), rows.channel(1) + width, ys);
     };
     if (bends)
-        return warpPlanesInBands(frame, bent, picture, WarpEdge::Zero, zoomRows, zoomPositions);
+        return warpPlanes(frame, bent, picture, WarpEdge::Zero, zoomRows, zoomPositions);
     FramePlanes zoomed = frame.newPlanes();
-    return warpPlanesInBands(frame, picture, zoomed, WarpEdge::Zero, zoomRows, zoomPositions) &&
+    return warpPlanes(frame, picture, zoomed, WarpEdge::Zero, zoomRows, zoomPositions) &&
            frame.replacePicture(zoomed);
 }
 

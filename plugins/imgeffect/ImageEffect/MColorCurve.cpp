@@ -1,5 +1,7 @@
 #include "ImageEffect/MColorCurve.h"
 
+#include "Core/WideVectors.h"
+
 #include "Media/ImageToolkit.h"
 #include "Reflection/MValueList.h"
 
@@ -70,7 +72,20 @@ std::shared_ptr<MObjectChoiceParameter> MColorCurve::createCurves(const std::str
     return curves;
 }
 
-void MColorCurve::addChannelCurves(std::initializer_list<ChannelCurve> curves)
+bool MColorCurve::initializeChannels(const NReflection::MObject* source,
+                                     const std::vector<ChannelCurve>& curves)
+{
+    if (source)
+        MColorCurve::initializeAsCopyOf(*source);
+    else
+        MColorCurve::initialize();
+    // Without curves here the copy takes them, channels and all, from its source.
+    if (getCurves())
+        addChannelCurves(curves);
+    return true;
+}
+
+void MColorCurve::addChannelCurves(const std::vector<ChannelCurve>& curves)
 {
     const auto parameter = getCurves();
     const auto items = parameter ? parameter->getItems() : nullptr;
@@ -121,15 +136,75 @@ void MColorCurve::applyChannelCurve(NMedia::ToolkitImage& image, const std::shar
     }
 }
 
+void MColorCurve::ChannelStage::prepare()
+{
+    samples.assign(table.values().begin(), table.values().end());
+    from = static_cast<float>(table.from());
+    top = static_cast<float>(table.size() > 0 ? table.size() - 1 : 0);
+    scale = table.to() > table.from() ? static_cast<float>(double(top) / (table.to() - table.from())) : 0.0f;
+    // The last sample once more: a position at the very end reads it and its neighbour without a branch.
+    if (!samples.empty())
+        samples.push_back(samples.back());
+}
+
+namespace {
+
+// The look-up of a row is one branch-free loop over its samples, compiled twice (Core/WideVectors.h): with
+// AVX2 its table reads are gathers.
+struct LookUp
+{
+    const float* table;
+    float low, high, origin, step, end, bottom, ceiling;
+};
+
+// A sample outside low ... high (or no number) keeps its value; one inside is mapped through the table,
+// linearly between its two nearest samples (the end samples from the ends on), and limited to bottom ...
+// ceiling.
+ZAVREK_WIDE_INLINE void lookUpRow(const LookUp& l, float* __restrict values, int count)
+{
+    const float* __restrict table = l.table;
+    const float low = l.low, high = l.high, origin = l.origin, step = l.step, end = l.end;
+    const float bottom = l.bottom, ceiling = l.ceiling;
+    for (int i = 0; i < count; ++i) {
+        const float value = values[i];
+        const bool inside = (value >= low) & (value <= high);
+        float position = (value - origin) * step;
+        position = position > 0.0f ? position : 0.0f;
+        position = position < end ? position : end;
+        const int index = static_cast<int>(position);
+        const float fraction = position - static_cast<float>(index);
+        float mapped = table[index] + fraction * (table[index + 1] - table[index]);
+        mapped = mapped < bottom ? bottom : mapped;
+        mapped = mapped > ceiling ? ceiling : mapped;
+        values[i] = inside ? mapped : value;
+    }
+}
+
+void lookUpBaseline(const LookUp& l, float* values, int count)
+{
+    lookUpRow(l, values, count);
+}
+
+#ifdef ZAVREK_WIDE_VECTORS
+ZAVREK_WIDE_TARGET void lookUpWide(const LookUp& l, float* values, int count)
+{
+    lookUpRow(l, values, count);
+}
+#endif
+
+} // namespace
+
 void MColorCurve::ChannelStage::apply(float* values, int count) const
 {
-    for (int i = 0; i < count; ++i) {
-        const double value = values[i];
-        if (!(value >= first && value <= last))
-            continue;
-        const double mapped = table(value);
-        values[i] = static_cast<float>(mapped < lower ? lower : mapped > upper ? upper : mapped);
-    }
+    if (samples.empty())
+        return;
+    const LookUp l{
+        samples.data(), static_cast<float>(first), static_cast<float>(last), from, scale, top, lower, upper};
+#ifdef ZAVREK_WIDE_VECTORS
+    if (NCore::WideVectors::available())
+        return lookUpWide(l, values, count);
+#endif
+    lookUpBaseline(l, values, count);
 }
 
 bool MColorCurve::addChannelStage(std::vector<ChannelStage>& stages, const std::shared_ptr<MCurve>& curve,
@@ -150,6 +225,7 @@ bool MColorCurve::addChannelStage(std::vector<ChannelStage>& stages, const std::
     const auto size = static_cast<std::size_t>(std::min(65536.0, std::max(16.0, std::ceil(span * 16.0)))) + 1;
     if (!stage.table.build(*spline, stage.first, stage.last, size))
         return false;
+    stage.prepare();
     stages.push_back(std::move(stage));
     return true;
 }

@@ -73,7 +73,15 @@ public:
         double last = 0;
         float lower = 0;
         float upper = 0;
+        // The table in single precision, with its range, for the look-ups of apply: within 2e-5 of a level
+        // of the table in double, and a sample of an 8-bit picture still falls on a table sample.
+        std::vector<float> samples;
+        float from = 0;
+        float scale = 0;
+        float top = 0;
 
+        // Takes the table's samples into single precision; call once the table is built.
+        void prepare();
         void apply(float* values, int count) const;
     };
     // Adds the curve's stage for the channel; nothing for a curve that changes nothing (as
@@ -112,7 +120,11 @@ protected:
     virtual void throughSpace(NMedia::ToolkitImage& image,
                               const std::function<void(NMedia::ToolkitImage& converted)>& map) const;
     // Appends the curves of a colour space, on 0 ... 255 and enabled.
-    void addChannelCurves(std::initializer_list<ChannelCurve> curves);
+    void addChannelCurves(const std::vector<ChannelCurve>& curves);
+    // The initializer of a colour space's set, as a new set (no source) or as a copy of the source: the
+    // base's, then the space's channel curves, which a copy that takes its curves from its source leaves
+    // out.
+    bool initializeChannels(const NReflection::MObject* source, const std::vector<ChannelCurve>& curves);
     // Maps channel (position - first) through the curve at each position from first on; false without items.
     bool applyChannelCurves(NMedia::ToolkitImage& image, uint64_t first);
     // The stages of the curves of the first channels items after "Default", on their channels.

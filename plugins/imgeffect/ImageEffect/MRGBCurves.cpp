@@ -7,15 +7,28 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT_TYPE(MRGBCurves, "MColorCurve", ZAVREK_NO_PARAMETERS,
                           EffectDefinition::subOperation(type, "RGB");)
 
+namespace {
+// The curves of the space, after the common "Default".
+const std::vector<MColorCurve::ChannelCurve>& rgbChannels()
+{
+    static const std::vector<MColorCurve::ChannelCurve> curves{
+        {"RGB", NCore::RGBColor{255, 255, 255, 255}},
+        {"Red", NCore::RGBColor{255, 0, 0, 255}},
+        {"Green", NCore::RGBColor{0, 255, 0, 255}},
+        {"Blue", NCore::RGBColor{0, 0, 255, 255}},
+        {"Alpha", NCore::RGBColor{128, 128, 128, 255}}};
+    return curves;
+}
+} // namespace
+
 bool MRGBCurves::initialize()
 {
-    MColorCurve::initialize();
-    addChannelCurves({{"RGB", NCore::RGBColor{255, 255, 255, 255}},
-                      {"Red", NCore::RGBColor{255, 0, 0, 255}},
-                      {"Green", NCore::RGBColor{0, 255, 0, 255}},
-                      {"Blue", NCore::RGBColor{0, 0, 255, 255}},
-                      {"Alpha", NCore::RGBColor{128, 128, 128, 255}}});
-    return true;
+    return initializeChannels(nullptr, rgbChannels());
+}
+
+bool MRGBCurves::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeChannels(&source, rgbChannels());
 }
 
 namespace {

@@ -22,33 +22,19 @@ bool OImageAngularBlur::doExecute(const TaskShared& task)
         const Centre centre = centreOf(*this, task, p.CenterX, p.CenterY);
         const int width = frame.width();
         const int height = frame.height();
-        FramePlanes& picture = frame.picture();
-        FramePlanes polar = frame.newPlanes();
-        if (!frame.warpRows(frame.toolkitPicture(), polar, [&](int y0, int y1) {
-                return toPolarField(width, height, centre.x, centre.y, level, y0, y1);
-            }))
-            return false;
         // In polar form the columns run along the angle. Each is repeated above and below, so that the blur
         // runs round the whole circle, smoothed and cut back; a block of columns at a time.
         const int extended = std::max(height, static_cast<int>(extension * float(height)));
         const int columns = frame.blockColumns();
-        ToolkitImage& samples = polar.storage();
-        if (!frame.runBands((width + columns - 1) / columns, 1,
-                            [&](int first, int last, EffectFrame::BandPoll&) {
-                                for (int block = first; block < last; ++block) {
-                                    const int x0 = block * columns;
-                                    const int x1 = std::min(width, x0 + columns) - 1;
-                                    ToolkitImage wrapped =
-                                        samples.get_crop(x0, 0, x1, height - 1)
-                                            .resize(-100, extended, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
-                                    wrapped.blur(0.0f, sigma, 0.0f, 1, false);
-                                    wrapped.resize(-100, height, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
-                                    samples.draw_image(x0, 0, 0, 0, wrapped);
-                                }
-                            }))
-            return false;
-        return frame.warpRows(samples, picture, [&](int y0, int y1) {
-            return fromPolarField(width, height, centre.x, centre.y, level, y0, y1);
+        return inPolarForm(frame, centre, level, [&](FramePlanes& polar) {
+            ToolkitImage& samples = polar.storage();
+            return frame.runBands(width, columns, [&](int x0, int x1, EffectFrame::BandPoll&) {
+                ToolkitImage wrapped = samples.get_crop(x0, 0, x1 - 1, height - 1)
+                                           .resize(-100, extended, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
+                wrapped.blur(0.0f, sigma, 0.0f, 1, false);
+                wrapped.resize(-100, height, -100, -100, 0, 2, 0.5f, 0.5f, 0.0f, 0.0f);
+                samples.draw_image(x0, 0, 0, 0, wrapped);
+            });
         });
     });
 }

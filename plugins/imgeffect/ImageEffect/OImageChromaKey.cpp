@@ -94,17 +94,11 @@ bool OImageChromaKey::doExecute(const TaskShared& task)
                     for (int c = 0; c < 3; ++c)
                         std::copy(colour.data(0, 0, 0, c), colour.data(0, 0, 0, c) + samples,
                                   picture.row(c, row.y));
-                    const float* red = colour.data(0, 0, 0, 0);
-                    const float* green = colour.data(0, 0, 0, 1);
-                    const float* blue = colour.data(0, 0, 0, 2);
-                    for (int c = 0; c < 3; ++c) {
-                        float* const out = mapped.row(c, row.y);
-                        for (int i = 0; i < row.width; ++i) {
-                            const int entry = gradientMapEntry(lumaOf(red[i], green[i], blue[i]), width);
-                            out[i] = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
-                        }
-                        partial.mapped.add(out, row.width);
-                    }
+                    const RowSpan out = mapped.span(0, row.y, row.width);
+                    mapLumaRow(ramp, colour.data(0, 0, 0, 0), colour.data(0, 0, 0, 1),
+                               colour.data(0, 0, 0, 2), out);
+                    for (int c = 0; c < 3; ++c)
+                        partial.mapped.add(out[c], row.width);
                 },
                 [](SpillRanges& total, const SpillRanges& partial) {
                     total.spill.add(partial.spill);

@@ -17,7 +17,9 @@ bool OImageColorBoost::doExecute(const TaskShared& task)
         const double amount = p.Amount;
         if (aboutZero(amount))
             return true;
-        const auto boost = [amount](const RowSpan& row) {
+        const auto share = static_cast<float>(amount);
+        const auto kept = static_cast<float>(1.0 - amount);
+        const auto boost = [share, kept](const RowSpan& row) {
             float* const red = row[0];
             float* const green = row[1];
             float* const blue = row[2];
@@ -28,9 +30,8 @@ bool OImageColorBoost::doExecute(const TaskShared& task)
                     const float v = *value;
                     // Values below 0, left by an earlier effect, are not boosted: no logarithm of a ratio
                     // below 1.
-                    const double ratio = std::max(1.0, double(v / mean) + 1.0);
-                    const double boosted = std::log(ratio);
-                    *value = static_cast<float>(boosted * (double(v) * amount) + double(v) * (1.0 - amount));
+                    const float ratio = std::max(1.0f, v / mean + 1.0f);
+                    *value = std::log(ratio) * (v * share) + v * kept;
                 }
             }
         };

@@ -13,11 +13,7 @@ bool OImageDarkGlow::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        ScreenGlow glow;
-        glow.amount = static_cast<float>(p.Amount);
-        glow.radius = static_cast<float>(scaleToImageWidth(*this, task, p.Radius));
-        glow.sharpness = static_cast<float>(p.Sharpness);
-        glow.blending = static_cast<float>(p.Blending);
+        const ScreenGlow glow = ScreenGlow::of(*this, task, p);
         // The dark areas glow on the picture reflected about its largest value, which is reflected back
         // about the largest value the glow leaves and stretched onto the full range.
         Range before;

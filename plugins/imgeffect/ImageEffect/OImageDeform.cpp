@@ -1,12 +1,13 @@
 #include "ImageEffect/OImageDeform.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/GridUpscale.h"
+#include "ImageEffect/EnlargedPicture.h"
 #include "ImageEffect/ParameterReactions.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/WarpPass.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace NImage {
 
@@ -38,14 +39,15 @@ bool OImageDeform::doExecute(const TaskShared& task)
         // grid is a few thousandths of the picture.
         ToolkitImage coarse(coarseWidth, coarseHeight, 1, 2, 0.0f);
         addSeededNoise(coarse, sigma, 0, p.Seed);
-        // The grid is enlarged smoothly a row at a time as the warp asks for it.
-        GridUpscale field(coarse, width, height, GridUpscale::Interpolation::Cubic);
-        if (frame.interrupted() || !field.prepare(frame))
-            return false;
-        return warpPictureByOffsets(frame, [&](int y, float* dx, float* dy) {
-            field.row(0, y, dx);
-            field.row(1, y, dy);
-        });
+        // The grid is enlarged smoothly, each band enlarging its own rows as the warp asks for them.
+        const EnlargedPicture field(std::move(coarse), width, height, EnlargedPicture::Interpolation::Cubic);
+        return warpPictureByOffsets(
+            frame, [&] { return EnlargedPicture::Rows(field); },
+            [&](EnlargedPicture::Rows& rows, int y, float* dx, float* dy) {
+                rows.load(y);
+                std::copy(rows.channel(0), rows.channel(0) + width, dx);
+                std::copy(rows.channel(1), rows.channel(1) + width, dy);
+            });
     });
 }
 

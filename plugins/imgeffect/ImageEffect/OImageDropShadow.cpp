@@ -17,11 +17,25 @@ bool OImageDropShadow::initialize()
 {
     MImageFilter::initialize();
     createParameters();
+    settleObjectLayerSwitch();
+    return true;
+}
+
+bool OImageDropShadow::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    MImageFilter::initialize();
+    createParametersMissingIn(static_cast<const OImageDropShadow&>(source));
+    settleObjectLayerSwitch();
+    return true;
+}
+
+// The shadow always falls from the object layer: the switch is on and cannot be turned off.
+void OImageDropShadow::settleObjectLayerSwitch()
+{
     if (const auto layer = getApplyToObjectLayer()) {
         layer->setValue(true, nullptr);
         layer->setIsEnabledValue(false);
     }
-    return true;
 }
 
 bool OImageDropShadow::doInitialize(const TaskShared&)

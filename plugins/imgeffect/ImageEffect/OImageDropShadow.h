@@ -37,6 +37,9 @@ protected:
     // Keeps the switch as initialize left it.
     bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
+
+private:
+    void settleObjectLayerSwitch();
 };
 
 } // namespace NImage

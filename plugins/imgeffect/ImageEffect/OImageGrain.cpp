@@ -1,14 +1,15 @@
 #include "ImageEffect/OImageGrain.h"
 
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/GridUpscale.h"
+#include "ImageEffect/EnlargedPicture.h"
 #include "ImageEffect/ParameterReactions.h"
 #include "ImageEffect/PointStages.h"
 #include "ImageEffect/RandomField.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace NImage {
@@ -41,63 +42,65 @@ bool OImageGrain::doExecute(const TaskShared& task)
         const uint64_t state = seedState(p.Seed);
 
         // The grain of a pixel and channel: one value a cell drawn in memory order, the cells enlarged
-        // linearly to the picture; a grid of no cell at all holds no grain.
-        const uint64_t pixels = uint64_t(width) * uint64_t(height);
-        const auto drawRow = [&](int c, int y, float* values) {
-            drawUniform(state, uint64_t(c) * pixels + uint64_t(y) * uint64_t(width), -1.0, 1.0, values, width,
-                        amplitude);
-        };
+        // linearly to the picture, each band enlarging its own rows; a grid of no cell at all holds no grain.
         const int coarseWidth = width / cell;
         const int coarseHeight = height / cell;
         const bool none = cell > 1 && (coarseWidth == 0 || coarseHeight == 0);
-        FramePlanes coarse;
-        std::unique_ptr<GridUpscale> grid;
+        std::optional<EnlargedPicture> cells;
         if (cell > 1 && !none) {
-            coarse = FramePlanes::allocate(coarseWidth, coarseHeight, channels);
-            if (!fillUniform(frame, coarse, -1.0, 1.0, state, amplitude))
+            ToolkitImage coarse(static_cast<unsigned>(coarseWidth), static_cast<unsigned>(coarseHeight), 1,
+                                static_cast<unsigned>(channels));
+            if (!fillUniform(frame, FramePlanes::viewOf(coarse, 0, channels), -1.0, 1.0, state, amplitude))
                 return false;
-            grid = std::make_unique<GridUpscale>(coarse.storage(), width, height,
-                                                 GridUpscale::Interpolation::Linear);
-            if (!grid->prepare(frame))
-                return false;
+            cells.emplace(std::move(coarse), width, height);
         }
-        const auto grainRow = [&](int c, int y, float* values) {
-            if (none)
-                std::fill(values, values + width, 0.0f);
-            else if (grid)
-                grid->row(c, y, values);
-            else
-                drawRow(c, y, values);
-        };
+        const uint64_t pixels = uint64_t(width) * uint64_t(height);
         // A smoothed grain is made whole first, for the blur.
         FramePlanes smoothed;
         if (p.Smoothness > 0 && !none) {
             smoothed = FramePlanes::allocate(width, height, channels);
-            if (!frame.rowsOf(smoothed,
-                              [&](const RowSpan& row) {
-                                  for (int c = 0; c < row.count; ++c)
-                                      grainRow(c, row.y, row[c]);
-                              }) ||
-                !frame.blur(smoothed, static_cast<float>(p.Smoothness)))
+            const bool made =
+                cells ? frame.runBands(height, frame.bandRows(),
+                                       [&](int first, int last, EffectFrame::BandPoll&) {
+                                           EnlargedPicture::Rows rows(*cells);
+                                           for (int y = first; y < last; ++y) {
+                                               rows.load(y);
+                                               for (int c = 0; c < channels; ++c)
+                                                   std::copy(rows.channel(c), rows.channel(c) + width,
+                                                             smoothed.row(c, y));
+                                           }
+                                       })
+                      : fillUniform(frame, smoothed, -1.0, 1.0, state, amplitude);
+            if (!made || !frame.blur(smoothed, static_cast<float>(p.Smoothness)))
                 return false;
         }
 
         Range range;
-        if (!frame.reduceRows(
-                colour, Range(), range,
-                [&](const RowSpan& row, Range& partial) {
+        if (!frame.reduceBands(
+                height, Range(), range,
+                [&](int first, int last, Range& partial) {
+                    std::optional<EnlargedPicture::Rows> cellRows;
+                    if (cells && smoothed.empty())
+                        cellRows.emplace(*cells);
                     std::vector<float> grain(static_cast<std::size_t>(width));
-                    for (int c = 0; c < row.count; ++c) {
-                        const int source = monochrome ? 0 : c;
-                        const float* values = grain.data();
-                        if (!smoothed.empty())
-                            values = smoothed.row(source, row.y);
-                        else if (c == 0 || !monochrome)
-                            grainRow(source, row.y, grain.data());
-                        float* samples = row[c];
-                        for (int x = 0; x < width; ++x)
-                            samples[x] += values[x];
-                        partial.add(samples, width);
+                    for (int y = first; y < last; ++y) {
+                        if (cellRows)
+                            cellRows->load(y);
+                        for (int c = 0; c < colours; ++c) {
+                            const int source = monochrome ? 0 : c;
+                            const float* values = grain.data();
+                            if (!smoothed.empty())
+                                values = smoothed.row(source, y);
+                            else if (cellRows)
+                                values = cellRows->channel(source);
+                            else if (!none && (c == 0 || !monochrome))
+                                drawUniform(state, uint64_t(source) * pixels + uint64_t(y) * uint64_t(width),
+                                            -1.0, 1.0, grain.data(), width, amplitude);
+                            float* samples = colour.row(c, y);
+                            for (int x = 0; x < width; ++x)
+                                samples[x] += values[x];
+                            partial.add(samples, width);
+                        }
                     }
                 },
                 [](Range& total, const Range& partial) { total.add(partial); }))

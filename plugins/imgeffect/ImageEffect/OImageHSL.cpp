@@ -1,7 +1,7 @@
 #include "ImageEffect/OImageHSL.h"
 
-#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PointStages.h"
 
 namespace NImage {
 
@@ -13,11 +13,7 @@ bool OImageHSL::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        if (aboutZero(p.Hue) && aboutZero(p.Saturation) && aboutZero(p.Lightness))
-            return true;
-        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb, int) {
-            adjustHSL(rgb, p.Hue, p.Saturation, p.Lightness);
-        });
+        return frame.points(HSLStage(p.Hue, p.Saturation, p.Lightness));
     });
 }
 

@@ -19,19 +19,10 @@ bool OImageRadialBlur::doExecute(const TaskShared& task)
             return true;
         const auto sigma = static_cast<float>(scaleToImageWidth(*this, task, p.Amount));
         const Centre centre = centreOf(*this, task, p.CenterX, p.CenterY);
-        const int width = frame.width();
-        const int height = frame.height();
         // In polar form the rows run along the radius, where the blur smears.
-        FramePlanes& picture = frame.picture();
-        FramePlanes polar = frame.newPlanes();
-        return frame.warpRows(frame.toolkitPicture(), polar,
-                              [&](int y0, int y1) {
-                                  return toPolarField(width, height, centre.x, centre.y, level, y0, y1);
-                              }) &&
-               frame.blurAlong(polar, sigma, EffectFrame::Axis::Rows) &&
-               frame.warpRows(polar.storage(), picture, [&](int y0, int y1) {
-                   return fromPolarField(width, height, centre.x, centre.y, level, y0, y1);
-               });
+        return inPolarForm(frame, centre, level, [&](FramePlanes& polar) {
+            return frame.blurAlong(polar, sigma, EffectFrame::Axis::Rows);
+        });
     });
 }
 

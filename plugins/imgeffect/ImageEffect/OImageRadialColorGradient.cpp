@@ -3,6 +3,7 @@
 #include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/EnlargedPicture.h"
 #include "ImageEffect/GradientPass.h"
 
 #include <cstdint>

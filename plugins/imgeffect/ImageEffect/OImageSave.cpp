@@ -31,6 +31,11 @@ bool OImageSave::initialize()
     return true;
 }
 
+bool OImageSave::initializeAsCopyOf(const NReflection::MObject&)
+{
+    return initialize();
+}
+
 bool OImageSave::doInitialize(const TaskShared&)
 {
     return true;

@@ -20,6 +20,15 @@ bool OImageSoftlight::initialize()
     return true;
 }
 
+bool OImageSoftlight::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    MImageFilter::initialize();
+    getPrivateOImageSoftlight()->AmplitudeFactor = 1.0f;
+    getPrivateOImageSoftlight()->SoftnessFactor = 10.0f;
+    createParametersMissingIn(static_cast<const OImageSoftlight&>(source));
+    return true;
+}
+
 bool OImageSoftlight::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {

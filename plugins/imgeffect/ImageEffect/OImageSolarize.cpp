@@ -17,13 +17,7 @@ bool OImageSolarize::doExecute(const TaskShared& task)
         FramePlanes& rgb = frame.picture();
         FramePlanes tone = frame.newPlanes(1);
         Range range;
-        if (!frame.rowsWithRange(tone, range, [&](const RowSpan& row) {
-                const float* red = rgb.row(0, row.y);
-                const float* green = rgb.row(1, row.y);
-                const float* blue = rgb.row(2, row.y);
-                for (int i = 0; i < row.width; ++i)
-                    row[0][i] = lumaOf(red[i], green[i], blue[i]);
-            }))
+        if (!lumaPlaneOf(frame, rgb, tone, range))
             return false;
         // The luma stretched onto 0 … threshold, a flat one to the lower end, as the toolkit stretches.
         const auto top = static_cast<float>(p.Threshold * 255.0);

@@ -27,13 +27,7 @@ bool OImageThreshold::doExecute(const TaskShared& task)
         StretchStage lumaStretch;
         if (channel == 1) {
             Range luma;
-            if (!frame.rowsWithRange(mask, luma, [&](const RowSpan& row) {
-                    const float* red = rgb.row(0, row.y);
-                    const float* green = rgb.row(1, row.y);
-                    const float* blue = rgb.row(2, row.y);
-                    for (int i = 0; i < row.width; ++i)
-                        row[0][i] = lumaOf(red[i], green[i], blue[i]);
-                }))
+            if (!lumaPlaneOf(frame, rgb, mask, luma))
                 return false;
             lumaStretch.from = luma;
             lumaStretch.to.add(0.0f);

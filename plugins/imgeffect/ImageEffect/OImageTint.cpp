@@ -4,7 +4,6 @@
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/GradientMap.h"
 #include "ImageEffect/ParameterReactions.h"
-#include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PointStages.h"
 
 #include <algorithm>
@@ -76,11 +75,7 @@ bool OImageTint::doExecute(const TaskShared& task)
                                                      2.0f;
                         partial.weight.add(out, row.width);
                     }
-                    for (int i = 0; i < row.width; ++i) {
-                        const int entry = gradientMapEntry(lumaOf(red[i], green[i], blue[i]), width);
-                        for (int c = 0; c < 3; ++c)
-                            row[c][i] = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
-                    }
+                    mapLumaRow(ramp, red, green, blue, row);
                     for (int c = 0; c < 3; ++c)
                         partial.mapped.add(row[c], row.width);
                 },
@@ -92,12 +87,14 @@ bool OImageTint::doExecute(const TaskShared& task)
         Range weights = ranges.weight;
         if (kind != 0 && !aboutZero(contrast)) {
             const StretchStage full{weights, spanning(0.0f, 255.0f)};
+            // A squeeze, were the contrast below 0, would take the contrast itself as its strength.
+            const ContrastStage raise(contrast, contrast * contrast, 0.5);
             weights = Range();
             if (!frame.rowsWithRange(weight, weights, [&](const RowSpan& row) {
                     if (!full.isNeutral())
                         full.apply(row);
-                    ToolkitImage values(row[0], static_cast<unsigned>(row.width), 1, 1, 1, true);
-                    adjustContrast(values, static_cast<float>(contrast), 0.5f);
+                    if (!raise.isNeutral())
+                        raise.apply(row);
                 }))
                 return false;
         }

@@ -2,33 +2,57 @@
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
-#include <cmath>
+#include "ImageEffect/SinglePower.h"
 
 namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_PARAMETERS,
                      EffectDefinition::effect(type, "Vibrance", "Vibrance");)
 
+namespace {
+
+// The saturation moved by about amount × weight of itself, a colour of little saturation and lightness
+// having a small weight; the mix in double, which gives the floats of the same mix between toHSL and
+// fromHSL on a whole picture but for the power's last bits.
+struct Boost
+{
+    double factor = 1.0;
+    float exponent = 1.0f;
+
+    ZAVREK_WIDE_INLINE void operator()(float&, float& saturation, float& lightness) const
+    {
+        const float weight = singlePower((saturation + lightness) * 0.5f, exponent);
+        saturation = static_cast<float>(factor * double(saturation) * double(weight) +
+                                        double((1.0f - weight) * saturation));
+    }
+};
+
+// The effect as a point stage of the frame; neutral at an amount of about 0.
+struct VibranceStage
+{
+    Boost boost;
+    bool neutral = true;
+
+    explicit VibranceStage(double amount) : neutral(aboutZero(amount))
+    {
+        boost.factor = amount + 1.0;
+        boost.exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
+    }
+    bool isNeutral() const { return neutral; }
+    void apply(const RowSpan& row) const
+    {
+        if (row.count >= 3)
+            HSL::changeRows(boost, row[0], row[1], row[2], row.width);
+    }
+};
+
+} // namespace
+
 bool OImageVibrance::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        const double amount = p.Amount;
-        if (aboutZero(amount))
-            return true;
-        const auto exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
-        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& rgb, int) {
-            toHSL(rgb);
-            cimg_forXYZ(rgb, x, y, z)
-            {
-                float& saturation = rgb(x, y, z, 1);
-                const float lightness = rgb(x, y, z, 2);
-                const float weight = std::pow((saturation + lightness) * 0.5f, exponent);
-                saturation = static_cast<float>((amount + 1.0) * double(saturation) * double(weight) +
-                                                double((1.0f - weight) * saturation));
-            }
-            fromHSL(rgb);
-        });
+        return frame.points(VibranceStage(p.Amount));
     });
 }
 

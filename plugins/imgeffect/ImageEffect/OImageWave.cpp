@@ -2,7 +2,7 @@
 
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/EffectFrame.h"
-#include "ImageEffect/LensRoutines.h"
+#include "ImageEffect/EnlargedPicture.h"
 #include "ImageEffect/WarpPass.h"
 
 #include <cmath>
@@ -42,41 +42,34 @@ bool OImageWave::doExecute(const TaskShared& task)
         const auto scale = static_cast<float>(double(width) / 255.0);
         const bool triangular = shape == "Triangular";
         const bool sinusoidal = shape == "Sinusoidal";
-        FramePlanes target = frame.newPlanes();
-        return warpPlanesInBands(
-                   frame, frame.picture(), target, WarpEdge::Repeated,
-                   [&] { return EnlargedPicture::Rows(ramp); },
-                   [&](EnlargedPicture::Rows& rows, int y, float* dx, float* dy) {
-                       rows.load(y);
-                       const float* along = rows.channel(0);
-                       const float* across = rows.channel(1);
-                       for (int x = 0; x < width; ++x) {
-                           const float r = along[x] * scale;
-                           if (!triangular && !sinusoidal) {
-                               dx[x] = r;
-                               dy[x] = across[x] * scale;
-                               continue;
-                           }
-                           float v = 0.0f;
-                           if (triangular) {
-                               float t = std::fmod(r, length) / length;
-                               if (!(t < 0.5f))
-                                   t = 1.0f - t;
-                               v = static_cast<float>((t * 2.0f - 0.5f) * height);
-                           } else {
-                               v = static_cast<float>(
-                                   std::cos((double(r) * 2.0) * 3.141592653589793 / double(length)) *
-                                   double(height * -0.5f));
-                           }
-                           dx[x] = v * s;
-                           dy[x] = v * c;
-                       }
-                       for (int x = 0; x < width; ++x) {
-                           dx[x] = sourcePosition(x, dx[x]);
-                           dy[x] = sourcePosition(y, dy[x]);
-                       }
-                   }) &&
-               frame.replacePicture(target);
+        return warpPictureByOffsets(
+            frame, [&] { return EnlargedPicture::Rows(ramp); },
+            [&](EnlargedPicture::Rows& rows, int y, float* dx, float* dy) {
+                rows.load(y);
+                const float* along = rows.channel(0);
+                const float* across = rows.channel(1);
+                for (int x = 0; x < width; ++x) {
+                    const float r = along[x] * scale;
+                    if (!triangular && !sinusoidal) {
+                        dx[x] = r;
+                        dy[x] = across[x] * scale;
+                        continue;
+                    }
+                    float v = 0.0f;
+                    if (triangular) {
+                        float t = std::fmod(r, length) / length;
+                        if (!(t < 0.5f))
+                            t = 1.0f - t;
+                        v = static_cast<float>((t * 2.0f - 0.5f) * height);
+                    } else {
+                        v = static_cast<float>(
+                            std::cos((double(r) * 2.0) * 3.141592653589793 / double(length)) *
+                            double(height * -0.5f));
+                    }
+                    dx[x] = v * s;
+                    dy[x] = v * c;
+                }
+            });
     });
 }
 

@@ -27,6 +27,21 @@ int fittingLevels(int width, int height, int asked)
     return std::min(asked, fitting);
 }
 
+// How many levels the task splits a picture of these sides into, and how many of the finest of them it
+// denoises.
+struct Levels
+{
+    int split;
+    int denoised;
+};
+
+Levels levelsOf(const OImageWaveletDenoise& effect, const EffectTaskShared& task, int width, int height)
+{
+    const int split = fittingLevels(width, height, valueOf(effect.getWaveletCount(), task, 5));
+    return Levels{split,
+                  std::min(effect.levelsToDenoise(NProcess::MOperation::getOperationContext(task)), split)};
+}
+
 // The denoised band value of a detail sample (lifted by 128) at a soft threshold.
 inline float thresholded(float detail, float threshold)
 {
@@ -56,10 +71,9 @@ bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        const int levels = fittingLevels(frame.width(), frame.height(), valueOf(getWaveletCount(), task, 5));
+        const auto [levels, scales] = levelsOf(*this, task, frame.width(), frame.height());
         if (levels < 1)
             return true;
-        const int scales = std::min(levelsToDenoise(getOperationContext(task)), levels);
         const double strengths[3] = {p.Luminance, p.BlueChroma, p.RedChroma};
         FramePlanes& picture = frame.picture();
         const int width = frame.width();
@@ -116,12 +130,11 @@ bool OImageWaveletDenoise::doExecute(const TaskShared& task)
 void OImageWaveletDenoise::processWaveletLevel(const TaskShared& task, NMedia::ToolkitImage& band,
                                                unsigned level)
 {
-    const Params p = readParameters(task);
     // Only detail levels are denoised, never the residual that follows the last level that ran.
-    const int ran = fittingLevels(band.width(), band.height(), valueOf(getWaveletCount(), task, 5));
-    const int scales = std::min(levelsToDenoise(getOperationContext(task)), ran);
+    const int scales = levelsOf(*this, task, band.width(), band.height()).denoised;
     if (scales < 1 || level >= unsigned(scales) || level >= kNoiseLevelCount || band.spectrum() < 3)
         return;
+    const Params p = readParameters(task);
     const double share = 255.0 * double(kNoiseLevels[level]);
     const double strengths[3] = {p.Luminance, p.BlueChroma, p.RedChroma};
     for (int c = 0; c < 3; ++c) {

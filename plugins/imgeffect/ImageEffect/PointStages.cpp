@@ -116,6 +116,17 @@ void StretchStage::apply(const RowSpan& row) const
     forEachSample(row, [=](float v) { return (v - m) / span * width + a; });
 }
 
+void QuantizeStage::apply(const RowSpan& row) const
+{
+    const float m = range.low;
+    const float span = range.high - range.low;
+    const unsigned n = levels;
+    forEachSample(row, [=](float v) {
+        const auto step = static_cast<unsigned>((v - m) * n / span);
+        return m + std::min(step, n - 1) * span / n;
+    });
+}
+
 void GammaStage::apply(const RowSpan& row) const
 {
     const float m = range.low;
@@ -132,6 +143,37 @@ void ReflectStage::apply(const RowSpan& row) const
 {
     const float r = reference;
     forEachSample(row, [r](float v) { return r - v; });
+}
+
+HSLStage::HSLStage(double hueShift, double saturationChange, double lightnessChange)
+{
+    m_neutral = aboutZero(hueShift) && aboutZero(saturationChange) && aboutZero(lightnessChange);
+    constexpr float Unbounded = std::numeric_limits<float>::infinity();
+    if (!aboutEqual(hueShift, 0.0))
+        m_change.hueShift = hueShift;
+    if (aboutEqual(1.0 + saturationChange, 1.0)) {
+        m_change.saturationLow = -Unbounded;
+        m_change.saturationHigh = Unbounded;
+    } else {
+        m_change.saturationFactor = 1.0 + saturationChange;
+    }
+    if (aboutEqual(1.0 + lightnessChange, 1.0)) {
+        m_change.lightnessLow = -Unbounded;
+        m_change.lightnessHigh = Unbounded;
+    } else {
+        m_change.lightnessFactor = 1.0 + lightnessChange;
+    }
+}
+
+void HSLStage::apply(const RowSpan& row) const
+{
+    if (row.count >= 3)
+        apply(row[0], row[1], row[2], row.width);
+}
+
+void HSLStage::apply(float* red, float* green, float* blue, int count) const
+{
+    HSL::changeRows(m_change, red, green, blue, count);
 }
 
 } // namespace NImage

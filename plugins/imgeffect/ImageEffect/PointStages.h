@@ -4,6 +4,8 @@
 // own, without reading its neighbours, and knows when it would change nothing, so that the frame leaves it
 // out. Their loops run over contiguous floats with no call per sample.
 
+#include "Core/WideVectors.h"
+#include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/FramePlanes.h"
 
@@ -88,6 +90,17 @@ struct StretchStage
     void apply(const RowSpan& row) const;
 };
 
+// The toolkit's uniform quantisation that keeps the range: each value becomes the lowest of the levels equal
+// steps of the range it falls in, in the toolkit's own order of operations; neutral on a range of no span.
+struct QuantizeStage
+{
+    Range range;
+    unsigned levels = 1;
+
+    bool isNeutral() const { return !(range.high - range.low > 0.0f) || levels == 0; }
+    void apply(const RowSpan& row) const;
+};
+
 // The values stretched from their range onto 0 … 1, raised to 1 / gamma and stretched back: neutral at a
 // gamma of exactly 1 or on an empty range.
 struct GammaStage
@@ -106,6 +119,48 @@ struct ReflectStage
 
     bool isNeutral() const { return false; }
     void apply(const RowSpan& row) const;
+};
+
+// Through HSL and back (ColourRoutines.h) with the hue turned by degrees and the saturation and lightness
+// each scaled by 1 + change and held within 0 ... 1, a change of about 0 left out (that channel then keeps
+// what the way in gave it, unheld); on the colour of planes 0 to 2. Neutral when all three are about 0,
+// though apply still makes the round trip.
+class HSLStage
+{
+public:
+    HSLStage(double hueShift, double saturationChange, double lightnessChange);
+
+    bool isNeutral() const { return m_neutral; }
+    void apply(const RowSpan& row) const;
+    // The same on count pixels of three planes.
+    void apply(float* red, float* green, float* blue, int count) const;
+
+    // The change between the way into HSL and the way back, as plain values.
+    struct Change
+    {
+        double hueShift = 0.0;
+        double saturationFactor = 1.0;
+        double lightnessFactor = 1.0;
+        float saturationLow = 0.0f;
+        float saturationHigh = 1.0f;
+        float lightnessLow = 0.0f;
+        float lightnessHigh = 1.0f;
+
+        // The turn and the scalings in double, which costs a conversion of the lanes and gives the floats
+        // of the same steps on a whole picture through the toolkit (toHSL, the channel scaled, fromHSL).
+        ZAVREK_WIDE_INLINE void operator()(float& hue, float& saturation, float& lightness) const
+        {
+            hue = static_cast<float>(double(hue) + hueShift);
+            saturation = HSL::cut(static_cast<float>(double(saturation) * saturationFactor), saturationLow,
+                                  saturationHigh);
+            lightness = HSL::cut(static_cast<float>(double(lightness) * lightnessFactor), lightnessLow,
+                                 lightnessHigh);
+        }
+    };
+
+private:
+    bool m_neutral = true;
+    Change m_change;
 };
 
 } // namespace NImage

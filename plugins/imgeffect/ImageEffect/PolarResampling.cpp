@@ -113,6 +113,22 @@ void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent)
     image.warp(fromPolarField(image.width(), image.height(), cx, cy, exponent, 0, image.height()), 0, 1, 1);
 }
 
+bool inPolarForm(EffectFrame& frame, const Centre& centre, int level,
+                 const std::function<bool(FramePlanes& polar)>& pass)
+{
+    const int width = frame.width();
+    const int height = frame.height();
+    FramePlanes& picture = frame.picture();
+    FramePlanes polar = frame.newPlanes();
+    return frame.warpRows(frame.toolkitPicture(), polar,
+                          [&](int y0, int y1) {
+                              return toPolarField(width, height, centre.x, centre.y, level, y0, y1);
+                          }) &&
+           pass(polar) && frame.warpRows(polar.storage(), picture, [&](int y0, int y1) {
+               return fromPolarField(width, height, centre.x, centre.y, level, y0, y1);
+           });
+}
+
 ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, float cy)
 {
     if (width == 0 || height == 0)
@@ -158,22 +174,6 @@ ToolkitImage makePointDistances(int width, int height, int column, int row)
     for (int y = 0; y < height; ++y)
         pointDistanceRow(across, y - row, distances.data(0, y));
     return distances;
-}
-
-bool inPolarForm(const EffectTaskShared& task, NMedia::MImage& image, ToolkitImage& pixels,
-                 const Centre& centre, int level, const std::function<bool()>& pass)
-{
-    (void)image.premultiply();
-    if (isInterrupted(task))
-        return false;
-    resampleToPolar(pixels, centre.x, centre.y, level);
-    if (isInterrupted(task) || !pass() || isInterrupted(task))
-        return false;
-    resampleFromPolar(pixels, centre.x, centre.y, level);
-    if (isInterrupted(task))
-        return false;
-    (void)image.unpremultiply();
-    return true;
 }
 
 } // namespace NImage

@@ -31,10 +31,11 @@ void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y
 // The inverse of resampleToPolar with the same centre and exponent.
 void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
 
-// Premultiplied, in polar form about the centre: the pass works along the radius (columns) or the angle
-// (rows), and the picture comes back. False as soon as the task is interrupted between the stages.
-bool inPolarForm(const EffectTaskShared& task, NMedia::MImage& image, ToolkitImage& pixels,
-                 const Centre& centre, int level, const std::function<bool()>& pass);
+// The frame's picture resampled into polar form about the centre with the exponent level (as toPolarField
+// places it), the pass run on those planes of their own, and the picture resampled back from what the pass
+// left: for work along the radius (the polar rows) or the angle (its columns). False when interrupted.
+bool inPolarForm(EffectFrame& frame, const Centre& centre, int level,
+                 const std::function<bool(FramePlanes& polar)>& pass);
 
 // width x height, one channel: the squared distance to the pixel at the centre fractions (held inside the
 // image), stretched to 0 ... 1; a single pixel gives 0.

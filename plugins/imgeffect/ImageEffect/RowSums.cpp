@@ -28,6 +28,11 @@ void RowSums::setLuma(int y, int quantity, const RowSpan& row)
     m_sums[std::size_t(y) * std::size_t(m_quantities) + std::size_t(quantity)] = sum;
 }
 
+void RowSums::put(int y, int quantity, double sum)
+{
+    m_sums[std::size_t(y) * std::size_t(m_quantities) + std::size_t(quantity)] = sum;
+}
+
 double RowSums::mean(int quantity, double samples) const
 {
     double total = 0;

@@ -20,6 +20,8 @@ public:
     void set(int y, int quantity, const float* values, int count);
     // The sum of the YCbCr luma (lumaOf) of the row's colour (its planes 0 to 2) as the row's sum.
     void setLuma(int y, int quantity, const RowSpan& row);
+    // A sum the pass found itself as the row's sum.
+    void put(int y, int quantity, double sum);
 
     // The sums of every row added up in their order, and divided by the samples they count.
     double mean(int quantity, double samples) const;

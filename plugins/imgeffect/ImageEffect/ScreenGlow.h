@@ -19,6 +19,19 @@ struct ScreenGlow
     // No glow to lay: none at an opacity of 0, a black one (which screens to the picture itself) at an
     // amount of 0.
     bool isNeutral() const { return blending == 0.0f || amount == 0.0f; }
+
+    // The glow of an effect's parameters Amount, Radius (in percent of the image's width), Sharpness and
+    // Blending.
+    template <class Params>
+    static ScreenGlow of(const MImageFilter& effect, const EffectTaskShared& task, const Params& p)
+    {
+        ScreenGlow glow;
+        glow.amount = static_cast<float>(p.Amount);
+        glow.radius = static_cast<float>(scaleToImageWidth(effect, task, p.Radius));
+        glow.sharpness = static_cast<float>(p.Sharpness);
+        glow.blending = static_cast<float>(p.Blending);
+        return glow;
+    }
 };
 
 // Lays the glow over the colour planes of the frame's picture in three passes and the blur's, nothing when

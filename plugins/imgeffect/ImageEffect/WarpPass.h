@@ -8,7 +8,6 @@
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/FramePlanes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -40,24 +39,35 @@ inline float sourcePosition(int index, float offset)
     return float(index) - (std::isfinite(moved) ? moved : 0.0f);
 }
 
-// The target's rows resampled from the source where positions (void(int y, float* xs, float* ys)) puts
-// the pixels of row y, called once for each row from any thread, in bands of the frame's rows; false when
-// interrupted. The planes must have the frame's sides and the target must not share the source's samples.
+// The target's rows resampled from the source where positions (void(State&, int y, float* xs, float* ys))
+// puts the pixels of row y, called once for each row, in bands of the frame's rows on any thread, with a
+// state that makeState() makes for each band and that its rows get top to bottom: for positions read from a
+// layer that each band enlarges for its own rows. False when interrupted. The planes must have the frame's
+// sides and the target must not share the source's samples.
+template <class MakeState, class Positions>
+bool warpPlanes(EffectFrame& frame, const FramePlanes& source, const FramePlanes& target, WarpEdge edge,
+                MakeState makeState, Positions positions)
+{
+    const int width = frame.width();
+    return frame.runBands(frame.height(), frame.bandRows(), [&](int first, int last, EffectFrame::BandPoll&) {
+        auto state = makeState();
+        std::vector<float> xs(static_cast<std::size_t>(width));
+        std::vector<float> ys(static_cast<std::size_t>(width));
+        for (int y = first; y < last; ++y) {
+            positions(state, y, xs.data(), ys.data());
+            sampleRow(source, target, y, xs.data(), ys.data(), edge);
+        }
+    });
+}
+
+// The same where positions (void(int y, float* xs, float* ys)) needs no state.
 template <class Positions>
 bool warpPlanes(EffectFrame& frame, const FramePlanes& source, const FramePlanes& target, WarpEdge edge,
                 Positions positions)
 {
-    const int width = frame.width();
-    const int height = frame.height();
-    const int rows = frame.bandRows();
-    return frame.runBands((height + rows - 1) / rows, 1, [&](int first, int last, EffectFrame::BandPoll&) {
-        std::vector<float> xs(static_cast<std::size_t>(width));
-        std::vector<float> ys(static_cast<std::size_t>(width));
-        for (int y = first * rows; y < std::min(height, last * rows); ++y) {
-            positions(y, xs.data(), ys.data());
-            sampleRow(source, target, y, xs.data(), ys.data(), edge);
-        }
-    });
+    return warpPlanes(
+        frame, source, target, edge, [] { return 0; },
+        [&](int&, int y, float* xs, float* ys) { positions(y, xs, ys); });
 }
 
 // The frame's picture resampled so, through planes of its own that then become the picture's.
@@ -67,18 +77,30 @@ template <class Positions> bool warpPicture(EffectFrame& frame, WarpEdge edge, P
     return warpPlanes(frame, frame.picture(), target, edge, positions) && frame.replacePicture(target);
 }
 
-// The same for offsets (void(int y, float* dx, float* dy)) that point from each pixel to where it is read,
-// as warpByOffsets takes them with the nearest edge: an offset that is not a number moves nothing.
+// The frame's picture resampled where offsets (void(State&, int y, float* dx, float* dy)) point from each
+// pixel of row y to where it is read, as warpByOffsets takes them with the nearest edge, with a state of
+// each band's as warpPlanes gives it: an offset that is not a number moves nothing.
+template <class MakeState, class Offsets>
+bool warpPictureByOffsets(EffectFrame& frame, MakeState makeState, Offsets offsets)
+{
+    FramePlanes target = frame.newPlanes();
+    const int width = frame.width();
+    return warpPlanes(frame, frame.picture(), target, WarpEdge::Repeated, makeState,
+                      [&](auto& state, int y, float* xs, float* ys) {
+                          offsets(state, y, xs, ys);
+                          for (int x = 0; x < width; ++x) {
+                              xs[x] = sourcePosition(x, xs[x]);
+                              ys[x] = sourcePosition(y, ys[x]);
+                          }
+                      }) &&
+           frame.replacePicture(target);
+}
+
+// The same for offsets (void(int y, float* dx, float* dy)) that need no state.
 template <class Offsets> bool warpPictureByOffsets(EffectFrame& frame, Offsets offsets)
 {
-    return warpPicture(frame, WarpEdge::Repeated, [&](int y, float* xs, float* ys) {
-        offsets(y, xs, ys);
-        const int width = frame.width();
-        for (int x = 0; x < width; ++x) {
-            xs[x] = sourcePosition(x, xs[x]);
-            ys[x] = sourcePosition(y, ys[x]);
-        }
-    });
+    return warpPictureByOffsets(
+        frame, [] { return 0; }, [&](int&, int y, float* dx, float* dy) { offsets(y, dx, dy); });
 }
 
 } // namespace NImage

@@ -37,13 +37,28 @@ ZAVREK_DEFINE_CLASS(MGradientBrush, "MAbstractBrush", MGradientBrush_FIELDS,
 
 bool MGradientBrush::initialize()
 {
+    return initializeFields(nullptr);
+}
+
+bool MGradientBrush::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFields(&static_cast<const MGradientBrush&>(source));
+}
+
+bool MGradientBrush::initializeFields(const MGradientBrush* source)
+{
     MAbstractBrush::initialize();
-    setGradientType(MStringChoiceParameter::Create("GradientType", 0, std::string("Linear,Radial,Conical"),
-                                                   std::string()));
-    setColor1(MColorParameter::Create("Color1", NCore::RGBColor{0, 0, 0, 255}));
-    setColor2(MColorParameter::Create("Color2", NCore::RGBColor{255, 255, 255, 255}));
-    setAngle(MDoubleParameter::Create("Angle", 0.0, 0.0, 360.0, 0.1, false));
-    setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
+    if (makesField(source, "GradientType", &MGradientBrush::getGradientType))
+        setGradientType(MStringChoiceParameter::Create("GradientType", 0,
+                                                       std::string("Linear,Radial,Conical"), std::string()));
+    if (makesField(source, "Color1", &MGradientBrush::getColor1))
+        setColor1(MColorParameter::Create("Color1", NCore::RGBColor{0, 0, 0, 255}));
+    if (makesField(source, "Color2", &MGradientBrush::getColor2))
+        setColor2(MColorParameter::Create("Color2", NCore::RGBColor{255, 255, 255, 255}));
+    if (makesField(source, "Angle", &MGradientBrush::getAngle))
+        setAngle(MDoubleParameter::Create("Angle", 0.0, 0.0, 360.0, 0.1, false));
+    if (makesField(source, "Opacity", &MGradientBrush::getOpacity))
+        setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
     return true;
 }
 

@@ -28,10 +28,15 @@ class MGradientBrush : public MAbstractBrush
 
 public:
     bool initialize() override;
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     QBrush getBrush(const QSizeF& size, const TaskShared& task) override;
 
     // The start and end points of the linear gradient over a box of that size.
     static std::pair<QPointF, QPointF> linearEndPoints(const QSizeF& size, double angle);
+
+private:
+    // What initialize makes, but for the fields a copy of the source takes from it.
+    bool initializeFields(const MGradientBrush* source);
 };
 
 } // namespace NImage

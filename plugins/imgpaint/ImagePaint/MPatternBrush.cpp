@@ -113,21 +113,39 @@ std::shared_ptr<MStringChoiceParameter> MPatternBrush::createPatternType(const c
 
 bool MPatternBrush::initialize()
 {
-    MAbstractTextureBrush::initialize();
-    setPatternType(createPatternType(PatternTypes, PatternIcons));
-    auto filters = NCommand::MFileFilterVector::Create();
-    filters->addItem(NCommand::MFileFilter::Create("VectorFile", "svg"));
-    auto vectorFile = MFileParameter::Create("SVG Shape", std::string(), filters);
-    vectorFile->setIsEnabledValue(false);
-    setVectorFile(vectorFile);
-    setTextureSize(MDoubleParameter::Create("TextureSize", 10.0, 0.0, 100.0, 0.1, false));
-    setTextureSpacing(MDoubleParameter::Create("TextureSpacing", 50.0, 0.0, 100.0, 0.1, false));
-    setColor(MColorParameter::Create("Color", NCore::RGBColor{0, 0, 0, 255}));
-    setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
-    setBgColor(MColorParameter::Create("BgColor", NCore::RGBColor{255, 255, 255, 255}));
-    setBgOpacity(MDoubleParameter::Create("BgOpacity", 1.0, 0.0, 1.0, 0.01, false));
+    return initializeFields(nullptr);
+}
 
-    PaintParameters::seedShapeFolder(getType(), vectorFile);
+bool MPatternBrush::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFields(&static_cast<const MPatternBrush&>(source));
+}
+
+bool MPatternBrush::initializeFields(const MPatternBrush* source)
+{
+    MAbstractTextureBrush::initialize();
+    if (makesField(source, "PatternType", &MPatternBrush::getPatternType))
+        setPatternType(createPatternType(PatternTypes, PatternIcons));
+    if (makesField(source, "VectorFile", &MPatternBrush::getVectorFile)) {
+        auto filters = NCommand::MFileFilterVector::Create();
+        filters->addItem(NCommand::MFileFilter::Create("VectorFile", "svg"));
+        auto vectorFile = MFileParameter::Create("SVG Shape", std::string(), filters);
+        vectorFile->setIsEnabledValue(false);
+        setVectorFile(vectorFile);
+        PaintParameters::seedShapeFolder(getType(), vectorFile);
+    }
+    if (makesField(source, "TextureSize", &MPatternBrush::getTextureSize))
+        setTextureSize(MDoubleParameter::Create("TextureSize", 10.0, 0.0, 100.0, 0.1, false));
+    if (makesField(source, "TextureSpacing", &MPatternBrush::getTextureSpacing))
+        setTextureSpacing(MDoubleParameter::Create("TextureSpacing", 50.0, 0.0, 100.0, 0.1, false));
+    if (makesField(source, "Color", &MPatternBrush::getColor))
+        setColor(MColorParameter::Create("Color", NCore::RGBColor{0, 0, 0, 255}));
+    if (makesField(source, "Opacity", &MPatternBrush::getOpacity))
+        setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
+    if (makesField(source, "BgColor", &MPatternBrush::getBgColor))
+        setBgColor(MColorParameter::Create("BgColor", NCore::RGBColor{255, 255, 255, 255}));
+    if (makesField(source, "BgOpacity", &MPatternBrush::getBgOpacity))
+        setBgOpacity(MDoubleParameter::Create("BgOpacity", 1.0, 0.0, 1.0, 0.01, false));
     return true;
 }
 

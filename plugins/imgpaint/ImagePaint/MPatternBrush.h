@@ -40,6 +40,7 @@ public:
         "pattern-diagonal-right.png,:/icons/image/pattern-diagonal-cross.png";
 
     bool initialize() override;
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     QBrush getBrush(const QSizeF& size, const TaskShared& task) override;
 
     // The tile for a box of that width; what getBrush wraps.
@@ -54,6 +55,10 @@ protected:
     // The field definitions of the pattern level, for this type and the types below that register the
     // same fields.
     static void definePatternFields(const std::shared_ptr<NReflection::MType>& type);
+
+private:
+    // What initialize makes, but for the fields a copy of the source takes from it.
+    bool initializeFields(const MPatternBrush* source);
 };
 
 } // namespace NImage

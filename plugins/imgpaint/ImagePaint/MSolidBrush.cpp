@@ -16,9 +16,21 @@ ZAVREK_DEFINE_CLASS(MSolidBrush, "MAbstractBrush", MSolidBrush_FIELDS,
 
 bool MSolidBrush::initialize()
 {
+    return initializeFields(nullptr);
+}
+
+bool MSolidBrush::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFields(&static_cast<const MSolidBrush&>(source));
+}
+
+bool MSolidBrush::initializeFields(const MSolidBrush* source)
+{
     MAbstractBrush::initialize();
-    setColor(MColorParameter::Create("Color", NCore::RGBColor{255, 255, 255, 255}));
-    setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
+    if (makesField(source, "Color", &MSolidBrush::getColor))
+        setColor(MColorParameter::Create("Color", NCore::RGBColor{255, 255, 255, 255}));
+    if (makesField(source, "Opacity", &MSolidBrush::getOpacity))
+        setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
     return true;
 }
 

@@ -17,7 +17,12 @@ class MSolidBrush : public MAbstractBrush
 
 public:
     bool initialize() override;
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     QBrush getBrush(const QSizeF& size, const TaskShared& task) override;
+
+private:
+    // What initialize makes, but for the fields a copy of the source takes from it.
+    bool initializeFields(const MSolidBrush* source);
 };
 
 } // namespace NImage

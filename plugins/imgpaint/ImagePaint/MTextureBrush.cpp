@@ -197,24 +197,41 @@ ZAVREK_DEFINE_MEMBERS(MTextureBrush_MEMBERS, MTextureBrush)
 
 bool MTextureBrush::initialize()
 {
+    return initializeFields(nullptr);
+}
+
+bool MTextureBrush::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFields(&static_cast<const MTextureBrush&>(source));
+}
+
+bool MTextureBrush::initializeFields(const MTextureBrush* source)
+{
     MAbstractTextureBrush::initialize();
-    // Each brush holds its own list: a list shared by all would change its owner with every new brush.
-    auto filters = NCommand::MFileFilterVector::Create();
-    filters->addItem(NCommand::MFileFilter::Create("All", "svg,jpg,jpeg,jpe,bmp,jfif,jif,png,tif,tiff"));
-    filters->addItem(NCommand::MFileFilter::Create("Image", "jpg,jpeg,jpe,bmp,jfif,jif,png,tif,tiff"));
-    filters->addItem(NCommand::MFileFilter::Create("Vector", "svg"));
-    filters->setIsSerializable(false);
-    setImageFile(MFileParameter::Create("ImageFile", std::string(), filters));
-    auto items = MStringVector::Create();
-    for (const char* item : {"Tiles", "Stretch", "Fill", "Fit"})
-        items->addItem(MString::Create(std::string(item)));
-    items->setIsSerializable(false);
-    auto method = MStringChoiceParameter::Create("ResizeMethod", 0, items, nullptr);
-    method->setCurrentIndex(0, nullptr);
-    setResizeMethod(method);
-    setTextureSize(MDoubleParameter::Create("TextureSize", 10.0, 0.0, 100.0, 0.1, false));
-    setTextureSpacing(MDoubleParameter::Create("TextureSpacing", 50.0, 0.0, 100.0, 0.1, false));
-    setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
+    if (makesField(source, "ImageFile", &MTextureBrush::getImageFile)) {
+        // Each brush holds its own list: a list shared by all would change its owner with every new brush.
+        auto filters = NCommand::MFileFilterVector::Create();
+        filters->addItem(NCommand::MFileFilter::Create("All", "svg,jpg,jpeg,jpe,bmp,jfif,jif,png,tif,tiff"));
+        filters->addItem(NCommand::MFileFilter::Create("Image", "jpg,jpeg,jpe,bmp,jfif,jif,png,tif,tiff"));
+        filters->addItem(NCommand::MFileFilter::Create("Vector", "svg"));
+        filters->setIsSerializable(false);
+        setImageFile(MFileParameter::Create("ImageFile", std::string(), filters));
+    }
+    if (makesField(source, "ResizeMethod", &MTextureBrush::getResizeMethod)) {
+        auto items = MStringVector::Create();
+        for (const char* item : {"Tiles", "Stretch", "Fill", "Fit"})
+            items->addItem(MString::Create(std::string(item)));
+        items->setIsSerializable(false);
+        auto method = MStringChoiceParameter::Create("ResizeMethod", 0, items, nullptr);
+        method->setCurrentIndex(0, nullptr);
+        setResizeMethod(method);
+    }
+    if (makesField(source, "TextureSize", &MTextureBrush::getTextureSize))
+        setTextureSize(MDoubleParameter::Create("TextureSize", 10.0, 0.0, 100.0, 0.1, false));
+    if (makesField(source, "TextureSpacing", &MTextureBrush::getTextureSpacing))
+        setTextureSpacing(MDoubleParameter::Create("TextureSpacing", 50.0, 0.0, 100.0, 0.1, false));
+    if (makesField(source, "Opacity", &MTextureBrush::getOpacity))
+        setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
     return true;
 }
 

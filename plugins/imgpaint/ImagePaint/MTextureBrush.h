@@ -30,6 +30,7 @@ public:
         static constexpr int MaximumSide = 16384;
 
     bool initialize() override;
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     QBrush getBrush(const QSizeF& size, const TaskShared& task) override;
     // The texture for a box of that size; a null image where getBrush gives its fallback.
     QImage renderTexture(const QSizeF& size, const TaskShared& task);
@@ -37,6 +38,10 @@ public:
 protected:
     // "Tile Size" is offered only while the picture is tiled.
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
+
+private:
+    // What initialize makes, but for the fields a copy of the source takes from it.
+    bool initializeFields(const MTextureBrush* source);
 };
 
 } // namespace NImage

@@ -38,6 +38,17 @@ bool OImageCanvasFill::initialize()
     return true;
 }
 
+// The brush choice holds a brush of every kind: a copy that takes its source's is spared making them.
+bool OImageCanvasFill::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    MImageTransform::initialize();
+    setIsExpandedValue(true);
+    const auto given = static_cast<const OImageCanvasFill&>(source).getBackground();
+    if (!NReflection::MObject::copyTakesField(source, "Background", given))
+        setBackground(OImageShape::createBrushChoice("Background"));
+    return true;
+}
+
 bool OImageCanvasFill::doExecute(const TaskShared& task)
 {
     return PreviewOutline::runCatching(task, [&] { return fillCanvas(task); });

@@ -18,6 +18,7 @@ public:
     OImageCanvasFill_MEMBERS(ZAVREK_FIELD_DECL, OImageCanvasFill)
 
         bool initialize() override;
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
 
 protected:
     bool doExecute(const TaskShared& task) override;

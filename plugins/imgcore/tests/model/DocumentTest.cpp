@@ -3,6 +3,7 @@
 #include "ImageModel/MImageCanvas.h"
 #include "ImageModel/MImageDirMedia.h"
 #include "ImageModel/MImageDocument.h"
+#include "ImageModel/MImageDocumentAssembly.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "ImageModel/MImageOperationSequence.h"
 #include "ImageModel/MImageTransformOperationSequence.h"
@@ -10,10 +11,13 @@
 #include "Media/MMediaDocumentVector.h"
 #include "Media/MMediaFactory.h"
 #include "ScratchFolder.h"
+#include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 using namespace ImageModelTest;
 using namespace NImage;
@@ -194,4 +198,51 @@ TEST_F(ImageDocumentTest, ABlankCanvasNeedsPixels)
     EXPECT_EQ(canvas->getSpectrumValue(), 4u);
     EXPECT_EQ(canvas->getCanvasFrameCountValue(), 1u);
     EXPECT_EQ(document->getChannel(), canvas->getChannel(0));
+}
+
+// A copy of a document or an assembly has operation lists of its own that write as its source's do, linked
+// to the copy; a list its source lacks, or one the copying caller skips, is made as a new one makes it.
+TEST_F(ImageDocumentTest, ACopyHasItsSourcesOperationListsAsItsOwnAndMakesThoseItLacks)
+{
+    // A copy has identities of its own: addresses and the identifiers of entities.
+    const std::regex identity("0x[0-9a-f]+|[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    const auto fileOf = [&](const NReflection::MObject::Shared& object) {
+        std::ostringstream out;
+        EXPECT_TRUE(NReflection::MSerializerFactory::Singleton()->write(out, "qob", object, nullptr, ""));
+        return std::regex_replace(out.str(), identity, "@");
+    };
+    const auto document = documentOf(fileMedia("one.png", 40, 30), true);
+    ASSERT_TRUE(document);
+    const auto copy = MImageDocument::Cast(document->duplicate(true));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(fileOf(copy->getOperationSequence()), fileOf(document->getOperationSequence()));
+    EXPECT_EQ(fileOf(copy->getTransformOperations()), fileOf(document->getTransformOperations()));
+    EXPECT_NE(copy->getOperationSequence(), document->getOperationSequence());
+    EXPECT_NE(copy->getTransformOperations(), document->getTransformOperations());
+    EXPECT_EQ(copy->getOperationSequence()->getModelItem(), copy);
+    EXPECT_EQ(copy->getComposeOperation()->getOperationSequence(), copy->getOperationSequence());
+    EXPECT_TRUE(copy->getDocumentProperties());
+
+    ASSERT_TRUE(document->unsetField(std::string("TransformOperations")));
+    const auto made = MImageDocument::Cast(document->duplicate(true));
+    ASSERT_TRUE(made && made->getTransformOperations());
+    EXPECT_EQ(made->getTransformOperations()->getOperationCount(),
+              MImageDocument::Create()->getTransformOperations()->getOperationCount());
+
+    const auto assembly = MImageDocumentAssembly::Create();
+    NReflection::MDuplicateMap copies;
+    for (const char* skipped : {"Documents", "TransformOperations"}) {
+        SCOPED_TRACE(skipped);
+        const auto part = MImageDocumentAssembly::Cast(assembly->makePartialDuplicate(copies, {skipped}));
+        ASSERT_TRUE(part);
+        EXPECT_TRUE(part->getDocuments());
+        EXPECT_TRUE(part->getAssemblyProperties());
+        if (std::string(skipped) == "TransformOperations") {
+            // Made as a new assembly makes it: ending with the compose operation.
+            const auto transforms = part->getTransformOperations();
+            ASSERT_TRUE(transforms && transforms->getOperationCount() > 0);
+            EXPECT_TRUE(
+                MComposeImageDocument::Cast(transforms->getOperation(transforms->getOperationCount() - 1)));
+        }
+    }
 }

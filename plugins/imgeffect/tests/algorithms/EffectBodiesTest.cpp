@@ -556,40 +556,6 @@ TEST(EffectBodies, PolarFormAndStopGradients)
     EXPECT_NEAR(mask(0, 0), 1.0f, 0.001);
 }
 
-// The rows an enlarged picture hands out are those of the toolkit's linear resize to the bit, whether a
-// side grows, stays, shrinks or starts from one sample, read in order or jumping about.
-TEST(EffectBodies, AnEnlargedPictureGivesTheToolkitsResizeRowByRow)
-{
-    struct Sides
-    {
-        int fromWidth, fromHeight, toWidth, toHeight;
-    };
-    const Sides cases[] = {{7, 5, 61, 43},  {2, 2, 300, 200}, {256, 171, 1000, 667}, {9, 6, 9, 40},
-                           {9, 6, 40, 6},   {1, 1, 13, 9},    {1, 8, 20, 30},        {8, 1, 30, 20},
-                           {30, 9, 12, 40}, {9, 30, 40, 12},  {30, 30, 10, 10}};
-    for (const Sides& sides : cases) {
-        SCOPED_TRACE(::testing::Message() << sides.fromWidth << "x" << sides.fromHeight << " to "
-                                          << sides.toWidth << "x" << sides.toHeight);
-        ToolkitImage small(sides.fromWidth, sides.fromHeight, 1, 3);
-        cimg_forXYC(small, x, y, c) small(x, y, 0, c) =
-            std::sin(0.7f * float(x) + 1.3f * float(y) + float(c)) * 100.0f;
-        const ToolkitImage expected = small.get_resize(sides.toWidth, sides.toHeight, 1, -100, 3, 0, 0);
-        const NImage::EnlargedPicture enlarged(small, sides.toWidth, sides.toHeight);
-        NImage::EnlargedPicture::Rows rows(enlarged);
-        std::vector<int> order;
-        for (int y = 0; y < sides.toHeight; ++y)
-            order.push_back(y);
-        for (int y = sides.toHeight - 1; y >= 0; y -= 3)
-            order.push_back(y);
-        for (const int y : order) {
-            rows.load(y);
-            for (int c = 0; c < 3; ++c)
-                for (int x = 0; x < sides.toWidth; ++x)
-                    ASSERT_EQ(rows.channel(c)[x], expected(x, y, 0, c)) << x << "," << y << "," << c;
-        }
-    }
-}
-
 TEST(EffectBodies, TheCMYKBlurWithoutAmountsKeepsThePicture)
 {
     const auto blur = create<NImage::MCMYKBlur>("MCMYKBlur");

@@ -1,5 +1,6 @@
 #include "EffectTestSupport.h"
 
+#include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PImageEffectProcess.h"
 #include "ImageLayerStandIns.h"
 #include "ImageModel/PImageModel.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -192,6 +194,20 @@ bool hasNonFinite(const ToolkitImage& image)
 {
     cimg_for(image, p, float) if (!std::isfinite(*p)) return true;
     return false;
+}
+
+void inFrame(int width, int height, const std::function<bool(NImage::EffectFrame&)>& body)
+{
+    ToolkitImage picture(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1, 0.0f);
+    EXPECT_TRUE(NImage::EffectFrame::run(picture, nullptr, NImage::FrameLayout::everyChannel(), body));
+}
+
+bool sameSamples(const float* a, const float* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::memcmp(a + i, b + i, sizeof(float)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
 }
 
 namespace {

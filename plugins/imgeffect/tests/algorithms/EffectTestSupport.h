@@ -11,10 +11,15 @@
 #include "Process/MTaskController.h"
 #include "Process/TaskControl.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace NImage {
+class EffectFrame;
+} // namespace NImage
 
 namespace EffectTest {
 
@@ -59,6 +64,12 @@ std::vector<ToolkitImage> runOnWorkers(const std::vector<NProcess::MOperation::S
 double largestDifference(const ToolkitImage& a, const ToolkitImage& b);
 // Whether any sample is infinite or not a number.
 bool hasNonFinite(const ToolkitImage& image);
+
+// The body run in an effect frame of no task on a picture of the sides given, of which nothing but its
+// sides matters, for the frame's passes and helpers alone; fails the test when the body answers false.
+void inFrame(int width, int height, const std::function<bool(NImage::EffectFrame&)>& body);
+// Whether the n samples are the same to the bit (any not-a-number matching any other).
+bool sameSamples(const float* a, const float* b, std::size_t n);
 
 // A controller that answers "abort" from the given poll on.
 class CountingController : public NProcess::MTaskController

@@ -1,6 +1,6 @@
-// The shared pixel passes: colour fill, the contrast curves, grey, inversion, spill removal, the blur and
-// sharpening, the median, the colour routines, the seeded noise, the periodic warp and the warp pass's
-// sampling.
+// The shared pixel passes: colour fill, the contrast curves and the quantisation, grey, inversion, spill
+// removal, the blur and sharpening, the median, the colour routines, the seeded noise, the periodic warp and
+// the warp pass's sampling.
 
 #include "EffectTestSupport.h"
 
@@ -126,6 +126,26 @@ TEST(PixelRoutines, TheContrastStageGivesTheCurveOfTheContrastRoutines)
             EXPECT_LE(largestDifference(staged, expected), 255.0 * 1e-5);
         }
     EXPECT_TRUE(NImage::ContrastStage(0.0005, 50.0, 0.5).isNeutral());
+}
+
+// The quantising stage is the toolkit's quantisation that keeps the range, to the bit, at every count of
+// levels, on values that do not start at 0 and reach both ends of their range; a range of no span is left.
+TEST(PixelRoutines, TheQuantizeStageIsTheToolkitsQuantisation)
+{
+    ToolkitImage values(3001, 1, 1, 1);
+    cimg_forX(values, x) values(x) = 3.5f + float(x) * 250.0f / 3000.0f;
+    Range range;
+    range.add(values.data(), values.width());
+    for (const unsigned levels : {1u, 2u, 3u, 7u, 100u, 255u, 256u}) {
+        SCOPED_TRACE(std::to_string(levels) + " levels");
+        const ToolkitImage expected = values.get_quantize(levels, true);
+        ToolkitImage staged(values);
+        const QuantizeStage stage{range, levels};
+        ASSERT_FALSE(stage.isNeutral());
+        stage.apply(FramePlanes::viewOf(staged, 0, 1).span(0, 0, staged.width()));
+        EXPECT_TRUE(sameSamples(staged.data(), expected.data(), expected.size()));
+    }
+    EXPECT_TRUE((QuantizeStage{Range{4.0f, 4.0f}, 8}).isNeutral());
 }
 
 TEST(PixelRoutines, GreyInversionAndReferenceColour)

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace EffectTest;
 using namespace NImage;
@@ -89,6 +92,47 @@ TEST(ChannelCurve, MapsTheSamplesWithinItsKnotsAndLimitsTheResult)
             EXPECT_EQ(now, was) << was;
         EXPECT_GE(now, 0.0f);
         EXPECT_LE(now, 255.0f);
+    }
+}
+
+// A curve's stage for a pass over rows maps as the curve's table in double precision does: within 1e-4 of
+// a level, an 8-bit value onto its own sample exactly; a sample outside the knots, or no number, is kept,
+// and the result is limited to the bounds, on rows of any length.
+TEST(ChannelCurve, AStageMapsARowAsTheCurvesTableInDoubleDoes)
+{
+    const auto steep =
+        MColorCurve::createChannelCurve("Green", 0.0f, 255.0f, NCore::RGBColor{0, 255, 0, 255});
+    steep->setKnots({{50.0f, -20.0f}, {60.0f, 250.0f}, {200.0f, 270.0f}, {255.0f, 255.0f}});
+    std::vector<MColorCurve::ChannelStage> stages;
+    ASSERT_TRUE(MColorCurve::addChannelStage(stages, steep, 0, 0.0f, 255.0f));
+    ASSERT_EQ(stages.size(), 1u);
+    const auto& stage = stages.front();
+    std::vector<float> values;
+    for (float v = -10.0f; v < 300.0f; v += 0.37f)
+        values.push_back(v);
+    for (int v = 0; v < 256; ++v)
+        values.push_back(static_cast<float>(v));
+    values.push_back(std::nanf(""));
+    values.push_back(std::numeric_limits<float>::infinity());
+    values.push_back(-std::numeric_limits<float>::infinity());
+    values.push_back(std::nextafter(50.0f, 0.0f));
+    values.push_back(255.0f);
+    for (const int length : {1, 7, 8, 33, static_cast<int>(values.size())}) {
+        SCOPED_TRACE(length);
+        std::vector<float> row(values.begin(), values.begin() + length);
+        stage.apply(row.data(), length);
+        for (int i = 0; i < length; ++i) {
+            const float was = values[static_cast<size_t>(i)];
+            if (!(was >= stage.first && was <= stage.last)) {
+                EXPECT_TRUE(std::isnan(was) ? std::isnan(row[i]) : row[i] == was) << was;
+                continue;
+            }
+            const double expected = std::clamp(stage.table(was), 0.0, 255.0);
+            if (was == std::floor(was))
+                EXPECT_EQ(row[i], static_cast<float>(expected)) << was;
+            else
+                EXPECT_NEAR(row[i], expected, 1e-4) << was;
+        }
     }
 }
 

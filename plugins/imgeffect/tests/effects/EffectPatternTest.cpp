@@ -262,6 +262,40 @@ static_assert(std::is_same_v<decltype(MRGBBlur::Params::Red), float>);
 static_assert(std::is_same_v<decltype(OImageRadialColorGradient::Params::Position), NCore::Point2D>);
 static_assert(std::is_same_v<decltype(OImageColorCurves::Params::Curves), MObject::Shared>);
 
+// A deep copy of every effect, each parameter changed from its default, writes as its source does: what
+// its making leaves out is only what it takes from the source. A parameter the source lacks is made as a
+// new effect makes it.
+TEST(EffectPattern, ADeepCopyWritesAsItsSourceAndMakesTheParametersItLacks)
+{
+    const std::regex identity("0x[0-9a-f]+");
+    const auto fileOf = [&](const MObject::Shared& object) {
+        std::ostringstream out;
+        EXPECT_TRUE(MSerializerFactory::Singleton()->write(out, "qob", object, nullptr, ""));
+        return std::regex_replace(out.str(), identity, "@");
+    };
+    for (const auto& name : concreteTypes()) {
+        SCOPED_TRACE(name);
+        const auto effect = makeEffect(name);
+        const auto fields = parameterFields(effect->getType());
+        for (const auto& field : fields)
+            if (const auto parameter = effect->getField(field))
+                (void)changeValue(parameter);
+        const auto copy = std::dynamic_pointer_cast<MCompound>(effect->duplicate(true));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(fileOf(copy), fileOf(effect));
+        for (const auto& field : fields)
+            if (effect->getField(field))
+                EXPECT_NE(copy->getField(field), effect->getField(field)) << field;
+        if (fields.empty())
+            continue;
+        ASSERT_TRUE(effect->unsetField(fields.back()));
+        const auto made = std::dynamic_pointer_cast<MCompound>(effect->duplicate(true));
+        ASSERT_TRUE(made && made->getField(fields.back())) << fields.back();
+        EXPECT_EQ(describe(made->getField(fields.back())),
+                  describe(makeEffect(name)->getField(fields.back())));
+    }
+}
+
 TEST(EffectPattern, ReadParametersTakesEveryValueTheTasksContextHolds)
 {
     const auto tint = OImageTint::Cast(makeEffect("OImageTint"));

@@ -148,7 +148,9 @@ const GoldenCase kCases[] = {
     // Photo Effects
     {"OImageGrain",
      {{"defaults", {}},
-      {"colour", {"Amount=30", "GrainSize=3", "Smoothness=2", "Monochrome=false", "Seed=99"}}}},
+      {"colour", {"Amount=30", "GrainSize=3", "Smoothness=2", "Monochrome=false", "Seed=99"}},
+      {"cells", {"Amount=25", "GrainSize=4", "Monochrome=false", "Seed=5"}},
+      {"smooth", {"Amount=20", "Smoothness=3", "Seed=5"}}}},
     {"OImageInvert", {{"defaults", {}}}},
     {"OImageVignette",
      {{"defaults", {}},

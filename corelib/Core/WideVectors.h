@@ -1,0 +1,27 @@
+#pragma once
+
+// Loops over contiguous arrays that the compiler vectorises may be compiled twice: for the baseline
+// instruction set and, with ZAVREK_WIDE_TARGET, for AVX2 (wider vectors, and gathers for table reads),
+// the second taken where the processor has it. Both forms do the same IEEE operations in the same order
+// (AVX2 brings no fused multiply-add), so their results are the same bit for bit. The loop itself is
+// written once, in a function marked ZAVREK_WIDE_INLINE that both forms take in.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZAVREK_WIDE_VECTORS 1
+#define ZAVREK_WIDE_INLINE inline __attribute__((always_inline))
+#define ZAVREK_WIDE_TARGET __attribute__((target("avx2")))
+#else
+#define ZAVREK_WIDE_INLINE inline
+#endif
+
+namespace NCore {
+
+class WideVectors
+{
+public:
+    // Whether this processor runs the AVX2 forms; asked once, then kept.
+    static bool available();
+
+    WideVectors() = delete;
+};
+
+} // namespace NCore
