@@ -13,6 +13,34 @@
 #define ZAVREK_WIDE_INLINE inline
 #endif
 
+// Defines `void name PARAMETERS`, which runs `body ARGUMENTS` (a ZAVREK_WIDE_INLINE loop) in its AVX2 form
+// where the processor has it and in its baseline form elsewhere:
+//   ZAVREK_WIDE_FORMS(lookUp, lookUpRow, (const LookUp& l, float* values, int count), (l, values, count))
+#ifdef ZAVREK_WIDE_VECTORS
+#define ZAVREK_WIDE_FORMS(name, body, PARAMETERS, ARGUMENTS)                                                 \
+    static void name##Baseline PARAMETERS                                                                    \
+    {                                                                                                        \
+        body ARGUMENTS;                                                                                      \
+    }                                                                                                        \
+    ZAVREK_WIDE_TARGET static void name##Wide PARAMETERS                                                     \
+    {                                                                                                        \
+        body ARGUMENTS;                                                                                      \
+    }                                                                                                        \
+    void name PARAMETERS                                                                                     \
+    {                                                                                                        \
+        if (NCore::WideVectors::available())                                                                 \
+            name##Wide ARGUMENTS;                                                                            \
+        else                                                                                                 \
+            name##Baseline ARGUMENTS;                                                                        \
+    }
+#else
+#define ZAVREK_WIDE_FORMS(name, body, PARAMETERS, ARGUMENTS)                                                 \
+    void name PARAMETERS                                                                                     \
+    {                                                                                                        \
+        body ARGUMENTS;                                                                                      \
+    }
+#endif
+
 namespace NCore {
 
 class WideVectors

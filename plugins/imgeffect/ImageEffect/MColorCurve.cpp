@@ -180,17 +180,7 @@ ZAVREK_WIDE_INLINE void lookUpRow(const LookUp& l, float* __restrict values, int
     }
 }
 
-void lookUpBaseline(const LookUp& l, float* values, int count)
-{
-    lookUpRow(l, values, count);
-}
-
-#ifdef ZAVREK_WIDE_VECTORS
-ZAVREK_WIDE_TARGET void lookUpWide(const LookUp& l, float* values, int count)
-{
-    lookUpRow(l, values, count);
-}
-#endif
+ZAVREK_WIDE_FORMS(lookUp, lookUpRow, (const LookUp& l, float* values, int count), (l, values, count))
 
 } // namespace
 
@@ -200,11 +190,7 @@ void MColorCurve::ChannelStage::apply(float* values, int count) const
         return;
     const LookUp l{
         samples.data(), static_cast<float>(first), static_cast<float>(last), from, scale, top, lower, upper};
-#ifdef ZAVREK_WIDE_VECTORS
-    if (NCore::WideVectors::available())
-        return lookUpWide(l, values, count);
-#endif
-    lookUpBaseline(l, values, count);
+    lookUp(l, values, count);
 }
 
 bool MColorCurve::addChannelStage(std::vector<ChannelStage>& stages, const std::shared_ptr<MCurve>& curve,

@@ -69,26 +69,12 @@ ZAVREK_WIDE_INLINE void measureRow(const float* __restrict red, const float* __r
     measure = m;
 }
 
-void measureBaseline(const RowSpan& row, RowMeasure& m)
+ZAVREK_WIDE_INLINE void measureSpan(const RowSpan& row, RowMeasure& m)
 {
     measureRow(row[0], row[1], row[2], row.width, m);
 }
 
-#ifdef ZAVREK_WIDE_VECTORS
-ZAVREK_WIDE_TARGET void measureWide(const RowSpan& row, RowMeasure& m)
-{
-    measureRow(row[0], row[1], row[2], row.width, m);
-}
-#endif
-
-void measureOnThisProcessor(const RowSpan& row, RowMeasure& m)
-{
-#ifdef ZAVREK_WIDE_VECTORS
-    if (NCore::WideVectors::available())
-        return measureWide(row, m);
-#endif
-    measureBaseline(row, m);
-}
+ZAVREK_WIDE_FORMS(measureOnThisProcessor, measureSpan, (const RowSpan& row, RowMeasure& m), (row, m))
 
 struct LevelRanges
 {
@@ -158,26 +144,8 @@ ZAVREK_WIDE_INLINE void levelRow(const Levels& l, float* __restrict values, int 
     }
 }
 
-void levelBaseline(const Levels& l, float* values, int count)
-{
-    levelRow(l, values, count);
-}
-
-#ifdef ZAVREK_WIDE_VECTORS
-ZAVREK_WIDE_TARGET void levelWide(const Levels& l, float* values, int count)
-{
-    levelRow(l, values, count);
-}
-#endif
-
-void levelOnThisProcessor(const Levels& l, float* values, int count)
-{
-#ifdef ZAVREK_WIDE_VECTORS
-    if (NCore::WideVectors::available())
-        return levelWide(l, values, count);
-#endif
-    levelBaseline(l, values, count);
-}
+ZAVREK_WIDE_FORMS(levelOnThisProcessor, levelRow, (const Levels& l, float* values, int count),
+                  (l, values, count))
 
 struct LevelsStage
 {
