@@ -68,8 +68,8 @@ ToolkitImage* SpareImages::take(unsigned width, unsigned height, unsigned depth,
         const std::lock_guard<std::mutex> lock(s.lock);
         for (auto it = s.kept.begin(); it != s.kept.end(); ++it) {
             const ToolkitImage& image = **it;
-            if (image.width() == width && image.height() == height && image.depth() == depth &&
-                image.spectrum() == spectrum) {
+            if (image.width() == static_cast<int>(width) && image.height() == static_cast<int>(height) &&
+                image.depth() == static_cast<int>(depth) && image.spectrum() == static_cast<int>(spectrum)) {
                 ToolkitImage* taken = it->release();
                 s.kept.erase(it);
                 return taken;
