@@ -12,18 +12,17 @@ ZAVREK_DEFINE_EFFECT(OImageVibrance, "MImageFilter", OImageVibrance_PARAMETERS,
 namespace {
 
 // The saturation moved by about amount × weight of itself, a colour of little saturation and lightness
-// having a small weight; the mix in double, which gives the floats of the same mix between toHSL and
-// fromHSL on a whole picture but for the power's last bits.
+// having a small weight; all in single precision, so that the loop keeps its vector width: a mix in double
+// halves it and changes the picture by far less than 1e-4 of the range.
 struct Boost
 {
-    double factor = 1.0;
+    float factor = 1.0f;
     float exponent = 1.0f;
 
     ZAVREK_WIDE_INLINE void operator()(float&, float& saturation, float& lightness) const
     {
         const float weight = singlePower((saturation + lightness) * 0.5f, exponent);
-        saturation = static_cast<float>(factor * double(saturation) * double(weight) +
-                                        double((1.0f - weight) * saturation));
+        saturation = factor * saturation * weight + (1.0f - weight) * saturation;
     }
 };
 
@@ -35,7 +34,7 @@ struct VibranceStage
 
     explicit VibranceStage(double amount) : neutral(aboutZero(amount))
     {
-        boost.factor = amount + 1.0;
+        boost.factor = static_cast<float>(amount + 1.0);
         boost.exponent = static_cast<float>(amount < 0.0 ? 1.0 - 0.25 * amount : 1.0 - 0.5 * amount);
     }
     bool isNeutral() const { return neutral; }
