@@ -10,9 +10,11 @@
 // the resolution choice (Auto and 25 % in turn), and the last and the first effect of a stack of ten.
 // Beside each, libvips does the same arithmetic through its C API in this process, on one thread and on all
 // threads, on the same render-size picture (the canvas's picture before any effect, in floats: the picture
-// the effects start from), computed into memory, median and worst of 20 runs; and the ratio of the
-// system's median to libvips's on all threads. Where libvips computes something else than the system, the
-// row's comment says so.
+// the effects start from), computed into memory, median and worst of 20 runs; beside it too the effects' own
+// work on that picture (the row's changed effect, or the effects a change runs again, executed as a worker
+// executes them, on all cores, without the model's copy, the canvas's conversion and its paint); and the
+// ratios of the system's change to paint and of the effects' work to libvips's on all threads. Where
+// libvips computes something else than the system, the row's comment says so.
 //
 // Before the rows: the time from the import of the JPEG to the first paint of its picture on a fresh
 // canvas (five opens, each of another name, so that no cache of the image layer answers), beside the JPEG's
@@ -37,8 +39,10 @@
 #include "Process/MObjectChoiceParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
 #include "Process/MParameter.h"
 #include "Process/MProcess.h"
+#include "Process/MTaskController.h"
 #include "ProgramPlugins.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
@@ -316,11 +320,38 @@ struct Row
 {
     std::string name;
     Spread system;
+    // The loaded effects' own work on the render-size picture, as a worker runs them.
+    Spread compute;
     double worst = 0;
     Spread vipsOne;
     Spread vipsAll;
     std::string vips;
 };
+
+// Runs the effects one after the other on a copy of the picture as the task engine runs them (initialise,
+// then execute, each with a task and context of its own); the seconds of the runs, the copy left out.
+double computeOf(const std::vector<NProcess::MOperation::Shared>& effects, const ToolkitImage& picture)
+{
+    void* copy = new ToolkitImage(picture);
+    const auto image = NMedia::MImage::Create(copy);
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& effect : effects) {
+        auto context = NProcess::MOperationContext::Create(effect, nullptr, nullptr, nullptr);
+        auto task = NProcess::MOperationTask::Create(effect, NProcess::MTaskController::Create(), context,
+                                                     nullptr, std::string());
+        task->setInputObject(image);
+        task->setFromToPass(0, 0);
+        if (!effect->initialize(task) || !effect->execute(task))
+            return -1.0;
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+double ratioOf(const Spread& system, const Spread& vips)
+{
+    return system.empty() || vips.empty() ? 0.0 : system.median / vips.median;
+}
 
 std::string milliseconds(const Spread& spread)
 {
@@ -507,9 +538,11 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     // Times the changes and libvips's arithmetic; the change of step i is made by change(i), libvips's of
     // run i by anchor(i).
+    // effects are the ones whose own work is timed beside libvips's (none where the change is no effect's).
     const auto measure = [&](const std::string& name, const std::function<bool(int)>& change,
                              const std::function<bool(int, VipsImage*, VipsRef&)>& anchor, VipsImage* in,
-                             const std::string& vipsText) {
+                             const std::string& vipsText,
+                             const std::vector<NProcess::MOperation::Shared>& effects = {}) {
         Row row;
         row.name = name;
         row.vips = vipsText;
@@ -530,6 +563,18 @@ int main(int argc, char** argv)
             settleFor(50);
         }
         row.system = spreadOf(system);
+        if (!effects.empty()) {
+            std::vector<double> runs;
+            for (int i = 0; i < 20; ++i) {
+                const double seconds = computeOf(effects, render);
+                if (seconds < 0) {
+                    std::fprintf(stderr, "%s: the effects did not run on the picture\n", name.c_str());
+                    break;
+                }
+                runs.push_back(seconds);
+            }
+            row.compute = spreadOf(runs);
+        }
         if (anchor) {
             for (int threads : {1, cores}) {
                 std::vector<double> runs;
@@ -546,10 +591,11 @@ int main(int argc, char** argv)
             }
         }
         std::printf(
-            "%-34s system %s ms (median / worst), libvips 1 thread %s, %d threads %s, ratio %.1f  %s\n",
-            row.name.c_str(), milliseconds(row.system).c_str(), milliseconds(row.vipsOne).c_str(), cores,
-            milliseconds(row.vipsAll).c_str(),
-            row.vipsAll.empty() ? 0.0 : row.system.median / row.vipsAll.median, row.vips.c_str());
+            "%-34s system %s ms (median / worst), its effects' work %s, libvips 1 thread %s, %d threads "
+            "%s, ratios %.1f and %.1f  %s\n",
+            row.name.c_str(), milliseconds(row.system).c_str(), milliseconds(row.compute).c_str(),
+            milliseconds(row.vipsOne).c_str(), cores, milliseconds(row.vipsAll).c_str(),
+            ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.vips.c_str());
         rows.push_back(row);
     };
     const auto addEffects = [&](const std::vector<NProcess::MOperation::Shared>& effects) {
@@ -582,7 +628,7 @@ int main(int argc, char** argv)
             [&](int i, VipsImage* in, VipsRef& out) {
                 return linearClamped(in, out, 1.0, brightnessAt(i) * 2.55);
             },
-            rgb.get(), "linear, clamp (the system's Contrast 0 curve is left out)");
+            rgb.get(), "linear, clamp (the system's Contrast 0 curve is left out)", {brightness});
         (void)removeEffects({brightness});
     }
     const auto exposureAt = [](int i) { return 0.5 + 0.03 * i; };
@@ -593,7 +639,7 @@ int main(int argc, char** argv)
         measure(
             "Exposure", [&](int i) { return setReal(exposure, "Exposure", exposureAt(i)); },
             [&](int i, VipsImage* in, VipsRef& out) { return linearClamped(in, out, exposureAt(i), 0.0); },
-            rgb.get(), "linear, clamp (offset 0 and gamma 1 are no arithmetic)");
+            rgb.get(), "linear, clamp (offset 0 and gamma 1 are no arithmetic)", {exposure});
         (void)removeEffects({exposure});
     }
     // The common curve's middle knot moves up by one level a change.
@@ -615,7 +661,7 @@ int main(int argc, char** argv)
                 return true;
             },
             [&](int, VipsImage* in, VipsRef& out) { return VipsOps::curve(in, out, curveTable.get()); },
-            rgb.get(), "linear, cast ushort, maplut (a 65536-entry table made before)");
+            rgb.get(), "linear, cast ushort, maplut (a 65536-entry table made before)", {curves});
         (void)removeEffects({curves});
     }
     // Sigma from 1 to 5 render pixels: Amount is a percentage of the frame's width.
@@ -636,7 +682,8 @@ int main(int argc, char** argv)
             },
             rgba.get(),
             "premultiply, stats, gaussblur float, stats, linear, unpremultiply (a cut Gaussian against the "
-            "system's recursive filter)");
+            "system's recursive filter)",
+            {blur});
         (void)removeEffects({blur});
     }
     // The stack: the first and the last are the ones changed; libvips computes what a change must compute
@@ -672,7 +719,7 @@ int main(int argc, char** argv)
         measure(
             "last of a stack of ten", [&](int i) { return setReal(stack[9], "Brightness", tenth(i)); },
             [&](int i, VipsImage* in, VipsRef& out) { return linearClamped(in, out, 1.0, tenth(i) * 2.55); },
-            rgb.get(), "the last effect alone: linear, clamp");
+            rgb.get(), "the last effect alone: linear, clamp", {stack[9]});
         const auto first = [](int i) { return 1.05 + 0.01 * (i % 30); };
         measure(
             "first of a stack of ten", [&](int i) { return setReal(stack[0], "Exposure", first(i)); },
@@ -685,7 +732,7 @@ int main(int argc, char** argv)
                        VipsOps::curve(h.get(), k, stackTable.get()) &&
                        linearClamped(k.get(), out, 1.0, -3.0 * 2.55);
             },
-            rgb.get(), "all ten: the same arithmetic in a row (the curves as a table)");
+            rgb.get(), "all ten: the same arithmetic in a row (the curves as a table)", stack);
         (void)removeEffects(stack);
     }
     // The canvas loses 10 pixels of height a change: its longer side, and with it the render scale, stays.
@@ -732,12 +779,15 @@ int main(int argc, char** argv)
         settleFor(1000);
     }
 
-    std::printf("\n%-34s %20s %20s %20s %8s\n", "change to paint, ms", "system median/worst",
-                "vips 1 median/worst", ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio");
+    // "ratio" is the change to paint against libvips on all cores, "work" the effects' own work against it.
+    std::printf("\n%-34s %20s %20s %20s %20s %7s %7s\n", "change to paint, ms", "system median/worst",
+                "work median/worst", "vips 1 median/worst",
+                ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio", "work");
     for (const auto& row : rows)
-        std::printf("%-34s %20s %20s %20s %8.1f\n", row.name.c_str(), milliseconds(row.system).c_str(),
+        std::printf("%-34s %20s %20s %20s %20s %7.1f %7.1f\n", row.name.c_str(),
+                    milliseconds(row.system).c_str(), milliseconds(row.compute).c_str(),
                     milliseconds(row.vipsOne).c_str(), milliseconds(row.vipsAll).c_str(),
-                    row.vipsAll.empty() ? 0.0 : row.system.median / row.vipsAll.median);
+                    ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll));
     std::printf("load at the end: %s\n", loadAverage().c_str());
     viewer.reset();
     NProcess::MProcess::terminateAllProcesses();
