@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace NReflection {
 
@@ -80,6 +81,21 @@ template <class T, class Record> struct MRecordRoomAllocator
 
     void** room;
 };
+
+// The classes that declare a class's initialize and its initializeAsCopyOf, found from the members'
+// types (the overloads of other shapes drop out).
+template <class C> C* initializerClass(bool (C::*)());
+template <class C> C* copyInitializerClass(bool (C::*)(const MObject&));
+
+// Whether a copy of Cls may be made by its initializeAsCopyOf: only when that stands at least as far down
+// as its initialize. A class that makes its defaults in its own initialize alone would otherwise be made by
+// a base's copy initializer, without them.
+template <class Cls> constexpr bool copyInitializerServes()
+{
+    using Initializer = std::remove_pointer_t<decltype(initializerClass(&Cls::initialize))>;
+    using CopyInitializer = std::remove_pointer_t<decltype(copyInitializerClass(&Cls::initializeAsCopyOf))>;
+    return std::is_base_of_v<Initializer, CopyInitializer>;
+}
 
 } // namespace detail
 } // namespace NReflection
@@ -220,7 +236,8 @@ public:
             object = std::make_shared<Cls>();                                                                \
         }                                                                                                    \
         object->setIsShared(true);                                                                           \
-        if (const NReflection::MObject* source = NReflection::MObject::takeCopySource(typeid(Cls)))          \
+        const NReflection::MObject* source = NReflection::MObject::takeCopySource(typeid(Cls));              \
+        if (source && NReflection::detail::copyInitializerServes<Cls>())                                     \
             object->initializeAsCopyOf(*source);                                                             \
         else                                                                                                 \
             object->initialize();                                                                            \

@@ -623,11 +623,11 @@ struct CopySourceScope
 
 const MObject* MObject::takeCopySource(const std::type_info& made)
 {
+    // The first object made after the source was set is the duplicate's, or something its making makes
+    // first: either way no later one may take the source, which would leave its fields unmade.
     const MObject* source = copySource;
-    if (!source || typeid(*source) != made)
-        return nullptr;
     copySource = nullptr;
-    return source;
+    return source && typeid(*source) == made ? source : nullptr;
 }
 
 bool MObject::copyTakesField(const MObject& source, const std::string& name, const Shared& value)
@@ -644,16 +644,11 @@ bool MObject::copyTakesField(const MObject& source, const std::string& name, con
 
 MObject::Shared MObject::duplicate_private(bool, MDuplicateMap& copies)
 {
-    return makeDuplicate(copies, {});
+    return makePartialDuplicate(copies, {});
 }
 
 MObject::Shared MObject::makePartialDuplicate(MDuplicateMap& copies,
                                               std::initializer_list<const char*> skipped)
-{
-    return makeDuplicate(copies, skipped);
-}
-
-MObject::Shared MObject::makeDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped)
 {
     auto type = getType();
     MObject::Shared copy;

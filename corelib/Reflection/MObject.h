@@ -360,9 +360,6 @@ protected:
 
 private:
     friend class MContainer;
-    // The object of duplicate_private and makePartialDuplicate, made as a copy of this one that will not
-    // take the skipped fields over.
-    Shared makeDuplicate(MDuplicateMap& copies, std::initializer_list<const char*> skipped);
     // Ends a record: in the reserved room it is destroyed in place, a heap record is deleted.
     void dropRecord(Private* record) const;
     // Stores the owner when the object has no live owner; false when it has one.

@@ -80,6 +80,21 @@ private:
 int CopyProbe::partsMade = 0;
 bool CopyProbe::makeInner = false;
 
+// Makes defaults of its own in initialize alone, as a subclass written before copy initializers would: its
+// copies must run it, not its base's copy initializer.
+class PlainCopyProbe : public CopyProbe
+{
+    ZAVREK_CLASS(PlainCopyProbe, CopyProbe, ZAVREK_NO_FIELDS)
+
+public:
+    bool initialize() override
+    {
+        CopyProbe::initialize();
+        setStamp(MString::Create(std::string("plain")));
+        return true;
+    }
+};
+
 #define SharingProbe_FIELDS(F, C) F(C, OBJECT, Held, MObject)
 
 // Holds its one item strongly by its field's definition, but answers itself that the item is a reference.
@@ -118,6 +133,7 @@ std::string textOf(const MObject::Shared& object)
 ZAVREK_DEFINE_CLASS(CopyProbe, "MCompound", CopyProbe_FIELDS,
                     type->getFieldDef("Peer")->setIsReferenceValue(true);
                     type->getFieldDef("Stamp")->setIsCopyable(false);)
+ZAVREK_DEFINE_CLASS(PlainCopyProbe, "CopyProbe", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(SharingProbe, "MCompound", SharingProbe_FIELDS)
 ZAVREK_DEFINE_CLASS(CapitalText, "MString", ZAVREK_NO_FIELDS)
 
@@ -200,6 +216,20 @@ TEST(DuplicateMaking, ARecordMadeWhileACopyIsMadeIsANewRecord)
     ASSERT_TRUE(inner->getPart());
     EXPECT_EQ(textOf(inner->getPart()->get(0)), "default");
     // No later object takes the copy's source for its own.
+    CopyProbe::partsMade = 0;
+    EXPECT_TRUE(CopyProbe::Create()->getPart());
+    EXPECT_EQ(CopyProbe::partsMade, 1);
+}
+
+TEST(DuplicateMaking, ASubclassWithoutACopyInitializerOfItsOwnIsCopiedThroughItsInitialize)
+{
+    const auto source = PlainCopyProbe::Create();
+    source->setValueValue(7.0);
+    const auto copy = PlainCopyProbe::Cast(source->duplicate(true));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(textOf(copy->getStamp()), "plain") << "the subclass's own default, which no copy takes";
+    EXPECT_DOUBLE_EQ(copy->getValueValue(), 7.0);
+    // The source was given to no later object.
     CopyProbe::partsMade = 0;
     EXPECT_TRUE(CopyProbe::Create()->getPart());
     EXPECT_EQ(CopyProbe::partsMade, 1);

@@ -77,32 +77,25 @@ MImageDocument_MEMBERS(ZAVREK_FIELD_DEF, MImageDocument)
 
 bool MImageDocument::initialize()
 {
-    MMediaDocument::initialize();
-    auto sequence = MImageOperationSequence::Create();
-    sequence->setModelItem(This());
-    setOperationSequence(sequence);
-
-    auto properties = MImageDocumentPropertyVector::Create();
-    setDocumentProperties(properties);
-    properties->setNotifyAll(false);
-
-    setComposeOperation(createComposeOperation(sequence));
-    setTransformOperations(createTransformOperations(This()));
-    return true;
+    return initializeFields(nullptr);
 }
 
 bool MImageDocument::initializeAsCopyOf(const NReflection::MObject& source)
 {
+    return initializeFields(&static_cast<const MImageDocument&>(source));
+}
+
+bool MImageDocument::initializeFields(const MImageDocument* source)
+{
     MMediaDocument::initialize();
-    const auto& from = static_cast<const MImageDocument&>(source);
-    const bool takesSequence = copyTakesField(source, "OperationSequence", from.getOperationSequence());
-    const bool takesCompose = copyTakesField(source, "ComposeOperation", from.getComposeOperation());
+    const bool makesSequence = makesField(source, "OperationSequence", &MImageDocument::getOperationSequence);
+    const bool makesCompose = makesField(source, "ComposeOperation", &MImageDocument::getComposeOperation);
     std::shared_ptr<MImageOperationSequence> sequence;
-    if (!takesSequence || !takesCompose) {
+    if (makesSequence || makesCompose) {
         sequence = MImageOperationSequence::Create();
         sequence->setModelItem(This());
     }
-    if (!takesSequence)
+    if (makesSequence)
         setOperationSequence(sequence);
 
     // The properties are no field: no copy takes them.
@@ -110,9 +103,9 @@ bool MImageDocument::initializeAsCopyOf(const NReflection::MObject& source)
     setDocumentProperties(properties);
     properties->setNotifyAll(false);
 
-    if (!takesCompose)
+    if (makesCompose)
         setComposeOperation(createComposeOperation(sequence));
-    if (!copyTakesField(source, "TransformOperations", from.getTransformOperations()))
+    if (makesField(source, "TransformOperations", &MImageDocument::getTransformOperations))
         setTransformOperations(createTransformOperations(This()));
     return true;
 }

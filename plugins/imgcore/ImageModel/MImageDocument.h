@@ -70,6 +70,9 @@ public:
                       const std::string& key, const MObject::Shared& item) override;
 
 private:
+    // What initialize makes, for a new document (no source) or, but for the lists the copy takes from the
+    // source, for a copy.
+    bool initializeFields(const MImageDocument* source);
     void introduceObject(const NReflection::MObject::Shared& item);
     void addMediaLayer(const NMedia::MMedia::Shared& media, double width, double height);
 

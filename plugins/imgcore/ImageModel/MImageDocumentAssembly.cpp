@@ -27,42 +27,36 @@ MImageDocumentAssembly_MEMBERS(ZAVREK_FIELD_DEF, MImageDocumentAssembly)
 
     bool MImageDocumentAssembly::initialize()
 {
-    MMediaDocumentAssembly::initialize();
-    auto sequence = MImageOperationSequence::Create();
-    sequence->setModelItem(This());
-    setOperationSequence(sequence);
-    setAssemblyProperties(MImageDocumentAssemblyPropertyVector::Create());
-
-    auto compose = MImageDocument::createComposeOperation(sequence);
-    setComposeOperation(compose);
-    auto transforms = MImageDocument::createTransformOperations(This());
-    // The compose operation runs last, on the assembly's own sequence, which it keeps as its sequence.
-    if (compose)
-        transforms->addOperation(compose);
-    setTransformOperations(transforms);
-    return true;
+    return initializeFields(nullptr);
 }
 
 bool MImageDocumentAssembly::initializeAsCopyOf(const MObject& source)
 {
+    return initializeFields(&static_cast<const MImageDocumentAssembly&>(source));
+}
+
+bool MImageDocumentAssembly::initializeFields(const MImageDocumentAssembly* source)
+{
     MMediaDocumentAssembly::initialize();
-    const auto& from = static_cast<const MImageDocumentAssembly&>(source);
-    const bool takesSequence = copyTakesField(source, "OperationSequence", from.getOperationSequence());
-    const bool takesCompose = copyTakesField(source, "ComposeOperation", from.getComposeOperation());
-    const bool takesTransforms = copyTakesField(source, "TransformOperations", from.getTransformOperations());
+    const bool makesSequence =
+        makesField(source, "OperationSequence", &MImageDocumentAssembly::getOperationSequence);
+    const bool makesCompose =
+        makesField(source, "ComposeOperation", &MImageDocumentAssembly::getComposeOperation);
+    const bool makesTransforms =
+        makesField(source, "TransformOperations", &MImageDocumentAssembly::getTransformOperations);
     // The properties are no field: no copy takes them.
     setAssemblyProperties(MImageDocumentAssemblyPropertyVector::Create());
-    if (takesSequence && takesCompose && takesTransforms)
+    if (!makesSequence && !makesCompose && !makesTransforms)
         return true;
-    // As initialize makes them: the transforms end with the compose operation, on the assembly's sequence.
+    // The transforms end with the compose operation, on the assembly's sequence.
     auto sequence = MImageOperationSequence::Create();
     sequence->setModelItem(This());
-    if (!takesSequence)
+    if (makesSequence)
         setOperationSequence(sequence);
     auto compose = MImageDocument::createComposeOperation(sequence);
-    if (!takesCompose)
+    if (makesCompose)
         setComposeOperation(compose);
-    if (!takesTransforms) {
+    if (makesTransforms) {
         auto transforms = MImageDocument::createTransformOperations(This());
         if (compose)
             transforms->addOperation(compose);

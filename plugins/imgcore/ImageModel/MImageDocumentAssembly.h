@@ -29,6 +29,11 @@ public:
     // Only image documents, as "addDocument" takes them: the document list alone would take any document.
     bool acceptsDocument(const DocumentShared& document) override;
     std::shared_ptr<NReflection::MType> getDocumentFrameType() override;
+
+private:
+    // What initialize makes, for a new assembly (no source) or, but for the lists the copy takes from the
+    // source, for a copy.
+    bool initializeFields(const MImageDocumentAssembly* source);
 };
 
 } // namespace NImage

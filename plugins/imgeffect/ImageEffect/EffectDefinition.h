@@ -371,7 +371,7 @@ template <class Object, class C, class P, class Values>
 void storeMissing(Object& object, const Object& source, bool (C::*setter)(const std::shared_ptr<P>&),
                   std::shared_ptr<P> (C::*getter)() const, const char* name, const Values& values)
 {
-    if (!NReflection::MObject::copyTakesField(source, name, (static_cast<const C&>(source).*getter)()))
+    if (NReflection::MObject::makesField(&static_cast<const C&>(source), name, getter))
         store(object, setter, name, values);
 }
 
@@ -456,6 +456,8 @@ public:
         createParameters();                                                                                  \
         return true;                                                                                         \
     }                                                                                                        \
+    /* The parent's own initialize, not its initializeAsCopyOf: a parent without one of its own answers */   \
+    /* that with initialize through the virtual table, this class's, which makes every parameter. */         \
     bool Cls::initializeAsCopyOf(const NReflection::MObject& source)                                         \
     {                                                                                                        \
         Cls::ParentClass::initialize();                                                                      \
