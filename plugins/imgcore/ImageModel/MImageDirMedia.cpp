@@ -3,6 +3,7 @@
 #include "Core/File.h"
 #include "ImageModel/ImageFileDepth.h"
 #include "ImageModel/MImageFileMedia.h"
+#include "Media/MImageInfo.h"
 #include "Media/MMediaFactory.h"
 #include "Media/UnreadFiles.h"
 #include "Reflection/AttributeKeys.h"
@@ -240,23 +241,54 @@ MObject::Shared MImageDirMedia::getFrame(uint64_t channel, uint64_t frame, float
     return getReducedFrame(channel, frame, 1);
 }
 
-MObject::Shared MImageDirMedia::getReducedFrame(uint64_t, uint64_t frame, unsigned reduction) const
+std::string MImageDirMedia::framePath(uint64_t frame) const
 {
     (void)const_cast<MImageDirMedia*>(this)->open(NMedia::Media_OpenRead);
     const std::string folder = getAbsolutePath();
     if (folder.empty())
-        return nullptr;
+        return std::string();
     const auto files = getImageFiles();
     const auto name = files ? files->getItem(frame) : nullptr;
     if (!name)
-        return nullptr;
+        return std::string();
     const std::string path = NCore::File::absolutePath(folder, name->getValue());
-    if (path.empty() || !NCore::File::exists(path))
+    return path.empty() || !NCore::File::exists(path) ? std::string() : path;
+}
+
+MObject::Shared MImageDirMedia::getReducedFrame(uint64_t, uint64_t frame, unsigned reduction) const
+{
+    const std::string path = framePath(frame);
+    if (path.empty())
         return nullptr;
     auto image = MImage::Create();
     if (!image->loadReduced(path, reduction))
         return nullptr;
     return image;
+}
+
+bool MImageDirMedia::getFrameInto(uint64_t, uint64_t frame, MImage& target, bool& into,
+                                  MObject::Shared& other) const
+{
+    into = false;
+    const std::string path = framePath(frame);
+    if (path.empty())
+        return false;
+    MImage::Shared read;
+    const bool done = target.loadInto(path, 0, into, read);
+    other = read;
+    return done;
+}
+
+bool MImageDirMedia::getFrameSize(uint64_t, uint64_t frame, float, uint64_t& width, uint64_t& height) const
+{
+    width = height = 0;
+    const std::string path = framePath(frame);
+    const auto info = path.empty() ? nullptr : NMedia::MImageInfo::Create(path);
+    if (!info)
+        return false;
+    width = info->getWidthValue();
+    height = info->getHeightValue();
+    return width > 0 && height > 0;
 }
 
 bool MImageDirMedia::setFrame(uint64_t, uint64_t frame, const MObject::Shared& object)

@@ -45,6 +45,12 @@ public:
     // The frame's file decoded at the reduction where it is a JPEG file, else as getFrame gives it.
     NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
                                                  unsigned reduction) const override;
+    // The frame's file read into the target where it fits, its size from the file's header: no frame is
+    // decoded to be looked at.
+    bool getFrameInto(uint64_t channel, uint64_t frame, NMedia::MImage& target, bool& into,
+                      NReflection::MObject::Shared& other) const override;
+    bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
+                      uint64_t& height) const override;
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
     // Lists the folder; false, and closed, when it is no folder or holds no image file.
     bool open(NMedia::Media_OpenType type) override;
@@ -67,6 +73,8 @@ public:
     NCore::MessageLog messages() const;
 
 private:
+    // The absolute path of the frame's file once the media is open for reading; empty when there is none.
+    std::string framePath(uint64_t frame) const;
     bool openLocked(NMedia::Media_OpenType type);
     bool scanLocked();
     bool imageFilePathLocked(uint64_t frame, std::string& path);

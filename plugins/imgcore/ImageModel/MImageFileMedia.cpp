@@ -85,11 +85,12 @@ bool MImageFileMedia::getFrameSize(uint64_t channel, uint64_t frame, float scale
                                    uint64_t& height) const
 {
     // The scale is the caller's to apply, as getFrame leaves it.
-    if (const auto kept = m_keptImage.load()) {
-        width = kept->getWidth();
-        height = kept->getHeight();
-        return width > 0 && height > 0;
-    }
+    if (const auto kept = m_keptImage.load())
+        if (frame == 0 || getFrameCount(channel) <= 1) {
+            width = kept->getWidth();
+            height = kept->getHeight();
+            return width > 0 && height > 0;
+        }
     const auto info = getImageInfo();
     if (!info)
         return MImageMedia::getFrameSize(channel, frame, scale, width, height);

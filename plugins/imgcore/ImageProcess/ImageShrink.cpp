@@ -1,6 +1,7 @@
 #include "ImageProcess/ImageShrink.h"
 
 #include "Core/BandSchedule.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/SpareImages.h"
 
 #include <algorithm>
@@ -96,9 +97,7 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
     const AverageSteps across = acrossToo ? averageSteps(w, sx) : AverageSteps();
     const AverageSteps down = sy != h ? averageSteps(h, sy) : AverageSteps();
     // Every row of the result is written whole, so a spare of a run's frames serves as well as a new one.
-    std::unique_ptr<ToolkitImage> made{NMedia::SpareImages::take(sx, sy, 1, channels)};
-    if (!made)
-        made = std::make_unique<ToolkitImage>(sx, sy, 1, channels);
+    std::unique_ptr<ToolkitImage> made{NMedia::newToolkitImage(sx, sy, 1, channels)};
     ToolkitImage& result = *made;
     const ToolkitImage& source = picture;
 

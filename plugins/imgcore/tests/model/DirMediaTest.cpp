@@ -141,6 +141,43 @@ TEST_F(ImageDirMediaTest, FramesAreTheFilesDecodedOnEveryRequest)
     EXPECT_EQ(names(made), (std::vector<std::string>{"1.png", "3.png", "4.png"}));
 }
 
+// An export draws a frame's file straight into its frame: the size comes from the file's header and the
+// file is read into the frame's own buffer, where it fits.
+TEST_F(ImageDirMediaTest, AFramesSizeAndPixelsComeFromItsFileWithoutAFrameOfTheirOwn)
+{
+    picture("1.png", 10);
+    picture("2.png", 250);
+    const auto made = media(folder.path());
+    uint64_t width = 0;
+    uint64_t height = 0;
+    ASSERT_TRUE(made->getFrameSize(0, 1, 1.0f, width, height));
+    EXPECT_EQ(width, 12u);
+    EXPECT_EQ(height, 10u);
+    EXPECT_FALSE(made->getFrameSize(0, 2, 1.0f, width, height)) << "no third file";
+
+    const auto target = MImage::Create();
+    target->initialize(12, 10, 1, 3);
+    bool into = false;
+    NReflection::MObject::Shared other;
+    ASSERT_TRUE(made->getFrameInto(0, 1, *target, into, other));
+    EXPECT_TRUE(into);
+    EXPECT_FALSE(other);
+    const auto expected = MImage::Cast(made->getFrame(0, 1, 1.0f));
+    ASSERT_TRUE(expected);
+    const auto& got = *static_cast<const NMedia::ToolkitImage*>(target->getImage());
+    const auto& want = *static_cast<const NMedia::ToolkitImage*>(expected->getImage());
+    EXPECT_EQ(got, want);
+
+    // A frame of other sizes is read on its own, the target left as it was.
+    const auto small = MImage::Create();
+    small->initialize(4, 4, 1, 3);
+    ASSERT_TRUE(made->getFrameInto(0, 0, *small, into, other));
+    EXPECT_FALSE(into);
+    ASSERT_TRUE(MImage::Cast(other));
+    EXPECT_EQ(MImage::Cast(other)->getWidth(), 12u);
+    EXPECT_FALSE(made->getFrameInto(0, 2, *small, into, other));
+}
+
 TEST_F(ImageDirMediaTest, WritesAFrameOnlyWhenOpenedForWritingToAWritableFileAtItsDepth)
 {
     const std::string deep = picture("a.png", 40000, true);
