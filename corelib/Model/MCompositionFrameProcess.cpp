@@ -65,7 +65,7 @@ void MCompositionFrameProcess::setInputObject(const NReflection::MObject::Shared
             if (entries[i] && entries[i]->getDocument() == staged)
                 records = NModel::MFrameStageRecords::Create(MCompositionFrame::Cast(input), i);
     }
-    std::atomic_store(&d->StageRecords, records);
+    d->StageRecords.store(records);
     MProcess::setInputObject(input);
 }
 
@@ -102,7 +102,7 @@ bool MCompositionFrameProcess::preprocess()
     {
         std::lock_guard<std::mutex> lock(getMutex());
         const auto* d = getPrivateMCompositionFrameProcess();
-        staging = {d->StageCache, std::atomic_load(&d->StageRecords)};
+        staging = {d->StageCache, d->StageRecords.load()};
     }
     auto task = OComposeCompositionFrame::createTask(frame, true, types, staging);
     if (!task)

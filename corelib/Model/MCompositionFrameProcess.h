@@ -2,6 +2,7 @@
 
 #include "Model/MCompositionFrame.h"
 #include "Model/MFrameStageCache.h"
+#include "Process/MAtomicSlot.h"
 #include "Process/MOperationTask.h"
 #include "Process/MProcess.h"
 #include "Reflection/MBoolean.h"
@@ -37,7 +38,7 @@ class MCompositionFrameProcess : public MProcess
     ZAVREK_CLASS(MCompositionFrameProcess, MProcess, MCompositionFrameProcess_FIELDS,
                  std::shared_ptr<NModel::MFrameStageCache> StageCache;
                  std::weak_ptr<NModel::MDocument> StagedDocument;
-                 NModel::MFrameStageRecords::Shared StageRecords;)
+                 NProcess::MAtomicSlot<const NModel::MFrameStageRecords> StageRecords;)
 
 public:
     bool initialize() override;

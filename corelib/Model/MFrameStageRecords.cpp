@@ -225,9 +225,9 @@ private:
                 write(*item, links);
         };
         auto* compound = dynamic_cast<MCompound*>(container);
-        if (!compound || !compound->visitFields(entry))
+        if (!compound || !compound->visitFields(entry, true))
             for (const auto& key : container->strKeys())
-                if (container->isCopyableItem(key))
+                if (container->isCopyableItem(key) && !isExcluded(object, key))
                     entry(key, container->get(key), true, container->isWeakItem(key));
         tag('E');
         m_open.pop_back();

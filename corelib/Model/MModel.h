@@ -107,7 +107,7 @@ public:
     {
         return MContainer::duplicateItems(copy, source, deep, copies);
     }
-    bool visitFields(const FieldVisit&) override { return false; }
+    bool visitFields(const FieldVisit&, bool) override { return false; }
     using MModelEntity::get;
     using MModelEntity::set;
 

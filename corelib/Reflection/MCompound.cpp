@@ -311,7 +311,7 @@ bool MCompound::duplicateItems(const MObject::Shared& copy, const MObject::Share
     return true;
 }
 
-bool MCompound::visitFields(const FieldVisit& visit)
+bool MCompound::visitFields(const FieldVisit& visit, bool copyableOnly)
 {
     const MType* record = typeRecord();
     if (!record)
@@ -323,14 +323,17 @@ bool MCompound::visitFields(const FieldVisit& visit)
         const MField* field = slot ? slot->get() : nullptr;
         if (!key)
             continue;
-        const MObject::Shared item = field && field->getGetter() ? field->getGetter()(self) : nullptr;
         bool copyable = false;
         bool weak = false;
         {
             FieldInFlightScope inFlight(this, *key, field);
             copyable = field ? isCopyableItem(*key) : false;
-            weak = field ? isWeakItem(*key) : false;
+            weak = field && (copyable || !copyableOnly) ? isWeakItem(*key) : false;
         }
+        if (copyableOnly && !copyable)
+            continue;
+        // Some internal fields make their value afresh at every read: read only what is visited.
+        const MObject::Shared item = field && field->getGetter() ? field->getGetter()(self) : nullptr;
         visit(*key, item, copyable, weak);
     }
     return true;

@@ -36,13 +36,13 @@ public:
     MObjectList getFieldValues() override;
     uint64_t getFieldCount() override;
 
-    // Calls visit(key, item, copyable, weak) for every field in the order of strKeys, with the item get
-    // gives and what isCopyableItem and isWeakItem answer for the key, read through the definitions at
-    // hand; false, visiting nothing, for a compound whose fields are to be read by key (the walk then goes
-    // by strKeys).
+    // Calls visit(key, item, copyable, weak) for every field in the order of strKeys (or only for those
+    // isCopyableItem allows, whose items alone are then read), with the item get gives and what
+    // isCopyableItem and isWeakItem answer for the key, read through the definitions at hand; false,
+    // visiting nothing, for a compound whose fields are to be read by key (the walk then goes by strKeys).
     using FieldVisit =
         std::function<void(const std::string& key, const MObject::Shared& item, bool copyable, bool weak)>;
-    virtual bool visitFields(const FieldVisit& visit);
+    virtual bool visitFields(const FieldVisit& visit, bool copyableOnly = false);
 
     // MContainer
     bool duplicateItems(const MObject::Shared& copy, const MObject::Shared& source, bool deep,
