@@ -9,9 +9,12 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <dlfcn.h>
 
@@ -259,7 +262,7 @@ TEST(GifEncoder, WritesOneFrameWithItsPalette)
     EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
     DGifCloseFile(gif, &error);
 
-    // The median cut works on five bits a channel.
+    // Four colours are kept as they are (PicturesOfAtMost256ColoursKeepThemExactly holds them to the level).
     auto back = MImage::Create();
     ASSERT_TRUE(back->load(folder / "four.gif", 0));
     const std::vector<float> expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
@@ -329,5 +332,67 @@ TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
         MGifDecoder decoder;
         ASSERT_TRUE(decoder.open(folder / "failed.gif"));
         EXPECT_EQ(decoder.frames(), third ? 2u : 1u);
+    }
+}
+
+// A picture of at most 256 colours comes back with exactly those colours, wherever they lie in it; only one
+// of more goes through the median cut, which keeps them close.
+TEST(GifEncoder, PicturesOfAtMost256ColoursKeepThemExactly)
+{
+    ScratchFolder folder;
+    const auto three = [](unsigned x, unsigned y) -> std::vector<float> {
+        static const std::vector<float> colours[3] = {{10, 20, 30}, {200, 100, 50}, {1, 2, 3}};
+        return colours[(x / 5 + y * 3) % 3];
+    };
+    const auto all256 = [](unsigned x, unsigned y) -> std::vector<float> {
+        const unsigned k = (y * 16 + x) % 256;
+        return {float(k), float(255 - k), float((k * 7) % 256)};
+    };
+    const auto many = [](unsigned x, unsigned y) -> std::vector<float> {
+        return {float(x * 4 % 256), float(y * 9 % 256), float((x * y) % 256)};
+    };
+    const struct
+    {
+        const char* name;
+        unsigned width, height;
+        std::function<std::vector<float>(unsigned, unsigned)> colour;
+        // The fraction the writer rounds away, as a file of bytes holds them.
+        float fraction;
+        bool exact;
+    } cases[] = {{"three", 40, 30, three, 0.0f, true},
+                 {"three-fractions", 40, 30, three, 0.3f, true},
+                 {"thin", 1, 45, three, 0.0f, true},
+                 {"all256", 16, 16, all256, 0.0f, true},
+                 {"many", 64, 64, many, 0.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = MImage::Create(int(c.width), int(c.height), 1, 3);
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x) {
+                const auto v = c.colour(x, y);
+                image->setPixel(int(x), int(y), v[0] + c.fraction, v[1] + c.fraction, v[2] + c.fraction, 0);
+            }
+        const std::string path = folder / (std::string(c.name) + ".gif");
+        ASSERT_TRUE(image->save(path, Bits8)) << image->messages().errorText();
+        auto back = MImage::Create();
+        ASSERT_TRUE(back->load(path, 0)) << back->messages().errorText();
+        ASSERT_EQ(back->getWidth(), c.width);
+        float worst = 0;
+        double sum = 0;
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x) {
+                const auto want = c.colour(x, y);
+                const auto got = rgba(back, int(x), int(y));
+                for (int k = 0; k < 3; ++k) {
+                    worst = std::max(worst, std::fabs(got[k] - want[k]));
+                    sum += std::fabs(got[k] - want[k]);
+                }
+                EXPECT_EQ(got[3], 255.0f);
+            }
+        if (c.exact)
+            EXPECT_EQ(worst, 0.0f);
+        else
+            // Dithered onto a palette of its own: close on the whole, not pixel by pixel.
+            EXPECT_LE(sum / (3.0 * c.width * c.height), 24.0);
     }
 }
