@@ -221,6 +221,38 @@ TEST(ImageLoad, PngLayoutsAndDeclaredDepth)
     EXPECT_EQ(maxDifference(plain, loaded(folder / "interlaced.png"), 2), 0.0f);
 }
 
+// What libpng reads past (here a text chunk whose checksum is wrong) reaches the user, naming the file; the
+// picture is read all the same. A whole file says nothing.
+TEST(ImageLoad, PngDamageReadPastIsAWarning)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writePng(folder / "real.png", 8, 8, 3, gradient(255)));
+    const std::string real = readBytes(folder / "real.png");
+    // After the signature and the header chunk.
+    const std::string text = std::string("\0\0\0\x0BtEXtComment\0abc", 19) + "\xDE\xAD\xBE\xEF";
+    ASSERT_TRUE(writeBytes(folder / "damaged.png", real.substr(0, 33) + text + real.substr(33)));
+    const std::string said =
+        "\"" + folder / "damaged.png" + "\" is damaged, and parts of its picture may be wrong: ";
+    auto whole = MImage::Create();
+    ASSERT_TRUE(whole->load(folder / "real.png", 0));
+    EXPECT_TRUE(whole->messages().empty());
+    auto image = MImage::Create();
+    ASSERT_TRUE(image->load(folder / "damaged.png", 0)) << image->messages().errorText();
+    EXPECT_EQ(std::memcmp(image->getPixels(), whole->getPixels(), 8 * 8 * 3 * sizeof(float)), 0);
+    NCore::MessageLog log;
+    ASSERT_TRUE(MImageInfo::Create(folder / "damaged.png", &log)) << log.errorText();
+    for (const NCore::MessageLog* messages :
+         {&image->messages(), static_cast<const NCore::MessageLog*>(&log)}) {
+        const auto warnings = messages->texts(NCore::MessageLog::Severity::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(said, 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find("CRC"), std::string::npos) << warnings[0];
+    }
+    NCore::MessageLog quiet;
+    ASSERT_TRUE(MImageInfo::Create(folder / "real.png", &quiet));
+    EXPECT_TRUE(quiet.empty());
+}
+
 TEST(ImageLoad, JpegGreyColourAndCmyk)
 {
     ScratchFolder folder;

@@ -136,6 +136,14 @@ bool writePng(const std::string& path, unsigned width, unsigned height, unsigned
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, int quality)
 {
+    JpegOptions options;
+    options.quality = quality;
+    return writeJpeg(path, width, height, colours, sample, options);
+}
+
+bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
+               const SampleFunction& sample, const JpegOptions& options)
+{
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
@@ -152,8 +160,13 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
                           : colours == JpegColours::Rgb ? JCS_RGB
                                                         : JCS_CMYK;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    if (!options.app1.empty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(options.app1.data()),
+                          static_cast<unsigned>(options.app1.size()));
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x)

@@ -26,6 +26,16 @@ bool writePng(const std::string& path, unsigned width, unsigned height, unsigned
               const SampleFunction& sample, const PngOptions& options = PngOptions());
 
 enum class JpegColours { Grey, Rgb, AdobeCmyk };
+struct JpegOptions
+{
+    int quality = 95;
+    bool progressive = false;
+    // The bytes of an APP1 segment written after the header ("Exif", two zeros, a TIFF structure); none when
+    // empty.
+    std::string app1;
+};
+bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
+               const SampleFunction& sample, const JpegOptions& options);
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, int quality = 95);
 
