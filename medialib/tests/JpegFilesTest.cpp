@@ -19,46 +19,6 @@ using namespace ZavrekTest;
 
 namespace {
 
-// An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
-// Orientation tag itself, of the type given, in the byte order given.
-std::string exifSegment(unsigned orientation, bool bigEndian, uint16_t type = 3)
-{
-    std::string tiff;
-    const auto put16 = [&](uint32_t v) {
-        tiff += bigEndian ? char(v >> 8) : char(v & 0xFF);
-        tiff += bigEndian ? char(v & 0xFF) : char(v >> 8);
-    };
-    const auto put32 = [&](uint32_t v) {
-        if (bigEndian) {
-            put16(v >> 16);
-            put16(v & 0xFFFF);
-        } else {
-            put16(v & 0xFFFF);
-            put16(v >> 16);
-        }
-    };
-    tiff += bigEndian ? "MM" : "II";
-    put16(42);
-    put32(8);
-    put16(2);
-    // ImageWidth, a long of 1.
-    put16(0x0100);
-    put16(4);
-    put32(1);
-    put32(1);
-    put16(0x0112);
-    put16(type);
-    put32(1);
-    if (type == 3) {
-        put16(orientation);
-        put16(0);
-    } else {
-        put32(orientation);
-    }
-    put32(0);
-    return std::string("Exif\0\0", 6) + tiff;
-}
-
 // A picture of detail everywhere: its data is spread over the whole file, so that a cut anywhere loses
 // rows.
 const SampleFunction texture = gradient(255);
@@ -127,7 +87,7 @@ TEST(JpegOrientation, EveryTagValueShowsThePictureUpright)
         for (unsigned value = 1; value <= 8; ++value) {
             SCOPED_TRACE(std::to_string(value) + (bigEndian ? " big-endian" : " little-endian"));
             JpegOptions options;
-            options.app1 = exifSegment(value, bigEndian, value == 6 && bigEndian ? 4 : 3);
+            options.app1 = exifOrientationSegment(value, bigEndian, value == 6 && bigEndian ? 4 : 3);
             const std::string path = folder / ("turned" + std::to_string(value) + ".jpg");
             ASSERT_TRUE(writeJpeg(path, width, height, JpegColours::Rgb, texture, options));
             const bool sideways = value >= 5;
@@ -171,7 +131,7 @@ TEST(JpegOrientation, ALargePortraitIsTurnedTheSameWithTheHelperThread)
     JpegOptions options;
     options.quality = 90;
     ASSERT_TRUE(writeJpeg(folder / "plain.jpg", width, height, JpegColours::Rgb, texture, options));
-    options.app1 = exifSegment(6, false);
+    options.app1 = exifOrientationSegment(6, false);
     ASSERT_TRUE(writeJpeg(folder / "portrait.jpg", width, height, JpegColours::Rgb, texture, options));
     auto plain = MImage::Create();
     ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
@@ -192,7 +152,7 @@ TEST(JpegOrientation, ALargePortraitIsTurnedTheSameWithTheHelperThread)
 // segment is read (the address sanitizer watches).
 TEST(JpegOrientation, HostileExifDataIsShownAsItLies)
 {
-    const std::string good = exifSegment(6, false);
+    const std::string good = exifOrientationSegment(6, false);
     ASSERT_EQ(exifOrientation(reinterpret_cast<const unsigned char*>(good.data()), good.size()).value(), 6u);
     const auto patched = [&](std::size_t at, const std::string& bytes) {
         std::string s = good;
