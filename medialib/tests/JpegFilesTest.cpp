@@ -311,7 +311,14 @@ TEST(JpegCutShort, DamageInsideTheDataIsAWarning)
 {
     ScratchFolder folder;
     ASSERT_TRUE(writeJpeg(folder / "whole.jpg", 160, 120, JpegColours::Rgb, texture));
-    std::string bytes = readBytes(folder / "whole.jpg");
+    const std::string whole = readBytes(folder / "whole.jpg");
+    // Bytes before the end marker, as some writers leave them, spoil nothing and are no damage.
+    ASSERT_TRUE(writeBytes(folder / "padded.jpg",
+                           whole.substr(0, whole.size() - 2) + std::string(16, '\0') + "\xFF\xD9"));
+    auto padded = MImage::Create();
+    ASSERT_TRUE(padded->load(folder / "padded.jpg", 0));
+    EXPECT_TRUE(padded->messages().empty()) << padded->messages().all().front().text;
+    std::string bytes = whole;
     // A restart marker the file has no restart interval for ends the scan's data early.
     const std::size_t middle = bytes.size() / 2;
     bytes[middle] = '\xFF';

@@ -86,7 +86,8 @@ void onMessage(j_common_ptr info, int level)
         }
         return;
     }
-    if (damage.codes.size() >= maxWarningKinds ||
+    // An unknown JFIF version says nothing of the pixels.
+    if (code == JWRN_JFIF_MAJOR || damage.codes.size() >= maxWarningKinds ||
         std::find(damage.codes.begin(), damage.codes.end(), code) != damage.codes.end())
         return;
     char text[JMSG_LENGTH_MAX] = {};
@@ -424,7 +425,11 @@ bool tellDamage(const JpegReader& r, const std::string& path, NCore::MessageLog*
                              : "its last rows are missing"));
     else if (damage.endedEarly && damage.unrefined)
         log->addWarning(file + " is cut short: its picture lacks detail");
-    if (!damage.texts.empty())
+    // Bytes between segments alone (padding some writers leave before the end marker) spoil no pixel; in the
+    // data they come with the decoder's other warnings.
+    const bool onlyPadding = std::all_of(damage.codes.begin(), damage.codes.end(),
+                                         [](int code) { return code == JWRN_EXTRANEOUS_DATA; });
+    if (!damage.texts.empty() && !onlyPadding)
         log->addWarning(file + " is damaged, and parts of its picture may be wrong: " + damage.texts);
     return true;
 }
