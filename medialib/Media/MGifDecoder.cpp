@@ -8,6 +8,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -112,8 +113,13 @@ struct GifState
         transparent = NO_TRANSPARENT_COLOR;
         for (;;) {
             GifRecordType type = UNDEFINED_RECORD_TYPE;
-            if (DGifGetRecordType(file, &type) == GIF_ERROR)
+            if (DGifGetRecordType(file, &type) == GIF_ERROR) {
+                // A byte that starts no record (stray padding between blocks, as some writers leave) has
+                // been read past; giflib reads on from the next one.
+                if (file->Error == D_GIF_ERR_WRONG_RECORD)
+                    continue;
                 return fail(log, gifErrorText(file->Error));
+            }
             if (type == TERMINATE_RECORD_TYPE)
                 return fail(log, "there is no such frame");
             if (type == IMAGE_DESC_RECORD_TYPE)
@@ -137,14 +143,22 @@ struct GifState
         if (DGifGetImageDesc(file) == GIF_ERROR)
             return fail(log, gifErrorText(file->Error));
         const GifImageDesc frame = file->Image;
-        if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0 ||
-            uint64_t(frame.Left) + uint64_t(frame.Width) > width ||
-            uint64_t(frame.Top) + uint64_t(frame.Height) > height)
-            return fail(log, "a frame lies outside the screen");
+        if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0)
+            return fail(log, "a frame has a negative size");
+        // A frame that reaches past the screen is cut at the screen's edges.
+        GifImageDesc visible = frame;
+        visible.Width = uint64_t(frame.Left) >= width
+                            ? 0
+                            : static_cast<int>(std::min<uint64_t>(uint64_t(frame.Width), width - frame.Left));
+        visible.Height =
+            uint64_t(frame.Top) >= height
+                ? 0
+                : static_cast<int>(std::min<uint64_t>(uint64_t(frame.Height), height - frame.Top));
+        const bool clipped = visible.Width != frame.Width || visible.Height != frame.Height;
         // Frames are not drawn over the previous ones.
-        if (draw && !clearCanvas(frame, log))
+        if (draw && !clearCanvas(visible, log))
             return false;
-        if (!draw) {
+        if (!draw || clipped) {
             try {
                 skipped.resize(static_cast<std::size_t>(frame.Width));
             } catch (const std::bad_alloc&) {
@@ -153,10 +167,17 @@ struct GifState
             }
         }
         auto readLine = [&](int row) {
-            GifByteType* line =
-                draw ? canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left
-                     : skipped.data();
-            return DGifGetLine(file, line, frame.Width) != GIF_ERROR;
+            GifByteType* into =
+                draw && row < visible.Height
+                    ? canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left
+                    : nullptr;
+            if (into && !clipped)
+                return DGifGetLine(file, into, frame.Width) != GIF_ERROR;
+            if (DGifGetLine(file, skipped.data(), frame.Width) == GIF_ERROR)
+                return false;
+            if (into)
+                std::copy(skipped.begin(), skipped.begin() + visible.Width, into);
+            return true;
         };
         if (frame.Interlace) {
             static const int starts[4] = {0, 4, 2, 1};
@@ -176,22 +197,25 @@ struct GifState
         return true;
     }
 
-    // The colour map of the frame drawn last, or null, with the reason, when there is nothing to write.
-    const ColorMapObject* drawnColours(NCore::MessageLog& log)
+    // The colour map of the frame drawn last; a grey ramp (index i as grey i) when the file has none at all,
+    // which GIF leaves to the reader.
+    const ColorMapObject* drawnColours() const
     {
         const ColorMapObject* map = file->Image.ColorMap ? file->Image.ColorMap : file->SColorMap;
-        if (!map || !map->Colors) {
-            fail(log, "a frame has no colour map");
-            return nullptr;
-        }
-        return map;
+        if (map && map->Colors && map->ColorCount > 0)
+            return map;
+        static GifColorType greys[256];
+        static const ColorMapObject ramp = [] {
+            for (int i = 0; i < 256; ++i)
+                greys[i] = GifColorType{GifByteType(i), GifByteType(i), GifByteType(i)};
+            return ColorMapObject{256, 8, false, greys};
+        }();
+        return &ramp;
     }
 
     bool writeInto(const MImage::Shared& image, NCore::MessageLog& log)
     {
-        const ColorMapObject* map = drawnColours(log);
-        if (!map)
-            return false;
+        const ColorMapObject* map = drawnColours();
         if (!image)
             return true;
         if (drawnFrame != currentFrame)
@@ -213,9 +237,7 @@ struct GifState
 
     bool writeInto(DecodedImage& image, NCore::MessageLog& log)
     {
-        const ColorMapObject* map = drawnColours(log);
-        if (!map)
-            return false;
+        const ColorMapObject* map = drawnColours();
         if (drawnFrame != currentFrame)
             return fail(log, "the frame was not drawn");
         try {
@@ -228,28 +250,28 @@ struct GifState
         return true;
     }
 
-    // The canvas in colours, into the four planes of the screen's size from red on.
+    // The canvas in colours, into the four planes of the screen's size from red on. The screen outside the
+    // frame and an index beyond the colour map are transparent black; the frame's transparent index keeps
+    // its colour at alpha 0.
     void paint(const ColorMapObject* map, float* red) const
     {
         const std::size_t plane = static_cast<std::size_t>(width * height);
         float* green = red + plane;
         float* blue = green + plane;
         float* alpha = blue + plane;
+        std::fill(red, red + 4 * plane, 0.0f);
         const int count = map->ColorCount;
-        for (std::size_t i = 0; i < plane; ++i) {
-            const int index = canvas[i];
-            if (index >= count || index == transparent) {
-                const bool inMap = index < count;
-                red[i] = inMap ? map->Colors[index].Red : 0.0f;
-                green[i] = inMap ? map->Colors[index].Green : 0.0f;
-                blue[i] = inMap ? map->Colors[index].Blue : 0.0f;
-                alpha[i] = 0.0f;
-                continue;
+        for (int row = 0; row < drawn.Height; ++row) {
+            const std::size_t first = (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;
+            for (std::size_t i = first; i < first + static_cast<std::size_t>(drawn.Width); ++i) {
+                const int index = canvas[i];
+                if (index >= count)
+                    continue;
+                red[i] = map->Colors[index].Red;
+                green[i] = map->Colors[index].Green;
+                blue[i] = map->Colors[index].Blue;
+                alpha[i] = index == transparent ? 0.0f : 255.0f;
             }
-            red[i] = map->Colors[index].Red;
-            green[i] = map->Colors[index].Green;
-            blue[i] = map->Colors[index].Blue;
-            alpha[i] = 255.0f;
         }
     }
 

@@ -10,9 +10,11 @@
 
 namespace NMedia {
 
-// Reads a GIF file frame by frame into RGBA images of the file's screen size. Each frame is drawn on a canvas
-// of the background colour; a colour index beyond the frame's colour map, the background one included, is
-// transparent black. Going back to an earlier frame reopens the file. A decoder serves one thread at a time.
+// Reads a GIF file frame by frame into RGBA images of the file's screen size. Each frame is shown alone on a
+// transparent screen (the file's background colour is not painted), cut at the screen's edges where it
+// reaches past them; a colour index beyond the frame's colour map is transparent black, and a file without
+// any colour map is read as greys. Going back to an earlier frame reopens the file. A decoder serves one
+// thread at a time.
 class MGifDecoder
 {
 public:
@@ -25,7 +27,8 @@ public:
     bool close();
     uint64_t getWidth() const;
     uint64_t getHeight() const;
-    // Counts the frames by decoding the file once with a state of its own; kept until close or open.
+    // Counts the frames that can be shown by decoding the file once with a state of its own; kept until close
+    // or open.
     uint64_t frames();
     // A null image only moves the decoder.
     [[nodiscard]] bool read_frame(uint64_t index, const MImage::Shared& image);

@@ -7,6 +7,8 @@
 
 #include <gif_lib.h>
 
+#include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace NMedia {
@@ -58,6 +60,7 @@ struct MGifEncoder::Private
     }
 
     bool quantize(const MImage::Shared& image);
+    bool keepExactColours(const ToolkitImage& buffer);
     bool writeFrame(const GraphicsControlBlock& control);
 };
 
@@ -136,6 +139,8 @@ bool MGifEncoder::Private::quantize(const MImage::Shared& image)
         return fail("the frame is not of the screen's size");
     if (!buffer || buffer->width() != width || buffer->height() != height || buffer->spectrum() < 3)
         return fail("the frame holds no colour picture of the screen's size");
+    if (keepExactColours(*buffer))
+        return true;
     const unsigned long count = static_cast<unsigned long>(width * height);
     // The colours in raster order as one row, and 256 of them picked evenly as the sample palette.
     const ToolkitImage colours(buffer->data(), count, 1, 1, 3, true);
@@ -157,6 +162,57 @@ bool MGifEncoder::Private::quantize(const MImage::Shared& image)
     if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
                           green.data(), blue.data(), indexes.data(), colorMap->Colors) == GIF_ERROR)
         return fail("the colours cannot be reduced to a palette");
+    return true;
+}
+
+namespace {
+
+// A value of the 8-bit scale as the byte a file holds: clamped, rounded, and a NaN as 0.
+GifByteType gifByte(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 255.0f ? 255 : static_cast<GifByteType>(std::lround(value));
+}
+
+} // namespace
+
+// A picture of at most as many colours as the palette holds is written with exactly those colours: the
+// median cut would round them to five bits a channel. The image is left as it is.
+bool MGifEncoder::Private::keepExactColours(const ToolkitImage& buffer)
+{
+    const std::size_t count = static_cast<std::size_t>(width * height);
+    const float* r = buffer.data(0, 0, 0, 0);
+    const float* g = buffer.data(0, 0, 0, 1);
+    const float* b = buffer.data(0, 0, 0, 2);
+    std::unordered_map<uint32_t, GifByteType> palette;
+    palette.reserve(2 * static_cast<std::size_t>(paletteSize));
+    uint32_t last = 0;
+    GifByteType lastIndex = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t colour =
+            (uint32_t(gifByte(r[i])) << 16) | (uint32_t(gifByte(g[i])) << 8) | gifByte(b[i]);
+        // Runs of one colour are the rule in pictures of few colours.
+        if (i > 0 && colour == last) {
+            indexes[i] = lastIndex;
+            continue;
+        }
+        auto found = palette.find(colour);
+        if (found == palette.end()) {
+            if (palette.size() >= static_cast<std::size_t>(paletteSize))
+                return false;
+            found = palette.emplace(colour, static_cast<GifByteType>(palette.size())).first;
+        }
+        last = colour;
+        lastIndex = found->second;
+        indexes[i] = lastIndex;
+    }
+    for (int k = 0; k < colorMap->ColorCount; ++k)
+        colorMap->Colors[k] = GifColorType{0, 0, 0};
+    for (const auto& [colour, index] : palette)
+        colorMap->Colors[index] = GifColorType{static_cast<GifByteType>(colour >> 16),
+                                               static_cast<GifByteType>((colour >> 8) & 0xFF),
+                                               static_cast<GifByteType>(colour & 0xFF)};
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace NMedia {
 
 // Writes images as the frames of a GIF89a file, each with a 256-colour palette of its own. The file is
 // written to a temporary file that replaces the target when the encoder is closed, so a target is never left
-// half written. Mapping a frame onto its palette changes the image it is given.
+// half written. A frame of at most 256 colours (as bytes) keeps them exactly; one of more is mapped onto a
+// palette made by giflib's median cut, which changes the image it is given.
 class MGifEncoder
 {
 public:

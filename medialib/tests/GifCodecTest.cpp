@@ -9,9 +9,12 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <dlfcn.h>
 
@@ -114,8 +117,8 @@ TEST(GifDecoder, PartialInterlacedAndTransparentFrames)
     ASSERT_TRUE(decoder.open(folder / "parts.gif"));
     auto image = MImage::Create();
     ASSERT_TRUE(decoder.read_frame(0, image));
-    // The rest of the screen shows the background colour of the frame's own map.
-    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{255, 255, 255, 255}));
+    // The rest of the screen is transparent: the background colour is not painted.
+    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(rgba(image, 1, 1), (std::vector<float>{10, 20, 30, 255}));
     EXPECT_EQ(rgba(image, 2, 1), (std::vector<float>{40, 50, 60, 255}));
     ASSERT_TRUE(decoder.read_frame(1, image));
@@ -149,7 +152,8 @@ TEST(GifDecoder, FramesDrawnAfterOthersShowOnlyThemselves)
     middle.left = 1;
     middle.top = 1;
     ASSERT_TRUE(writeGif(folder / "moves.gif", 4, 3, 0, fourColours, {left, right, middle, left}));
-    const std::vector<float> background{0, 0, 0, 255};
+    // The screen outside a frame is transparent.
+    const std::vector<float> background{0, 0, 0, 0};
     const std::vector<float> green{0, 255, 0, 255};
     const std::vector<float> blue{0, 0, 255, 255};
     const std::vector<float> red{255, 0, 0, 255};
@@ -259,7 +263,7 @@ TEST(GifEncoder, WritesOneFrameWithItsPalette)
     EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
     DGifCloseFile(gif, &error);
 
-    // The median cut works on five bits a channel.
+    // Four colours are kept as they are (PicturesOfAtMost256ColoursKeepThemExactly holds them to the level).
     auto back = MImage::Create();
     ASSERT_TRUE(back->load(folder / "four.gif", 0));
     const std::vector<float> expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
@@ -329,5 +333,205 @@ TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
         MGifDecoder decoder;
         ASSERT_TRUE(decoder.open(folder / "failed.gif"));
         EXPECT_EQ(decoder.frames(), third ? 2u : 1u);
+    }
+}
+
+// A picture of at most 256 colours comes back with exactly those colours, wherever they lie in it; only one
+// of more goes through the median cut, which keeps them close.
+TEST(GifEncoder, PicturesOfAtMost256ColoursKeepThemExactly)
+{
+    ScratchFolder folder;
+    const auto three = [](unsigned x, unsigned y) -> std::vector<float> {
+        static const std::vector<float> colours[3] = {{10, 20, 30}, {200, 100, 50}, {1, 2, 3}};
+        return colours[(x / 5 + y * 3) % 3];
+    };
+    const auto all256 = [](unsigned x, unsigned y) -> std::vector<float> {
+        const unsigned k = (y * 16 + x) % 256;
+        return {float(k), float(255 - k), float((k * 7) % 256)};
+    };
+    const auto many = [](unsigned x, unsigned y) -> std::vector<float> {
+        return {float(x * 4 % 256), float(y * 9 % 256), float((x * y) % 256)};
+    };
+    const struct
+    {
+        const char* name;
+        unsigned width, height;
+        std::function<std::vector<float>(unsigned, unsigned)> colour;
+        // The fraction the writer rounds away, as a file of bytes holds them.
+        float fraction;
+        bool exact;
+    } cases[] = {{"three", 40, 30, three, 0.0f, true},
+                 {"three-fractions", 40, 30, three, 0.3f, true},
+                 {"thin", 1, 45, three, 0.0f, true},
+                 {"all256", 16, 16, all256, 0.0f, true},
+                 {"many", 64, 64, many, 0.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = MImage::Create(int(c.width), int(c.height), 1, 3);
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x) {
+                const auto v = c.colour(x, y);
+                image->setPixel(int(x), int(y), v[0] + c.fraction, v[1] + c.fraction, v[2] + c.fraction, 0);
+            }
+        const std::string path = folder / (std::string(c.name) + ".gif");
+        ASSERT_TRUE(image->save(path, Bits8)) << image->messages().errorText();
+        auto back = MImage::Create();
+        ASSERT_TRUE(back->load(path, 0)) << back->messages().errorText();
+        ASSERT_EQ(back->getWidth(), c.width);
+        float worst = 0;
+        double sum = 0;
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x) {
+                const auto want = c.colour(x, y);
+                const auto got = rgba(back, int(x), int(y));
+                for (int k = 0; k < 3; ++k) {
+                    worst = std::max(worst, std::fabs(got[k] - want[k]));
+                    sum += std::fabs(got[k] - want[k]);
+                }
+                EXPECT_EQ(got[3], 255.0f);
+            }
+        if (c.exact)
+            EXPECT_EQ(worst, 0.0f);
+        else
+            // Dithered onto a palette of its own: close on the whole, not pixel by pixel.
+            EXPECT_LE(sum / (3.0 * c.width * c.height), 24.0);
+    }
+}
+
+namespace {
+
+// The file with its logical screen declared at another size: frames written for the larger screen reach
+// past the smaller one.
+std::string withScreen(std::string bytes, int width, int height)
+{
+    bytes[6] = static_cast<char>(width & 0xFF);
+    bytes[7] = static_cast<char>(width >> 8);
+    bytes[8] = static_cast<char>(height & 0xFF);
+    bytes[9] = static_cast<char>(height >> 8);
+    return bytes;
+}
+
+// The image descriptor of a frame at (0, 0) of the size, searched from the position on.
+std::size_t descriptorAt(const std::string& bytes, int width, int height, std::size_t from)
+{
+    const std::string descriptor{'\x2C', 0, 0, 0, 0, char(width), 0, char(height), 0};
+    return bytes.find(descriptor, from);
+}
+
+} // namespace
+
+// A frame that reaches past the screen is cut at its edges; what lies outside every frame is transparent.
+TEST(GifDecoder, FramesPastTheScreenAreCutAtItsEdges)
+{
+    ScratchFolder folder;
+    const auto indexAt = [](int x, int y) { return static_cast<unsigned char>(1 + (x + 2 * y) % 3); };
+    GifFrame corner;
+    corner.left = 3;
+    corner.top = 2;
+    corner.width = 5;
+    corner.height = 3;
+    for (int y = 0; y < corner.height; ++y)
+        for (int x = 0; x < corner.width; ++x)
+            corner.indexes.push_back(indexAt(x, y));
+    GifFrame laced = corner;
+    laced.interlaced = true;
+    GifFrame beyond = fullFrame(2, 2, 1);
+    beyond.left = 7;
+    // Written on a screen that holds them, then declared on a screen of 6 x 4.
+    ASSERT_TRUE(writeGif(folder / "large.gif", 9, 5, 0, fourColours, {corner, laced, beyond}));
+    ASSERT_TRUE(writeBytes(folder / "past.gif", withScreen(readBytes(folder / "large.gif"), 6, 4)));
+    const std::vector<float> colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    MGifDecoder decoder;
+    ASSERT_TRUE(decoder.open(folder / "past.gif"));
+    EXPECT_EQ(decoder.frames(), 3u);
+    auto image = MImage::Create();
+    for (uint64_t frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(decoder.read_frame(frame, image)) << decoder.messages().errorText();
+        ASSERT_EQ(image->getWidth(), 6u);
+        ASSERT_EQ(image->getHeight(), 4u);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                std::vector<float> want{0, 0, 0, 0};
+                if (x >= 3 && y >= 2) {
+                    want = colours[indexAt(x - 3, y - 2)];
+                    want.push_back(255);
+                }
+                EXPECT_EQ(rgba(image, x, y), want) << x << "," << y;
+            }
+    }
+    // A frame wholly beyond the screen shows nothing.
+    ASSERT_TRUE(decoder.read_frame(2, image));
+    EXPECT_EQ(rgba(image, 5, 1), (std::vector<float>{0, 0, 0, 0}));
+    NCore::MessageLog log;
+    auto info = MImageInfo::Create(folder / "past.gif", &log);
+    ASSERT_TRUE(info) << log.errorText();
+    EXPECT_EQ(info->getFramesValue(), 3u);
+    EXPECT_EQ(info->getWidthValue(), 6u);
+}
+
+// GIF leaves the colours of a file without any colour map to the reader: greys, index i as grey i.
+TEST(GifDecoder, AFileWithoutAnyColourMapIsReadAsGreys)
+{
+    ScratchFolder folder;
+    GifFrame frame = fullFrame(4, 1, 0);
+    frame.indexes = {0, 1, 2, 3};
+    frame.transparent = 2;
+    ASSERT_TRUE(writeGif(folder / "mapped.gif", 4, 1, 0, fourColours, {frame}));
+    std::string bytes = readBytes(folder / "mapped.gif");
+    // No global map (its flag cleared and its four colours taken out), and the frame has none of its own.
+    ASSERT_NE(bytes[10] & 0x80, 0);
+    bytes[10] = static_cast<char>(bytes[10] & 0x7F);
+    bytes.erase(13, 12);
+    ASSERT_TRUE(writeBytes(folder / "greys.gif", bytes));
+    auto image = MImage::Create();
+    ASSERT_TRUE(image->load(folder / "greys.gif", 0)) << image->messages().errorText();
+    EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{0, 0, 0, 255}));
+    EXPECT_EQ(rgba(image, 1, 0), (std::vector<float>{1, 1, 1, 255}));
+    EXPECT_EQ(rgba(image, 2, 0), (std::vector<float>{2, 2, 2, 0}));
+    EXPECT_EQ(rgba(image, 3, 0), (std::vector<float>{3, 3, 3, 255}));
+    NCore::MessageLog log;
+    auto info = MImageInfo::Create(folder / "greys.gif", &log);
+    ASSERT_TRUE(info) << log.errorText();
+    EXPECT_EQ(info->getFramesValue(), 1u);
+}
+
+// The frame count is the count of frames that can be shown: bytes that start no record and records of
+// unknown kinds between the frames end no count, while a frame whose data is broken off is none.
+TEST(GifDecoder, TheFrameCountIsTheFramesThatCanBeShown)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeGif(folder / "three.gif", 4, 3, 0, fourColours,
+                         {fullFrame(4, 3, 1), fullFrame(4, 3, 2), fullFrame(4, 3, 3)}));
+    const std::string whole = readBytes(folder / "three.gif");
+    const std::size_t first = descriptorAt(whole, 4, 3, 0);
+    const std::size_t second = descriptorAt(whole, 4, 3, first + 1);
+    const std::size_t third = descriptorAt(whole, 4, 3, second + 1);
+    ASSERT_NE(third, std::string::npos);
+    // Stray bytes before the second frame, an extension of a code no one defines before the third.
+    std::string padded = whole;
+    padded.insert(third, std::string{'\x21', '\x7A', '\x03', 'a', 'b', 'c', '\x00'});
+    padded.insert(second, std::string{'\x00', '\x00', '\x42'});
+    ASSERT_TRUE(writeBytes(folder / "padded.gif", padded));
+    // The third frame's data broken off after its first block.
+    ASSERT_TRUE(writeBytes(folder / "broken.gif", whole.substr(0, third + 13)));
+    const struct
+    {
+        const char* name;
+        uint64_t frames;
+    } cases[] = {{"three.gif", 3}, {"padded.gif", 3}, {"broken.gif", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NCore::MessageLog log;
+        auto info = MImageInfo::Create(folder / c.name, &log);
+        ASSERT_TRUE(info) << log.errorText();
+        EXPECT_EQ(info->getFramesValue(), c.frames);
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(folder / c.name, c.frames - 1)) << image->messages().errorText();
+        // Frame k is of colour k + 1.
+        const auto* colour = &fourColours[3 * c.frames];
+        EXPECT_EQ(rgba(image, 1, 1),
+                  (std::vector<float>{float(colour[0]), float(colour[1]), float(colour[2]), 255}));
+        EXPECT_FALSE(image->load(folder / c.name, c.frames));
     }
 }

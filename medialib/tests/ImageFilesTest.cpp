@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -217,6 +219,38 @@ TEST(ImageLoad, PngLayoutsAndDeclaredDepth)
     auto plain = loaded(folder / "plain.png");
     EXPECT_EQ(plain->getSpectrum(), 2u);
     EXPECT_EQ(maxDifference(plain, loaded(folder / "interlaced.png"), 2), 0.0f);
+}
+
+// What libpng reads past (here a text chunk whose checksum is wrong) reaches the user, naming the file; the
+// picture is read all the same. A whole file says nothing.
+TEST(ImageLoad, PngDamageReadPastIsAWarning)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writePng(folder / "real.png", 8, 8, 3, gradient(255)));
+    const std::string real = readBytes(folder / "real.png");
+    // After the signature and the header chunk.
+    const std::string text = std::string("\0\0\0\x0BtEXtComment\0abc", 19) + "\xDE\xAD\xBE\xEF";
+    ASSERT_TRUE(writeBytes(folder / "damaged.png", real.substr(0, 33) + text + real.substr(33)));
+    const std::string said =
+        "\"" + folder / "damaged.png" + "\" is damaged, and parts of its picture may be wrong: ";
+    auto whole = MImage::Create();
+    ASSERT_TRUE(whole->load(folder / "real.png", 0));
+    EXPECT_TRUE(whole->messages().empty());
+    auto image = MImage::Create();
+    ASSERT_TRUE(image->load(folder / "damaged.png", 0)) << image->messages().errorText();
+    EXPECT_EQ(std::memcmp(image->getPixels(), whole->getPixels(), 8 * 8 * 3 * sizeof(float)), 0);
+    NCore::MessageLog log;
+    ASSERT_TRUE(MImageInfo::Create(folder / "damaged.png", &log)) << log.errorText();
+    for (const NCore::MessageLog* messages :
+         {&image->messages(), static_cast<const NCore::MessageLog*>(&log)}) {
+        const auto warnings = messages->texts(NCore::MessageLog::Severity::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(said, 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find("CRC"), std::string::npos) << warnings[0];
+    }
+    NCore::MessageLog quiet;
+    ASSERT_TRUE(MImageInfo::Create(folder / "real.png", &quiet));
+    EXPECT_TRUE(quiet.empty());
 }
 
 TEST(ImageLoad, JpegGreyColourAndCmyk)
@@ -842,4 +876,69 @@ TEST(ImageRaw, DevelopsASensorPicture)
     EXPECT_GT(high, 1.0f);
     ASSERT_TRUE(std::filesystem::copy_file(folder / "shot.nef", folder / "SHOT.NEF"));
     EXPECT_TRUE(MImage::Create()->load(folder / "SHOT.NEF", 0));
+}
+
+namespace {
+
+// The little-endian TIFF file with the first strip of its first directory moved to `offset` from the end:
+// the reader meets the file's end inside the pixels.
+std::string withStripNearTheEnd(std::string bytes, uint32_t offset)
+{
+    const auto read16 = [&](std::size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8;
+    };
+    const auto read32 = [&](std::size_t at) { return read16(at) | read16(at + 2) << 16; };
+    if (bytes.size() < 8 || bytes.compare(0, 2, "II") != 0)
+        return std::string();
+    const std::size_t directory = read32(4);
+    const uint32_t entries = read16(directory);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (read16(entry) == 273 && read16(entry + 2) == 4 && read32(entry + 4) == 1) {
+            const uint32_t value = static_cast<uint32_t>(bytes.size()) - offset;
+            for (int k = 0; k < 4; ++k)
+                bytes[entry + 8 + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+            return bytes;
+        }
+    }
+    return std::string();
+}
+
+// What a call writes to the standard error.
+std::string standardErrorOf(const std::function<void()>& call)
+{
+    std::fflush(stderr);
+    char name[] = "/tmp/zavrek-stderr-XXXXXX";
+    const int capture = ::mkstemp(name);
+    const int saved = ::dup(2);
+    ::dup2(capture, 2);
+    call();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(capture);
+    const std::string text = readBytes(name);
+    ::unlink(name);
+    return text;
+}
+
+} // namespace
+
+// LibRaw's word on a damaged file reaches the user through the read's messages, naming the file, and never
+// the standard error.
+TEST(ImageRaw, DamageIsToldByTheReadNotOnTheStandardError)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeDng(folder / "shot.nef"));
+    const std::string cut = withStripNearTheEnd(readBytes(folder / "shot.nef"), 64);
+    ASSERT_FALSE(cut.empty());
+    ASSERT_TRUE(writeBytes(folder / "cut.nef", cut));
+    auto image = MImage::Create();
+    bool loaded = true;
+    const std::string printed = standardErrorOf([&] { loaded = image->load(folder / "cut.nef", 0); });
+    EXPECT_EQ(printed, "");
+    // LibRaw gives up at the end of the file.
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(image->messages().firstError(),
+              "\"" + folder / "cut.nef" + "\" is cut short: its sensor data ends early");
 }

@@ -76,6 +76,61 @@ bool writeCutShortPng(const std::string& path)
     return whole.size() > 1000 && writeBytes(path, whole.substr(0, whole.size() / 2));
 }
 
+// An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
+// Orientation tag itself, of the type given, in the byte order given.
+std::string exifOrientationSegment(unsigned orientation, bool bigEndian, uint16_t type)
+{
+    std::string tiff;
+    const auto put16 = [&](uint32_t v) {
+        tiff += bigEndian ? char(v >> 8) : char(v & 0xFF);
+        tiff += bigEndian ? char(v & 0xFF) : char(v >> 8);
+    };
+    const auto put32 = [&](uint32_t v) {
+        if (bigEndian) {
+            put16(v >> 16);
+            put16(v & 0xFFFF);
+        } else {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        }
+    };
+    tiff += bigEndian ? "MM" : "II";
+    put16(42);
+    put32(8);
+    put16(2);
+    // ImageWidth, a long of 1.
+    put16(0x0100);
+    put16(4);
+    put32(1);
+    put32(1);
+    put16(0x0112);
+    put16(type);
+    put32(1);
+    if (type == 3) {
+        put16(orientation);
+        put16(0);
+    } else {
+        put32(orientation);
+    }
+    put32(0);
+    return std::string("Exif\0\0", 6) + tiff;
+}
+
+bool writeCutShortJpeg(const std::string& path, bool nothingLeft)
+{
+    if (!writeJpeg(path, 64, 48, JpegColours::Rgb, gradient(255)))
+        return false;
+    const std::string whole = readBytes(path);
+    std::size_t end = whole.size() * 6 / 10;
+    if (nothingLeft) {
+        const std::size_t scan = whole.find("\xFF\xDA");
+        if (scan == std::string::npos || scan + 4 > whole.size())
+            return false;
+        end = scan + 2 + ((std::size_t(uint8_t(whole[scan + 2])) << 8) | uint8_t(whole[scan + 3]));
+    }
+    return writeBytes(path, whole.substr(0, end));
+}
+
 bool writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
               const SampleFunction& sample, const PngOptions& options)
 {
@@ -136,6 +191,14 @@ bool writePng(const std::string& path, unsigned width, unsigned height, unsigned
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, int quality)
 {
+    JpegOptions options;
+    options.quality = quality;
+    return writeJpeg(path, width, height, colours, sample, options);
+}
+
+bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
+               const SampleFunction& sample, const JpegOptions& options)
+{
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
@@ -152,8 +215,13 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
                           : colours == JpegColours::Rgb ? JCS_RGB
                                                         : JCS_CMYK;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    if (!options.app1.empty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(options.app1.data()),
+                          static_cast<unsigned>(options.app1.size()));
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x)

@@ -26,6 +26,19 @@ bool writePng(const std::string& path, unsigned width, unsigned height, unsigned
               const SampleFunction& sample, const PngOptions& options = PngOptions());
 
 enum class JpegColours { Grey, Rgb, AdobeCmyk };
+struct JpegOptions
+{
+    int quality = 95;
+    bool progressive = false;
+    // The bytes of an APP1 segment written after the header ("Exif", two zeros, a TIFF structure); none when
+    // empty.
+    std::string app1;
+};
+bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
+               const SampleFunction& sample, const JpegOptions& options);
+// An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
+// Orientation tag itself, of the type given (3 short, 4 long), in the byte order given.
+std::string exifOrientationSegment(unsigned orientation, bool bigEndian = false, uint16_t type = 3);
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, int quality = 95);
 
@@ -91,6 +104,9 @@ std::string readBytes(const std::string& path);
 // A PNG whose header reads and whose pixel data is broken off in the middle, as an interrupted download
 // leaves it.
 bool writeCutShortPng(const std::string& path);
+// A baseline JPEG of 64 x 48 pixels broken off after 60% of its bytes, so that its last rows are missing;
+// with nothingLeft, broken off right after the header of its scan.
+bool writeCutShortJpeg(const std::string& path, bool nothingLeft = false);
 
 // A smooth test pattern in 0..maximum that differs per channel.
 SampleFunction gradient(unsigned maximum);

@@ -16,7 +16,9 @@
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +51,7 @@ struct StartupRecord
     std::string projectPath;
     std::string projectName;
     bool projectModified = true;
+    bool projectEmpty = true;
     QString title;
 };
 
@@ -70,6 +74,7 @@ NTarne::TarneStartup::Hooks recordingHooks(StartupRecord& record)
                     record.projectPath = project->getPathValue();
                     record.projectName = project->getNameValue();
                     record.projectModified = project->getModifiedValue();
+                    record.projectEmpty = project->getIsEmptyValue();
                 }
                 // The title as the window system shows it, Qt's mark of unsaved changes in place.
                 if (window->mainWindow() && window->mainWindow()->windowHandle())
@@ -101,6 +106,42 @@ protected:
 private:
     int m_count = 0;
 };
+
+// A message box the run shows next: its text and icon are kept, a picture of it is taken when a name is
+// given, and it is closed with the button.
+void answerBox(TarneTest::ModalAnswers& answers, QStringList& texts, std::vector<QMessageBox::Icon>& icons,
+               QMessageBox::StandardButton button, const QString& shot = QString())
+{
+    answers.expect([&texts, &icons, button, shot](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        texts.append(box->text());
+        icons.push_back(box->icon());
+        if (!shot.isEmpty()) {
+            QTest::qWait(200);
+            EXPECT_FALSE(TarneTest::saveShot(box, shot).isEmpty());
+        }
+        box->button(button)->click();
+        return true;
+    });
+}
+
+// The hooks of the record that, once the application exists, make the answers to its modal windows and
+// let the test say what they are.
+NTarne::TarneStartup::Hooks answeringHooks(StartupRecord& record,
+                                           std::unique_ptr<TarneTest::ModalAnswers>& answers,
+                                           const std::function<void(TarneTest::ModalAnswers&)>& expect)
+{
+    auto hooks = recordingHooks(record);
+    auto created = hooks.applicationCreated;
+    hooks.applicationCreated = [created, &answers, expect](UiApplication& application) {
+        created(application);
+        answers = std::make_unique<TarneTest::ModalAnswers>();
+        expect(*answers);
+    };
+    return hooks;
+}
 
 int runStartup(const std::vector<std::string>& arguments, const NTarne::TarneStartup::Hooks& hooks)
 {
@@ -263,24 +304,12 @@ TEST(ProgramStartupDamaged, APictureThatCannotBeReadIsNamedWithItsReason)
     const std::string broken = environment.path("broken.png");
     std::ofstream(broken) << "these are no picture's bytes";
     StartupRecord record;
-    auto hooks = recordingHooks(record);
     std::unique_ptr<TarneTest::ModalAnswers> answers;
     QStringList boxes;
-    auto created = hooks.applicationCreated;
-    hooks.applicationCreated = [&](UiApplication& application) {
-        created(application);
-        answers = std::make_unique<TarneTest::ModalAnswers>();
-        answers->expect([&boxes](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box)
-                return false;
-            boxes.append(box->text());
-            QTest::qWait(200);
-            EXPECT_FALSE(TarneTest::saveShot(box, "tarne-damaged-picture.png").isEmpty());
-            box->button(QMessageBox::Ok)->click();
-            return true;
-        });
-    };
+    std::vector<QMessageBox::Icon> icons;
+    const auto hooks = answeringHooks(record, answers, [&](TarneTest::ModalAnswers& modal) {
+        answerBox(modal, boxes, icons, QMessageBox::Ok, "tarne-damaged-picture.png");
+    });
 
     EXPECT_EQ(runStartup({broken}, hooks), 0);
     ASSERT_TRUE(record.loopRan);
@@ -290,6 +319,48 @@ TEST(ProgramStartupDamaged, APictureThatCannotBeReadIsNamedWithItsReason)
     EXPECT_FALSE(boxes.first().contains("project")) << boxes.first().toStdString();
     EXPECT_EQ(record.windowCount, 1);
     ASSERT_TRUE(answers);
+    EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
+    answers.reset();
+}
+
+// A photograph broken off in the middle opens with what is left of it, and a warning box names the file and
+// says that its last rows are missing.
+TEST(ProgramStartupCut, APictureCutShortOpensWithAWarningThatNamesIt)
+{
+    TarneTest::ProgramEnvironment environment;
+    const std::string cut = environment.path("cut.jpg");
+    {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+        std::ofstream(cut, std::ios::binary).write(bytes.constData(), bytes.size() * 6 / 10);
+    }
+    StartupRecord record;
+    std::unique_ptr<TarneTest::ModalAnswers> answers;
+    QStringList boxes;
+    std::vector<QMessageBox::Icon> icons;
+    const auto hooks = answeringHooks(record, answers, [&](TarneTest::ModalAnswers& modal) {
+        answerBox(modal, boxes, icons, QMessageBox::Ok, "tarne-cut-picture.png");
+        // The import changed the new project: the end asks about it, and No ends without saving it.
+        answerBox(modal, boxes, icons, QMessageBox::No);
+    });
+
+    EXPECT_EQ(runStartup({cut}, hooks), 0);
+    ASSERT_TRUE(record.loopRan);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join("\n").toStdString();
+    EXPECT_EQ(icons.front(), QMessageBox::Warning);
+    EXPECT_TRUE(boxes.first().contains(
+        QString::fromStdString("\"" + cut + "\" is cut short: its last rows are missing")))
+        << boxes.first().toStdString();
+    EXPECT_EQ(record.windowCount, 1);
+    EXPECT_FALSE(record.projectEmpty) << "the picture was not imported";
+    ASSERT_TRUE(answers);
+    EXPECT_TRUE(answers->allAnswered()) << answers->state();
     EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
     answers.reset();
 }

@@ -1,5 +1,6 @@
 #include "Media/Codecs/JpegCodec.h"
 
+#include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
 
 #include <cstdio>
@@ -8,9 +9,11 @@
 // After it: its error codes need its types.
 #include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace NMedia {
@@ -24,11 +27,31 @@ constexpr int kQuality = 100;
 // very long time.
 constexpr int maxScans = 1000;
 
+// What a decode met on its way that the picture it gives shows: the file's end before its data, and the
+// decoder's warnings of damage.
+struct JpegDamage
+{
+    // The file ended before the decoder was done with it; the decoder read an end marker in its place.
+    bool endedEarly = false;
+    // After that, the decoder needed data that was not there: in which scan, and how many bands of rows
+    // (iMCU rows) of that scan it had whole.
+    bool dataMissing = false;
+    int missingScan = 0;
+    JDIMENSION wholeBands = 0;
+    // A progressive picture some of whose coefficients never got their last refinement.
+    bool unrefined = false;
+    // The other warnings, one of each kind.
+    std::vector<int> codes;
+    std::string texts;
+};
+
 struct JpegError
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = {};
+    // Where a reader's warnings go; the writer keeps none.
+    JpegDamage* damage = nullptr;
 };
 
 void onError(j_common_ptr info)
@@ -38,7 +61,44 @@ void onError(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}
+// A few kinds of warning say all there is to say of a damaged file.
+constexpr std::size_t maxWarningKinds = 4;
+
+// libjpeg's warnings (level -1); its trace messages (0 and above) are dropped.
+void onMessage(j_common_ptr info, int level)
+{
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level >= 0 || !error->damage)
+        return;
+    JpegDamage& damage = *error->damage;
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF) {
+        damage.endedEarly = true;
+        return;
+    }
+    // Past the file's end every scan runs out of data: the first time tells what is left.
+    if (code == JWRN_HIT_MARKER && damage.endedEarly) {
+        if (!damage.dataMissing && info->is_decompressor) {
+            const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+            damage.dataMissing = true;
+            damage.missingScan = decoder->input_scan_number;
+            damage.wholeBands = decoder->input_iMCU_row;
+        }
+        return;
+    }
+    // An unknown JFIF version says nothing of the pixels.
+    if (code == JWRN_JFIF_MAJOR || damage.codes.size() >= maxWarningKinds ||
+        std::find(damage.codes.begin(), damage.codes.end(), code) != damage.codes.end())
+        return;
+    char text[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, text);
+    // Called from inside libjpeg, through which nothing may be thrown.
+    try {
+        damage.codes.push_back(code);
+        damage.texts += (damage.texts.empty() ? "" : "; ") + std::string(text);
+    } catch (const std::exception&) {
+    }
+}
 
 void onProgress(j_common_ptr info)
 {
@@ -122,9 +182,11 @@ struct JpegReader
     jpeg_decompress_struct info;
     JpegFileSource source;
     JpegError error;
+    JpegDamage damage;
     jpeg_progress_mgr progress;
     bool created = false;
     bool cmyk = false;
+    Orientation orientation;
     unsigned reduction = 1;
     std::unique_ptr<DecodedStrips> strips;
     std::vector<JSAMPROW> rows;
@@ -144,6 +206,7 @@ bool readHeaderGuarded(JpegReader& r)
     r.info.err = jpeg_std_error(&r.error.manager);
     r.error.manager.error_exit = onError;
     r.error.manager.emit_message = onMessage;
+    r.error.damage = &r.damage;
     if (setjmp(r.error.jump))
         return false;
     jpeg_create_decompress(&r.info);
@@ -151,7 +214,15 @@ bool readHeaderGuarded(JpegReader& r)
     r.progress.progress_monitor = onProgress;
     r.info.progress = &r.progress;
     r.source.attach(&r.info);
+    // The Exif segments, which tell how the camera was held.
+    jpeg_save_markers(&r.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&r.info, TRUE);
+    for (jpeg_saved_marker_ptr marker = r.info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
+            std::memcmp(marker->data, "Exif\0", 5) == 0) {
+            r.orientation = exifOrientation(marker->data, marker->data_length);
+            break;
+        }
     r.cmyk = r.info.jpeg_color_space == JCS_CMYK || r.info.jpeg_color_space == JCS_YCCK;
     if (r.cmyk)
         r.info.out_color_space = JCS_CMYK;
@@ -183,6 +254,19 @@ void cmykToRgb(JSAMPLE* row, uint32_t width, bool inverted)
     }
 }
 
+// Whether every coefficient of every component got its last refinement: what a progressive file that ends
+// between two scans tells of whether a scan was still to come.
+bool fullyRefined(const jpeg_decompress_struct& info)
+{
+    if (!info.progressive_mode || !info.coef_bits)
+        return true;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0)
+                return false;
+    return true;
+}
+
 bool readPixelsGuarded(JpegReader& r)
 {
     if (setjmp(r.error.jump))
@@ -203,6 +287,8 @@ bool readPixelsGuarded(JpegReader& r)
         }
     }
     r.strips->finish();
+    // Before the decoder lets go of what it knows of the scans.
+    r.damage.unrefined = !fullyRefined(r.info);
     jpeg_finish_decompress(&r.info);
     return true;
 }
@@ -215,7 +301,9 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
     r.source.file = r.file;
     r.source.buffer.resize(JpegFileSource::pieceSize);
     if (!readHeaderGuarded(r)) {
-        NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
+        NCore::reportError(log, r.damage.endedEarly
+                                    ? "\"" + path + "\" is cut short: it ends before its picture"
+                                    : "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
         return false;
     }
     const int components = r.info.output_components;
@@ -317,9 +405,39 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
     return true;
 }
 
-// Decodes at 1/reduction of the size (2, 4 or 8; any other value decodes in full), each side rounded up;
-// whole takes the size of the picture itself.
-bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction, DecodedImage& image,
+// Says what the read met: false, with the reason, when nothing of the picture is left to show; otherwise
+// true, with a warning for a picture that is cut short or damaged. A file whose end marker alone is missing
+// holds its whole picture.
+bool tellDamage(const JpegReader& r, const std::string& path, NCore::MessageLog* log)
+{
+    const JpegDamage& damage = r.damage;
+    const std::string file = "\"" + path + "\"";
+    if (damage.dataMissing && damage.missingScan <= 1 && damage.wholeBands == 0) {
+        NCore::reportError(log, file + " is cut short: none of its picture is left");
+        return false;
+    }
+    if (!log)
+        return true;
+    if (damage.dataMissing)
+        log->addWarning(file + " is cut short: " +
+                        (r.info.progressive_mode && damage.missingScan > 1
+                             ? "part of its picture lacks detail"
+                             : "its last rows are missing"));
+    else if (damage.endedEarly && damage.unrefined)
+        log->addWarning(file + " is cut short: its picture lacks detail");
+    // Bytes between segments alone (padding some writers leave before the end marker) spoil no pixel; in the
+    // data they come with the decoder's other warnings.
+    const bool onlyPadding = std::all_of(damage.codes.begin(), damage.codes.end(),
+                                         [](int code) { return code == JWRN_EXTRANEOUS_DATA; });
+    if (!damage.texts.empty() && !onlyPadding)
+        log->addWarning(file + " is damaged, and parts of its picture may be wrong: " + damage.texts);
+    return true;
+}
+
+// Decodes at 1/reduction of the size (2, 4 or 8; any other value decodes in full), each side rounded up,
+// and turned upright; whole takes the upright size of the picture itself. Without an image the rows are
+// decoded and dropped, which tells what a read would find.
+bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction, DecodedImage* image,
             ImageHeader* whole, NCore::MessageLog* log)
 {
     JpegReader reader;
@@ -327,32 +445,131 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     if (!openReader(codec, reader, path, log))
         return false;
     const unsigned channels = reader.cmyk ? 3 : static_cast<unsigned>(reader.info.output_components);
-    if (!image.allocate(reader.info.output_width, reader.info.output_height, 1, channels, log))
+    const Orientation orientation = reader.orientation;
+    uint64_t width = reader.info.output_width;
+    uint64_t height = reader.info.output_height;
+    orientation.upright(width, height);
+    if (image && !image->allocate(width, height, 1, channels, log))
         return false;
     if (whole) {
         whole->width = reader.info.image_width;
         whole->height = reader.info.image_height;
+        orientation.upright(whole->width, whole->height);
         whole->depth = 1;
         whole->spectrum = channels;
     }
     // Made before the guarded steps, whose jumps must skip no destructor.
-    const uint32_t width = reader.info.output_width;
+    const uint32_t fileWidth = reader.info.output_width;
     const unsigned stride = static_cast<unsigned>(reader.info.output_components);
     const bool cmyk = reader.cmyk;
     const bool inverted = reader.info.saw_Adobe_marker;
     reader.strips = std::make_unique<DecodedStrips>(
-        reader.info.output_height, static_cast<std::size_t>(width) * stride,
-        [&image, width, stride, cmyk, inverted](uint32_t y, unsigned char* samples) {
+        reader.info.output_height, static_cast<std::size_t>(fileWidth) * stride,
+        [image, orientation, fileWidth, stride, cmyk, inverted](uint32_t y, unsigned char* samples) {
+            if (!image)
+                return;
             if (cmyk)
-                cmykToRgb(samples, width, inverted);
-            image.storeRow(y, 0, samples, stride, 1.0f);
+                cmykToRgb(samples, fileWidth, inverted);
+            orientation.storeRow(*image, y, samples, stride, 1.0f);
         });
     reader.rows.resize(reader.strips->stripRows());
     if (!readPixelsGuarded(reader)) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
         return false;
     }
-    return true;
+    return tellDamage(reader, path, log);
+}
+
+// Whether the file ends with an end marker, read from its last bytes alone; a file that does not may still
+// be whole, with bytes after its picture.
+bool endsWithEndMarker(std::FILE* file)
+{
+    unsigned char last[2] = {};
+    return std::fseek(file, -2, SEEK_END) == 0 && std::fread(last, 1, 2, file) == 2 && last[0] == 0xFF &&
+           last[1] == JPEG_EOI;
+}
+
+// The bytes of a file from its start, read in large pieces.
+class ByteReader
+{
+public:
+    explicit ByteReader(std::FILE* file) : m_file(file), m_buffer(64 * 1024) {}
+
+    // The next byte, or -1 at the end.
+    int next()
+    {
+        if (m_at == m_size && !fill())
+            return -1;
+        return m_buffer[m_at++];
+    }
+    // Passes over count bytes; false when the file ends first.
+    bool skip(uint64_t count)
+    {
+        while (count > m_size - m_at) {
+            count -= m_size - m_at;
+            m_at = m_size;
+            if (!fill())
+                return false;
+        }
+        m_at += static_cast<std::size_t>(count);
+        return true;
+    }
+    // Passes over the bytes up to the next 0xFF, which is read; false when the file ends first.
+    bool skipToMarkerByte()
+    {
+        for (;;) {
+            const auto* found =
+                static_cast<const unsigned char*>(std::memchr(m_buffer.data() + m_at, 0xFF, m_size - m_at));
+            if (found) {
+                m_at = static_cast<std::size_t>(found - m_buffer.data()) + 1;
+                return true;
+            }
+            m_at = m_size;
+            if (!fill())
+                return false;
+        }
+    }
+
+private:
+    bool fill()
+    {
+        m_size = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+        m_at = 0;
+        return m_size > 0;
+    }
+
+    std::FILE* m_file;
+    std::vector<unsigned char> m_buffer;
+    std::size_t m_size = 0;
+    std::size_t m_at = 0;
+};
+
+// Whether the markers of the file lead to an end marker after its scans: the segments are passed over by
+// their lengths and the scans' data up to the next marker, without decoding anything. A file cut short never
+// reaches its end marker.
+bool reachesEndMarker(std::FILE* file)
+{
+    if (std::fseek(file, 2, SEEK_SET) != 0)
+        return false;
+    ByteReader bytes(file);
+    // Scan data, and bytes between segments that the decoder passes over, run to the next 0xFF.
+    while (bytes.skipToMarkerByte()) {
+        int marker = bytes.next();
+        while (marker == 0xFF)
+            marker = bytes.next();
+        if (marker < 0)
+            return false;
+        if (marker == JPEG_EOI)
+            return true;
+        // A stuffed zero, a restart marker and TEM carry no length.
+        if (marker == 0 || marker == 0x01 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7))
+            continue;
+        const int high = bytes.next();
+        const int low = bytes.next();
+        if (low < 0 || ((high << 8) | low) < 2 || !bytes.skip(uint64_t((high << 8) | low) - 2))
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -371,13 +588,13 @@ bool JpegCodec::hasSignature(const unsigned char* b, std::size_t n) const
 
 bool JpegCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
-    return decode(*this, path, 1, image, nullptr, log);
+    return decode(*this, path, 1, &image, nullptr, log);
 }
 
 bool JpegCodec::readReduced(const std::string& path, unsigned reduction, DecodedImage& image,
                             ImageHeader& whole, NCore::MessageLog* log) const
 {
-    return decode(*this, path, reduction, image, &whole, log);
+    return decode(*this, path, reduction, &image, &whole, log);
 }
 
 bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
@@ -387,9 +604,14 @@ bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
         return false;
     info.header.width = reader.info.output_width;
     info.header.height = reader.info.output_height;
+    reader.orientation.upright(info.header.width, info.header.height);
     info.header.spectrum = reader.cmyk ? 3 : static_cast<uint64_t>(reader.info.output_components);
     info.header.depth = 1;
-    return true;
+    if (endsWithEndMarker(reader.file) || reachesEndMarker(reader.file))
+        return tellDamage(reader, path, log);
+    // Cut short, or so damaged that its end is not found: a decode at the smallest size, which reads all the
+    // data a full one reads, tells what an open will find.
+    return decode(*this, path, 8, nullptr, nullptr, log);
 }
 
 bool JpegCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace NMedia {
@@ -20,6 +21,8 @@ namespace {
 struct PngFailure
 {
     char message[200] = {};
+    // libpng's warnings of damage it read past, each text once.
+    std::vector<std::string> warnings;
 };
 
 void onError(png_structp png, png_const_charp message)
@@ -29,7 +32,33 @@ void onError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+// A few of them say all there is to say of a damaged file.
+constexpr std::size_t maxPngWarnings = 4;
+
+void onWarning(png_structp png, png_const_charp message)
+{
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    const std::string text = message ? message : "";
+    if (text.empty() || failure->warnings.size() >= maxPngWarnings ||
+        std::find(failure->warnings.begin(), failure->warnings.end(), text) != failure->warnings.end())
+        return;
+    // Called from inside libpng, through which nothing may be thrown.
+    try {
+        failure->warnings.push_back(text);
+    } catch (const std::exception&) {
+    }
+}
+
+// The damage libpng read past, as one warning that names the file.
+void tellWarnings(const PngFailure& failure, const std::string& path, NCore::MessageLog* log)
+{
+    if (!log || failure.warnings.empty())
+        return;
+    std::string texts;
+    for (const auto& text : failure.warnings)
+        texts += (texts.empty() ? "" : "; ") + text;
+    log->addWarning("\"" + path + "\" is damaged, and parts of its picture may be wrong: " + texts);
+}
 
 // Everything a read holds, owned by the caller of the guarded steps so that libpng's jump out of them skips
 // no destructor.
@@ -80,6 +109,9 @@ bool readInfo(PngReader& r)
     png_init_io(r.png, r.file);
     // Decompressed chunks other than the pixels are bounded too.
     png_set_chunk_malloc_max(r.png, 8 << 20);
+    // Only the chunks that make the picture are read (colour profiles, text and the like are passed over),
+    // so that what libpng warns of is damage to the file, not its opinion of a profile.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(r.png, r.info);
     int colorType = 0;
     int interlace = 0;
@@ -280,6 +312,7 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
         NCore::reportError(log, failureText(path, reader));
         return false;
     }
+    tellWarnings(reader.failure, path, log);
     return true;
 }
 
@@ -292,6 +325,7 @@ bool PngCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Mes
     info.header.height = reader.height;
     info.header.spectrum = static_cast<uint64_t>(reader.channels);
     info.header.depth = 1;
+    tellWarnings(reader.failure, path, log);
     return true;
 }
 

@@ -22,18 +22,68 @@ struct MemoryImageDeleter
     void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
 };
 
-std::string failure(const std::string& path, int code)
+// What LibRaw tells of a read, which it would otherwise print on the standard error; said in the read's own
+// messages, naming the file.
+struct RawMessages
 {
-    return "\"" + path + "\" cannot be read as a camera raw file: " + libraw_strerror(code);
-}
+    std::string path;
+    NCore::MessageLog* log = nullptr;
+    bool endedEarly = false;
+    int damagedAt = -1;
+    bool outOfMemory = false;
 
-bool openRaw(const ImageCodec& codec, LibRaw& raw, const std::string& path, NCore::MessageLog* log)
+    // LibRaw calls this at the first damaged sample of a decode; an offset of -1 is the file's end.
+    static void onDataError(void* data, const char*, const int offset)
+    {
+        auto* messages = static_cast<RawMessages*>(data);
+        if (offset < 0)
+            messages->endedEarly = true;
+        else if (messages->damagedAt < 0)
+            messages->damagedAt = offset;
+    }
+
+    static void onMemoryError(void* data, const char*, const char*)
+    {
+        static_cast<RawMessages*>(data)->outOfMemory = true;
+    }
+
+    // Why LibRaw's call failed with the code.
+    void fail(int code) const
+    {
+        if (endedEarly)
+            NCore::reportError(log, "\"" + path + "\" is cut short: its sensor data ends early");
+        else if (outOfMemory)
+            NCore::reportError(log, "there is not enough memory to read \"" + path + "\"");
+        else
+            NCore::reportError(log, "\"" + path +
+                                        "\" cannot be read as a camera raw file: " + libraw_strerror(code));
+    }
+
+    // What a read that succeeded passed over.
+    void warn() const
+    {
+        if (!log)
+            return;
+        if (endedEarly)
+            log->addWarning("\"" + path + "\" is cut short: part of its picture is missing");
+        else if (damagedAt >= 0)
+            log->addWarning("\"" + path + "\" is damaged at byte " + std::to_string(damagedAt) +
+                            ": part of its picture may be wrong");
+    }
+};
+
+bool openRaw(const ImageCodec& codec, LibRaw& raw, RawMessages& messages, const std::string& path,
+             NCore::MessageLog* log)
 {
     if (!codec.checkFile(path, log))
         return false;
+    messages.path = path;
+    messages.log = log;
+    raw.set_dataerror_handler(&RawMessages::onDataError, &messages);
+    raw.set_memerror_handler(&RawMessages::onMemoryError, &messages);
     const int opened = raw.open_file(path.c_str(), bigFileThreshold);
     if (opened != LIBRAW_SUCCESS) {
-        NCore::reportError(log, failure(path, opened));
+        messages.fail(opened);
         return false;
     }
     const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
@@ -60,25 +110,26 @@ bool RawCodec::hasSignature(const unsigned char* b, std::size_t n) const
 bool RawCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     try {
+        RawMessages messages;
         auto raw = std::make_unique<LibRaw>(0);
         raw->imgdata.params.output_bps = 16;
-        if (!openRaw(*this, *raw, path, log))
+        if (!openRaw(*this, *raw, messages, path, log))
             return false;
         int code = raw->unpack();
         if (code != LIBRAW_SUCCESS) {
-            NCore::reportError(log, failure(path, code));
+            messages.fail(code);
             return false;
         }
         code = raw->dcraw_process();
         if (code < fatalBelow) {
-            NCore::reportError(log, failure(path, code));
+            messages.fail(code);
             return false;
         }
         int error = 0;
         std::unique_ptr<libraw_processed_image_t, MemoryImageDeleter> developed(
             raw->dcraw_make_mem_image(&error));
         if (!developed) {
-            NCore::reportError(log, failure(path, error));
+            messages.fail(error);
             return false;
         }
         if (developed->type != LIBRAW_IMAGE_BITMAP || (developed->colors != 3 && developed->colors != 4) ||
@@ -95,6 +146,7 @@ bool RawCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
         for (uint32_t y = 0; y < developed->height; ++y)
             image.storeRow(y, 0, samples + rowSamples * y, developed->colors, 255.0f / 65535.0f);
         raw->recycle();
+        messages.warn();
     } catch (const std::exception& e) {
         NCore::reportError(log, "\"" + path + "\" cannot be read as a camera raw file: " + e.what());
         return false;
@@ -105,12 +157,13 @@ bool RawCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
 bool RawCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     try {
+        RawMessages messages;
         auto raw = std::make_unique<LibRaw>(0);
-        if (!openRaw(*this, *raw, path, log))
+        if (!openRaw(*this, *raw, messages, path, log))
             return false;
         const int code = raw->adjust_sizes_info_only();
         if (code != LIBRAW_SUCCESS) {
-            NCore::reportError(log, failure(path, code));
+            messages.fail(code);
             return false;
         }
         const libraw_data_t& data = raw->imgdata;
@@ -129,6 +182,7 @@ bool RawCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Mes
         shot.shutter = data.other.shutter;
         shot.aperture = data.other.aperture;
         shot.focal = data.other.focal_len;
+        messages.warn();
     } catch (const std::exception& e) {
         NCore::reportError(log, "\"" + path + "\" cannot be read as a camera raw file: " + e.what());
         return false;

@@ -212,6 +212,10 @@ void MImageDirMedia::reportUnreadableFiles(NCore::MessageLog& log)
                        "\" is missing");
         } else if (!NMedia::MImageInfo::Create(path, &why)) {
             unread.add(path, why);
+        } else {
+            // Read in part (a picture cut short): its frame shows what is left, and the user hears why.
+            for (const auto& warning : why.texts(NCore::MessageLog::Severity::Warning))
+                log.addWarning(warning);
         }
     }
     if (unread.empty())

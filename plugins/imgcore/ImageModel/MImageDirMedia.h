@@ -57,7 +57,8 @@ public:
     // Empties the list: the next opening lists the folder again.
     bool close() override;
     // The information of the first listed file. Asked why (given a log), it also reads the header of every
-    // further file and names, in one warning, those that cannot be read: their frames would stay empty.
+    // further file and names, in one warning, those that cannot be read: their frames would stay empty; what
+    // the readers warn of a file read in part is passed on as it is.
     bool loadInfo(NCore::MessageLog* log = nullptr) override;
 
     // Fills an empty list from the folder; true when the list holds a name.

@@ -178,6 +178,44 @@ TEST_F(ImageDirMediaTest, AFramesSizeAndPixelsComeFromItsFileWithoutAFrameOfThei
     EXPECT_FALSE(made->getFrameInto(0, 2, *small, into, other));
 }
 
+// A portrait from a camera (its file holds it lying, with the Exif tag that turns it) is a frame of the
+// upright size: sized from its header, read straight into the frame, and decoded at a reduced size for the
+// levels of the canvas, which all agree.
+TEST_F(ImageDirMediaTest, APortraitFromACameraIsAnUprightFrameOnEveryWay)
+{
+    ZavrekTest::JpegOptions options;
+    options.app1 = ZavrekTest::exifOrientationSegment(6);
+    ASSERT_TRUE(ZavrekTest::writeJpeg(folder / "portrait.jpg", 48, 32, ZavrekTest::JpegColours::Rgb,
+                                      ZavrekTest::gradient(255), options));
+    const auto made = media(folder.path());
+    uint64_t width = 0;
+    uint64_t height = 0;
+    ASSERT_TRUE(made->getFrameSize(0, 0, 1.0f, width, height));
+    EXPECT_EQ(width, 32u);
+    EXPECT_EQ(height, 48u);
+    const auto decoded = MImage::Cast(made->getFrame(0, 0, 1.0f));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->getWidth(), 32u);
+    EXPECT_EQ(decoded->getHeight(), 48u);
+
+    const auto target = MImage::Create();
+    target->initialize(int(width), int(height), 1, 3);
+    bool into = false;
+    NReflection::MObject::Shared other;
+    ASSERT_TRUE(made->getFrameInto(0, 0, *target, into, other));
+    EXPECT_TRUE(into);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(*static_cast<const NMedia::ToolkitImage*>(target->getImage()),
+              *static_cast<const NMedia::ToolkitImage*>(decoded->getImage()));
+
+    const auto reduced = MImage::Cast(made->getReducedFrame(0, 0, 4));
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->getWidth(), 8u);
+    EXPECT_EQ(reduced->getHeight(), 12u);
+    EXPECT_EQ(reduced->getUnscaledWidth(), 32u);
+    EXPECT_EQ(reduced->getUnscaledHeight(), 48u);
+}
+
 TEST_F(ImageDirMediaTest, WritesAFrameOnlyWhenOpenedForWritingToAWritableFileAtItsDepth)
 {
     const std::string deep = picture("a.png", 40000, true);

@@ -375,6 +375,53 @@ TEST_F(ImportFixture, ACutShortPictureIsNoBlankDocument)
     EXPECT_EQ(task->getWarning(1), "No image could be imported");
 }
 
+// A photograph broken off in the middle is imported with what is left of it, and the import's task tells
+// why its lower part is missing, naming the file; one with nothing of its picture left is not imported, with
+// the reason. The user sees the task's warnings in the message box of the import (and of a picture opened
+// at start-up, which the import reads).
+TEST_F(ImportFixture, APictureCutShortIsImportedWithAWarningThatNamesIt)
+{
+    const std::string cut = folder / "cut.jpg";
+    const std::string empty = folder / "empty.jpg";
+    ASSERT_TRUE(ZavrekTest::writeCutShortJpeg(cut));
+    ASSERT_TRUE(ZavrekTest::writeCutShortJpeg(empty, true));
+    const auto command = compositionCommand<CNewImageDocumentFromFile>();
+    command->getFiles()->getVector() = {cut};
+    auto task = taskFor(command);
+    ASSERT_TRUE(command->execute(task));
+    EXPECT_EQ(documentNames(project.assembly), (std::vector<std::string>{"cut"}));
+    EXPECT_EQ(task->getWarningsValue(),
+              std::vector<std::string>{"\"" + cut + "\" is cut short: its last rows are missing"});
+    EXPECT_FALSE(task->hasErrors());
+
+    command->getFiles()->getVector() = {empty};
+    task = taskFor(command);
+    EXPECT_FALSE(command->execute(task));
+    EXPECT_EQ(libraryCount(), 1u);
+    ASSERT_EQ(task->getWarningCount(), 2u);
+    EXPECT_NE(task->getWarning(0).find("\"" + empty + "\" is cut short: none of its picture is left"),
+              std::string::npos)
+        << task->getWarning(0);
+    EXPECT_EQ(task->getWarning(1), "No image could be imported");
+}
+
+// A folder's picture that was cut short is a frame with what is left of it; the import says which.
+TEST_F(ImportFixture, APictureCutShortInAFolderIsNamedInAWarning)
+{
+    picture("roll/1.png");
+    const std::string cut = folder / "roll/2.jpg";
+    ASSERT_TRUE(ZavrekTest::writeCutShortJpeg(cut));
+    picture("roll/3.png");
+    const auto command = compositionCommand<CNewImageDocumentFromDir>();
+    command->getDirs()->getVector() = {folder / "roll"};
+    const auto task = taskFor(command);
+    ASSERT_TRUE(command->execute(task));
+    ASSERT_EQ(project.assembly->getDocumentCount(), 1u);
+    EXPECT_EQ(project.assembly->getDocument(0)->getFrameCount(), 3u);
+    EXPECT_EQ(task->getWarningsValue(),
+              std::vector<std::string>{"\"" + cut + "\" is cut short: its last rows are missing"});
+}
+
 // A folder's pictures that cannot be read would be empty frames: the import names them in a warning, and
 // the folder is imported with the frames it has.
 TEST_F(ImportFixture, DamagedPicturesInAFolderAreNamedInAWarning)

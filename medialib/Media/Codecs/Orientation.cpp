@@ -1,0 +1,87 @@
+#include "Media/Codecs/Orientation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace NMedia {
+
+template <class Sample>
+void Orientation::storeRow(DecodedImage& image, uint32_t y, Sample* samples, unsigned stride,
+                           float factor) const
+{
+    if (!transposes()) {
+        const uint32_t width = image.width();
+        // Mirrored left to right: the pixels of the row in the other order.
+        if (m_value == 2 || m_value == 3)
+            for (uint32_t left = 0, right = width - 1; left < right; ++left, --right)
+                std::swap_ranges(samples + std::size_t(left) * stride,
+                                 samples + std::size_t(left + 1) * stride,
+                                 samples + std::size_t(right) * stride);
+        image.storeRow(m_value == 3 || m_value == 4 ? image.height() - 1 - y : y, 0, samples, stride, factor);
+        return;
+    }
+    // The row is a column of the upright picture, read from its top (5, 6) or its bottom (7, 8).
+    const uint32_t width = image.width();
+    const uint32_t count = image.height();
+    const uint32_t column = m_value == 5 || m_value == 8 ? y : width - 1 - y;
+    const bool fromBottom = m_value == 7 || m_value == 8;
+    for (unsigned c = 0; c < image.spectrum(); ++c) {
+        float* to = image.plane(c) + column;
+        const Sample* from = samples + c;
+        for (uint32_t x = 0; x < count; ++x) {
+            const uint32_t row = fromBottom ? count - 1 - x : x;
+            to[std::size_t(row) * width] = static_cast<float>(from[std::size_t(x) * stride]) * factor;
+        }
+    }
+}
+
+template void Orientation::storeRow(DecodedImage&, uint32_t, uint8_t*, unsigned, float) const;
+template void Orientation::storeRow(DecodedImage&, uint32_t, uint16_t*, unsigned, float) const;
+template void Orientation::storeRow(DecodedImage&, uint32_t, float*, unsigned, float) const;
+
+Orientation exifOrientation(const unsigned char* segment, std::size_t size)
+{
+    constexpr std::size_t headerSize = 6;
+    if (!segment || size < headerSize + 8 || std::memcmp(segment, "Exif\0", 5) != 0)
+        return Orientation();
+    const unsigned char* tiff = segment + headerSize;
+    const std::size_t length = size - headerSize;
+    bool little = false;
+    if (tiff[0] == 'I' && tiff[1] == 'I')
+        little = true;
+    else if (!(tiff[0] == 'M' && tiff[1] == 'M'))
+        return Orientation();
+    const auto read16 = [&](std::size_t at) -> uint32_t {
+        return little ? uint32_t(tiff[at]) | uint32_t(tiff[at + 1]) << 8
+                      : uint32_t(tiff[at]) << 8 | uint32_t(tiff[at + 1]);
+    };
+    const auto read32 = [&](std::size_t at) -> uint32_t {
+        return little ? read16(at) | read16(at + 2) << 16 : read16(at) << 16 | read16(at + 2);
+    };
+    if (read16(2) != 42)
+        return Orientation();
+    // The first directory: its entry count, then twelve bytes an entry (tag, type, count, value).
+    const uint64_t directory = read32(4);
+    if (directory + 2 > length)
+        return Orientation();
+    const uint64_t entries = read16(directory);
+    for (uint64_t i = 0; i < entries; ++i) {
+        const uint64_t entry = directory + 2 + 12 * i;
+        if (entry + 12 > length)
+            break;
+        if (read16(entry) != 0x0112)
+            continue;
+        const uint32_t type = read16(entry + 2);
+        if (read32(entry + 4) < 1)
+            break;
+        // A short, as the tag is defined; some writers give it as a long.
+        if (type == 3)
+            return Orientation(read16(entry + 8));
+        if (type == 4)
+            return Orientation(read32(entry + 8));
+        break;
+    }
+    return Orientation();
+}
+
+} // namespace NMedia

@@ -1,0 +1,336 @@
+// JPEG files as cameras and the world leave them: turned by the camera's Orientation tag, cut short by a
+// copy broken off, damaged inside.
+
+#include "Media/Codecs/Orientation.h"
+#include "Media/Codecs/RowStrips.h"
+#include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace NMedia;
+using namespace ZavrekTest;
+
+namespace {
+
+// A picture of detail everywhere: its data is spread over the whole file, so that a cut anywhere loses
+// rows.
+const SampleFunction texture = gradient(255);
+
+std::vector<float> pixelOf(const MImage::Shared& image, unsigned x, unsigned y)
+{
+    const float* p = image->getPixels();
+    const std::size_t plane = std::size_t(image->getWidth()) * image->getHeight();
+    std::vector<float> values;
+    for (unsigned c = 0; c < image->getSpectrum(); ++c)
+        values.push_back(p[c * plane + std::size_t(y) * image->getWidth() + x]);
+    return values;
+}
+
+// The picture of the file, decoded as it lies, as the tag's value shows it: where the file's first row and
+// first column go, in the words the Exif standard defines the values with.
+MImage::Shared turned(const MImage::Shared& plain, unsigned value)
+{
+    const unsigned w = unsigned(plain->getWidth()), h = unsigned(plain->getHeight());
+    const bool sideways = value >= 5;
+    const bool rowAtTopOrLeft = value == 1 || value == 2 || value == 5 || value == 8;
+    const bool columnAtLeftOrTop = value == 1 || value == 4 || value == 5 || value == 6;
+    auto out = MImage::Create(int(sideways ? h : w), int(sideways ? w : h), 1, plain->getSpectrum());
+    const std::size_t plane = std::size_t(w) * h;
+    const std::size_t outWidth = out->getWidth();
+    for (unsigned c = 0; c < plain->getSpectrum(); ++c)
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                unsigned u = 0, v = 0;
+                if (!sideways) {
+                    u = columnAtLeftOrTop ? x : w - 1 - x;
+                    v = rowAtTopOrLeft ? y : h - 1 - y;
+                } else {
+                    u = rowAtTopOrLeft ? y : h - 1 - y;
+                    v = columnAtLeftOrTop ? x : w - 1 - x;
+                }
+                out->getPixels()[c * plane + v * outWidth + u] =
+                    plain->getPixels()[c * plane + std::size_t(y) * w + x];
+            }
+    return out;
+}
+
+bool samePixels(const MImage::Shared& a, const MImage::Shared& b)
+{
+    return a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight() &&
+           a->getSpectrum() == b->getSpectrum() &&
+           std::memcmp(a->getPixels(), b->getPixels(),
+                       a->getWidth() * a->getHeight() * a->getSpectrum() * sizeof(float)) == 0;
+}
+
+} // namespace
+
+// A photograph turned in the camera is shown upright on every way it is read: whole, at a reduced size, and
+// straight into a frame of its upright size; its information gives the upright size too.
+TEST(JpegOrientation, EveryTagValueShowsThePictureUpright)
+{
+    ScratchFolder folder;
+    // A landscape sensor of 3:2, as a camera held upright writes its portraits.
+    const unsigned width = 72, height = 48;
+    ASSERT_TRUE(writeJpeg(folder / "plain.jpg", width, height, JpegColours::Rgb, texture));
+    auto plain = MImage::Create();
+    ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
+    auto plainReduced = MImage::Create();
+    ASSERT_TRUE(plainReduced->loadReduced(folder / "plain.jpg", 4));
+    for (const bool bigEndian : {false, true})
+        for (unsigned value = 1; value <= 8; ++value) {
+            SCOPED_TRACE(std::to_string(value) + (bigEndian ? " big-endian" : " little-endian"));
+            JpegOptions options;
+            options.app1 = exifOrientationSegment(value, bigEndian, value == 6 && bigEndian ? 4 : 3);
+            const std::string path = folder / ("turned" + std::to_string(value) + ".jpg");
+            ASSERT_TRUE(writeJpeg(path, width, height, JpegColours::Rgb, texture, options));
+            const bool sideways = value >= 5;
+            const uint64_t uprightWidth = sideways ? height : width;
+            const uint64_t uprightHeight = sideways ? width : height;
+
+            NCore::MessageLog log;
+            const auto info = MImageInfo::Create(path, &log);
+            ASSERT_TRUE(info) << log.errorText();
+            EXPECT_EQ(info->getWidthValue(), uprightWidth);
+            EXPECT_EQ(info->getHeightValue(), uprightHeight);
+            EXPECT_TRUE(log.empty()) << log.all().front().text;
+
+            auto image = MImage::Create();
+            ASSERT_TRUE(image->load(path, 0));
+            EXPECT_TRUE(image->messages().empty());
+            EXPECT_TRUE(samePixels(image, turned(plain, value)));
+
+            auto reduced = MImage::Create();
+            ASSERT_TRUE(reduced->loadReduced(path, 4));
+            EXPECT_EQ(reduced->getUnscaledWidth(), uprightWidth);
+            EXPECT_EQ(reduced->getUnscaledHeight(), uprightHeight);
+            EXPECT_TRUE(samePixels(reduced, turned(plainReduced, value)));
+
+            // A frame sized from the information is read into straight.
+            auto frame = MImage::Create(int(info->getWidthValue()), int(info->getHeightValue()), 1, 3);
+            bool into = false;
+            MImage::Shared other;
+            ASSERT_TRUE(frame->loadInto(path, 0, into, other));
+            EXPECT_TRUE(into);
+            EXPECT_FALSE(other);
+            EXPECT_TRUE(samePixels(frame, image));
+        }
+}
+
+// A portrait at a camera's size, its rows stored by a helper thread while the next ones decode.
+TEST(JpegOrientation, ALargePortraitIsTurnedTheSameWithTheHelperThread)
+{
+    ScratchFolder folder;
+    const unsigned width = 1536, height = 1024;
+    JpegOptions options;
+    options.quality = 90;
+    ASSERT_TRUE(writeJpeg(folder / "plain.jpg", width, height, JpegColours::Rgb, texture, options));
+    options.app1 = exifOrientationSegment(6, false);
+    ASSERT_TRUE(writeJpeg(folder / "portrait.jpg", width, height, JpegColours::Rgb, texture, options));
+    auto plain = MImage::Create();
+    ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
+    const auto expected = turned(plain, 6);
+    for (const HelperThreads use : {HelperThreads::Never, HelperThreads::Always}) {
+        setHelperThreads(use);
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(folder / "portrait.jpg", 0));
+        EXPECT_EQ(image->getWidth(), height);
+        EXPECT_EQ(image->getHeight(), width);
+        EXPECT_TRUE(samePixels(image, expected));
+    }
+    setHelperThreads(HelperThreads::WhileProcessorsAreFree);
+}
+
+// Exif data that leads nowhere is no orientation: offsets past the segment, counts larger than it holds,
+// values outside 1 to 8, a wrong byte order mark. The picture is shown as it lies, and nothing outside the
+// segment is read (the address sanitizer watches).
+TEST(JpegOrientation, HostileExifDataIsShownAsItLies)
+{
+    const std::string good = exifOrientationSegment(6, false);
+    ASSERT_EQ(exifOrientation(reinterpret_cast<const unsigned char*>(good.data()), good.size()).value(), 6u);
+    const auto patched = [&](std::size_t at, const std::string& bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    // Offsets within the TIFF structure, which starts 6 bytes into the segment.
+    const struct
+    {
+        const char* name;
+        std::string segment;
+        // What is read: the entries that lie in the segment are.
+        unsigned orientation = 1;
+    } hostile[] = {
+        {"directory past the end", patched(6 + 4, std::string("\xF0\xFF\xFF\xFF", 4))},
+        {"directory at the last byte", patched(6 + 4, std::string("\x1D\x00\x00\x00", 4))},
+        {"entry count past the end", patched(6 + 8, std::string("\xFF\xFF", 2)), 6},
+        {"entry count past the end before the tag",
+         patched(6 + 8, std::string("\xFF\xFF", 2)).substr(0, 6 + 8 + 2 + 12 + 11)},
+        {"value 0", patched(6 + 8 + 2 + 12 + 8, std::string("\x00\x00", 2))},
+        {"value 9", patched(6 + 8 + 2 + 12 + 8, std::string("\x09\x00", 2))},
+        {"value 65535", patched(6 + 8 + 2 + 12 + 8, std::string("\xFF\xFF", 2))},
+        {"count 0", patched(6 + 8 + 2 + 12 + 4, std::string("\x00\x00\x00\x00", 4))},
+        {"type ASCII", patched(6 + 8 + 2 + 12 + 2, std::string("\x02\x00", 2))},
+        {"byte order mark", patched(6, "IM")},
+        {"magic number", patched(6 + 2, std::string("\x2B\x00", 2))},
+        {"cut inside the tag", good.substr(0, 6 + 8 + 2 + 12 + 6)},
+        {"cut inside the header", good.substr(0, 9)},
+        {"no Exif name", patched(0, "Exig")},
+    };
+    ScratchFolder folder;
+    auto plain = MImage::Create();
+    ASSERT_TRUE(writeJpeg(folder / "plain.jpg", 40, 24, JpegColours::Rgb, texture));
+    ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
+    for (const auto& c : hostile) {
+        SCOPED_TRACE(c.name);
+        // Read from a buffer of its own size, so that a read past it is seen.
+        std::vector<unsigned char> bytes(c.segment.begin(), c.segment.end());
+        EXPECT_EQ(exifOrientation(bytes.data(), bytes.size()).value(), c.orientation);
+        JpegOptions options;
+        options.app1 = c.segment;
+        ASSERT_TRUE(writeJpeg(folder / "hostile.jpg", 40, 24, JpegColours::Rgb, texture, options));
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(folder / "hostile.jpg", 0));
+        EXPECT_TRUE(samePixels(image, turned(plain, c.orientation)));
+        const auto info = MImageInfo::Create(folder / "hostile.jpg");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->getWidthValue(), c.orientation == 1 ? 40u : 24u);
+    }
+    EXPECT_EQ(exifOrientation(nullptr, 0).value(), 1u);
+}
+
+namespace {
+
+// Where the segments of a marker start in a JPEG file (at their 0xFF).
+std::vector<std::size_t> markersIn(const std::string& bytes, unsigned char marker)
+{
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (uint8_t(bytes[i]) == 0xFF && uint8_t(bytes[i + 1]) == marker)
+            at.push_back(i);
+    return at;
+}
+
+// The end of the segment that starts at the position: its marker, its length and what the length counts.
+std::size_t segmentEnd(const std::string& bytes, std::size_t at)
+{
+    return at + 2 + ((std::size_t(uint8_t(bytes[at + 2])) << 8) | uint8_t(bytes[at + 3]));
+}
+
+} // namespace
+
+// A JPEG file that ends early gives what can be read of it and says so, naming the file, on its open and in
+// its information, as the import reads it; one with nothing of its picture left is refused.
+TEST(JpegCutShort, WhatIsLeftIsReadWithAWarningAndNothingLeftIsRefused)
+{
+    ScratchFolder folder;
+    const unsigned width = 160, height = 120;
+    ASSERT_TRUE(writeJpeg(folder / "baseline.jpg", width, height, JpegColours::Rgb, texture));
+    JpegOptions progressive;
+    progressive.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "progressive.jpg", width, height, JpegColours::Rgb, texture, progressive));
+    const std::string baseline = readBytes(folder / "baseline.jpg");
+    const std::string layered = readBytes(folder / "progressive.jpg");
+    const auto scans = markersIn(baseline, 0xDA);
+    const auto layers = markersIn(layered, 0xDA);
+    ASSERT_EQ(scans.size(), 1u);
+    ASSERT_GE(layers.size(), 5u);
+
+    const std::string cut = "is cut short: its last rows are missing";
+    const std::string soft = "is cut short: part of its picture lacks detail";
+    const std::string between = "is cut short: its picture lacks detail";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        // The warning, or the error of a refusal; empty for a picture read whole and silently.
+        std::string said;
+        bool refused;
+    } cases[] = {
+        {"cut.jpg", baseline.substr(0, baseline.size() * 6 / 10), cut, false},
+        {"nearly.jpg", baseline.substr(0, baseline.size() - 40), cut, false},
+        {"first-scan.jpg", layered.substr(0, (layers[0] + layers[1]) / 2), cut, false},
+        {"later-scan.jpg", layered.substr(0, (layers[3] + layers[4]) / 2), soft, false},
+        {"between-scans.jpg", layered.substr(0, layers[3]), between, false},
+        {"endless.jpg", baseline.substr(0, baseline.size() - 2), "", false},
+        {"trailing.jpg", baseline + std::string(3000, 'x'), "", false},
+        {"no-data.jpg", baseline.substr(0, segmentEnd(baseline, scans[0])),
+         "is cut short: none of its picture is left", true},
+        {"headless.jpg", baseline.substr(0, scans[0]), "is cut short: it ends before its picture", true},
+    };
+    auto whole = MImage::Create();
+    ASSERT_TRUE(whole->load(folder / "baseline.jpg", 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const std::string said = c.said.empty() ? std::string() : "\"" + path + "\" " + c.said;
+        auto image = MImage::Create();
+        const bool loaded = image->load(path, 0);
+        NCore::MessageLog log;
+        const auto info = MImageInfo::Create(path, &log);
+        if (c.refused) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(image->messages().firstError(), said);
+            EXPECT_FALSE(info);
+            EXPECT_EQ(log.firstError(), said);
+            continue;
+        }
+        ASSERT_TRUE(loaded) << image->messages().errorText();
+        ASSERT_TRUE(info) << log.errorText();
+        EXPECT_EQ(image->getWidth(), width);
+        EXPECT_EQ(image->getHeight(), height);
+        const auto expected = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
+        EXPECT_EQ(image->messages().texts(NCore::MessageLog::Severity::Warning), expected);
+        EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Warning), expected);
+        EXPECT_FALSE(image->messages().hasErrors());
+        auto reduced = MImage::Create();
+        ASSERT_TRUE(reduced->loadReduced(path, 4));
+        EXPECT_EQ(reduced->messages().texts(NCore::MessageLog::Severity::Warning), expected);
+    }
+
+    // What is left of the cut baseline picture is the whole picture's, row for row.
+    auto part = MImage::Create();
+    ASSERT_TRUE(part->load(folder / "cut.jpg", 0));
+    for (unsigned y = 0; y < height * 4 / 10; ++y)
+        for (unsigned x = 0; x < width; x += 7)
+            ASSERT_EQ(pixelOf(part, x, y), pixelOf(whole, x, y)) << x << "," << y;
+    auto endless = MImage::Create();
+    ASSERT_TRUE(endless->load(folder / "endless.jpg", 0));
+    EXPECT_TRUE(samePixels(endless, whole));
+}
+
+// Damage inside a file that reads to its end is told too, with the decoder's own words.
+TEST(JpegCutShort, DamageInsideTheDataIsAWarning)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "whole.jpg", 160, 120, JpegColours::Rgb, texture));
+    const std::string whole = readBytes(folder / "whole.jpg");
+    // Bytes before the end marker, as some writers leave them, spoil nothing and are no damage.
+    ASSERT_TRUE(writeBytes(folder / "padded.jpg",
+                           whole.substr(0, whole.size() - 2) + std::string(16, '\0') + "\xFF\xD9"));
+    auto padded = MImage::Create();
+    ASSERT_TRUE(padded->load(folder / "padded.jpg", 0));
+    EXPECT_TRUE(padded->messages().empty()) << padded->messages().all().front().text;
+    std::string bytes = whole;
+    // A restart marker the file has no restart interval for ends the scan's data early.
+    const std::size_t middle = bytes.size() / 2;
+    bytes[middle] = '\xFF';
+    bytes[middle + 1] = '\xD3';
+    ASSERT_TRUE(writeBytes(folder / "damaged.jpg", bytes));
+    auto image = MImage::Create();
+    ASSERT_TRUE(image->load(folder / "damaged.jpg", 0)) << image->messages().errorText();
+    const auto warnings = image->messages().texts(NCore::MessageLog::Severity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("\"" + folder / "damaged.jpg" +
+                                    "\" is damaged, and parts of its picture may be wrong: ",
+                                0),
+              0u)
+        << warnings[0];
+}
