@@ -71,6 +71,8 @@ namespace {
 constexpr int SamplesPerBand = 1 << 15;
 // The narrowest block of columns, 128 bytes a row.
 constexpr int MinBlockColumns = 32;
+// The smallest alpha above 0 that a picture of 16 bits a sample holds, on the scale of 0 to 255.
+constexpr float SmallestHeldAlpha = 255.0f / 65535.0f;
 
 int bandOf(int along, int across, int set)
 {
@@ -210,10 +212,18 @@ bool EffectFrame::finish()
     }
     if (m_premultiplied) {
         return rowsOf(m_planes, [](const RowSpan& row) {
-            const float* alpha = row[3];
+            float* alpha = row[3];
             for (int i = 0; i < row.width; ++i) {
-                if (alpha[i] <= 0.0f || alpha[i] >= 255.0f)
+                if (alpha[i] >= 255.0f)
                     continue;
+                // A blur leaves alpha a few float steps above 0 far into transparency, where the colour
+                // divided by it would be any size or infinite: below what a file of 16 bits holds, the pixel
+                // is transparent black.
+                if (!(alpha[i] >= SmallestHeldAlpha)) {
+                    for (int c = 0; c < 4; ++c)
+                        row[c][i] = 0.0f;
+                    continue;
+                }
                 const float f = static_cast<float>(255.0 / double(alpha[i]));
                 for (int c = 0; c < 3; ++c)
                     row[c][i] *= f;

@@ -77,7 +77,8 @@ struct FrameLayout
     enum class Alpha {
         AsIs,
         // Colour multiplied by alpha / 255 before the first pass and divided again after the last, on a
-        // picture of four channels (the others have no colour alpha to multiply by).
+        // picture of four channels (the others have no colour alpha to multiply by); a pixel left with an
+        // alpha below the smallest that 16 bits hold becomes transparent black.
         Premultiplied,
     };
 

@@ -1,0 +1,168 @@
+// Effects at the edges of what they are given: colours next to transparency, boxes as large as the picture
+// or larger, a contrast of zero about a midpoint at either end of its range.
+
+#include "EffectSettings.h"
+#include "EffectTestSupport.h"
+
+#include "Core/BandSchedule.h"
+#include "ImageEffect/EffectFrame.h"
+#include "ImageEffect/PImageEffectProcess.h"
+#include "ImageEffect/PixelRoutines.h"
+#include "ImageOperation/MImageFilter.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MIntegerParameter.h"
+#include "Process/MStringChoiceParameter.h"
+#include "Reflection/MFieldCollection.h"
+#include "Reflection/MTypeCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace EffectTest;
+using NProcess::MOperation;
+
+namespace {
+
+// Every effect type of the package that filters a picture.
+std::vector<std::string> filterTypes()
+{
+    std::vector<std::string> names;
+    const auto types = NImage::PImageEffectProcess::packageObject()->getTypes();
+    for (uint64_t i = 0; i < types->getItemCount(); ++i) {
+        const auto type = types->getItem(i);
+        if (type && type->is(NImage::MImageFilter::Class()))
+            names.push_back(types->getKey(i)->getValue());
+    }
+    return names;
+}
+
+struct Samples
+{
+    int infinite = 0;
+    int notANumber = 0;
+};
+
+Samples nonFiniteOf(const ToolkitImage& image)
+{
+    Samples found;
+    cimg_for(image, p, float)
+    {
+        found.infinite += std::isinf(*p) ? 1 : 0;
+        found.notANumber += std::isnan(*p) ? 1 : 0;
+    }
+    return found;
+}
+
+// Opaque colours on the left, transparent ones (which still hold a colour, as files do) on the right.
+ToolkitImage halfTransparent(int width, int height)
+{
+    return picture(width, height, 4, [=](int x, int y, int c) {
+        if (c == 3)
+            return x < width / 2 ? 255.0f : 0.0f;
+        return float((x * (3 + c) + y * (5 + 2 * c) + 60 * c) % 256);
+    });
+}
+
+// The smallest alpha that a picture of 16 bits holds apart from 0, on the scale of 0 to 255.
+constexpr float kSmallestHeldAlpha = 255.0f / 65535.0f;
+
+} // namespace
+
+TEST(EffectEdges, TheBlursNextToTransparencyLeaveFiniteColoursAndTransparentBlack)
+{
+    // Blurs of small amounts leave alpha a few float steps above 0 far into the transparent half; there the
+    // colour is transparent black, and nowhere is a sample infinite or not a number.
+    struct Case
+    {
+        const char* type;
+        double amount;
+        const char* direction;
+    };
+    const Case cases[] = {
+        {"OImageBlur", 0.1, nullptr},
+        {"OImageBlur", 0.02, nullptr},
+        {"OImageLinearBlur", 0.1, "Horizontal"},
+        {"OImageLinearBlur", 0.1, "Vertical"},
+        {"OImageRadialBlur", 0.002, nullptr},
+        {"OImageRadialBlur", 0.1, nullptr},
+        {"OImageAngularBlur", 0.002, nullptr},
+        {"OImageZoomBlur", 0.1, nullptr},
+        {"OImageNoiseBlur", 0.1, nullptr},
+    };
+    const auto before = halfTransparent(800, 400);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.amount) + (c.direction ? c.direction : ""));
+        const auto run = runWith(c.type, before, [&](const MOperation::Shared& e) {
+            setReal(e, "Amount", c.amount);
+            if (c.direction)
+                set<NProcess::MStringChoiceParameter>(e, "Direction", std::string(c.direction));
+        });
+        ASSERT_TRUE(run.result);
+        const Samples found = nonFiniteOf(run.pixels);
+        EXPECT_EQ(found.infinite, 0);
+        EXPECT_EQ(found.notANumber, 0);
+        int unheld = 0;
+        int coloured = 0;
+        cimg_forXY(run.pixels, x, y)
+        {
+            if (!(run.pixels(x, y, 0, 3) < kSmallestHeldAlpha))
+                continue;
+            ++unheld;
+            for (int ch = 0; ch < 4; ++ch)
+                coloured += run.pixels(x, y, 0, ch) != 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(coloured, 0) << "of " << unheld << " pixels whose alpha no 16-bit file holds";
+        // The opaque half keeps its colours where the blur does not reach.
+        EXPECT_EQ(run.pixels(10, 200, 0, 3), 255.0f);
+    }
+}
+
+TEST(EffectEdges, NoEffectLeavesAnInfinityOrANotANumber)
+{
+    // Pictures whose alpha is 0 or nearly so, beside opaque colours or everywhere, and flat, thin and tiny
+    // ones; every effect at its defaults and with every number at the ends of its range and just past
+    // where it counts as zero.
+    std::vector<std::pair<std::string, ToolkitImage>> pictures = {
+        {"half transparent", halfTransparent(64, 32)},
+        {"transparent",
+         picture(24, 16, 4,
+                 [](int x, int y, int c) { return c == 3 ? 0.0f : float((x * 17 + y * 5 + c * 70) % 256); })},
+        {"faint", picture(24, 16, 4,
+                          [](int x, int y, int c) {
+                              return c == 3 ? (x < 12 ? 1e-30f : 1e-3f)
+                                            : float((x * 17 + y * 5 + c * 70) % 256);
+                          })},
+        {"black", flat(9, 7, 4, 0.0f)},
+        {"one column",
+         picture(1, 40, 4, [](int, int y, int c) { return c == 3 ? (y < 20 ? 255.0f : 0.0f) : 90.0f; })},
+    };
+    for (const std::string& type : filterTypes()) {
+        const auto probe = createEffect(type);
+        ASSERT_TRUE(probe) << type;
+        std::vector<std::pair<std::string, double>> settings = {{"", 0.0}};
+        for (const auto& field : probe->getType()->getFieldDefs()->getValues()) {
+            const std::string name = field->getNameValue();
+            if (const auto real = NProcess::MDoubleParameter::Cast(probe->getField(name)))
+                for (const double value : {real->getMinimumValue(), real->getMaximumValue(), 0.0011})
+                    if (value >= real->getMinimumValue() && value <= real->getMaximumValue())
+                        settings.emplace_back(name, value);
+        }
+        for (const auto& setting : settings)
+            for (const auto& [pictureName, before] : pictures) {
+                SCOPED_TRACE(type + " " + setting.first + " = " + std::to_string(setting.second) + " on " +
+                             pictureName);
+                const auto run = runWith(type.c_str(), before, [&](const MOperation::Shared& e) {
+                    if (!setting.first.empty())
+                        setReal(e, setting.first.c_str(), setting.second);
+                });
+                EXPECT_TRUE(run.errors.empty()) << (run.errors.empty() ? "" : run.errors.front());
+                const Samples found = nonFiniteOf(run.pixels);
+                EXPECT_EQ(found.infinite + found.notANumber, 0)
+                    << found.infinite << " infinite, " << found.notANumber << " not a number";
+            }
+    }
+}
