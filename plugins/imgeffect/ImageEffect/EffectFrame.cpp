@@ -418,7 +418,7 @@ bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
     // The extremum of the box is that of its rows' extrema: each row on its own, then each block of
     // columns on its own, whole cache lines wide.
     if (!rowsOf(planes, [&](const RowSpan& row) {
-            RunningExtremum along(side, smallest);
+            RunningExtremum along(side, smallest, RunningExtremum::Ends::AsToolkit);
             for (int c = 0; c < row.count; ++c)
                 along.alongRow(row[c], row.width);
         }))
@@ -427,7 +427,7 @@ bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
     const int columns = (blockColumns() + LineColumns - 1) / LineColumns * LineColumns;
     const int height = planes.height();
     return runBands(planes.width(), columns, [&](int first, int last, BandPoll&) {
-        RunningExtremum down(side, smallest);
+        RunningExtremum down(side, smallest, RunningExtremum::Ends::AsToolkit);
         std::vector<float*> rows(static_cast<std::size_t>(height));
         for (int c = 0; c < planes.count(); ++c) {
             for (int y = 0; y < height; ++y)

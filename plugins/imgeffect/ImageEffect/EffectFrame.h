@@ -199,16 +199,18 @@ public:
     // and then along the columns, the edges repeated), in place; a size of 1 or less changes nothing.
     bool boxMean(FramePlanes& planes, float size);
 
-    // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place: the box
-    // reaches side / 2 pixels right and down and the rest left and up (for the largest, mirrored), cut at
-    // the picture's edges. A side of less than 2 changes nothing.
+    // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place, as the
+    // toolkit's erosion (dilation) gives it: the box reaches side / 2 pixels right and down and the rest
+    // left and up (for the largest, mirrored), cut at the picture's edges; a row (column) so short that the
+    // box about its first pixel reaches its last but one takes the extremum of the whole row (column) at
+    // every pixel. A side of less than 2 changes nothing.
     enum class Extremum { Smallest, Largest };
     bool boxExtremum(FramePlanes& planes, int side, Extremum which);
 
-    // The median of a box of side × side samples about every sample of the source, reaching as the box of
-    // boxExtremum does, into the target (of the source's sides); an even count gives the mean of its two
-    // middle values. A side of 0 or 1 copies the source. sourceRange and targetRange, when given, get the
-    // ranges of the source and of the result.
+    // The median of a box of side × side samples about every sample of the source, the box reaching side / 2
+    // samples right and down and the rest left and up, cut at the picture's edges, into the target (of the
+    // source's sides); an even count gives the mean of its two middle values. A side of 0 or 1 copies the
+    // source. sourceRange and targetRange, when given, get the ranges of the source and of the result.
     bool median(const FramePlanes& source, FramePlanes& target, int side, Range* sourceRange = nullptr,
                 Range* targetRange = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
+#include "GoldenPictures.h"
 
 #include "Core/BandSchedule.h"
 #include "ImageEffect/EffectFrame.h"
@@ -165,4 +166,91 @@ TEST(EffectEdges, NoEffectLeavesAnInfinityOrANotANumber)
                     << found.infinite << " infinite, " << found.notANumber << " not a number";
             }
     }
+}
+
+namespace {
+
+bool sameBits(const ToolkitImage& a, const ToolkitImage& b)
+{
+    return a.is_sameXYZC(b) && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// A picture of repeated values, fractions and a step, in every channel a little differently.
+ToolkitImage varied(int width, int height, int channels)
+{
+    return picture(width, height, channels, [](int x, int y, int c) {
+        return float((x * 37 + y * 11 + c * 5) % 29) * 8.5f + (x % 3 == 0 ? 0.25f : 0.0f);
+    });
+}
+
+} // namespace
+
+TEST(EffectEdges, ErodeAndDilateAreTheToolkitsAtEveryBoxAndPictureSize)
+{
+    // Boxes smaller than the picture, about as large as its short side, and larger than all of it; strips,
+    // a single row and column, a 2 x 2 picture with alpha. Erode and dilate work on every channel.
+    struct Size
+    {
+        int width;
+        int height;
+        int channels;
+    };
+    const Size sizes[] = {{40, 3, 4}, {2, 2, 4}, {200, 20, 4}, {37, 23, 2}, {9, 1, 1}, {1, 9, 3}, {5, 5, 1}};
+    for (const Size size : sizes) {
+        const auto before = varied(size.width, size.height, size.channels);
+        for (const int box : {2, 3, 4, 5, 7, 8, 9, 16, 21, 22, 38, 41, 100, 401})
+            for (const bool erode : {true, false})
+                for (const int threads : {1, 2, 8}) {
+                    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
+                                 std::to_string(size.channels) + (erode ? " eroded" : " dilated") +
+                                 " with box " + std::to_string(box) + " at " + std::to_string(threads) +
+                                 " threads");
+                    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
+                    // A Size in percent of the width that gives the box and a half, truncated to the box.
+                    const auto run = runWith(erode ? "OImageErode" : "OImageDilate", before,
+                                             [&](const MOperation::Shared& e) {
+                                                 setReal(e, "Size", (box + 0.5) * 100.0 / size.width);
+                                             });
+                    ASSERT_TRUE(run.result);
+                    const auto expected =
+                        erode ? before.get_erode(unsigned(box), unsigned(box), unsigned(box))
+                              : before.get_dilate(unsigned(box), unsigned(box), unsigned(box));
+                    EXPECT_TRUE(sameBits(run.pixels, expected));
+                }
+    }
+    // What this means on a strip three pixels high eroded with a box of 2: one value down each column.
+    const auto strip = varied(40, 3, 4);
+    const auto eroded =
+        runWith("OImageErode", strip, [](const MOperation::Shared& e) { setReal(e, "Size", 6.0); });
+    for (int x = 0; x < 40; ++x)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(eroded.pixels(x, 1, 0, c), eroded.pixels(x, 0, 0, c)) << x << " " << c;
+            EXPECT_EQ(eroded.pixels(x, 2, 0, c), eroded.pixels(x, 0, 0, c)) << x << " " << c;
+        }
+}
+
+TEST(EffectEdges, TheDropShadowWidensItsMaskAsTheToolkitsDilation)
+{
+    // A strip opaque along its bottom row only: a shadow 38 pixels wide covers the strip from top to bottom,
+    // since the toolkit's dilation of a column of 20 rows with that box takes the whole column's largest.
+    const auto strip = picture(200, 20, 4, [](int x, int y, int c) {
+        if (c == 3)
+            return y == 19 && x >= 80 && x < 120 ? 255.0f : 0.0f;
+        return 200.0f;
+    });
+    const auto run = runWith("OImageDropShadow", strip, [](const MOperation::Shared& e) {
+        setReal(e, "ShadowSize", 38.1);
+        setReal(e, "ShadowFeather", 0.0);
+    });
+    ASSERT_TRUE(run.result);
+    // The mask of the steps: the alpha as a factor, dilated by the toolkit, laid as the shadow's alpha.
+    auto mask = strip.get_channel(3) / 255.0f;
+    mask.dilate(38, 38, 38);
+    cimg_forXY(strip, x, y) if (strip(x, y, 0, 3) == 0.0f)
+    {
+        EXPECT_NEAR(run.pixels(x, y, 0, 3), mask(x, y) * 255.0f, 1e-3) << x << ", " << y;
+    }
+    EXPECT_EQ(run.pixels(100, 0, 0, 3), 255.0f) << "the shadow covers the top row";
+    EXPECT_EQ(run.pixels(65, 0, 0, 3), 255.0f);
+    EXPECT_EQ(run.pixels(40, 0, 0, 3), 0.0f) << "beyond the box's reach along the row";
 }
