@@ -254,3 +254,31 @@ TEST(EffectEdges, TheDropShadowWidensItsMaskAsTheToolkitsDilation)
     EXPECT_EQ(run.pixels(65, 0, 0, 3), 255.0f);
     EXPECT_EQ(run.pixels(40, 0, 0, 3), 0.0f) << "beyond the box's reach along the row";
 }
+
+TEST(EffectEdges, BrightnessAndContrastAtAContrastOfAboutZeroIsTheCurveAboutEveryMidpoint)
+{
+    // A contrast of 0 raises with a gain of 0.1, tiny ones with their own gain and tiny negative ones squeeze
+    // with a strength that grows as they near 0: about a midpoint of 0.5 that is the identity within a
+    // ten-thousandth of the range, about the ends of the midpoint's range it is not.
+    const auto ramp = picture(
+        1021, 2, 4, [](int x, int y, int c) { return c == 3 ? 100.0f + y : float(x) * 255.0f / 1020.0f; });
+    for (const double contrast : {0.0, 0.0005, -0.0005, 0.002})
+        for (const double midpoint : {0.0, 0.1, 0.3, 0.5, 0.7, 1.0}) {
+            SCOPED_TRACE("contrast " + std::to_string(contrast) + " about " + std::to_string(midpoint));
+            const auto run = runWith("OImageBrightness", ramp, [&](const MOperation::Shared& e) {
+                setReal(e, "Contrast", contrast);
+                setReal(e, "ContrastMidPoint", midpoint);
+            });
+            ASSERT_TRUE(run.result);
+            auto expected = ramp;
+            auto colour = expected.get_shared_channels(0, 2);
+            colour.cut(0.0f, 255.0f);
+            if (contrast < 0.0)
+                NImage::decreaseContrast(colour, float(50.0 / -contrast), float(midpoint));
+            else
+                NImage::increaseContrast(colour, float(contrast), float(midpoint));
+            colour.cut(0.0f, 255.0f);
+            // The golden tolerance: where the curve is within it of the identity, the effect may skip it.
+            EXPECT_LE(largestDifference(run.pixels, expected), 255.0 * 1e-4);
+        }
+}
