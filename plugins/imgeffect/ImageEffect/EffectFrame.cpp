@@ -296,8 +296,8 @@ bool EffectFrame::forEachRow(const FramePlanes& planes, const std::function<void
 {
     if (planes.empty())
         return true;
-    return runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll&) {
-        for (int y = first; y < last; ++y)
+    return runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
+        for (int y = first; y < last && !poll.stopped(); ++y)
             kernel(spanOf(planes, 0, y, planes.width()));
     });
 }
@@ -447,16 +447,20 @@ bool EffectFrame::median(const FramePlanes& source, FramePlanes& target, int sid
     }
     if (sourceRange && !rangeOf(source, *sourceRange))
         return false;
-    if (!rowsOf(target, [&](const RowSpan& row) {
+    // A row of a large box takes long on its own: the window asks to stop within it.
+    if (!runBands(target.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
             SlidingMedian window(side);
-            for (int c = 0; c < row.count; ++c) {
-                if (side <= 1) {
-                    std::copy(source.row(c, row.y), source.row(c, row.y) + source.width(), row[c]);
-                    continue;
+            const std::function<bool()> stopped = [&poll] { return poll.stopped(); };
+            for (int y = first; y < last; ++y)
+                for (int c = 0; c < target.count(); ++c) {
+                    if (side <= 1) {
+                        std::copy(source.row(c, y), source.row(c, y) + source.width(), target.row(c, y));
+                        continue;
+                    }
+                    if (!window.row([&](int r) { return source.row(c, r); }, source.width(), source.height(),
+                                    y, target.row(c, y), stopped))
+                        return;
                 }
-                window.row([&](int r) { return source.row(c, r); }, source.width(), source.height(), row.y,
-                           row[c]);
-            }
         }))
         return false;
     return !targetRange || rangeOf(target, *targetRange);

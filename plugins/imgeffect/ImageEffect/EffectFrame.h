@@ -8,9 +8,10 @@
 // point stages, which the frame fuses into one pass over each band of rows, row kernels, reductions, and
 // neighbourhood passes (blur, box extremum, median, resampling). The frame converts the channel layout once,
 // when the first pass needs it, runs every pass in bands on the program's thread pool with the task's
-// worker taking part, checks for interruption between bands, keeps alpha and the image's record right and
-// turns whatever is thrown into the task's error. A body never polls the task, never loops over the
-// picture itself and never reads a parameter per sample.
+// worker taking part, checks for interruption between bands and between the rows of a row pass (a kernel
+// whose rows take long, as the median's of a large box, checks within them too), keeps alpha and the
+// image's record right and turns whatever is thrown into the task's error. A body never polls the task, never
+// loops over the picture itself and never reads a parameter per sample.
 //
 // A point effect: stages in the order they apply, each dropped while it is neutral, no pass at all when all
 // are (here the brightness and the contrast, see PointStages.h for the stage shape):
@@ -33,8 +34,8 @@
 //                  frame.points(stretchStage(after, before));
 //       });
 //
-// Every pass answers true when it ran over the whole picture, false when the task was interrupted between
-// two bands or a band failed; the body then returns false at once, and the frame leaves the picture as the
+// Every pass answers true when it ran over the whole picture, false when the task was interrupted or a
+// band failed; the body then returns false at once, and the frame leaves the picture as the
 // passes left it (the task's engine throws an interrupted result away) and reports a failure as the task's
 // error. Results do not depend on the thread count: each band writes only its own rows (or columns), and
 // reductions combine their band partials in band order, bands of a height that follows from the picture.

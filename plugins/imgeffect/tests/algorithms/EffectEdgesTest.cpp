@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace EffectTest;
@@ -280,5 +282,61 @@ TEST(EffectEdges, BrightnessAndContrastAtAContrastOfAboutZeroIsTheCurveAboutEver
             colour.cut(0.0f, 255.0f);
             // The golden tolerance: where the curve is within it of the identity, the effect may skip it.
             EXPECT_LE(largestDifference(run.pixels, expected), 255.0 * 1e-4);
+        }
+}
+
+namespace {
+
+// The time from asking a run of the effect to stop, a while after it began, to its execute returning.
+struct Stop
+{
+    bool result = true;
+    double afterSeconds = 0.0;
+};
+
+Stop stopWhileRunning(const MOperation::Shared& effect, const ToolkitImage& pixels, double runFor)
+{
+    const auto image = imageOf(pixels);
+    const auto task = taskFor(effect, image);
+    EXPECT_TRUE(effect->initialize(task));
+    Stop stop;
+    std::chrono::steady_clock::time_point returned;
+    std::thread runner([&] {
+        stop.result = effect->execute(task);
+        returned = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::duration<double>(runFor));
+    const auto asked = std::chrono::steady_clock::now();
+    task->getController()->abort();
+    runner.join();
+    stop.afterSeconds = std::chrono::duration<double>(returned - asked).count();
+    return stop;
+}
+
+} // namespace
+
+TEST(EffectEdges, SlowEffectsStopWithinATenthOfASecondOfTheRequest)
+{
+    // A row of a median of a box of 50 on a picture 6000 pixels wide is long work on its own, several of
+    // them in a band of rows longer still.
+    struct Case
+    {
+        const char* type;
+        std::function<void(const MOperation::Shared&)> setUp;
+    };
+    const Case cases[] = {
+        {"OImageBlurMedian",
+         [](const MOperation::Shared& e) { set<NProcess::MIntegerParameter>(e, "FilterSize", 50); }},
+    };
+    const auto frame = scene(6000, 400, 4);
+    for (const auto& c : cases)
+        for (const int threads : {1, 8}) {
+            SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(threads) + " threads");
+            const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
+            const auto effect = createEffect(c.type);
+            c.setUp(effect);
+            const Stop stop = stopWhileRunning(effect, frame, 0.3);
+            EXPECT_FALSE(stop.result) << "it was still at work when asked";
+            EXPECT_LT(stop.afterSeconds, 0.1);
         }
 }
