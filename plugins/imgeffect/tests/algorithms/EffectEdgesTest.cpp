@@ -1,5 +1,6 @@
 // Effects at the edges of what they are given: colours next to transparency, boxes as large as the picture
-// or larger, a contrast of zero about a midpoint at either end of its range.
+// or larger, a contrast of zero about a midpoint at either end of its range, and a stop asked for in the
+// middle of long work.
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
