@@ -149,7 +149,7 @@ void MModel::noteChange(const MObject::Shared& container)
     auto open = stack ? stack->getCurrentTransaction() : nullptr;
     if (!open || !open->isOpen()) {
         // The gesture under way says when it ends whether a step records it.
-        if (m_liveEdit.owner)
+        if (m_liveEdit.owner && (m_liveEdit.writing || m_liveEdit.changes == LiveEditChanges::EveryChange))
             m_liveEdit.changed = true;
         else
             m_saveReachable = false;
@@ -174,14 +174,31 @@ void MModel::noteNewStep()
         ++m_stepsSinceSave;
 }
 
-void MModel::beginLiveEdit(const void* owner, std::function<void()> finish)
+void MModel::beginLiveEdit(const void* owner, std::function<void()> finish, LiveEditChanges changes)
 {
     if (!owner || m_liveEdit.owner == owner || isReplayingHistory() || isTransactionOpen())
         return;
     finishLiveEdit();
+    m_liveEdit = LiveEdit();
     m_liveEdit.owner = owner;
     m_liveEdit.finish = std::move(finish);
-    m_liveEdit.changed = false;
+    m_liveEdit.changes = changes;
+}
+
+MModel::LiveWrite::LiveWrite(MModel& model, const void* owner) : m_model(model)
+{
+    if (!owner || model.m_liveEdit.owner != owner)
+        return;
+    m_owner = owner;
+    m_was = model.m_liveEdit.writing;
+    model.m_liveEdit.writing = true;
+}
+
+MModel::LiveWrite::~LiveWrite()
+{
+    // The gesture may have ended inside its write; one that began since is no concern of this write.
+    if (m_owner && m_model.m_liveEdit.owner == m_owner)
+        m_model.m_liveEdit.writing = m_was;
 }
 
 void MModel::endLiveEdit(const void* owner, LiveEditEnd end)

@@ -101,11 +101,32 @@ public:
 
     // A gesture of an editor that writes the project live, outside any transaction, and records what it
     // did as one undo step when it ends: a slider drag, a span of typing. While it lasts its changes are
-    // neither steps nor out of the history's reach. An undo, a redo and a save finish it first, through
-    // finish (which ends it the editor's way), so that they come after its step. One gesture at a time: a
-    // gesture of another owner finishes the open one; a write inside an open transaction belongs to that
-    // transaction and opens none.
-    void beginLiveEdit(const void* owner, std::function<void()> finish);
+    // neither steps nor out of the history's reach. Its changes are those made inside its writes (see
+    // LiveWrite), or, for a gesture that holds the mouse while a view changes the project itself, every
+    // change until it ends; any other change is one of its own. An undo, a redo and a save finish it
+    // first, through finish (which ends it the editor's way), so that they come after its step. One
+    // gesture at a time: a gesture of another owner finishes the open one; a write inside an open
+    // transaction belongs to that transaction and opens none.
+    enum class LiveEditChanges {
+        ItsWrites,
+        EveryChange,
+    };
+    void beginLiveEdit(const void* owner, std::function<void()> finish,
+                       LiveEditChanges changes = LiveEditChanges::ItsWrites);
+    // A write of the owner's gesture, while the object lives.
+    class LiveWrite
+    {
+    public:
+        LiveWrite(MModel& model, const void* owner);
+        ~LiveWrite();
+        LiveWrite(const LiveWrite&) = delete;
+        LiveWrite& operator=(const LiveWrite&) = delete;
+
+    private:
+        MModel& m_model;
+        const void* m_owner = nullptr;
+        bool m_was = false;
+    };
     enum class LiveEditEnd {
         // The gesture's changes are one new step of the history.
         Recorded,
@@ -210,8 +231,8 @@ private:
     void writeModified(bool value);
     void noteSaved();
     // A change made now, not by an undo or redo (of the container's items, when it names one): a step
-    // away from the saved state when it goes into a new transaction of the history; past reach of the
-    // history when no transaction records it.
+    // away from the saved state when it goes into a new transaction of the history; a change of the
+    // gesture under way when it is one; past reach of the history when nothing records it.
     void noteChange(const NReflection::MObject::Shared& container);
     // A new step entered the history after the saved state, or in place of the redo steps that held it.
     void noteNewStep();
@@ -246,6 +267,9 @@ private:
     {
         const void* owner = nullptr;
         std::function<void()> finish;
+        LiveEditChanges changes = LiveEditChanges::ItsWrites;
+        // Whether one of its writes is under way.
+        bool writing = false;
         // Whether it has changed the project yet.
         bool changed = false;
     };

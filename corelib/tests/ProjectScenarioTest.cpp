@@ -243,6 +243,7 @@ TEST_F(ProjectScenarioTest, AGestureWrittenLiveIsOneStepOfTheWayBackToTheSave)
                 ++finished;
                 end();
             });
+            NModel::MModel::LiveWrite writing(*model, this);
             std::dynamic_pointer_cast<MEntity>(document)->setNameValue(name);
         }
         void end()
@@ -304,6 +305,16 @@ TEST_F(ProjectScenarioTest, AGestureWrittenLiveIsOneStepOfTheWayBackToTheSave)
     EXPECT_TRUE(model->getModifiedValue());
     ASSERT_TRUE(redo());
     EXPECT_FALSE(model->getModifiedValue());
+
+    // A change beside the gesture, made while it lasts, is no change of the gesture: though the gesture
+    // ends where it began, the project differs from its file.
+    ASSERT_EQ(typing.start, "tides");
+    typing.write("tidal");
+    document->setDescriptionValue("changed aside");
+    typing.write("tides");
+    typing.end();
+    EXPECT_TRUE(model->getModifiedValue());
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(model), nullptr).result);
 
     // A gesture whose changes no step records: no undo comes back to the save.
     typing.write("lost");

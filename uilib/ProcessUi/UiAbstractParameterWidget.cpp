@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <optional>
+
 namespace ProcessUi {
 
 using namespace NReflection;
@@ -115,16 +117,19 @@ bool UiAbstractParameterWidget::recordItemChange(const MObject::Shared& object, 
     return recorded;
 }
 
-void UiAbstractParameterWidget::beginEditSpan()
+void UiAbstractParameterWidget::beginEditSpan(NModel::MModel::LiveEditChanges changes)
 {
     auto model = getModel();
     if (!model)
         return;
     QPointer<UiAbstractParameterWidget> editor(this);
-    model->beginLiveEdit(this, [editor] {
-        if (editor)
-            editor->finishEditSpan();
-    });
+    model->beginLiveEdit(
+        this,
+        [editor] {
+            if (editor)
+                editor->finishEditSpan();
+        },
+        changes);
 }
 
 void UiAbstractParameterWidget::endEditSpan(NModel::MModel::LiveEditEnd end)
@@ -138,6 +143,10 @@ void UiAbstractParameterWidget::endEditSpan(NModel::MModel::LiveEditEnd end)
 void UiAbstractParameterWidget::writeLive(const std::function<void()>& write)
 {
     beginEditSpan();
+    auto model = getModel();
+    std::optional<NModel::MModel::LiveWrite> span;
+    if (model)
+        span.emplace(*model, this);
     writeQuietly(write);
 }
 

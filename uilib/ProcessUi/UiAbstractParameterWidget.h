@@ -52,8 +52,9 @@ public:
     // one that is no undo step at all.
     void writeQuietly(const std::function<void()>& write);
     // Tells the project that an edit span of this editor is under way (live writes do so themselves), and
-    // that it ended: recorded, back where it began, or left without a step.
-    void beginEditSpan();
+    // that it ended: recorded, back where it began, or left without a step. The span's changes are those
+    // of its live writes, or every change while it lasts where a view changes the parameter itself.
+    void beginEditSpan(NModel::MModel::LiveEditChanges changes = NModel::MModel::LiveEditChanges::ItsWrites);
     void endEditSpan(NModel::MModel::LiveEditEnd end);
 
     // The comparison of a value at the end of an edit with the value at its start.

@@ -68,9 +68,9 @@ void UiCurveChoiceParameter::editingStarted()
 {
     if (!m_multiSplineWidget)
         return;
-    // The view changes the knots itself while the edit lasts.
+    // The view changes the knots itself, holding the mouse, while the edit lasts.
     m_edit.begin(m_multiSplineWidget->getCurrentCurve());
-    beginEditSpan();
+    beginEditSpan(NModel::MModel::LiveEditChanges::EveryChange);
 }
 
 void UiCurveChoiceParameter::editingFinished()

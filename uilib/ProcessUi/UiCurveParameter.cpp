@@ -58,9 +58,9 @@ void UiCurveParameter::editingStarted()
 {
     if (!m_splineWidget)
         return;
-    // The view changes the knots itself while the edit lasts.
+    // The view changes the knots itself, holding the mouse, while the edit lasts.
     m_edit.begin(m_splineWidget->getCurrentCurve());
-    beginEditSpan();
+    beginEditSpan(NModel::MModel::LiveEditChanges::EveryChange);
 }
 
 void UiCurveParameter::editingFinished()

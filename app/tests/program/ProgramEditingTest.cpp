@@ -1,7 +1,8 @@
 // Editing an effect's parameters in the running program as a user does, on a 6000 x 4000 photograph: a
 // drag of a slider and a value typed into a value box are each one undo step, and an undo back to the saved
-// state takes the title's modified mark away again; the wheel turned over a slider that has no focus
-// changes nothing. Pictures of every step go to the build folder.
+// state takes the title's modified mark away again; the wheel turned over a slider or the blend mode's
+// combo box, neither of which has the focus, changes nothing. Pictures of every step go to the build
+// folder.
 
 #include "ProgramDriving.h"
 #include "ProgramFixture.h"
@@ -10,20 +11,25 @@
 #include "Model/MDocument.h"
 #include "ModelUi/UiDocumentAssemblyItem.h"
 #include "Process/MDoubleParameter.h"
+#include "Process/MStringChoiceParameter.h"
 #include "ProcessUi/UiOperationDescriptorItem.h"
 #include "ProcessUi/UiParameterDoubleSpinBox.h"
 #include "ProcessUi/UiRealParameter.h"
+#include "ProcessUi/UiStringChoiceComboBox.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/TarneStartup.h"
 #include "Tarne/UiApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QImage>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -190,6 +196,51 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
             QTest::qWait(300);
             EXPECT_EQ(value(), start);
             EXPECT_FALSE(showsMark(window)) << shownTitle(window).toStdString();
+        }
+        // Six notches over the photograph's blend mode, on the way down its properties: still the mode it
+        // was, and nothing to undo.
+        {
+            QTabWidget* properties = tabsOf(window->propertiesDock()->widget());
+            ASSERT_TRUE(properties);
+            const auto showTab = [&](const QString& name) {
+                for (int i = 0; i < properties->count(); ++i)
+                    if (properties->tabText(i) == name)
+                        QTest::mouseClick(properties->tabBar(), Qt::LeftButton, {},
+                                          properties->tabBar()->tabRect(i).center());
+            };
+            // The photograph selected by a click on the canvas shows its layer's properties.
+            for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
+                if (surface->isVisible())
+                    QTest::mouseClick(surface->viewport(), Qt::LeftButton, {},
+                                      surface->viewport()->rect().center());
+            showTab(QStringLiteral("Object"));
+            ProcessUi::UiStringChoiceComboBox* blend = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (auto* choice :
+                         window->propertiesDock()->findChildren<ProcessUi::UiStringChoiceComboBox*>())
+                        if (choice->getParameter() && choice->getParameter()->getNameValue() == "Blend" &&
+                            choice->comboBox() && choice->comboBox()->isVisible())
+                            blend = choice;
+                    return blend != nullptr;
+                },
+                5000));
+            auto mode = NProcess::MStringChoiceParameter::Cast(blend->getParameter());
+            ASSERT_TRUE(mode);
+            const std::string before = mode->getValue();
+            QComboBox* box = blend->comboBox();
+            for (int notch = 0; notch < 6; ++notch) {
+                const QPointF at(box->width() / 2.0, box->height() / 2.0);
+                QWheelEvent turn(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                 Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &turn);
+            }
+            QTest::qWait(300);
+            EXPECT_EQ(mode->getValue(), before);
+            EXPECT_EQ(box->currentText().toStdString(), before);
+            EXPECT_FALSE(showsMark(window)) << shownTitle(window).toStdString();
+            snap("blend-wheel");
+            showTab(QStringLiteral("Controls"));
         }
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return (editor = realEditor(window, "Brightness")) != nullptr; }, 5000));
