@@ -1,16 +1,21 @@
 #include "ProgramDriving.h"
 
 #include "CoreUi/UiAction.h"
+#include "CoreUi/UiTabWidget.h"
 #include "Model/MDocumentAssembly.h"
+#include "ProcessUi/UiOperationDescriptorItem.h"
 #include "Reflection/MObjectFactory.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,7 +23,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBox>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace TarneTest {
@@ -201,6 +210,64 @@ bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::functi
     }
     QTest::mouseClick(target, Qt::LeftButton, {}, target->actionGeometry(entry).center());
     return true;
+}
+
+QString shownTitle(QWidget* window)
+{
+    return window && window->windowHandle() ? window->windowHandle()->title() : QString();
+}
+
+bool showsMark(QWidget* window)
+{
+    return shownTitle(window).endsWith(QLatin1Char('*'));
+}
+
+QTabWidget* tabsOf(QWidget* panel)
+{
+    auto* tabs = qobject_cast<CoreUi::UiTabWidget*>(panel);
+    return tabs ? tabs->tabWidget() : nullptr;
+}
+
+QTabWidget* librariesTabs(MainWindow* window)
+{
+    return tabsOf(window->librariesDock()->widget());
+}
+
+QWidget* openLibrary(MainWindow* window, const QString& tab)
+{
+    QTabWidget* libraries = librariesTabs(window);
+    if (!libraries)
+        return nullptr;
+    for (int i = 0; i < libraries->count(); ++i)
+        if (libraries->tabText(i) == tab)
+            QTest::mouseClick(libraries->tabBar(), Qt::LeftButton, {},
+                              libraries->tabBar()->tabRect(i).center());
+    return libraries->tabText(libraries->currentIndex()) == tab ? libraries->currentWidget() : nullptr;
+}
+
+ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
+                                                  const QString& title, const QString& page)
+{
+    // Effects come in pages of a tool box, objects in one list.
+    QWidget* shelf = openLibrary(window, tab);
+    if (auto* toolBox = shelf ? shelf->findChild<QToolBox*>() : nullptr) {
+        for (auto* button : toolBox->findChildren<QAbstractButton*>())
+            if (button->text() == page && button->isVisible())
+                QTest::mouseClick(button, Qt::LeftButton);
+        shelf = toolBox;
+    }
+    if (!shelf)
+        return nullptr;
+    ProcessUi::UiOperationDescriptorItem* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (auto* item : shelf->findChildren<ProcessUi::UiOperationDescriptorItem*>())
+                if (item->isVisible() && item->getTitleLabel() && item->getTitleLabel()->text() == title)
+                    found = item;
+            return found != nullptr;
+        },
+        3000);
+    return found;
 }
 
 std::function<bool(QWidget*)> chooseFile(const std::string& path)

@@ -20,7 +20,12 @@
 class MainWindow;
 class QAction;
 class QMainWindow;
+class QTabWidget;
 class QWidget;
+
+namespace ProcessUi {
+class UiOperationDescriptorItem;
+}
 
 namespace NTarne {
 class UiTarneApplication;
@@ -57,6 +62,20 @@ QString shotFolder();
 QPixmap shownPixels(QWidget* window);
 // A picture of that to the shot folder; the file's path, empty when it could not be written.
 QString saveShot(QWidget* window, const QString& name);
+
+// The title as the window system shows it: Qt puts "*" in place of "[*]" while the window is modified.
+QString shownTitle(QWidget* window);
+// Whether that title marks unsaved changes.
+bool showsMark(QWidget* window);
+
+// The tab widget of a panel of tabs (the libraries, the properties); null for another widget.
+QTabWidget* tabsOf(QWidget* panel);
+QTabWidget* librariesTabs(MainWindow* window);
+// The page of the libraries' tab, opened by a click on the tab.
+QWidget* openLibrary(MainWindow* window, const QString& tab);
+// The library tile with the title on the page of the library tab, the page opened first.
+ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
+                                                  const QString& title, const QString& page = QString());
 
 // The program's first project window, its main window shown at the size the pictures of the runs are taken
 // at; null when the program shows none.

@@ -17,8 +17,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -69,6 +72,31 @@ protected:
 };
 
 ZAVREK_DEFINE_CLASS(ProbeSave, "CSaveFile", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::UIAction, MString::Create(std::string("WSaveFile")));)
+
+// A save command whose own check asks before it writes over a file, as saving a project under a new name
+// does; it counts its runs.
+class ProbeSaveAs : public NCommand::CSaveFileAs
+{
+    ZAVREK_CLASS(ProbeSaveAs, NCommand::CSaveFileAs, ZAVREK_NO_FIELDS)
+
+public:
+    bool setSavePath(const std::string& path) override
+    {
+        setFilePathValue(path);
+        return true;
+    }
+    int runs = 0;
+
+protected:
+    bool doExecute(const TaskShared&) override
+    {
+        ++runs;
+        return true;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(ProbeSaveAs, "CSaveFileAs", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::UIAction, MString::Create(std::string("WSaveFile")));)
 
 // The open commands as the program has them, counting their runs.
@@ -185,6 +213,46 @@ TEST_F(FileChooser, SaveStoresTheChosenFiltersExtensionAndCompletesThePath)
     EXPECT_TRUE(nonNative);
     EXPECT_EQ(command->getExtensionValue(), ".jpg") << "the extension of the chosen filter, not the path";
     EXPECT_EQ(command->getFilePathValue(), target.toStdString() + ".jpg");
+}
+
+// Writing over a file is asked about once: by the command when its own check asks, which knows the name it
+// completes, else by the dialog.
+TEST_F(FileChooser, TheQuestionBeforeOverwritingAFileIsAskedOnce)
+{
+    const QString folder = makeFolder("overwrite", {"taken.png"});
+    auto picture = ProbePicture::Create();
+    for (const bool asksItself : {true, false}) {
+        SCOPED_TRACE(asksItself ? "the command asks" : "the dialog asks");
+        auto saveAs = ProbeSaveAs::Create();
+        auto save = ProbeSave::Create();
+        NCommand::MCommand::Shared command = asksItself ? NCommand::MCommand::Shared(saveAs) : save;
+        command->setTarget(picture);
+        UiAction* action = chooser(command);
+        ASSERT_TRUE(action);
+        QStringList questions;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answering.start(10);
+        ZavrekTest::answerModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->testOption(QFileDialog::DontConfirmOverwrite), asksItself);
+            typeName(dialog, folder + "/taken.png");
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        (void)action->execute();
+        answering.stop();
+        EXPECT_EQ(questions.size(), 1) << questions.join(" | ").toStdString();
+        const std::string written = asksItself ? saveAs->getFilePathValue() : save->getFilePathValue();
+        EXPECT_EQ(written, (folder + "/taken.png").toStdString());
+        if (asksItself)
+            EXPECT_EQ(saveAs->runs, 1);
+    }
 }
 
 TEST_F(FileChooser, CancellingTheSaveDialogRunsNothing)
