@@ -133,6 +133,9 @@ bool MCompound::setFieldThrough(const MField* field, const MObject::Shared& valu
     MObject* self = this;
     const MFieldGetter getter = field->getGetter();
     MObject::Shared old = getter ? getter(self) : nullptr;
+    // Only a field that can be read can be known to hold the value already.
+    if (getter && isNoEdit(old.get(), value.get()))
+        return true;
     if (isShared()) {
         FieldInFlightScope inFlight(this, name, field);
         beforeSetItem(name, value);
@@ -166,6 +169,9 @@ bool unsetThrough(MCompound& compound, const std::shared_ptr<MField>& field)
     const std::string name = field->getNameValue();
     MObject* self = &compound;
     MObject::Shared old = field->getGetter() ? field->getGetter()(self) : nullptr;
+    // An empty field set empty: nothing to take back.
+    if (field->getGetter() && !old && compound.isNoEdit(nullptr, nullptr))
+        return true;
     if (compound.isShared())
         compound.beforeSetItem(name, nullptr);
     const bool stored = field->getSetter()(self, nullptr);

@@ -4,6 +4,7 @@
 #include "Reflection/MContainerDecorator.h"
 #include "Reflection/MObjectSet.h"
 #include "Reflection/MObjectVector.h"
+#include "Reflection/MScalar.h"
 #include "Reflection/MString.h"
 #include "Reflection/MTransactionManager.h"
 
@@ -12,6 +13,13 @@
 namespace NReflection {
 
 ZAVREK_DEFINE_ABSTRACT_CLASS(MContainer, "MObject", ZAVREK_NO_FIELDS)
+
+namespace {
+bool leadsToHistory(const MObject::Shared& object)
+{
+    return MTransactionManager::Singleton()->getTransactionStack(object) != nullptr;
+}
+} // namespace
 
 bool MContainer::setOwner(const MObject::Shared& owner)
 {
@@ -225,13 +233,6 @@ bool MContainer::holdsItem(const MObject* item)
     return false;
 }
 
-namespace {
-bool leadsToHistory(const MObject::Shared& object)
-{
-    return MTransactionManager::Singleton()->getTransactionStack(object) != nullptr;
-}
-} // namespace
-
 void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& self)
 {
     auto owner = item->getOwner();
@@ -283,6 +284,27 @@ void MContainer::releaseItem(const MObject::Shared& item)
         return;
     item->removeHolder(heir.get());
     item->setOwner(heir);
+}
+
+bool MContainer::changesNothing(const MObject* old, const MObject* item)
+{
+    if (old == item)
+        return true;
+    if (!old || !item || !old->isScalar() || !item->isScalar())
+        return false;
+    const auto* before = dynamic_cast<const MScalar*>(old);
+    const auto* after = dynamic_cast<const MScalar*>(item);
+    return before && after && before->hasSameValue(*after);
+}
+
+bool MContainer::reachesHistory()
+{
+    return isShared() && leadsToHistory(shared_from_this());
+}
+
+bool MContainer::isNoEdit(const MObject* old, const MObject* item)
+{
+    return isShared() && changesNothing(old, item) && reachesHistory();
 }
 
 void MContainer::beforeSetItem(const std::string& key, const MObject::Shared& item)

@@ -17,6 +17,12 @@ class MObjectSet;
 // take it becomes its owner. A container that takes an object owned elsewhere is noted as one of the
 // object's holders; it becomes the owner at once only when the present owner leads to no undo
 // history and the new container does (an object put back from a clipboard or a query result).
+//
+// In a tree with an undo history, a store that changes nothing (the very object, null for null, or a
+// scalar of the same class with the same value) is no edit: the container keeps what it holds, and
+// nothing is recorded or announced, so that it is no undo step and the redo waiting stays. Elsewhere
+// such a store takes place and is announced: objects outside every history (commands, widget
+// descriptors) set an object again to tell their observers.
 class MContainer : public MObject, public virtual IContainer, public IItemProperty
 {
     ZAVREK_ABSTRACT_CLASS(MContainer, MObject, ZAVREK_NO_FIELDS)
@@ -41,6 +47,11 @@ public:
 
     // Whether the container holds that object under a key that is not weak.
     virtual bool holdsItem(const MObject* item);
+    // Whether storing the item where the old one is changes nothing.
+    static bool changesNothing(const MObject* old, const MObject* item);
+    // Whether such a store here is no edit at all: the container is shared and lies in a history.
+    bool isNoEdit(const MObject* old, const MObject* item);
+    bool reachesHistory();
 
     // Item properties (per-item decorations).
     std::shared_ptr<MContainerDecorator> getContainerDecorator() override;
@@ -103,6 +114,8 @@ public:
     bool storeField(const std::string& key, std::shared_ptr<T>& slot, const std::shared_ptr<T>& value)
     {
         MObject::Shared old = slot;
+        if (isNoEdit(old.get(), value.get()))
+            return true;
         if (isShared())
             beforeSetItem(key, value);
         slot = value;
@@ -113,6 +126,8 @@ public:
     bool storeField(const std::string& key, std::weak_ptr<T>& slot, const std::shared_ptr<T>& value)
     {
         MObject::Shared old = slot.lock();
+        if (isNoEdit(old.get(), value.get()))
+            return true;
         if (isShared())
             beforeSetItem(key, value);
         slot = value;
