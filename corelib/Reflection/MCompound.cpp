@@ -392,6 +392,32 @@ bool MCompound::holdsItem(const MObject* item)
     return false;
 }
 
+std::vector<MObject::Shared> MCompound::heldItems()
+{
+    std::vector<MObject::Shared> items;
+    const MType* record = typeRecord();
+    if (!record)
+        return items;
+    // Internal fields are not read: some make their value afresh at every read. A class may hold some
+    // fields weakly that its type does not declare so, and is asked.
+    MObject* self = this;
+    for (uint64_t i = 0, count = record->getFieldDefCount(); i < count; ++i) {
+        const auto* slot = record->findFieldDef(i);
+        const std::string* key = record->findFieldKey(i);
+        const MField* field = slot ? slot->get() : nullptr;
+        if (!field || !key || field->isInternal() || !field->getGetter())
+            continue;
+        {
+            FieldInFlightScope inFlight(this, *key, field);
+            if (isWeakItem(*key))
+                continue;
+        }
+        if (MObject::Shared item = field->getGetter()(self))
+            items.push_back(std::move(item));
+    }
+    return items;
+}
+
 bool MCompound::isWeakItem(const std::string& key)
 {
     if (fieldInFlight.compound == this && fieldInFlight.name == &key)

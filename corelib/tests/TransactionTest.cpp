@@ -1002,6 +1002,111 @@ TEST_F(TransactionTest, SeveralThreadsRecordIntoOneOpenTransaction)
         EXPECT_EQ(entity->getNameValue(), std::to_string(SetsPerThread - 1));
 }
 
+// A branch built inside out: its inner list takes an object before the list has an owner of its own, and
+// the branch then joins the tree. Wherever the object's first holder is and whatever it does, the object
+// ends owned where it lives in the tree, as a branch built outside in leaves it, and its edits are undone.
+TEST_F(TransactionTest, AnObjectABranchTookBeforeJoiningTheTreeIsUndoneWhereItLives)
+{
+    enum LetGo { Keeps, BeforeTheBranchJoins, AfterTheBranchJoined, Dies };
+    const struct
+    {
+        const char* what;
+        bool firstInTree;
+        LetGo letGo;
+    } cases[] = {
+        {"first holder in the tree keeps it", true, Keeps},
+        {"first holder in the tree lets it go after the branch joined", true, AfterTheBranchJoined},
+        {"first holder in the tree lets it go before the branch joined", true, BeforeTheBranchJoins},
+        {"first holder outside every tree", false, Keeps},
+        {"first holder outside every tree dies", false, Dies},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = root(ObservedVector::make());
+        ASSERT_TRUE(edit(model, [] {}));
+        auto first = MObjectVector::Create();
+        auto moved = entityNamed("old");
+        first->addItem(moved);
+        if (c.firstInTree)
+            ASSERT_TRUE(edit(model, [&] { model->addItem(first); }));
+        auto inner = MObjectVector::Create();
+        inner->addItem(moved);
+        auto outer = MObjectVector::Create();
+        outer->addItem(inner);
+        if (c.letGo == BeforeTheBranchJoins)
+            ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        ASSERT_TRUE(edit(model, [&] { model->addItem(outer); }));
+        if (c.letGo == AfterTheBranchJoined)
+            ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        if (c.letGo == Dies)
+            first.reset();
+        EXPECT_EQ(moved->getOwner(), c.firstInTree && c.letGo == Keeps ? MObject::Shared(first) : inner);
+
+        model->changedKeys.clear();
+        ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+        EXPECT_EQ(actionCount(model), 1u);
+        EXPECT_EQ(model->changedKeys, std::vector<std::string>{"Name"}) << "the tree hears of the edit";
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "old");
+        ASSERT_TRUE(manager()->commitTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "new");
+    }
+}
+
+// The root itself took an object owned below it before it had a history: when the owner lets the object
+// go, the root keeps it, and its edits are undone.
+TEST_F(TransactionTest, ARootKeepsWhatItTookBeforeItsHistoryBegan)
+{
+    auto model = root(ObservedVector::make());
+    auto first = MObjectVector::Create();
+    model->addItem(first);
+    auto moved = entityNamed("old");
+    first->addItem(moved);
+    model->addItem(moved);
+    ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+    EXPECT_EQ(moved->getOwner(), model);
+    ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+    EXPECT_EQ(actionCount(model), 1u);
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(moved->getNameValue(), "old");
+}
+
+// An object that moved into a branch and came back to its first place lives on there when the branch
+// leaves the tree: its owner is the container in the tree again, which hears of its edits.
+TEST_F(TransactionTest, ABranchThatLeavesTheTreeHandsOnWhatTheTreeStillHolds)
+{
+    for (bool undone : {true, false}) {
+        SCOPED_TRACE(undone ? "the branch's insertion undone" : "the branch removed by an edit");
+        auto model = root(ObservedVector::make());
+        auto first = MObjectVector::Create();
+        auto moved = entityNamed("old");
+        first->addItem(moved);
+        model->addItem(first);
+        auto inner = MObjectVector::Create();
+        inner->addItem(moved);
+        auto outer = MObjectVector::Create();
+        outer->addItem(inner);
+        ASSERT_TRUE(edit(model, [&] { model->addItem(outer); }));
+        ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        ASSERT_EQ(moved->getOwner(), inner);
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        ASSERT_TRUE(first->containsItem(moved));
+        if (undone)
+            ASSERT_TRUE(manager()->rollbackTransaction(model));
+        else
+            ASSERT_TRUE(edit(model, [&] { model->removeItemValue(outer); }));
+        EXPECT_EQ(model->getItemCount(), 1u);
+        EXPECT_EQ(moved->getOwner(), first);
+
+        model->changedKeys.clear();
+        ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+        EXPECT_EQ(actionCount(model), 1u);
+        EXPECT_EQ(model->changedKeys, std::vector<std::string>{"Name"});
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "old");
+    }
+}
+
 // An edit that changes nothing, of any kind of item in a tree with a history, is no undo step: the
 // history keeps its steps and the redo the user was waiting for, nobody is told of a change, and every
 // container keeps the very objects it held.
