@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace NMedia {
 
 namespace {
@@ -47,7 +49,11 @@ bool readNumber(std::FILE* file, uint64_t& value)
         value = value * 10 + static_cast<uint64_t>(c - '0');
         c = std::fgetc(file);
     }
-    // The one blank after the header's last number is part of the header.
+    // The one blank after the header's last number is part of the header. A comment straight after the
+    // number runs to the end of its line, and that end is the blank.
+    if (c == '#')
+        while (c != EOF && c != '\n' && c != '\r')
+            c = std::fgetc(file);
     if (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r'))
         std::ungetc(c, file);
     return true;
@@ -86,6 +92,13 @@ bool readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, De
     if (!h.plain())
         bytes.resize(h.bitmap() ? (width + 7) / 8 : row.size() * (wide ? 2 : 1));
     const float factor = h.bitmap() ? 255.0f : 255.0f / static_cast<float>(h.maximum);
+    // The rows the file is long enough for are faulted in at once; those of a file cut short, never.
+    struct stat status
+    {
+    };
+    const long start = std::ftell(file);
+    if (!h.plain() && start >= 0 && ::fstat(::fileno(file), &status) == 0 && status.st_size > start)
+        image.rowsHeld(0, (uint64_t(status.st_size) - uint64_t(start)) / bytes.size());
     for (uint32_t y = 0; y < image.height(); ++y) {
         if (h.plain()) {
             for (auto& value : row) {
@@ -169,7 +182,7 @@ bool PnmCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Mes
     PnmHeader header;
     if (!openPnm(*this, path, file, header, log))
         return false;
-    if (!DecodedImage::withinLimit(header.width, header.height, 1, log))
+    if (!DecodedImage::withinLimit(path, header.width, header.height, 1, log))
         return false;
     result.width = header.width;
     result.height = header.height;
