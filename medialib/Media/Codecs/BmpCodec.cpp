@@ -336,12 +336,13 @@ bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, De
         image.rowsHeld(h.topDown ? 0 : h.height - held, held);
     }
     const unsigned channels = h.channels();
-    std::vector<unsigned char> bytes(h.rowBytes);
-    std::vector<unsigned char> indexes(h.bits <= 8 ? h.width : 0);
-    std::vector<float> row(static_cast<std::size_t>(h.width) * channels);
+    // Not cleared: a row of a wide picture cut short stays untouched past what the file holds.
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[h.rowBytes]);
+    std::unique_ptr<unsigned char[]> indexes(new unsigned char[h.bits <= 8 ? h.width : 0]);
+    std::unique_ptr<float[]> row(new float[static_cast<std::size_t>(h.width) * channels]);
     const Field fields[4] = {Field(h.masks[0]), Field(h.masks[1]), Field(h.masks[2]), Field(h.masks[3])};
     for (uint32_t line = 0; line < h.height; ++line) {
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        if (std::fread(bytes.get(), 1, h.rowBytes, file) != h.rowBytes) {
             NCore::reportError(log, "\"" + path + "\" is a damaged BMP file: the pixels are cut short");
             return false;
         }
@@ -353,7 +354,7 @@ bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, De
                 const unsigned shift = 8 - h.bits - static_cast<unsigned>(bit % 8);
                 indexes[x] = static_cast<unsigned char>((bytes[bit / 8] >> shift) & mask);
             }
-            storePaletteRow(h, indexes.data(), y, image);
+            storePaletteRow(h, indexes.get(), y, image);
             continue;
         }
         if (h.bits == 24) {
@@ -373,7 +374,7 @@ bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, De
             for (unsigned c = 0; c < channels; ++c)
                 to[c] = fields[c].value(pixel);
         }
-        image.storeRow(y, 0, row.data(), channels, 1.0f);
+        image.storeRow(y, 0, row.get(), channels, 1.0f);
     }
     return true;
 }

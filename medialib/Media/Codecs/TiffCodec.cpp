@@ -369,13 +369,15 @@ bool readTileRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow
 bool readStripRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow& row)
 {
     const unsigned perPixel = layout.separate() ? 1 : layout.samples;
-    std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tif)));
-    if (line.size() < (static_cast<std::size_t>(layout.width) * perPixel * layout.bits + 7) / 8)
+    const auto size = static_cast<std::size_t>(TIFFScanlineSize64(tif));
+    if (size < (static_cast<std::size_t>(layout.width) * perPixel * layout.bits + 7) / 8)
         return false;
+    // Not cleared: a row of a wide picture cut short stays untouched past what the file holds.
+    std::unique_ptr<unsigned char[]> line(new unsigned char[size]);
     for (uint32_t y = 0; y < layout.height; ++y) {
-        if (TIFFReadScanline(tif, line.data(), y, plane) < 0)
+        if (TIFFReadScanline(tif, line.get(), y, plane) < 0)
             return false;
-        row(y, line.data());
+        row(y, line.get());
     }
     return true;
 }
@@ -604,13 +606,14 @@ bool readConverted(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_
     const std::size_t width = layout.width;
     float out[4] = {};
     if (!layout.separate()) {
-        std::vector<double> values(width * layout.samples);
+        const std::size_t count = width * layout.samples;
+        std::unique_ptr<double[]> values(new double[count]);
         return readRows(tif, layout, 0, [&](uint32_t y, unsigned char* samples) {
-            unpackTiffSamples(samples, layout, values.size(), values.data());
+            unpackTiffSamples(samples, layout, count, values.get());
             image.rowArrives(y, z);
             const std::size_t offset = y * width;
             for (std::size_t x = 0; x < width; ++x) {
-                pixels.convert(values.data() + x * layout.samples, out);
+                pixels.convert(values.get() + x * layout.samples, out);
                 for (unsigned c = 0; c < channels; ++c)
                     image.plane(c, z)[offset + x] = out[c];
             }
@@ -626,10 +629,10 @@ bool readConverted(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_
             planes[s] = own.back().get();
         }
     }
-    std::vector<double> values(width);
+    std::unique_ptr<double[]> values(new double[width]);
     for (unsigned s = 0; s < used; ++s)
         if (!readRows(tif, layout, static_cast<uint16_t>(s), [&](uint32_t y, unsigned char* samples) {
-                unpackTiffSamples(samples, layout, width, values.data());
+                unpackTiffSamples(samples, layout, width, values.get());
                 image.rowArrives(y, z);
                 float* to = planes[s] + y * width;
                 for (std::size_t x = 0; x < width; ++x)
