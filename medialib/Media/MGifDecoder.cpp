@@ -54,7 +54,7 @@ struct GifState
         }
         width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
         height = static_cast<uint64_t>(file->SHeight > 0 ? file->SHeight : 0);
-        return DecodedImage::withinLimit(width, height, 1, &log);
+        return DecodedImage::withinLimit(name, width, height, 1, &log);
     }
 
     bool close()

@@ -3,18 +3,23 @@
 #include "Core/MessageLog.h"
 #include "Media/ToolkitImageFwd.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 namespace NMedia {
 
 // A new toolkit image whose values are not cleared: a spare one of these sizes where a run keeps one
-// (SpareImages), else a fresh one. Large buffers are backed by huge pages where the system offers them:
-// touching a fresh buffer page by page costs more than decoding into it.
-ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum);
-// Touches every page of a large buffer on the program's pool, so that the system faults in fresh pages
-// on every core at once; a value per page is set to 0, the others stay as they were.
-void faultInPages(ToolkitImage& image);
+// (SpareImages), else a fresh one, which `fresh` tells. Large buffers are backed by huge pages where the
+// system offers them: touching a fresh buffer page by page costs more than decoding into it.
+ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum,
+                              bool* fresh = nullptr);
+// Has the system make the pages of `segments` runs of count values resident, the runs `step` values apart
+// from first on, on the program's pool, so that fresh pages are faulted in on every core at once; the values
+// stay as they are. Only advice.
+void faultInPages(float* first, std::size_t count, std::size_t segments, std::size_t step);
 // Asks for huge pages behind the whole ones the buffer spans; only advice.
 void adviseHugePages(void* data, std::size_t bytes);
 
@@ -39,10 +44,40 @@ public:
     DecodedImage(const DecodedImage&) = delete;
     DecodedImage& operator=(const DecodedImage&) = delete;
 
+    // The file the picture is read from, which every refusal names; the reader's caller sets it.
+    void readFrom(const std::string& path) { m_source = path; }
+
     // Refuses sizes of 0, pictures above the pixel limit and buffers the memory cannot hold, with a message;
     // the values are not cleared.
     [[nodiscard]] bool allocate(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
                                 NCore::MessageLog* log);
+    // Has the pages of row y of slice z resident in every plane before a reader writes that row. A fresh
+    // buffer is faulted in on every core as its rows arrive, in a stretch of rows (over the slices one
+    // after the other) that grows from the first row to arrive, each step as large as what it holds
+    // already: a file cut short never makes much more of its declared picture resident than it holds.
+    // storeRow calls it; a reader that writes the planes itself calls it first. Any thread may call it.
+    void rowArrives(uint32_t y, uint32_t z = 0)
+    {
+        if (!m_faulting.load(std::memory_order_relaxed))
+            return;
+        const uint64_t row = uint64_t(z) * m_height + y;
+        if (row < m_readyFrom.load(std::memory_order_relaxed) ||
+            row >= m_readyTo.load(std::memory_order_relaxed))
+            readyRow(row);
+    }
+    // Rows that the file is known to hold (an uncompressed file long enough for them), counted over the
+    // slices one after the other: a fresh buffer's pages behind them are faulted in at once, on every core,
+    // before the reader writes them.
+    void rowsHeld(uint64_t first, uint64_t count);
+    // Turns the picture upright from the way its file stores it, by the orientation of the TIFF and Exif
+    // tags: 1 as stored, 2 mirrored, 3 turned half round, 4 upside down, 5 to 8 with rows and columns
+    // exchanged (5 along the main diagonal, 6 turned a quarter clockwise, 7 along the other diagonal, 8 a
+    // quarter anticlockwise); any other value leaves it as stored. A picture whose sides change places goes
+    // into a new buffer, the target's where the upright picture fits it; false, with the reason, when there
+    // is no memory for it.
+    [[nodiscard]] bool orient(unsigned orientation, NCore::MessageLog* log);
+    // The width and height of the upright picture of a file whose stored picture has these sides.
+    static void uprightSides(unsigned orientation, uint64_t& width, uint64_t& height);
     // A colour picture (three channels) of the target's width, height and depth is decoded into the
     // target's first three channels instead of a buffer of its own; any other into its own. The target
     // must outlive the decode, and a reader that fails leaves what it wrote there.
@@ -62,6 +97,7 @@ public:
     template <class Sample>
     void storeRow(uint32_t y, uint32_t z, const Sample* samples, unsigned stride, float factor)
     {
+        rowArrives(y, z);
         spreadSamples(samples, stride, m_spectrum, m_width, factor,
                       plane(0, z) + static_cast<std::size_t>(y) * m_width, planeSize() * m_depth);
     }
@@ -80,8 +116,9 @@ public:
     // Takes over a buffer that a decoder built itself (the GIF decoder's frames), which is not tallied.
     void adopt(ToolkitImage* image);
 
-    // Whether a picture of that size may be allocated, with the reason when not.
-    static bool withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log);
+    // Whether a picture of that size may be allocated, with the reason, naming the file, when not.
+    static bool withinLimit(const std::string& path, uint64_t width, uint64_t height, uint64_t depth,
+                            NCore::MessageLog* log);
 
     // The pictures the readers have begun to decode into one in this process, and their pixels (every
     // format but GIF, whose frames the GIF decoder builds itself): what tells a decode from a picture kept.
@@ -93,6 +130,16 @@ public:
     static Tally tally();
 
 private:
+    // A buffer of these sizes, the target's where it fits; no tally.
+    bool make(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum, NCore::MessageLog* log);
+    void install(ToolkitImage* image, bool fresh);
+    void readyRow(uint64_t row);
+    // Grows the stretch of rows faulted in to hold [first, last), under the lock.
+    void readyRows(uint64_t first, uint64_t last);
+    // The file as the messages name it.
+    std::string subject() const;
+
+    std::string m_source;
     ToolkitImage* m_target = nullptr;
     bool m_touchedTarget = false;
     ToolkitImage* m_image = nullptr;
@@ -101,6 +148,12 @@ private:
     uint32_t m_height = 0;
     uint32_t m_depth = 0;
     uint32_t m_spectrum = 0;
+    // Whether a fresh buffer's pages are still being faulted in, and the rows (over the slices one after
+    // the other) that are; growing the stretch takes the lock.
+    std::atomic<bool> m_faulting{false};
+    std::atomic<uint64_t> m_readyFrom{0};
+    std::atomic<uint64_t> m_readyTo{0};
+    std::mutex m_faultLock;
 };
 
 // Read access to a planar buffer for the writers.
