@@ -216,6 +216,7 @@ bool MImageDirMedia::loadInfo(NCore::MessageLog* log)
         NCore::reportError(log, unread.text("No picture of the folder \"" + folder + "\" can be read"));
         return false;
     }
+    // The record is stored outside the lock: whoever hears of the change may ask the media for frames.
     setImageInfo(info);
     if (log && !unread.empty()) {
         const bool one = unread.count() == 1;
