@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +58,12 @@ struct MGifEncoder::Private
     {
         log.addError("the GIF file \"" + path + "\" cannot be written: " + why);
         return false;
+    }
+    // A step of the file that the system refused (a full disk), with the system's reason.
+    bool failOnDisk(const std::string& step)
+    {
+        const int error = target ? target->error() : 0;
+        return fail(error ? step + ": " + std::strerror(error) : step);
     }
 
     bool quantize(const MImage::Shared& image);
@@ -108,7 +115,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     d->height = static_cast<uint64_t>(height);
     d->target = std::make_unique<NCore::AtomicFile>(path);
     if (!d->target->isOpen())
-        return d->fail("the file cannot be created");
+        return d->failOnDisk("the file cannot be created");
     int error = 0;
     d->file = EGifOpen(d.get(), writeBytes, &error);
     if (!d->file)
@@ -261,7 +268,7 @@ bool MGifEncoder::Private::writeFrame(const GraphicsControlBlock& control)
     // giflib has written the frame's last bytes once its last line is in.
     if (!target->write(frameBytes.data(), frameBytes.size())) {
         broken = true;
-        return fail("the file cannot be written");
+        return failOnDisk("the file cannot be written");
     }
     frameBytes.clear();
     return true;
@@ -281,7 +288,7 @@ bool MGifEncoder::close()
     const bool finished = d->finish();
     const bool committed = finished && d->target && d->target->commit();
     if (!committed)
-        d->fail("the file cannot be finished");
+        d->failOnDisk("the file cannot be finished");
     d->target.reset();
     return committed;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -47,6 +48,17 @@ int onError(TIFF*, void* user, const char* module, const char* format, va_list a
 int onWarning(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;
+}
+
+// A write libtiff could not make: the system's reason goes with the file (libtiff writes past it, on its
+// descriptor), the library's own text into the log.
+bool tiffWriteFailed(NCore::AtomicFile& file, int error, const TiffMessages& messages, NCore::MessageLog* log)
+{
+    if (error)
+        file.failedWith(error);
+    NCore::reportError(log, std::string("the TIFF file cannot be written") +
+                                (messages.error[0] ? std::string(": ") + messages.error : std::string()));
+    return false;
 }
 
 struct TiffDeleter
@@ -912,22 +924,19 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
                 const tmsize_t bytes =
                     static_cast<tmsize_t>(std::min(rowsPerStrip, count - r) * strips.rowBytes());
                 const uint32_t index = y / rowsPerStrip;
+                errno = 0;
                 if ((raw ? TIFFWriteRawStrip(t, index, data, bytes)
-                         : TIFFWriteEncodedStrip(t, index, data, bytes)) != bytes) {
-                    NCore::reportError(log, "the TIFF file cannot be written");
-                    return false;
-                }
+                         : TIFFWriteEncodedStrip(t, index, data, bytes)) != bytes)
+                    return tiffWriteFailed(file, errno, messages, log);
             }
         }
-        if (!TIFFWriteDirectory(t)) {
-            NCore::reportError(log, "the TIFF file cannot be written");
-            return false;
-        }
+        errno = 0;
+        if (!TIFFWriteDirectory(t))
+            return tiffWriteFailed(file, errno, messages, log);
     }
-    if (TIFFFlush(tif.get()) != 1) {
-        NCore::reportError(log, "the TIFF file cannot be written");
-        return false;
-    }
+    errno = 0;
+    if (TIFFFlush(tif.get()) != 1)
+        return tiffWriteFailed(file, errno, messages, log);
     return true;
 }
 

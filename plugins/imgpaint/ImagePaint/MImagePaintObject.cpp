@@ -4,6 +4,7 @@
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/MMediaDocument.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
@@ -97,6 +98,14 @@ QSizeF MImagePaintObject::getCanvasSize(const ContextShared& context)
     const auto operationContext = MOperationContext::Cast(context);
     const auto frame = operationContext ? operationContext->getDocumentFrame() : nullptr;
     const auto document = frame ? frame->getDocument() : nullptr;
+    // A frame of a folder of photographs has the size of its own picture: the document's channel tells it
+    // without making the frame.
+    const auto shown = NMedia::MMediaDocument::Cast(document);
+    const auto channel = shown ? shown->getChannel() : nullptr;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (channel && channel->getFrameSize(frame->getIndexValue(), 1.0f, width, height))
+        return QSizeF(static_cast<double>(width), static_cast<double>(height));
     const auto canvas = document ? MCompound::Cast(document->getField("Canvas")) : nullptr;
     return QSizeF(canvasSide(canvas, "Width"), canvasSide(canvas, "Height"));
 }

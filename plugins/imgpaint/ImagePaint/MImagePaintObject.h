@@ -116,7 +116,8 @@ public:
     void fitContextPainter(const TaskShared& task, const QSizeF& targetSize, const QSizeF& sourceSize);
 
     Placement getPlacement(const TaskShared& task);
-    // The canvas size of the document of the context's frame; (0, 0) without one.
+    // The size of the context's frame of its document (the canvas size, or that of the frame's own
+    // picture); (0, 0) without one.
     static QSizeF getCanvasSize(const ContextShared& context);
     // A point parameter in absolute units, its percent taken of the reference size (ten times the
     // reference is the percentile range's 1000).

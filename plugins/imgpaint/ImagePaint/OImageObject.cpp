@@ -487,6 +487,11 @@ bool OImageObject::scaleOnce(QImage& picture, SourceLayout& layout)
     const int scaledHeight = static_cast<int>(std::trunc(picture.height() * layout.fy));
     if (scaledWidth <= 0 || scaledHeight <= 0)
         return false;
+    // Made no smaller either way, the picture is scaled as it is drawn: Qt's smooth scaling of a float
+    // picture to at least its size weighs a source pixel hit exactly 256 times over, a white grid of
+    // lines on the picture.
+    if (scaledWidth >= picture.width() && scaledHeight >= picture.height())
+        return true;
     picture = picture.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     layout.fx = layout.fy = 1.0;
     return true;
