@@ -1,6 +1,7 @@
 #include "ImagePaint/MImageShapeBorder.h"
 
 #include "Core/FloatingPoint.h"
+#include "ImagePaint/FramePainting.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MGradientBrush.h"
 #include "ImagePaint/MNoBrush.h"
@@ -11,7 +12,6 @@
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/PreviewOutline.h"
-#include "ImagePaint/QImageConversion.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Reflection/ClassDefinition.h"
@@ -58,17 +58,33 @@ std::shared_ptr<NProcess::MOperationSequence> holdingSequence(const NProcess::MO
     return operation.getOperationSequence();
 }
 
-// The image as an 8-bit ARGB copy to paint on; false for an image without pixels or a failed copy.
-bool borderCopyOf(const NMedia::MImage::Shared& image, QImage& copy)
+// Where a fill of a path, antialiased or outlined by a pen of a width, can change pixels.
+class PathReach
 {
-    if (!image || !image->getImage())
-        return false;
-    copy = QImage(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                  QImage::Format_ARGB32);
-    if (copy.isNull())
-        return false;
-    return imageToQImage(image, copy);
-}
+public:
+    PathReach(const QPainterPath& path, double penWidth) : m_fill(path)
+    {
+        if (path.isEmpty())
+            return;
+        // Two pixels beyond the pen on either side hold what antialiasing touches.
+        QPainterPathStroker stroker;
+        stroker.setWidth(penWidth + 4.0);
+        m_edge = stroker.createStroke(path);
+        m_bounds = m_edge.controlPointRect() | path.controlPointRect();
+    }
+
+    bool reaches(const QRect& tile) const
+    {
+        const QRectF area(tile);
+        return !m_fill.isEmpty() && m_bounds.intersects(area) &&
+               (m_fill.intersects(area) || m_edge.intersects(area));
+    }
+
+private:
+    QPainterPath m_fill;
+    QPainterPath m_edge;
+    QRectF m_bounds;
+};
 
 } // namespace
 
@@ -284,12 +300,25 @@ bool MImageShapeBorder::paintBorder(const TaskShared& task, QPainter& painter, c
                                     const BorderShared&, const BorderBox& innerBox,
                                     const BorderShared& outerEdgeBorder, const BorderBox& outerBox)
 {
+    const QPainterPath band = bandPath(task, innerBox, outerEdgeBorder, outerBox);
+    drawBand(painter, brush, band);
+    return !band.isEmpty();
+}
+
+void MImageShapeBorder::drawBand(QPainter& painter, const QBrush& brush, const QPainterPath& band)
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(QPen(Qt::NoPen));
     painter.setBrush(brush);
+    if (!band.isEmpty())
+        painter.drawPath(band);
+}
 
+QPainterPath MImageShapeBorder::bandPath(const TaskShared& task, const BorderBox& innerBox,
+                                         const BorderShared& outerEdgeBorder, const BorderBox& outerBox)
+{
     const bool preview = isPreview(task);
     QPainterPath path;
     bool boxesKept = false;
@@ -298,43 +327,44 @@ bool MImageShapeBorder::paintBorder(const TaskShared& task, QPainter& painter, c
         path = m_cachedPath;
         boxesKept = innerBox.almostEquals(m_cachedInnerBox) && outerBox.almostEquals(m_cachedOuterBox);
     }
-    if (path.isEmpty() || !boxesKept) {
-        const QSizeF outerSize = outerBox.size();
-        const bool ownEdge = !outerEdgeBorder || outerEdgeBorder.get() == this;
-        path = outerPath(task, outerSize);
-        // A border without a shape of its own (a shape file not chosen yet) has no band: nested in
-        // another one it would otherwise fill the whole hole it was given.
-        if (!ownEdge && !path.isEmpty())
-            path = outerEdgeBorder->innerPath(task, outerSize);
-        if (!path.isEmpty()) {
-            path.translate(outerBox.left, outerBox.top);
-            QPainterPath inner = innerPath(task, innerBox.size());
-            inner.translate(innerBox.left, innerBox.top);
-            path.addPath(inner);
-        }
-        if (preview) {
-            const std::lock_guard<std::mutex> lock(m_cacheLock);
-            m_cachedPath = path;
-            m_cachedInnerBox = innerBox;
-            m_cachedOuterBox = outerBox;
-        }
+    if (!path.isEmpty() && boxesKept)
+        return path;
+    const QSizeF outerSize = outerBox.size();
+    const bool ownEdge = !outerEdgeBorder || outerEdgeBorder.get() == this;
+    path = outerPath(task, outerSize);
+    // A border without a shape of its own (a shape file not chosen yet) has no band: nested in another one
+    // it would otherwise fill the whole hole it was given.
+    if (!ownEdge && !path.isEmpty())
+        path = outerEdgeBorder->innerPath(task, outerSize);
+    if (!path.isEmpty()) {
+        path.translate(outerBox.left, outerBox.top);
+        QPainterPath inner = innerPath(task, innerBox.size());
+        inner.translate(innerBox.left, innerBox.top);
+        path.addPath(inner);
     }
-    if (path.isEmpty())
-        return false;
-    painter.drawPath(path);
-    return true;
+    if (preview) {
+        const std::lock_guard<std::mutex> lock(m_cacheLock);
+        m_cachedPath = path;
+        m_cachedInnerBox = innerBox;
+        m_cachedOuterBox = outerBox;
+    }
+    return path;
 }
 
-bool MImageShapeBorder::clearOutside(const TaskShared& task, QPainter& painter, const QSizeF& size,
-                                     double penWidth)
+QPainterPath MImageShapeBorder::outsidePath(const TaskShared& task, const QSizeF& size)
 {
     const QPainterPath outer = outerPath(task, size);
     // Without an outer edge (a shape file not chosen yet) there is nothing to cut along: the image stays.
     if (outer.isEmpty())
-        return false;
+        return QPainterPath();
     QPainterPath outside;
     outside.addRect(QRectF(QPointF(0.0, 0.0), size));
     outside.addPath(outer);
+    return outside;
+}
+
+void MImageShapeBorder::clearOutside(QPainter& painter, const QPainterPath& outside, double penWidth)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -344,43 +374,53 @@ bool MImageShapeBorder::clearOutside(const TaskShared& task, QPainter& painter, 
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     painter.drawPath(outside);
     painter.restore();
-    return true;
 }
 
 bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia::MImage::Shared& image,
-                                           const QBrush& brush, const BorderShared& self,
+                                           const QBrush& brush, const BorderShared&,
                                            const BorderBox& innerBox, const BorderShared& outerEdgeBorder,
                                            const BorderBox& outerBox, bool clear)
 {
-    QImage copy;
-    if (!borderCopyOf(image, copy))
+    if (!image || !image->getImage())
         return false;
-    QPainter painter(&copy);
-    const bool cut = clear && clearOutside(task, painter, QSizeF(copy.width(), copy.height()), 1.0);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const bool painted = paintBorder(task, painter, brush, self, innerBox, outerEdgeBorder, outerBox);
-    painter.end();
-    // A border without edges leaves the image as it was, rather than rounded to 8 bits.
-    if (!painted && !cut)
+    constexpr double CutPen = 1.0;
+    const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
+    const QPainterPath outside = clear ? outsidePath(task, QSizeF(whole.size())) : QPainterPath();
+    const QPainterPath band = bandPath(task, innerBox, outerEdgeBorder, outerBox);
+    // A border without edges leaves the image as it was.
+    if (outside.isEmpty() && band.isEmpty())
         return false;
     // An image without alpha is opaque; after a border it has an alpha channel that the cut and the band
     // write into.
     (void)image->addAlphaChannel();
-    return qImageIntoImage(copy, image);
+    // The band and the cut reach the edges of the image alone: the rest keeps its pixels as they are.
+    const PathReach cutReach(outside, CutPen);
+    const PathReach bandReach(band, 0.0);
+    return FramePainting::paint(
+        image, whole,
+        [&](QPainter& painter, const QRect&) {
+            if (!outside.isEmpty())
+                clearOutside(painter, outside, CutPen);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawBand(painter, brush, band);
+        },
+        [&](const QRect& tile) { return cutReach.reaches(tile) || bandReach.reaches(tile); });
 }
 
 bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image)
 {
-    QImage copy;
-    if (!borderCopyOf(image, copy))
+    if (!image || !image->getImage())
         return false;
-    QPainter painter(&copy);
-    const bool cut = clearOutside(task, painter, QSizeF(copy.width(), copy.height()), 4.0);
-    painter.end();
-    if (!cut)
+    constexpr double CutPen = 4.0;
+    const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
+    const QPainterPath outside = outsidePath(task, QSizeF(whole.size()));
+    if (outside.isEmpty())
         return true;
     (void)image->addAlphaChannel();
-    return qImageIntoImage(copy, image);
+    const PathReach cutReach(outside, CutPen);
+    return FramePainting::paint(
+        image, whole, [&](QPainter& painter, const QRect&) { clearOutside(painter, outside, CutPen); },
+        [&](const QRect& tile) { return cutReach.reaches(tile); });
 }
 
 bool MImageShapeBorder::doParameterChanged(const ParameterShared&, const ContextShared&)

@@ -3,6 +3,7 @@
 #include "Media/ImageToolkit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -176,9 +177,13 @@ struct FloatPixel
     float blue;
     float alpha;
 
-    bool operator==(const FloatPixel& other) const
+    // Within what the painter's own trips through other forms of a pixel move it by, far below a step of
+    // 16 bits (1 / 65535): the painter may write a pixel back so without drawing on it.
+    bool isAbout(const FloatPixel& other) const
     {
-        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha;
+        constexpr float Unchanged = 1.0f / (1 << 20);
+        return std::abs(red - other.red) <= Unchanged && std::abs(green - other.green) <= Unchanged &&
+               std::abs(blue - other.blue) <= Unchanged && std::abs(alpha - other.alpha) <= Unchanged;
     }
 };
 
@@ -196,13 +201,14 @@ inline FloatPixel floatPixelOf(const ToolkitImage& pixels, const ChannelLayout& 
     return {red * alpha, green * alpha, blue * alpha, alpha};
 }
 
-// Columns x0 to x1 (exclusive) of row y, from the buffer's planes into the float Qt image's line.
+// Columns x0 to x1 (exclusive) of the buffer's row y, from its planes into the float Qt image's line, whose
+// first pixel is the buffer's column lineStart.
 void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int x0, int x1,
-                 bool premultiplied, float* line)
+                 bool premultiplied, float* line, int lineStart)
 {
     for (int x = x0; x < x1; ++x) {
         const FloatPixel pixel = floatPixelOf(pixels, layout, x, y, premultiplied);
-        float* out = line + 4 * static_cast<ptrdiff_t>(x);
+        float* out = line + 4 * static_cast<ptrdiff_t>(x - lineStart);
         out[0] = pixel.red;
         out[1] = pixel.green;
         out[2] = pixel.blue;
@@ -211,14 +217,14 @@ void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y,
 }
 
 // The same columns back from the float line into the buffer's planes, the colour no longer premultiplied.
-// With changedOnly a pixel that still holds what floatPixelOf gives for the buffer's own pixel is left.
-void rowFromFloats(const float* line, bool premultiplied, bool withAlpha, const ChannelLayout& layout, int y,
-                   int x0, int x1, bool changedOnly, ToolkitImage& pixels)
+// With changedOnly a pixel that still holds about what floatPixelOf gives for the buffer's own pixel is left.
+void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool withAlpha,
+                   const ChannelLayout& layout, int y, int x0, int x1, bool changedOnly, ToolkitImage& pixels)
 {
     for (int x = x0; x < x1; ++x) {
-        const float* in = line + 4 * static_cast<ptrdiff_t>(x);
+        const float* in = line + 4 * static_cast<ptrdiff_t>(x - lineStart);
         FloatPixel pixel{in[0], in[1], in[2], in[3]};
-        if (changedOnly && pixel == floatPixelOf(pixels, layout, x, y, premultiplied))
+        if (changedOnly && pixel.isAbout(floatPixelOf(pixels, layout, x, y, premultiplied)))
             continue;
         pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
         if (premultiplied) {
@@ -240,8 +246,11 @@ void rowFromFloats(const float* line, bool premultiplied, bool withAlpha, const 
     }
 }
 
-// The rows of the region from a Qt image into a buffer of its size, whatever its format.
-void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, ToolkitImage& pixels)
+// The rows of the region (in the Qt image's pixels) from a Qt image into a buffer, whatever its format; a
+// deep Qt image's pixel (x, y) goes to the buffer's (x + at.x, y + at.y), another's to the buffer's (x, y) of
+// a buffer of its size.
+void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, ToolkitImage& pixels,
+                const QPoint& at = QPoint())
 {
     const ChannelLayout layout = layoutOf(pixels);
     const bool alpha = qimage.hasAlphaChannel();
@@ -250,8 +259,9 @@ void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, Too
         const QImage source = floatImage(qimage);
         const bool premultiplied = source.format() == QImage::Format_RGBA32FPx4_Premultiplied;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), premultiplied, alpha,
-                          layout, y, inside.left(), inside.right() + 1, changedOnly, pixels);
+            rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), at.x(), premultiplied,
+                          alpha, layout, y + at.y(), inside.left() + at.x(), inside.right() + 1 + at.x(),
+                          changedOnly, pixels);
         return;
     }
     const QImage source = wordImage(qimage);
@@ -369,6 +379,16 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
     return true;
 }
 
+bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at)
+{
+    auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+    if (!pixels || pixels->is_empty() || !isFloatFormat(qimage.format()) || qimage.isNull() ||
+        !QRect(0, 0, pixels->width(), pixels->height()).contains(QRect(at, qimage.size())))
+        return false;
+    rowsFromQt(qimage, qimage.rect(), true, *pixels, at);
+    return true;
+}
+
 QRect opaqueRect(const QImage& qimage)
 {
     if (qimage.isNull())
@@ -417,7 +437,7 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
         const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             rowToFloats(*pixels, layout, y, inside.left(), inside.right() + 1, premultiplied,
-                        reinterpret_cast<float*>(qimage.scanLine(y)));
+                        reinterpret_cast<float*>(qimage.scanLine(y)), 0);
         return true;
     }
     if (qimage.format() != QImage::Format_ARGB32)
@@ -425,6 +445,22 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         rowToQt(*pixels, layout, y, inside.left(), inside.right() + 1,
                 reinterpret_cast<QRgb*>(qimage.scanLine(y)));
+    return true;
+}
+
+bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at)
+{
+    const auto* pixels = image ? static_cast<const ToolkitImage*>(image->getImage()) : nullptr;
+    if (!pixels || pixels->is_empty() || qimage.isNull() ||
+        !QRect(0, 0, pixels->width(), pixels->height()).contains(QRect(at, qimage.size())))
+        return false;
+    if (!isFloatFormat(qimage.format()))
+        qimage = qimage.convertToFormat(DeepFormat);
+    const ChannelLayout layout = layoutOf(*pixels);
+    const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
+    for (int y = 0; y < qimage.height(); ++y)
+        rowToFloats(*pixels, layout, y + at.y(), at.x(), at.x() + qimage.width(), premultiplied,
+                    reinterpret_cast<float*>(qimage.scanLine(y)), at.x());
     return true;
 }
 

@@ -36,9 +36,15 @@ bool qImageIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image);
 
 // Writes back the pixels of the region that a drawing changed, into the frame its deep Qt image was filled
 // from (imageToQImage), keeping the frame's channels as qImageIntoImage does. A pixel the drawing left as
-// it was filled keeps the frame's own values, with their full precision and the colour under a
-// transparent alpha. False, changing nothing, for another format or size, or without pixels.
+// it was filled (within a millionth of full scale, which a painter's trips through other forms of a pixel
+// stay within) keeps the frame's own values, with their full precision and the colour under a transparent
+// alpha. False, changing nothing, for another format or size, or without pixels.
 bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region);
+
+// The same for a deep Qt image laid over the frame with its top-left pixel at the frame's pixel at: its
+// pixels are compared with, and written into, the frame's pixels under them. False, changing nothing, for
+// another format, a Qt image that does not lie wholly within the frame, or without pixels.
+bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at);
 
 // The smallest rectangle holding every pixel whose alpha is not 0 (the top byte of the 32-bit formats);
 // the null rectangle when there is none. An image without alpha is wholly visible.
@@ -52,6 +58,12 @@ QRect opaqueRect(const QImage& qimage);
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage);
 // The same for the pixels of the region alone; the rest of the Qt image is left as it was.
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QRect& region);
+
+// Fills a Qt image from the pixels of the buffer that lie under it when its top-left pixel is laid on the
+// buffer's pixel at, in floats as imageToQImage fills a deep one (any other Qt image becomes DeepFormat).
+// False, changing nothing, when the buffer's pixels are missing or the Qt image does not lie wholly within
+// the buffer.
+bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at);
 
 // Makes the buffer's values outside the region what a trip into a Qt image and back would: the colour
 // channels (the grey one) and the alpha channel become whole values of 0 to 255, clamped and truncated;
