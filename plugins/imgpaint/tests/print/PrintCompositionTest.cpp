@@ -14,6 +14,7 @@
 #include "ImagePaint/CPrintImageComposition.h"
 #include "ImagePaint/PImagePaintProcess.h"
 #include "ImagePaint/QImageConversion.h"
+#include "ImageProcess/PImageProcess.h"
 #include "Media/MImage.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MModelContext.h"
@@ -96,6 +97,7 @@ protected:
         MProductManager::Singleton()->createProduct("PRINTTEST", "Print test", NCore::Version(),
                                                     "ZavrekCore,ZavrekImageCore,ZavrekImagePaint");
         ASSERT_TRUE(NImage::PImageModel::definePackage(nullptr, true));
+        ASSERT_TRUE(NImage::PImageProcess::definePackage(nullptr, true));
         ASSERT_TRUE(NImage::PImagePaintProcess::definePackage(nullptr, true));
     }
 

@@ -5,6 +5,7 @@
 
 #include "ImageOperation/MImageObject.h"
 #include "ImageOperationTasks.h"
+#include "Process/MObjectChoiceParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,14 @@ QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, S
 // Tolerant comparisons of a pixel, each channel within the tolerance.
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const QColor& expected,
                                    int tolerance = 0);
+
+// Chooses the solid brush among the choice's brushes, with that colour and opacity.
+void solidFill(const std::shared_ptr<NProcess::MObjectChoiceParameter>& choice, const NCore::RGBColor& colour,
+               double opacity = 1.0);
+
+// The sample of channel c of the pixel on the 0 to 255 scale with its colour premultiplied by its alpha (the
+// last of four channels; opaque without one), c 3 the alpha.
+float premultipliedAt(const ToolkitImage& pixels, int x, int y, int c);
 
 // A file of the scratch folder of the run.
 std::string scratchPath(const std::string& name);

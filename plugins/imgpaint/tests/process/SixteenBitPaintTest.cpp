@@ -54,15 +54,6 @@ bool onEightBitGrid(float value)
     return value == std::trunc(value);
 }
 
-void solidFill(const std::shared_ptr<NProcess::MObjectChoiceParameter>& choice, const NCore::RGBColor& colour,
-               double opacity = 1.0)
-{
-    choice->setCurrentIndex(1);
-    const auto brush = std::dynamic_pointer_cast<MSolidBrush>(choice->getValue(nullptr));
-    brush->getColor()->setValue(colour);
-    brush->getOpacity()->setValue(opacity);
-}
-
 std::string svgFile()
 {
     const std::string path = scratchPath("sixteen-bit.svg");
@@ -159,12 +150,6 @@ MImage::Shared paintedOver(const Painted& object, const MImage::Shared& picture)
     return output && output->getImage() ? output : picture;
 }
 
-float premultiplied(const ToolkitImage& pixels, int x, int y, int c)
-{
-    const float alpha = pixels(x, y, 0, 3) / 255.0f;
-    return c == 3 ? pixels(x, y, 0, 3) : pixels(x, y, 0, c) * alpha;
-}
-
 } // namespace
 
 TEST(SixteenBitPaint, EveryPaintedObjectKeepsWhatItDoesNotCoverAndBlendsWhatItCoversInFloats)
@@ -212,8 +197,8 @@ TEST(SixteenBitPaint, EveryPaintedObjectKeepsWhatItDoesNotCoverAndBlendsWhatItCo
                 if (!object.over)
                     continue;
                 for (int c = 0; c < 4; ++c) {
-                    const double expected = premultiplied(d, x, y, c) + kept * premultiplied(s, x, y, c);
-                    worst = std::max(worst, std::abs(premultiplied(r, x, y, c) - expected));
+                    const double expected = premultipliedAt(d, x, y, c) + kept * premultipliedAt(s, x, y, c);
+                    worst = std::max(worst, std::abs(premultipliedAt(r, x, y, c) - expected));
                 }
             }
         EXPECT_EQ(wrong, 0) << "of " << untouched << " pixels the object does not reach";
