@@ -58,34 +58,6 @@ std::shared_ptr<NProcess::MOperationSequence> holdingSequence(const NProcess::MO
     return operation.getOperationSequence();
 }
 
-// Where a fill of a path, antialiased or outlined by a pen of a width, can change pixels.
-class PathReach
-{
-public:
-    PathReach(const QPainterPath& path, double penWidth) : m_fill(path)
-    {
-        if (path.isEmpty())
-            return;
-        // Two pixels beyond the pen on either side hold what antialiasing touches.
-        QPainterPathStroker stroker;
-        stroker.setWidth(penWidth + 4.0);
-        m_edge = stroker.createStroke(path);
-        m_bounds = m_edge.controlPointRect() | path.controlPointRect();
-    }
-
-    bool reaches(const QRect& tile) const
-    {
-        const QRectF area(tile);
-        return !m_fill.isEmpty() && m_bounds.intersects(area) &&
-               (m_fill.intersects(area) || m_edge.intersects(area));
-    }
-
-private:
-    QPainterPath m_fill;
-    QPainterPath m_edge;
-    QRectF m_bounds;
-};
-
 } // namespace
 
 ZAVREK_DEFINE_CLASS(MImageShapeBorder, "MImageBorder", ZAVREK_NO_FIELDS, defineShapeBorderFields(type);)
@@ -363,16 +335,31 @@ QPainterPath MImageShapeBorder::outsidePath(const TaskShared& task, const QSizeF
     return outside;
 }
 
-void MImageShapeBorder::clearOutside(QPainter& painter, const QPainterPath& outside, double penWidth)
+MImageShapeBorder::Cut MImageShapeBorder::cutOf(const TaskShared& task, const QSizeF& size, double penWidth)
+{
+    Cut cut;
+    cut.outside = outsidePath(task, size);
+    cut.penWidth = penWidth;
+    // The outline's band, made once: a stroke made anew for every tile of a large picture would cost more
+    // than its painting.
+    if (!cut.outside.isEmpty())
+        cut.edge = QPainterPathStroker(QPen(Qt::white, penWidth)).createStroke(cut.outside);
+    return cut;
+}
+
+void MImageShapeBorder::clearOutside(QPainter& painter, const Cut& cut)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(QPen(QBrush(QColor(255, 255, 255, 255)), penWidth));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.drawPath(outside);
+    // Each call draws paths of its own: drawing fills caches of a path, and tiles are drawn on several
+    // threads at once.
+    painter.drawPath(FramePainting::ownCopy(cut.outside));
+    painter.drawPath(FramePainting::ownCopy(cut.edge));
     painter.restore();
 }
 
@@ -383,44 +370,39 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
 {
     if (!image || !image->getImage())
         return false;
-    constexpr double CutPen = 1.0;
     const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
-    const QPainterPath outside = clear ? outsidePath(task, QSizeF(whole.size())) : QPainterPath();
+    const Cut cut = clear ? cutOf(task, QSizeF(whole.size()), 1.0) : Cut();
     const QPainterPath band = bandPath(task, innerBox, outerEdgeBorder, outerBox);
     // A border without edges leaves the image as it was.
-    if (outside.isEmpty() && band.isEmpty())
+    if (cut.outside.isEmpty() && band.isEmpty())
         return false;
     // An image without alpha is opaque; after a border it has an alpha channel that the cut and the band
     // write into.
     (void)image->addAlphaChannel();
     // The band and the cut reach the edges of the image alone: the rest keeps its pixels as they are.
-    const PathReach cutReach(outside, CutPen);
-    const PathReach bandReach(band, 0.0);
     return FramePainting::paint(
         image, whole,
         [&](QPainter& painter, const QRect&) {
-            if (!outside.isEmpty())
-                clearOutside(painter, outside, CutPen);
+            if (!cut.outside.isEmpty())
+                clearOutside(painter, cut);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawBand(painter, brush, band);
+            drawBand(painter, brush, FramePainting::ownCopy(band));
         },
-        [&](const QRect& tile) { return cutReach.reaches(tile) || bandReach.reaches(tile); });
+        {FramePainting::Reach{cut.outside, cut.penWidth}, FramePainting::Reach{band, 0.0}});
 }
 
 bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image)
 {
     if (!image || !image->getImage())
         return false;
-    constexpr double CutPen = 4.0;
     const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
-    const QPainterPath outside = outsidePath(task, QSizeF(whole.size()));
-    if (outside.isEmpty())
+    const Cut cut = cutOf(task, QSizeF(whole.size()), 4.0);
+    if (cut.outside.isEmpty())
         return true;
     (void)image->addAlphaChannel();
-    const PathReach cutReach(outside, CutPen);
-    return FramePainting::paint(
-        image, whole, [&](QPainter& painter, const QRect&) { clearOutside(painter, outside, CutPen); },
-        [&](const QRect& tile) { return cutReach.reaches(tile); });
+    return FramePainting::paint(image, whole,
+                                [&](QPainter& painter, const QRect&) { clearOutside(painter, cut); },
+                                {FramePainting::Reach{cut.outside, cut.penWidth}});
 }
 
 bool MImageShapeBorder::doParameterChanged(const ParameterShared&, const ContextShared&)

@@ -134,8 +134,15 @@ private:
     static void drawBand(QPainter& painter, const QBrush& brush, const QPainterPath& band);
     // The part of an image of the size outside the border's outer edge; empty without an outer edge.
     QPainterPath outsidePath(const TaskShared& task, const QSizeF& size);
-    // Erases the outside, and its outline with a pen of that width.
-    static void clearOutside(QPainter& painter, const QPainterPath& outside, double penWidth);
+    // What a cut erases: the outside, and its outline as wide as a pen of the width draws it.
+    struct Cut
+    {
+        QPainterPath outside;
+        QPainterPath edge;
+        double penWidth = 0.0;
+    };
+    Cut cutOf(const TaskShared& task, const QSizeF& size, double penWidth);
+    static void clearOutside(QPainter& painter, const Cut& cut);
 
     // Not copied with the border: a copy builds its own.
     std::mutex m_cacheLock;

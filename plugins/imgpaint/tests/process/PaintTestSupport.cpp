@@ -160,6 +160,15 @@ float premultipliedAt(const ToolkitImage& pixels, int x, int y, int c)
     return c == 3 ? alpha * 255.0f : pixels(x, y, 0, c) * alpha;
 }
 
+float drawnValue(const QColor& colour, int channels, int c)
+{
+    if (c == channels - 1 && channels % 2 == 0)
+        return 255.0f;
+    if (channels < 3)
+        return static_cast<float>(colour.red() + colour.green() + colour.blue()) / 3.0f;
+    return static_cast<float>(c == 0 ? colour.red() : c == 1 ? colour.green() : colour.blue());
+}
+
 std::string scratchPath(const std::string& name)
 {
     static const auto folder = std::make_unique<ZavrekTest::ScratchFolder>();

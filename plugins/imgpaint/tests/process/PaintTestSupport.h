@@ -69,6 +69,10 @@ void solidFill(const std::shared_ptr<NProcess::MObjectChoiceParameter>& choice, 
 // last of four channels; opaque without one), c 3 the alpha.
 float premultipliedAt(const ToolkitImage& pixels, int x, int y, int c);
 
+// What channel c of a buffer of that many channels holds (0 to 255) where an opaque colour was drawn on a
+// Qt image of it that was written back: a grey buffer the mean of the colour, an alpha channel 255.
+float drawnValue(const QColor& colour, int channels, int c);
+
 // A file of the scratch folder of the run.
 std::string scratchPath(const std::string& name);
 bool writeText(const std::string& path, const std::string& text);

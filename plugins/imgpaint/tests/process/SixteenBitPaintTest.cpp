@@ -17,6 +17,7 @@
 #include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageText.h"
 #include "ImagePaint/OImageVector.h"
+#include "ImagePaint/QImageConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -278,37 +280,86 @@ TEST(SixteenBitPaint, AnAreaCutsItsPartOfThePictureOutAndBackInFloats)
 
 TEST(SixteenBitPaint, ATiledPaintingIsTheOneOfTheWholeAndSkipsWhatItDoesNotReach)
 {
-    // A band round the picture and a disc, antialiased, painted in tiles of 7 pixels, in one tile, and in
-    // the tiles the band reaches alone: the same floats to the bit.
+    // A band round the picture outlined by a pen, antialiased, painted in tiles of 7 pixels on several
+    // threads, in one tile, and in the tiles the band reaches alone: the same floats to the bit.
     QPainterPath band;
     band.addRoundedRect(QRectF(0, 0, 90, 64), 12, 12);
     band.addEllipse(QRectF(9, 8, 70, 46));
-    const auto paint = [&band](QPainter& painter, const QRect&) {
+    std::atomic<int> painted{0};
+    const auto paint = [&](QPainter& painter, const QRect&) {
+        ++painted;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(10, 200, 90, 140), 3.0));
         painter.setBrush(QColor(220, 40, 20, 180));
-        painter.drawPath(band);
+        painter.drawPath(FramePainting::ownCopy(band));
     };
     const auto whole = photograph(90, 64, 4);
     ASSERT_TRUE(FramePainting::paint(whole, QRect(0, 0, 90, 64), paint, {}, 1000));
-    std::atomic<int> painted{0};
-    const auto tiled = photograph(90, 64, 4);
-    ASSERT_TRUE(FramePainting::paint(
-        tiled, QRect(-5, -5, 200, 200), paint,
-        [&](const QRect& tile) {
-            const bool reached = band.intersects(QRectF(tile).adjusted(-3, -3, 3, 3));
-            if (reached)
-                ++painted;
-            return reached;
-        },
-        7));
-    const auto& a = pixelsOf(whole);
-    const auto& b = pixelsOf(tiled);
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
-    EXPECT_LT(painted.load(), 13 * 10) << "the tiles inside the band's hole are left";
-    // A buffer without pixels, or of more channels than a Qt image holds, is refused.
+    for (const int side : {7, 64}) {
+        SCOPED_TRACE(side);
+        painted = 0;
+        const auto tiled = photograph(90, 64, 4);
+        ASSERT_TRUE(FramePainting::paint(tiled, QRect(-5, -5, 200, 200), paint, {{band, 3.0}}, side));
+        const auto& a = pixelsOf(whole);
+        const auto& b = pixelsOf(tiled);
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+        if (side == 7)
+            EXPECT_LT(painted.load(), 13 * 10) << "the tiles inside the band's hole are left";
+    }
+    // A reach of nothing paints nothing; a buffer without pixels, or of more channels than a Qt image
+    // holds, is refused.
+    painted = 0;
+    const auto untouched = photograph(90, 64, 4);
+    ASSERT_TRUE(FramePainting::paint(untouched, QRect(0, 0, 90, 64), paint, {{QPainterPath(), 3.0}}, 7));
+    EXPECT_EQ(painted.load(), 0);
     EXPECT_FALSE(FramePainting::paint(MImage::Create(), QRect(0, 0, 4, 4), paint));
     EXPECT_FALSE(FramePainting::paint(makeImage(4, 4, 5, 0.0f), QRect(0, 0, 4, 4), paint));
+}
+
+TEST(SixteenBitPaint, TileImagesBringBackOnlyWhatWasDrawnOnAndThatIn16Bits)
+{
+    // Values between the steps of 8 bits, past both ends, no number and -0, in rows of odd widths.
+    const float values[] = {0.0f,   17.0f / 257.0f, 100.3f, 127.5f, 254.75f,
+                            255.0f, 300.0f,         -4.0f,  -0.0f,  std::numeric_limits<float>::quiet_NaN(),
+                            0.25f};
+    const int count = static_cast<int>(std::size(values));
+    for (const int channels : {1, 2, 3, 4}) {
+        SCOPED_TRACE(channels);
+        const auto buffer = makeImage(count, 3, channels, [&](int x, int y, int c) {
+            const bool alpha = c == channels - 1 && channels % 2 == 0;
+            return alpha && y == 2 ? 127.5f : values[(x + y + c) % count];
+        });
+        const auto original = makeImage(count, 3, channels, 0.0f);
+        pixelsOf(original) = pixelsOf(buffer);
+        QImage tile(count - 2, 3, TileFormat);
+        ASSERT_TRUE(imageAreaToQImage(buffer, tile, QPoint(1, 0)));
+        const QImage filled = tile.copy();
+        QPainter painter(&tile);
+        // Three pixels of a row, and a whole row of the tile, four pixels at a time.
+        painter.fillRect(QRect(2, 1, 3, 1), QColor(200, 100, 50));
+        painter.fillRect(QRect(0, 2, tile.width(), 1), QColor(200, 100, 50));
+        painter.end();
+        ASSERT_TRUE(qImageChangesIntoImage(tile, buffer, QPoint(1, 0), &filled));
+        const auto& got = pixelsOf(buffer);
+        const auto& was = pixelsOf(original);
+        cimg_forXYC(got, x, y, c)
+        {
+            const bool drawn = (y == 1 && x >= 3 && x < 6) || (y == 2 && x >= 1 && x < count - 1);
+            if (!drawn) {
+                EXPECT_EQ(std::memcmp(&got(x, y, 0, c), &was(x, y, 0, c), sizeof(float)), 0) << x << "," << y;
+                continue;
+            }
+            EXPECT_NEAR(got(x, y, 0, c), drawnValue(QColor(200, 100, 50), channels, c), 0.01f)
+                << x << "," << c;
+        }
+        // A 16-bit sample reads into the tile as that sample (the buffer's column 1, the tile's first), and a
+        // tile lying outside the buffer is refused.
+        if (channels == 3)
+            EXPECT_EQ(reinterpret_cast<const uint16_t*>(filled.constScanLine(0))[0], 17)
+                << "the sample of 16 bits";
+        EXPECT_FALSE(imageAreaToQImage(buffer, tile, QPoint(3, 0)));
+        EXPECT_FALSE(qImageChangesIntoImage(tile, buffer, QPoint(3, 0), &filled));
+    }
 }
 
 TEST(SixteenBitPaint, PicturesOfATextAndABorderOverA16BitPhotograph)
