@@ -337,14 +337,7 @@ QPainterPath MImageShapeBorder::outsidePath(const TaskShared& task, const QSizeF
 
 MImageShapeBorder::Cut MImageShapeBorder::cutOf(const TaskShared& task, const QSizeF& size, double penWidth)
 {
-    Cut cut;
-    cut.outside = outsidePath(task, size);
-    cut.penWidth = penWidth;
-    // The outline's band, made once: a stroke made anew for every tile of a large picture would cost more
-    // than its painting.
-    if (!cut.outside.isEmpty())
-        cut.edge = QPainterPathStroker(QPen(Qt::white, penWidth)).createStroke(cut.outside);
-    return cut;
+    return Cut{outsidePath(task, size), penWidth};
 }
 
 void MImageShapeBorder::clearOutside(QPainter& painter, const Cut& cut)
@@ -353,13 +346,12 @@ void MImageShapeBorder::clearOutside(QPainter& painter, const Cut& cut)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(QBrush(QColor(255, 255, 255, 255)), cut.penWidth));
     painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    // Each call draws paths of its own: drawing fills caches of a path, and tiles are drawn on several
+    // Each call draws a path of its own: drawing fills caches of a path, and strips are drawn on several
     // threads at once.
     painter.drawPath(FramePainting::ownCopy(cut.outside));
-    painter.drawPath(FramePainting::ownCopy(cut.edge));
     painter.restore();
 }
 

@@ -134,11 +134,10 @@ private:
     static void drawBand(QPainter& painter, const QBrush& brush, const QPainterPath& band);
     // The part of an image of the size outside the border's outer edge; empty without an outer edge.
     QPainterPath outsidePath(const TaskShared& task, const QSizeF& size);
-    // What a cut erases: the outside, and its outline as wide as a pen of the width draws it.
+    // What a cut erases: the outside, and its outline with a pen of the width.
     struct Cut
     {
         QPainterPath outside;
-        QPainterPath edge;
         double penWidth = 0.0;
     };
     Cut cutOf(const TaskShared& task, const QSizeF& size, double penWidth);
