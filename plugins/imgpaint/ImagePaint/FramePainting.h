@@ -24,7 +24,7 @@ public:
     // The width of the tiles, and their height at most: a tile is the part of the buffer that a drawing
     // either reaches or leaves, and a strip (a row of tiles) is painted at once.
     static constexpr int TileSide = 256;
-    static constexpr int StripRows = 64;
+    static constexpr int StripRows = 32;
 
     // Draws on the painter of one strip, whose origin is the buffer's top-left pixel and whose unit is the
     // buffer's pixel; strip is the part of the buffer the painter holds, for a drawing that can skip what
