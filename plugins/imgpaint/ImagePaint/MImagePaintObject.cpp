@@ -66,6 +66,13 @@ double wholeDegrees(double angle)
     return std::isfinite(angle) ? std::trunc(angle) : 0.0;
 }
 
+// The pixels of a frame; empty without one.
+QRect frameRectOf(const NMedia::MImage::Shared& frame)
+{
+    return frame ? QRect(0, 0, static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()))
+                 : QRect();
+}
+
 } // namespace
 
 ZAVREK_DEFINE_CLASS(MImagePaintObject, "MImageObject", ZAVREK_NO_FIELDS,
@@ -616,10 +623,7 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
     QRect visible;
     if (layered && getLayerImage(task, layer, layerQt, true, false))
         visible = filterLayer(task, maskQt);
-    const auto frame = getOutputImage(task);
-    const QRect frameRect =
-        frame ? QRect(0, 0, static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()))
-              : QRect();
+    const QRect frameRect = frameRectOf(getOutputImage(task));
     if (!makeDrawing(task, layered ? visible & frameRect : drawingBounds(task, frameRect)))
         return !frameRect.isEmpty();
     (void)beginPaint(task, nullptr);
@@ -648,10 +652,7 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
     const auto rotate = getRotate();
     const double angle = wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
     const bool layered = hasLayerFilters(task) && !placement.preview;
-    const auto frame = getOutputImage(task);
-    const QRect frameRect =
-        frame ? QRect(0, 0, static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()))
-              : QRect();
+    const QRect frameRect = frameRectOf(getOutputImage(task));
     if (!makeDrawing(task, drawingBounds(task, frameRect)))
         return true;
     (void)beginPaint(task, nullptr);

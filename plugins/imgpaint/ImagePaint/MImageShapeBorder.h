@@ -72,9 +72,9 @@ public:
     virtual bool paintBorder(const TaskShared& task, QPainter& painter, const QBrush& brush,
                              const BorderShared& self, const BorderBox& innerBox,
                              const BorderShared& outerEdgeBorder, const BorderBox& outerBox);
-    // The border painted on the image, in floats where it reaches and not at all elsewhere; with clear,
-    // the image outside the outer edge is erased first. True when the image was painted; false, the image
-    // untouched, when there was neither a band nor an edge to cut along.
+    // The border painted on the image, at 16 bits a channel where it reaches and not at all elsewhere; with
+    // clear, the image outside the outer edge is erased first. True when the image was painted; false, the
+    // image untouched, when there was neither a band nor an edge to cut along.
     virtual bool paintBorderOnImage(const TaskShared& task, const NMedia::MImage::Shared& image,
                                     const QBrush& brush, const BorderShared& self, const BorderBox& innerBox,
                                     const BorderShared& outerEdgeBorder, const BorderBox& outerBox,

@@ -99,8 +99,8 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
         if (!colourWithAlpha(*image))
             return false;
         const QBrush fill = brush->getBrush(QSizeF(width, height), task);
-        // The brush is laid over the canvas in floats: where it is partly transparent the canvas shows
-        // through with every value it holds.
+        // The brush is laid over the canvas at 16 bits a channel: where it is partly transparent the
+        // canvas shows through.
         if (!FramePainting::paint(image, QRect(0, 0, width, height),
                                   [&](QPainter& painter, const QRect& tile) {
                                       MImagePaintObject::setRenderHints(painter);

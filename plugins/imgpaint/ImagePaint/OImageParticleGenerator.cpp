@@ -209,8 +209,8 @@ bool OImageParticleGenerator::doExecute(const TaskShared& task)
     if (!image || !image->getImage())
         return true;
     const QRect frame(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
-    // Each particle is laid over the image in floats where it falls, one after the other: the rest of the
-    // image keeps its values. One particle at a time is made, however many and large they are.
+    // Each particle is laid over the image at 16 bits a channel where it falls, one after the other: the rest
+    // of the image keeps its values. One particle at a time is made, however many and large they are.
     return forEachParticle(task, QSizeF(frame.size()), [&](const Particle& particle) {
         return FramePainting::paint(
             image, QRect(particle.at, particle.image.size()),
