@@ -525,11 +525,6 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     return true;
 }
 
-QImage::Format OImageObject::drawingFormat() const
-{
-    return DeepFormat;
-}
-
 bool OImageObject::paintObject(const TaskShared& task)
 {
     if (!drawsIntoFrame(task))
