@@ -152,6 +152,8 @@ private:
     bool m_contentDirty = false;
     bool m_overrideSet = false;
     QPixmap m_content;
+    // Widget units per absolute unit of the preview's copy.
+    double m_previewUnit = 1.0;
     std::shared_ptr<NProcess::MOperationTask> m_previewTask;
     std::shared_ptr<NProcess::MPositionParameter> m_position;
     std::shared_ptr<NProcess::MSizeParameter> m_size;

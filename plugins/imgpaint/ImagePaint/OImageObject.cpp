@@ -535,8 +535,9 @@ bool OImageObject::paintObject(const TaskShared& task)
 
 bool OImageObject::drawsIntoFrame(const TaskShared& task)
 {
-    // A device handed in (a print job's page) or a drawing begun already is drawn on with the painter.
-    if (PaintContextItems::getContextPaintDevice(task))
+    // A device handed in (a print job's page), a drawing begun already or a preview widget's painter is drawn
+    // on with the painter.
+    if (PaintContextItems::getContextPaintDevice(task) || isPreviewWidget(task))
         return false;
     const auto frame = getOutputImage(task);
     const auto* pixels = frame ? static_cast<const NMedia::ToolkitImage*>(frame->getImage()) : nullptr;
