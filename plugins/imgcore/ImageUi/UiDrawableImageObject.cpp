@@ -871,7 +871,14 @@ void UiDrawableImageObject::wheelEvent(QWheelEvent* event)
 {
     if (!isSelected())
         event->ignore();
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
+    // Shift with the wheel scrolls the canvas sideways, over an object as anywhere else; it scales the
+    // source only while the source is held for a pan, as a part of that gesture. With Control too it turns
+    // the source.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool turning = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
+    const bool scaling = (modifiers & Qt::ShiftModifier) && !(modifiers & Qt::ControlModifier) &&
+                         m_gesture == Gesture::PanningSource;
+    if (!turning && !scaling) {
         QWidget::wheelEvent(event);
         return;
     }
@@ -882,7 +889,7 @@ void UiDrawableImageObject::wheelEvent(QWheelEvent* event)
     if (!isSelected())
         return;
     event->accept();
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (turning) {
         if (!enabledOrNull(m_sourceRotate))
             return;
         const double step = Geometry::SourceRotateStep * sign;
