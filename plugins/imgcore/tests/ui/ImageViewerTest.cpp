@@ -220,7 +220,7 @@ TEST_F(ImageViewer, ZoomsInOutExactlyAndToFit)
         1.0 - 1.0 / fitScale);
     EXPECT_NEAR(box.center().x(), view.center().x(), 0.51);
     EXPECT_NEAR(box.center().y(), view.center().y(), 0.51);
-    EXPECT_EQ(surface->getZoomSpinBox()->value(), std::min(fitScale, 800));
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), fitScale);
 
     surface->zoomActual();
     EXPECT_TRUE(surface->isActualSizeMode());
