@@ -271,3 +271,39 @@ TEST_F(PaintedCanvasViewer, ThePicturesLayerShowsWithTheEffectsOffAndWhileItIsDr
     EXPECT_TRUE(nearColour(shownAt({2, 10}), left)) << named(shownAt({2, 10}));
     EXPECT_TRUE(nearColour(shownAt({14, 2}), right)) << named(shownAt({14, 2}));
 }
+
+// Pictures a pixel thin, standing and lying, at every resolution choice: the rendered frame is at least a
+// pixel across and shows the picture's pixels, not an empty canvas.
+TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
+{
+    const unsigned green[3] = {30, 200, 40};
+    for (const QSize size : {QSize(1, 4000), QSize(4000, 2)}) {
+        const std::string picture = home->folder() + "thin-" + std::to_string(size.width()) + "x" +
+                                    std::to_string(size.height()) + ".png";
+        if (!fs::exists(picture))
+            ASSERT_TRUE(ZavrekTest::writePng(picture, size.width(), size.height(), 3,
+                                             [&](unsigned, unsigned, unsigned c) { return green[c]; }));
+        ImageDocumentProject thin;
+        ASSERT_TRUE(ImageDocumentProject::import(picture, thin));
+        CanvasViewerWindow::Window window;
+        ASSERT_TRUE(CanvasViewerWindow::open(thin, QSize(640, 480), window));
+        std::unique_ptr<QWidget> owner(window.viewer);
+        window.viewer->getWidget()->setDataObject(window.frame);
+        for (const int index : {0, 1, 2, 3}) {
+            window.surface->getResolutionChoice()->setCurrentIndex(index);
+            const float r = window.surface->getResolutionFactorFor(size.width(), size.height());
+            const QSize rendered(std::max(1, int(float(size.width()) * r)),
+                                 std::max(1, int(float(size.height()) * r)));
+            const auto shown = [&] {
+                const QImage* image = window.surface->getImage();
+                return image && image->size() == rendered;
+            };
+            ASSERT_TRUE(waitFor(shown)) << size.width() << " x " << size.height() << " at " << index;
+            settleFor(200);
+            const QImage* image = window.surface->getImage();
+            const QColor middle = image->pixelColor(image->width() / 2, image->height() / 2);
+            EXPECT_TRUE(nearColour(middle, green) && middle.alpha() == 255)
+                << size.width() << " x " << size.height() << " at " << index << ": " << named(middle);
+        }
+    }
+}
