@@ -4,10 +4,13 @@
 #include "CoreUi/MyProxyModel.h"
 #include "CoreUi/WIconProvider.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <cmath>
@@ -113,6 +116,14 @@ void WFileDialog::showFile(const QFileInfo& info)
     m_preview->setPixmap(WIconProvider::instance().fileIcon(info).pixmap(size, QIcon::Normal, QIcon::Off));
     m_previewPath = info.absoluteFilePath();
     m_previewReader.request(m_previewPath, size);
+}
+
+void WFileDialog::hideEvent(QHideEvent* event)
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (QCompleter* completer = field->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    QFileDialog::hideEvent(event);
 }
 
 void WFileDialog::showPreview(const FilePreview& preview)

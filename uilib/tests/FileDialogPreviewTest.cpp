@@ -5,14 +5,18 @@
 #include "MessageLog.h"
 #include "UiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -438,4 +442,36 @@ TEST(FileThumbnails, PicturesAPixelThinShowWithinTheirBox)
         EXPECT_GT(shareOf(preview, green), 0.9) << name << " in the preview";
     }
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
+}
+
+// The list of completions that typing in the name field opens closes with the dialog, whether it is
+// accepted or cancelled: it is a window of its own and would stay on the screen.
+TEST(FileDialog, TheNameFieldsCompletionsCloseWithTheDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"alpha.png", "alpine.png", "beta.png"}) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder.filePath(name)));
+    }
+    for (const bool accepting : {false, true}) {
+        WFileDialog dialog(nullptr, "Save", folder.path(), QString());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        QApplication::processEvents();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name && name->completer());
+        name->setFocus();
+        QTest::keyClicks(name, "al");
+        QAbstractItemView* list = name->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list && list->isVisible(); }, 5000)) << accepting;
+        if (accepting)
+            static_cast<QDialog&>(dialog).accept();
+        else
+            dialog.reject();
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible()) << accepting;
+        EXPECT_FALSE(list->isVisible()) << accepting;
+    }
 }
