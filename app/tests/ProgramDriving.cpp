@@ -1,6 +1,7 @@
 #include "ProgramDriving.h"
 
 #include "CoreUi/UiAction.h"
+#include "CoreUi/UiDrawableSurface.h"
 #include "Model/MDocumentAssembly.h"
 #include "Reflection/MObjectFactory.h"
 #include "Tarne/MainWindow.h"
@@ -102,6 +103,14 @@ QString saveShot(QWidget* window, const QString& name)
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)
 {
     return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
+}
+
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window)
+{
+    for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
+        if (surface->isVisible())
+            return surface;
+    return nullptr;
 }
 
 FirstWindow firstWindowOf(QWidget* mainWidget)

@@ -22,6 +22,10 @@ class QAction;
 class QMainWindow;
 class QWidget;
 
+namespace CoreUi {
+class UiDrawableSurface;
+}
+
 namespace NTarne {
 class UiTarneApplication;
 class UiTarneModelWindow;
@@ -63,6 +67,8 @@ QString saveShot(QWidget* window, const QString& name);
 NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget);
 
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
+// The canvas the window shows; null when none is shown.
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window);
 
 // The running program's application widget, its first project window and that window's main window once
 // it is on the screen; all null when one of them is missing.

@@ -70,14 +70,6 @@ std::string writePhotograph(const ProgramEnvironment& environment)
     return file;
 }
 
-CoreUi::UiDrawableSurface* shownCanvas(QWidget* window)
-{
-    for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
-        if (surface->isVisible())
-            return surface;
-    return nullptr;
-}
-
 // The sky's blue, as the photograph has it, and neither the checkerboard's white and grey nor the negative.
 bool isSky(const QColor& colour)
 {
