@@ -2,6 +2,7 @@
 
 #include "CoreUi/UiAction.h"
 #include "CoreUi/UiDialog.h"
+#include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiTabWidget.h"
 #include "Model/MDocumentAssembly.h"
 #include "ProcessUi/UiCommandProgressDialog.h"
@@ -113,6 +114,14 @@ QString saveShot(QWidget* window, const QString& name)
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)
 {
     return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
+}
+
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window)
+{
+    for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
+        if (surface->isVisible())
+            return surface;
+    return nullptr;
 }
 
 FirstWindow firstWindowOf(QWidget* mainWidget)

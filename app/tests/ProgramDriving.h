@@ -29,6 +29,10 @@ namespace ProcessUi {
 class UiOperationDescriptorItem;
 }
 
+namespace CoreUi {
+class UiDrawableSurface;
+}
+
 namespace NTarne {
 class UiTarneApplication;
 class UiTarneModelWindow;
@@ -84,6 +88,8 @@ ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QStr
 NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget);
 
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
+// The canvas the window shows; null when none is shown.
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window);
 
 // The running program's application widget, its first project window and that window's main window once
 // it is on the screen; all null when one of them is missing.

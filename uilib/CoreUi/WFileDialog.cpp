@@ -4,6 +4,8 @@
 #include "CoreUi/MyProxyModel.h"
 #include "CoreUi/WIconProvider.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
@@ -154,6 +156,14 @@ void WFileDialog::showFile(const QFileInfo& info)
     m_preview->setPixmap(WIconProvider::instance().fileIcon(info).pixmap(size, QIcon::Normal, QIcon::Off));
     m_previewPath = info.absoluteFilePath();
     m_previewReader.request(m_previewPath, size);
+}
+
+void WFileDialog::hideEvent(QHideEvent* event)
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (QCompleter* completer = field->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    QFileDialog::hideEvent(event);
 }
 
 void WFileDialog::showPreview(const FilePreview& preview)

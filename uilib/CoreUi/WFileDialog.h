@@ -64,6 +64,10 @@ signals:
 protected slots:
     void OnCurrentChanged(const QString& path);
 
+protected:
+    // The name field's list of completions goes with the dialog: it is a window of its own.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void buildPreviewPanel();
     void showFolder(const QFileInfo& info);

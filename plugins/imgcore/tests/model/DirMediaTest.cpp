@@ -214,114 +214,115 @@ TEST_F(ImageDirMediaTest, APortraitFromACameraIsAnUprightFrameOnEveryWay)
     EXPECT_EQ(reduced->getHeight(), 12u);
     EXPECT_EQ(reduced->getUnscaledWidth(), 32u);
     EXPECT_EQ(reduced->getUnscaledHeight(), 48u);
-    // A damaged picture first in name order is an empty frame as one further on is: the folder's information
-    // is that of its first picture that can be read, and the damaged one is named.
-    TEST_F(ImageDirMediaTest, TheInformationIsThatOfTheFirstPictureThatCanBeRead)
-    {
-        const std::string damaged = folder / "0-damaged.png";
-        ASSERT_TRUE(ZavrekTest::writeBytes(damaged, "\x89PNG and no more"));
-        ASSERT_TRUE(writePicture(folder / "1.png", 7, 5, 30));
-        picture("2.png");
-        NCore::MessageLog log;
-        const auto made = MImageDirMedia::Cast(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
-            folder.path(), MImageDirMedia::Class(), &log));
-        ASSERT_TRUE(made) << log.firstError();
-        ASSERT_TRUE(made->getImageInfo());
-        EXPECT_EQ(made->getImageInfo()->getWidthValue(), 7u);
-        EXPECT_EQ(made->getFrameCount(0), 3u);
-        EXPECT_FALSE(made->getFrame(0, 0, 1.0f));
-        EXPECT_TRUE(made->getFrame(0, 1, 1.0f));
-        const auto warnings = log.texts(NCore::MessageLog::Severity::Warning);
-        ASSERT_EQ(warnings.size(), 1u);
-        const std::string warning = warnings[0];
-        EXPECT_NE(warning.find("1 picture of the folder \"" + folder.path() + "\" cannot be read"),
-                  std::string::npos)
-            << warning;
-        EXPECT_NE(warning.find(damaged), std::string::npos) << warning;
+}
 
-        // Without a readable picture there is no medium, and every file is named.
-        ASSERT_TRUE(ZavrekTest::writeBytes(folder / "1.png", "no picture"));
-        ASSERT_TRUE(ZavrekTest::writeBytes(folder / "2.png", ""));
-        NCore::MessageLog none;
-        EXPECT_FALSE(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
-            folder.path(), MImageDirMedia::Class(), &none));
-        const std::string error = none.firstError();
-        EXPECT_NE(error.find("No picture of the folder \"" + folder.path() + "\" can be read"),
-                  std::string::npos)
-            << error;
-        for (const char* name : {"0-damaged.png", "1.png", "2.png"})
-            EXPECT_NE(error.find(folder / name), std::string::npos) << name << "\n" << error;
-    }
+// A damaged picture first in name order is an empty frame as one further on is: the folder's information
+// is that of its first picture that can be read, and the damaged one is named.
+TEST_F(ImageDirMediaTest, TheInformationIsThatOfTheFirstPictureThatCanBeRead)
+{
+    const std::string damaged = folder / "0-damaged.png";
+    ASSERT_TRUE(ZavrekTest::writeBytes(damaged, "\x89PNG and no more"));
+    ASSERT_TRUE(writePicture(folder / "1.png", 7, 5, 30));
+    picture("2.png");
+    NCore::MessageLog log;
+    const auto made = MImageDirMedia::Cast(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
+        folder.path(), MImageDirMedia::Class(), &log));
+    ASSERT_TRUE(made) << log.firstError();
+    ASSERT_TRUE(made->getImageInfo());
+    EXPECT_EQ(made->getImageInfo()->getWidthValue(), 7u);
+    EXPECT_EQ(made->getFrameCount(0), 3u);
+    EXPECT_FALSE(made->getFrame(0, 0, 1.0f));
+    EXPECT_TRUE(made->getFrame(0, 1, 1.0f));
+    const auto warnings = log.texts(NCore::MessageLog::Severity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string warning = warnings[0];
+    EXPECT_NE(warning.find("1 picture of the folder \"" + folder.path() + "\" cannot be read"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find(damaged), std::string::npos) << warning;
 
-    TEST_F(ImageDirMediaTest, WritesAFrameOnlyWhenOpenedForWritingToAWritableFileAtItsDepth)
-    {
-        const std::string deep = picture("a.png", 40000, true);
-        const std::string raw = folder / "b.nef";
-        ASSERT_TRUE(ZavrekTest::writeBytes(raw, "camera data"));
-        const std::string plain = picture("c.jpg");
-        const auto frames = media(folder.path());
-        const auto replacement = MImage::Create(6, 5, 1, 3);
+    // Without a readable picture there is no medium, and every file is named.
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "1.png", "no picture"));
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "2.png", ""));
+    NCore::MessageLog none;
+    EXPECT_FALSE(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
+        folder.path(), MImageDirMedia::Class(), &none));
+    const std::string error = none.firstError();
+    EXPECT_NE(error.find("No picture of the folder \"" + folder.path() + "\" can be read"), std::string::npos)
+        << error;
+    for (const char* name : {"0-damaged.png", "1.png", "2.png"})
+        EXPECT_NE(error.find(folder / name), std::string::npos) << name << "\n" << error;
+}
 
-        // Reading opened it for reading: no write, and no opening for writing behind the caller's back.
-        ASSERT_EQ(frames->getFrameCount(0), 3u);
-        const std::string deepBefore = ZavrekTest::readBytes(deep);
-        EXPECT_FALSE(frames->setFrame(0, 0, replacement));
-        EXPECT_EQ(ZavrekTest::readBytes(deep), deepBefore);
-        EXPECT_EQ(frames->getOpenType(), NMedia::Media_OpenRead);
+TEST_F(ImageDirMediaTest, WritesAFrameOnlyWhenOpenedForWritingToAWritableFileAtItsDepth)
+{
+    const std::string deep = picture("a.png", 40000, true);
+    const std::string raw = folder / "b.nef";
+    ASSERT_TRUE(ZavrekTest::writeBytes(raw, "camera data"));
+    const std::string plain = picture("c.jpg");
+    const auto frames = media(folder.path());
+    const auto replacement = MImage::Create(6, 5, 1, 3);
 
+    // Reading opened it for reading: no write, and no opening for writing behind the caller's back.
+    ASSERT_EQ(frames->getFrameCount(0), 3u);
+    const std::string deepBefore = ZavrekTest::readBytes(deep);
+    EXPECT_FALSE(frames->setFrame(0, 0, replacement));
+    EXPECT_EQ(ZavrekTest::readBytes(deep), deepBefore);
+    EXPECT_EQ(frames->getOpenType(), NMedia::Media_OpenRead);
+
+    ASSERT_TRUE(frames->close());
+    ASSERT_TRUE(frames->open(NMedia::Media_OpenWrite));
+    EXPECT_FALSE(frames->setFrame(0, 1, replacement)) << "a camera file cannot be written";
+    EXPECT_EQ(ZavrekTest::readBytes(raw), "camera data");
+    EXPECT_FALSE(frames->messages().empty());
+    EXPECT_FALSE(frames->setFrame(0, 0, NReflection::MString::Create(std::string("no image"))));
+
+    ASSERT_TRUE(frames->setFrame(0, 0, replacement));
+    const auto info = NMedia::MImageInfo::Create(deep);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->getWidthValue(), 6u);
+    // The PNG header's bit depth: the sixteen bits of the original are kept.
+    EXPECT_EQ(static_cast<unsigned char>(ZavrekTest::readBytes(deep)[24]), 16);
+    ASSERT_TRUE(frames->setFrame(0, 2, replacement));
+    EXPECT_EQ(NMedia::MImageInfo::Create(plain)->getWidthValue(), 6u);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ImageDirMediaTest, ReadersOnWorkersMeetRelistingSafely)
+{
+    picture("a.png", 10);
+    picture("b.png", 20);
+    picture("c.jpg", 30);
+    const auto frames = media(folder.path());
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const uint64_t count = frames->getFrameCount(0);
+                if (count > 3)
+                    ++bad;
+                if (const auto files = frames->getImageFiles())
+                    for (uint64_t i = 0; i < files->getItemCount(); ++i)
+                        if (const auto name = files->getItem(i); name && name->getValue().empty())
+                            ++bad;
+                const auto frame = MImage::Cast(frames->getFrame(0, 0, 1.0f));
+                if (frame && (frame->getWidth() != 12 || frame->getHeight() != 10))
+                    ++bad;
+                (void)frames->getImageInfo();
+            }
+        });
+    // The list is emptied and filled again under another pattern while the readers go on.
+    for (int i = 0; i < 100; ++i) {
+        frames->setFilePatternValue(i % 2 ? "*.png" : "");
         ASSERT_TRUE(frames->close());
-        ASSERT_TRUE(frames->open(NMedia::Media_OpenWrite));
-        EXPECT_FALSE(frames->setFrame(0, 1, replacement)) << "a camera file cannot be written";
-        EXPECT_EQ(ZavrekTest::readBytes(raw), "camera data");
-        EXPECT_FALSE(frames->messages().empty());
-        EXPECT_FALSE(frames->setFrame(0, 0, NReflection::MString::Create(std::string("no image"))));
-
-        ASSERT_TRUE(frames->setFrame(0, 0, replacement));
-        const auto info = NMedia::MImageInfo::Create(deep);
-        ASSERT_TRUE(info);
-        EXPECT_EQ(info->getWidthValue(), 6u);
-        // The PNG header's bit depth: the sixteen bits of the original are kept.
-        EXPECT_EQ(static_cast<unsigned char>(ZavrekTest::readBytes(deep)[24]), 16);
-        ASSERT_TRUE(frames->setFrame(0, 2, replacement));
-        EXPECT_EQ(NMedia::MImageInfo::Create(plain)->getWidthValue(), 6u);
-        for (const auto& entry : fs::directory_iterator(folder.path()))
-            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        (void)frames->open(NMedia::Media_OpenRead);
+        (void)frames->loadInfo();
     }
-
-    TEST_F(ImageDirMediaTest, ReadersOnWorkersMeetRelistingSafely)
-    {
-        picture("a.png", 10);
-        picture("b.png", 20);
-        picture("c.jpg", 30);
-        const auto frames = media(folder.path());
-        std::atomic<bool> stop{false};
-        std::atomic<int> bad{0};
-        std::vector<std::thread> readers;
-        for (int t = 0; t < 4; ++t)
-            readers.emplace_back([&] {
-                while (!stop.load()) {
-                    const uint64_t count = frames->getFrameCount(0);
-                    if (count > 3)
-                        ++bad;
-                    if (const auto files = frames->getImageFiles())
-                        for (uint64_t i = 0; i < files->getItemCount(); ++i)
-                            if (const auto name = files->getItem(i); name && name->getValue().empty())
-                                ++bad;
-                    const auto frame = MImage::Cast(frames->getFrame(0, 0, 1.0f));
-                    if (frame && (frame->getWidth() != 12 || frame->getHeight() != 10))
-                        ++bad;
-                    (void)frames->getImageInfo();
-                }
-            });
-        // The list is emptied and filled again under another pattern while the readers go on.
-        for (int i = 0; i < 100; ++i) {
-            frames->setFilePatternValue(i % 2 ? "*.png" : "");
-            ASSERT_TRUE(frames->close());
-            (void)frames->open(NMedia::Media_OpenRead);
-            (void)frames->loadInfo();
-        }
-        stop = true;
-        for (auto& reader : readers)
-            reader.join();
-        EXPECT_EQ(bad.load(), 0);
-    }
+    stop = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(bad.load(), 0);
+}
