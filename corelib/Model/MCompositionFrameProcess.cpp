@@ -85,6 +85,17 @@ std::shared_ptr<NModel::MFrameStageCache> MCompositionFrameProcess::getStageCach
     return getPrivateMCompositionFrameProcess()->StageCache;
 }
 
+void MCompositionFrameProcess::setRegion(const NCore::PixelRect& region)
+{
+    getPrivateMCompositionFrameProcess()->Region = region;
+}
+
+NCore::PixelRect MCompositionFrameProcess::getRegion() const
+{
+    std::lock_guard<std::mutex> lock(getMutex());
+    return getPrivateMCompositionFrameProcess()->Region;
+}
+
 bool MCompositionFrameProcess::preprocess()
 {
     auto frame = MCompositionFrame::Cast(getInputObject());
@@ -99,10 +110,12 @@ bool MCompositionFrameProcess::preprocess()
             types->addItem(transform);
     }
     NModel::MFrameStageCache::Staging staging;
+    NCore::PixelRect region;
     {
         std::lock_guard<std::mutex> lock(getMutex());
         const auto* d = getPrivateMCompositionFrameProcess();
         staging = {d->StageCache, d->StageRecords.load()};
+        region = d->Region;
     }
     auto task = OComposeCompositionFrame::createTask(frame, true, types, staging);
     if (!task)
@@ -110,6 +123,7 @@ bool MCompositionFrameProcess::preprocess()
     if (auto context = task->getOperationContext()) {
         context->setFrameScaleValue(getFrameScaleValue());
         context->setIsPreviewValue(getIsPreviewValue());
+        context->setRegion(region);
     }
     task->setProcess(This());
     if (auto progress = getProgressIndicator()) {

@@ -33,12 +33,14 @@ using NReflection::MIndex;
 // With a stage cache and a staged document, the runs keep the pictures after the operations of that
 // document's frame in the cache (MFrameStageCache), and a run starts after the operations that did not
 // change since: the records that tell it are made with the snapshot, on the thread that edits the model.
+// With a region the runs compose that part of the frame alone (MOperationContext::getRegion).
 class MCompositionFrameProcess : public MProcess
 {
     ZAVREK_CLASS(MCompositionFrameProcess, MProcess, MCompositionFrameProcess_FIELDS,
                  std::shared_ptr<NModel::MFrameStageCache> StageCache;
                  std::weak_ptr<NModel::MDocument> StagedDocument;
-                 NProcess::MAtomicSlot<const NModel::MFrameStageRecords> StageRecords;)
+                 NProcess::MAtomicSlot<const NModel::MFrameStageRecords> StageRecords;
+                 NCore::PixelRect Region;)
 
 public:
     bool initialize() override;
@@ -51,6 +53,10 @@ public:
     void setStageCache(const std::shared_ptr<NModel::MFrameStageCache>& cache);
     void setStagedDocument(const std::shared_ptr<NModel::MDocument>& document);
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
+    // Under the process mutex, before setInputObject: the part of the frame the runs compose (frame pixels
+    // at the frame scale; empty for the whole frame).
+    void setRegion(const NCore::PixelRect& region);
+    NCore::PixelRect getRegion() const;
 
     // Builds the composition task of the input frame; false, and no start, without an input frame.
     bool preprocess() override;

@@ -43,6 +43,21 @@ std::shared_ptr<MType> MDocument::getFrameDataType()
     return MObject::Class();
 }
 
+bool MDocument::getFrameDataRect(uint64_t, float, NCore::PixelRect&)
+{
+    return false;
+}
+
+MObject::Shared MDocument::getFrameDataPart(uint64_t frame, float scale, const NCore::PixelRect&)
+{
+    return getFrameData(frame, scale);
+}
+
+MObject::Shared MDocument::cropFrameData(const MObject::Shared&, const NCore::PixelRect&)
+{
+    return nullptr;
+}
+
 std::shared_ptr<MDocumentFrame> MDocument::getFrame(uint64_t index)
 {
     auto frame = MDocumentFrame::Create(This());

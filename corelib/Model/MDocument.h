@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "Model/MModelItem.h"
 #include "Reflection/MCollection.h"
 #include "Reflection/MIndex.h"
@@ -41,6 +42,15 @@ public:
     // The frame's content at the scale, as a new object the composition may change in place. Workers
     // of a composition run ask for several frames of one document at once.
     virtual MObject::Shared getFrameData(uint64_t, float) { return nullptr; }
+    // For a run that composes a part of a frame: the frame's pixels at the scale, true for a document whose
+    // data has pixels; the base has none, and its frames are composed whole.
+    virtual bool getFrameDataRect(uint64_t frame, float scale, NCore::PixelRect& rect);
+    // The part of the frame's content at the scale that the rectangle names (frame pixels, within the
+    // frame's), lying there in its frame, as a new object; the base answers the whole content.
+    virtual MObject::Shared getFrameDataPart(uint64_t frame, float scale, const NCore::PixelRect& part);
+    // What of the content, which lies somewhere in its frame, the rectangle names: a new object when it is
+    // less, the content itself when it is all of it; empty when the content cannot be cut (the base).
+    virtual MObject::Shared cropFrameData(const MObject::Shared& data, const NCore::PixelRect& part);
     virtual bool setFrameData(uint64_t, const MObject::Shared&) { return false; }
     virtual std::shared_ptr<MType> getFrameDataType();
     // A new frame object of this document at the local index; the index is not checked against the

@@ -35,6 +35,13 @@ MFrameStageCache::Shared MFrameStageCache::Create(uint64_t budget, Copy copy, Si
     return Shared(new MFrameStageCache(budget, std::move(copy), std::move(size)));
 }
 
+void MFrameStageCache::setParts(Place place, Crop crop)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_place = std::move(place);
+    m_crop = std::move(crop);
+}
+
 uint64_t MFrameStageCache::defaultBudget()
 {
     constexpr uint64_t MiB = uint64_t(1) << 20;
@@ -139,11 +146,14 @@ MFrameStageCache::ObjectShared MFrameStageCache::copyOf(const ObjectShared& pict
 }
 
 MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared& records,
-                                                const std::string& settings)
+                                                const std::string& settings,
+                                                const std::vector<NCore::PixelRect>* plan)
 {
     Start start;
     ObjectShared kept;
     uint64_t keptBytes = 0;
+    // The part the kept picture is cut to; empty when it serves as it is.
+    NCore::PixelRect cut;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         start.run = ++m_run;
@@ -157,9 +167,16 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             auto& stage = m_stages[i];
             if (!stage.picture)
                 continue;
+            // A picture of a part serves a run that needs no more of the frame than it holds; without a
+            // plan only a picture of no known part does.
+            const bool planned = plan && i + 1 < plan->size() && m_crop;
+            const NCore::PixelRect need = planned ? (*plan)[i + 1] : NCore::PixelRect();
+            if (planned ? !stage.place.contains(need) : !stage.place.empty())
+                continue;
             stage.used = ++m_clock;
             kept = stage.picture;
             keptBytes = stage.bytes;
+            cut = planned && need != stage.place ? need : NCore::PixelRect();
             start.first = i + 1;
             start.warnings = stage.warnings;
             start.confirmations = stage.confirmations;
@@ -174,7 +191,16 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
     }
     // The kept picture stays as it is: the copy is the run's.
     if (kept) {
-        start.picture = copyOf(kept, keptBytes);
+        Crop crop;
+        if (!cut.empty()) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            crop = m_crop;
+        }
+        try {
+            start.picture = cut.empty() ? copyOf(kept, keptBytes) : crop(kept, cut);
+        } catch (...) {
+            start.picture = nullptr;
+        }
         if (!start.picture) {
             start = Start{start.run, 0, nullptr, {}, {}, true};
             std::lock_guard<std::mutex> lock(m_lock);
@@ -187,7 +213,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
 
 bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence& sequence,
                                const std::shared_ptr<NProcess::MOperationTask>& task,
-                               const std::shared_ptr<NReflection::MTypeVector>& types)
+                               const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim)
 {
     if (!task)
         return false;
@@ -205,6 +231,8 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
     bool keeping = context && isClean(*context);
     const NProcess::MOperationSequence::StepObserver observer = [&](uint64_t position, bool result) {
         counted(start.run);
+        if (result && trim)
+            trim(position);
         const uint64_t seen = controller ? controller->getInterruptionCount() : 0;
         const auto picture = task->getOutputObject();
         keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
@@ -229,6 +257,7 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
                             std::vector<std::string> warnings, std::vector<std::string> confirmations)
 {
     uint64_t bytes = 0;
+    NCore::PixelRect place;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (run != m_run || position >= m_stages.size())
@@ -236,6 +265,8 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
         bytes = m_size(*picture);
         if (bytes > m_budget)
             return false;
+        if (m_place)
+            place = m_place(*picture);
     }
     ObjectShared copy = copyOf(picture, bytes);
     if (!copy)
@@ -249,6 +280,7 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
     fitBudget(bytes, position);
     stage.picture = std::move(copy);
     stage.bytes = bytes;
+    stage.place = place;
     stage.used = ++m_clock;
     stage.warnings = std::move(warnings);
     stage.confirmations = std::move(confirmations);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "Model/MFrameStageRecords.h"
 #include "Process/MOperationSequence.h"
 
@@ -39,6 +40,11 @@ namespace NModel {
 // budget and the first to go, so that the copies of the next runs are made into them rather than into
 // fresh memory: a slider's run drops the pictures after the changed operation and makes them again.
 //
+// A run that composes a part of the frame keeps the pictures of that part: each picture is kept with the
+// part of the frame it holds (told by the cache's place function), and serves a later run whose next
+// operation needs no more than that part, cut to what that operation needs (the cache's crop function).
+// Without those functions every picture serves as a whole.
+//
 // One run at a time uses the cache (the process's one worker); the figures may be read from any thread.
 class MFrameStageCache
 {
@@ -51,6 +57,14 @@ public:
     using Copy = std::function<ObjectShared(const ObjectShared& picture, const ObjectShared& spare)>;
     // The bytes a picture takes.
     using Size = std::function<uint64_t(const NReflection::MObject& picture)>;
+    // The part of the frame a picture holds; empty when it cannot tell.
+    using Place = std::function<NCore::PixelRect(const NReflection::MObject& picture)>;
+    // A new picture of the part of the picture's frame, which lies within the picture's place; null when
+    // it cannot be made.
+    using Crop = std::function<ObjectShared(const ObjectShared& picture, const NCore::PixelRect& part)>;
+    // What a run does to the picture after the operation at the position and before it is kept (it may
+    // hand the task a smaller part).
+    using Trim = std::function<void(uint64_t position)>;
 
     // What a composition is handed for the one document frame whose pictures are kept.
     struct Staging
@@ -90,6 +104,8 @@ public:
     };
 
     static Shared Create(uint64_t budget, Copy copy, Size size);
+    // Makes the cache keep parts of frames (see above); call before the first run.
+    void setParts(Place place, Crop crop);
     // A sixteenth of the machine's memory, within 64 MiB and 2 GiB: ten pictures of a 1200 by 800 frame
     // in floats fit on a machine of 4 GiB, and a full-size picture of 24 megapixels on one of 8 GiB.
     static uint64_t defaultBudget();
@@ -100,13 +116,17 @@ public:
     static bool isClean(const NProcess::MOperationContext& context);
 
     // Drops the pictures that the records no longer describe and says where a run of those records
-    // starts. Later runs outdate it.
-    Start begin(const MFrameStageRecords::Shared& records, const std::string& settings);
+    // starts. Later runs outdate it. With a plan (MOperationSequence::regionPlan: what the picture must
+    // hold when each operation starts), a picture serves only where it holds the plan's part, and the
+    // start's picture is that part.
+    Start begin(const MFrameStageRecords::Shared& records, const std::string& settings,
+                const std::vector<NCore::PixelRect>* plan = nullptr);
     // Runs the sequence on the task (initialised already, its input and output the start's picture or the
-    // frame's data) from the start's first operation on, keeping what it may.
+    // frame's data) from the start's first operation on, keeping what it may; trim, when given, runs after
+    // each operation before its picture is kept.
     bool execute(const Start& start, NProcess::MOperationSequence& sequence,
                  const std::shared_ptr<NProcess::MOperationTask>& task,
-                 const std::shared_ptr<NReflection::MTypeVector>& types);
+                 const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim = nullptr);
 
     void clear();
     void setBudget(uint64_t budget);
@@ -118,6 +138,7 @@ private:
         ObjectShared picture;
         uint64_t bytes = 0;
         uint64_t used = 0;
+        NCore::PixelRect place;
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
     };
@@ -139,6 +160,8 @@ private:
 
     const Copy m_copy;
     const Size m_size;
+    Place m_place;
+    Crop m_crop;
     mutable std::mutex m_lock;
     uint64_t m_budget = 0;
     uint64_t m_bytes = 0;

@@ -1,5 +1,6 @@
 #include "Model/OComposeDocumentFrame.h"
 
+#include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
@@ -59,6 +60,57 @@ MOperationTask::Shared makeStepTask(const std::shared_ptr<MOperationContext>& co
     return step;
 }
 
+// What a run of a part of a frame holds: the plan of its operations (MOperationSequence::regionPlan,
+// its first entry what the frame's data must hold) and the part the run leaves.
+struct FramePart
+{
+    bool regional = false;
+    std::vector<NCore::PixelRect> plan;
+    NCore::PixelRect made;
+};
+
+// The part of the frame a run of the context's region makes and reads. The first pass makes what the
+// second pass's operations read of it (the region, or more), the second the region itself from what the
+// first left. Nothing regional for a context without a region or a document whose frames have no pixels.
+FramePart planPart(MOperationContext& context, NModel::MDocument& document, uint64_t index,
+                   MOperationSequence* sequence, const MOperation::TaskShared& task,
+                   const std::shared_ptr<MTypeVector>& types)
+{
+    FramePart part;
+    NCore::PixelRect frameRect;
+    const NCore::PixelRect region = context.getRegion();
+    if (region.empty() || !document.getFrameDataRect(index, context.getFrameScaleValue(), frameRect))
+        return part;
+    const NCore::PixelRect wanted = region.intersected(frameRect);
+    if (wanted.empty())
+        return part;
+    const uint64_t pass = context.getPassValue();
+    part.made = wanted;
+    if (pass == 0 && sequence) {
+        // The second pass runs on what the first leaves: the first leaves what the second reads.
+        (void)context.setPassValue(1);
+        part.made = sequence->regionPlan(task, types, wanted, frameRect).front();
+        (void)context.setPassValue(pass);
+    }
+    part.plan = sequence ? sequence->regionPlan(task, types, part.made, frameRect)
+                         : std::vector<NCore::PixelRect>{part.made};
+    part.regional = true;
+    return part;
+}
+
+// Cuts the task's picture to the part where that is less than it holds.
+void trimTo(NModel::MDocument& document, const MOperation::TaskShared& task, const NCore::PixelRect& part)
+{
+    const auto picture = task->getOutputObject();
+    if (!picture || task->getInputObject() != picture)
+        return;
+    const auto cut = document.cropFrameData(picture, part);
+    if (!cut || cut == picture)
+        return;
+    task->setInputObject(cut);
+    task->setOutputObject(cut);
+}
+
 } // namespace
 
 bool OComposeDocumentFrame::isUsableComposeOperation(const Shared& operation, const TaskShared& task)
@@ -92,6 +144,15 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
     auto sequenceTask = makeStepTask(context, task->getController());
     sequenceTask->setProgressIndicator(task->getProgressIndicator());
     auto sequence = frame->getOperationSequence();
+    const bool runs = sequence && sequence->isEnabled(sequenceTask);
+    if (runs)
+        (void)sequence->initialize(sequenceTask);
+    const float scale = context->getFrameScaleValue();
+    const uint64_t index = frame->getIndexValue();
+    // A run of a part of the frame: what the picture must hold before each operation, so that the part
+    // comes out as the whole frame's composition has it there.
+    const FramePart part = planPart(*context, *document, index, sequence.get(), sequenceTask, types);
+    const std::vector<NCore::PixelRect>* plan = part.regional ? &part.plan : nullptr;
     // Kept pictures stand for the frame's data with the operations before them applied, so they serve only
     // a first pass that starts from that data, on the frame and operations their records describe.
     const bool staged = staging && staging->cache && staging->records && sequence &&
@@ -100,28 +161,39 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
                         staging->records->describes(context->getCompositionFrame(), *sequence);
     NModel::MFrameStageCache::Start start;
     if (staged)
-        start =
-            staging->cache->begin(staging->records, NModel::MFrameStageCache::settingsOf(*context, types));
+        start = staging->cache->begin(staging->records, NModel::MFrameStageCache::settingsOf(*context, types),
+                                      plan);
     // The operations work in place on the object the document delivers for the frame.
     auto data = start.picture ? start.picture : task->getInputObject();
+    const auto fresh = [&] {
+        return plan ? document->getFrameDataPart(index, scale, part.plan.front()) : frame->getData(scale);
+    };
     if (!data)
-        data = frame->getData(context->getFrameScaleValue());
+        data = fresh();
     sequenceTask->setInputObject(data);
     sequenceTask->setOutputObject(data);
+    // After each operation the picture is cut to what the next one needs, where that is less.
+    const NModel::MFrameStageCache::Trim trim = [&](uint64_t position) {
+        if (plan && position + 1 < plan->size())
+            trimTo(*document, sequenceTask, (*plan)[position + 1]);
+    };
 
-    if (sequence && sequence->isEnabled(sequenceTask)) {
-        (void)sequence->initialize(sequenceTask);
+    if (runs) {
         sequenceTask->setRunnable(sequence);
         if (staged)
-            (void)staging->cache->execute(start, *sequence, sequenceTask, types);
+            (void)staging->cache->execute(start, *sequence, sequenceTask, types, trim);
+        else if (plan)
+            (void)sequence->execute(sequenceTask, types, 0, [&](uint64_t position, bool) { trim(position); });
         else
             (void)sequence->execute(sequenceTask, types);
     } else if (start.picture) {
         // A picture kept after an operation that no longer runs cannot be: the frame starts anew.
-        data = frame->getData(context->getFrameScaleValue());
+        data = fresh();
         sequenceTask->setInputObject(data);
         sequenceTask->setOutputObject(data);
     }
+    if (part.regional)
+        trimTo(*document, sequenceTask, part.made);
     task->addMessages(*sequenceTask);
     if (!task->getOutputObject())
         task->setOutputObject(sequenceTask->getOutputObject());

@@ -60,6 +60,12 @@ bool MOperation::acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask
     return pass == 0;
 }
 
+bool MOperation::inputRegion(const TaskShared&, const NCore::PixelRect&, const NCore::PixelRect&,
+                             NCore::PixelRect&)
+{
+    return false;
+}
+
 MOperation::Shared MOperation::getParentOperation() const
 {
     auto list = getOwner();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "Process/MRunnable.h"
 #include "Reflection/MVector.h"
 
@@ -43,6 +44,15 @@ public:
     // answers true on, every run makes the pictures anew. Asked on the thread that edits the model, of the
     // copy a run will compose, never while it runs.
     virtual bool readsOtherOperations() const { return false; }
+    // What the operation reads of the frame it changes to make the part `output` of its result, for a run
+    // that composes only a part of a frame (frame pixels at the task's frame scale; `frame` is the whole
+    // frame): true with `input` set to a part that holds `output`, false when the operation needs the
+    // whole picture, as the base answers. An operation that places things by the frame's geometry, or
+    // reads anything over the picture (its range, its histogram), answers false unless what it makes of
+    // the part is what it makes there of the whole frame. Asked on the thread that runs the task, before
+    // the operations run.
+    virtual bool inputRegion(const TaskShared& task, const NCore::PixelRect& output,
+                             const NCore::PixelRect& frame, NCore::PixelRect& input);
 
     // The model item and the project of the holding sequence; empty without one. The model layer defines
     // them, as it defines the item and the project.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "Process/MOperationData.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MContext.h"
@@ -29,8 +30,9 @@ using NReflection::MIndex;
 
 // What one run of operations is about: the operation it was made for, the document frame and the
 // composition frame being composed, optional operation data through which parameters are read, the scale
-// of the frame, two preview flags and the pass that is running. The scale and the flags are working
-// state of the run and are not stored with the type.
+// of the frame, two preview flags, the part of the frame the run is to make (none: the whole frame) and
+// the pass that is running. The scale, the flags and the part are working state of the run and are not
+// stored with the type.
 //
 // A context belongs to the one thread that runs its task and the sub-tasks built around it; it takes no
 // part in undo and redo. The type is defined with the frames it names, in the model layer.
@@ -39,7 +41,7 @@ class MOperationContext : public NReflection::MContext
     ZAVREK_CLASS(MOperationContext, NReflection::MContext, MOperationContext_FIELDS,
                  std::shared_ptr<MFloat> FrameScale;
                  std::shared_ptr<NReflection::MBoolean> IsPreview;
-                 std::shared_ptr<NReflection::MBoolean> IsPreviewWidget;)
+                 std::shared_ptr<NReflection::MBoolean> IsPreviewWidget; NCore::PixelRect Region;)
 
 public:
     // Any argument may be empty. The data is told of the context, which it refers to weakly.
@@ -69,6 +71,12 @@ public:
     bool setFrameScaleValue(float value);
     bool setIsPreviewValue(bool value);
     bool setIsPreviewWidgetValue(bool value);
+
+    // The part of the frame the run composes, in frame pixels at the frame scale; an empty one (as it
+    // starts) asks for the whole frame. What the run makes is that part of the frame alone, as the
+    // whole frame's composition would have it there.
+    const NCore::PixelRect& getRegion() const { return getPrivateMOperationContext()->Region; }
+    void setRegion(const NCore::PixelRect& region) { getPrivateMOperationContext()->Region = region; }
 };
 
 } // namespace NProcess

@@ -64,6 +64,28 @@ bool MOperationSequence::runsIn(MOperation& operation, const TaskShared& task,
     return type && type->is(*types);
 }
 
+std::vector<NCore::PixelRect> MOperationSequence::regionPlan(const TaskShared& task,
+                                                             const std::shared_ptr<MTypeVector>& types,
+                                                             const NCore::PixelRect& output,
+                                                             const NCore::PixelRect& frame)
+{
+    const uint64_t count = getOperationCount();
+    std::vector<NCore::PixelRect> plan(count + 1);
+    plan[count] = output.intersected(frame);
+    for (uint64_t i = count; i-- > 0;) {
+        const NCore::PixelRect& after = plan[i + 1];
+        auto operation = getOperation(i);
+        if (!operation || !runsIn(*operation, task, &types) || after == frame) {
+            plan[i] = after;
+            continue;
+        }
+        NCore::PixelRect read;
+        plan[i] =
+            operation->inputRegion(task, after, frame, read) ? read.united(after).intersected(frame) : frame;
+    }
+    return plan;
+}
+
 bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types,
                              uint64_t first, const StepObserver* observer)
 {

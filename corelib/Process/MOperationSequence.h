@@ -3,6 +3,7 @@
 #include "Process/MOperation.h"
 
 #include <functional>
+#include <vector>
 
 namespace NReflection {
 class MTypeVector;
@@ -48,6 +49,15 @@ public:
     // picture they made.
     bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types,
                  uint64_t first, const StepObserver& observer);
+
+    // The parts of the frame a run of the task holds, for the part `output` of what its last operation
+    // makes (frame pixels; `frame` is the whole frame): entry i is the part the picture must hold when
+    // the operation at position i starts, the entry after the last is `output`. Each entry holds the next
+    // and lies in the frame; an operation that does not run hands on what it is given, and one that needs
+    // the whole picture makes its entry, and so every entry before it, the frame.
+    std::vector<NCore::PixelRect> regionPlan(const TaskShared& task,
+                                             const std::shared_ptr<NReflection::MTypeVector>& types,
+                                             const NCore::PixelRect& output, const NCore::PixelRect& frame);
 
     uint64_t getOperationCount() const;
     OperationShared getOperation(uint64_t index) const;

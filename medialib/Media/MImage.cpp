@@ -88,6 +88,10 @@ void MImage::copyMembers(const MImage& other)
     m_spectrum = other.m_spectrum;
     m_filePath = other.m_filePath;
     m_colorSpace = other.m_colorSpace;
+    m_frameX = other.m_frameX;
+    m_frameY = other.m_frameY;
+    m_frameWidth = other.m_frameWidth;
+    m_frameHeight = other.m_frameHeight;
 }
 
 void MImage::destroy()
@@ -101,6 +105,11 @@ void MImage::adopt(ToolkitImage* image)
         SpareImages::release(m_image);
         m_image = image;
     }
+    const uint64_t width = image ? image->width() : 0;
+    const uint64_t height = image ? image->height() : 0;
+    // A buffer of other sides is no longer the part of the frame the place names.
+    if (width != m_width || height != m_height)
+        setFramePlace(0, 0, 0, 0);
     m_width = image ? image->width() : 0;
     m_height = image ? image->height() : 0;
     m_depth = image ? image->depth() : 0;
@@ -155,7 +164,80 @@ MImage::Shared MImage::CreateFullCopy(const Shared& source)
     copy->m_unscaledHeight = source->m_unscaledHeight;
     copy->m_filePath = source->m_filePath;
     copy->m_colorSpace = source->m_colorSpace;
+    copy->m_frameX = source->m_frameX;
+    copy->m_frameY = source->m_frameY;
+    copy->m_frameWidth = source->m_frameWidth;
+    copy->m_frameHeight = source->m_frameHeight;
     return copy;
+}
+
+NCore::PixelRect MImage::getFramePlace() const
+{
+    return NCore::PixelRect{m_frameX, m_frameY, static_cast<int64_t>(m_width),
+                            static_cast<int64_t>(m_height)};
+}
+
+NCore::PixelRect MImage::getFrameRect() const
+{
+    return NCore::PixelRect{0, 0, static_cast<int64_t>(getFrameWidth()),
+                            static_cast<int64_t>(getFrameHeight())};
+}
+
+void MImage::setFramePlace(int64_t x, int64_t y, uint64_t frameWidth, uint64_t frameHeight)
+{
+    if (frameWidth == 0 || frameHeight == 0) {
+        m_frameX = m_frameY = 0;
+        m_frameWidth = m_frameHeight = 0;
+        return;
+    }
+    m_frameX = x;
+    m_frameY = y;
+    m_frameWidth = frameWidth;
+    m_frameHeight = frameHeight;
+}
+
+MImage::Shared MImage::CreateFramePart(const Shared& source, const NCore::PixelRect& place)
+{
+    const auto* pixels = source ? source->m_image : nullptr;
+    const NCore::PixelRect own = source ? source->getFramePlace() : NCore::PixelRect();
+    if (!pixels || pixels->is_empty() || place.empty() || !own.contains(place))
+        return nullptr;
+    const auto width = static_cast<unsigned>(place.width);
+    const auto height = static_cast<unsigned>(place.height);
+    const unsigned depth = pixels->depth();
+    const unsigned channels = pixels->spectrum();
+    ToolkitImage* part = newToolkitImage(width, height, depth, channels);
+    const int64_t left = place.x - own.x;
+    const int64_t top = place.y - own.y;
+    // Row by row of every slice and channel, in bands on the program's pool for a large part.
+    const int rows = static_cast<int>(height * depth * channels);
+    const auto copyRows = [&](int first, int last) {
+        for (int row = first; row < last; ++row) {
+            const unsigned y = static_cast<unsigned>(row) % height;
+            const unsigned slice = (static_cast<unsigned>(row) / height) % depth;
+            const unsigned c = static_cast<unsigned>(row) / height / depth;
+            const float* from =
+                pixels->data(static_cast<unsigned>(left), static_cast<unsigned>(top) + y, slice, c);
+            std::memcpy(part->data(0, y, slice, c), from, std::size_t(width) * sizeof(float));
+        }
+    };
+    if (std::size_t(width) * rows < (std::size_t(1) << 20)) {
+        copyRows(0, rows);
+    } else {
+        const auto settings = NCore::BandSchedule::current();
+        if (!NCore::BandSchedule::pool()
+                 .runBands(rows, copyRows, {}, settings.bandRows, settings.threads)
+                 .completed)
+            copyRows(0, rows);
+    }
+    auto object = Create();
+    object->adopt(part);
+    object->m_unscaledWidth = source->m_unscaledWidth;
+    object->m_unscaledHeight = source->m_unscaledHeight;
+    object->m_filePath = source->m_filePath;
+    object->m_colorSpace = source->m_colorSpace;
+    object->setFramePlace(place.x, place.y, source->getFrameWidth(), source->getFrameHeight());
+    return object;
 }
 
 bool MImage::initialize()

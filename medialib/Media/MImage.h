@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/MessageLog.h"
+#include "Core/PixelRect.h"
 #include "Media/ToolkitImageFwd.h"
 #include "Reflection/MObject.h"
 
@@ -42,8 +43,8 @@ public:
     // A new image with its own copy of the pixels; the unscaled sizes, path and colour space are not copied.
     // The toolkit's allocation failure reaches the caller.
     static Shared CreateCopy(const Shared& source);
-    // A copy in everything a picture of a run carries: pixels, sizes, unscaled sizes, path and colour
-    // space; empty for an empty source. The toolkit's allocation failure reaches the caller.
+    // A copy in everything a picture of a run carries: pixels, sizes, unscaled sizes, place in its frame,
+    // path and colour space; empty for an empty source. The toolkit's allocation failure reaches the caller.
     static Shared CreateFullCopy(const Shared& source);
 
     bool initialize() override;
@@ -75,6 +76,26 @@ public:
     void setFilePath(const std::string& path) { m_filePath = path; }
     ColorSpaceEnum getColorSpace() const { return m_colorSpace; }
     void setColorSpace(ColorSpaceEnum space) { m_colorSpace = space; }
+
+    // Where the image lies in the frame it is a part of, when a run composes only a part of a frame: its
+    // pixel (0, 0) is the frame's pixel (getFrameX, getFrameY) and the frame has getFrameWidth by
+    // getFrameHeight pixels. An image that is no part of a larger frame is a frame of its own: at (0, 0),
+    // of its own sides. Copies of the whole image keep the place; a new buffer of other sides drops it.
+    bool isFramePart() const { return m_frameWidth != 0; }
+    int64_t getFrameX() const { return m_frameX; }
+    int64_t getFrameY() const { return m_frameY; }
+    uint64_t getFrameWidth() const { return m_frameWidth ? m_frameWidth : m_width; }
+    uint64_t getFrameHeight() const { return m_frameWidth ? m_frameHeight : m_height; }
+    // The image's pixels as frame pixels.
+    NCore::PixelRect getFramePlace() const;
+    // The frame's pixels.
+    NCore::PixelRect getFrameRect() const;
+    // A frame of sides 0 makes the image a frame of its own again.
+    void setFramePlace(int64_t x, int64_t y, uint64_t frameWidth, uint64_t frameHeight);
+    // A new image of the part of this one's frame that `place` names (frame pixels, within this image's
+    // place), its pixels copied, lying there in the same frame; empty when the place is not within the
+    // image's or the image has no pixels. The toolkit's allocation failure reaches the caller.
+    static Shared CreateFramePart(const Shared& source, const NCore::PixelRect& place);
 
     // Pixel (x, y) of slice 0; as many of r, g, b, a as there are channels. A position outside the buffer
     // reads and writes nothing.
@@ -152,6 +173,10 @@ private:
     uint64_t m_depth = 0;
     uint64_t m_spectrum = 0;
     ToolkitImage* m_image = nullptr;
+    int64_t m_frameX = 0;
+    int64_t m_frameY = 0;
+    uint64_t m_frameWidth = 0;
+    uint64_t m_frameHeight = 0;
     std::string m_filePath;
     ColorSpaceEnum m_colorSpace = RGB;
     NCore::MessageLog m_log;

@@ -48,6 +48,17 @@ MMedia::ChannelShared MMedia::getChannelOfType(const TypeShared& type) const
     return nullptr;
 }
 
+NReflection::MObject::Shared MMedia::getFramePart(uint64_t channel, uint64_t frame, float scale,
+                                                  const NCore::PixelRect& part) const
+{
+    auto whole = getFrame(channel, frame, scale);
+    const auto image = MImage::Cast(whole);
+    if (!image || !image->getImage() || !image->getFramePlace().contains(part) ||
+        part == image->getFramePlace())
+        return whole;
+    return MImage::CreateFramePart(image, part);
+}
+
 NReflection::MObject::Shared MMedia::getReducedFrame(uint64_t channel, uint64_t frame, unsigned) const
 {
     return getFrame(channel, frame, 1.0f);

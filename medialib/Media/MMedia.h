@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "Model/MModelLibraryItem.h"
 #include "Process/MAtomicSlot.h"
 #include "Reflection/MType.h"
@@ -51,6 +52,11 @@ public:
     virtual uint64_t getFrameCount(uint64_t) const { return 0; }
     virtual bool hasFrame(uint64_t, uint64_t) const { return false; }
     virtual NReflection::MObject::Shared getFrame(uint64_t, uint64_t, float) const { return nullptr; }
+    // The part of the frame at the scale that the rectangle names (pixels of the frame at the scale), as a
+    // new image lying there in the frame; the base cuts it from the frame getFrame gives, and answers that
+    // frame itself when it is no image or the part is not within it.
+    virtual NReflection::MObject::Shared getFramePart(uint64_t channel, uint64_t frame, float scale,
+                                                      const NCore::PixelRect& part) const;
     // The frame at 1/reduction of its size (2, 4 or 8) where the decoder can leave the detail out (a JPEG
     // file), with its own size as the unscaled size; at its own size otherwise, as getFrame gives it.
     virtual NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,

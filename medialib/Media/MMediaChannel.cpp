@@ -25,6 +25,13 @@ NReflection::MObject::Shared MMediaChannel::getFrame(uint64_t frame, float scale
     return media ? media->getFrame(getIndexValue(), frame, scale) : nullptr;
 }
 
+NReflection::MObject::Shared MMediaChannel::getFramePart(uint64_t frame, float scale,
+                                                         const NCore::PixelRect& part) const
+{
+    const auto media = getMedia();
+    return media ? media->getFramePart(getIndexValue(), frame, scale, part) : nullptr;
+}
+
 bool MMediaChannel::setFrame(uint64_t frame, const NReflection::MObject::Shared& object)
 {
     const auto media = getMedia();

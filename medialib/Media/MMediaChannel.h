@@ -28,6 +28,9 @@ public:
     virtual uint64_t getFrameCount() const;
     virtual bool hasFrame(uint64_t frame) const;
     virtual NReflection::MObject::Shared getFrame(uint64_t frame, float scale) const;
+    // The part of the frame that the rectangle names (MMedia::getFramePart); empty without media.
+    NReflection::MObject::Shared getFramePart(uint64_t frame, float scale,
+                                              const NCore::PixelRect& part) const;
     // The size of the image getFrame gives (MMedia::getFrameSize); false without media.
     bool getFrameSize(uint64_t frame, float scale, uint64_t& width, uint64_t& height) const;
     // Reaches the media object only while it is opened for writing.

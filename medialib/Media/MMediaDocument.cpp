@@ -1,5 +1,6 @@
 #include "Media/MMediaDocument.h"
 
+#include "Media/MImage.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -27,6 +28,34 @@ MObject::Shared MMediaDocument::getFrameData(uint64_t frame, float scale)
 {
     const auto channel = getChannel();
     return channel ? channel->getFrame(frame, scale) : nullptr;
+}
+
+bool MMediaDocument::getFrameDataRect(uint64_t frame, float scale, NCore::PixelRect& rect)
+{
+    const auto channel = getChannel();
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (!channel || !channel->getFrameSize(frame, scale, width, height) || width == 0 || height == 0 ||
+        width > uint64_t(INT32_MAX) || height > uint64_t(INT32_MAX))
+        return false;
+    rect = NCore::PixelRect{0, 0, static_cast<int64_t>(width), static_cast<int64_t>(height)};
+    return true;
+}
+
+MObject::Shared MMediaDocument::getFrameDataPart(uint64_t frame, float scale, const NCore::PixelRect& part)
+{
+    const auto channel = getChannel();
+    return channel ? channel->getFramePart(frame, scale, part) : nullptr;
+}
+
+MObject::Shared MMediaDocument::cropFrameData(const MObject::Shared& data, const NCore::PixelRect& part)
+{
+    const auto image = MImage::Cast(data);
+    if (!image || !image->getImage())
+        return nullptr;
+    if (part == image->getFramePlace())
+        return image;
+    return MImage::CreateFramePart(image, part);
 }
 
 bool MMediaDocument::setFrameData(uint64_t frame, const MObject::Shared& data)

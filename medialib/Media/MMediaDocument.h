@@ -26,6 +26,13 @@ public:
     uint64_t getFrameCount() const override;
     bool hasFrame(uint64_t frame) const override;
     NReflection::MObject::Shared getFrameData(uint64_t frame, float scale) override;
+    // Frames of images have pixels: the channel's frame size; a part is the media's (MMedia::getFramePart),
+    // and an image is cut to a part of it by copying that part's pixels.
+    bool getFrameDataRect(uint64_t frame, float scale, NCore::PixelRect& rect) override;
+    NReflection::MObject::Shared getFrameDataPart(uint64_t frame, float scale,
+                                                  const NCore::PixelRect& part) override;
+    NReflection::MObject::Shared cropFrameData(const NReflection::MObject::Shared& data,
+                                               const NCore::PixelRect& part) override;
     bool setFrameData(uint64_t frame, const NReflection::MObject::Shared& data) override;
     // The type the channel's FrameType names; empty without a channel or a registered name.
     std::shared_ptr<NReflection::MType> getFrameDataType() override;

@@ -89,6 +89,37 @@ void MImageCanvas::frameSides(uint64_t frame, uint64_t& width, uint64_t& height)
     }
 }
 
+MObject::Shared MImageCanvas::getFramePart(uint64_t channel, uint64_t frame, float scale,
+                                           const NCore::PixelRect& part) const
+{
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (getImage() || !getFrameSize(channel, frame, scale, w, h))
+        return MMedia::getFramePart(channel, frame, scale, part);
+    const NCore::PixelRect whole{0, 0, static_cast<int64_t>(w), static_cast<int64_t>(h)};
+    const NCore::PixelRect shown = part.intersected(whole);
+    if (shown.empty() || shown == whole)
+        return getFrame(channel, frame, scale);
+    uint64_t width = 0;
+    uint64_t height = 0;
+    frameSides(frame, width, height);
+    const auto depth = static_cast<unsigned>(getDepthValue());
+    const auto spectrum = static_cast<unsigned>(getSpectrumValue());
+    auto image = MImage::Create();
+    image->setUnscaledWidth(static_cast<uint32_t>(width));
+    image->setUnscaledHeight(static_cast<uint32_t>(height));
+    try {
+        image->initialize(static_cast<int>(shown.width), static_cast<int>(shown.height), depth, spectrum);
+    } catch (const std::exception& e) {
+        image->initialize(0, 0, 0, 0);
+        report("no memory for a part of " + std::to_string(shown.width) + " x " +
+               std::to_string(shown.height) + " pixels of a canvas frame: " + e.what());
+        return image;
+    }
+    image->setFramePlace(shown.x, shown.y, w, h);
+    return image;
+}
+
 bool MImageCanvas::blankSides(uint64_t width, uint64_t height, float scale, int& w, int& h, unsigned& depth,
                               unsigned& spectrum, std::string& why) const
 {

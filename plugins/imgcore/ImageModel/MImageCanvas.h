@@ -53,6 +53,9 @@ public:
     // canvas size times the scale. A buffer that would exceed the pixel limit or the memory gives an image
     // without buffer, and the reason goes to messages().
     NReflection::MObject::Shared getFrame(uint64_t channel, uint64_t frame, float scale) const override;
+    // A blank frame's part is a buffer of the part alone; a fixed image is cut (MMedia's way).
+    NReflection::MObject::Shared getFramePart(uint64_t channel, uint64_t frame, float scale,
+                                              const NCore::PixelRect& part) const override;
     // The size getFrame gives its frame, without making one.
     bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
                       uint64_t& height) const override;

@@ -50,6 +50,21 @@ bool MImageFilter::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MO
     return parentType && parentType->is(MImageObject::Class());
 }
 
+bool MImageFilter::inputRegion(const TaskShared& task, const NCore::PixelRect& output,
+                               const NCore::PixelRect&, NCore::PixelRect& input)
+{
+    const int margin = regionMargin(task);
+    if (margin < 0)
+        return false;
+    input = output.expanded(margin);
+    return true;
+}
+
+int MImageFilter::regionMargin(const TaskShared&)
+{
+    return -1;
+}
+
 bool MImageFilter::doExecute(const TaskShared&)
 {
     return true;

@@ -77,7 +77,11 @@ bool MComposeImageDocument::doExecute(const TaskShared& task)
     const auto opacity = getOpacity();
     const int percent = opacity ? opacity->getValue(getOperationContext(task)) : 100;
     const float factor = static_cast<float>(percent / 100.0);
-    blendNormal(*sourcePixels, *destinationPixels, factor, 0, 0, nullptr);
+    // Documents of a part of the frame are laid where they lie in it.
+    const int64_t dx = source->getFrameX() - destination->getFrameX();
+    const int64_t dy = source->getFrameY() - destination->getFrameY();
+    blendNormal(*sourcePixels, *destinationPixels, factor, static_cast<int>(dx), static_cast<int>(dy),
+                nullptr);
     return !composeInterrupted(*task);
 }
 

@@ -89,6 +89,13 @@ bool OImageCanvasResize::doInitialize(const TaskShared& task)
     return true;
 }
 
+bool OImageCanvasResize::inputRegion(const TaskShared&, const NCore::PixelRect& output,
+                                     const NCore::PixelRect&, NCore::PixelRect& input)
+{
+    input = output;
+    return true;
+}
+
 bool OImageCanvasResize::doExecute(const TaskShared& task)
 {
     const auto controller = task ? task->getController() : nullptr;

@@ -24,6 +24,9 @@ public:
 
     // The canvas of the document of the context's document frame; empty when any link is missing.
     static std::shared_ptr<NReflection::MCompound> findCanvas(const ContextShared& context);
+    // The canvas's size is its frames' size: a run of a part reads that part alone.
+    bool inputRegion(const TaskShared& task, const NCore::PixelRect& output, const NCore::PixelRect& frame,
+                     NCore::PixelRect& input) override;
 
 protected:
     // Makes the Size of the canvas the task's document has, when the operation has none yet.

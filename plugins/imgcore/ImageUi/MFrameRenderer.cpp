@@ -66,7 +66,7 @@ void copyPixels(const MImage& from, MImage& to)
 // picture's sizes.
 std::shared_ptr<NModel::MFrameStageCache> createStageCache()
 {
-    return NModel::MFrameStageCache::Create(
+    auto cache = NModel::MFrameStageCache::Create(
         NModel::MFrameStageCache::defaultBudget(),
         [](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
             auto image = MImage::Cast(picture);
@@ -90,13 +90,22 @@ std::shared_ptr<NModel::MFrameStageCache> createStageCache()
             const auto* image = dynamic_cast<const MImage*>(&picture);
             return image ? valuesOf(*image) * sizeof(float) : 0;
         });
+    cache->setParts(
+        [](const MObject& picture) {
+            const auto* image = dynamic_cast<const MImage*>(&picture);
+            return image ? image->getFramePlace() : NCore::PixelRect();
+        },
+        [](const MObject::Shared& picture, const NCore::PixelRect& part) -> MObject::Shared {
+            return MImage::CreateFramePart(MImage::Cast(picture), part);
+        });
+    return cache;
 }
 
 } // namespace
 
 bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
                              bool isPreview, bool transformOnly,
-                             const std::shared_ptr<NModel::MDocument>& edited)
+                             const std::shared_ptr<NModel::MDocument>& edited, const NCore::PixelRect& region)
 {
     auto process = MCompositionFrameProcess::Cast(getProcess());
     if (!process)
@@ -113,9 +122,10 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
             m_edited = edited;
         }
         staged = m_edited.lock();
-        if (!m_stages)
-            m_stages = createStageCache();
-        stages = m_stages;
+        auto& kept = region.empty() ? m_stages : m_partStages;
+        if (!kept)
+            kept = createStageCache();
+        stages = kept;
     }
     {
         // The input goes last: a run that reads this request's snapshot reads its switches too.
@@ -125,6 +135,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         process->setTransformOnlyValue(transformOnly);
         process->setStageCache(stages);
         process->setStagedDocument(staged);
+        process->setRegion(region);
         if (shown)
             process->setInputObject(shown);
     }
@@ -163,6 +174,12 @@ std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getStageCache() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_stages;
+}
+
+std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getPartStageCache() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_partStages;
 }
 
 void MFrameRenderer::onTaskCompleted(const TaskShared& task)

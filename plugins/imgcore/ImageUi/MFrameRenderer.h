@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "Media/MImage.h"
 #include "Process/MProcessController.h"
 
@@ -46,17 +47,21 @@ public:
     // flag and whether only the canvas transforms run, then a restart. Call on the thread that edits the
     // model: the snapshot is taken there.
     // With a frame, the document the user edits in it (none keeps no pictures); without one, the document
-    // of the last request.
+    // of the last request. With a region (frame pixels at the frame scale) the run composes that part of
+    // the frame alone, and the picture delivered lies there in the frame (MImage::getFramePlace).
     bool request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale, bool isPreview,
-                 bool transformOnly, const std::shared_ptr<NModel::MDocument>& edited = nullptr);
+                 bool transformOnly, const std::shared_ptr<NModel::MDocument>& edited = nullptr,
+                 const NCore::PixelRect& region = NCore::PixelRect());
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
     // dropped either way.
     bool isLatest(const NMedia::MImage::Shared& image);
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
     uint64_t getDeliveredCount() const;
-    // Where the pictures of the edited document are kept; made on the first request.
+    // Where the pictures of the edited document are kept; made on the first request. Runs of the whole
+    // frame and runs of a part keep theirs apart, as the canvas asks for both in turn.
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
+    std::shared_ptr<NModel::MFrameStageCache> getPartStageCache() const;
 
 protected:
     void onTaskCompleted(const TaskShared& task) override;
@@ -69,6 +74,7 @@ private:
     std::weak_ptr<NModel::MCompositionFrame> m_frame;
     std::weak_ptr<NModel::MDocument> m_edited;
     std::shared_ptr<NModel::MFrameStageCache> m_stages;
+    std::shared_ptr<NModel::MFrameStageCache> m_partStages;
     std::shared_ptr<NReflection::MObject> m_latestSnapshot;
     // The snapshot the task that completed last composed.
     std::shared_ptr<NReflection::MObject> m_completedSnapshot;

@@ -107,22 +107,30 @@ void Range::add(const float* values, int n)
         add(Range{lo[j], hi[j]});
 }
 
-EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout)
+EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout,
+                         const FramePlace& place)
     : m_image(image), m_task(task), m_layout(layout), m_width(image.width()), m_height(image.height()),
-      m_worker(std::this_thread::get_id())
+      m_frameWidth(image.width()), m_frameHeight(image.height()), m_worker(std::this_thread::get_id())
 {
+    if (place.frameWidth > 0 && place.frameHeight > 0) {
+        m_frameWidth = place.frameWidth;
+        m_frameHeight = place.frameHeight;
+        m_originX = place.x;
+        m_originY = place.y;
+    }
     const int channels = image.spectrum();
     m_alphaChannel = channels == 4 ? 3 : (channels == 2 ? 1 : -1);
     m_planeCount = layout.channels == FrameLayout::Channels::Colour ? 3 : std::min(channels, MaxPlanes);
 }
 
-bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body)
+bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
+                      const FramePlace& place)
 {
     if (picture.is_empty())
         return true;
     if (task && isInterrupted(task))
         return false;
-    EffectFrame frame(picture, task, layout);
+    EffectFrame frame(picture, task, layout, place);
     if (body(frame) && frame.finish())
         return true;
     if (!frame.m_failed.load())
@@ -372,8 +380,13 @@ bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* a
 {
     if (planes.empty())
         return true;
+    // A percentage is of the frame's larger side where the planes are the picture's, else of theirs.
+    const bool pictureSides = planes.width() == m_width && planes.height() == m_height;
     if (sigma < 0.0f)
-        sigma = sigma * static_cast<float>(std::max(planes.width(), planes.height())) / -100.0f;
+        sigma = sigma *
+                static_cast<float>(pictureSides ? std::max(m_frameWidth, m_frameHeight)
+                                                : std::max(planes.width(), planes.height())) /
+                -100.0f;
     if (before && !rangeOf(planes, *before))
         return false;
     // Each row, then each column, is smoothed on its own, so a band or a block gives what the whole
@@ -391,8 +404,11 @@ bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)
 {
     if (planes.empty())
         return true;
-    // A band holds whole rows and a block whole columns, so a negative sigma is of the same side as in
-    // the picture.
+    // A band holds whole rows and a block whole columns: a negative sigma of the planes is of their side
+    // along the axis, which for the picture's planes is the frame's.
+    const bool pictureSides = planes.width() == m_width && planes.height() == m_height;
+    if (sigma < 0.0f && pictureSides)
+        sigma = sigma * static_cast<float>(axis == Axis::Rows ? m_frameWidth : m_frameHeight) / -100.0f;
     if (axis == Axis::Rows)
         return toolkitRowBands(planes, 0,
                                [sigma](ToolkitImage& band, int) { band.deriche(sigma, 0, 'x', true); });
@@ -489,8 +505,15 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
               const EffectFrame::Body& body)
 {
     // What the frame or a body throws is reported by runEffect's own guard.
-    return runEffect(effect, task, [&](NMedia::MImage&, ToolkitImage& pixels) {
-        return EffectFrame::run(pixels, task, layout, body);
+    return runEffect(effect, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        FramePlace place;
+        if (image.isFramePart()) {
+            place.x = static_cast<int>(image.getFrameX());
+            place.y = static_cast<int>(image.getFrameY());
+            place.frameWidth = static_cast<int>(image.getFrameWidth());
+            place.frameHeight = static_cast<int>(image.getFrameHeight());
+        }
+        return EffectFrame::run(pixels, task, layout, body, place);
     });
 }
 
@@ -528,7 +551,7 @@ double scaleToImageWidth(const MImageFilter& filter, const EffectTaskShared& tas
     const auto image = MImageOperation::getOutputImage(task);
     if (!image)
         return percent;
-    double width = double(image->getWidth());
+    double width = double(image->getFrameWidth());
     if (const auto layer = objectLayerOf(filter, task))
         width = frameScaleOf(task) * absoluteOf<NProcess::MSizeParameter>(layer, "Size", task).x;
     return percent / 100.0 * width;
@@ -539,16 +562,16 @@ NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShare
 {
     const auto layer = objectLayerOf(filter, task);
     const auto image = layer ? MImageOperation::getOutputImage(task) : nullptr;
-    if (!image || image->getWidth() == 0 || image->getHeight() == 0)
+    if (!image || image->getFrameWidth() == 0 || image->getFrameHeight() == 0)
         return percent;
     const double s = double(static_cast<float>(frameScaleOf(task)));
     const auto position = absoluteOf<NProcess::MPositionParameter>(layer, "Position", task);
     const auto size = absoluteOf<NProcess::MSizeParameter>(layer, "Size", task);
     NCore::Point2D result;
     result.x = (s * position.x - s * size.x * 0.5 + percent.x / 100.0 * s * size.x) /
-               double(image->getWidth()) * 100.0;
+               double(image->getFrameWidth()) * 100.0;
     result.y = (s * position.y - s * size.y * 0.5 + percent.y / 100.0 * s * size.y) /
-               double(image->getHeight()) * 100.0;
+               double(image->getFrameHeight()) * 100.0;
     return result;
 }
 

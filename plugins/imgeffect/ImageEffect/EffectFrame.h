@@ -39,6 +39,12 @@
 // passes left it (the task's engine throws an interrupted result away) and reports a failure as the task's
 // error. Results do not depend on the thread count: each band writes only its own rows (or columns), and
 // reductions combine their band partials in band order, bands of a height that follows from the picture.
+//
+// A run that composes a part of a frame hands the frame that part alone (with what the effect reads around
+// it, which the effect declares: regionMargin, MImageFilter.h). The frame knows where the part lies:
+// width() and height() are the part's, frameWidth() and frameHeight() the whole frame's, and the part's
+// pixel (0, 0) is the frame's pixel (originX(), originY()). A body that places anything by the frame's
+// geometry (a centre, a gradient, a grid, a seeded position) works in the frame's pixels.
 
 #include "Core/ValueTypes.h"
 #include "ImageEffect/EffectTask.h"
@@ -91,6 +97,16 @@ struct FrameLayout
     static FrameLayout premultiplied() { return FrameLayout{Channels::All, Alpha::Premultiplied}; }
 };
 
+// Where a picture lies in its frame: at (x, y) of a frame of frameWidth by frameHeight pixels; sides of 0
+// make the picture a frame of its own.
+struct FramePlace
+{
+    int x = 0;
+    int y = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
 // The smallest and the largest of some samples; empty (low above high) before any.
 struct Range
 {
@@ -135,10 +151,16 @@ public:
     // Runs the body on the picture in the layout, on the task's worker; true when the body answers true,
     // false when it answers false (interrupted). A failure of a band throws std::runtime_error with the
     // band's reason, which runFrame reports as the task's error. The task may be null (no interruption).
-    static bool run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body);
+    static bool run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
+                    const FramePlace& place = FramePlace());
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // The whole frame's sides and where the picture's pixel (0, 0) lies in it.
+    int frameWidth() const { return m_frameWidth; }
+    int frameHeight() const { return m_frameHeight; }
+    int originX() const { return m_originX; }
+    int originY() const { return m_originY; }
     // The planes the passes work on: 3 in the colour layout, the channel count otherwise.
     int planeCount() const { return m_planeCount; }
     // Whether the picture has alpha (2 or 4 channels).
@@ -189,11 +211,11 @@ public:
     template <class Kernel> bool rowsWithRange(const FramePlanes& planes, Range& result, Kernel kernel);
 
     // The recursive Gaussian smoothing of every plane in place, along the rows and then along the
-    // columns, the edges repeated; sigma in pixels, or minus a percentage of the larger side; below 0.1
-    // nothing happens. before and after, when given, get the range of the planes before and after.
+    // columns, the edges repeated; sigma in pixels, or minus a percentage of the frame's larger side; below
+    // 0.1 nothing happens. before and after, when given, get the range of the planes before and after.
     bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
     // The same smoothing along one axis only, the rows or the columns; sigma in pixels, or minus a
-    // percentage of the picture's side along that axis.
+    // percentage of the frame's side along that axis.
     enum class Axis { Rows, Columns };
     bool blurAlong(FramePlanes& planes, float sigma, Axis axis);
     // The mean of a box of size × size samples about every sample (the toolkit's box filter, along the rows
@@ -243,7 +265,7 @@ public:
     bool interrupted() const { return m_interrupted.load(); }
 
 private:
-    EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout);
+    EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout, const FramePlace& place);
 
     // The planes in the layout, converting on first use.
     void ensureLayout();
@@ -262,6 +284,10 @@ private:
     FrameLayout m_layout;
     int m_width = 0;
     int m_height = 0;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+    int m_originX = 0;
+    int m_originY = 0;
     int m_planeCount = 0;
     int m_alphaChannel = -1;
     bool m_converted = false;
@@ -363,13 +389,13 @@ bool aboutZero(double value);
 // a and b within 0.001 of each other, absolutely or relative to the larger.
 bool aboutEqual(double a, double b);
 
-// A size in percent of the image width, in pixels of the processed frame. With the filter's switch
+// A size in percent of the frame's width, in pixels of the processed frame. With the filter's switch
 // ApplyToObjectLayer on inside an object layer, the percent is of the layer's width at the frame scale.
 // Without an output image the value comes back as it is.
 double scaleToImageWidth(const MImageFilter& filter, const EffectTaskShared& task, double percent);
 
 // A point in percent of the object layer's box (switch on, inside an object layer) as a point in percent of
-// the image; otherwise the point as it is.
+// the frame; otherwise the point as it is.
 NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShared& task,
                                const NCore::Point2D& percent);
 

@@ -21,6 +21,9 @@ class OImageBrightness : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBrightness, MImageFilter, OImageBrightness_PARAMETERS)
 
+public:
+    int regionMargin(const TaskShared&) override { return 0; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -18,6 +18,9 @@ class OImageHSL : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageHSL, MImageFilter, OImageHSL_PARAMETERS)
 
+public:
+    int regionMargin(const TaskShared&) override { return 0; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

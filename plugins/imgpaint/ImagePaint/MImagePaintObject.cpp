@@ -67,10 +67,12 @@ double wholeDegrees(double angle)
     return std::isfinite(angle) ? std::trunc(angle) : 0.0;
 }
 
-// The pixels of a frame; empty without one.
+// The pixels an image holds, as pixels of its frame (a part of a frame lies where it lies in it); empty
+// without one.
 QRect frameRectOf(const NMedia::MImage::Shared& frame)
 {
-    return frame ? QRect(0, 0, static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()))
+    return frame ? QRect(static_cast<int>(frame->getFrameX()), static_cast<int>(frame->getFrameY()),
+                         static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()))
                  : QRect();
 }
 
@@ -208,16 +210,18 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
     const ImageShared source = image ? image : getOutputImage(task);
     if (!source || !source->getImage() || source->getWidth() == 0 || source->getHeight() == 0)
         return nullptr;
-    const QRect whole(0, 0, static_cast<int>(source->getWidth()), static_cast<int>(source->getHeight()));
+    // In frame pixels: a part of a frame is drawn on where it lies in the frame.
+    const QRect whole = frameRectOf(source);
     const QRect area = region ? *region & whole : whole;
     if (area.isEmpty())
         return nullptr;
     auto drawing = std::make_unique<QImage>(area.size(), DeepFormat);
-    if (drawing->isNull() || !imageAreaToQImage(source, *drawing, area.topLeft()))
+    if (drawing->isNull() || !imageAreaToQImage(source, *drawing, area.topLeft() - whole.topLeft()))
         return nullptr;
     if (!Items::setContextImage(task, source))
         return nullptr;
-    if (area != whole && !Items::setContextDrawingRegion(task, std::make_unique<QRect>(area)))
+    if ((area != whole || source->isFramePart()) &&
+        !Items::setContextDrawingRegion(task, std::make_unique<QRect>(area)))
         return nullptr;
     return Items::setContextDrawingImage(task, std::move(drawing));
 }
@@ -610,6 +614,21 @@ QRect MImagePaintObject::drawingBounds(const TaskShared& task, const QRect& fram
     if (!(margin >= 0.0))
         return frame;
     return reachOf(placement, margin, frame);
+}
+
+bool MImagePaintObject::inputRegion(const TaskShared& task, const NCore::PixelRect& output,
+                                    const NCore::PixelRect&, NCore::PixelRect& input)
+{
+    if (isPreviewWidget(task) || hasLayerFilters(task) ||
+        (isOverlayPass(task) && hasOverlayPaintFilters(task)) || !drawsParts(task))
+        return false;
+    input = output;
+    return true;
+}
+
+bool MImagePaintObject::drawsParts(const TaskShared&)
+{
+    return false;
 }
 
 bool MImagePaintObject::paintObject(const TaskShared& task)

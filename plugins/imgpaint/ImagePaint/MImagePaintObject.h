@@ -101,6 +101,17 @@ public:
     // in a preview widget. Only that part of the frame goes into the drawing image and back, so the rest of
     // the frame keeps every value it holds.
     virtual QRect drawingBounds(const TaskShared& task, const QRect& frame);
+    // For a run of a part of the frame: the object draws over the frame and reads it only under what it
+    // draws, so a part needs that part alone, where the object draws a part as it draws the whole frame
+    // there (drawsParts). The whole picture otherwise, with filters over the placed layer (they work on a
+    // canvas-sized layer), with paint filters round an overlay object and in a preview widget.
+    bool inputRegion(const TaskShared& task, const NCore::PixelRect& output, const NCore::PixelRect& frame,
+                     NCore::PixelRect& input) override;
+    // Whether the object's drawing on a part of the frame is, within the part, its drawing of the whole
+    // frame: the base cannot tell (false); an object that places everything in frame pixels, through the
+    // context's painter or the frame's place, and reads nothing of the frame beyond what lies under its
+    // drawing answers true.
+    virtual bool drawsParts(const TaskShared& task);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);

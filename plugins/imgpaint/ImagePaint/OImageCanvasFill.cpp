@@ -75,6 +75,13 @@ bool OImageCanvasFill::initializeAsCopyOf(const NReflection::MObject& source)
     return true;
 }
 
+bool OImageCanvasFill::inputRegion(const TaskShared&, const NCore::PixelRect& output, const NCore::PixelRect&,
+                                   NCore::PixelRect& input)
+{
+    input = output;
+    return true;
+}
+
 bool OImageCanvasFill::doExecute(const TaskShared& task)
 {
     return PreviewOutline::runCatching(task, [&] { return fillCanvas(task); });
@@ -98,7 +105,12 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
         const int height = static_cast<int>(image->getHeight());
         if (!colourWithAlpha(*image))
             return false;
-        const QBrush fill = brush->getBrush(QSizeF(width, height), task);
+        // The brush is made for the whole frame and laid in its pixels, where a part of it lies.
+        const QBrush fill = brush->getBrush(
+            QSizeF(static_cast<double>(image->getFrameWidth()), static_cast<double>(image->getFrameHeight())),
+            task);
+        const QPointF origin(static_cast<double>(image->getFrameX()),
+                             static_cast<double>(image->getFrameY()));
         // The brush is laid over the canvas at 16 bits a channel: where it is partly transparent the
         // canvas shows through.
         if (!FramePainting::paint(image, QRect(0, 0, width, height),
@@ -107,7 +119,8 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
                                       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                                       painter.setPen(Qt::NoPen);
                                       painter.setBrush(fill);
-                                      painter.drawRect(QRectF(tile));
+                                      painter.translate(-origin);
+                                      painter.drawRect(QRectF(tile).translated(origin));
                                   }))
             return false;
     }

@@ -19,6 +19,9 @@ public:
 
         bool initialize() override;
     bool initializeAsCopyOf(const NReflection::MObject& source) override;
+    // The brush is laid by frame pixels: a part of the frame reads the part alone.
+    bool inputRegion(const TaskShared& task, const NCore::PixelRect& output, const NCore::PixelRect& frame,
+                     NCore::PixelRect& input) override;
 
 protected:
     bool doExecute(const TaskShared& task) override;

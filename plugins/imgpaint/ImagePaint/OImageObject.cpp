@@ -609,7 +609,8 @@ OImageObject::FrameRead OImageObject::readIntoFrame(const TaskShared& task, NMed
     const auto media = getDrawingMedia(task);
     uint64_t width = 0;
     uint64_t height = 0;
-    if (isPreview(task) || !media || (pixels.spectrum() != 3 && pixels.spectrum() != 4) ||
+    if (isPreview(task) || frame.isFramePart() || !media ||
+        (pixels.spectrum() != 3 && pixels.spectrum() != 4) ||
         !media->getFrameSize(0, getFrameIndex(task), 1.0f, width, height) ||
         width != static_cast<uint64_t>(pixels.width()) || height != static_cast<uint64_t>(pixels.height()))
         return FrameRead::NotTried;
@@ -663,7 +664,9 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
             return false;
         break;
     }
-    const QRect frameRect(0, 0, pixels.width(), pixels.height());
+    // In frame pixels; a part of a frame holds those from where it lies in the frame.
+    const QPoint origin(static_cast<int>(frame->getFrameX()), static_cast<int>(frame->getFrameY()));
+    const QRect frameRect(origin, QSize(pixels.width(), pixels.height()));
     if (!(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0))
         return true;
     const Placement placement = getPlacement(task);
@@ -677,7 +680,8 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
                                            static_cast<double>(record.frame->getHeight()), at, area)) {
         // The picture's own pixels, cut by the box as the box picture cuts them.
         const auto& picture = *static_cast<const NMedia::ToolkitImage*>(record.frame->getImage());
-        FrameOver::draw(picture, pixels, at, area, opacity, layout.mirrorX, layout.mirrorY);
+        FrameOver::draw(picture, pixels, at - origin, area.translated(-origin), opacity, layout.mirrorX,
+                        layout.mirrorY);
         return true;
     }
     QImage picture = record.qimage();
@@ -701,8 +705,8 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
     const auto layer = NMedia::MImage::Create();
     if (!qImageToImage(drawn, layer))
         return true;
-    FrameOver::draw(*static_cast<const NMedia::ToolkitImage*>(layer->getImage()), pixels, reach.topLeft(),
-                    reach, opacity, false, false);
+    FrameOver::draw(*static_cast<const NMedia::ToolkitImage*>(layer->getImage()), pixels,
+                    reach.topLeft() - origin, reach.translated(-origin), opacity, false, false);
     return true;
 }
 

@@ -71,6 +71,8 @@ public:
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // The picture is drawn through an image of the box.
     double contentMargin(const TaskShared& task) override;
+    // The picture is laid by frame pixels, straight or through the painter.
+    bool drawsParts(const TaskShared&) override { return true; }
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 
     // The path that names the picture for the task, whose modification time tells whether the picture kept

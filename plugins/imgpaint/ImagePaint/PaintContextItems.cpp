@@ -162,8 +162,10 @@ bool PaintContextItems::storeDrawingImage(const TaskShared& task)
         return false;
     // Written into the frame's own channels: a drawing never adds an alpha channel to a frame.
     const QRect* region = getContextDrawingRegion(task);
+    // The region is in frame pixels; a part of a frame holds them from where it lies in the frame.
+    const QPoint origin(static_cast<int>(frame->getFrameX()), static_cast<int>(frame->getFrameY()));
     // A deep drawing changes the frame only where it drew: the rest keeps the frame's own floats.
-    if (qImageChangesIntoImage(*drawing, frame, region ? region->topLeft() : QPoint()))
+    if (qImageChangesIntoImage(*drawing, frame, region ? region->topLeft() - origin : QPoint()))
         return true;
     return !region && !isDeepFormat(drawing->format()) && qImageIntoImage(*drawing, frame);
 }

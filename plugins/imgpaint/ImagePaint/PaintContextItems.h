@@ -36,8 +36,9 @@ public:
     // The object's own content alone, as an image buffer, and as a Qt image.
     static constexpr uint64_t LayerImage = 105;
     static constexpr uint64_t LayerQtImage = 106;
-    // The part of the frame the drawing image was filled from, when the drawing is known to stay inside it:
-    // the drawing image has its size and holds its pixels; without the item it holds the whole frame.
+    // The part of the frame the drawing image was filled from, when the drawing is known to stay inside it
+    // or the frame image is a part of its frame: the drawing image has its size and holds its pixels, in
+    // frame pixels; without the item it holds the whole frame.
     static constexpr uint64_t DrawingRegion = 107;
 
     // Null without a context or item, and for an item that holds no typed device.

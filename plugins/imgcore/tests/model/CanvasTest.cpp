@@ -81,6 +81,64 @@ TEST(ImageCanvas, HandsOutZeroFilledFramesOfItsSizeTimesTheScale)
     EXPECT_EQ(channel->getMedia(), canvas);
 }
 
+TEST(ImageCanvas, APartOfAFrameIsABlankBufferOfThePartLyingWhereItLiesInTheFrame)
+{
+    const auto canvas = canvasOf(800, 600);
+    struct Case
+    {
+        NCore::PixelRect part;
+        float scale;
+        NCore::PixelRect expected;
+        bool isPart;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40}, 0.5f, {10, 20, 30, 40}, true},
+        // Cut to the frame at the scale.
+        {{380, 290, 50, 50}, 0.5f, {380, 290, 20, 10}, true},
+        {{-5, -5, 10, 10}, 1.0f, {0, 0, 5, 5}, true},
+        // The whole frame, or a part that holds it, is the frame itself; a part beside it too.
+        {{0, 0, 400, 300}, 0.5f, {0, 0, 400, 300}, false},
+        {{-1, -1, 900, 900}, 0.5f, {0, 0, 400, 300}, false},
+        {{500, 500, 10, 10}, 0.5f, {0, 0, 400, 300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.part.x) + ", " + std::to_string(c.part.y));
+        const auto image = MImage::Cast(canvas->getFramePart(0, 0, c.scale, c.part));
+        ASSERT_TRUE(image && image->getImage());
+        EXPECT_EQ(image->getFramePlace(), c.expected);
+        EXPECT_EQ(image->isFramePart(), c.isPart);
+        EXPECT_EQ(image->getFrameWidth(), 800u * c.scale);
+        EXPECT_EQ(image->getFrameHeight(), 600u * c.scale);
+        EXPECT_EQ(image->getUnscaledWidth(), 800u);
+        EXPECT_EQ(image->getSpectrum(), 4u);
+        EXPECT_TRUE(allZero(image));
+    }
+
+    // A fixed image is cut, its pixels copied.
+    auto painted = MImage::Create(8, 6, 1, 4);
+    for (int i = 0; i < 8 * 6 * 4; ++i)
+        painted->getPixels()[i] = float(i);
+    canvas->setOpenType(NMedia::Media_OpenWrite);
+    ASSERT_TRUE(canvas->setFrame(0, 0, painted));
+    const auto cut = MImage::Cast(canvas->getFramePart(0, 0, 1.0f, {2, 1, 3, 2}));
+    ASSERT_TRUE(cut && cut->getImage());
+    EXPECT_EQ(cut->getFramePlace(), (NCore::PixelRect{2, 1, 3, 2}));
+    EXPECT_EQ(cut->getFrameWidth(), 8u);
+    float r = 0, g = 0, b = 0, a = 0;
+    cut->getPixel(1, 1, r, g, b, a);
+    EXPECT_FLOAT_EQ(r, float(2 * 8 + 3));
+    EXPECT_FLOAT_EQ(a, float(3 * 48 + 2 * 8 + 3));
+
+    // A part of that part lies in the same frame; one beyond it cannot be cut.
+    const auto inner = MImage::CreateFramePart(cut, {3, 2, 1, 1});
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->getFramePlace(), (NCore::PixelRect{3, 2, 1, 1}));
+    inner->getPixel(0, 0, r, g, b, a);
+    EXPECT_FLOAT_EQ(r, float(2 * 8 + 3));
+    EXPECT_FALSE(MImage::CreateFramePart(cut, {0, 0, 2, 2}));
+    EXPECT_EQ(MImage::CreateFullCopy(inner)->getFramePlace(), inner->getFramePlace());
+}
+
 TEST(ImageCanvas, ASideOfAtLeastOnePixelStaysAtLeastOnePixelAtAnyScale)
 {
     // A sliver of a picture at a small scale: the side that would truncate to nothing keeps one pixel.
