@@ -160,9 +160,16 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
                         NModel::MFrameStageCache::isClean(*context) &&
                         staging->records->describes(context->getCompositionFrame(), *sequence);
     NModel::MFrameStageCache::Start start;
-    if (staged)
+    if (staged) {
+        // A run of the whole frame needs the whole frame at every step: a picture kept of a part serves it
+        // not.
+        std::vector<NCore::PixelRect> whole;
+        NCore::PixelRect frameRect;
+        if (!plan && document->getFrameDataRect(index, scale, frameRect))
+            whole.assign(sequence->getOperationCount() + 1, frameRect);
         start = staging->cache->begin(staging->records, NModel::MFrameStageCache::settingsOf(*context, types),
-                                      plan);
+                                      plan ? plan : (whole.empty() ? nullptr : &whole));
+    }
     // The operations work in place on the object the document delivers for the frame.
     auto data = start.picture ? start.picture : task->getInputObject();
     const auto fresh = [&] {

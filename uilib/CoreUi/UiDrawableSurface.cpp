@@ -91,6 +91,13 @@ UiDrawableSurface::UiDrawableSurface(QWidget* parent, QWidget* actionWidget, QTo
     setAttribute(Qt::WA_TranslucentBackground, true);
     setAcceptDrops(false);
     updateSceneRect();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &UiDrawableSurface::viewChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &UiDrawableSurface::viewChanged);
+}
+
+QRectF UiDrawableSurface::visibleSceneRect() const
+{
+    return mapToScene(viewport()->rect()).boundingRect();
 }
 
 UiDrawableSurface::~UiDrawableSurface()
@@ -273,11 +280,13 @@ void UiDrawableSurface::applyZoom(int32_t percent, bool update, const QPointF& a
     UiImageLabel::setZoomScale(percent);
     if (update)
         updateZoomWidgets(static_cast<int>(getResolutionFactor() * static_cast<float>(percent)));
+    emit viewChanged();
 }
 
 void UiDrawableSurface::setZoomScale(int32_t percent)
 {
     UiImageLabel::setZoomScale(std::max<int32_t>(percent, 1));
+    emit viewChanged();
 }
 
 void UiDrawableSurface::computeFitZoom()
@@ -464,6 +473,7 @@ void UiDrawableSurface::resizeEvent(QResizeEvent* event)
     // size for the fit.
     UiImageLabel::resizeEvent(event);
     reapplyZoomMode();
+    emit viewChanged();
 }
 
 void UiDrawableSurface::clear()

@@ -90,6 +90,8 @@ public:
     bool isActualSizeMode() const { return m_actualMode; }
     QSpinBox* getZoomSpinBox() const { return m_zoomSpinBox; }
     QComboBox* getResolutionChoice() const { return m_resolutionChoice; }
+    // What the view shows, in scene units.
+    QRectF visibleSceneRect() const;
     QAction* getEffectsAction() const { return m_effectsAction; }
     QAction* getZoomFitAction() const { return m_zoomFitAction; }
     QAction* getOriginalSizeAction() const { return m_zoomActualAction; }
@@ -128,6 +130,8 @@ public:
 
 signals:
     void renderEffectsChanged(bool theRenderEffectsChanged);
+    // What the view shows changed: it scrolled, zoomed or took another size.
+    void viewChanged();
 
 public slots:
     void zoomExact(int thePercentage);

@@ -4,10 +4,75 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 
 namespace CoreUi {
+
+namespace {
+
+// The details lie between the picture (1) and the hosted widgets (2 and up).
+constexpr qreal DetailStacking = 1.5;
+
+// The 20 by 20 checkerboard tile the label draws behind what is not opaque.
+QPixmap checkerTile()
+{
+    QPixmap tile(20, 20);
+    tile.fill(Qt::white);
+    QPainter painter(&tile);
+    const QColor square(240, 240, 240, 255);
+    painter.fillRect(QRect(0, 0, 10, 10), square);
+    painter.fillRect(QRect(10, 10, 10, 10), square);
+    return tile;
+}
+
+// A detail over its scene rectangle. Where the view maps its pixels one on one onto the screen they are
+// drawn at whole device pixels as they are; elsewhere scaled smoothly. Where they are not opaque the
+// checkerboard shows through, as under the picture, never the picture below.
+class DetailItem : public QGraphicsItem
+{
+public:
+    DetailItem(const QImage& image, const QRectF& rect)
+        : m_pixmap(QPixmap::fromImage(image)), m_rect(rect), m_translucent(m_pixmap.hasAlphaChannel())
+    {
+        if (m_translucent)
+            m_tile = checkerTile();
+    }
+
+    QRectF boundingRect() const override { return m_rect; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        if (m_pixmap.isNull())
+            return;
+        if (m_translucent)
+            painter->fillRect(m_rect, QBrush(m_tile));
+        const QTransform world = painter->worldTransform();
+        const double sx = world.m11() * m_rect.width() / m_pixmap.width();
+        const double sy = world.m22() * m_rect.height() / m_pixmap.height();
+        const bool oneOnOne =
+            world.type() <= QTransform::TxScale && std::fabs(sx - 1.0) < 1e-6 && std::fabs(sy - 1.0) < 1e-6;
+        if (!oneOnOne) {
+            painter->drawPixmap(m_rect, m_pixmap, QRectF(m_pixmap.rect()));
+            return;
+        }
+        const QPointF corner = world.map(m_rect.topLeft());
+        painter->save();
+        painter->resetTransform();
+        painter->drawPixmap(QPoint(qRound(corner.x()), qRound(corner.y())), m_pixmap);
+        painter->restore();
+    }
+
+private:
+    QPixmap m_pixmap;
+    QRectF m_rect;
+    bool m_translucent;
+    QPixmap m_tile;
+};
+
+} // namespace
 
 UiImageLabel::UiImageLabel(QWidget* parent) : QGraphicsView(parent)
 {
@@ -18,6 +83,7 @@ UiImageLabel::UiImageLabel(QWidget* parent) : QGraphicsView(parent)
 
 UiImageLabel::~UiImageLabel()
 {
+    clearDetails();
     delete m_image;
     delete m_background;
     delete m_backgroundItem;
@@ -80,14 +146,7 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         shown->addItem(m_backgroundItem);
     }
     if (sizeChanged || !m_background || newBackground) {
-        m_tile = QPixmap(20, 20);
-        m_tile.fill(Qt::white);
-        {
-            QPainter painter(&m_tile);
-            const QColor square(240, 240, 240, 255);
-            painter.fillRect(QRect(0, 0, 10, 10), square);
-            painter.fillRect(QRect(10, 10, 10, 10), square);
-        }
+        m_tile = checkerTile();
         delete m_background;
         m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
         {
@@ -113,8 +172,80 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         imageSizeChanged(m_image->size());
 }
 
+void UiImageLabel::addDetail(QImage* image, const QRectF& sceneRect, float scale, uint64_t generation)
+{
+    if (!image)
+        return;
+    for (int i = static_cast<int>(m_details.size()); i-- > 0;)
+        if (m_details[i].generation < generation || m_details[i].scale != scale)
+            dropDetail(i);
+    while (m_details.size() >= DetailLimit)
+        dropDetail(0);
+    Detail detail;
+    detail.image = image;
+    detail.rect = sceneRect;
+    detail.scale = scale;
+    detail.generation = generation;
+    if (QGraphicsScene* shown = scene()) {
+        auto* item = new DetailItem(*image, sceneRect);
+        item->setAcceptDrops(false);
+        item->setAcceptedMouseButtons(Qt::NoButton);
+        item->setZValue(DetailStacking + 0.001 * static_cast<qreal>(m_details.size()));
+        shown->addItem(item);
+        detail.item = item;
+    }
+    // The newer lie above the older: their stacking follows their place in the list.
+    m_details.append(detail);
+    for (int i = 0; i < m_details.size(); ++i)
+        if (m_details[i].item)
+            m_details[i].item->setZValue(DetailStacking + 0.001 * i);
+}
+
+void UiImageLabel::dropDetail(int index)
+{
+    const Detail detail = m_details.takeAt(index);
+    delete detail.item;
+    delete detail.image;
+}
+
+void UiImageLabel::clearDetails()
+{
+    while (!m_details.isEmpty())
+        dropDetail(static_cast<int>(m_details.size()) - 1);
+}
+
+bool UiImageLabel::detailsCover(const QRectF& sceneRect, float scale, uint64_t generation) const
+{
+    // In the details' pixels, which are whole.
+    const qreal factor = static_cast<qreal>(scale) / static_cast<qreal>(getResolutionFactor());
+    const auto toPixels = [factor](const QRectF& rect) {
+        return QRectF(rect.topLeft() * factor, rect.size() * factor);
+    };
+    QRegion left(toPixels(sceneRect).toAlignedRect());
+    for (const Detail& detail : m_details)
+        if (detail.generation == generation && detail.scale == scale) {
+            const QRectF pixels = toPixels(detail.rect);
+            left -= QRegion(QRect(QPoint(qRound(pixels.left()), qRound(pixels.top())),
+                                  QSize(qRound(pixels.width()), qRound(pixels.height()))));
+        }
+    return left.isEmpty();
+}
+
+const QImage* UiImageLabel::getNewestDetail(QRectF* sceneRect, float* scale) const
+{
+    if (m_details.isEmpty())
+        return nullptr;
+    const Detail& newest = m_details.last();
+    if (sceneRect)
+        *sceneRect = newest.rect;
+    if (scale)
+        *scale = newest.scale;
+    return newest.image;
+}
+
 void UiImageLabel::clear()
 {
+    clearDetails();
     delete m_imageItem;
     m_imageItem = nullptr;
     delete m_image;
@@ -133,7 +264,10 @@ void UiImageLabel::setZoomScale(int32_t percent)
 
 void UiImageLabel::setResolution(int32_t percent)
 {
-    m_resolution = std::max<int32_t>(percent, 1);
+    const int32_t resolution = std::max<int32_t>(percent, 1);
+    if (resolution != m_resolution)
+        clearDetails();
+    m_resolution = resolution;
 }
 
 float UiImageLabel::getResolutionFactorFor(uint32_t width, uint32_t height) const

@@ -4,8 +4,13 @@
 #include "CoreUi/WWidget.h"
 
 #include <QGraphicsView>
+#include <QList>
 #include <QPixmap>
+#include <QRectF>
 
+#include <cstdint>
+
+class QGraphicsItem;
 class QGraphicsPixmapItem;
 class QImage;
 
@@ -16,6 +21,11 @@ namespace CoreUi {
 // enlarges the picture) and the resolution (percent of the document's size at which the picture was
 // rendered). The label makes no scene of its own; the drawable surface derived from it does. GUI thread
 // only.
+//
+// Above the picture the label shows details: parts of the document rendered at another scale than the
+// picture (sharper where the view enlarges it), each laid over the rectangle of the scene it covers, so
+// that the scene's units, and whatever stands on it, stay those of the picture. A detail whose pixels land
+// one on one on the screen is drawn so, without resampling.
 class UiImageLabel : public QGraphicsView, public UiObject
 {
     Q_OBJECT
@@ -47,14 +57,28 @@ public:
     const QImage* getBackground() const { return m_background; }
     QGraphicsPixmapItem* getImageItem() const { return m_imageItem; }
 
-    // Drops the picture, the checkerboard and both items.
+    // A detail: the picture of a part of the document at the scale (a factor of the document's size),
+    // laid over the rectangle of the scene (units of the resolution) that part covers, taken over by the
+    // label. It lies above the details before it; one of a later generation drops those of earlier ones,
+    // and those of another scale, and at most DetailLimit are kept.
+    static constexpr int DetailLimit = 6;
+    void addDetail(QImage* image, const QRectF& sceneRect, float scale, uint64_t generation);
+    void clearDetails();
+    // Whether the details of the generation and scale cover the scene rectangle between them.
+    bool detailsCover(const QRectF& sceneRect, float scale, uint64_t generation) const;
+    int getDetailCount() const { return static_cast<int>(m_details.size()); }
+    // The newest detail's picture, rectangle and scale; null without one.
+    const QImage* getNewestDetail(QRectF* sceneRect = nullptr, float* scale = nullptr) const;
+
+    // Drops the picture, the checkerboard, the details and the items.
     virtual void clear();
     virtual void setZoomScale(int32_t percent);
     int32_t getZoomScale() const { return m_zoomScale; }
     float getZoomFactor() const { return static_cast<float>(m_zoomScale) / 100.0f; }
 
     int32_t getResolution() const { return m_resolution; }
-    // Kept at 1 or more: the canvas units divide by the resolution factor.
+    // Kept at 1 or more: the canvas units divide by the resolution factor. Another resolution drops the
+    // details, whose rectangles are of the old one.
     void setResolution(int32_t percent);
     float getResolutionFactor() const { return static_cast<float>(m_resolution) / 100.0f; }
     bool isAutoResolution() const { return m_autoResolution; }
@@ -83,6 +107,17 @@ private:
     QImage* m_background = nullptr;
     QGraphicsPixmapItem* m_backgroundItem = nullptr;
     bool m_autoResolution = true;
+    struct Detail
+    {
+        QGraphicsItem* item = nullptr;
+        QImage* image = nullptr;
+        QRectF rect;
+        float scale = 0.0f;
+        uint64_t generation = 0;
+    };
+    // Oldest first.
+    QList<Detail> m_details;
+    void dropDetail(int index);
 };
 
 } // namespace CoreUi

@@ -3,6 +3,7 @@
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageUi/CanvasDetail.h"
 #include "ImageUi/CanvasDropTarget.h"
 #include "ImageUi/MFrameRenderer.h"
 #include "ImageUi/UiDrawableImageModelItemEditor.h"
@@ -29,14 +30,25 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace NImage {
 
 using NReflection::MObjectFactory;
 
+namespace {
+
+// How long the view rests after a detail before the whole frame follows.
+constexpr int WholeFrameDelay = 300;
+
+} // namespace
+
 UiImageModelItemViewer::UiImageModelItemViewer() : CoreUi::UiWidget(nullptr)
 {
     setMouseTracking(true);
+    m_wholeTimer.setSingleShot(true);
+    m_wholeTimer.setInterval(WholeFrameDelay);
+    connect(&m_wholeTimer, &QTimer::timeout, this, &UiImageModelItemViewer::renderWholeFrame);
 }
 
 UiImageModelItemViewer::~UiImageModelItemViewer()
@@ -145,6 +157,7 @@ void UiImageModelItemViewer::buildSurface()
     connect(m_frameSlider, &WImageFrameSlider::frameChanged, this, &UiImageModelItemViewer::onFrameChanged);
     connect(surface, &CoreUi::UiDrawableSurface::renderEffectsChanged, this,
             &UiImageModelItemViewer::onRenderEffectsChanged);
+    connect(surface, &CoreUi::UiDrawableSurface::viewChanged, this, &UiImageModelItemViewer::onViewChanged);
 }
 
 void UiImageModelItemViewer::removeToolBar()
@@ -257,15 +270,94 @@ bool UiImageModelItemViewer::doUpdate(const NReflection::MObject::Shared&)
     return true;
 }
 
+namespace {
+
+// What the surface's view shows of the canvas.
+CanvasView viewOf(const CoreUi::UiDrawableSurface& surface, uint32_t width, uint32_t height)
+{
+    CanvasView view;
+    view.automatic = surface.isAutoResolution();
+    view.fit = surface.isFitMode();
+    view.resolution = surface.getResolutionFactor();
+    view.zoom = static_cast<float>(surface.transform().m11());
+    view.visible = surface.visibleSceneRect();
+    view.canvasWidth = width;
+    view.canvasHeight = height;
+    return view;
+}
+
+} // namespace
+
 void UiImageModelItemViewer::requestRender(bool withFrame)
+{
+    // Everything shown is of an older change now.
+    ++m_generation;
+    m_wholeFresh = false;
+    renderView(withFrame);
+}
+
+void UiImageModelItemViewer::renderView(bool withFrame, bool whole)
 {
     auto viewer = getImageModelItemViewer();
     auto renderer = viewer ? viewer->getRenderer() : nullptr;
     auto* surface = getSurface();
     if (!renderer || !surface)
         return;
-    (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, surface->getResolutionFactor(), true,
-                            !surface->isRenderEffects(), NModel::MDocument::Cast(m_currentItem));
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // The first picture lays the scene out: before it there is no view to show a part of.
+    const CanvasDetail detail = !whole && surface->getImage() && canvasSize(width, height)
+                                    ? CanvasDetail::of(viewOf(*surface, width, height))
+                                    : CanvasDetail();
+    m_wholeTimer.stop();
+    m_asked = Asked{detail.wanted, true, detail.wanted ? detail.scale : surface->getResolutionFactor(),
+                    detail.region, m_generation};
+    (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, m_asked.scale, true,
+                            !surface->isRenderEffects(), NModel::MDocument::Cast(m_currentItem),
+                            detail.wanted ? detail.region : NCore::PixelRect());
+}
+
+void UiImageModelItemViewer::renderWholeFrame()
+{
+    if (!m_wholeFresh && !(m_asked.pending && !m_asked.detail))
+        renderView(false, true);
+}
+
+void UiImageModelItemViewer::onViewChanged()
+{
+    // A zoom moves the view several times over: it is looked at once it has settled.
+    if (m_viewChangePending)
+        return;
+    m_viewChangePending = true;
+    QMetaObject::invokeMethod(this, &UiImageModelItemViewer::followView, Qt::QueuedConnection);
+}
+
+void UiImageModelItemViewer::followView()
+{
+    m_viewChangePending = false;
+    auto* surface = getSurface();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!surface || !surface->getImage() || !canvasSize(width, height))
+        return;
+    const CanvasView view = viewOf(*surface, width, height);
+    const CanvasDetail detail = CanvasDetail::of(view);
+    if (!detail.wanted) {
+        // The whole frame is all the view needs: a detail would show a part sharper than the rest.
+        surface->clearDetails();
+        if (!m_wholeFresh && !(m_asked.pending && !m_asked.detail))
+            renderView(false, true);
+        return;
+    }
+    const NCore::PixelRect shown = CanvasDetail::shownAt(view, detail.scale);
+    const float r = surface->getResolutionFactor();
+    if (surface->detailsCover(CanvasDetail::sceneRectOf(shown, detail.scale, r), detail.scale, m_generation))
+        return;
+    // The part on its way holds what the view shows.
+    if (m_asked.pending && m_asked.detail && m_asked.scale == detail.scale &&
+        m_asked.generation == m_generation && m_asked.region.contains(shown))
+        return;
+    renderView(false);
 }
 
 bool UiImageModelItemViewer::updateImage(MImageShared theImage)
@@ -278,8 +370,23 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     auto renderer = viewer ? viewer->getRenderer() : nullptr;
     if (renderer && !renderer->isLatest(theImage))
         return true;
+    const Asked asked = m_asked;
+    m_asked.pending = false;
     const int width = static_cast<int>(theImage->getWidth());
     const int height = static_cast<int>(theImage->getHeight());
+    if (asked.detail) {
+        auto detail = std::make_unique<QImage>(width, height, QImage::Format_ARGB32);
+        if (!detail->isNull() && imageToDisplayImage(theImage, *detail)) {
+            const NCore::PixelRect place = theImage->getFramePlace();
+            surface->addDetail(detail.release(),
+                               CanvasDetail::sceneRectOf(place, asked.scale, surface->getResolutionFactor()),
+                               asked.scale, asked.generation);
+        }
+        if (!m_wholeFresh)
+            m_wholeTimer.start();
+        followView();
+        return true;
+    }
     QImage* target = surface->getImage();
     const bool reuse = target && target->width() == width && target->height() == height;
     if (reuse)
@@ -294,6 +401,10 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
         return true;
     }
     surface->setImage(target);
+    m_wholeFresh = asked.generation == m_generation;
+    // A view that needs a part (the first picture laid it out, or a change rendered the whole frame) gets
+    // it now.
+    followView();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Core/PixelRect.h"
 #include "CoreUi/UiWidget.h"
 #include "ImageUi/WImageModelItemViewer.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 
 class QMenu;
@@ -27,6 +29,12 @@ namespace NImage {
 // the image document editor of the selected model item. It asks for a render on every change of its frame,
 // after a change of a shown canvas, on a new resolution and on the effects switch, and shows the picture of
 // the latest request. GUI thread only.
+//
+// Where the view enlarges the whole frame's picture (CanvasDetail), a change renders first the part the view
+// shows, at the scale the view needs, and shows it as a detail over the picture; the whole frame follows
+// once the view has rested for a moment, so that what lies around the part is of the same change. A pan or
+// a zoom that shows what no detail of the current change holds renders that part; the details kept serve a
+// pan back.
 class UiImageModelItemViewer : public CoreUi::UiWidget
 {
     Q_OBJECT
@@ -67,8 +75,15 @@ private:
     void attachProgressMonitor();
     void buildSurface();
     void removeToolBar();
-    // Writes the request and restarts the render process; the frame only with a new frame.
+    // A change of what is shown: renders anew (the frame only with a new frame).
     void requestRender(bool withFrame);
+    // Writes the request of what the view needs and restarts the render process: the part it shows when it
+    // needs one, else the whole frame; the whole frame with `whole`.
+    void renderView(bool withFrame, bool whole = false);
+    // The view moved: renders what it shows that no detail of the current change holds.
+    void onViewChanged();
+    void followView();
+    void renderWholeFrame();
     // The render scale of the current document's canvas; false without a canvas.
     bool canvasSize(uint32_t& width, uint32_t& height) const;
     // A change of a shown canvas: one update follows, once the edit has returned to the event loop.
@@ -84,6 +99,22 @@ private:
     QPointer<QWidget> m_editor;
     QPointer<QWidget> m_surface;
     bool m_canvasChangePending = false;
+    // Counts the changes of what is shown; the whole frame's picture is of the latest one when fresh.
+    uint64_t m_generation = 1;
+    bool m_wholeFresh = false;
+    // What the latest request asked for, and whether its picture is still on its way.
+    struct Asked
+    {
+        bool detail = false;
+        bool pending = false;
+        float scale = 0.0f;
+        NCore::PixelRect region;
+        uint64_t generation = 0;
+    };
+    Asked m_asked;
+    // Renders the whole frame once the view has rested after a detail.
+    QTimer m_wholeTimer;
+    bool m_viewChangePending = false;
 };
 
 } // namespace NImage

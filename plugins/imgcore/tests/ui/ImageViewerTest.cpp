@@ -133,11 +133,8 @@ protected:
     {
         const std::string folder = home->folder() + "pictures/";
         fs::create_directories(folder);
-        const std::string picture = folder + "Harbour.png";
-        if (!fs::exists(picture))
-            ASSERT_TRUE(ZavrekTest::writePng(picture, 64, 48, 3, [](unsigned x, unsigned, unsigned c) {
-                return x < 32 ? kLeft[c] : kRight[c];
-            }));
+        std::string picture;
+        ASSERT_NO_FATAL_FAILURE(writePicture(folder, picture));
         ASSERT_TRUE(ImageDocumentProject::import(picture, project));
         model = project.model;
         document = project.document;
@@ -149,6 +146,16 @@ protected:
         viewer = window.viewer;
         surface = window.surface;
         viewer->getWidget()->setDataObject(frame);
+    }
+
+    // The picture the project imports.
+    virtual void writePicture(const std::string& folder, std::string& picture)
+    {
+        picture = folder + "Harbour.png";
+        if (!fs::exists(picture))
+            ASSERT_TRUE(ZavrekTest::writePng(picture, 64, 48, 3, [](unsigned x, unsigned, unsigned c) {
+                return x < 32 ? kLeft[c] : kRight[c];
+            }));
     }
 
     void TearDown() override
@@ -930,4 +937,123 @@ TEST_F(ImageObjectGestures, TheContentPreviewLeavesNoPainterWarningWhenALayerEnd
     EXPECT_GT(ImageLayerTest::PainterEndingLayer::drawn, 0);
     EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join("; ").toStdString();
     surface->getEffectsAction()->setChecked(true);
+}
+
+namespace {
+
+// A checkerboard of single pixels, which the automatic resolution's half size blurs to grey.
+unsigned weave(unsigned x, unsigned y, unsigned c)
+{
+    return ((x + y) & 1) != 0 ? 230 - 60 * c : 20 + 60 * c;
+}
+
+} // namespace
+
+// A picture of 2400 x 1600 pixels, which the automatic resolution renders at half size, seen at Original
+// Size: the view shows the document's own pixels, one on one.
+class ViewerDetail : public ImageViewer
+{
+protected:
+    static constexpr unsigned Width = 2400;
+    static constexpr unsigned Height = 1600;
+
+    void writePicture(const std::string& folder, std::string& picture) override
+    {
+        picture = folder + "Weave.png";
+        if (!fs::exists(picture))
+            ASSERT_TRUE(ZavrekTest::writePng(picture, Width, Height, 3, weave));
+    }
+
+    // Whether the newest detail is of the scale and holds what the view shows of the picture.
+    bool detailShown(float scale) const
+    {
+        QRectF rect;
+        float detailScale = 0.0f;
+        if (!surface->getNewestDetail(&rect, &detailScale) || detailScale != scale)
+            return false;
+        const float r = surface->getResolutionFactor();
+        const QRectF picture(0, 0, Width * r, Height * r);
+        return rect.adjusted(-1e-3, -1e-3, 1e-3, 1e-3)
+            .contains(surface->visibleSceneRect().intersected(picture));
+    }
+
+    // The view's pixels over the picture against the picture's own: each screen pixel is the picture's
+    // pixel under it, the newest detail laid at a whole screen pixel and not resampled.
+    ::testing::AssertionResult showsOwnPixels(const char* shot) const
+    {
+        QRectF rect;
+        if (!surface->getNewestDetail(&rect))
+            return ::testing::AssertionFailure() << "no detail";
+        const QImage seen = surface->viewport()->grab().toImage();
+        QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR));
+        (void)seen.save(QStringLiteral(ZAVREK_IMGCORE_UI_RENDER_DIR "/") + QString::fromLatin1(shot));
+        const float r = surface->getResolutionFactor();
+        const QPointF corner = surface->viewportTransform().map(rect.topLeft());
+        const int left = qRound(corner.x());
+        const int top = qRound(corner.y());
+        const int fromX = qRound(rect.x() / r);
+        const int fromY = qRound(rect.y() / r);
+        int checked = 0;
+        for (int y = 0; y < seen.height(); y += 7)
+            for (int x = 0; x < seen.width(); x += 5) {
+                const int px = fromX + x - left;
+                const int py = fromY + y - top;
+                if (px < 0 || py < 0 || px >= int(Width) || py >= int(Height))
+                    continue;
+                const QColor colour = seen.pixelColor(x, y);
+                const int channels[3] = {colour.red(), colour.green(), colour.blue()};
+                for (unsigned c = 0; c < 3; ++c)
+                    if (std::abs(channels[c] - int(weave(unsigned(px), unsigned(py), c))) > 1)
+                        return ::testing::AssertionFailure()
+                               << "screen pixel " << x << ", " << y << " shows " << channels[c]
+                               << " in channel " << c << " over picture pixel " << px << ", " << py;
+                ++checked;
+            }
+        if (checked < 1000)
+            return ::testing::AssertionFailure() << "the view shows " << checked << " pixels of the picture";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(ViewerDetail, OriginalSizeUnderAutoShowsThePicturesOwnPixelsAndPansOverThem)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(Width / 2, Height / 2); }));
+    EXPECT_EQ(surface->getResolution(), 50);
+    // At Zoom Fit the half-size picture is all the view needs.
+    settle(200);
+    EXPECT_EQ(surface->getDetailCount(), 0);
+
+    surface->zoomActual();
+    ASSERT_TRUE(waitFor([&] { return detailShown(1.0f); }));
+    EXPECT_TRUE(showsOwnPixels("viewer-original-size.png"));
+    // The whole frame's picture stays at the automatic resolution.
+    EXPECT_TRUE(shows(Width / 2, Height / 2));
+
+    // A pan by one view's width shows the pixels newly in view; one back finds them kept.
+    const int start = surface->horizontalScrollBar()->value();
+    surface->horizontalScrollBar()->setValue(start + surface->viewport()->width());
+    ASSERT_TRUE(waitFor([&] { return detailShown(1.0f); }));
+    EXPECT_TRUE(showsOwnPixels("viewer-original-size-panned.png"));
+    const int kept = surface->getDetailCount();
+    EXPECT_GE(kept, 2);
+    surface->horizontalScrollBar()->setValue(start);
+    settle(100);
+    EXPECT_EQ(surface->getDetailCount(), kept);
+    EXPECT_TRUE(surface->getNewestDetail());
+
+    // Back at Zoom Fit the details go.
+    surface->zoomFit();
+    ASSERT_TRUE(waitFor([&] { return surface->getDetailCount() == 0; }));
+    EXPECT_TRUE(shows(Width / 2, Height / 2));
+
+    // "Half (50%)" zoomed in to twice the picture shows a part at half size; "Full (100%)" at Original Size
+    // the document's own pixels again.
+    surface->getResolutionChoice()->setCurrentIndex(2);
+    surface->zoomActual();
+    surface->setZoomScale(400);
+    ASSERT_TRUE(waitFor([&] { return detailShown(0.5f); }));
+    surface->getResolutionChoice()->setCurrentIndex(1);
+    surface->zoomActual();
+    ASSERT_TRUE(waitFor([&] { return shows(Width, Height) && detailShown(1.0f); }));
+    EXPECT_TRUE(showsOwnPixels("viewer-full-original-size.png"));
 }
