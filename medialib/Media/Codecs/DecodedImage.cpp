@@ -3,7 +3,6 @@
 #include "Core/BandSchedule.h"
 #include "Core/WideVectors.h"
 #include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
 #include "Media/SpareImages.h"
 
 #include <algorithm>
@@ -26,6 +25,9 @@ constexpr std::size_t firstStretchFloats = std::size_t(1) << 22;
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
+
+// 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
+std::atomic<uint64_t> pixelLimitValue{uint64_t(1) << 28};
 
 std::atomic<uint64_t> decodedPictures{0};
 std::atomic<uint64_t> decodedPixels{0};
@@ -83,6 +85,16 @@ void adviseHugePages(void* data, std::size_t bytes)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+uint64_t DecodedImage::pixelLimit()
+{
+    return pixelLimitValue.load(std::memory_order_relaxed);
+}
+
+void DecodedImage::setPixelLimit(uint64_t pixels)
+{
+    pixelLimitValue.store(pixels, std::memory_order_relaxed);
+}
+
 DecodedImage::Tally DecodedImage::tally()
 {
     return Tally{decodedPictures.load(), decodedPixels.load()};
@@ -105,7 +117,7 @@ bool DecodedImage::withinLimit(const std::string& path, uint64_t width, uint64_t
         NCore::reportError(log, "\"" + path + "\" cannot be read: its picture has no pixels");
         return false;
     }
-    const uint64_t limit = MImage::getPixelLimit();
+    const uint64_t limit = pixelLimit();
     const bool fits = width <= std::numeric_limits<uint32_t>::max() &&
                       height <= std::numeric_limits<uint32_t>::max() && width <= limit / height &&
                       depth <= limit / (width * height);

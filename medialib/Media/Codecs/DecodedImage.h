@@ -116,6 +116,10 @@ public:
     // Takes over a buffer that a decoder built itself (the GIF decoder's frames), which is not tallied.
     void adopt(ToolkitImage* image);
 
+    // The largest number of pixels (width times height times slices) a reader allocates: 2^28 unless a
+    // test or the program sets another. Larger pictures are refused before any allocation.
+    static uint64_t pixelLimit();
+    static void setPixelLimit(uint64_t pixels);
     // Whether a picture of that size may be allocated, with the reason, naming the file, when not.
     static bool withinLimit(const std::string& path, uint64_t width, uint64_t height, uint64_t depth,
                             NCore::MessageLog* log);

@@ -1,7 +1,6 @@
 #include "Media/Codecs/TiffCodec.h"
 
 #include "Media/Codecs/RowStrips.h"
-#include "Media/MImage.h"
 
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -138,7 +137,7 @@ bool tilesFit(TIFF* tif, const Layout& layout)
     auto bound = [](uint32_t side) {
         return std::max<uint64_t>((uint64_t(side) + 15) / 16 * 16, tileMargin);
     };
-    const uint64_t limit = MImage::getPixelLimit();
+    const uint64_t limit = DecodedImage::pixelLimit();
     return tileWidth <= bound(layout.width) && tileHeight <= bound(layout.height) &&
            uint64_t(tileWidth) * tileHeight <= limit && TIFFTileSize64(tif) <= limit * 4 * sizeof(float);
 }
