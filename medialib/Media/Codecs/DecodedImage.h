@@ -46,6 +46,8 @@ public:
 
     // The file the picture is read from, which every refusal names; the reader's caller sets it.
     void readFrom(const std::string& path) { m_source = path; }
+    // The file as the messages name it.
+    std::string subject() const;
 
     // Refuses sizes of 0, pictures above the pixel limit and buffers the memory cannot hold, with a message;
     // the values are not cleared.
@@ -69,15 +71,14 @@ public:
     // slices one after the other: a fresh buffer's pages behind them are faulted in at once, on every core,
     // before the reader writes them.
     void rowsHeld(uint64_t first, uint64_t count);
-    // Turns the picture upright from the way its file stores it, by the orientation of the TIFF and Exif
-    // tags: 1 as stored, 2 mirrored, 3 turned half round, 4 upside down, 5 to 8 with rows and columns
-    // exchanged (5 along the main diagonal, 6 turned a quarter clockwise, 7 along the other diagonal, 8 a
-    // quarter anticlockwise); any other value leaves it as stored. A picture whose sides change places goes
-    // into a new buffer, the target's where the upright picture fits it; false, with the reason, when there
-    // is no memory for it.
-    [[nodiscard]] bool orient(unsigned orientation, NCore::MessageLog* log);
-    // The width and height of the upright picture of a file whose stored picture has these sides.
-    static void uprightSides(unsigned orientation, uint64_t& width, uint64_t& height);
+    // Makes way for the picture turned upright (Orientation::turn): `turned` gets a buffer of these sides for
+    // the same file, the target's where the turned picture fits it, with every page resident; the tally
+    // counts no second picture. Where this picture lies in the target's channels that the turned one is to
+    // take, it moves into a buffer of its own first. False, with the reason, when there is no memory for it.
+    [[nodiscard]] bool makeTurned(uint64_t width, uint64_t height, DecodedImage& turned,
+                                  NCore::MessageLog* log);
+    // Takes the turned picture's buffer in place of its own.
+    void takeTurned(DecodedImage& turned);
     // A colour picture (three channels) of the target's width, height and depth is decoded into the
     // target's first three channels instead of a buffer of its own; any other into its own. The target
     // must outlive the decode, and a reader that fails leaves what it wrote there.
@@ -140,8 +141,6 @@ private:
     void readyRow(uint64_t row);
     // Grows the stretch of rows faulted in to hold [first, last), under the lock.
     void readyRows(uint64_t first, uint64_t last);
-    // The file as the messages name it.
-    std::string subject() const;
 
     std::string m_source;
     ToolkitImage* m_target = nullptr;

@@ -1,5 +1,6 @@
 #include "Media/Codecs/TiffCodec.h"
 
+#include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
 
 #include <sys/stat.h>
@@ -802,8 +803,8 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     uint32_t slices = 0;
     if (!openAndDescribe(*this, path, messages, tif, layout, slices, log))
         return false;
-    // The picture is decoded as the file stores it and turned upright after: one on its side goes into a
-    // buffer of its own first (unless it is square) and then into the target, which has the upright sides.
+    // The picture is decoded as the file stores it and turned upright after, into the target where the
+    // upright picture fits it.
     if (!image.allocate(layout.width, layout.height, slices, layout.channels, log))
         return false;
     for (uint32_t z = 0; z < slices; ++z) {
@@ -832,7 +833,7 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     // Floating-point samples declare no range; content of 16-bit values is brought down as it always was.
     if (layout.format == SAMPLEFORMAT_IEEEFP && layout.kind != TiffKind::Library && image.maximum() >= 256.0f)
         image.scale(255.0f / 65535.0f);
-    return image.orient(layout.orientation, log);
+    return Orientation(layout.orientation).turn(image, log);
 }
 
 bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
@@ -848,7 +849,7 @@ bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
     ImageHeader& header = info.header;
     header.width = layout.width;
     header.height = layout.height;
-    DecodedImage::uprightSides(layout.orientation, header.width, header.height);
+    Orientation(layout.orientation).upright(header.width, header.height);
     header.depth = slices;
     header.spectrum = layout.channels;
     return true;
