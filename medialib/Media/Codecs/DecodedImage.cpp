@@ -299,6 +299,15 @@ void DecodedImage::scale(float factor)
         values[i] *= factor;
 }
 
+void DecodedImage::clearRowsFrom(uint32_t y)
+{
+    if (!m_image || y >= m_height)
+        return;
+    rowsHeld(y, m_height - y);
+    for (unsigned c = 0; c < m_spectrum; ++c)
+        std::fill(plane(c) + static_cast<std::size_t>(y) * m_width, plane(c) + planeSize(), 0.0f);
+}
+
 float DecodedImage::maximum() const
 {
     return m_image && !m_image->is_empty() ? m_image->max() : 0.0f;

@@ -109,6 +109,8 @@ public:
     std::size_t planeSize() const { return static_cast<std::size_t>(m_width) * m_height; }
     // Multiplies every value.
     void scale(float factor);
+    // Rows y and below of the first slice, in every channel, to 0: what a file cut short does not hold.
+    void clearRowsFrom(uint32_t y);
     // The largest value, for content whose range the file does not declare.
     float maximum() const;
     // Keeps the first channels only.
