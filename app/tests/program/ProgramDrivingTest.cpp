@@ -12,7 +12,7 @@
 
 namespace {
 
-// The answers of the program tests on the program's own file dialog, each given as soon as the window is
+// The answers of the program tests on the program's own file dialog, each begun as soon as the window is
 // shown, before an event has been handled: as on a busy machine, where ModalAnswers may come before the
 // window system has activated the window and given its name field the keyboard focus.
 class ProgramDriving : public ::testing::Test
@@ -59,6 +59,22 @@ TEST_F(ProgramDriving, AFileDialogKeptBetweenRunsTakesOnlyTheFileChosenThisTime)
         ASSERT_TRUE(TarneTest::chooseFile(path.toStdString())(&dialog)) << path.toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(joined(dialog.typedFiles()), path.toStdString());
+        EXPECT_EQ(joined(dialog.selectedFiles()), path.toStdString());
+    }
+}
+
+TEST_F(ProgramDriving, ASaveDialogKeptBetweenRunsTakesTheNewNameAfterAnExistingFile)
+{
+    const QString kept = picture("kept.bmp");
+    const QString added = folder() + "/added.bmp";
+    ModelUi::WFileDialog dialog(nullptr, "Export", folder(), "Pictures (*.bmp)");
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    for (const QString& path : {kept, added}) {
+        dialog.show();
+        ASSERT_TRUE(TarneTest::chooseFile(path.toStdString())(&dialog)) << path.toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(joined(dialog.selectedFiles()), path.toStdString());
     }
 }
