@@ -102,6 +102,8 @@ struct FirstWindow
 FirstWindow firstWindowOf(QWidget* mainWidget);
 // The names of the documents of the project's first composition, assembly by assembly.
 std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);
+// For a failure's message: how many documents there are, and their names.
+std::string documentsText(const NTarne::MTarneModel::Shared& project);
 QStringList menuTitles(QMainWindow* window);
 
 bool isCommandOf(QAction* action, const char* className);
