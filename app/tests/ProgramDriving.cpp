@@ -47,6 +47,22 @@ ModalAnswers::ModalAnswers()
 void ModalAnswers::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
+    // A window that nothing answers holds the click that opened it, and the run would hang until the test
+    // runner kills it without a word: it fails the test, naming the window, and is closed.
+    if (modal != m_watched) {
+        m_watched = modal;
+        m_watchedFor.start();
+    } else if (modal && !qobject_cast<ProcessUi::UiCommandProgressDialog*>(modal) &&
+               m_watchedFor.elapsed() > UnansweredLimitMs) {
+        ADD_FAILURE() << "a window stayed open unanswered for " << UnansweredLimitMs / 1000
+                      << " s: " << state();
+        m_watched = nullptr;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return;
+    }
     if (!modal || !modal->isVisible() || modal == m_last)
         return;
     m_last = modal;

@@ -9,6 +9,7 @@
 #include "Tarne/MTarneModel.h"
 #include "Tarne/TarneStartup.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -56,8 +57,11 @@ public:
 private:
     void poll();
 
+    static constexpr qint64 UnansweredLimitMs = 150000;
     QTimer m_timer;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_watched;
+    QElapsedTimer m_watchedFor;
     std::vector<std::function<bool(QWidget*)>> m_steps;
     QStringList m_unexpected;
 };
