@@ -21,6 +21,8 @@ public:
     static bool getTemperatureColor(int temperature, NCore::RGBColor& colour);
     // The colour of the row nearest to the temperature, held within the table.
     static bool getNearestTemperatureColor(int64_t temperature, NCore::RGBColor& colour);
+    // Each pixel on its own.
+    int regionMargin(const TaskShared&) override { return 0; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -9,6 +9,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_PARAMETERS,
                      EffectDefinition::effect(type, "Exposure", "Exposure");)
 
+int OImageExposure::regionMargin(const TaskShared& task)
+{
+    return static_cast<float>(std::max(0.01, readParameters(task).Gamma)) == 1.0f ? 0 : -1;
+}
+
 bool OImageExposure::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {

@@ -18,6 +18,10 @@ class OImageExposure : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageExposure, MImageFilter, OImageExposure_PARAMETERS)
 
+public:
+    // Each pixel on its own, but for a gamma, which stretches from the whole picture's range.
+    int regionMargin(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

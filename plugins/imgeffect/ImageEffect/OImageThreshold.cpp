@@ -12,6 +12,12 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageThreshold, "MImageFilter", OImageThreshold_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Threshold", "Threshold");)
 
+int OImageThreshold::regionMargin(const TaskShared& task)
+{
+    const Params p = readParameters(task);
+    return !p.SoftThreshold && p.Channel.index != 1 ? 0 : -1;
+}
+
 bool OImageThreshold::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {

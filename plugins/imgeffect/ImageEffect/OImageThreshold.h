@@ -25,6 +25,11 @@ class OImageThreshold : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageThreshold, MImageFilter, OImageThreshold_PARAMETERS)
 
+public:
+    // A hard threshold of the lightness, a channel or the mean meets each pixel on its own; the luma and a
+    // soft threshold are stretched over the whole picture.
+    int regionMargin(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

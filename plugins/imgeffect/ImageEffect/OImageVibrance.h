@@ -16,6 +16,10 @@ class OImageVibrance : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageVibrance, MImageFilter, OImageVibrance_PARAMETERS)
 
+public:
+    // Each pixel on its own.
+    int regionMargin(const TaskShared&) override { return 0; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };
