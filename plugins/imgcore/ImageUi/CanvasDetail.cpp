@@ -58,7 +58,8 @@ NCore::PixelRect CanvasDetail::shownAt(const CanvasView& view, float scale)
 CanvasDetail CanvasDetail::of(const CanvasView& view, double margin)
 {
     CanvasDetail detail;
-    if (!(view.resolution > 0.0f) || !(view.zoom > 0.0f) || view.canvasWidth == 0 || view.canvasHeight == 0)
+    if (!view.effects || !(view.resolution > 0.0f) || !(view.zoom > 0.0f) || view.canvasWidth == 0 ||
+        view.canvasHeight == 0)
         return detail;
     const float effective = view.resolution * view.zoom;
     float scale = view.resolution;

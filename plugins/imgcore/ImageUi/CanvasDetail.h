@@ -25,6 +25,9 @@ struct CanvasView
 {
     bool automatic = true;
     bool fit = true;
+    // With the effects off the frame leaves the picture's layer out, which shows through its own preview
+    // above the frame: a detail would show the empty canvas, so there is none.
+    bool effects = true;
     // The resolution factor of the picture (scene units per document pixel).
     float resolution = 1.0f;
     // The view's factor from scene units to screen pixels.

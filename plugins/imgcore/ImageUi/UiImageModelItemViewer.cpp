@@ -278,6 +278,7 @@ CanvasView viewOf(const CoreUi::UiDrawableSurface& surface, uint32_t width, uint
     CanvasView view;
     view.automatic = surface.isAutoResolution();
     view.fit = surface.isFitMode();
+    view.effects = surface.isRenderEffects();
     view.resolution = surface.getResolutionFactor();
     view.zoom = static_cast<float>(surface.transform().m11());
     view.visible = surface.visibleSceneRect();
@@ -310,6 +311,9 @@ void UiImageModelItemViewer::renderView(bool withFrame, bool whole)
                                     ? CanvasDetail::of(viewOf(*surface, width, height))
                                     : CanvasDetail();
     m_wholeTimer.stop();
+    // A view that needs no detail shows none of an earlier change over the frame on its way.
+    if (!whole && !detail.wanted)
+        surface->clearDetails();
     m_asked = Asked{detail.wanted, true, detail.wanted ? detail.scale : surface->getResolutionFactor(),
                     detail.region, m_generation};
     (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, m_asked.scale, true,

@@ -75,12 +75,17 @@ TEST(CanvasDetail, TheViewNeedsTheDocumentsOwnPixelsWhereItEnlargesThePicture)
     }
 }
 
-TEST(CanvasDetail, ACanvasOfNoPixelsOrAViewOfNoZoomNeedsNothing)
+TEST(CanvasDetail, ACanvasOfNoPixelsAViewOfNoZoomOrTheEffectsOffNeedNothing)
 {
     CanvasView view = viewAt(true, false, 0.2f, 5.0f, 0, 0);
     view.canvasWidth = 0;
     EXPECT_FALSE(CanvasDetail::of(view).wanted);
     view = viewAt(true, false, 0.2f, 0.0f, 0, 0);
+    EXPECT_FALSE(CanvasDetail::of(view).wanted);
+    // With the effects off the picture's layer shows through its preview, not in the frame.
+    view = viewAt(true, false, 0.2f, 5.0f, 400, 300);
+    EXPECT_TRUE(CanvasDetail::of(view).wanted);
+    view.effects = false;
     EXPECT_FALSE(CanvasDetail::of(view).wanted);
     // A view beside the frame shows none of it.
     view = viewAt(true, false, 0.2f, 5.0f, 5000, 5000);

@@ -1041,6 +1041,17 @@ TEST_F(ViewerDetail, OriginalSizeUnderAutoShowsThePicturesOwnPixelsAndPansOverTh
     EXPECT_EQ(surface->getDetailCount(), kept);
     EXPECT_TRUE(surface->getNewestDetail());
 
+    // With the effects off the frame leaves the picture's layer out: no detail shows over it. With them
+    // on again the part shows anew.
+    surface->getEffectsAction()->setChecked(false);
+    ASSERT_TRUE(waitFor([&] { return surface->getDetailCount() == 0; }));
+    surface->horizontalScrollBar()->setValue(start + 2 * surface->viewport()->width());
+    settle(300);
+    EXPECT_EQ(surface->getDetailCount(), 0);
+    surface->getEffectsAction()->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return detailShown(1.0f); }));
+    EXPECT_TRUE(showsOwnPixels("viewer-original-size-effects-on.png"));
+
     // Back at Zoom Fit the details go.
     surface->zoomFit();
     ASSERT_TRUE(waitFor([&] { return surface->getDetailCount() == 0; }));
