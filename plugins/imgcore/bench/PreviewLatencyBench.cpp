@@ -7,7 +7,9 @@
 // Each row times 50 changes from the moment the parameter changes to the end of the viewport's paint that
 // shows the new picture (the first paint whose picture differs from the one shown before), with the median
 // and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size,
-// the resolution choice (Auto and 25 % in turn), and the last and the first effect of a stack of ten.
+// the resolution choice (Auto and 25 % in turn), and the last and the first effect of a stack of ten; and
+// Brightness at Original Size, where the canvas renders the part its view shows at full size (beside libvips
+// on that part of the full decoded photograph).
 // Beside each, libvips does the same arithmetic through its C API in this process, on one thread and on all
 // threads, on the same render-size picture (the canvas's picture before any effect, in floats: the picture
 // the effects start from), computed into memory, median and worst of 20 runs; beside it too the effects' own
@@ -157,7 +159,10 @@ protected:
     {
         if (event->type() != QEvent::Paint || m_inPaint)
             return false;
-        const uint64_t picture = pictureHash(m_surface->getImage());
+        // The picture and the detail over it, where the view shows a part at another scale.
+        uint64_t picture = pictureHash(m_surface->getImage());
+        if (const QImage* detail = m_surface->getNewestDetail())
+            picture ^= pictureHash(detail) * 31u;
         // The viewport paints now, inside this call, so that the time is taken when the paint has ended.
         m_inPaint = true;
         (void)QCoreApplication::sendEvent(watched, event);
@@ -482,7 +487,7 @@ int main(int argc, char** argv)
     const VipsRef rgba = vipsCopyOf(render, 4);
     const VipsRef rgb = vipsCopyOf(render, 3);
     VipsRef full;
-    if (chosen("resolution", only)) {
+    if (chosen("resolution", only) || chosen("Original Size", only)) {
         std::vector<unsigned char> samples;
         int width = 0;
         int height = 0;
@@ -629,6 +634,42 @@ int main(int argc, char** argv)
                 return linearClamped(in, out, 1.0, brightnessAt(i) * 2.55);
             },
             rgb.get(), "linear, clamp (the system's Contrast 0 curve is left out)", {brightness});
+        (void)removeEffects({brightness});
+    }
+    // The same changes at Original Size under Auto: the canvas renders the part its view shows at full size;
+    // libvips changes that part of the full decoded photograph, cut out before the clock.
+    if (chosen("Original Size", only)) {
+        const auto brightness = makeEffect("OImageBrightness");
+        if (!brightness || !setReal(brightness, "Brightness", 10.0) || !addEffects({brightness}))
+            return fail("no Brightness");
+        CoreUi::UiDrawableSurface* surface = viewer->surface;
+        surface->zoomActual();
+        if (!waitUntil(
+                [&] {
+                    float scale = 0.0f;
+                    return surface->getNewestDetail(nullptr, &scale) && scale == 1.0f;
+                },
+                60000))
+            return fail("no part at full size at Original Size");
+        // The whole frame follows once the view rests.
+        settleFor(1500);
+        const QSize view = surface->viewport()->size();
+        VipsRef visible;
+        if (!computeInMemory(
+                [&](VipsImage* input, VipsRef& out) { return crop(input, out, view.width(), view.height()); },
+                full.get(), &visible))
+            return fail("no visible part for libvips");
+        std::printf("Original Size: a view of %d x %d at resolution %d%%\n", view.width(), view.height(),
+                    surface->getResolution());
+        measure(
+            "Brightness at Original Size",
+            [&](int i) { return setReal(brightness, "Brightness", brightnessAt(i)); },
+            [&](int i, VipsImage* in, VipsRef& out) {
+                return linearClamped(in, out, 1.0, brightnessAt(i) * 2.55);
+            },
+            visible.get(), "linear, clamp on the visible part at full size");
+        surface->zoomFit();
+        settleFor(1000);
         (void)removeEffects({brightness});
     }
     const auto exposureAt = [](int i) { return 0.5 + 0.03 * i; };
