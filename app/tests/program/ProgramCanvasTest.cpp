@@ -214,6 +214,13 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
         ASSERT_EQ(surface->getZoomSpinBox()->value(), 300);
         ASSERT_EQ(surface->getResolution(), 20);
         ASSERT_EQ(surface->getZoomScale(), 1500);
+        // The view shows the part in view at full size once it has come; the lines are measured on it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                float scale = 0.0f;
+                return surface->getNewestDetail(nullptr, &scale) && scale == 1.0f;
+            },
+            60000));
         snap("zoomed-300");
 
         const auto shownAt = [&](QPointF scenePoint) { return surface->viewportTransform().map(scenePoint); };
