@@ -1,8 +1,10 @@
 // The canvas renderer's rule under ThreadSanitizer: a request hands the render process a snapshot of the
 // frame, so a thread that edits the model (and makes the requests, as the GUI thread does) never meets the
-// render worker on the same objects; and the picture delivered last is that of the last request.
+// render worker on the same objects; and the picture delivered last is that of the last request, of the
+// whole frame or of a part of it.
 
 #include "CanvasRendererPlugins.h"
+#include "Core/PixelRect.h"
 #include "ImageUi/MFrameRenderer.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MImage.h"
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -50,69 +53,97 @@ struct Received
     int count = 0;
 };
 
-} // namespace
-
-TEST(FrameRendererThreads, EditsWhileRenderingMeetNothingAndTheLastRequestShows)
+// A picture imported into a project, its canvas size operation, and a renderer whose pictures land in
+// `received`, with its live frame process.
+struct RendererProject
 {
-    const std::string folder = CanvasRendererPlugins::home().folder();
-    ASSERT_TRUE(CanvasRendererPlugins::load());
-    (void)NProcess::MFrameRenderer::Class();
-    const std::string picture = folder + "Harbour.png";
-    ASSERT_TRUE(ZavrekTest::writePng(picture, 96, 64, 3, [](unsigned x, unsigned y, unsigned c) {
-        return (x * 7 + y * 3 + c * 50) % 256;
-    }));
     InstalledImagePlugins::ImageDocumentProject project;
-    ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::import(picture, project));
-    const auto model = project.model;
-    const auto composition = project.composition;
-    const auto document = project.document;
-    const auto canvasSize = project.canvasSize();
-    ASSERT_TRUE(canvasSize);
-    const auto size = project.canvasSizeParameter(NModel::MCompositionFrame::Create(composition, 0, false));
-    ASSERT_TRUE(size);
-    auto* transactions = MTransactionManager::Singleton().get();
-
+    NProcess::MOperation::Shared canvasSize;
+    decltype(project.canvasSizeParameter(nullptr)) size;
     Received received;
-    auto viewer = MString::Create("viewer");
-    auto renderer =
-        NProcess::MFrameRenderer::Create(viewer, [&received](const NMedia::MImage::Shared& image) {
+    // The renderer refers to its viewer weakly: the viewer lives as long as the renderer is used.
+    std::shared_ptr<MString> viewer = MString::Create("viewer");
+    NProcess::MFrameRenderer::Shared renderer;
+    decltype(NProcess::MProcess::CreateLiveProcess("", 0, nullptr, 1)) process;
+
+    ::testing::AssertionResult open(const std::string& name)
+    {
+        const std::string folder = CanvasRendererPlugins::home().folder();
+        if (!CanvasRendererPlugins::load())
+            return ::testing::AssertionFailure() << "the plug-ins did not load";
+        (void)NProcess::MFrameRenderer::Class();
+        const std::string picture = folder + name;
+        if (!ZavrekTest::writePng(
+                picture, 96, 64, 3,
+                [](unsigned x, unsigned y, unsigned c) { return (x * 7 + y * 3 + c * 50) % 256; }) ||
+            !InstalledImagePlugins::ImageDocumentProject::import(picture, project))
+            return ::testing::AssertionFailure() << "no project of " << picture;
+        canvasSize = project.canvasSize();
+        size = project.canvasSizeParameter(NModel::MCompositionFrame::Create(project.composition, 0, false));
+        if (!canvasSize || !size)
+            return ::testing::AssertionFailure() << "no canvas size";
+        renderer = NProcess::MFrameRenderer::Create(viewer, [this](const NMedia::MImage::Shared& image) {
             std::lock_guard<std::mutex> lock(received.lock);
             received.last = image;
             ++received.count;
         });
-    auto process = NProcess::MProcess::CreateLiveProcess("MCompositionFrameProcess", 5000, renderer, 1);
-    ASSERT_TRUE(process);
+        process = NProcess::MProcess::CreateLiveProcess("MCompositionFrameProcess", 5000, renderer, 1);
+        if (!process)
+            return ::testing::AssertionFailure() << "no render process";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Sets the canvas size as its editor does, one undo step, on the thread that owns the model.
+    void setSize(const NModel::MCompositionFrame::Shared& frame, double width, double height)
+    {
+        auto* transactions = MTransactionManager::Singleton().get();
+        const auto context = NProcess::MOperationContext::Create(
+            canvasSize, frame->getDocumentFrame(project.document), nullptr, nullptr);
+        (void)transactions->beginTransaction(project.model, 4711);
+        size->setAbsoluteValue({width, height});
+        (void)canvasSize->parameterChanged(size, context);
+        (void)transactions->endTransaction(project.model, 4711);
+    }
+
+    // Waits until the picture received last is the latest request's and holds.
+    bool lastShows(const std::function<bool(const NMedia::MImage&)>& holds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                std::lock_guard<std::mutex> lock(received.lock);
+                if (received.last && holds(*received.last) && renderer->isLatest(received.last))
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(FrameRendererThreads, EditsWhileRenderingMeetNothingAndTheLastRequestShows)
+{
+    RendererProject shown;
+    ASSERT_TRUE(shown.open("Harbour.png"));
+    const auto& renderer = shown.renderer;
+    Received& received = shown.received;
 
     constexpr int kEdits = 60;
     std::thread editor([&] {
         // This thread owns the model from here on, as the GUI thread does in the program.
-        auto frame = NModel::MCompositionFrame::Create(composition, 0, true);
-        auto documentFrame = frame->getDocumentFrame(document);
-        const auto context = NProcess::MOperationContext::Create(canvasSize, documentFrame, nullptr, nullptr);
+        auto frame = NModel::MCompositionFrame::Create(shown.project.composition, 0, true);
         for (int i = 1; i <= kEdits; ++i) {
-            (void)transactions->beginTransaction(model, 4711);
-            size->setAbsoluteValue({96.0 + i, 64.0 + i});
-            (void)canvasSize->parameterChanged(size, context);
-            (void)transactions->endTransaction(model, 4711);
+            shown.setSize(frame, 96.0 + i, 64.0 + i);
             (void)renderer->request(i == 1 ? frame : nullptr, 1.0f, true, false);
             std::this_thread::sleep_for(std::chrono::milliseconds(i % 3 == 0 ? 9 : 1));
         }
     });
     editor.join();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    auto lastShows = [&] {
-        std::lock_guard<std::mutex> lock(received.lock);
-        return received.last && received.last->getWidth() == 96u + kEdits &&
-               renderer->isLatest(received.last);
-    };
-    bool done = false;
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        done = lastShows();
-        if (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(
+        shown.lastShows([&](const NMedia::MImage& image) { return image.getWidth() == 96u + kEdits; }));
     EXPECT_EQ(renderer->getRequestCount(), uint64_t(kEdits));
     {
         std::lock_guard<std::mutex> lock(received.lock);
@@ -121,6 +152,33 @@ TEST(FrameRendererThreads, EditsWhileRenderingMeetNothingAndTheLastRequestShows)
         // Requests collapse: far fewer pictures than requests arrive.
         EXPECT_LE(received.count, kEdits);
     }
-    EXPECT_TRUE(process->terminateProcess());
+    EXPECT_TRUE(shown.process->terminateProcess());
+    NProcess::MProcess::terminateAllProcesses();
+}
+
+// As the canvas asks when its view shows a part: requests of the whole frame and of parts in turn while the
+// model changes, each part delivered where it lies in the frame and the last request's picture shown last.
+TEST(FrameRendererThreads, PartsAndWholeFramesInTurnMeetNothingAndTheLastPartShows)
+{
+    RendererProject shown;
+    ASSERT_TRUE(shown.open("Quay.png"));
+    constexpr int kEdits = 40;
+    const NCore::PixelRect last{30, 20, 50, 40};
+    std::thread editor([&] {
+        auto frame = NModel::MCompositionFrame::Create(shown.project.composition, 0, true);
+        for (int i = 1; i <= kEdits; ++i) {
+            shown.setSize(frame, 96.0 + i, 64.0 + i);
+            const NCore::PixelRect part = i == kEdits ? last : NCore::PixelRect{i, i / 2, 20 + i, 10 + i};
+            (void)shown.renderer->request(i == 1 ? frame : nullptr, 1.0f, true, false, nullptr,
+                                          i % 2 == 0 ? part : NCore::PixelRect());
+            std::this_thread::sleep_for(std::chrono::milliseconds(i % 3 == 0 ? 9 : 1));
+        }
+    });
+    editor.join();
+    EXPECT_TRUE(shown.lastShows([&](const NMedia::MImage& image) {
+        return image.getFramePlace() == last && image.getFrameWidth() == 96u + kEdits &&
+               image.getFrameHeight() == 64u + kEdits;
+    }));
+    EXPECT_TRUE(shown.process->terminateProcess());
     NProcess::MProcess::terminateAllProcesses();
 }
