@@ -8,10 +8,15 @@
 #include "CoreUi/WObjectFactory.h"
 #include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
+#include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
 #include "PaintCount.h"
 #include "PluginInstallation.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MFileParameter.h"
+#include "Process/MOperationSequence.h"
 #include "Process/MProcess.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
@@ -25,11 +30,14 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -306,4 +314,102 @@ TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
                 << size.width() << " x " << size.height() << " at " << index << ": " << named(middle);
         }
     }
+}
+
+namespace {
+
+// A shape object of the paint plug-in drawing the file, made as the object library makes it.
+NProcess::MOperation::Shared shapeDrawing(const std::string& file)
+{
+    const auto shape =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageShapeFile"));
+    const auto path =
+        shape ? std::dynamic_pointer_cast<NProcess::MFileParameter>(shape->getField("ShapeFile")) : nullptr;
+    if (!path)
+        return nullptr;
+    path->setValue(file);
+    return shape;
+}
+
+std::string writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+// The canvas tells what it could draw only in part in its window's status bar: each warning once for a
+// document, not again at every render while an object's value moves; another document tells its own.
+TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheStatusBar)
+{
+    const std::string refused =
+        writeFile(home->folder() + "refused.svg", "<svg><path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/>"
+                                                  "<path d='M0 0 H10 V10 H0 Z'/></svg>");
+    const std::string cut =
+        writeFile(home->folder() + "cut.svg", "<svg>\n<path d='M0 0 H5 V5 Z'/>\n<path d='M10 10 H20");
+    const std::string outOfRange =
+        "\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\"";
+    const std::string unread = "\"" + refused + "\": SVG handling error : \"path data parsing error\"";
+    const std::string cutShort =
+        "\"" + cut + "\": SVG handling fatal error on line 3 , column 19 : Premature end of document.";
+
+    std::vector<std::string> pictures;
+    for (const char* name : {"Quay.png", "Pier.png"}) {
+        pictures.push_back(home->folder() + name);
+        ASSERT_TRUE(ZavrekTest::writePng(pictures.back(), 48, 32, 3,
+                                         [](unsigned x, unsigned, unsigned c) { return 40u + x + 50u * c; }));
+    }
+    ImageDocumentProject two;
+    ASSERT_TRUE(ImageDocumentProject::import(pictures, two));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(two, QSize(640, 480), window));
+    QMainWindow main;
+    main.setCentralWidget(window.viewer);
+    QStatusBar* bar = main.statusBar();
+    main.resize(800, 600);
+    main.show();
+    window.viewer->getWidget()->setDataObject(window.frame);
+    const auto shownSize = [&](int width, int height) {
+        const QImage* image = window.surface->getImage();
+        return image && image->width() == width && image->height() == height;
+    };
+    ASSERT_TRUE(waitFor([&] { return shownSize(48, 32); }));
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << bar->currentMessage().toStdString();
+
+    const auto first = two.document;
+    const auto told = [&] { return bar->currentMessage().toStdString(); };
+    const auto shape = shapeDrawing(refused);
+    ASSERT_TRUE(shape);
+    ASSERT_TRUE(first->getOperationSequence()->addOperation(shape));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(), outOfRange + "   " + unread);
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    (void)main.grab().save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-warning.png"));
+
+    // Its opacity dragged along: every step renders the shape again and says nothing new.
+    bar->clearMessage();
+    const auto opacity = std::dynamic_pointer_cast<NProcess::MDoubleParameter>(shape->getField("Opacity"));
+    ASSERT_TRUE(opacity);
+    for (const double value : {0.9, 0.8, 0.7, 0.6}) {
+        PaintCount count(window.surface->viewport());
+        opacity->setValue(value);
+        EXPECT_TRUE(waitFor([&] { return count.paints > 0; })) << value;
+        settleFor(100);
+        EXPECT_EQ(told(), "") << value;
+    }
+    // A file cut short is told on its own.
+    ASSERT_TRUE(first->getOperationSequence()->addOperation(shapeDrawing(cut)));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(), cutShort);
+
+    // The second document draws the refused file too: shown, it tells it for itself.
+    bar->clearMessage();
+    const auto second = two.composition->getAssembly(0)->getDocument(1);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->getOperationSequence()->addOperation(shapeDrawing(refused)));
+    ASSERT_TRUE(window.selection->getContext()->addContextItem(second));
+    ASSERT_TRUE(window.frame->updateGlobalIndex(1));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(), outOfRange + "   " + unread);
 }
