@@ -4,6 +4,7 @@
 #include "Core/FloatingPoint.h"
 #include "CoreUi/ResourceCursor.h"
 #include "CoreUi/UiDrawableSurface.h"
+#include "Media/MMediaDocument.h"
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
@@ -74,6 +75,45 @@ const char* handleCursorResource(int32_t handle)
     default:
         return nullptr;
     }
+}
+
+// The size at scale 1 of the frame the context's document frame shows, as its medium gives it (the picture's
+// own size for a frame of a folder of photographs); false when none tells it.
+bool shownFrameSize(const std::shared_ptr<NProcess::MOperationContext>& context, NCore::Point2D& size)
+{
+    const auto frame = context ? context->getDocumentFrame() : nullptr;
+    const auto document = NMedia::MMediaDocument::Cast(frame ? frame->getDocument() : nullptr);
+    const auto channel = document ? document->getChannel() : nullptr;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (!channel || !channel->getFrameSize(frame->getIndexValue(), 1.0f, width, height) || width == 0 ||
+        height == 0)
+        return false;
+    size = {static_cast<double>(width), static_cast<double>(height)};
+    return true;
+}
+
+// A position or size in pixels of the frame shown: a value kept in percent is taken of that frame, as the
+// object's drawing takes it, rather than of the parameter's boundaries, which follow the canvas.
+NCore::Point2D inFramePixels(const NProcess::MPointParameter& parameter,
+                             const std::shared_ptr<NProcess::MOperationContext>& context)
+{
+    NCore::Point2D frame;
+    if (!parameter.getUsePercentileValue() || !shownFrameSize(context, frame))
+        return parameter.getAbsoluteValue(context);
+    const NCore::Point2D percent = parameter.getPercentileValue(context);
+    return {percent.x / 100.0 * frame.x, percent.y / 100.0 * frame.y};
+}
+
+void setInFramePixels(NProcess::MPointParameter& parameter, const NCore::Point2D& value,
+                      const std::shared_ptr<NProcess::MOperationContext>& context)
+{
+    NCore::Point2D frame;
+    if (!parameter.getUsePercentileValue() || !shownFrameSize(context, frame)) {
+        parameter.setAbsoluteValue(value, context);
+        return;
+    }
+    parameter.setPercentileValue({value.x / frame.x * 100.0, value.y / frame.y * 100.0}, context);
 }
 
 } // namespace
@@ -194,14 +234,14 @@ bool UiDrawableImageObject::isObjectVisible()
 
 NCore::Point2D UiDrawableImageObject::getAbsoluteSize()
 {
-    return m_size ? m_size->getAbsoluteValue(getContext()) : NCore::Point2D{};
+    return m_size ? inFramePixels(*m_size, getContext()) : NCore::Point2D{};
 }
 
 NCore::Point2D UiDrawableImageObject::getAbsoluteTopLeft()
 {
     if (!m_position)
         return {};
-    const NCore::Point2D centre = m_position->getAbsoluteValue(getContext());
+    const NCore::Point2D centre = inFramePixels(*m_position, getContext());
     const NCore::Point2D size = getAbsoluteSize();
     return {centre.x - size.x / 2, centre.y - size.y / 2};
 }
@@ -357,11 +397,11 @@ std::shared_ptr<NProcess::MOperationTask> UiDrawableImageObject::getPreviewTask(
         m_previewUnit = copy->getType()->getNameValue() == "OImageText" ? 1.0 : double(r);
         auto size = MSizeParameter::Cast(copy->getField("Size"));
         if (size) {
-            size->setAbsoluteValue({width() / m_previewUnit, height() / m_previewUnit}, context);
+            setInFramePixels(*size, {width() / m_previewUnit, height() / m_previewUnit}, context);
             auto position = MPositionParameter::Cast(copy->getField("Position"));
             if (position)
-                position->setAbsoluteValue({width() / 2.0 / m_previewUnit, height() / 2.0 / m_previewUnit},
-                                           context);
+                setInFramePixels(*position, {width() / 2.0 / m_previewUnit, height() / 2.0 / m_previewUnit},
+                                 context);
         }
         (void)copy->initialize(m_previewTask);
     }
@@ -669,8 +709,9 @@ void UiDrawableImageObject::writePosition(const QRectF& scene)
         return;
     const double r = resolutionFactor();
     writeInOneStep(true, [&] {
-        m_position->setAbsoluteValue(
-            {scene.x() / r + scene.width() / 2 / r, scene.y() / r + scene.height() / 2 / r}, getContext());
+        setInFramePixels(*m_position,
+                         {scene.x() / r + scene.width() / 2 / r, scene.y() / r + scene.height() / 2 / r},
+                         getContext());
     });
 }
 
@@ -682,9 +723,9 @@ void UiDrawableImageObject::writeGeometry(const QRectF& scene)
     writeInOneStep(true, [&] {
         auto context = getContext();
         if (m_position)
-            m_position->setAbsoluteValue({scene.x() / r + w / 2, scene.y() / r + h / 2}, context);
+            setInFramePixels(*m_position, {scene.x() / r + w / 2, scene.y() / r + h / 2}, context);
         if (m_size)
-            m_size->setAbsoluteValue({w, h}, context);
+            setInFramePixels(*m_size, {w, h}, context);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "Process/MDoubleParameter.h"
 #include "Process/MFileParameter.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
@@ -28,10 +29,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -412,4 +415,86 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(window.frame->updateGlobalIndex(1));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
     EXPECT_EQ(told(), outOfRange + "   " + unread);
+}
+
+// A folder of photographs of three sizes and orientations: its image layer fills each frame, and the
+// layer's outline on the canvas goes round the frame shown, not round the folder's first picture.
+TEST_F(PaintedCanvasViewer, AFolderLayersOutlineGoesRoundTheFrameShown)
+{
+    const std::string pictures = home->folder() + "mixed/";
+    fs::create_directories(pictures);
+    const QSize sizes[] = {{64, 48}, {30, 60}, {80, 20}};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ZavrekTest::writePng(
+            pictures + std::to_string(i + 1) + ".png", sizes[i].width(), sizes[i].height(), 3,
+            [i](unsigned, unsigned, unsigned c) { return 60u + 40u * c + 30u * i; }));
+    ImageDocumentProject folder;
+    ASSERT_TRUE(ImageDocumentProject::importFolder(pictures, folder));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(folder, QSize(640, 480), window));
+    std::unique_ptr<QWidget> owner(window.viewer);
+    window.viewer->getWidget()->setDataObject(window.frame);
+    QWidget* layer = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : window.surface->getWidgets())
+            if (widget->inherits("NImage::UiDrawableImageObject"))
+                layer = widget;
+        const QImage* image = window.surface->getImage();
+        return layer && image && image->size() == sizes[0];
+    }));
+    QSlider* frames = nullptr;
+    for (QSlider* slider : window.viewer->findChildren<QSlider*>())
+        if (slider->parent() && slider->parent()->inherits("WImageFrameSlider"))
+            frames = slider;
+    ASSERT_TRUE(frames);
+    const auto outline = [&] {
+        const QGraphicsProxyWidget* proxy = window.surface->findProxy(layer);
+        return proxy ? QRectF(proxy->pos(), proxy->size()) : QRectF();
+    };
+    const auto described = [](const QRectF& rect) {
+        return std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + " " +
+               std::to_string(rect.width()) + " x " + std::to_string(rect.height());
+    };
+    for (int i : {0, 1, 2, 1}) {
+        frames->setValue(i + 1);
+        ASSERT_TRUE(waitFor([&] {
+            const QImage* image = window.surface->getImage();
+            return image && image->size() == sizes[i];
+        })) << "frame "
+            << i + 1;
+        settleFor(100);
+        EXPECT_EQ(described(outline()), described(QRectF(QPointF(0, 0), QSizeF(sizes[i]))))
+            << "frame " << i + 1;
+    }
+
+    // With the effects off the layer's preview fills the portrait frame as the layer does.
+    const unsigned portrait[3] = {90, 130, 170};
+    const auto shownAt = [&](QPointF scenePoint) {
+        const QImage shown = window.surface->viewport()->grab().toImage();
+        return shown.pixelColor(window.surface->viewportTransform().map(scenePoint).toPoint());
+    };
+    window.surface->getEffectsAction()->setChecked(false);
+    settleFor(300);
+    for (const QPointF point : {QPointF(15, 30), QPointF(3, 56), QPointF(27, 4)})
+        EXPECT_TRUE(nearColour(shownAt(point), portrait))
+            << point.x() << ", " << point.y() << ": " << named(shownAt(point));
+    window.surface->getEffectsAction()->setChecked(true);
+    settleFor(300);
+
+    // Nudged in the portrait frame, the layer moves by pixels of that frame, kept in percent of it.
+    sendMouse(layer, QEvent::MouseButtonPress, {10, 10}, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(layer, QEvent::MouseButtonRelease, {10, 10}, {300, 300}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(qobject_cast<CoreUi::UiWidget*>(layer)->isSelected());
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(layer, &key);
+    }
+    const auto operation = qobject_cast<CoreUi::UiWidget*>(layer)->getWidget()->getDataObject();
+    const auto position = InstalledImagePlugins::fieldOf<NProcess::MPositionParameter>(operation, "Position");
+    ASSERT_TRUE(position);
+    ASSERT_TRUE(position->getUsePercentileValue());
+    EXPECT_NEAR(position->getPercentileValue().x, 100.0 * 20 / 30, 1e-6);
+    EXPECT_NEAR(position->getPercentileValue().y, 50.0, 1e-6);
+    settleFor(300);
+    EXPECT_EQ(described(outline()), described(QRectF(5, 0, 30, 60)));
 }
