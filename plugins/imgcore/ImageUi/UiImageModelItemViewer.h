@@ -84,7 +84,7 @@ private:
     void onCanvasChanged();
     // The update that a change of a canvas asked for, unless an update has run since.
     void updateAfterCanvasChange();
-    // The warnings of the renders so far, those not told yet for the current document.
+    // Shows in the window's status bar those of the renders' warnings not told yet for the current document.
     void tellRenderWarnings(const std::vector<std::string>& warnings);
 
     QPointer<QToolBar> m_toolBar;

@@ -3,6 +3,7 @@
 // picture), and the viewer of the picture's composition frame, which renders in its background process.
 
 #include "CanvasViewerWindow.h"
+#include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
@@ -340,6 +341,22 @@ std::string writeFile(const std::string& path, const std::string& text)
     return path;
 }
 
+// Photographs of the sizes under the names in the folder, each of a plain colour of its own; their paths,
+// empty when one could not be written.
+std::vector<std::string> writePictures(const std::string& folder, const std::vector<std::string>& names,
+                                       const std::vector<QSize>& sizes)
+{
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < names.size() && i < sizes.size(); ++i) {
+        const unsigned shade = 20u * unsigned(i);
+        paths.push_back(folder + names[i]);
+        if (!ZavrekTest::writePng(paths.back(), sizes[i].width(), sizes[i].height(), 3,
+                                  [shade](unsigned, unsigned, unsigned c) { return 60u + 40u * c + shade; }))
+            return {};
+    }
+    return paths;
+}
+
 } // namespace
 
 // The canvas tells what it could draw only in part in its window's status bar: each warning once for a
@@ -357,12 +374,8 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     const std::string cutShort =
         "\"" + cut + "\": SVG handling fatal error on line 3 , column 19 : Premature end of document.";
 
-    std::vector<std::string> pictures;
-    for (const char* name : {"Quay.png", "Pier.png"}) {
-        pictures.push_back(home->folder() + name);
-        ASSERT_TRUE(ZavrekTest::writePng(pictures.back(), 48, 32, 3,
-                                         [](unsigned x, unsigned, unsigned c) { return 40u + x + 50u * c; }));
-    }
+    const auto pictures = writePictures(home->folder(), {"Quay.png", "Pier.png"}, {{48, 32}, {48, 32}});
+    ASSERT_EQ(pictures.size(), 2u);
     ImageDocumentProject two;
     ASSERT_TRUE(ImageDocumentProject::import(pictures, two));
     CanvasViewerWindow::Window window;
@@ -423,11 +436,8 @@ TEST_F(PaintedCanvasViewer, AFolderLayersOutlineGoesRoundTheFrameShown)
 {
     const std::string pictures = home->folder() + "mixed/";
     fs::create_directories(pictures);
-    const QSize sizes[] = {{64, 48}, {30, 60}, {80, 20}};
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(ZavrekTest::writePng(
-            pictures + std::to_string(i + 1) + ".png", sizes[i].width(), sizes[i].height(), 3,
-            [i](unsigned, unsigned, unsigned c) { return 60u + 40u * c + 30u * i; }));
+    const std::vector<QSize> sizes = {{64, 48}, {30, 60}, {80, 20}};
+    ASSERT_EQ(writePictures(pictures, {"1.png", "2.png", "3.png"}, sizes).size(), 3u);
     ImageDocumentProject folder;
     ASSERT_TRUE(ImageDocumentProject::importFolder(pictures, folder));
     CanvasViewerWindow::Window window;
@@ -468,7 +478,7 @@ TEST_F(PaintedCanvasViewer, AFolderLayersOutlineGoesRoundTheFrameShown)
     }
 
     // With the effects off the layer's preview fills the portrait frame as the layer does.
-    const unsigned portrait[3] = {90, 130, 170};
+    const unsigned portrait[3] = {80, 120, 160};
     const auto shownAt = [&](QPointF scenePoint) {
         const QImage shown = window.surface->viewport()->grab().toImage();
         return shown.pixelColor(window.surface->viewportTransform().map(scenePoint).toPoint());
@@ -497,4 +507,44 @@ TEST_F(PaintedCanvasViewer, AFolderLayersOutlineGoesRoundTheFrameShown)
     EXPECT_NEAR(position->getPercentileValue().y, 50.0, 1e-6);
     settleFor(300);
     EXPECT_EQ(described(outline()), described(QRectF(5, 0, 30, 60)));
+}
+
+// A landscape and a portrait of one assembly, the selection holding the portrait's composition frame before
+// the one the canvas shows, as it does for a moment while the user goes from one to the other: the
+// landscape's layer, made meanwhile, keeps to its own picture's outline.
+TEST_F(PaintedCanvasViewer, ALayerTakesNoSizeFromAnotherPicturesFrame)
+{
+    const std::vector<QSize> sizes = {{64, 48}, {30, 60}};
+    const auto pictures = writePictures(home->folder(), {"Dunes.png", "Lighthouse.png"}, sizes);
+    ASSERT_EQ(pictures.size(), 2u);
+    ImageDocumentProject two;
+    ASSERT_TRUE(ImageDocumentProject::import(pictures, two));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(two, QSize(640, 480), window));
+    std::unique_ptr<QWidget> owner(window.viewer);
+    const auto documents = two.composition->getAssembly(0);
+    ASSERT_TRUE(documents && documents->getDocument(1));
+    const auto context = window.selection->getContext();
+    const auto portrait = NModel::MCompositionFrame::Create(two.composition, 1, true);
+    ASSERT_TRUE(portrait && context->removeContextItem(window.frame) && context->addContextItem(portrait) &&
+                context->addContextItem(window.frame));
+    window.viewer->getWidget()->setDataObject(window.frame);
+    const auto layerOutline = [&] {
+        for (QWidget* widget : window.surface->getWidgets())
+            if (widget->inherits("NImage::UiDrawableImageObject"))
+                if (QGraphicsProxyWidget* proxy = window.surface->findProxy(widget))
+                    return QRectF(proxy->pos(), proxy->size());
+        return QRectF();
+    };
+    // The portrait's editor, then the landscape's again.
+    for (int i : {1, 0}) {
+        ASSERT_TRUE(context->addContextItem(documents->getDocument(uint64_t(i))));
+        (void)window.viewer->update_slot(window.frame);
+        settleFor(300);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        const QImage* image = window.surface->getImage();
+        return image && image->size() == sizes[0] && !layerOutline().isEmpty();
+    }));
+    EXPECT_EQ(layerOutline(), QRectF(QPointF(0, 0), QSizeF(sizes[0])));
 }
