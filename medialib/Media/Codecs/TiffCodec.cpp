@@ -1,7 +1,7 @@
 #include "Media/Codecs/TiffCodec.h"
 
+#include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
-#include "Media/MImage.h"
 
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -150,7 +150,7 @@ bool tilesFit(TIFF* tif, const Layout& layout)
     auto bound = [](uint32_t side) {
         return std::max<uint64_t>((uint64_t(side) + 15) / 16 * 16, tileMargin);
     };
-    const uint64_t limit = MImage::getPixelLimit();
+    const uint64_t limit = DecodedImage::pixelLimit();
     return tileWidth <= bound(layout.width) && tileHeight <= bound(layout.height) &&
            uint64_t(tileWidth) * tileHeight <= limit && TIFFTileSize64(tif) <= limit * 4 * sizeof(float);
 }
@@ -815,8 +815,8 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     uint32_t slices = 0;
     if (!openAndDescribe(*this, path, messages, tif, layout, slices, log))
         return false;
-    // The picture is decoded as the file stores it and turned upright after: one on its side goes into a
-    // buffer of its own first (unless it is square) and then into the target, which has the upright sides.
+    // The picture is decoded as the file stores it and turned upright after, into the target where the
+    // upright picture fits it.
     if (!image.allocate(layout.width, layout.height, slices, layout.channels, log))
         return false;
     for (uint32_t z = 0; z < slices; ++z) {
@@ -845,7 +845,7 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     // Floating-point samples declare no range; content of 16-bit values is brought down as it always was.
     if (layout.format == SAMPLEFORMAT_IEEEFP && layout.kind != TiffKind::Library && image.maximum() >= 256.0f)
         image.scale(255.0f / 65535.0f);
-    return image.orient(layout.orientation, log);
+    return Orientation(layout.orientation).turn(image, log);
 }
 
 bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
@@ -861,7 +861,7 @@ bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
     ImageHeader& header = info.header;
     header.width = layout.width;
     header.height = layout.height;
-    DecodedImage::uprightSides(layout.orientation, header.width, header.height);
+    Orientation(layout.orientation).upright(header.width, header.height);
     header.depth = slices;
     header.spectrum = layout.channels;
     return true;
