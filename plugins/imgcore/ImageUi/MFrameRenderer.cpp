@@ -10,6 +10,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/Interfaces.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NProcess {
@@ -165,12 +166,24 @@ std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getStageCache() const
     return m_stages;
 }
 
+std::vector<std::string> MFrameRenderer::takeWarnings()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<std::string> taken;
+    taken.swap(m_warnings);
+    return taken;
+}
+
 void MFrameRenderer::onTaskCompleted(const TaskShared& task)
 {
     auto operationTask = MOperationTask::Cast(task);
     auto context = operationTask ? operationTask->getOperationContext() : nullptr;
+    const auto warnings = task ? task->getWarningsValue() : std::vector<std::string>();
     std::lock_guard<std::mutex> lock(m_lock);
     m_completedSnapshot = context ? MObject::Cast(context->getCompositionFrame()) : nullptr;
+    for (const auto& text : warnings)
+        if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end())
+            m_warnings.push_back(text);
 }
 
 void MFrameRenderer::onProcessCompleted()

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace NModel {
 class MCompositionFrame;
@@ -52,6 +54,10 @@ public:
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
     // dropped either way.
     bool isLatest(const NMedia::MImage::Shared& image);
+    // The warnings of the runs completed since the last call (a file an object draws that was refused or
+    // read in part), each text once; the older runs' too, whose operations a later run may take from the
+    // stages kept instead of running them again.
+    std::vector<std::string> takeWarnings();
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
     uint64_t getDeliveredCount() const;
@@ -74,6 +80,7 @@ private:
     std::shared_ptr<NReflection::MObject> m_completedSnapshot;
     // Pictures on their way to the viewer, with the snapshot each comes from.
     std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
+    std::vector<std::string> m_warnings;
     uint64_t m_requests = 0;
     uint64_t m_deliveredCount = 0;
 };

@@ -6,6 +6,12 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
 class QMenu;
 class WImageFrameSlider;
 
@@ -13,6 +19,7 @@ namespace CoreUi {
 class UiDrawableSurface;
 }
 namespace NModel {
+class MDocument;
 class MDocumentFrame;
 class MModelItem;
 } // namespace NModel
@@ -26,7 +33,9 @@ namespace NImage {
 // model window's main window's, or its own), a frame slider for documents of several frames, and, hidden,
 // the image document editor of the selected model item. It asks for a render on every change of its frame,
 // after a change of a shown canvas, on a new resolution and on the effects switch, and shows the picture of
-// the latest request. GUI thread only.
+// the latest request. What a render could draw only in part (a shape, mask, border or texture file
+// refused or cut short) is told in the status bar of the window the viewer is in, each text once a
+// document: a box at every render would stop the user at every step of a slider. GUI thread only.
 class UiImageModelItemViewer : public CoreUi::UiWidget
 {
     Q_OBJECT
@@ -75,6 +84,8 @@ private:
     void onCanvasChanged();
     // The update that a change of a canvas asked for, unless an update has run since.
     void updateAfterCanvasChange();
+    // Shows in the window's status bar those of the renders' warnings not told yet for the current document.
+    void tellRenderWarnings(const std::vector<std::string>& warnings);
 
     QPointer<QToolBar> m_toolBar;
     QMenu* m_viewMenu = nullptr;
@@ -84,6 +95,8 @@ private:
     QPointer<QWidget> m_editor;
     QPointer<QWidget> m_surface;
     bool m_canvasChangePending = false;
+    // The render warnings told, by document: a handful of texts for each document the viewer showed.
+    std::map<std::weak_ptr<NModel::MDocument>, std::set<std::string>, std::owner_less<>> m_toldWarnings;
 };
 
 } // namespace NImage
