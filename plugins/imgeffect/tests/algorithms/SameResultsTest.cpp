@@ -8,8 +8,8 @@
 #include "Core/BandSchedule.h"
 #include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColourRoutines.h"
-#include "ImageEffect/EdgeRoutines.h"
 #include "ImageEffect/MColorCurve.h"
+#include "ImageEffect/OImageCartoon.h"
 #include "ImageEffect/OImageWaveletDenoise.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
@@ -358,6 +358,53 @@ TEST(SameResults, TheBandedDenoiseAndBilateralAreTheWholePicturesSplitAndGrid)
 
 namespace {
 
+// Every channel of a pixel becomes the length of the picture's x and y gradient there, over all channels.
+void gradientMagnitude(ToolkitImage& image)
+{
+    ToolkitImage magnitude(image.width(), image.height(), image.depth(), image.spectrum());
+    const auto gradients = image.get_gradient("xy", 3);
+    cimg_forXYZ(magnitude, x, y, z)
+    {
+        double sum = 0.0;
+        for (int c = 0; c < image.spectrum(); ++c) {
+            const double gx = gradients[0](x, y, z, c);
+            const double gy = gradients[1](x, y, z, c);
+            sum += gx * gx + gy * gy;
+        }
+        const float length = std::sqrt(static_cast<float>(sum));
+        for (int c = 0; c < magnitude.spectrum(); ++c)
+            magnitude(x, y, z, c) = length;
+    }
+    magnitude.move_to(image);
+}
+
+// The strokes of the cartoon as whole-picture steps: edges smoothed by sigma, kept from the threshold on (a
+// fraction of the strength of a step from black to white in every channel), thickened by their distance to
+// the nearest non-edge, equalised, inverted on request and held within the low and high fractions of the
+// result's range.
+void cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low, float high)
+{
+    if (image.is_empty())
+        return;
+    gradientMagnitude(image);
+    NImage::blurImage(image, sigma, false);
+    float smallest = 0.0f;
+    const float largest = image.max_min(smallest);
+    // A share of the strongest edge there is, not of this picture's own range: a picture without edges
+    // then has none, where its faintest change would count as one. The strongest is a step from 0 to 255
+    // in every channel, of which the central differences see half; where nothing changes is never an edge.
+    const float strongest = 0.5f * 255.0f * std::sqrt(float(image.spectrum()));
+    const float level = strongest * threshold;
+    cimg_for(image, value, float)* value = *value >= level && *value > 0.0f ? 1.0f : 0.0f;
+    image.distance(0.0f, 2);
+    NImage::OImageCartoon::equalizeWithin(image, 256, smallest, largest);
+    if (invert)
+        NImage::invertValues(image, largest);
+    float lowest = 0.0f;
+    const float highest = image.max_min(lowest);
+    image.cut(lowest + (highest - lowest) * low, lowest + (highest - lowest) * high);
+}
+
 // The cartoon as one whole-picture step of the toolkit after another, on the colour of a picture of three
 // or four channels: what the banded effect must give.
 ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, double sharpness,
@@ -372,7 +419,7 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
     NImage::stretchToRange(rgb, 0.0f, 255.0f);
     const double line = thickness / 100.0 * width;
     ToolkitImage edges(rgb, false);
-    NImage::cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
+    cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
     const bool strokes = std::abs(line) > 0.001 && !NImage::isFlat(edges);
     if (strokes) {
         edges.normalize(0.0f, 1.0f);
@@ -426,7 +473,7 @@ TEST(SameResults, TheBandedCartoonIsTheWholePictures)
         ToolkitImage banded = drawing.get_channels(0, 2);
         ASSERT_TRUE(NImage::EffectFrame::run(
             banded, nullptr, NImage::FrameLayout::everyChannel(), [&](NImage::EffectFrame& frame) {
-                return NImage::shockSharpen(frame, frame.picture(), amplitude, 1.0f);
+                return NImage::OImageCartoon::shockSharpen(frame, frame.picture(), amplitude, 1.0f);
             }));
         EXPECT_EQ(firstDifference(banded, sharpened), "");
 
