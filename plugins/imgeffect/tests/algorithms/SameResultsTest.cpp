@@ -4,6 +4,7 @@
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
+#include "WholePictureSteps.h"
 
 #include "Core/BandSchedule.h"
 #include "ImageEffect/BlendModes.h"
@@ -67,13 +68,13 @@ TEST(SameResults, DistancesToOnePixelAreTheToolkitTransforms)
         ToolkitImage expected(item.width, item.height, 1, 1, 0.0f);
         expected(item.column, item.row) = 1.0f;
         expected.distance(1.0f, 2);
-        EXPECT_EQ(firstDifference(NImage::makePointDistances(item.width, item.height, item.column, item.row),
-                                  expected),
-                  "");
+        EXPECT_EQ(
+            firstDifference(makePointDistances(item.width, item.height, item.column, item.row), expected),
+            "");
     }
-    EXPECT_TRUE(NImage::makePointDistances(4, 4, 4, 0).is_empty());
-    EXPECT_TRUE(NImage::makePointDistances(4, 4, 0, -1).is_empty());
-    EXPECT_TRUE(NImage::makePointDistances(0, 4, 0, 0).is_empty());
+    EXPECT_TRUE(makePointDistances(4, 4, 4, 0).is_empty());
+    EXPECT_TRUE(makePointDistances(4, 4, 0, -1).is_empty());
+    EXPECT_TRUE(makePointDistances(0, 4, 0, 0).is_empty());
 }
 
 TEST(SameResults, TheMedianIsTheToolkits)
@@ -88,7 +89,7 @@ TEST(SameResults, TheMedianIsTheToolkits)
         for (const unsigned side : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 11u, 40u}) {
             SCOPED_TRACE(std::to_string(source->width()) + " wide, side " + std::to_string(side));
             auto mine = *source;
-            ASSERT_TRUE(NImage::medianFilter(mine, side, [] { return false; }));
+            ASSERT_TRUE(medianFilter(mine, side, [] { return false; }));
             EXPECT_EQ(firstDifference(mine, source->get_blur_median(side, 0.0f)), "");
         }
 }
@@ -226,10 +227,10 @@ TEST(SameResults, ColourPlanesAreThoseOfTheToolkitsConversions)
     ToolkitImage hsl(colours);
     NImage::toHSL(hsl);
     EXPECT_EQ(firstDifference(NImage::lightnessPlane(colours), hsl.get_channel(2)), "");
-    EXPECT_EQ(firstDifference(NImage::valuePlane(colours), colours.get_RGBtoHSV().get_channel(2)), "");
-    EXPECT_EQ(firstDifference(NImage::lumaPlane(colours), colours.get_RGBtoYCbCr().get_channel(0)), "");
+    EXPECT_EQ(firstDifference(valuePlane(colours), colours.get_RGBtoHSV().get_channel(2)), "");
+    EXPECT_EQ(firstDifference(lumaPlane(colours), colours.get_RGBtoYCbCr().get_channel(0)), "");
     // Only colour pictures have these planes.
-    EXPECT_TRUE(NImage::lumaPlane(ToolkitImage(4, 4, 1, 4, 1.0f)).is_empty());
+    EXPECT_TRUE(lumaPlane(ToolkitImage(4, 4, 1, 4, 1.0f)).is_empty());
 }
 
 TEST(SameResults, TheThresholdOfLightnessIsThatOfTheToolkitsHSL)
