@@ -30,7 +30,6 @@ public:
         return std::dynamic_pointer_cast<WOperationPresetItem>(getWidget());
     }
 
-    QLabel* getIconLabel() const { return m_iconLabel; }
     QLabel* getNameLabel() const { return m_nameLabel; }
     QLabel* getDescriptionLabel() const { return m_descriptionLabel; }
 
