@@ -1,8 +1,11 @@
 #include "ProgramDriving.h"
 
 #include "CoreUi/UiAction.h"
+#include "CoreUi/UiDialog.h"
+#include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiTabWidget.h"
 #include "Model/MDocumentAssembly.h"
+#include "ProcessUi/UiCommandProgressDialog.h"
 #include "ProcessUi/UiOperationDescriptorItem.h"
 #include "Reflection/MObjectFactory.h"
 #include "Tarne/MainWindow.h"
@@ -111,6 +114,14 @@ QString saveShot(QWidget* window, const QString& name)
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)
 {
     return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
+}
+
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window)
+{
+    for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
+        if (surface->isVisible())
+            return surface;
+    return nullptr;
 }
 
 FirstWindow firstWindowOf(QWidget* mainWidget)
@@ -287,6 +298,67 @@ std::function<bool(QWidget*)> chooseFile(const std::string& path)
     };
 }
 
+std::function<bool(QWidget*)> typeIntoFileDialog(const std::string& folder, const QString& typed)
+{
+    return [folder, typed](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return false;
+        dialog->setDirectory(QString::fromStdString(folder));
+        // Typed key by key into the focused field, as a user types: the dialog treats a text set from
+        // outside as a choice of its own.
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, typed);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+}
+
+NCommand::MCommand::Shared commandOfCommandDialog(QWidget* modal)
+{
+    auto* dialog = qobject_cast<CoreUi::UiDialog*>(modal);
+    auto descriptor = dialog ? dialog->getDialog() : nullptr;
+    return descriptor ? std::dynamic_pointer_cast<NCommand::MCommand>(descriptor->getDataObject()) : nullptr;
+}
+
+bool clickButtonOf(QWidget* window, const char* text)
+{
+    for (auto* button : window->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String(text)) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
+bool clickOkOf(QWidget* modal)
+{
+    return clickButtonOf(modal, "OK");
+}
+
+std::function<bool(QWidget*)>
+answerCommandDialog(const char* commandClass,
+                    const std::function<void(const NCommand::MCommand::Shared&)>& fill)
+{
+    return [=](QWidget* modal) {
+        const auto command = commandOfCommandDialog(modal);
+        if (!command || !command->getType()->is(NReflection::MObjectFactory::findClass(commandClass)))
+            return false;
+        fill(command);
+        return clickOkOf(modal);
+    };
+}
+
+QWidget* shownProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<ProcessUi::UiCommandProgressDialog*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 std::string withoutProjectIdentity(std::string text)
 {
     const auto start = text.find("\tUUID::=");
@@ -325,6 +397,41 @@ NTarne::UiTarneModelWindow* reopenThroughRecent(NTarne::UiTarneApplication* appl
 bool quitThroughMenu(QMainWindow* window)
 {
     return clickMenuEntry(window, "menuFile", [](QAction* action) { return action->text() == "&Quit"; });
+}
+
+bool saveAsAndQuit(ModalAnswers& answers, QMainWindow* window, const MTarneModel::Shared& project,
+                   const std::string& path)
+{
+    answers.expect(chooseFile(path));
+    if (!clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")) ||
+        !QTest::qWaitFor(
+            [&] { return QFileInfo::exists(QString::fromStdString(path)) && !project->getModifiedValue(); },
+            60000))
+        return false;
+    return quitThroughMenu(window);
+}
+
+std::function<bool(QWidget*)> noteBox(QStringList& texts, const QString& picture)
+{
+    return [&texts, picture](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        texts.append(box->text());
+        if (!picture.isEmpty()) {
+            QTest::qWait(200);
+            EXPECT_FALSE(saveShot(box, picture).isEmpty());
+        }
+        box->accept();
+        return true;
+    };
+}
+
+int runProgramInProcess(const NTarne::TarneStartup::Hooks& hooks)
+{
+    std::string program = "tarne";
+    std::vector<char*> argv = {program.data(), nullptr};
+    return NTarne::TarneStartup::run(1, argv.data(), hooks);
 }
 
 void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario)

@@ -63,19 +63,23 @@ std::string readBytes(const std::string& path)
     return text.str();
 }
 
+unsigned incompressible(unsigned x, unsigned y, unsigned c)
+{
+    uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (c * 83492791u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h & 255u;
+}
+
 bool writeCutShortPng(const std::string& path)
 {
-    // Noise compresses badly: the pixel data is most of the file.
-    if (!writePng(path, 64, 64, 3, [](unsigned x, unsigned y, unsigned c) {
-            uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (c * 83492791u);
-            h ^= h >> 13;
-            h *= 0x5bd1e995u;
-            h ^= h >> 15;
-            return h & 255u;
-        }))
+    if (!writePng(path, 64, 64, 3, incompressible))
         return false;
+    // A row of 64 pixels is 193 bytes of noise; 100 bytes of the data hold less than one.
     const std::string whole = readBytes(path);
-    return whole.size() > 1000 && writeBytes(path, whole.substr(0, whole.size() / 2));
+    const std::size_t data = whole.find("IDAT");
+    return data != std::string::npos && writeBytes(path, whole.substr(0, data + 4 + 100));
 }
 
 // An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the

@@ -152,9 +152,11 @@ std::string littleEndian(unsigned count, uint64_t value);
 bool writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 
-// A PNG whose header reads and whose pixel data is broken off in the middle, as an interrupted download
-// leaves it.
+// A PNG whose header reads and whose pixel data is broken off inside its first row, as an interrupted
+// download leaves it: nothing of its picture is left.
 bool writeCutShortPng(const std::string& path);
+// Noise, which does not compress: a row takes about as many bytes in the file as it holds.
+unsigned incompressible(unsigned x, unsigned y, unsigned c);
 // A baseline JPEG of 64 x 48 pixels broken off after 60% of its bytes, so that its last rows are missing;
 // with nothingLeft, broken off right after the header of its scan.
 bool writeCutShortJpeg(const std::string& path, bool nothingLeft = false);

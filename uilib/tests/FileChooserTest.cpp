@@ -12,6 +12,7 @@
 #include "Reflection/MString.h"
 #include "Reflection/MStringList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -449,4 +450,41 @@ TEST(FileFilterText, ListsEveryFilterWithExtensionsInTheVectorsOrder)
     }
     EXPECT_EQ(UiParameterPrompt::buildFilter(NProcess::MFileParameter::Create("Image", "", nullptr)), "");
     EXPECT_EQ(UiParameterPrompt::buildFilter(nullptr), "");
+}
+
+// Names typed into the dialog, one of them not there: the dialog would leave that one out without a word
+// as long as another is there. The command gets every name, in the typed order, to say what it did with
+// each.
+TEST_F(FileChooser, OpenFilesTakesEveryTypedNameAlsoOneThatIsNotThere)
+{
+    const QString folder = makeFolder("typed", {"one.png", "two.png"});
+    for (const QString& typed : {QString("\"missing.png\" \"one.png\" \"two.png\""),
+                                 QString("\"one.png\" \"missing.png\" \"two.png\"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto command = ProbeOpenFiles::Create();
+        UiAction* action = chooser(command);
+        ASSERT_TRUE(action);
+        ZavrekTest::answerModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->setDirectory(folder);
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(field);
+            // Into the field that has the focus, as a user types: the dialog rewrites the text of a field
+            // without it from the files it finds.
+            QApplication::setActiveWindow(dialog);
+            field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+            field->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_TRUE(action->execute());
+        ASSERT_TRUE(command->getFiles());
+        std::vector<std::string> expected;
+        for (const QString& name : typed.split('"', Qt::SkipEmptyParts))
+            if (!name.trimmed().isEmpty())
+                expected.push_back(native(folder + "/" + name));
+        EXPECT_EQ(command->getFiles()->getVector(), expected);
+        EXPECT_EQ(command->runs, 1);
+    }
 }

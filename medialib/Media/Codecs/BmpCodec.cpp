@@ -12,8 +12,6 @@ namespace NMedia {
 
 namespace {
 
-using FileHandle = ImageCodec::FileHandle;
-
 uint32_t u32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -39,6 +37,8 @@ enum BmpCompression : uint32_t {
     BmpAlphaBitFields = 6
 };
 
+} // namespace
+
 struct BmpHeader
 {
     uint32_t offset = 0;
@@ -54,7 +54,10 @@ struct BmpHeader
 
     unsigned channels() const { return masks[3] ? 4 : 3; }
     bool runLengths() const { return compression == BmpRle8 || compression == BmpRle4; }
+    ImageHeader picture() const { return ImageHeader{width, height, 1, channels()}; }
 };
+
+namespace {
 
 // One channel of a bit-field pixel brought to 0..255.
 struct Field
@@ -86,7 +89,10 @@ bool isWindowsHeader(uint32_t size)
     return size == 40 || size == 52 || size == 56 || (size > 64 && size <= 124);
 }
 
-bool readHeader(std::FILE* file, const std::string& path, BmpHeader& h, NCore::MessageLog* log)
+} // namespace
+
+bool BmpCodec::readHeader(std::FILE* file, const std::string& path, BmpHeader& h,
+                          NCore::MessageLog* log) const
 {
     unsigned char head[14 + 124] = {};
     auto damaged = [&](const std::string& why) {
@@ -197,6 +203,8 @@ bool readHeader(std::FILE* file, const std::string& path, BmpHeader& h, NCore::M
     h.rowBytes = ((static_cast<std::size_t>(h.width) * h.bits + 31) / 32) * 4;
     return true;
 }
+
+namespace {
 
 // Row y of the picture from palette indexes, one a byte.
 void storePaletteRow(const BmpHeader& h, const unsigned char* indexes, uint32_t y, DecodedImage& image)
@@ -317,8 +325,10 @@ bool readRunLengths(std::FILE* file, const std::string& path, const BmpHeader& h
     return true;
 }
 
-bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, DecodedImage& image,
-                NCore::MessageLog* log)
+} // namespace
+
+bool BmpCodec::readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, DecodedImage& image,
+                          NCore::MessageLog* log) const
 {
     if (std::fseek(file, static_cast<long>(h.offset), SEEK_SET) != 0) {
         NCore::reportError(log, "\"" + path + "\" is a damaged BMP file: no pixels");
@@ -379,48 +389,12 @@ bool readPixels(std::FILE* file, const std::string& path, const BmpHeader& h, De
     return true;
 }
 
-bool openBmp(const ImageCodec& codec, const std::string& path, FileHandle& file, BmpHeader& header,
-             NCore::MessageLog* log)
-{
-    file = codec.openFile(path, log);
-    return file && readHeader(file.get(), path, header, log);
-}
-
-} // namespace
-
 // Grey is spread over red, green and blue, and alpha composited on black.
-BmpCodec::BmpCodec() : ImageCodec(ImageFormat::Bmp, "BMP", {".bmp"}, {".bmp"}) {}
+BmpCodec::BmpCodec() : HeaderFirstCodec(ImageFormat::Bmp, "BMP", {".bmp"}, {".bmp"}) {}
 
 bool BmpCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
 {
     return startsWith(bytes, size, "BM", 2);
-}
-
-bool BmpCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
-{
-    FileHandle file(nullptr, &std::fclose);
-    BmpHeader header;
-    if (!openBmp(*this, path, file, header, log))
-        return false;
-    if (!image.allocate(header.width, header.height, 1, header.channels(), log))
-        return false;
-    return readPixels(file.get(), path, header, image, log);
-}
-
-bool BmpCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
-{
-    ImageHeader& result = info.header;
-    FileHandle file(nullptr, &std::fclose);
-    BmpHeader header;
-    if (!openBmp(*this, path, file, header, log))
-        return false;
-    if (!DecodedImage::withinLimit(path, header.width, header.height, 1, log))
-        return false;
-    result.width = header.width;
-    result.height = header.height;
-    result.depth = 1;
-    result.spectrum = header.channels();
-    return true;
 }
 
 bool BmpCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file, NCore::MessageLog* log) const

@@ -3,7 +3,6 @@
 #include "Core/BandSchedule.h"
 #include "Core/WideVectors.h"
 #include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
 #include "Media/SpareImages.h"
 
 #include <algorithm>
@@ -26,6 +25,9 @@ constexpr std::size_t firstStretchFloats = std::size_t(1) << 22;
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
+
+// 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
+std::atomic<uint64_t> pixelLimitValue{uint64_t(1) << 28};
 
 std::atomic<uint64_t> decodedPictures{0};
 std::atomic<uint64_t> decodedPixels{0};
@@ -83,6 +85,16 @@ void adviseHugePages(void* data, std::size_t bytes)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+uint64_t DecodedImage::pixelLimit()
+{
+    return pixelLimitValue.load(std::memory_order_relaxed);
+}
+
+void DecodedImage::setPixelLimit(uint64_t pixels)
+{
+    pixelLimitValue.store(pixels, std::memory_order_relaxed);
+}
+
 DecodedImage::Tally DecodedImage::tally()
 {
     return Tally{decodedPictures.load(), decodedPixels.load()};
@@ -105,7 +117,7 @@ bool DecodedImage::withinLimit(const std::string& path, uint64_t width, uint64_t
         NCore::reportError(log, "\"" + path + "\" cannot be read: its picture has no pixels");
         return false;
     }
-    const uint64_t limit = MImage::getPixelLimit();
+    const uint64_t limit = pixelLimit();
     const bool fits = width <= std::numeric_limits<uint32_t>::max() &&
                       height <= std::numeric_limits<uint32_t>::max() && width <= limit / height &&
                       depth <= limit / (width * height);
@@ -244,92 +256,32 @@ void DecodedImage::readyRows(uint64_t first, uint64_t last)
         m_faulting.store(false, std::memory_order_relaxed);
 }
 
-void DecodedImage::uprightSides(unsigned orientation, uint64_t& width, uint64_t& height)
+bool DecodedImage::makeTurned(uint64_t width, uint64_t height, DecodedImage& turned, NCore::MessageLog* log)
 {
-    if (orientation >= 5 && orientation <= 8)
-        std::swap(width, height);
-}
-
-namespace {
-
-// Plane `from` of width x height into `to`, of height x width, with rows and columns exchanged.
-void exchangeSides(const float* from, uint32_t width, uint32_t height, float* to)
-{
-    constexpr uint32_t block = 32;
-    // Bands of the new rows (the old columns), each written in blocks that stay in the cache.
-    const auto body = [=](int x0, int x1) {
-        for (uint32_t bx = static_cast<uint32_t>(x0); bx < static_cast<uint32_t>(x1); bx += block)
-            for (uint32_t by = 0; by < height; by += block) {
-                const uint32_t xEnd = std::min<uint32_t>(static_cast<uint32_t>(x1), bx + block);
-                const uint32_t yEnd = std::min(height, by + block);
-                for (uint32_t x = bx; x < xEnd; ++x)
-                    for (uint32_t y = by; y < yEnd; ++y)
-                        to[static_cast<std::size_t>(x) * height + y] =
-                            from[static_cast<std::size_t>(y) * width + x];
-            }
-    };
-    // Nothing a band does can fail.
-    (void)NCore::BandSchedule::pool().runBands(static_cast<int>(width), body, {}, static_cast<int>(block));
-}
-
-// A square plane with rows and columns exchanged in place.
-void exchangeSquare(float* values, uint32_t side)
-{
-    const auto body = [=](int y0, int y1) {
-        for (uint32_t y = static_cast<uint32_t>(y0); y < static_cast<uint32_t>(y1); ++y)
-            for (uint32_t x = y + 1; x < side; ++x)
-                std::swap(values[static_cast<std::size_t>(y) * side + x],
-                          values[static_cast<std::size_t>(x) * side + y]);
-    };
-    (void)NCore::BandSchedule::pool().runBands(static_cast<int>(side), body, {}, 16);
-}
-
-void mirrorPlane(float* values, uint32_t width, uint32_t height, bool across, bool down)
-{
-    if (across)
-        for (uint32_t y = 0; y < height; ++y) {
-            float* row = values + static_cast<std::size_t>(y) * width;
-            std::reverse(row, row + width);
-        }
-    if (down)
-        for (uint32_t y = 0; y < height / 2; ++y)
-            std::swap_ranges(values + static_cast<std::size_t>(y) * width,
-                             values + static_cast<std::size_t>(y + 1) * width,
-                             values + static_cast<std::size_t>(height - 1 - y) * width);
-}
-
-} // namespace
-
-bool DecodedImage::orient(unsigned orientation, NCore::MessageLog* log)
-{
-    if (!m_image || orientation < 2 || orientation > 8)
-        return true;
-    const bool exchange = orientation >= 5;
-    // What follows the exchange: the picture mirrored left to right, and upside down.
-    const bool across = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
-    const bool down = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
-    const unsigned planes = m_spectrum * m_depth;
-    if (exchange && m_width == m_height) {
-        for (unsigned p = 0; p < planes; ++p)
-            exchangeSquare(m_data + p * planeSize(), m_width);
-    } else if (exchange) {
-        DecodedImage upright;
-        upright.m_source = m_source;
-        upright.m_target = m_target;
-        if (!upright.make(m_height, m_width, m_depth, m_spectrum, log))
+    turned.m_source = m_source;
+    turned.m_target = m_target;
+    const bool takesTarget = m_target && m_spectrum == 3 && uint64_t(m_target->width()) == width &&
+                             uint64_t(m_target->height()) == height && m_target->depth() == m_depth;
+    if (takesTarget && inTarget()) {
+        try {
+            install(new ToolkitImage(*m_image, false), false);
+        } catch (const std::exception&) {
+            NCore::reportError(log,
+                               "there is not enough memory to turn the picture of " + subject() + " upright");
             return false;
-        // Every value of the new buffer is written at once.
-        faultInPages(upright.m_data, upright.planeSize() * planes, 1, 0);
-        for (unsigned p = 0; p < planes; ++p)
-            exchangeSides(m_data + p * planeSize(), m_width, m_height, upright.m_data + p * planeSize());
-        m_touchedTarget = m_touchedTarget || upright.m_touchedTarget;
-        ToolkitImage* turned = upright.m_image;
-        upright.m_image = nullptr;
-        install(turned, false);
+        }
     }
-    for (unsigned p = 0; p < planes; ++p)
-        mirrorPlane(m_data + p * planeSize(), m_width, m_height, across, down);
+    if (!turned.make(width, height, m_depth, m_spectrum, log))
+        return false;
+    // Every value of the new buffer is written at once.
+    turned.rowsHeld(0, height * m_depth);
     return true;
+}
+
+void DecodedImage::takeTurned(DecodedImage& turned)
+{
+    m_touchedTarget = m_touchedTarget || turned.m_touchedTarget;
+    install(turned.release(), false);
 }
 
 bool DecodedImage::inTarget() const
@@ -345,6 +297,15 @@ void DecodedImage::scale(float factor)
     const std::size_t count = m_image->size();
     for (std::size_t i = 0; i < count; ++i)
         values[i] *= factor;
+}
+
+void DecodedImage::clearRowsFrom(uint32_t y)
+{
+    if (!m_image || y >= m_height)
+        return;
+    rowsHeld(y, m_height - y);
+    for (unsigned c = 0; c < m_spectrum; ++c)
+        std::fill(plane(c) + static_cast<std::size_t>(y) * m_width, plane(c) + planeSize(), 0.0f);
 }
 
 float DecodedImage::maximum() const

@@ -46,6 +46,8 @@ public:
 
     // The file the picture is read from, which every refusal names; the reader's caller sets it.
     void readFrom(const std::string& path) { m_source = path; }
+    // The file as the messages name it.
+    std::string subject() const;
 
     // Refuses sizes of 0, pictures above the pixel limit and buffers the memory cannot hold, with a message;
     // the values are not cleared.
@@ -69,15 +71,14 @@ public:
     // slices one after the other: a fresh buffer's pages behind them are faulted in at once, on every core,
     // before the reader writes them.
     void rowsHeld(uint64_t first, uint64_t count);
-    // Turns the picture upright from the way its file stores it, by the orientation of the TIFF and Exif
-    // tags: 1 as stored, 2 mirrored, 3 turned half round, 4 upside down, 5 to 8 with rows and columns
-    // exchanged (5 along the main diagonal, 6 turned a quarter clockwise, 7 along the other diagonal, 8 a
-    // quarter anticlockwise); any other value leaves it as stored. A picture whose sides change places goes
-    // into a new buffer, the target's where the upright picture fits it; false, with the reason, when there
-    // is no memory for it.
-    [[nodiscard]] bool orient(unsigned orientation, NCore::MessageLog* log);
-    // The width and height of the upright picture of a file whose stored picture has these sides.
-    static void uprightSides(unsigned orientation, uint64_t& width, uint64_t& height);
+    // Makes way for the picture turned upright (Orientation::turn): `turned` gets a buffer of these sides for
+    // the same file, the target's where the turned picture fits it, with every page resident; the tally
+    // counts no second picture. Where this picture lies in the target's channels that the turned one is to
+    // take, it moves into a buffer of its own first. False, with the reason, when there is no memory for it.
+    [[nodiscard]] bool makeTurned(uint64_t width, uint64_t height, DecodedImage& turned,
+                                  NCore::MessageLog* log);
+    // Takes the turned picture's buffer in place of its own.
+    void takeTurned(DecodedImage& turned);
     // A colour picture (three channels) of the target's width, height and depth is decoded into the
     // target's first three channels instead of a buffer of its own; any other into its own. The target
     // must outlive the decode, and a reader that fails leaves what it wrote there.
@@ -108,6 +109,8 @@ public:
     std::size_t planeSize() const { return static_cast<std::size_t>(m_width) * m_height; }
     // Multiplies every value.
     void scale(float factor);
+    // Rows y and below of the first slice, in every channel, to 0: what a file cut short does not hold.
+    void clearRowsFrom(uint32_t y);
     // The largest value, for content whose range the file does not declare.
     float maximum() const;
     // Keeps the first channels only.
@@ -116,6 +119,10 @@ public:
     // Takes over a buffer that a decoder built itself (the GIF decoder's frames), which is not tallied.
     void adopt(ToolkitImage* image);
 
+    // The largest number of pixels (width times height times slices) a reader allocates: 2^28 unless a
+    // test or the program sets another. Larger pictures are refused before any allocation.
+    static uint64_t pixelLimit();
+    static void setPixelLimit(uint64_t pixels);
     // Whether a picture of that size may be allocated, with the reason, naming the file, when not.
     static bool withinLimit(const std::string& path, uint64_t width, uint64_t height, uint64_t depth,
                             NCore::MessageLog* log);
@@ -136,8 +143,6 @@ private:
     void readyRow(uint64_t row);
     // Grows the stretch of rows faulted in to hold [first, last), under the lock.
     void readyRows(uint64_t first, uint64_t last);
-    // The file as the messages name it.
-    std::string subject() const;
 
     std::string m_source;
     ToolkitImage* m_target = nullptr;

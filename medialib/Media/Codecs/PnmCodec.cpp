@@ -10,10 +10,6 @@
 
 namespace NMedia {
 
-namespace {
-
-using FileHandle = ImageCodec::FileHandle;
-
 struct PnmHeader
 {
     int kind = 0; // 1 to 6, as in "P1" to "P6"
@@ -23,7 +19,10 @@ struct PnmHeader
     unsigned channels = 1;
     bool plain() const { return kind <= 3; }
     bool bitmap() const { return kind == 1 || kind == 4; }
+    ImageHeader picture() const { return ImageHeader{width, height, 1, channels}; }
 };
+
+namespace {
 
 // The next decimal number, passing over blanks and comments; false at the end of the file or on anything
 // else.
@@ -59,7 +58,10 @@ bool readNumber(std::FILE* file, uint64_t& value)
     return true;
 }
 
-bool readHeader(std::FILE* file, const std::string& path, PnmHeader& h, NCore::MessageLog* log)
+} // namespace
+
+bool PnmCodec::readHeader(std::FILE* file, const std::string& path, PnmHeader& h,
+                          NCore::MessageLog* log) const
 {
     auto damaged = [&](const char* why) {
         NCore::reportError(log, "\"" + path + "\" is a damaged PNM file: " + why);
@@ -81,8 +83,8 @@ bool readHeader(std::FILE* file, const std::string& path, PnmHeader& h, NCore::M
     return true;
 }
 
-bool readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, DecodedImage& image,
-                NCore::MessageLog* log)
+bool PnmCodec::readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, DecodedImage& image,
+                          NCore::MessageLog* log) const
 {
     const uint32_t width = image.width();
     const unsigned channels = h.channels;
@@ -144,52 +146,17 @@ cut:
     return false;
 }
 
-bool openPnm(const ImageCodec& codec, const std::string& path, FileHandle& file, PnmHeader& header,
-             NCore::MessageLog* log)
-{
-    file = codec.openFile(path, log);
-    return file && readHeader(file.get(), path, header, log);
-}
-
-} // namespace
-
 // A pixmap has no alpha, yet it keeps the colours as they are rather than composite them.
 PnmCodec::PnmCodec()
-    : ImageCodec(ImageFormat::Pnm, "PNM", {".ppm", ".pgm", ".pbm", ".pnm"}, {".ppm"},
-                 WrittenChannels{/*grey*/ false, /*alpha*/ false, /*keepsAlpha*/ true, /*sixteenBits*/ true})
+    : HeaderFirstCodec(
+          ImageFormat::Pnm, "PNM", {".ppm", ".pgm", ".pbm", ".pnm"}, {".ppm"},
+          WrittenChannels{/*grey*/ false, /*alpha*/ false, /*keepsAlpha*/ true, /*sixteenBits*/ true})
 {
 }
 
 bool PnmCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
 {
     return size >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
-}
-
-bool PnmCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
-{
-    FileHandle file(nullptr, &std::fclose);
-    PnmHeader header;
-    if (!openPnm(*this, path, file, header, log))
-        return false;
-    if (!image.allocate(header.width, header.height, 1, header.channels, log))
-        return false;
-    return readPixels(file.get(), path, header, image, log);
-}
-
-bool PnmCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
-{
-    ImageHeader& result = info.header;
-    FileHandle file(nullptr, &std::fclose);
-    PnmHeader header;
-    if (!openPnm(*this, path, file, header, log))
-        return false;
-    if (!DecodedImage::withinLimit(path, header.width, header.height, 1, log))
-        return false;
-    result.width = header.width;
-    result.height = header.height;
-    result.depth = 1;
-    result.spectrum = header.channels;
-    return true;
 }
 
 bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file, NCore::MessageLog* log) const

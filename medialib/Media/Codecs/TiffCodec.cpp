@@ -1,13 +1,14 @@
 #include "Media/Codecs/TiffCodec.h"
 
+#include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
-#include "Media/MImage.h"
 
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -47,6 +48,17 @@ int onError(TIFF*, void* user, const char* module, const char* format, va_list a
 int onWarning(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;
+}
+
+// A write libtiff could not make: the system's reason goes with the file (libtiff writes past it, on its
+// descriptor), the library's own text into the log.
+bool tiffWriteFailed(NCore::AtomicFile& file, int error, const TiffMessages& messages, NCore::MessageLog* log)
+{
+    if (error)
+        file.failedWith(error);
+    NCore::reportError(log, std::string("the TIFF file cannot be written") +
+                                (messages.error[0] ? std::string(": ") + messages.error : std::string()));
+    return false;
 }
 
 struct TiffDeleter
@@ -138,7 +150,7 @@ bool tilesFit(TIFF* tif, const Layout& layout)
     auto bound = [](uint32_t side) {
         return std::max<uint64_t>((uint64_t(side) + 15) / 16 * 16, tileMargin);
     };
-    const uint64_t limit = MImage::getPixelLimit();
+    const uint64_t limit = DecodedImage::pixelLimit();
     return tileWidth <= bound(layout.width) && tileHeight <= bound(layout.height) &&
            uint64_t(tileWidth) * tileHeight <= limit && TIFFTileSize64(tif) <= limit * 4 * sizeof(float);
 }
@@ -803,8 +815,8 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     uint32_t slices = 0;
     if (!openAndDescribe(*this, path, messages, tif, layout, slices, log))
         return false;
-    // The picture is decoded as the file stores it and turned upright after: one on its side goes into a
-    // buffer of its own first (unless it is square) and then into the target, which has the upright sides.
+    // The picture is decoded as the file stores it and turned upright after, into the target where the
+    // upright picture fits it.
     if (!image.allocate(layout.width, layout.height, slices, layout.channels, log))
         return false;
     for (uint32_t z = 0; z < slices; ++z) {
@@ -833,7 +845,7 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     // Floating-point samples declare no range; content of 16-bit values is brought down as it always was.
     if (layout.format == SAMPLEFORMAT_IEEEFP && layout.kind != TiffKind::Library && image.maximum() >= 256.0f)
         image.scale(255.0f / 65535.0f);
-    return image.orient(layout.orientation, log);
+    return Orientation(layout.orientation).turn(image, log);
 }
 
 bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
@@ -849,7 +861,7 @@ bool TiffCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
     ImageHeader& header = info.header;
     header.width = layout.width;
     header.height = layout.height;
-    DecodedImage::uprightSides(layout.orientation, header.width, header.height);
+    Orientation(layout.orientation).upright(header.width, header.height);
     header.depth = slices;
     header.spectrum = layout.channels;
     return true;
@@ -912,22 +924,19 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
                 const tmsize_t bytes =
                     static_cast<tmsize_t>(std::min(rowsPerStrip, count - r) * strips.rowBytes());
                 const uint32_t index = y / rowsPerStrip;
+                errno = 0;
                 if ((raw ? TIFFWriteRawStrip(t, index, data, bytes)
-                         : TIFFWriteEncodedStrip(t, index, data, bytes)) != bytes) {
-                    NCore::reportError(log, "the TIFF file cannot be written");
-                    return false;
-                }
+                         : TIFFWriteEncodedStrip(t, index, data, bytes)) != bytes)
+                    return tiffWriteFailed(file, errno, messages, log);
             }
         }
-        if (!TIFFWriteDirectory(t)) {
-            NCore::reportError(log, "the TIFF file cannot be written");
-            return false;
-        }
+        errno = 0;
+        if (!TIFFWriteDirectory(t))
+            return tiffWriteFailed(file, errno, messages, log);
     }
-    if (TIFFFlush(tif.get()) != 1) {
-        NCore::reportError(log, "the TIFF file cannot be written");
-        return false;
-    }
+    errno = 0;
+    if (TIFFFlush(tif.get()) != 1)
+        return tiffWriteFailed(file, errno, messages, log);
     return true;
 }
 
