@@ -33,12 +33,6 @@ void MFrameRenderer::setViewer(const std::shared_ptr<MObject>& viewer, Delivery 
     m_delivery = std::move(delivery);
 }
 
-std::shared_ptr<MObject> MFrameRenderer::getViewer() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return getPrivateMFrameRenderer()->Viewer.lock();
-}
-
 namespace {
 
 uint64_t valuesOf(const MImage& image)
@@ -153,12 +147,6 @@ uint64_t MFrameRenderer::getRequestCount() const
     return m_requests;
 }
 
-uint64_t MFrameRenderer::getDeliveredCount() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_deliveredCount;
-}
-
 std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getStageCache() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -193,7 +181,6 @@ void MFrameRenderer::onProcessCompleted()
             return;
         delivery = m_delivery;
         m_delivered[image.get()] = m_completedSnapshot;
-        ++m_deliveredCount;
     }
     delivery(image);
 }

@@ -40,7 +40,6 @@ public:
 
     // Runs on the process thread with each picture the viewer is to show.
     void setViewer(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
-    std::shared_ptr<NReflection::MObject> getViewer() const;
 
     // The request: the frame (null keeps the frame of the last request, taken anew), the scale, the preview
     // flag and whether only the canvas transforms run, then a restart. Call on the thread that edits the
@@ -54,7 +53,6 @@ public:
     bool isLatest(const NMedia::MImage::Shared& image);
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
-    uint64_t getDeliveredCount() const;
     // Where the pictures of the edited document are kept; made on the first request.
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
 
@@ -75,7 +73,6 @@ private:
     // Pictures on their way to the viewer, with the snapshot each comes from.
     std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
     uint64_t m_requests = 0;
-    uint64_t m_deliveredCount = 0;
 };
 
 } // namespace NProcess
