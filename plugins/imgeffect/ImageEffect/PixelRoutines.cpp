@@ -18,21 +18,6 @@ float clamped(double value)
     return static_cast<float>(std::min(255.0, std::max(0.0, value)));
 }
 
-void smooth(ToolkitImage& image, float sigma)
-{
-    if (image.is_empty())
-        return;
-    if (sigma < 0.0f)
-        sigma =
-            sigma * static_cast<float>(std::max({image.width(), image.height(), image.depth()})) / -100.0f;
-    if (image.width() > 1)
-        image.deriche(sigma, 0, 'x', 1);
-    if (image.height() > 1)
-        image.deriche(sigma, 0, 'y', 1);
-    if (image.depth() > 1)
-        image.deriche(sigma, 0, 'z', 1);
-}
-
 } // namespace
 
 void curveEnds(float k, float b, float& s0, float& s1)
@@ -179,19 +164,6 @@ void removeColorSpill(ToolkitImage& image, const NCore::RGBColor& key, bool pres
         for (int c = 0; c < 3; ++c)
             image(x, y, z, c) = clamped(double(scale * values[c]));
     }
-}
-
-void blurImage(ToolkitImage& image, float sigma, bool keepRange)
-{
-    if (image.is_empty())
-        return;
-    float lo = 0.0f;
-    float hi = 0.0f;
-    if (keepRange)
-        hi = image.max_min(lo);
-    smooth(image, sigma);
-    if (keepRange)
-        image.normalize(lo, hi);
 }
 
 ToolkitImage& addSeededNoise(ToolkitImage& image, float sigma, int noiseType, int seed)

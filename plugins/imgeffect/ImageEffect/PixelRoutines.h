@@ -39,11 +39,6 @@ void invertValues(ToolkitImage& image, float reference);
 void removeColorSpill(ToolkitImage& image, const NCore::RGBColor& key, bool preserveBrightness,
                       ToolkitImage& spill);
 
-// The recursive Gaussian-like smoothing of every channel along x, y and z where the extent exceeds 1, at
-// a cost that does not grow with sigma. Sigma in pixels, or minus a percentage of the largest side; below
-// 0.1 nothing changes. With keepRange the result is stretched back to the smallest and largest value the
-// image had.
-void blurImage(ToolkitImage& image, float sigma, bool keepRange);
 // Adds the toolkit's noise of the type (0 Gaussian, 1 uniform, 2 salt and pepper, 3 Poisson, 4 Rician;
 // another type changes nothing) drawn from a generator of this call alone, seeded with the seed: the same
 // seed, image and sigma give the same result on every run and thread. A negative sigma is minus a

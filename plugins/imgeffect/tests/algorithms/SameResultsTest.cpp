@@ -388,7 +388,7 @@ void cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool inv
     if (image.is_empty())
         return;
     gradientMagnitude(image);
-    NImage::blurImage(image, sigma, false);
+    EffectTest::blurImage(image, sigma, false);
     float smallest = 0.0f;
     const float largest = image.max_min(smallest);
     // A share of the strongest edge there is, not of this picture's own range: a picture without edges
@@ -414,7 +414,7 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
     ToolkitImage result = source;
     ToolkitImage rgb = result.get_shared_channels(0, 2);
     const auto width = static_cast<float>(rgb.width());
-    NImage::blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
+    EffectTest::blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
     rgb.sharpen(static_cast<float>(sharpness / 100.0 * width), true, 1.0f, 0.0f, 0.0f);
     rgb.cut(0.0f, 255.0f);
     NImage::stretchToRange(rgb, 0.0f, 255.0f);
@@ -424,9 +424,9 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
     const bool strokes = std::abs(line) > 0.001 && !NImage::isFlat(edges);
     if (strokes) {
         edges.normalize(0.0f, 1.0f);
-        NImage::blurImage(edges, static_cast<float>(line), false);
+        EffectTest::blurImage(edges, static_cast<float>(line), false);
         cimg_for(edges, value, float)* value = *value >= 0.9f ? 1.0f : 0.0f;
-        NImage::blurImage(edges, 1.0f, false);
+        EffectTest::blurImage(edges, 1.0f, false);
     }
     rgb.quantize(levels, true);
     NImage::stretchToRange(rgb, 0.0f, 255.0f);

@@ -21,7 +21,35 @@ void enlargeGrid(ToolkitImage& out, uint64_t width, uint64_t height, int channel
         out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
 }
 
+void smooth(ToolkitImage& image, float sigma)
+{
+    if (image.is_empty())
+        return;
+    if (sigma < 0.0f)
+        sigma =
+            sigma * static_cast<float>(std::max({image.width(), image.height(), image.depth()})) / -100.0f;
+    if (image.width() > 1)
+        image.deriche(sigma, 0, 'x', 1);
+    if (image.height() > 1)
+        image.deriche(sigma, 0, 'y', 1);
+    if (image.depth() > 1)
+        image.deriche(sigma, 0, 'z', 1);
+}
+
 } // namespace
+
+void blurImage(ToolkitImage& image, float sigma, bool keepRange)
+{
+    if (image.is_empty())
+        return;
+    float lo = 0.0f;
+    float hi = 0.0f;
+    if (keepRange)
+        hi = image.max_min(lo);
+    smooth(image, sigma);
+    if (keepRange)
+        image.normalize(lo, hi);
+}
 
 void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange)
 {
@@ -108,7 +136,7 @@ void unsharpMaskImage(ToolkitImage& image, float sigma, float amount)
     ToolkitImage blurred(image, false);
     float lo = 0.0f;
     const float hi = blurred.max_min(lo);
-    NImage::blurImage(blurred, sigma, false);
+    blurImage(blurred, sigma, false);
     const float* b = blurred.data();
     cimg_for(image, value, float)
     {

@@ -36,6 +36,12 @@ void averageRGB(ToolkitImage& image);
 // Subtracts from channel c the reference's first sample of channel c; channels the reference lacks stay.
 void subtractColor(ToolkitImage& image, const ToolkitImage& reference);
 
+// The recursive Gaussian-like smoothing of every channel along x, y and z where the extent exceeds 1, at
+// a cost that does not grow with sigma. Sigma in pixels, or minus a percentage of the largest side; below
+// 0.1 nothing changes. With keepRange the result is stretched back to the smallest and largest value the
+// image had.
+void blurImage(ToolkitImage& image, float sigma, bool keepRange);
+
 // Sharpens by v − (blurred − v)·amount, held within the range the image had; nothing for an amount of 0 or
 // less.
 void unsharpMaskImage(ToolkitImage& image, float sigma, float amount);
