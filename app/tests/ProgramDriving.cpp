@@ -47,6 +47,22 @@ ModalAnswers::ModalAnswers()
 void ModalAnswers::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
+    // A window that nothing answers holds the click that opened it, and the run would hang until the test
+    // runner kills it without a word: it fails the test, naming the window, and is closed.
+    if (modal != m_watched) {
+        m_watched = modal;
+        m_watchedFor.start();
+    } else if (modal && !qobject_cast<ProcessUi::UiCommandProgressDialog*>(modal) &&
+               m_watchedFor.elapsed() > UnansweredLimitMs) {
+        ADD_FAILURE() << "a window stayed open unanswered for " << UnansweredLimitMs / 1000
+                      << " s: " << state();
+        m_watched = nullptr;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return;
+    }
     if (!modal || !modal->isVisible() || modal == m_last)
         return;
     m_last = modal;
@@ -154,6 +170,15 @@ std::vector<std::string> documentNames(const MTarneModel::Shared& project)
             if (auto document = assembly->getDocument(i))
                 names.push_back(document->getNameValue());
     return names;
+}
+
+std::string documentsText(const MTarneModel::Shared& project)
+{
+    const auto names = documentNames(project);
+    std::string text = "the documents (" + std::to_string(names.size()) + ")";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? ": \"" : ", \"") + names[i] + "\"";
+    return text;
 }
 
 QStringList menuTitles(QMainWindow* window)
@@ -292,6 +317,12 @@ std::function<bool(QWidget*)> chooseFile(const std::string& path)
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!name)
             return false;
+        // A dialog kept between runs still has the file chosen last selected in its list. Qt drops that
+        // choice for a name typed into the focused field, but adds a name set into a field without the focus
+        // to it, and the field then names both files: so it goes when the answer comes before the window
+        // system has activated the window, as it may on a busy machine. The file is chosen in the list
+        // first, as a click on it does, so that the answer is the same with the focus or without it.
+        dialog->selectFile(target.absoluteFilePath());
         name->setText(target.fileName());
         static_cast<QDialog*>(dialog)->accept();
         return true;
@@ -307,8 +338,13 @@ std::function<bool(QWidget*)> typeIntoFileDialog(const std::string& folder, cons
             return false;
         dialog->setDirectory(QString::fromStdString(folder));
         // Typed key by key into the focused field, as a user types: the dialog treats a text set from
-        // outside as a choice of its own.
+        // outside as a choice of its own. The field has the focus only once the window system has activated
+        // the window, which on a busy machine may come after the answer does; without the focus the dialog
+        // keeps the file chosen in an earlier run beside the names typed and writes over what is typed.
+        dialog->activateWindow();
         name->setFocus();
+        if (!QTest::qWaitFor([name] { return name->hasFocus(); }, 10000))
+            return false;
         name->clear();
         QTest::keyClicks(name, typed);
         static_cast<QDialog*>(dialog)->accept();

@@ -9,6 +9,7 @@
 #include "Tarne/MTarneModel.h"
 #include "Tarne/TarneStartup.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -56,8 +57,11 @@ public:
 private:
     void poll();
 
+    static constexpr qint64 UnansweredLimitMs = 150000;
     QTimer m_timer;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_watched;
+    QElapsedTimer m_watchedFor;
     std::vector<std::function<bool(QWidget*)>> m_steps;
     QStringList m_unexpected;
 };
@@ -102,6 +106,8 @@ struct FirstWindow
 FirstWindow firstWindowOf(QWidget* mainWidget);
 // The names of the documents of the project's first composition, assembly by assembly.
 std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);
+// For a failure's message: how many documents there are, and their names.
+std::string documentsText(const NTarne::MTarneModel::Shared& project);
 QStringList menuTitles(QMainWindow* window);
 
 bool isCommandOf(QAction* action, const char* className);

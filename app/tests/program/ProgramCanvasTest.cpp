@@ -154,7 +154,7 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return documentNames(projectOf(projectWindow)).size() == before + 1; }, 120000))
-                << answers->state();
+                << answers->state() << "; " << documentsText(projectOf(projectWindow));
         }
         QList<QWidget*> tiles;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (tiles = visibleTiles(window)).size() == 2; }, 10000));

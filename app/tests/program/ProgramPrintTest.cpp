@@ -186,7 +186,7 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return documentNames(project).size() == static_cast<size_t>(i + 1); }, 120000))
-                << i << ": " << answers->state();
+                << i << ": " << answers->state() << "; " << TarneTest::documentsText(project);
         }
 
         // An export over a file that is there, cancelled while it runs. The window repaints meanwhile,
