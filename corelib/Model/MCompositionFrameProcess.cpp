@@ -79,12 +79,6 @@ void MCompositionFrameProcess::setStagedDocument(const std::shared_ptr<NModel::M
     getPrivateMCompositionFrameProcess()->StagedDocument = document;
 }
 
-std::shared_ptr<NModel::MFrameStageCache> MCompositionFrameProcess::getStageCache() const
-{
-    std::lock_guard<std::mutex> lock(getMutex());
-    return getPrivateMCompositionFrameProcess()->StageCache;
-}
-
 bool MCompositionFrameProcess::preprocess()
 {
     auto frame = MCompositionFrame::Cast(getInputObject());

@@ -50,7 +50,6 @@ public:
     // user edits; none keeps nothing).
     void setStageCache(const std::shared_ptr<NModel::MFrameStageCache>& cache);
     void setStagedDocument(const std::shared_ptr<NModel::MDocument>& document);
-    std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
 
     // Builds the composition task of the input frame; false, and no start, without an input frame.
     bool preprocess() override;

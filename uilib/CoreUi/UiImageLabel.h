@@ -57,7 +57,6 @@ public:
     // Kept at 1 or more: the canvas units divide by the resolution factor.
     void setResolution(int32_t percent);
     float getResolutionFactor() const { return static_cast<float>(m_resolution) / 100.0f; }
-    bool isAutoResolution() const { return m_autoResolution; }
     void setAutoResolution(bool on) { m_autoResolution = on; }
     // The factor at which a document of that size renders: the longer side at most 1200 pixels and never
     // above full size while the resolution is automatic, else the stored resolution.

@@ -34,12 +34,6 @@ void MFrameRenderer::setViewer(const std::shared_ptr<MObject>& viewer, Delivery 
     m_delivery = std::move(delivery);
 }
 
-std::shared_ptr<MObject> MFrameRenderer::getViewer() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return getPrivateMFrameRenderer()->Viewer.lock();
-}
-
 namespace {
 
 uint64_t valuesOf(const MImage& image)
@@ -154,12 +148,6 @@ uint64_t MFrameRenderer::getRequestCount() const
     return m_requests;
 }
 
-uint64_t MFrameRenderer::getDeliveredCount() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_deliveredCount;
-}
-
 std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getStageCache() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -206,7 +194,6 @@ void MFrameRenderer::onProcessCompleted()
             return;
         delivery = m_delivery;
         m_delivered[image.get()] = m_completedSnapshot;
-        ++m_deliveredCount;
     }
     delivery(image);
 }

@@ -42,7 +42,6 @@ public:
 
     // Runs on the process thread with each picture the viewer is to show.
     void setViewer(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
-    std::shared_ptr<NReflection::MObject> getViewer() const;
 
     // The request: the frame (null keeps the frame of the last request, taken anew), the scale, the preview
     // flag and whether only the canvas transforms run, then a restart. Call on the thread that edits the
@@ -60,7 +59,6 @@ public:
     std::vector<std::string> takeWarnings();
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
-    uint64_t getDeliveredCount() const;
     // Where the pictures of the edited document are kept; made on the first request.
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
 
@@ -82,7 +80,6 @@ private:
     std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
     std::vector<std::string> m_warnings;
     uint64_t m_requests = 0;
-    uint64_t m_deliveredCount = 0;
 };
 
 } // namespace NProcess

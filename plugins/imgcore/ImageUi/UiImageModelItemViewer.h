@@ -53,8 +53,6 @@ public:
     std::shared_ptr<NProcess::MProcessController> getProcessController() const;
     std::shared_ptr<NModel::MDocumentFrame> getDocumentFrame() const { return m_documentFrame; }
     CoreUi::UiDrawableSurface* getSurface() const;
-    QWidget* getEditor() const { return m_editor.data(); }
-    WImageFrameSlider* getFrameSlider() const { return m_frameSlider; }
     QToolBar* getToolBar() const { return m_toolBar.data(); }
 
 public slots:
