@@ -16,7 +16,6 @@ public:
     explicit TerminationWatch(QObject* parent = nullptr);
     ~TerminationWatch() override;
 
-    bool isWatching() const { return m_notifier != nullptr; }
     // Whether a stop was asked for; one asked before the event loop runs keeps it from running.
     static bool wasRequested();
 

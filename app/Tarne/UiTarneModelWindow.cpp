@@ -122,11 +122,6 @@ bool UiTarneModelWindow::initialize()
     return m_mainWindow != nullptr;
 }
 
-WTarneModelWindow::Shared UiTarneModelWindow::getModelWindow() const
-{
-    return std::dynamic_pointer_cast<WTarneModelWindow>(getWidget());
-}
-
 QWidget* UiTarneModelWindow::getPanelWidget()
 {
     return m_mainWindow.data();

@@ -43,8 +43,6 @@ public:
     // the others, with the focus.
     void bringToFront();
 
-    virtual WTarneModelWindow::Shared getModelWindow() const;
-
     // Keeps the main window's geometry and its docks' and tool bars' layout in the user's preferences,
     // for the next window and the next run.
     void rememberWindowLayout();
@@ -55,7 +53,6 @@ public:
     void updateModifiedMark();
 
     MainWindow* mainWindow() const { return m_mainWindow.data(); }
-    QWidget* librariesPanel() const { return m_librariesPanel.data(); }
     QWidget* contentPanel() const { return m_contentPanel.data(); }
     QWidget* propertiesPanel() const { return m_propertiesPanel.data(); }
     QWidget* centralPanel() const { return m_centralWidget.data(); }

@@ -95,10 +95,9 @@ public:
     virtual std::string getSavePath();
     virtual bool setSavePath(const std::string& path);
     virtual std::string getDefaultDir();
-    // The same three, under the names of the file the command writes.
+    // The same, under the names of the file the command writes.
     bool hasFileName() { return hasSavePath(); }
     std::string getFileName() { return getSavePath(); }
-    bool setFileName(const std::string& path) { return setSavePath(path); }
     // Whether the command's own check asks before it writes over a file: the file chooser then asks
     // nothing, so that the question comes once, about the file that will be written.
     virtual bool asksBeforeOverwriting() const { return false; }

@@ -205,8 +205,10 @@ void CProcessComposition::processEnded(RunEnd end)
         std::lock_guard<std::mutex> lock(m_runLock);
         task = getPrivateCProcessComposition()->RunTask.lock();
     }
-    if (task && process)
+    if (task && process) {
         process->reportFrameErrors(*task);
+        process->reportFrameWarnings(*task);
+    }
 }
 
 bool CProcessComposition::isProcessing() const

@@ -55,8 +55,8 @@ private:
 // The command that composes a range of frames of the composition it targets in the background: it owns a
 // composition process (process id 8000, "Threads" workers), hands it a snapshot of the composition and the
 // range, starts it and returns. The run's outcome arrives later: progress through the task's progress
-// indicator, failed frames as the task's errors or warnings when the run has ended, then doCompleted on
-// the process thread, and only then the end of the progress.
+// indicator, failed frames as the task's errors or warnings and the frames' own warnings when the run has
+// ended, then doCompleted on the process thread, and only then the end of the progress.
 //
 // Abstract: concrete commands (the image sequence export) put their own composition operations into the
 // process and choose the range. Runs on the thread that executes commands.
@@ -107,7 +107,7 @@ public:
     RunEnd getLastRunEnd() const { return m_lastRunEnd.load(); }
 
     // The controller's first step at the end of a run, while the run still counts as under way: the failed
-    // frames reach the run's task, which a next run would replace.
+    // frames and the frames' warnings reach the run's task, which a next run would replace.
     void processEnded(RunEnd end);
 
 protected:

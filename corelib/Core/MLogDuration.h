@@ -19,8 +19,6 @@ public:
     MLogDuration& operator=(const MLogDuration&) = delete;
 
     const std::string& getName() const { return m_name; }
-    const std::string& getDetail() const { return m_detail; }
-    std::int64_t getStartMemory() const { return m_startMemory; }
 
     // The name a duration log would have in the user data folder; nothing opens it.
     static std::string getLogFile();

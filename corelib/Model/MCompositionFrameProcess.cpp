@@ -79,21 +79,9 @@ void MCompositionFrameProcess::setStagedDocument(const std::shared_ptr<NModel::M
     getPrivateMCompositionFrameProcess()->StagedDocument = document;
 }
 
-std::shared_ptr<NModel::MFrameStageCache> MCompositionFrameProcess::getStageCache() const
-{
-    std::lock_guard<std::mutex> lock(getMutex());
-    return getPrivateMCompositionFrameProcess()->StageCache;
-}
-
 void MCompositionFrameProcess::setRegion(const NCore::PixelRect& region)
 {
     getPrivateMCompositionFrameProcess()->Region = region;
-}
-
-NCore::PixelRect MCompositionFrameProcess::getRegion() const
-{
-    std::lock_guard<std::mutex> lock(getMutex());
-    return getPrivateMCompositionFrameProcess()->Region;
 }
 
 bool MCompositionFrameProcess::preprocess()

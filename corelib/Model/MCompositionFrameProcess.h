@@ -52,11 +52,9 @@ public:
     // user edits; none keeps nothing).
     void setStageCache(const std::shared_ptr<NModel::MFrameStageCache>& cache);
     void setStagedDocument(const std::shared_ptr<NModel::MDocument>& document);
-    std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
     // Under the process mutex, before setInputObject: the part of the frame the runs compose (frame pixels
     // at the frame scale; empty for the whole frame).
     void setRegion(const NCore::PixelRect& region);
-    NCore::PixelRect getRegion() const;
 
     // Builds the composition task of the input frame; false, and no start, without an input frame.
     bool preprocess() override;

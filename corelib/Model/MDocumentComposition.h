@@ -57,14 +57,12 @@ public:
     AssemblyShared getAssembly(uint64_t key) const;
     AssemblyShared getAssembly(const MIndex& key) const { return getAssembly(key.getValue()); }
     bool hasAssembly(uint64_t key) const;
-    bool hasAssembly(const MIndex& key) const { return hasAssembly(key.getValue()); }
     bool setAssembly(uint64_t key, const AssemblyShared& assembly);
     bool setAssembly(const MIndex& key, const AssemblyShared& assembly)
     {
         return setAssembly(key.getValue(), assembly);
     }
     bool removeAssembly(uint64_t key);
-    bool removeAssembly(const MIndex& key) { return removeAssembly(key.getValue()); }
     uint64_t getAssemblyCount() const;
     bool acceptsAssembly(const AssemblyShared& assembly) const;
     // In the order the assemblies were filed.

@@ -40,7 +40,6 @@ public:
     // The document's type and place in the frame: which document's pictures the records are about (a copy
     // has an identity of its own, so the rest of the document is told by the environment).
     const std::string& getDocument() const { return m_document; }
-    const std::string& getEnvironment() const { return m_environment; }
     uint64_t getOperationCount() const { return m_operations.size(); }
     const std::string& getOperation(uint64_t index) const { return m_operations[index].record; }
     // Whether the operation, or one inside it, reads more than its record holds (readsOtherOperations).

@@ -183,6 +183,7 @@ bool MProcessComposition::preprocess()
     m_failed = 0;
     std::lock_guard<std::mutex> lock(m_messagesLock);
     m_messages.clear();
+    m_warnings.clear();
     return true;
 }
 
@@ -241,13 +242,14 @@ void MProcessComposition::noteFrame(const TaskShared& task)
 {
     ++m_composed;
     auto operationTask = std::dynamic_pointer_cast<MOperationTask>(task);
+    auto context = operationTask ? operationTask->getOperationContext() : nullptr;
+    auto frame = context ? context->getCompositionFrame() : nullptr;
+    const uint64_t index = frame ? frame->getGlobalIndexValue() : 0;
+    noteWarnings(index, task->getWarningsValue());
     const bool failed = task->hasErrors() || (operationTask && !operationTask->getLastResult());
     if (!failed)
         return;
     ++m_failed;
-    auto context = operationTask ? operationTask->getOperationContext() : nullptr;
-    auto frame = context ? context->getCompositionFrame() : nullptr;
-    const uint64_t index = frame ? frame->getGlobalIndexValue() : 0;
     // Frames are numbered as the sequence strip numbers them.
     const std::string name = "Frame " + std::to_string(index + 1);
     std::lock_guard<std::mutex> lock(m_messagesLock);
@@ -259,6 +261,31 @@ void MProcessComposition::noteFrame(const TaskShared& task)
     for (const auto& text : errors)
         if (m_messages.size() < ReportedMessages)
             m_messages.emplace_back(index, name + ": " + text);
+}
+
+void MProcessComposition::noteWarnings(uint64_t index, const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_messagesLock);
+    for (size_t place = 0; place < texts.size(); ++place) {
+        FrameWarning noted{index, place, texts[place]};
+        // A damaged file that every frame draws is told once, for the first of them.
+        const auto known = std::find_if(m_warnings.begin(), m_warnings.end(),
+                                        [&noted](const FrameWarning& w) { return w.text == noted.text; });
+        if (known != m_warnings.end()) {
+            if (noted < *known)
+                *known = std::move(noted);
+            continue;
+        }
+        if (m_warnings.size() < ReportedMessages) {
+            m_warnings.push_back(std::move(noted));
+            continue;
+        }
+        const auto last = std::max_element(m_warnings.begin(), m_warnings.end());
+        if (noted < *last)
+            *last = std::move(noted);
+    }
 }
 
 bool MProcessComposition::isFrameTask(const MTask& task) const
@@ -308,6 +335,20 @@ std::vector<std::string> MProcessComposition::getFrameErrors() const
     return texts;
 }
 
+std::vector<std::string> MProcessComposition::getFrameWarnings() const
+{
+    std::vector<FrameWarning> noted;
+    {
+        std::lock_guard<std::mutex> lock(m_messagesLock);
+        noted = m_warnings;
+    }
+    std::sort(noted.begin(), noted.end());
+    std::vector<std::string> texts;
+    for (auto& entry : noted)
+        texts.push_back(std::move(entry.text));
+    return texts;
+}
+
 void MProcessComposition::reportFrameErrors(MTask& task) const
 {
     const uint64_t failed = getFailedFrameCount();
@@ -319,6 +360,16 @@ void MProcessComposition::reportFrameErrors(MTask& task) const
            " frames could not be composed.");
     for (const auto& text : getFrameErrors())
         report(text);
+}
+
+void MProcessComposition::reportFrameWarnings(MTask& task) const
+{
+    std::vector<std::string> told = task.getWarningsValue();
+    for (const auto& text : getFrameWarnings())
+        if (std::find(told.begin(), told.end(), text) == told.end()) {
+            task.addWarning(text);
+            told.push_back(text);
+        }
 }
 
 } // namespace NProcess

@@ -30,7 +30,9 @@ class MTask;
 //
 // Frames whose tasks end with errors, or whose operations fail, are counted with their first messages:
 // a run in which every frame failed reports a process error, and reportFrameErrors hands the count and
-// the messages to the task of whoever runs the process.
+// the messages to the task of whoever runs the process. The warnings of the frames (a file an object
+// draws that was read in part, say) are kept too, each text once however many frames tell it, and
+// reportFrameWarnings hands them on.
 class MProcessComposition : public MProcess
 {
     ZAVREK_CLASS(MProcessComposition, MProcess, ZAVREK_NO_FIELDS,
@@ -100,17 +102,35 @@ public:
     // Adds the count of failed frames and their first messages to the task: as errors when every frame
     // failed, as warnings when some did; nothing when none did.
     void reportFrameErrors(MTask& task) const;
+    // The first distinct warnings of the frames, by the first frame that told each.
+    std::vector<std::string> getFrameWarnings() const;
+    // Adds to the task's warnings those of the frames it does not hold yet.
+    void reportFrameWarnings(MTask& task) const;
 
 private:
     // A task that nextTask handed out for a frame, still on its first run.
     bool isFrameTask(const MTask& task) const;
     void noteFrame(const TaskShared& task);
+    void noteWarnings(uint64_t index, const std::vector<std::string>& texts);
 
     std::atomic<uint64_t> m_composed{0};
     std::atomic<uint64_t> m_failed{0};
     mutable std::mutex m_messagesLock;
     // By the frame's index: the workers end their frames in any order.
     std::vector<std::pair<uint64_t, std::string>> m_messages;
+    // Each text by the first frame that told it and its place among that frame's warnings; the first in
+    // that order whichever workers ended first.
+    struct FrameWarning
+    {
+        uint64_t frame = 0;
+        size_t place = 0;
+        std::string text;
+        bool operator<(const FrameWarning& other) const
+        {
+            return frame != other.frame ? frame < other.frame : place < other.place;
+        }
+    };
+    std::vector<FrameWarning> m_warnings;
 };
 
 } // namespace NProcess

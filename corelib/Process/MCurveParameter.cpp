@@ -38,9 +38,4 @@ MCurveParameter::CurveShared MCurveParameter::getMCurve() const
     return ParameterValue::as<MCurve>(getDataObject());
 }
 
-bool MCurveParameter::setMCurve(const CurveShared& curve)
-{
-    return setDataObject(curve);
-}
-
 } // namespace NProcess

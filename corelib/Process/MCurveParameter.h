@@ -23,7 +23,6 @@ public:
     void setValue(const CurveShared& curve, const OperationContextShared& context = nullptr);
     // "DataObject" as a curve; null while unset or when it is no curve.
     CurveShared getMCurve() const;
-    bool setMCurve(const CurveShared& curve);
 };
 
 } // namespace NProcess

@@ -14,15 +14,7 @@ using NReflection::MDouble;
 class MDoubleParameter : public MParameter
 {
     ZAVREK_CLASS(MDoubleParameter, MParameter, MDoubleParameter_FIELDS)
-    ZAVREK_VALUE_PARAMETER(MDoubleParameter, MDouble, Double)
-    ZAVREK_REAL_PARAMETER(MDoubleParameter)
-
-public:
-    static Shared Create(const std::string& name, double defaultValue, double minimum, double maximum,
-                         double increment, bool isPercentile);
-
-    // The position of the first significant decimal of a step below 1, else 1.
-    static int computeDecimals(double step);
+    ZAVREK_REAL_NUMBER_PARAMETER(MDoubleParameter, MDouble, Double)
 };
 
 } // namespace NProcess

@@ -14,12 +14,7 @@ using NReflection::MFloat;
 class MFloatParameter : public MParameter
 {
     ZAVREK_CLASS(MFloatParameter, MParameter, MFloatParameter_FIELDS)
-    ZAVREK_VALUE_PARAMETER(MFloatParameter, MFloat, Float)
-    ZAVREK_REAL_PARAMETER(MFloatParameter)
-
-public:
-    static Shared Create(const std::string& name, float defaultValue, float minimum, float maximum,
-                         float increment, bool isPercentile);
+    ZAVREK_REAL_NUMBER_PARAMETER(MFloatParameter, MFloat, Float)
 };
 
 } // namespace NProcess

@@ -13,11 +13,7 @@ using NReflection::MInteger;
 class MIntegerParameter : public MParameter
 {
     ZAVREK_CLASS(MIntegerParameter, MParameter, MIntegerParameter_FIELDS)
-    ZAVREK_VALUE_PARAMETER(MIntegerParameter, MInteger, Integer)
-
-public:
-    static Shared Create(const std::string& name, int32_t defaultValue, int32_t minimum, int32_t maximum,
-                         int32_t increment);
+    ZAVREK_NUMBER_PARAMETER(MIntegerParameter, MInteger, Integer)
 };
 
 } // namespace NProcess

@@ -13,11 +13,7 @@ using NReflection::MLong;
 class MLongParameter : public MParameter
 {
     ZAVREK_CLASS(MLongParameter, MParameter, MLongParameter_FIELDS)
-    ZAVREK_VALUE_PARAMETER(MLongParameter, MLong, Long)
-
-public:
-    static Shared Create(const std::string& name, int64_t defaultValue, int64_t minimum, int64_t maximum,
-                         int64_t increment);
+    ZAVREK_NUMBER_PARAMETER(MLongParameter, MLong, Long)
 };
 
 } // namespace NProcess

@@ -1,13 +1,16 @@
 #pragma once
 
 // What the number kinds share: the integer and long parameters are the float and double parameters
-// without decimals and percentages. Each kind is its scalar class and a few lines over these.
+// without decimals and percentages. Each kind is its scalar class, its field list and one line over these:
+//   ZAVREK_NUMBER_PARAMETER(MIntegerParameter, MInteger, Integer)      the whole-number kinds
+//   ZAVREK_REAL_NUMBER_PARAMETER(MDoubleParameter, MDouble, Double)    the real kinds
 
 #include "Process/MValueParameter.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MInteger.h"
 
 #include <cmath>
+#include <string>
 #include <type_traits>
 
 namespace NProcess {
@@ -164,4 +167,25 @@ public:                                                                         
     void toAbsolute(Value reference)                                                                         \
     {                                                                                                        \
         NProcess::ParameterValue::toAbsolute(*this, reference);                                              \
+    }
+
+// The members of a whole-number kind: its value members and the creation with default, limits and step.
+#define ZAVREK_NUMBER_PARAMETER(Cls, S, Kind)                                                                \
+    ZAVREK_VALUE_PARAMETER(Cls, S, Kind)                                                                     \
+    static Shared Create(const std::string& name, Value defaultValue, Value minimum, Value maximum,          \
+                         Value increment)                                                                    \
+    {                                                                                                        \
+        return NProcess::ParameterValue::createNumber<Cls>(name, defaultValue, minimum, maximum, increment); \
+    }
+
+// The members of a real kind: those of the number kinds, the decimals, the conversions between absolute
+// values and percentages of a reference, and the creation with the percentage flag.
+#define ZAVREK_REAL_NUMBER_PARAMETER(Cls, S, Kind)                                                           \
+    ZAVREK_VALUE_PARAMETER(Cls, S, Kind)                                                                     \
+    ZAVREK_REAL_PARAMETER(Cls)                                                                               \
+    static Shared Create(const std::string& name, Value defaultValue, Value minimum, Value maximum,          \
+                         Value increment, bool isPercentile)                                                 \
+    {                                                                                                        \
+        return NProcess::ParameterValue::createReal<Cls>(name, defaultValue, minimum, maximum, increment,    \
+                                                         isPercentile);                                      \
     }

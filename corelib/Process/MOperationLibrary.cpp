@@ -142,28 +142,10 @@ MOperationLibrary::DescriptorShared MOperationLibrary::getOperationDescriptor(ui
     return descriptors ? descriptors->getItem(index) : nullptr;
 }
 
-bool MOperationLibrary::setOperationDescriptor(uint64_t index, const DescriptorShared& descriptor)
-{
-    auto descriptors = getOperationDescriptors();
-    return descriptors && descriptors->setItem(index, descriptor);
-}
-
 bool MOperationLibrary::addOperationDescriptor(const DescriptorShared& descriptor)
 {
     auto descriptors = getOperationDescriptors();
     return descriptors && descriptors->addItem(descriptor);
-}
-
-bool MOperationLibrary::removeOperationDescriptor(uint64_t index)
-{
-    auto descriptors = getOperationDescriptors();
-    return descriptors && descriptors->removeItem(index);
-}
-
-bool MOperationLibrary::acceptsOperationDescriptor(const DescriptorShared& descriptor) const
-{
-    auto descriptors = getOperationDescriptors();
-    return descriptors && descriptors->accepts(descriptor);
 }
 
 uint64_t MOperationLibrary::getOperationGroupCount() const
@@ -178,40 +160,16 @@ MOperationLibrary::GroupShared MOperationLibrary::getOperationGroup(const MStrin
     return groups ? groups->getItem(key) : nullptr;
 }
 
-bool MOperationLibrary::hasOperationGroup(const MString& key) const
-{
-    auto groups = getOperationGroups();
-    return groups && groups->hasItemKey(key);
-}
-
 bool MOperationLibrary::setOperationGroup(const MString& key, const GroupShared& group)
 {
     auto groups = getOperationGroups();
     return groups && groups->setItem(key, group);
 }
 
-bool MOperationLibrary::removeOperationGroup(const MString& key)
-{
-    auto groups = getOperationGroups();
-    return groups && groups->removeItem(key);
-}
-
 std::vector<std::shared_ptr<MString>> MOperationLibrary::getOperationGroupKeys() const
 {
     auto groups = getOperationGroups();
     return groups ? groups->getKeys() : std::vector<std::shared_ptr<MString>>();
-}
-
-std::vector<MOperationLibrary::GroupShared> MOperationLibrary::getOperationGroupValues() const
-{
-    auto groups = getOperationGroups();
-    return groups ? groups->getValues() : std::vector<GroupShared>();
-}
-
-bool MOperationLibrary::acceptsOperationGroup(const GroupShared& group) const
-{
-    auto groups = getOperationGroups();
-    return groups && groups->accepts(group);
 }
 
 bool MOperationLibrary::handleChange(const MObject::Shared& source, const MObject::Shared& container,

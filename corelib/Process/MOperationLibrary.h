@@ -51,19 +51,12 @@ public:
     uint64_t getOperationDescriptorCount() const;
     bool hasOperationDescriptor(uint64_t index) const;
     DescriptorShared getOperationDescriptor(uint64_t index) const;
-    bool setOperationDescriptor(uint64_t index, const DescriptorShared& descriptor);
     bool addOperationDescriptor(const DescriptorShared& descriptor);
-    bool removeOperationDescriptor(uint64_t index);
-    bool acceptsOperationDescriptor(const DescriptorShared& descriptor) const;
 
     uint64_t getOperationGroupCount() const;
     GroupShared getOperationGroup(const NReflection::MString& key) const;
-    bool hasOperationGroup(const NReflection::MString& key) const;
     bool setOperationGroup(const NReflection::MString& key, const GroupShared& group);
-    bool removeOperationGroup(const NReflection::MString& key);
     std::vector<std::shared_ptr<NReflection::MString>> getOperationGroupKeys() const;
-    std::vector<GroupShared> getOperationGroupValues() const;
-    bool acceptsOperationGroup(const GroupShared& group) const;
 
     // A change a package sends, or one about a package, rebuilds the list; a descriptor's change goes on
     // to the library's observers.

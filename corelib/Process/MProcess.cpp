@@ -281,10 +281,4 @@ void MProcess::warning()
         controller->processWarning();
 }
 
-void MProcess::confirmation()
-{
-    if (auto controller = getController())
-        controller->processConfirmation();
-}
-
 } // namespace NProcess

@@ -148,7 +148,6 @@ public:
     virtual void taskStarted(const TaskShared&) {}
     virtual void error();
     virtual void warning();
-    virtual void confirmation();
 
     // A change of the process, or one that reaches it from what it owns, goes on to its observers and owner
     // only while passesChanges: passing one on writes the process's own state, which a process that several

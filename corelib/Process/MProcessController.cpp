@@ -145,31 +145,6 @@ void MProcessController::setStatus(const TaskStatus& status)
     d->Status.store(status.code);
 }
 
-void MProcessController::setControl(const TaskControl& control)
-{
-    auto* d = getPrivateMProcessController();
-    if (!control.texts.empty() || !d->ControlTexts.empty())
-        d->ControlTexts = control.texts;
-    d->Control.store(control.code);
-    wakeProcessThread();
-}
-
-void MProcessController::setControlAck(const TaskControl& control)
-{
-    auto* d = getPrivateMProcessController();
-    if (!control.texts.empty() || !d->ControlAckTexts.empty())
-        d->ControlAckTexts = control.texts;
-    d->ControlAck.store(control.code);
-}
-
-void MProcessController::setLastFetchedControl(const TaskControl& control)
-{
-    auto* d = getPrivateMProcessController();
-    if (!control.texts.empty() || !d->LastFetchedTexts.empty())
-        d->LastFetchedTexts = control.texts;
-    d->LastFetchedControl.store(control.code);
-}
-
 bool MProcessController::attach(const ProcessShared& process)
 {
     if (!process)

@@ -57,9 +57,6 @@ public:
     // The texts are written only when either side has any, so a code-only store made on the process
     // thread never writes the lists that other threads copy.
     void setStatus(const TaskStatus& status);
-    void setControl(const TaskControl& control);
-    void setControlAck(const TaskControl& control);
-    void setLastFetchedControl(const TaskControl& control);
 
     bool attach(const ProcessShared& process);
     bool detach();

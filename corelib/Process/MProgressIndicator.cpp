@@ -43,12 +43,6 @@ std::shared_ptr<MProgressMonitorVector> MProgressIndicator::getProgressMonitors(
     return getPrivateMProgressIndicator()->ProgressMonitors;
 }
 
-void MProgressIndicator::setProgressMonitors(const std::shared_ptr<MProgressMonitorVector>& monitors)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    getPrivateMProgressIndicator()->ProgressMonitors = monitors;
-}
-
 void MProgressIndicator::addProgressMonitor(const std::shared_ptr<MProgressMonitor>& monitor)
 {
     std::lock_guard<std::mutex> lock(m_lock);

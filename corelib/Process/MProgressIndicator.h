@@ -31,17 +31,13 @@ public:
     bool initialize() override;
 
     int32_t getMin() const { return getPrivateMProgressIndicator()->Min.load(); }
-    void setMin(int32_t value) { getPrivateMProgressIndicator()->Min.store(value); }
     int32_t getMax() const { return getPrivateMProgressIndicator()->Max.load(); }
-    void setMax(int32_t value) { getPrivateMProgressIndicator()->Max.store(value); }
     int32_t getValue() const { return getPrivateMProgressIndicator()->Value.load(); }
     int32_t getLastValue() const { return getPrivateMProgressIndicator()->LastValue.load(); }
-    void setLastValue(int32_t value) { getPrivateMProgressIndicator()->LastValue.store(value); }
     // A copy: another thread may set the message meanwhile.
     std::string getMessage() const;
     void setMessage(const std::string& message);
     std::shared_ptr<MProgressMonitorVector> getProgressMonitors() const;
-    void setProgressMonitors(const std::shared_ptr<MProgressMonitorVector>& monitors);
     // Appends unless that very monitor is registered already.
     void addProgressMonitor(const std::shared_ptr<MProgressMonitor>& monitor);
 

@@ -239,21 +239,6 @@ std::vector<std::string> MTask::getConfirmationsValue() const
     return valuesOf(getConfirmations());
 }
 
-bool MTask::setErrorsValue(const std::vector<std::string>& texts)
-{
-    return setErrors(listOf(texts));
-}
-
-bool MTask::setWarningsValue(const std::vector<std::string>& texts)
-{
-    return setWarnings(listOf(texts));
-}
-
-bool MTask::setConfirmationsValue(const std::vector<std::string>& texts)
-{
-    return setConfirmations(listOf(texts));
-}
-
 void MTask::addMessages(const MTask& other)
 {
     for (const auto& text : other.getErrorsValue())

@@ -79,9 +79,6 @@ public:
     std::vector<std::string> getErrorsValue() const;
     std::vector<std::string> getWarningsValue() const;
     std::vector<std::string> getConfirmationsValue() const;
-    bool setErrorsValue(const std::vector<std::string>& texts);
-    bool setWarningsValue(const std::vector<std::string>& texts);
-    bool setConfirmationsValue(const std::vector<std::string>& texts);
 
     void addError(const std::string& text);
     void addWarning(const std::string& text);
@@ -112,8 +109,6 @@ public:
     Shared getParentTask() const { return getPrivateMTask()->ParentTask; }
     bool setParentTask(const Shared& task);
 
-    std::shared_ptr<MBoolean> getInProgress() const { return getPrivateMTask()->InProgress; }
-    void setInProgress(const std::shared_ptr<MBoolean>& value) { getPrivateMTask()->InProgress = value; }
     bool getInProgressValue() const;
     void setInProgressValue(bool value);
 

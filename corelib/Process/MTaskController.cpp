@@ -245,14 +245,6 @@ void MTaskController::setControl(const TaskControl& control)
     d->Control.store(control.code);
 }
 
-void MTaskController::setControlAck(const TaskControl& control)
-{
-    auto* d = getPrivateMTaskController();
-    if (!control.texts.empty() || !d->ControlAckTexts.empty())
-        d->ControlAckTexts = control.texts;
-    d->ControlAck.store(control.code);
-}
-
 void MTaskController::initialized()
 {
     onInitialized();
@@ -319,14 +311,6 @@ void MTaskController::warning()
         onWarning();
     if (auto controller = getProcessController())
         controller->taskWarning(getTask());
-}
-
-void MTaskController::confirmation()
-{
-    if (isProcessBound())
-        onConfirmation();
-    if (auto controller = getProcessController())
-        controller->taskConfirmation(getTask());
 }
 
 void MTaskController::completed()

@@ -61,7 +61,6 @@ public:
     // thread never writes the lists that other threads copy.
     void setStatus(const TaskStatus& status);
     void setControl(const TaskControl& control);
-    void setControlAck(const TaskControl& control);
     bool getIsExecuting() const { return getPrivateMTaskController()->IsExecuting.load(); }
     void setIsExecuting(bool on);
     // Raised after every change of the status and of the executing flag.
@@ -76,7 +75,6 @@ public:
     void completed();
     void error();
     void warning();
-    void confirmation();
 
 protected:
     virtual void onInitialized() {}

@@ -216,12 +216,6 @@ std::shared_ptr<MObjectVector> IContainer::getItemsNotOfType(const std::shared_p
     return items;
 }
 
-void IContainer::getItemsNotOfType(const std::shared_ptr<MType>& type,
-                                   const std::shared_ptr<MObjectVector>& items)
-{
-    collectOfType(*this, type, false, items);
-}
-
 std::shared_ptr<MObjectVector> IContainer::getItemsOfTypeContaining(const std::shared_ptr<MType>& type,
                                                                     const MObject::Shared& value)
 {

@@ -120,7 +120,6 @@ public:
     std::shared_ptr<MObject> getLastItemOfType(const std::shared_ptr<MType>& type);
     void getItemsOfType(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items);
     std::shared_ptr<MObjectVector> getItemsNotOfType(const std::shared_ptr<MType>& type);
-    void getItemsNotOfType(const std::shared_ptr<MType>& type, const std::shared_ptr<MObjectVector>& items);
     std::shared_ptr<MObjectVector> getItemsOfTypeContaining(const std::shared_ptr<MType>& type,
                                                             const std::shared_ptr<MObject>& value);
     std::shared_ptr<MObjectVector> getItemsNotOfTypeContaining(const std::shared_ptr<MType>& type,

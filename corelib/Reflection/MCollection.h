@@ -151,7 +151,6 @@ public:
 
     // Reading.
     uint64_t getItemCount() const { return m_items.size(); }
-    bool hasItemIndex(uint64_t position) const { return position < m_items.size(); }
     bool hasItemKey(const K& key) const { return m_positions.count(key.getValue()) != 0; }
     bool hasItemKey(const PlainKey& key) const { return m_positions.count(key) != 0; }
     bool hasItemValue(const MObject::Shared& item) const
@@ -224,10 +223,6 @@ public:
     {
         return m_positions.empty() ? K::Create() : K::Create(m_positions.rbegin()->first);
     }
-    ValueShared getFirstItem() const
-    {
-        return m_positions.empty() ? nullptr : m_items[m_positions.begin()->second];
-    }
     ValueShared getLastItem() const
     {
         return m_positions.empty() ? nullptr : m_items[m_positions.rbegin()->second];
@@ -235,14 +230,6 @@ public:
     std::vector<KeyShared> getSortedKeys() const
     {
         std::vector<KeyShared> out;
-        out.reserve(m_positions.size());
-        for (const auto& entry : m_positions)
-            out.push_back(K::Create(entry.first));
-        return out;
-    }
-    MObjectList sortedKeys() const
-    {
-        MObjectList out;
         out.reserve(m_positions.size());
         for (const auto& entry : m_positions)
             out.push_back(K::Create(entry.first));
@@ -257,7 +244,6 @@ public:
         return out;
     }
     bool getSortedKeyOrder(const K& key, uint64_t& rank) const { return rankByValue(key.getValue(), rank); }
-    bool getSortedKeyOrder(const PlainKey& key, uint64_t& rank) const { return rankByValue(key, rank); }
     bool sortedKeyOrder(const MObject::Shared& key, uint64_t& rank) const
     {
         auto typed = std::dynamic_pointer_cast<K>(key);

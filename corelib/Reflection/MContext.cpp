@@ -75,21 +75,9 @@ bool MContext::removeContextItems(const std::shared_ptr<MObjectVector>& objects)
     return true;
 }
 
-bool MContext::hasContextItem(const MObject::Shared& object) const
-{
-    auto items = getContextItems();
-    return items && items->containsItem(object);
-}
-
 bool MContext::hasContextItem(uint64_t index) const
 {
     return index < getContextItemCount();
-}
-
-bool MContext::acceptsContextItem(const MObject::Shared& object) const
-{
-    auto items = getContextItems();
-    return items && items->accepts(object);
 }
 
 MObject::Shared MContext::getLastContextItem() const

@@ -26,9 +26,7 @@ public:
     bool removeContextItem(const MObject::Shared& object);
     bool removeContextItem(uint64_t index);
     bool removeContextItems(const std::shared_ptr<MObjectVector>& objects);
-    bool hasContextItem(const MObject::Shared& object) const;
     bool hasContextItem(uint64_t index) const;
-    bool acceptsContextItem(const MObject::Shared& object) const;
     MObject::Shared getLastContextItem() const;
     MObject::Shared getLastContextItemOfType(const std::shared_ptr<MType>& type) const;
     MObject::Shared findContextItem(const std::shared_ptr<MType>& type) const;

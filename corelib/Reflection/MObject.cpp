@@ -110,13 +110,6 @@ std::shared_ptr<MType> MObject::getType() const
     return Class();
 }
 
-void MObject::setPrivate(Private* record)
-{
-    Private* old = m_private.exchange(record);
-    if (old != record)
-        dropRecord(old);
-}
-
 // Owner links.
 
 MObject::Shared MObject::getOwner() const

@@ -311,7 +311,6 @@ protected:
     MObject& copyStruct(const MObject&) { return *this; }
     MObject& copyPrivate(const MObject&) { return *this; }
     virtual Private* getPrivate() const { return ensurePrivate<Private>(); }
-    virtual void setPrivate(Private* record);
     virtual void destroy() {}
 
     // Own plain members of a class are copied by its copyMembers; the base has none.

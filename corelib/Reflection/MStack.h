@@ -32,8 +32,6 @@ public:
     ZAVREK_UNREGISTERED_CLASS(MStack, Base)
 
 public:
-    virtual bool isStack() const { return true; }
-
     MObject::Shared top() override
     {
         const uint64_t n = this->count();

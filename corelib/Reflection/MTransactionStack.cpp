@@ -88,12 +88,6 @@ MTransaction::Shared MTransactionStack::getCurrentTransaction()
     return m_pending ? m_pending : current();
 }
 
-MTransaction::Shared MTransactionStack::getNextTransaction()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return next();
-}
-
 bool MTransactionStack::isEditOpen() const
 {
     if (m_pending)
@@ -235,17 +229,6 @@ bool MTransactionStack::canCommitTransaction()
 }
 
 // Recording.
-
-bool MTransactionStack::canRecord(const MObject::Shared& container)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!container || !container->isTransactionable())
-        return false;
-    if (m_pending)
-        return true;
-    auto transaction = current();
-    return transaction && !transaction->isBusy();
-}
 
 MTransaction::Shared MTransactionStack::recordingTransaction(const MObject::Shared& container)
 {

@@ -52,8 +52,6 @@ public:
     bool canRollbackTransaction();
     // The open transaction while an edit is under way, recorded into or not; else the newest applied one.
     MTransaction::Shared getCurrentTransaction();
-    MTransaction::Shared getNextTransaction();
-    bool canRecord(const MObject::Shared& container);
     // The replay claim of this history: false when an undo or redo of it runs already.
     bool beginReplay() { return !m_replaying.exchange(true, std::memory_order_acq_rel); }
     void endReplay() { m_replaying.store(false, std::memory_order_release); }

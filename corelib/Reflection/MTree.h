@@ -43,13 +43,9 @@ public:
     // Leaves.
     LeafShared getFirstLeafItem() const { return asLeaf(this->getItem(firstOf(&isLeaf))); }
     LeafShared getLastLeafItem() const { return asLeaf(this->getItem(lastOf(&isLeaf))); }
-    LeafShared getLeafItem(uint64_t position) const { return asLeaf(this->getItem(position)); }
     LeafShared getLeafItem(const K& key) const { return asLeaf(this->getItem(key)); }
-    LeafShared getLeafItem(const KeyShared& key) const { return key ? getLeafItem(*key) : nullptr; }
     LeafShared getLeafItem(const PlainKey& key) const { return asLeaf(this->getItem(key)); }
     bool hasLeafItemIndex(uint64_t position) const { return isLeaf(this->getItem(position)); }
-    bool hasLeafItemKey(const K& key) const { return isLeaf(this->getItem(key)); }
-    bool hasLeafItemKey(const KeyShared& key) const { return key && hasLeafItemKey(*key); }
     bool hasLeafItemKey(const PlainKey& key) const { return isLeaf(this->getItem(key)); }
     bool hasLeafItemValue(const MObject::Shared& item) const
     {
@@ -86,24 +82,15 @@ public:
 
     // Sub-trees.
     TreeShared getFirstTreeItem() const { return asTree(this->getItem(firstOf(&isSubTree))); }
-    TreeShared getLastTreeItem() const { return asTree(this->getItem(lastOf(&isSubTree))); }
     TreeShared getTreeItem(uint64_t position) const { return asTree(this->getItem(position)); }
     TreeShared getTreeItem(const K& key) const { return asTree(this->getItem(key)); }
     TreeShared getTreeItem(const KeyShared& key) const { return key ? getTreeItem(*key) : nullptr; }
     TreeShared getTreeItem(const PlainKey& key) const { return asTree(this->getItem(key)); }
     bool hasTreeItemIndex(uint64_t position) const { return isSubTree(this->getItem(position)); }
-    bool hasTreeItemKey(const K& key) const { return isSubTree(this->getItem(key)); }
-    bool hasTreeItemKey(const KeyShared& key) const { return key && hasTreeItemKey(*key); }
     bool hasTreeItemKey(const PlainKey& key) const { return isSubTree(this->getItem(key)); }
     bool hasTreeItemValue(const MObject::Shared& item) const
     {
         return isSubTree(item) && this->hasItemValue(item);
-    }
-    bool setTreeItem(uint64_t position, const TreeShared& item) { return this->setItem(position, item); }
-    bool setTreeItem(const K& key, const TreeShared& item) { return this->setItem(key, item); }
-    bool setTreeItem(const KeyShared& key, const TreeShared& item)
-    {
-        return key && this->setItem(*key, item);
     }
     bool setTreeItem(const PlainKey& key, const TreeShared& item) { return this->setItem(K(key), item); }
     // A new empty sub-tree stored under the key, replacing what the key held (in its place).
@@ -126,14 +113,6 @@ public:
     bool removeTreeItems() { return removeAllOf(&isSubTree); }
     MIndexList getTreeItemIndexes() const { return indexesOf(&isSubTree); }
     std::vector<KeyShared> getTreeItemKeys() const { return keysOf(&isSubTree); }
-    std::vector<TreeShared> getTreeItemValues() const
-    {
-        std::vector<TreeShared> out;
-        for (const auto& item : this->m_items)
-            if (isSubTree(item))
-                out.push_back(asTree(item));
-        return out;
-    }
     uint64_t getTreeItemCount() const { return indexesOf(&isSubTree).size(); }
 
     // ITree. A key object of another class than K is no key; a leaf handed in must be a V and no tree.

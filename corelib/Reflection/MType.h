@@ -86,7 +86,6 @@ public:
     void setTypeId(const std::string& id) { getPrivateMType()->typeId = id; }
 
     std::shared_ptr<MTypeCollection> getDescendants() const { return getPrivateMType()->descendants; }
-    void setDescendants(const std::shared_ptr<MTypeCollection>& d) { getPrivateMType()->descendants = d; }
     std::shared_ptr<MTypeCollection> getDescendantsRec() const;
     std::shared_ptr<MTypeVector> getDescendantsOfType(const Shared& type) const;
 

@@ -137,11 +137,6 @@ void MLibrary::dlClose(ModuleHandle handle)
     DynamicLibrary::close(handle);
 }
 
-std::string MLibrary::getLastErrorText()
-{
-    return DynamicLibrary::lastErrorText();
-}
-
 using NReflection::MContainer;
 ZAVREK_DEFINE_CONTAINER_CLASS(MLibraryVector)
 

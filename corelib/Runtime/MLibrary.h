@@ -45,13 +45,10 @@ public:
     ModuleHandle dlOpen(const char* path);
     Symbol dlSym(ModuleHandle& handle, const char* name);
     static void dlClose(ModuleHandle handle);
-    // The loader's text for the calling thread's last failure; empty when there is none.
-    static std::string getLastErrorText();
 
     bool isOpen() const { return hasPrivate() && getPrivateMLibrary()->isOpen; }
     bool getIsOpen() const { return isOpen(); }
     ModuleHandle getHandle() const { return hasPrivate() ? getPrivateMLibrary()->handle : nullptr; }
-    void setHandle(ModuleHandle handle) { getPrivateMLibrary()->handle = handle; }
     std::string getPath() const { return hasPrivate() ? getPrivateMLibrary()->path : std::string(); }
     void setPath(const std::string& path) { getPrivateMLibrary()->path = path; }
     void setIsOpen(bool open) { getPrivateMLibrary()->isOpen = open; }

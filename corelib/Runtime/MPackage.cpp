@@ -128,11 +128,6 @@ bool MPackage::unload()
     return true;
 }
 
-std::shared_ptr<MBoolean> MPackage::getIsActive() const
-{
-    return getPrivateMPackage()->IsActive;
-}
-
 bool MPackage::getIsActiveValue() const
 {
     const auto& active = getPrivateMPackage()->IsActive;
@@ -173,12 +168,6 @@ bool MPackage::hasTypeItem(const std::string& name) const
     return types && types->hasItemKey(name);
 }
 
-bool MPackage::removeTypeItem(const std::string& name)
-{
-    auto types = getTypes();
-    return types && types->removeItem(name);
-}
-
 uint64_t MPackage::getTypeItemCount() const
 {
     auto types = getTypes();
@@ -195,12 +184,6 @@ std::vector<std::shared_ptr<MType>> MPackage::getTypeItemValues() const
 {
     auto types = getTypes();
     return types ? types->getValues() : std::vector<std::shared_ptr<MType>>();
-}
-
-bool MPackage::acceptsTypeItem(const std::shared_ptr<MType>& type) const
-{
-    auto types = getTypes();
-    return types && types->accepts(type);
 }
 
 std::shared_ptr<MPackage> MPackage::definePackageOf(const std::shared_ptr<MType>& packageType,

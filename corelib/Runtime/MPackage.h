@@ -40,7 +40,6 @@ public:
     // it only lists while another package owns it stays registered; it is dropped from the list.
     bool unload();
 
-    std::shared_ptr<MBoolean> getIsActive() const;
     bool getIsActiveValue() const;
     bool setIsActive(const std::shared_ptr<MBoolean>& active);
     bool setIsActiveValue(bool active);
@@ -49,11 +48,9 @@ public:
     bool setTypeItem(const std::string& name, const std::shared_ptr<MType>& type);
     std::shared_ptr<MType> getTypeItem(const std::string& name) const;
     bool hasTypeItem(const std::string& name) const;
-    bool removeTypeItem(const std::string& name);
     uint64_t getTypeItemCount() const;
     std::vector<std::shared_ptr<MString>> getTypeItemKeys() const;
     std::vector<std::shared_ptr<MType>> getTypeItemValues() const;
-    bool acceptsTypeItem(const std::shared_ptr<MType>& type) const;
 
     // Files one type of a package's type list: the type records the package, the package's Types
     // collection files it under its name, the current group of the type group under its key, and the

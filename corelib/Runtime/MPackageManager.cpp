@@ -78,12 +78,6 @@ std::vector<std::shared_ptr<MString>> MPackageManager::getPackageKeys() const
     return packages ? packages->getKeys() : std::vector<std::shared_ptr<MString>>();
 }
 
-std::vector<std::shared_ptr<MPackage>> MPackageManager::getPackageValues() const
-{
-    auto packages = getPackages();
-    return packages ? packages->getValues() : std::vector<std::shared_ptr<MPackage>>();
-}
-
 bool MPackageManager::acceptsPackage(const std::shared_ptr<MPackage>& package) const
 {
     auto packages = getPackages();

@@ -44,7 +44,6 @@ public:
     bool removePackage(const std::string& name);
     uint64_t getPackageCount() const;
     std::vector<std::shared_ptr<MString>> getPackageKeys() const;
-    std::vector<std::shared_ptr<MPackage>> getPackageValues() const;
     bool acceptsPackage(const std::shared_ptr<MPackage>& package) const;
 
     // Defines (or removes) the types of the package of that name; true also when there is none.

@@ -169,12 +169,6 @@ std::vector<std::shared_ptr<MComponent>> MProduct::getComponentValues() const
     return components ? components->getValues() : std::vector<std::shared_ptr<MComponent>>();
 }
 
-bool MProduct::acceptsComponent(const std::shared_ptr<MComponent>& component) const
-{
-    auto components = getComponents();
-    return components && components->accepts(component);
-}
-
 std::string MProduct::getProductUserDataDir() const
 {
     return productFolder(NCore::Configuration::getUserDataDir(), getNameValue());

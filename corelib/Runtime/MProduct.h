@@ -58,7 +58,6 @@ public:
     uint64_t getComponentCount() const;
     std::vector<std::shared_ptr<MString>> getComponentKeys() const;
     std::vector<std::shared_ptr<MComponent>> getComponentValues() const;
-    bool acceptsComponent(const std::shared_ptr<MComponent>& component) const;
 
     // The product's folders, each ending in "/"; empty when the product name cannot be a folder name or
     // the user's folders are not known.

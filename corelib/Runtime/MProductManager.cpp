@@ -86,12 +86,6 @@ bool MProductManager::setProduct(const std::string& name, const std::shared_ptr<
     return products && products->setItem(name, product);
 }
 
-bool MProductManager::hasProduct(const std::string& name) const
-{
-    auto products = getProducts();
-    return products && products->hasItemKey(name);
-}
-
 bool MProductManager::removeProduct(const std::string& name)
 {
     auto products = getProducts();
@@ -114,12 +108,6 @@ uint64_t MProductManager::getProductCount() const
 {
     auto products = getProducts();
     return products ? products->getItemCount() : 0;
-}
-
-bool MProductManager::acceptsProduct(const std::shared_ptr<MProduct>& product) const
-{
-    auto products = getProducts();
-    return products && products->accepts(product);
 }
 
 } // namespace NReflection

@@ -34,12 +34,10 @@ public:
 
     std::shared_ptr<MProduct> getProduct(const std::string& name) const;
     bool setProduct(const std::string& name, const std::shared_ptr<MProduct>& product);
-    bool hasProduct(const std::string& name) const;
     bool removeProduct(const std::string& name);
     std::vector<std::shared_ptr<MString>> getProductKeys() const;
     std::vector<std::shared_ptr<MProduct>> getProductValues() const;
     uint64_t getProductCount() const;
-    bool acceptsProduct(const std::shared_ptr<MProduct>& product) const;
 
 private:
     template <class Make> std::shared_ptr<MProduct> makeOnce(const std::string& name, Make make);

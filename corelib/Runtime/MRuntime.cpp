@@ -95,31 +95,6 @@ std::shared_ptr<MProductManager> MRuntime::getProductManager() const
     return getPrivateMRuntime()->productManager;
 }
 
-void MRuntime::setObjectFactory(const std::shared_ptr<MObjectFactory>& factory)
-{
-    getPrivateMRuntime()->objectFactory = factory;
-}
-
-void MRuntime::setSerializerFactory(const std::shared_ptr<MSerializerFactory>& factory)
-{
-    getPrivateMRuntime()->serializerFactory = factory;
-}
-
-void MRuntime::setTransactionManager(const std::shared_ptr<MTransactionManager>& manager)
-{
-    getPrivateMRuntime()->transactionManager = manager;
-}
-
-void MRuntime::setPackageManager(const std::shared_ptr<MPackageManager>& manager)
-{
-    getPrivateMRuntime()->packageManager = manager;
-}
-
-void MRuntime::setProductManager(const std::shared_ptr<MProductManager>& manager)
-{
-    getPrivateMRuntime()->productManager = manager;
-}
-
 bool MRuntime::addPackage(const std::shared_ptr<MPackage>& package, const std::string& componentName,
                           const std::string& packageName)
 {

@@ -39,11 +39,6 @@ public:
     std::shared_ptr<MTransactionManager> getTransactionManager() const;
     std::shared_ptr<MPackageManager> getPackageManager() const;
     std::shared_ptr<MProductManager> getProductManager() const;
-    void setObjectFactory(const std::shared_ptr<MObjectFactory>& factory);
-    void setSerializerFactory(const std::shared_ptr<MSerializerFactory>& factory);
-    void setTransactionManager(const std::shared_ptr<MTransactionManager>& manager);
-    void setPackageManager(const std::shared_ptr<MPackageManager>& manager);
-    void setProductManager(const std::shared_ptr<MProductManager>& manager);
 
     // Files a package made outside the usual package definition: names it, links it to the component of
     // that name (or to none), and files it with the package manager. False for an empty package.

@@ -34,9 +34,6 @@ public:
     bool resolveIndexNames();
     bool isIndexResolved() const { return m_indexResolved; }
 
-    std::shared_ptr<InvertedIndex> getInvertedIndex() const { return m_invertedIndex; }
-    void setInvertedIndex(const std::shared_ptr<InvertedIndex>& index) { m_invertedIndex = index; }
-
     void copyMembers(const MSerializerDocument& other)
     {
         m_invertedIndex = other.m_invertedIndex;

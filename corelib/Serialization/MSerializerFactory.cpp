@@ -131,15 +131,6 @@ bool MSerializerFactory::acceptsSerializer(const MObject::Shared& serializer) co
     return serializers && serializers->accepts(serializer);
 }
 
-std::vector<std::string> MSerializerFactory::getSerializerKeys() const
-{
-    std::vector<std::string> keys;
-    if (auto serializers = getSerializers())
-        for (const auto& key : serializers->getKeys())
-            keys.push_back(key->getValue());
-    return keys;
-}
-
 std::vector<std::shared_ptr<MSerializer>> MSerializerFactory::getSerializerValues() const
 {
     auto serializers = getSerializers();

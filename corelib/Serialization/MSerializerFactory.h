@@ -47,7 +47,6 @@ public:
     bool removeSerializer(const std::string& key);
     uint64_t getSerializerCount() const;
     bool acceptsSerializer(const MObject::Shared& serializer) const;
-    std::vector<std::string> getSerializerKeys() const;
     std::vector<std::shared_ptr<MSerializer>> getSerializerValues() const;
 
     std::shared_ptr<MBoolean> getIsInitialized() const { return m_isInitialized; }

@@ -78,7 +78,6 @@ public:
     // Why the read failed: the first refused line, a view on the reader's log.
     std::string getErrorText() const { return m_log.firstError(); }
     const NCore::MessageLog& messages() const { return m_log; }
-    int getLineNumber() const { return m_lineNumber; }
 
 private:
     bool fill();

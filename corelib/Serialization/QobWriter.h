@@ -79,10 +79,8 @@ public:
     bool visitObject(const MObject::Shared& object, ITraverser& traverser) override;
     bool visitAny(const MObject::Shared& object, ITraverser& traverser) override;
 
-    bool isCompactForm() const { return m_compact; }
     // Why the text is not one the reader takes back, empty when it is.
     const std::string& getErrorText() const { return m_errorText; }
-    bool isPastData() const { return m_pastData; }
 
     // Text escaping shared with the reader's tests: a key or type name, and a scalar's value.
     static void appendEscapedName(std::string& line, const std::string& text);

@@ -302,29 +302,19 @@ TEST(Collection, KeysAreHandedOutAsCopies)
 
 TEST(Collection, GenericCollectionsAreRegisteredUnderTheContainerType)
 {
-    struct Case
-    {
-        std::shared_ptr<MType> type;
-        const char* name;
-        std::shared_ptr<MType> keyType;
-    };
-    const Case cases[] = {
-        {MStringObjectCollection::Class(), "MStringObjectCollection", MString::Class()},
-        {MIntegerObjectCollection::Class(), "MIntegerObjectCollection", MInteger::Class()},
-        {MIndexObjectCollection::Class(), "MIndexObjectCollection", MIndex::Class()},
-        {MUUIDObjectCollection::Class(), "MUUIDObjectCollection", MUUID::Class()},
-        {MFieldCollection::Class(), "MFieldCollection", MString::Class()},
-        {MTypeCollection::Class(), "MTypeCollection", MString::Class()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.type, nullptr);
-        EXPECT_EQ(c.type->getNameValue(), c.name);
-        EXPECT_EQ(c.type->getAncestor(), MContainer::Class());
-        EXPECT_EQ(MObjectFactory::findClass(c.name), c.type);
-        auto made = ICollection::Cast(c.type->createObject());
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getKeyType(), c.keyType);
-        EXPECT_EQ(made->count(), 0u);
-    }
+    expectRegisteredContainers(
+        {
+            {MStringObjectCollection::Class(), "MStringObjectCollection", MString::Class()},
+            {MIntegerObjectCollection::Class(), "MIntegerObjectCollection", MInteger::Class()},
+            {MIndexObjectCollection::Class(), "MIndexObjectCollection", MIndex::Class()},
+            {MUUIDObjectCollection::Class(), "MUUIDObjectCollection", MUUID::Class()},
+            {MFieldCollection::Class(), "MFieldCollection", MString::Class()},
+            {MTypeCollection::Class(), "MTypeCollection", MString::Class()},
+        },
+        [](const RegisteredContainer& c, const MObject::Shared& object) {
+            auto made = ICollection::Cast(object);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->getKeyType(), c.elementType);
+            EXPECT_EQ(made->count(), 0u);
+        });
 }

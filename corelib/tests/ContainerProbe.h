@@ -1,13 +1,18 @@
 #pragma once
 
-// Helpers shared by the container tests: an owner that writes down the item events reaching it, and
-// the bracket that records an edit so that it can be undone.
+// Helpers shared by the container tests: an owner that writes down the item events reaching it, the
+// bracket that records an edit so that it can be undone, and the check of the container types' registration.
 
+#include "Reflection/MContainer.h"
+#include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MTransactionManager.h"
+#include "Reflection/MType.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -105,6 +110,30 @@ inline std::vector<const MObject*> itemsOf(IContainer& container)
     for (const auto& item : container.values())
         out.push_back(item.get());
     return out;
+}
+
+// A container type, its registered name and the type of its keys or values.
+struct RegisteredContainer
+{
+    std::shared_ptr<MType> type;
+    const char* name;
+    std::shared_ptr<MType> elementType;
+};
+
+// Each type is registered under its name, below the container type, and makes an object, which the check
+// then looks at.
+inline void expectRegisteredContainers(
+    std::initializer_list<RegisteredContainer> cases,
+    const std::function<void(const RegisteredContainer& c, const MObject::Shared& made)>& check)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.type, nullptr);
+        EXPECT_EQ(c.type->getNameValue(), c.name);
+        EXPECT_EQ(c.type->getAncestor(), MContainer::Class());
+        EXPECT_EQ(MObjectFactory::findClass(c.name), c.type);
+        check(c, c.type->createObject());
+    }
 }
 
 } // namespace ContainerProbe

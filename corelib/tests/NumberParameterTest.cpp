@@ -31,7 +31,7 @@ TEST(NumberParameter, DecimalsFollowTheFirstSignificantDigitOfTheStep)
         {std::numeric_limits<double>::infinity(), 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MDoubleParameter::computeDecimals(c.step), c.decimals) << c.step;
+        EXPECT_EQ(NProcess::ParameterValue::computeDecimals(c.step), c.decimals) << c.step;
 
     // A float step is widened first: 0.01 as a float lies just below 0.01.
     EXPECT_EQ(MFloatParameter::Create("Opacity", 1, 0, 1, 0.01f, false)->getDecimalsValue(), 3);

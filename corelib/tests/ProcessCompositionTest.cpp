@@ -199,6 +199,47 @@ TEST(ProcessComposition, CountsOnlyTheFramesItHandsOut)
     EXPECT_TRUE(report->getWarningsValue().empty());
 }
 
+// The same warning from every frame (a damaged file each of them draws) is told once; the distinct ones
+// are kept up to the limit, the first in the order of the frames whichever ended first.
+TEST(ProcessComposition, KeepsEachWarningOnceAndTheFirstInTheOrderOfTheFrames)
+{
+    const uint64_t frames = MProcessComposition::ReportedMessages + 2;
+    auto process = processOver(frames);
+    process->addCompositionOperation(OComposeCompositionFrame::Create());
+    ASSERT_TRUE(process->preprocess());
+    std::vector<MTask::Shared> tasks;
+    for (uint64_t frame = 0; frame < frames; ++frame) {
+        auto task = process->nextTask();
+        ASSERT_TRUE(task);
+        ASSERT_TRUE(task->execute());
+        // As the frame's operations tell them.
+        task->addWarning("\"shape.svg\" is cut short");
+        task->addWarning("frame " + std::to_string(frame) + " drew in part");
+        tasks.push_back(task);
+    }
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task)
+        process->taskCompleted(*task);
+    EXPECT_EQ(process->getFailedFrameCount(), 0u);
+    std::vector<std::string> expected{"\"shape.svg\" is cut short"};
+    for (uint64_t frame = 0; expected.size() < MProcessComposition::ReportedMessages; ++frame)
+        expected.push_back("frame " + std::to_string(frame) + " drew in part");
+    EXPECT_EQ(process->getFrameWarnings(), expected);
+
+    // What the run's task was told already is not told again.
+    auto report = MTask::Create();
+    report->addWarning("frame 1 drew in part");
+    process->reportFrameWarnings(*report);
+    auto told = expected;
+    told.erase(told.begin() + 2);
+    told.insert(told.begin(), "frame 1 drew in part");
+    EXPECT_EQ(report->getWarningsValue(), told);
+    EXPECT_TRUE(report->getErrorsValue().empty());
+
+    // A new run starts without them.
+    ASSERT_TRUE(process->preprocess());
+    EXPECT_TRUE(process->getFrameWarnings().empty());
+}
+
 TEST(ProcessComposition, TakesASnapshotOfTheCompositionItComposes)
 {
     auto composition = makeComposition({{2}});

@@ -205,31 +205,21 @@ TEST(Set, UnsharedSetAdoptsNothing)
 
 TEST(Set, SetsAreRegisteredUnderTheContainerType)
 {
-    struct Case
-    {
-        std::shared_ptr<MType> type;
-        const char* name;
-        std::shared_ptr<MType> valueType;
-    };
-    const Case cases[] = {
-        {MObjectSet::Class(), "MObjectSet", MObject::Class()},
-        {MTypeSet::Class(), "MTypeSet", MType::Class()},
-        {MStringSet::Class(), "MStringSet", MString::Class()},
-        {MIntegerSet::Class(), "MIntegerSet", MInteger::Class()},
-        {MIndexSet::Class(), "MIndexSet", MIndex::Class()},
-        {MUUIDSet::Class(), "MUUIDSet", MUUID::Class()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.type, nullptr);
-        EXPECT_EQ(c.type->getNameValue(), c.name);
-        EXPECT_EQ(c.type->getAncestor(), MContainer::Class());
-        EXPECT_EQ(MObjectFactory::findClass(c.name), c.type);
-        auto made = ISet::Cast(c.type->createObject());
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getKeyType(), MIndex::Class());
-        EXPECT_EQ(made->getValueType(), c.valueType);
-    }
+    expectRegisteredContainers(
+        {
+            {MObjectSet::Class(), "MObjectSet", MObject::Class()},
+            {MTypeSet::Class(), "MTypeSet", MType::Class()},
+            {MStringSet::Class(), "MStringSet", MString::Class()},
+            {MIntegerSet::Class(), "MIntegerSet", MInteger::Class()},
+            {MIndexSet::Class(), "MIndexSet", MIndex::Class()},
+            {MUUIDSet::Class(), "MUUIDSet", MUUID::Class()},
+        },
+        [](const RegisteredContainer& c, const MObject::Shared& object) {
+            auto made = ISet::Cast(object);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->getKeyType(), MIndex::Class());
+            EXPECT_EQ(made->getValueType(), c.elementType);
+        });
 }
 
 // A copy of a set starts empty: members come only through insertions, which own, record and announce.

@@ -338,34 +338,23 @@ TEST(Vector, TypeVectorAppendsOnlyTypesItLacks)
 
 TEST(Vector, ConcreteVectorsAreRegisteredUnderTheContainerType)
 {
-    struct Case
-    {
-        std::shared_ptr<MType> type;
-        const char* name;
-        std::shared_ptr<MType> valueType;
-    };
-    const Case cases[] = {
-        {MObjectVector::Class(), "MObjectVector", MObject::Class()},
-        {MStringVector::Class(), "MStringVector", MString::Class()},
-        {MIntegerVector::Class(), "MIntegerVector", MInteger::Class()},
-        {MIndexVector::Class(), "MIndexVector", MIndex::Class()},
-        {MUUIDVector::Class(), "MUUIDVector", MUUID::Class()},
-        {MPoint2DVector::Class(), "MPoint2DVector", MPoint2D::Class()},
-        {MWeakObjectVector::Class(), "MWeakObjectVector", MObject::Class()},
-        {MTypeVector::Class(), "MTypeVector", MType::Class()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.type, nullptr);
-        EXPECT_EQ(c.type->getNameValue(), c.name);
-        EXPECT_EQ(c.type->getAncestor(), MContainer::Class());
-        EXPECT_EQ(MObjectFactory::findClass(c.name), c.type);
-        auto made = c.type->createObject();
-        ASSERT_NE(made, nullptr);
-        EXPECT_TRUE(made->isShared());
-        EXPECT_EQ(made->getType(), c.type);
-        auto vector = IVector::Cast(made);
-        ASSERT_NE(vector, nullptr);
-        EXPECT_EQ(vector->getValueType(), c.valueType);
-    }
+    expectRegisteredContainers(
+        {
+            {MObjectVector::Class(), "MObjectVector", MObject::Class()},
+            {MStringVector::Class(), "MStringVector", MString::Class()},
+            {MIntegerVector::Class(), "MIntegerVector", MInteger::Class()},
+            {MIndexVector::Class(), "MIndexVector", MIndex::Class()},
+            {MUUIDVector::Class(), "MUUIDVector", MUUID::Class()},
+            {MPoint2DVector::Class(), "MPoint2DVector", MPoint2D::Class()},
+            {MWeakObjectVector::Class(), "MWeakObjectVector", MObject::Class()},
+            {MTypeVector::Class(), "MTypeVector", MType::Class()},
+        },
+        [](const RegisteredContainer& c, const MObject::Shared& made) {
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(made->isShared());
+            EXPECT_EQ(made->getType(), c.type);
+            auto vector = IVector::Cast(made);
+            ASSERT_NE(vector, nullptr);
+            EXPECT_EQ(vector->getValueType(), c.elementType);
+        });
 }

@@ -34,10 +34,6 @@ public:
 
     std::shared_ptr<MMediaVector> getImportedMedia() const { return getPrivateCImportMedia()->ImportedMedia; }
     void setImportedMedia(const std::shared_ptr<MMediaVector>& media);
-    std::shared_ptr<NReflection::MBoolean> getAddToLibrary() const
-    {
-        return getPrivateCImportMedia()->AddToLibrary;
-    }
     void setAddToLibrary(const std::shared_ptr<NReflection::MBoolean>& value);
     bool getAddToLibraryValue() const;
     void setAddToLibraryValue(bool value);

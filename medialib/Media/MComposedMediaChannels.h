@@ -31,7 +31,6 @@ public:
     bool setFrame(uint64_t, const NReflection::MObject::Shared&) override { return false; }
 
     std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }
-    void setCompositionTask(const std::shared_ptr<NProcess::MOperationTask>& task) { m_task = task; }
 
     // Call on the thread that edits the model.
     void takeSnapshot();
@@ -81,7 +80,6 @@ public:
     std::string getContentVersion() const { return m_contentVersion; }
 
     std::shared_ptr<NProcess::MOperationTask> getCompositionTask() const { return m_task; }
-    void setCompositionTask(const std::shared_ptr<NProcess::MOperationTask>& task) { m_task = task; }
 
     // Call on the thread that edits the model.
     void takeSnapshot();

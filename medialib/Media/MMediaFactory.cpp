@@ -103,28 +103,10 @@ MMediaFactory::TypeTable MMediaFactory::getOutputMediaFileTypesByExtension()
     return fillByExtension(m_outputByExtension, Attribute::CustomOutputExtensions);
 }
 
-void MMediaFactory::setMediaTypes(const TypeTable& table)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_mediaTypes = table;
-}
-
-void MMediaFactory::setMediaFileTypes(const TypeTable& table)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_mediaFileTypes = table;
-}
-
 void MMediaFactory::setInputMediaFileTypesByExtension(const TypeTable& table)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_inputByExtension = table;
-}
-
-void MMediaFactory::setOutputMediaFileTypesByExtension(const TypeTable& table)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_outputByExtension = table;
 }
 
 MMediaFactory::TypeShared MMediaFactory::findByExtension(const TypeTable& table, const std::string& extension)

@@ -32,7 +32,6 @@ public:
     // Gives the factory new, empty tables (also after a copy, which would otherwise share the source's).
     bool initialize() override;
 
-    const TypeTable& getMediaTypes() const { return m_mediaTypes; }
     const TypeTable& getMediaFileTypes() const { return m_mediaFileTypes; }
     const TypeTable& getInputMediaFileTypesByExtension() const { return m_inputByExtension; }
     const TypeTable& getOutputMediaFileTypesByExtension() const { return m_outputByExtension; }
@@ -40,10 +39,7 @@ public:
     TypeTable getMediaFileTypes();
     TypeTable getInputMediaFileTypesByExtension();
     TypeTable getOutputMediaFileTypesByExtension();
-    void setMediaTypes(const TypeTable& table);
-    void setMediaFileTypes(const TypeTable& table);
     void setInputMediaFileTypesByExtension(const TypeTable& table);
-    void setOutputMediaFileTypesByExtension(const TypeTable& table);
 
     TypeShared findInputFileMediaType(const std::string& path);
     TypeShared findOutputFileMediaType(const std::string& path);

@@ -27,19 +27,12 @@ public:
 
     QToolBar* getFileToolBar() const { return m_fileToolBar; }
     QToolBar* getEditToolBar() const { return m_editToolBar; }
-    QToolBar* getFormatToolBar() const { return m_formatToolBar; }
-    QToolBar* getFontToolBar() const { return m_fontToolBar; }
     QTextEdit* getTextEdit() const { return m_textEdit; }
     QComboBox* getSizeComboBox() const { return m_comboSize; }
-    QFontComboBox* getFontComboBox() const { return m_comboFont; }
     QAction* boldAction() const { return m_actionTextBold; }
-    QAction* italicAction() const { return m_actionTextItalic; }
-    QAction* underlineAction() const { return m_actionTextUnderline; }
     QAction* colorAction() const { return m_actionTextColor; }
     QAction* alignLeftAction() const { return m_actionAlignLeft; }
     QAction* alignCenterAction() const { return m_actionAlignCenter; }
-    QAction* alignRightAction() const { return m_actionAlignRight; }
-    QAction* alignJustifyAction() const { return m_actionAlignJustify; }
     // The colour the text-colour swatch shows.
     QColor swatchColor() const { return m_swatchColor; }
 

@@ -43,7 +43,6 @@ public:
     SplineShared getCurrentCurve() const { return m_currentCurve; }
     // Beyond the list the current curve is cleared, and nothing else changes.
     void setCurrentCurve(std::size_t index);
-    int selectedKnot() const { return m_selectedKnot; }
     SplineViewMapping mapping() const;
     // The first knot of the current curve inside the pick square around the point; -1 when none.
     // Announces the knot's position, or (0, 0) when none is hit.

@@ -129,14 +129,6 @@ bool UiAction::isHidden(QAction* action)
     return !command || readBooleanDecoration(command, Attribute::UIHidden);
 }
 
-bool getCommandProgressLabel(const NCommand::MCommand::Shared& command, QString& text)
-{
-    if (!command)
-        return false;
-    text = QString::fromStdString(readStringDecoration(command, Attribute::InfoProgress));
-    return true;
-}
-
 bool UiAction::initialize()
 {
     if (!m_action || !m_action->getTask())
@@ -278,11 +270,6 @@ std::atomic<bool> g_unattended{false};
 void UiAction::setUnattended(bool unattended)
 {
     g_unattended = unattended;
-}
-
-bool UiAction::isUnattended()
-{
-    return g_unattended;
 }
 
 namespace {

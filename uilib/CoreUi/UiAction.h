@@ -61,7 +61,6 @@ public:
     // messages of the commands that still run go to the log output, and every question calls its run off,
     // so that nothing it guards (a save, a discard, a deletion) is done.
     static void setUnattended(bool unattended);
-    static bool isUnattended();
 
     virtual bool showMessages();
     virtual bool requestInput();
@@ -121,8 +120,5 @@ private:
     bool m_confirmedByUser = false;
     bool m_calledOff = false;
 };
-
-// The command's "Info.Progress" text; false only without a command.
-bool getCommandProgressLabel(const NCommand::MCommand::Shared& command, QString& text);
 
 } // namespace CoreUi

@@ -151,12 +151,6 @@ void UiContainerWidget::removeAllItemWidgets()
     m_current = nullptr;
 }
 
-void UiContainerWidget::selectLastItemWidget()
-{
-    if (!m_itemWidgets.isEmpty())
-        selectItemWidget(qobject_cast<UiWidget*>(m_itemWidgets.last()));
-}
-
 bool UiContainerWidget::deselectAllItemWidgets()
 {
     for (QWidget* widget : getItemWidgets())

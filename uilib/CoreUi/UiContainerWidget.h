@@ -45,7 +45,6 @@ public:
     void removeItemWidget(const MObject::Shared& item);
     bool removeWidget(QWidget* widget);
     void removeAllItemWidgets();
-    void selectLastItemWidget();
     QList<QAction*> getVisibleSelectedItemActions();
     UiWidget* getCurrentItemWidget() const { return m_current; }
 

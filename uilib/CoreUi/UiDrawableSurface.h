@@ -95,7 +95,6 @@ public:
     QAction* getEffectsAction() const { return m_effectsAction; }
     QAction* getZoomFitAction() const { return m_zoomFitAction; }
     QAction* getOriginalSizeAction() const { return m_zoomActualAction; }
-    QActionGroup* getZoomActions() const { return m_zoomActions; }
 
     // Drops the picture, the hosted widgets (handed back without their proxies) and every scene item; the
     // next picture is fitted.

@@ -114,7 +114,6 @@ bool UiWidget::resetState()
 {
     m_actions.clear();
     m_selected = false;
-    m_inputWidget = false;
     m_updating = false;
     return false;
 }
@@ -189,7 +188,6 @@ bool UiWidget::doRemove(const MObject::Shared&)
 
 bool UiWidget::prepareInputWidget()
 {
-    m_inputWidget = true;
     return true;
 }
 

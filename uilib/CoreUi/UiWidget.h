@@ -64,7 +64,6 @@ public:
     void select();
     void deselect();
     bool isSelected() const { return m_selected; }
-    bool isInputWidget() const { return m_inputWidget; }
     void setObservesContext(bool on) { m_observesContext = on; }
     bool isObjectHidden() const;
     std::shared_ptr<NModel::MModel> getModel();
@@ -126,7 +125,6 @@ private:
     QList<QAction*> m_actions;
     std::shared_ptr<WSelectionManager> m_selectionManager;
     bool m_selected = false;
-    bool m_inputWidget = false;
     bool m_updating = false;
     bool m_observesContext = false;
     QPoint m_pressPosition;

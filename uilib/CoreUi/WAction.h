@@ -38,8 +38,6 @@ public:
     // Announces a change of the command now or at the next heartbeat tick.
     void notifyChange();
     bool isChangePending() const { return m_changePending; }
-    void emitCommandExecuted() { emit commandExecuted(); }
-    void emitCommandResumed() { emit commandResumed(); }
 
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;

@@ -22,8 +22,6 @@ public:
     QObject* getQObject() override;
     QObject* createQObject(bool initialize) override;
     virtual void setQObject(QObject* object);
-    virtual QObject* getQDialog() { return getQObject(); }
-    virtual QObject* createQDialog(bool initialize) { return createQObject(initialize); }
 
 protected:
     // The Qt dialog class of this descriptor, made without parent.

@@ -26,7 +26,6 @@ public:
 
     WFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 
-    MyProxyModel* thumbnailModel() const { return m_proxy; }
     QLabel* previewLabel() const { return m_preview; }
     QLabel* sizeCaption() const { return m_sizeCaption; }
     QLabel* dateCaption() const { return m_dateCaption; }

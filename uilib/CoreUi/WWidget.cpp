@@ -4,7 +4,6 @@
 #include "CoreUi/WIconManager.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
-#include "Reflection/MIndex.h"
 #include "Reflection/MString.h"
 
 namespace CoreUi {
@@ -141,17 +140,6 @@ bool WWidget::getIcon(QIcon& icon)
     return true;
 }
 
-bool WWidget::getOrder(uint64_t& order)
-{
-    auto object = getDataObject();
-    auto index =
-        object ? std::dynamic_pointer_cast<MIndex>(object->findDecoration(Attribute::UIOrder)) : nullptr;
-    if (!index)
-        return false;
-    order = index->getValue();
-    return true;
-}
-
 bool WWidget::isHidden()
 {
     return readBooleanDecoration(getDataObject(), Attribute::UIHidden);
@@ -234,22 +222,6 @@ bool WWidget::isItemHidden(const std::string& key)
     return booleanValue(container->findItemProperty(key, Attribute::UIHidden));
 }
 
-bool WWidget::isItemConstant(const std::string& key)
-{
-    MObject::Shared keep;
-    MContainer* container = dataContainer(keep);
-    return container && booleanValue(container->findItemProperty(key, Attribute::ConstraintConstant));
-}
-
-int32_t WWidget::getItemIndexProperty(const std::string& key, const std::string& property)
-{
-    MObject::Shared keep;
-    MContainer* container = dataContainer(keep);
-    auto index =
-        container ? std::dynamic_pointer_cast<MIndex>(container->findItemProperty(key, property)) : nullptr;
-    return index ? static_cast<int32_t>(index->getValue()) : -1;
-}
-
 bool WWidget::getItemBooleanProperty(const std::string& key, const std::string& property)
 {
     MObject::Shared keep;
@@ -257,13 +229,6 @@ bool WWidget::getItemBooleanProperty(const std::string& key, const std::string& 
     if (!container)
         return true;
     return booleanValue(container->findItemProperty(key, property));
-}
-
-std::string WWidget::getItemStringProperty(const std::string& key, const std::string& property)
-{
-    MObject::Shared keep;
-    MContainer* container = dataContainer(keep);
-    return container ? stringValue(container->findItemProperty(key, property)) : std::string();
 }
 
 std::shared_ptr<WSelectionManager> WWidget::getSelectionManager()

@@ -47,8 +47,6 @@ public:
     QObject* createQObject(bool initialize) override;
 
     virtual void setQObject(QObject* object);
-    virtual QObject* getQWidget() { return getQObject(); }
-    virtual QObject* createQWidget(bool initialize) { return createQObject(initialize); }
 
     // Throttled news: an announcement less than the interval after the last one waits for the heartbeat.
     virtual void notifyObjectChanged(int interval);
@@ -60,7 +58,6 @@ public:
     virtual std::string getLabel();
     virtual std::string getDescription();
     virtual bool getIcon(QIcon& icon);
-    virtual bool getOrder(uint64_t& order);
     virtual bool isHidden();
     virtual bool isConstant();
     virtual bool isRequired();
@@ -72,10 +69,7 @@ public:
     virtual std::string getItemLabel(const std::string& key);
     virtual bool getItemIcon(const std::string& key, QIcon& icon);
     virtual bool isItemHidden(const std::string& key);
-    virtual bool isItemConstant(const std::string& key);
-    virtual int32_t getItemIndexProperty(const std::string& key, const std::string& property);
     virtual bool getItemBooleanProperty(const std::string& key, const std::string& property);
-    virtual std::string getItemStringProperty(const std::string& key, const std::string& property);
 
     // The selection manager of the paired Qt widget; null without one.
     virtual std::shared_ptr<WSelectionManager> getSelectionManager();

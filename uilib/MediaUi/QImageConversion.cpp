@@ -126,7 +126,7 @@ bool planarToQImage(const float* pixels, uint64_t planes, QImage& image)
     return convertPlanes(pixels, planes, image, opaque);
 }
 
-bool imageToQImage(const std::shared_ptr<NMedia::MImage>& image, QImage& qimage)
+bool imageToArgb32(const std::shared_ptr<NMedia::MImage>& image, QImage& qimage)
 {
     return fitsTarget(image, qimage) && planarToQImage(image->getPixels(), image->getSpectrum(), qimage);
 }

@@ -22,7 +22,7 @@ bool planarToQImage(const float* pixels, QImage& image, bool hasAlpha);
 bool planarToQImage(const float* pixels, uint64_t planes, QImage& image);
 // The image's buffer into the target, which must have the image's width and height. False, writing
 // nothing, for no image, no buffer, a depth above 1, no channels or a target of other sizes.
-bool imageToQImage(const std::shared_ptr<NMedia::MImage>& image, QImage& qimage);
+bool imageToArgb32(const std::shared_ptr<NMedia::MImage>& image, QImage& qimage);
 // The same for a picture to be shown: the target (of either 32-bit format) is left in Qt's opaque format
 // when every pixel is opaque and in the straight-alpha one otherwise, so that an opaque picture becomes a
 // pixmap without a scan for alpha or a copy, and is drawn without blending.

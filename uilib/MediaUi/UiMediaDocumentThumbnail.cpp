@@ -100,7 +100,7 @@ bool UiMediaDocumentThumbnail::updateImage(const MImageShared& image)
     if (!image)
         return true;
     QImage converted(int(image->getWidth()), int(image->getHeight()), QImage::Format_ARGB32);
-    if (converted.isNull() || !NImage::imageToQImage(image, converted))
+    if (converted.isNull() || !NImage::imageToArgb32(image, converted))
         return true;
     m_image = std::move(converted);
     repaint();

@@ -31,10 +31,6 @@ public:
                 int width, int height, uint64_t resizeType) override;
     bool hasImage() const override { return !m_image.isNull(); }
 
-    virtual WMediaDocumentThumbnail::Shared getMediaDocumentThumbnail() const
-    {
-        return std::dynamic_pointer_cast<WMediaDocumentThumbnail>(getThumbnail());
-    }
     const QImage& getImage() const { return m_image; }
     WImageRenderer::Shared getRenderer() const { return m_renderer; }
 

@@ -14,10 +14,6 @@ public:
     explicit UiMediaLibrary(QWidget* parent = nullptr) : CoreUi::UiTreeWidget(parent) {}
 
     std::shared_ptr<NReflection::MType> getItemWidgetClass() override;
-    virtual WMediaLibrary::Shared getMediaLibraryWidget() const
-    {
-        return std::dynamic_pointer_cast<WMediaLibrary>(getWidget());
-    }
 };
 
 } // namespace MediaUi

@@ -24,10 +24,6 @@ public:
 
     bool initialize() override;
 
-    virtual WModelWidget::Shared getModelWidget() const
-    {
-        return std::dynamic_pointer_cast<WModelWidget>(getWidget());
-    }
     // The project the window shows: its data object, when that is a project.
     std::shared_ptr<NModel::MModel> getModel();
     virtual QWidget* getPanelWidget() { return nullptr; }

@@ -19,7 +19,6 @@ public:
 
     UiHeaderView* getHorizontalHeader() const { return m_horizontalHeader; }
     UiHeaderView* getVerticalHeader() const { return m_verticalHeader; }
-    QRect getViewRect() const { return m_viewRect; }
 
 public slots:
     void horizontalScrollBarChanged(int col);

@@ -32,7 +32,6 @@ public:
 
     std::shared_ptr<NModel::MDocument> getDocument();
     void setChangeInterval(int milliseconds) { m_changeInterval = milliseconds; }
-    void setSettleInterval(int milliseconds) { m_settleInterval = milliseconds; }
 
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,
                       const MObject::Shared& item) override;

@@ -20,7 +20,6 @@ public:
     ~EyeDropperButton() override;
 
     bool isGrabbing() const { return m_isGrabbing; }
-    QRgb lastColor() const { return m_lastColor; }
 
 signals:
     void grabbedColorChanging(QRgb color);

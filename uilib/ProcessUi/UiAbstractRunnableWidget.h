@@ -11,11 +11,6 @@ class UiAbstractRunnableWidget : public CoreUi::UiWidget
 
 public:
     explicit UiAbstractRunnableWidget(QWidget* parent = nullptr) : CoreUi::UiWidget(parent) {}
-
-    virtual WAbstractRunnableWidget::Shared getAbstractRunnableWidget() const
-    {
-        return std::dynamic_pointer_cast<WAbstractRunnableWidget>(getWidget());
-    }
 };
 
 } // namespace ProcessUi

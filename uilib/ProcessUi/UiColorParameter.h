@@ -25,10 +25,6 @@ class UiColorParameter : public UiColorEditor
 public:
     explicit UiColorParameter(QWidget* parent = nullptr) : UiColorEditor(parent) {}
 
-    virtual WColorParameter::Shared getColorParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WColorParameter>(getWidget());
-    }
     bool doUpdate(const MObject::Shared& object) override;
     QWidget* getSliderWidget() override;
     QWidget* getContentWidget() override;
@@ -37,7 +33,6 @@ public:
     AccordionPanel* panel() const { return m_panel; }
     HsvColorPicker* picker() const { return m_picker; }
     EyeDropperButton* eyeDropper() const { return m_eyeDropper; }
-    const NCore::RGBColor& editStartColor() const { return m_editStartColor; }
 
 public slots:
     void isExpandedChanged(bool expanded);

@@ -13,11 +13,6 @@
 
 namespace ProcessUi {
 
-WCommandProgressDialog::Shared UiCommandProgressDialog::getProgressDialogWidget() const
-{
-    return std::dynamic_pointer_cast<WCommandProgressDialog>(getDialog());
-}
-
 CoreUi::UiProgressBar* UiCommandProgressDialog::progressBar() const
 {
     return m_bar.data();

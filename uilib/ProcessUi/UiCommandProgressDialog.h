@@ -29,7 +29,6 @@ class UiCommandProgressDialog : public UiCommandDialog
 public:
     explicit UiCommandProgressDialog(QWidget* parent = nullptr) : UiCommandDialog(parent) {}
 
-    virtual WCommandProgressDialog::Shared getProgressDialogWidget() const;
     // False, and nothing laid out, without a task or when the task has no progress indicator.
     bool setupDialog(const NCommand::MCommand::Shared& command) override;
 

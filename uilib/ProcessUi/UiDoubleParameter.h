@@ -13,11 +13,6 @@ class UiDoubleParameter : public UiRealParameterOf<NProcess::MDoubleParameter>
 public:
     explicit UiDoubleParameter(QWidget* parent = nullptr) : UiRealParameterOf(parent) {}
 
-    virtual WDoubleParameter::Shared getDoubleParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WDoubleParameter>(getWidget());
-    }
-
 public slots:
     void setDoubleValue(double value) { setBoxValue(value); }
 };

@@ -13,11 +13,6 @@ class UiFloatParameter : public UiRealParameterOf<NProcess::MFloatParameter>
 public:
     explicit UiFloatParameter(QWidget* parent = nullptr) : UiRealParameterOf(parent) {}
 
-    virtual WFloatParameter::Shared getFloatParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WFloatParameter>(getWidget());
-    }
-
 public slots:
     void setFloatValue(double value) { setBoxValue(value); }
 };

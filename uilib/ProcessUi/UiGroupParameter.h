@@ -15,10 +15,6 @@ class UiGroupParameter : public UiParameterWidget
 public:
     explicit UiGroupParameter(QWidget* parent = nullptr) : UiParameterWidget(parent) {}
 
-    virtual WGroupParameter::Shared getGroupParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WGroupParameter>(getWidget());
-    }
     virtual bool addParameterWidget(QWidget*) { return false; }
     QWidget* getGroupContainer() override { return nullptr; }
     bool addGroupMember(UiParameterWidget* editor) override { return addParameterWidget(editor); }

@@ -31,7 +31,6 @@ public:
     QWidget* getValueWidget() override;
     QSlider* slider() const { return m_slider; }
     UiParameterSpinBox* valueBox() const { return m_valueBox; }
-    int32_t startValue() const { return m_startValue; }
 
     // The value a slider position writes: a multiple of the increment toward zero, inside the limits.
     static int32_t snap(int32_t value, int32_t increment, int32_t minimum, int32_t maximum);

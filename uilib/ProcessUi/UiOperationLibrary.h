@@ -30,8 +30,6 @@ public:
         return std::dynamic_pointer_cast<WOperationLibrary>(getWidget());
     }
     QToolBox* getToolBox() const { return m_toolBox; }
-    // The single group's list when there is no tool box.
-    QWidget* getSingleList() const { return m_singleList; }
     const QPixmap& getCollapsedPixmap() const { return m_collapsed; }
     const QPixmap& getExpandedPixmap() const { return m_expanded; }
 

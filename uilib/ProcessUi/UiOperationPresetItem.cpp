@@ -1,13 +1,9 @@
 #include "ProcessUi/UiOperationPresetItem.h"
 
-#include "Controls/DragPayload.h"
 #include "Model/MOperationPreset.h"
-#include "ProcessUi/OperationPanelSupport.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -17,27 +13,19 @@ using namespace NReflection;
 
 bool UiOperationPresetItem::initialize()
 {
-    CoreUi::UiEntityWidget::initialize();
-    m_grid = new QGridLayout();
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setSpacing(5);
-    setContentsMargins(3, 3, 3, 3);
-    m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumHeight(50);
-    setLayout(m_grid);
-
+    UiLibraryTile::initialize();
+    QGridLayout* const tileGrid = grid();
     m_iconLabel = new QLabel(this);
     m_iconLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    m_grid->addWidget(m_iconLabel, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    tileGrid->addWidget(m_iconLabel, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
 
     m_nameLabel = new QLabel(this);
     m_nameLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
-    m_grid->addWidget(m_nameLabel, 0, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    tileGrid->addWidget(m_nameLabel, 0, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
 
     m_descriptionLabel = new QLabel(this);
     m_descriptionLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
-    m_grid->addWidget(m_descriptionLabel, 1, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    tileGrid->addWidget(m_descriptionLabel, 1, 2, 1, 1, Qt::AlignLeft | Qt::AlignTop);
     showTones(false);
     return true;
 }
@@ -81,49 +69,21 @@ bool UiOperationPresetItem::doUpdate(const MObject::Shared&)
     return true;
 }
 
-QMimeData* UiOperationPresetItem::createDragData() const
+std::shared_ptr<MObject> UiOperationPresetItem::draggedObject() const
 {
     auto descriptor = getPresetItemWidget();
-    auto preset = descriptor ? descriptor->getPreset() : nullptr;
-    if (!preset)
-        return nullptr;
-    auto* data = new QMimeData();
-    CoreUi::DragPayload::put(data,
-                             CoreUi::DragPayload::encodeObject(preset, CoreUi::DragPayload::OpaqueToken));
-    return data;
-}
-
-QString UiOperationPresetItem::dragLabelText() const
-{
-    return m_nameLabel ? QStringLiteral("   ") + m_nameLabel->text() + QStringLiteral("   ") : QString();
-}
-
-void UiOperationPresetItem::runDrag(QMimeData* data)
-{
-    CoreUi::DragPayload::exec(this, data, dragLabelText());
+    return descriptor ? descriptor->getPreset() : nullptr;
 }
 
 void UiOperationPresetItem::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        if (QMimeData* data = createDragData())
-            runDrag(data);
+    dragOnLeftPress(event);
     CoreUi::UiEntityWidget::mousePressEvent(event);
 }
 
 void UiOperationPresetItem::mouseReleaseEvent(QMouseEvent* event)
 {
     CoreUi::UiEntityWidget::mouseReleaseEvent(event);
-}
-
-void UiOperationPresetItem::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (QAction* action = findDefaultAction()) {
-        (void)OperationPanelSupport::runOnSelectedDocument(this, action);
-        emit accepted();
-    } else
-        emit rejected();
 }
 
 } // namespace ProcessUi

@@ -15,10 +15,6 @@ public:
 
     bool initialize() override;
     std::shared_ptr<NReflection::MType> getItemWidgetClass() override;
-    virtual WOperationPresetLibrary::Shared getPresetLibraryWidget() const
-    {
-        return std::dynamic_pointer_cast<WOperationPresetLibrary>(getWidget());
-    }
 };
 
 } // namespace ProcessUi

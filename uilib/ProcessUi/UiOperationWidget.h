@@ -28,7 +28,6 @@ public:
     // The operation widget shows no context menu.
     bool showPopup(const QPoint&) override { return false; }
 
-    QWidget* getSubSequenceWidget() const { return m_subSequence.data(); }
     QWidget* getPanel() const { return m_panel.data(); }
 
 private:

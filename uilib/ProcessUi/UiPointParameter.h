@@ -31,7 +31,6 @@ public:
     QDoubleSpinBox* secondBox() const { return m_secondBox; }
     QPushButton* ratioButton() const { return m_ratioButton; }
     QPushButton* percentileButton() const { return m_percentileButton; }
-    QWidget* editorWidget() const { return m_editorWidget; }
 
     // The value of the other component that keeps the stored proportion; false when the stored value
     // gives none (a first component of 0, or a proportion that is no finite number other than 0).

@@ -13,11 +13,6 @@ class UiPositionParameter : public UiPointParameter
 public:
     explicit UiPositionParameter(QWidget* parent = nullptr) : UiPointParameter(parent) {}
 
-    virtual WPositionParameter::Shared getPositionParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WPositionParameter>(getWidget());
-    }
-
 public slots:
     void updateYValue(double value) { updateSecondComponent(value); }
     void updateXValue(double value) { updateFirstComponent(value); }

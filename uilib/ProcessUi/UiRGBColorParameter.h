@@ -25,10 +25,6 @@ class UiRGBColorParameter : public UiColorEditor
 public:
     explicit UiRGBColorParameter(QWidget* parent = nullptr) : UiColorEditor(parent) {}
 
-    virtual WRGBColorParameter::Shared getRGBColorParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WRGBColorParameter>(getWidget());
-    }
     bool doUpdate(const MObject::Shared& object) override;
     QWidget* getSliderWidget() override;
     QWidget* getContentWidget() override;
@@ -38,7 +34,6 @@ public:
     ColorSlider* redSlider() const { return m_redSlider; }
     ColorSlider* greenSlider() const { return m_greenSlider; }
     ColorSlider* blueSlider() const { return m_blueSlider; }
-    QPushButton* eyeDropperButton() const { return m_eyeDropperButton; }
 
 public slots:
     void colorEditChanged(const QString& text);

@@ -28,7 +28,6 @@ public:
     QWidget* getSliderWidget() override;
     QDoubleSpinBox* fromBox() const { return m_fromBox; }
     QDoubleSpinBox* toBox() const { return m_toBox; }
-    QWidget* rangeContainer() const { return m_rangeContainer; }
 
 public slots:
     void updateToValue(double value);

@@ -26,10 +26,8 @@ public:
     bool doUpdate(const MObject::Shared& object) override;
     QWidget* getSliderWidget() override;
     QDoubleSpinBox* leftBox() const { return m_leftBox; }
-    QDoubleSpinBox* topBox() const { return m_topBox; }
     QDoubleSpinBox* rightBox() const { return m_rightBox; }
     QDoubleSpinBox* bottomBox() const { return m_bottomBox; }
-    QWidget* rectangleContainer() const { return m_rectangleContainer; }
 
 public slots:
     void updateParameterValue();

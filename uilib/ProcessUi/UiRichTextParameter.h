@@ -27,7 +27,6 @@ public:
     bool doUpdate(const MObject::Shared& object) override;
     QWidget* getLabelWidget() override { return nullptr; }
     QWidget* getContentWidget() override;
-    UiParameterTextEdit* richTextEdit() const { return m_richTextEdit; }
     QTextEdit* textArea() const { return m_textArea; }
 
 public slots:

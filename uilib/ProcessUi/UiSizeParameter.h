@@ -13,11 +13,6 @@ class UiSizeParameter : public UiPointParameter
 public:
     explicit UiSizeParameter(QWidget* parent = nullptr) : UiPointParameter(parent) {}
 
-    virtual WSizeParameter::Shared getSizeParameterWidget() const
-    {
-        return std::dynamic_pointer_cast<WSizeParameter>(getWidget());
-    }
-
 public slots:
     void updateHeightValue(double value) { updateSecondComponent(value); }
     void updateWidthValue(double value) { updateFirstComponent(value); }

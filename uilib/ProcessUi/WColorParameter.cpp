@@ -9,11 +9,6 @@ namespace ProcessUi {
 ZAVREK_DEFINE_CLASS(WColorParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(NProcess::MColorParameter::Class());)
 
-std::shared_ptr<NProcess::MColorParameter> WColorParameter::getColorParameter()
-{
-    return NProcess::MColorParameter::Cast(getDataObject());
-}
-
 CoreUi::UiWidget* WColorParameter::newQWidget()
 {
     return new UiColorParameter();

@@ -15,8 +15,6 @@ class WColorParameter : public WParameterWidget
     ZAVREK_CLASS(WColorParameter, WParameterWidget, ZAVREK_NO_FIELDS)
 
 public:
-    std::shared_ptr<NProcess::MColorParameter> getColorParameter();
-
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

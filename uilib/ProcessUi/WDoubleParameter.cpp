@@ -9,11 +9,6 @@ namespace ProcessUi {
 ZAVREK_DEFINE_CLASS(WDoubleParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(NProcess::MDoubleParameter::Class());)
 
-std::shared_ptr<NProcess::MDoubleParameter> WDoubleParameter::getDoubleParameter()
-{
-    return NProcess::MDoubleParameter::Cast(getDataObject());
-}
-
 CoreUi::UiWidget* WDoubleParameter::newQWidget()
 {
     return new UiDoubleParameter();

@@ -15,8 +15,6 @@ class WDoubleParameter : public WParameterWidget
     ZAVREK_CLASS(WDoubleParameter, WParameterWidget, ZAVREK_NO_FIELDS)
 
 public:
-    std::shared_ptr<NProcess::MDoubleParameter> getDoubleParameter();
-
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

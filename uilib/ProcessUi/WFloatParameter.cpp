@@ -9,11 +9,6 @@ namespace ProcessUi {
 ZAVREK_DEFINE_CLASS(WFloatParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(NProcess::MFloatParameter::Class());)
 
-std::shared_ptr<NProcess::MFloatParameter> WFloatParameter::getFloatParameter()
-{
-    return NProcess::MFloatParameter::Cast(getDataObject());
-}
-
 CoreUi::UiWidget* WFloatParameter::newQWidget()
 {
     return new UiFloatParameter();

@@ -15,8 +15,6 @@ class WFloatParameter : public WParameterWidget
     ZAVREK_CLASS(WFloatParameter, WParameterWidget, ZAVREK_NO_FIELDS)
 
 public:
-    std::shared_ptr<NProcess::MFloatParameter> getFloatParameter();
-
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

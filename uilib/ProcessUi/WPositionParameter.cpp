@@ -9,11 +9,6 @@ namespace ProcessUi {
 ZAVREK_DEFINE_CLASS(WPositionParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(NProcess::MPositionParameter::Class());)
 
-std::shared_ptr<NProcess::MPositionParameter> WPositionParameter::getPositionParameter()
-{
-    return NProcess::MPositionParameter::Cast(getDataObject());
-}
-
 CoreUi::UiWidget* WPositionParameter::newQWidget()
 {
     return new UiPositionParameter();

@@ -15,8 +15,6 @@ class WPositionParameter : public WParameterWidget
     ZAVREK_CLASS(WPositionParameter, WParameterWidget, ZAVREK_NO_FIELDS)
 
 public:
-    std::shared_ptr<NProcess::MPositionParameter> getPositionParameter();
-
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

@@ -9,11 +9,6 @@ namespace ProcessUi {
 ZAVREK_DEFINE_CLASS(WRGBColorParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(NProcess::MColorParameter::Class());)
 
-std::shared_ptr<NProcess::MColorParameter> WRGBColorParameter::getColorParameter()
-{
-    return NProcess::MColorParameter::Cast(getDataObject());
-}
-
 CoreUi::UiWidget* WRGBColorParameter::newQWidget()
 {
     return new UiRGBColorParameter();

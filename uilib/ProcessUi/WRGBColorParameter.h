@@ -15,8 +15,6 @@ class WRGBColorParameter : public WParameterWidget
     ZAVREK_CLASS(WRGBColorParameter, WParameterWidget, ZAVREK_NO_FIELDS)
 
 public:
-    std::shared_ptr<NProcess::MColorParameter> getColorParameter();
-
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

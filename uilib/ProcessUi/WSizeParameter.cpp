@@ -9,11 +9,6 @@ namespace ProcessUi {
 ZAVREK_DEFINE_CLASS(WSizeParameter, "WParameterWidget", ZAVREK_NO_FIELDS,
                     type->addBidirectionalAssociate(NProcess::MSizeParameter::Class());)
 
-std::shared_ptr<NProcess::MSizeParameter> WSizeParameter::getSizeParameter()
-{
-    return NProcess::MSizeParameter::Cast(getDataObject());
-}
-
 CoreUi::UiWidget* WSizeParameter::newQWidget()
 {
     return new UiSizeParameter();

@@ -15,8 +15,6 @@ class WSizeParameter : public WParameterWidget
     ZAVREK_CLASS(WSizeParameter, WParameterWidget, ZAVREK_NO_FIELDS)
 
 public:
-    std::shared_ptr<NProcess::MSizeParameter> getSizeParameter();
-
 protected:
     CoreUi::UiWidget* newQWidget() override;
 };

@@ -34,7 +34,7 @@ uint32_t firstWord(const MImage::Shared& image)
 {
     QImage target(int(image->getWidth()), int(image->getHeight()), QImage::Format_ARGB32);
     target.fill(0x12345678u);
-    EXPECT_TRUE(NImage::imageToQImage(image, target));
+    EXPECT_TRUE(NImage::imageToArgb32(image, target));
     return reinterpret_cast<const uint32_t*>(target.constScanLine(0))[0];
 }
 
@@ -83,7 +83,7 @@ TEST(PlanarToQImage, WritesEveryColumnOfEveryRowAndNothingBeyond)
     // A row of 12 words for a picture 7 wide.
     std::vector<uchar> memory(size_t(height) * 48, 0xAB);
     QImage target(memory.data(), width, height, 48, QImage::Format_ARGB32);
-    ASSERT_TRUE(NImage::imageToQImage(image, target));
+    ASSERT_TRUE(NImage::imageToArgb32(image, target));
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(memory.data() + size_t(y) * 48);
         for (int x = 0; x < width; ++x)
@@ -122,7 +122,7 @@ TEST(PlanarToQImage, TallPicturesConvertTheSameInAnyBands)
         const NCore::BandSchedule::Override schedule(settings);
         std::vector<uchar> memory(size_t(height) * stride, 0xAB);
         QImage target(memory.data(), width, height, stride, QImage::Format_ARGB32);
-        ASSERT_TRUE(NImage::imageToQImage(image, target));
+        ASSERT_TRUE(NImage::imageToArgb32(image, target));
         int wrong = 0;
         for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(memory.data() + size_t(y) * stride);
@@ -140,12 +140,12 @@ TEST(PlanarToQImage, RefusesBuffersItCannotReadWhole)
 {
     QImage target(2, 2, QImage::Format_ARGB32);
     target.fill(0x11223344u);
-    EXPECT_FALSE(NImage::imageToQImage(nullptr, target));
-    EXPECT_FALSE(NImage::imageToQImage(filled(2, 2, 3, {1, 2, 3}, 2), target)) << "depth above 1";
-    EXPECT_FALSE(NImage::imageToQImage(MImage::CreateEmpty(2, 2, 1, 3), target)) << "no buffer";
-    EXPECT_FALSE(NImage::imageToQImage(filled(3, 2, 3, {1, 2, 3}), target)) << "other sizes";
+    EXPECT_FALSE(NImage::imageToArgb32(nullptr, target));
+    EXPECT_FALSE(NImage::imageToArgb32(filled(2, 2, 3, {1, 2, 3}, 2), target)) << "depth above 1";
+    EXPECT_FALSE(NImage::imageToArgb32(MImage::CreateEmpty(2, 2, 1, 3), target)) << "no buffer";
+    EXPECT_FALSE(NImage::imageToArgb32(filled(3, 2, 3, {1, 2, 3}), target)) << "other sizes";
     QImage small(1, 1, QImage::Format_RGB16);
-    EXPECT_FALSE(NImage::imageToQImage(filled(1, 1, 3, {1, 2, 3}), small)) << "not 32-bit";
+    EXPECT_FALSE(NImage::imageToArgb32(filled(1, 1, 3, {1, 2, 3}), small)) << "not 32-bit";
     EXPECT_EQ(target.pixel(0, 0), 0x11223344u);
     EXPECT_FALSE(NImage::planarToQImage(nullptr, target, false));
 }
@@ -190,7 +190,7 @@ TEST(PlanarToQImage, ADisplayPictureIsInTheOpaqueFormatExactlyWhenEveryPixelIsOp
             if (c.translucentRow >= 0)
                 pixels[(c.channels - 1) * plane + size_t(c.translucentRow) * width + 3] = 17;
             QImage plain(width, height, QImage::Format_ARGB32);
-            ASSERT_TRUE(NImage::imageToQImage(image, plain));
+            ASSERT_TRUE(NImage::imageToArgb32(image, plain));
             QImage shown(width, height, start);
             const uchar* bits = shown.constBits();
             ASSERT_TRUE(NImage::imageToDisplayImage(image, shown));

@@ -1,7 +1,8 @@
 // A 6000 x 4000 photograph on the canvas of the running program, with an effect and a text over it: with
 // the effects switched off the photograph shows without its effect and the text still over it; while the
 // photograph's layer is dragged its picture moves with the pointer; and while each modal dialog is open
-// (Save As, Export, PDF, Print, the text's colour picker) the canvas keeps showing the document as it was.
+// (Save As, Save through its shortcut, Export, PDF, Print, the text's colour picker) the canvas keeps showing
+// the document as it was, also where the dialog, moved away, lay over it.
 // A picture of the screen at each step goes to the build folder.
 
 #include "ProgramDriving.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 
@@ -198,6 +200,29 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
                 EXPECT_EQ(int(surface->getWidgets().size()), hosted) << name.toStdString();
                 EXPECT_TRUE(isNegativeSky(shownAt(sky))) << name.toStdString() << " " << named(shownAt(sky));
                 EXPECT_TRUE(isLetter(shownAt(letter))) << name.toStdString() << " " << named(shownAt(letter));
+                // Dragged across the canvas and left in the screen's corner, the dialog uncovers a canvas
+                // that paints the document again where it lay, as the screen shows it.
+                const QRect screen = modal->screen()->availableGeometry();
+                for (int step = 0; step <= 4; ++step) {
+                    modal->move(surface->mapToGlobal(QPoint(surface->width() * step / 4, 0)));
+                    QTest::qWait(100);
+                }
+                modal->move(screen.bottomRight() -
+                            QPoint(modal->frameGeometry().width() - 1, modal->frameGeometry().height() - 1));
+                QTest::qWait(500);
+                const QImage screenShown = shownPixels(window).toImage();
+                const auto onScreen = [&](QPointF documentPoint) {
+                    const QPoint inViewport = surface->viewportTransform().map(documentPoint * r).toPoint();
+                    return screenShown.pixelColor(surface->viewport()->mapTo(window, inViewport));
+                };
+                EXPECT_FALSE(modal->frameGeometry().contains(
+                    surface->viewport()->mapToGlobal(surface->viewportTransform().map(letter * r).toPoint())))
+                    << name.toStdString();
+                EXPECT_TRUE(isNegativeSky(onScreen(sky)))
+                    << name.toStdString() << " " << named(onScreen(sky));
+                EXPECT_TRUE(isLetter(onScreen(letter)))
+                    << name.toStdString() << " " << named(onScreen(letter));
+                snap(QStringLiteral("moved-") + name);
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
                 else
@@ -213,6 +238,19 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
                 [&] { return answers->allAnswered() && !QApplication::activeModalWidget(); }, 30000))
                 << command << ": " << answers->state();
         }
+        // Save of the untitled project through its shortcut, typed while the photograph's layer is selected
+        // and holds the keyboard focus.
+        // Without a window manager no window is active once a dialog has closed.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, press);
+        QTest::qWait(300);
+        ASSERT_TRUE(QApplication::focusWidget());
+        answers->expect(keepsTheDocument(QStringLiteral("save-shortcut")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return answers->allAnswered() && !QApplication::activeModalWidget(); }, 30000))
+            << "the shortcut of Save: " << answers->state();
         RichTextWidget* rich = nullptr;
         for (auto* candidate : window->findChildren<RichTextWidget*>())
             if (candidate->isVisible())

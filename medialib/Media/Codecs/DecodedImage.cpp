@@ -313,14 +313,6 @@ float DecodedImage::maximum() const
     return m_image && !m_image->is_empty() ? m_image->max() : 0.0f;
 }
 
-void DecodedImage::keepChannels(unsigned count)
-{
-    if (!m_image || count >= m_spectrum || count == 0)
-        return;
-    // A copy of the first planes, resident as it is made.
-    install(new ToolkitImage(m_image->get_shared_channels(0, count - 1), false), false);
-}
-
 void DecodedImage::adopt(ToolkitImage* image)
 {
     install(image, false);

@@ -113,8 +113,6 @@ public:
     void clearRowsFrom(uint32_t y);
     // The largest value, for content whose range the file does not declare.
     float maximum() const;
-    // Keeps the first channels only.
-    void keepChannels(unsigned count);
     ToolkitImage* release();
     // Takes over a buffer that a decoder built itself (the GIF decoder's frames), which is not tallied.
     void adopt(ToolkitImage* image);

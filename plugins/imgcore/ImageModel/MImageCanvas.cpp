@@ -235,11 +235,6 @@ bool MImageCanvas::setFrame(uint64_t, uint64_t, const MObject::Shared& object)
     return false;
 }
 
-std::shared_ptr<MType> MImageCanvas::getImageType() const
-{
-    return MImage::Class();
-}
-
 NCore::MessageLog MImageCanvas::messages() const
 {
     std::lock_guard<std::mutex> lock(m_logLock);

@@ -66,8 +66,6 @@ public:
     bool open(NMedia::Media_OpenType) override { return false; }
     bool close() override { return true; }
 
-    std::shared_ptr<NReflection::MType> getImageType() const;
-
     // Why frames came out without a buffer. Workers add to it, so this is a copy taken under the lock.
     NCore::MessageLog messages() const;
 

@@ -82,12 +82,6 @@ NCore::MessageLog MImageDirMedia::messages() const
     return m_log;
 }
 
-bool MImageDirMedia::scanImageFiles()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return scanLocked();
-}
-
 bool MImageDirMedia::scanLocked()
 {
     if (const auto files = getImageFiles())

@@ -65,8 +65,6 @@ public:
     // their frames would stay empty; what the readers warn of a file read in part is passed on as it is.
     bool loadInfo(NCore::MessageLog* log = nullptr) override;
 
-    // Fills an empty list from the folder; true when the list holds a name.
-    bool scanImageFiles();
     // The absolute path of the file at the list position, when it exists.
     bool getImageFilePath(uint64_t frame, std::string& path);
     // The image extensions, in lower case with their dot: the input extensions of the image file media.

@@ -10,6 +10,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/Interfaces.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NProcess {
@@ -31,12 +32,6 @@ void MFrameRenderer::setViewer(const std::shared_ptr<MObject>& viewer, Delivery 
     std::lock_guard<std::mutex> lock(m_lock);
     getPrivateMFrameRenderer()->Viewer = viewer;
     m_delivery = std::move(delivery);
-}
-
-std::shared_ptr<MObject> MFrameRenderer::getViewer() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return getPrivateMFrameRenderer()->Viewer.lock();
 }
 
 namespace {
@@ -164,30 +159,30 @@ uint64_t MFrameRenderer::getRequestCount() const
     return m_requests;
 }
 
-uint64_t MFrameRenderer::getDeliveredCount() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_deliveredCount;
-}
-
 std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getStageCache() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_stages;
 }
 
-std::shared_ptr<NModel::MFrameStageCache> MFrameRenderer::getPartStageCache() const
+std::vector<std::string> MFrameRenderer::takeWarnings()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_partStages;
+    std::vector<std::string> taken;
+    taken.swap(m_warnings);
+    return taken;
 }
 
 void MFrameRenderer::onTaskCompleted(const TaskShared& task)
 {
     auto operationTask = MOperationTask::Cast(task);
     auto context = operationTask ? operationTask->getOperationContext() : nullptr;
+    const auto warnings = task ? task->getWarningsValue() : std::vector<std::string>();
     std::lock_guard<std::mutex> lock(m_lock);
     m_completedSnapshot = context ? MObject::Cast(context->getCompositionFrame()) : nullptr;
+    for (const auto& text : warnings)
+        if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end())
+            m_warnings.push_back(text);
 }
 
 void MFrameRenderer::onProcessCompleted()
@@ -210,7 +205,6 @@ void MFrameRenderer::onProcessCompleted()
             return;
         delivery = m_delivery;
         m_delivered[image.get()] = m_completedSnapshot;
-        ++m_deliveredCount;
     }
     delivery(image);
 }

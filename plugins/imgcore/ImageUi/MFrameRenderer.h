@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace NModel {
 class MCompositionFrame;
@@ -41,7 +43,6 @@ public:
 
     // Runs on the process thread with each picture the viewer is to show.
     void setViewer(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
-    std::shared_ptr<NReflection::MObject> getViewer() const;
 
     // The request: the frame (null keeps the frame of the last request, taken anew), the scale, the preview
     // flag and whether only the canvas transforms run, then a restart. Call on the thread that edits the
@@ -55,13 +56,15 @@ public:
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
     // dropped either way.
     bool isLatest(const NMedia::MImage::Shared& image);
+    // The warnings of the runs completed since the last call (a file an object draws that was refused or
+    // read in part), each text once; the older runs' too, whose operations a later run may take from the
+    // stages kept instead of running them again.
+    std::vector<std::string> takeWarnings();
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
-    uint64_t getDeliveredCount() const;
     // Where the pictures of the edited document are kept; made on the first request. Runs of the whole
     // frame and runs of a part keep theirs apart, as the canvas asks for both in turn.
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
-    std::shared_ptr<NModel::MFrameStageCache> getPartStageCache() const;
 
 protected:
     void onTaskCompleted(const TaskShared& task) override;
@@ -80,8 +83,8 @@ private:
     std::shared_ptr<NReflection::MObject> m_completedSnapshot;
     // Pictures on their way to the viewer, with the snapshot each comes from.
     std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
+    std::vector<std::string> m_warnings;
     uint64_t m_requests = 0;
-    uint64_t m_deliveredCount = 0;
 };
 
 } // namespace NProcess

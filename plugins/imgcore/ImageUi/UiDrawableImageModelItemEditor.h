@@ -23,7 +23,6 @@ public:
 
     void setDrawableSurface(QObject* surface);
     QObject* getDrawableSurface() const { return m_drawableSurface; }
-    QWidget* getOperationsPanel() const { return m_operationsPanel.data(); }
 
 private slots:
     void drawableSurfaceDestroyed(QObject* obj);

@@ -4,9 +4,11 @@
 #include "Core/FloatingPoint.h"
 #include "CoreUi/ResourceCursor.h"
 #include "CoreUi/UiDrawableSurface.h"
+#include "Media/MMediaDocument.h"
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
+#include "Model/MModelItem.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationContext.h"
@@ -74,6 +76,63 @@ const char* handleCursorResource(int32_t handle)
     default:
         return nullptr;
     }
+}
+
+// The item whose sequence lists the operation, as the canvas's context finds it.
+std::shared_ptr<NModel::MModelItem> itemOf(const std::shared_ptr<NProcess::MOperation>& operation)
+{
+    if (!operation)
+        return nullptr;
+    if (auto item = operation->getModelItem())
+        return item;
+    const auto sequence = operation->findListingSequence();
+    return sequence ? std::dynamic_pointer_cast<NModel::MModelItem>(sequence->getModelItem()) : nullptr;
+}
+
+// The size at scale 1 of the frame of the object's document that the context shows, as its medium gives
+// it (the picture's own size for a frame of a folder of photographs); false when none tells it, or when the
+// context's frame shows another document of the assembly.
+bool shownFrameSize(const std::shared_ptr<NProcess::MOperationContext>& context,
+                    const std::shared_ptr<NModel::MModelItem>& item, NCore::Point2D& size)
+{
+    const auto frame = context ? context->getDocumentFrame() : nullptr;
+    const auto shown = frame ? frame->getDocument() : nullptr;
+    if (!shown || !item || MObject::Shared(shown) != MObject::Shared(item))
+        return false;
+    const auto document = NMedia::MMediaDocument::Cast(shown);
+    const auto channel = document ? document->getChannel() : nullptr;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (!channel || !channel->getFrameSize(frame->getIndexValue(), 1.0f, width, height) || width == 0 ||
+        height == 0)
+        return false;
+    size = {static_cast<double>(width), static_cast<double>(height)};
+    return true;
+}
+
+// A position or size in pixels of the frame shown: a value kept in percent is taken of that frame, as the
+// object's drawing takes it, rather than of the parameter's boundaries, which follow the canvas.
+NCore::Point2D inFramePixels(const NProcess::MPointParameter& parameter,
+                             const std::shared_ptr<NProcess::MOperationContext>& context,
+                             const std::shared_ptr<NModel::MModelItem>& item)
+{
+    NCore::Point2D frame;
+    if (!parameter.getUsePercentileValue() || !shownFrameSize(context, item, frame))
+        return parameter.getAbsoluteValue(context);
+    const NCore::Point2D percent = parameter.getPercentileValue(context);
+    return {percent.x / 100.0 * frame.x, percent.y / 100.0 * frame.y};
+}
+
+void setInFramePixels(NProcess::MPointParameter& parameter, const NCore::Point2D& value,
+                      const std::shared_ptr<NProcess::MOperationContext>& context,
+                      const std::shared_ptr<NModel::MModelItem>& item)
+{
+    NCore::Point2D frame;
+    if (!parameter.getUsePercentileValue() || !shownFrameSize(context, item, frame)) {
+        parameter.setAbsoluteValue(value, context);
+        return;
+    }
+    parameter.setPercentileValue({value.x / frame.x * 100.0, value.y / frame.y * 100.0}, context);
 }
 
 } // namespace
@@ -194,14 +253,14 @@ bool UiDrawableImageObject::isObjectVisible()
 
 NCore::Point2D UiDrawableImageObject::getAbsoluteSize()
 {
-    return m_size ? m_size->getAbsoluteValue(getContext()) : NCore::Point2D{};
+    return m_size ? inFramePixels(*m_size, getContext(), itemOf(getOperation())) : NCore::Point2D{};
 }
 
 NCore::Point2D UiDrawableImageObject::getAbsoluteTopLeft()
 {
     if (!m_position)
         return {};
-    const NCore::Point2D centre = m_position->getAbsoluteValue(getContext());
+    const NCore::Point2D centre = inFramePixels(*m_position, getContext(), itemOf(getOperation()));
     const NCore::Point2D size = getAbsoluteSize();
     return {centre.x - size.x / 2, centre.y - size.y / 2};
 }
@@ -356,12 +415,13 @@ std::shared_ptr<NProcess::MOperationTask> UiDrawableImageObject::getPreviewTask(
         (void)context->setFrameScaleValue(r);
         m_previewUnit = copy->getType()->getNameValue() == "OImageText" ? 1.0 : double(r);
         auto size = MSizeParameter::Cast(copy->getField("Size"));
+        const auto item = itemOf(getOperation());
         if (size) {
-            size->setAbsoluteValue({width() / m_previewUnit, height() / m_previewUnit}, context);
+            setInFramePixels(*size, {width() / m_previewUnit, height() / m_previewUnit}, context, item);
             auto position = MPositionParameter::Cast(copy->getField("Position"));
             if (position)
-                position->setAbsoluteValue({width() / 2.0 / m_previewUnit, height() / 2.0 / m_previewUnit},
-                                           context);
+                setInFramePixels(*position, {width() / 2.0 / m_previewUnit, height() / 2.0 / m_previewUnit},
+                                 context, item);
         }
         (void)copy->initialize(m_previewTask);
     }
@@ -669,8 +729,9 @@ void UiDrawableImageObject::writePosition(const QRectF& scene)
         return;
     const double r = resolutionFactor();
     writeInOneStep(true, [&] {
-        m_position->setAbsoluteValue(
-            {scene.x() / r + scene.width() / 2 / r, scene.y() / r + scene.height() / 2 / r}, getContext());
+        setInFramePixels(*m_position,
+                         {scene.x() / r + scene.width() / 2 / r, scene.y() / r + scene.height() / 2 / r},
+                         getContext(), itemOf(getOperation()));
     });
 }
 
@@ -679,12 +740,13 @@ void UiDrawableImageObject::writeGeometry(const QRectF& scene)
     const double r = resolutionFactor();
     const double w = std::max(0.0, scene.width() / r);
     const double h = std::max(0.0, scene.height() / r);
+    const auto item = itemOf(getOperation());
     writeInOneStep(true, [&] {
         auto context = getContext();
         if (m_position)
-            m_position->setAbsoluteValue({scene.x() / r + w / 2, scene.y() / r + h / 2}, context);
+            setInFramePixels(*m_position, {scene.x() / r + w / 2, scene.y() / r + h / 2}, context, item);
         if (m_size)
-            m_size->setAbsoluteValue({w, h}, context);
+            setInFramePixels(*m_size, {w, h}, context, item);
     });
 }
 

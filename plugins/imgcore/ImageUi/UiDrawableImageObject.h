@@ -65,10 +65,8 @@ public:
     bool isSizeEditable();
     bool isRotateEditable();
     int32_t getAngle() const { return m_angle; }
-    bool isMoving() const { return m_gesture == Gesture::Moving; }
     // The handle a resize or a turn drags; none otherwise.
     int32_t getActiveHandle() const;
-    bool isContentDirty() const { return m_contentDirty; }
     // The handle edge in widget coordinates at the surface's zoom.
     float handleSizeInWidget() const;
 

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -374,6 +375,8 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     auto renderer = viewer ? viewer->getRenderer() : nullptr;
     if (renderer && !renderer->isLatest(theImage))
         return true;
+    if (renderer)
+        tellRenderWarnings(renderer->takeWarnings());
     const Asked asked = m_asked;
     m_asked.pending = false;
     const int width = static_cast<int>(theImage->getWidth());
@@ -410,6 +413,31 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     // it now.
     followView();
     return true;
+}
+
+namespace {
+
+// Long enough to be read after a glance at a canvas that has just changed.
+constexpr int renderWarningMilliseconds = 15000;
+
+} // namespace
+
+void UiImageModelItemViewer::tellRenderWarnings(const std::vector<std::string>& warnings)
+{
+    if (warnings.empty() || !isVisible())
+        return;
+    // The window's own status bar: a main window without one is not given one.
+    auto* window = qobject_cast<QMainWindow*>(this->window());
+    auto* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar)
+        return;
+    auto& told = m_toldWarnings[std::weak_ptr<NModel::MDocument>(NModel::MDocument::Cast(m_currentItem))];
+    QStringList fresh;
+    for (const auto& text : warnings)
+        if (told.insert(text).second)
+            fresh.append(QString::fromStdString(text));
+    if (!fresh.isEmpty())
+        bar->showMessage(fresh.join(QStringLiteral("   ")), renderWarningMilliseconds);
 }
 
 void UiImageModelItemViewer::onResolutionChanged(int)

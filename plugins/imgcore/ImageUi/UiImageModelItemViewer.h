@@ -8,6 +8,12 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
 class QMenu;
 class WImageFrameSlider;
 
@@ -15,6 +21,7 @@ namespace CoreUi {
 class UiDrawableSurface;
 }
 namespace NModel {
+class MDocument;
 class MDocumentFrame;
 class MModelItem;
 } // namespace NModel
@@ -28,7 +35,9 @@ namespace NImage {
 // model window's main window's, or its own), a frame slider for documents of several frames, and, hidden,
 // the image document editor of the selected model item. It asks for a render on every change of its frame,
 // after a change of a shown canvas, on a new resolution and on the effects switch, and shows the picture of
-// the latest request. GUI thread only.
+// the latest request. What a render could draw only in part (a shape, mask, border or texture file
+// refused or cut short) is told in the status bar of the window the viewer is in, each text once a
+// document: a box at every render would stop the user at every step of a slider. GUI thread only.
 //
 // Where the view enlarges the whole frame's picture (CanvasDetail), a change renders first the part the view
 // shows, at the scale the view needs, and shows it as a detail over the picture; the whole frame follows
@@ -52,8 +61,6 @@ public:
     std::shared_ptr<NProcess::MProcessController> getProcessController() const;
     std::shared_ptr<NModel::MDocumentFrame> getDocumentFrame() const { return m_documentFrame; }
     CoreUi::UiDrawableSurface* getSurface() const;
-    QWidget* getEditor() const { return m_editor.data(); }
-    WImageFrameSlider* getFrameSlider() const { return m_frameSlider; }
     QToolBar* getToolBar() const { return m_toolBar.data(); }
 
 public slots:
@@ -90,6 +97,8 @@ private:
     void onCanvasChanged();
     // The update that a change of a canvas asked for, unless an update has run since.
     void updateAfterCanvasChange();
+    // Shows in the window's status bar those of the renders' warnings not told yet for the current document.
+    void tellRenderWarnings(const std::vector<std::string>& warnings);
 
     QPointer<QToolBar> m_toolBar;
     QMenu* m_viewMenu = nullptr;
@@ -99,6 +108,8 @@ private:
     QPointer<QWidget> m_editor;
     QPointer<QWidget> m_surface;
     bool m_canvasChangePending = false;
+    // The render warnings told, by document: a handful of texts for each document the viewer showed.
+    std::map<std::weak_ptr<NModel::MDocument>, std::set<std::string>, std::owner_less<>> m_toldWarnings;
     // Counts the changes of what is shown; the whole frame's picture is of the latest one when fresh.
     uint64_t m_generation = 1;
     bool m_wholeFresh = false;

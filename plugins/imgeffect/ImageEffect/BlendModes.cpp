@@ -1,7 +1,5 @@
 #include "ImageEffect/BlendModes.h"
 
-#include "ImageEffect/EffectDefinition.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -163,22 +161,6 @@ void blendImages(uint64_t mode, const ToolkitImage& layer, ToolkitImage& destina
                                        blendDarken,   blendSoftLight, blendHardLight};
     if (mode < sizeof(routines) / sizeof(routines[0]))
         routines[mode](layer, destination, opacity, x0, y0, mask);
-}
-
-bool blendInRowBands(EffectFrame& frame, uint64_t mode, const ToolkitImage& layer, float opacity)
-{
-    return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& band, int top) {
-        (void)onColourAndAlpha(band, [&](ToolkitImage& rgba) {
-            blendImages(mode, layer, rgba, opacity, 0, -top, nullptr);
-            return true;
-        });
-    });
-}
-
-std::shared_ptr<NProcess::MStringChoiceParameter> createBlendModeParameter(const std::string& name,
-                                                                           uint64_t defaultIndex)
-{
-    return EffectDefinition::blendModes(defaultIndex).make<NProcess::MStringChoiceParameter>(name.c_str());
 }
 
 } // namespace NImage

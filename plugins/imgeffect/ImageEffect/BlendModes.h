@@ -10,14 +10,10 @@
 // given (a factor, used as it is; a pixel outside a smaller mask has weight 0). Values are on the 0 ... 255
 // scale. "Normal" is the image core's (ImageOperation/ImageBlend.h).
 
-#include "ImageEffect/EffectFrame.h"
 #include "ImageOperation/ImageBlend.h"
 #include "Media/ImageToolkit.h"
-#include "Process/MStringChoiceParameter.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
 namespace NImage {
 
@@ -40,11 +36,6 @@ enum class BlendMode : uint64_t {
 // Runs the mode of the index; an index past "Hard Light" changes nothing.
 void blendImages(uint64_t mode, const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0,
                  int y0, const ToolkitImage* mask);
-
-// The layer, of the picture's sides, blended by the mode of the index over the frame's picture as colour and
-// alpha (onColourAndAlpha), band by band of rows; the frame's layout must hold every channel. Every mode
-// works on each pixel alone, so the bands give what the whole picture would.
-bool blendInRowBands(EffectFrame& frame, uint64_t mode, const ToolkitImage& layer, float opacity);
 
 // a·S: the destination's value is not used.
 void blendNone(const ToolkitImage& layer, ToolkitImage& destination, float opacity, int x0, int y0,
@@ -105,9 +96,5 @@ inline float hardLightSample(float s, float d, float a)
     const float f = s < kHalfScale ? 2.0f * s * d / 255.0f : lightForm(s, d);
     return (1.0f - a) * d + a * f;
 }
-
-// A choice of the eleven modes, in the order of their indices, with the default index chosen.
-std::shared_ptr<NProcess::MStringChoiceParameter> createBlendModeParameter(const std::string& name,
-                                                                           uint64_t defaultIndex);
 
 } // namespace NImage

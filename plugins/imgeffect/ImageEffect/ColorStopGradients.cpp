@@ -1,7 +1,6 @@
 #include "ImageEffect/ColorStopGradients.h"
 
 #include "ImageEffect/BlendModes.h"
-#include "ImageEffect/PixelHelpers.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
 
@@ -70,6 +69,18 @@ uint64_t colorStopKey(float fraction)
     return key > 0.0f ? static_cast<uint64_t>(key) : 0;
 }
 
+ToolkitImage createLinearRamp(int width, int height, float angle)
+{
+    if (width <= 0 || height <= 0)
+        return ToolkitImage();
+    const float radians = static_cast<float>(double(angle) * 3.141592653589793 / 180.0);
+    const float sine = std::sin(radians);
+    const float cosine = std::cos(radians);
+    ToolkitImage ramp(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1);
+    cimg_forXY(ramp, x, y) ramp(x, y) = static_cast<float>(x) * cosine + static_cast<float>(y) * sine;
+    return ramp.normalize(0.0f, 1.0f);
+}
+
 ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, int angle,
                                 int channels)
 {
@@ -87,14 +98,6 @@ ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint6
         from = to;
     }
     return out;
-}
-
-void renderLinearGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
-                          int angle, int channels)
-{
-    out = linearGradientGrid(stops, width, height, angle, channels);
-    if (!out.is_empty())
-        out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
 }
 
 ToolkitImage radialGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, float centreX,
@@ -116,14 +119,6 @@ ToolkitImage radialGradientGrid(const ColorStopMap& stops, uint64_t width, uint6
         inner = position;
     }
     return out;
-}
-
-void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
-                          float centreX, float centreY, bool squareGrid, int channels)
-{
-    out = radialGradientGrid(stops, width, height, centreX, centreY, squareGrid, channels);
-    if (!out.is_empty())
-        out.resize(static_cast<int>(width), static_cast<int>(height), 1, channels, 3, 0, 0);
 }
 
 GaussianMask::GaussianMask(int width, int height, float sigmaX, float sigmaY, float angle, float offsetX,

@@ -19,26 +19,22 @@ using ColorStopMap = std::map<uint64_t, NCore::RGBColor>;
 // The key of a position given as a fraction, truncated; a negative fraction is the start.
 uint64_t colorStopKey(float fraction);
 
-// out becomes width x height with the channels (1 to 4, the stop colours' red, green, blue, alpha in that
-// order): the first stop's colour, then each further stop mixed in linearly from the previous stop's position
-// to its own, along the angle in degrees (0 left to right, 90 top to bottom). Worked out on at most 256
-// pixels a side, never fewer than 1, and enlarged linearly. An empty map or a side of 0 gives an empty image.
-void renderLinearGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
-                          int angle, int channels);
-
+// The grid of the gradient of the stops at width x height with the channels (1 to 4, the stop colours' red,
+// green, blue, alpha in that order): the first stop's colour, then each further stop mixed in linearly from
+// the previous stop's position to its own, along the angle in degrees (0 left to right, 90 top to bottom).
+// Worked out on at most 256 pixels a side, never fewer than 1, to be enlarged linearly to the picture. An
+// empty map or a side of 0 gives an empty image.
+ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, int angle,
+                                int channels);
 // As the linear gradient, about the centre fractions and along the normalised squared distance to it: the
 // largest stop's colour outside, each smaller stop's colour fading in towards the centre. Worked out on at
 // most 512 pixels a side (a square grid of 512 for a larger result with squareGrid).
-void renderRadialGradient(const ColorStopMap& stops, ToolkitImage& out, uint64_t width, uint64_t height,
-                          float centreX, float centreY, bool squareGrid, int channels);
-
-// The grid renderLinearGradient works on before it enlarges it to width x height; empty as its result would
-// be.
-ToolkitImage linearGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, int angle,
-                                int channels);
-// The same for renderRadialGradient.
 ToolkitImage radialGradientGrid(const ColorStopMap& stops, uint64_t width, uint64_t height, float centreX,
                                 float centreY, bool squareGrid, int channels);
+
+// A one-channel image that rises from 0 to 1 in the direction of the angle, in degrees: 0 runs from the
+// first column to the last, 90 from the first row to the last. Empty for a side of 0 or less.
+ToolkitImage createLinearRamp(int width, int height, float angle);
 
 // The mask of makeGaussianMask, one row at a time, for a pass that wants it band by band.
 class GaussianMask

@@ -36,31 +36,14 @@ template <class Function> void convertPixels(ToolkitImage& image, Function funct
 }
 
 // Scales each channel by its factor, then gives every pixel back the lightness it had.
-void scaleKeepingLightness(ToolkitImage& image, const double factors[3], bool stretch)
+void scaleKeepingLightness(ToolkitImage& image, const double factors[3])
 {
     const ToolkitImage lightness = lightnessPlane(image);
     for (int c = 0; c < 3; ++c)
         scaleChannel(image, c, factors[c]);
-    if (stretch)
-        image.normalize(0.0f, 255.0f);
     toHSL(image);
     cimg_forXYZ(image, x, y, z) image(x, y, z, 2) = lightness(x, y, z);
     fromHSL(image);
-}
-
-// A plane of the colours' function, pixel by pixel.
-template <class Function> ToolkitImage planeOf(const ToolkitImage& image, Function function)
-{
-    if (!isColourImage(image))
-        return ToolkitImage();
-    ToolkitImage plane(image.width(), image.height(), image.depth(), 1);
-    const float* red = image.data(0, 0, 0, 0);
-    const float* green = image.data(0, 0, 0, 1);
-    const float* blue = image.data(0, 0, 0, 2);
-    float* out = plane.data();
-    for (std::size_t n = 0, count = plane.size(); n < count; ++n)
-        out[n] = function(red[n], green[n], blue[n]);
-    return plane;
 }
 
 } // namespace
@@ -106,44 +89,18 @@ void fromYCbCr(ToolkitImage& image)
         convertPixels(image, YCbCr::toRGB);
 }
 
-void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange)
-{
-    if (!isColourImage(image))
-        return;
-    const HSLStage stage(hueShift, saturationChange, lightnessChange);
-    cimg_forYZ(image, y, z)
-        stage.apply(image.data(0, y, z, 0), image.data(0, y, z, 1), image.data(0, y, z, 2), image.width());
-}
-
-void whiteBalance(ToolkitImage& image, double red, double green, double blue)
-{
-    if (!isColourImage(image))
-        return;
-    const double factors[3] = {255.0 / std::max(1.0, red), 255.0 / std::max(1.0, green),
-                               255.0 / std::max(1.0, blue)};
-    scaleKeepingLightness(image, factors, true);
-}
-
 ToolkitImage& colorFilter(ToolkitImage& image, double red, double green, double blue)
 {
     if (!isColourImage(image))
         return image;
     const double factors[3] = {red / 255.0, green / 255.0, blue / 255.0};
-    scaleKeepingLightness(image, factors, false);
+    scaleKeepingLightness(image, factors);
     return image;
 }
 
-// The toolkit's conversions written out for their one plane, operation for operation, so that the values
-// are the same.
 ToolkitImage lightnessPlane(const ToolkitImage& image)
 {
-    return planeOf(image, lightnessOf);
-}
-
-ToolkitImage valuePlane(const ToolkitImage& image)
-{
-    using namespace cimg_library;
-    return planeOf(image, [](float r, float g, float b) { return cimg::max(r, g, b) / 255; });
+    return colourPlaneOf(image, lightnessOf);
 }
 
 bool lumaPlaneOf(EffectFrame& frame, const FramePlanes& rgb, const FramePlanes& luma, Range& range)
@@ -155,11 +112,6 @@ bool lumaPlaneOf(EffectFrame& frame, const FramePlanes& rgb, const FramePlanes& 
         for (int i = 0; i < row.width; ++i)
             row[0][i] = lumaOf(red[i], green[i], blue[i]);
     });
-}
-
-ToolkitImage lumaPlane(const ToolkitImage& image)
-{
-    return planeOf(image, lumaOf);
 }
 
 } // namespace NImage

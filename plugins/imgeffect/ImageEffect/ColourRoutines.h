@@ -18,6 +18,7 @@
 #include "Media/ImageToolkit.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -208,12 +209,25 @@ void changeRows(const Change& change, float* red, float* green, float* blue, int
 
 } // namespace HSL
 
-// One plane of a colour space alone, the same to the last bit as that plane of the toolkit's conversion of
-// all three, for a three-channel image (empty otherwise): the HSL lightness as toHSL gives it (0 ... 1), the
-// HSV value (0 ... 1) and the YCbCr luma (0 ... 255).
+// A plane of a function of each pixel's colour (float(float r, float g, float b)) for a three-channel image;
+// empty otherwise.
+template <class Function> ToolkitImage colourPlaneOf(const ToolkitImage& image, Function function)
+{
+    if (!isColourImage(image))
+        return ToolkitImage();
+    ToolkitImage plane(image.width(), image.height(), image.depth(), 1);
+    const float* red = image.data(0, 0, 0, 0);
+    const float* green = image.data(0, 0, 0, 1);
+    const float* blue = image.data(0, 0, 0, 2);
+    float* out = plane.data();
+    for (std::size_t n = 0, count = plane.size(); n < count; ++n)
+        out[n] = function(red[n], green[n], blue[n]);
+    return plane;
+}
+
+// The HSL lightness alone (0 ... 1), the toolkit's conversion written out for the one plane, operation for
+// operation, so that it is the same to the last bit as that plane of toHSL.
 ToolkitImage lightnessPlane(const ToolkitImage& image);
-ToolkitImage valuePlane(const ToolkitImage& image);
-ToolkitImage lumaPlane(const ToolkitImage& image);
 // The HSL lightness of one colour, as lightnessPlane gives it.
 inline float lightnessOf(float r, float g, float b)
 {
@@ -224,7 +238,7 @@ inline float lightnessOf(float r, float g, float b)
     const float largest = r > g ? (r > b ? r : b) : (g > b ? g : b);
     return 0.5f * (smallest + largest) / 255;
 }
-// The YCbCr luma of one colour, as lumaPlane gives it.
+// The YCbCr luma of one colour, as the toolkit's YCbCr conversion gives it.
 ZAVREK_WIDE_INLINE float lumaOf(float r, float g, float b)
 {
     const float luma = (66 * r + 129 * g + 25 * b + 128) / 256 + 16;
@@ -247,15 +261,6 @@ ZAVREK_WIDE_INLINE float toolkitRedChromaOf(float r, float g, float b)
     const float chroma = (112 * r - 94 * g - 18 * b + 128) / 256 + 128;
     return laneSelect(chroma < 0.0f, 0.0f, laneSelect(chroma > 255.0f, 255.0f, chroma));
 }
-
-// Hue shifted by degrees, saturation and lightness each scaled by 1 + change and held within 0 ... 1;
-// changes of about 0 are left out, so that only the round trip through HSL remains (HSLStage, row by row).
-void adjustHSL(ToolkitImage& image, double hueShift, double saturationChange, double lightnessChange);
-
-// Makes the colour white: channel c scaled by 255 / component c, the result stretched to 0 ... 255, and
-// every pixel given back the HSL lightness it had. A component below 1 counts as 1, so that no factor is
-// infinite.
-void whiteBalance(ToolkitImage& image, double red, double green, double blue);
 
 // Filters by the colour: channel c scaled by component c / 255, and every pixel given back the HSL
 // lightness it had.

@@ -501,23 +501,13 @@ bool EffectFrame::warpRows(const ToolkitImage& source, FramePlanes& target,
     });
 }
 
-bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayout layout,
-              const EffectFrame::Body& body)
-{
-    // What the frame or a body throws is reported by runEffect's own guard.
-    return runEffect(effect, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
-        FramePlace place;
-        if (image.isFramePart()) {
-            place.x = static_cast<int>(image.getFrameX());
-            place.y = static_cast<int>(image.getFrameY());
-            place.frameWidth = static_cast<int>(image.getFrameWidth());
-            place.frameHeight = static_cast<int>(image.getFrameHeight());
-        }
-        return EffectFrame::run(pixels, task, layout, body, place);
-    });
-}
+namespace {
 
-bool runEffect(const MOperation& effect, const EffectTaskShared& task, const EffectBody& body)
+// The body gets the output image and its samples; it answers true when done, false when it stopped because
+// the task was interrupted. Runs it on them, true at once when there is no image or it holds no sample, and
+// turns whatever it throws into the task's error.
+bool runEffect(const MOperation& effect, const EffectTaskShared& task,
+               const std::function<bool(NMedia::MImage& image, ToolkitImage& pixels)>& body)
 {
     std::string reason;
     try {
@@ -534,6 +524,24 @@ bool runEffect(const MOperation& effect, const EffectTaskShared& task, const Eff
         reason = "an unknown error occurred";
     }
     return failTask(task, "The effect \"" + labelOf(effect) + "\" could not be applied: " + reason + ".");
+}
+
+} // namespace
+
+bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayout layout,
+              const EffectFrame::Body& body)
+{
+    // What the frame or a body throws is reported by runEffect's own guard.
+    return runEffect(effect, task, [&](NMedia::MImage& image, ToolkitImage& pixels) {
+        FramePlace place;
+        if (image.isFramePart()) {
+            place.x = static_cast<int>(image.getFrameX());
+            place.y = static_cast<int>(image.getFrameY());
+            place.frameWidth = static_cast<int>(image.getFrameWidth());
+            place.frameHeight = static_cast<int>(image.getFrameHeight());
+        }
+        return EffectFrame::run(pixels, task, layout, body, place);
+    });
 }
 
 bool aboutZero(double value)
@@ -575,23 +583,6 @@ NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShare
     return result;
 }
 
-bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgb)>& routine)
-{
-    if (pixels.is_empty())
-        return true;
-    if (pixels.spectrum() >= 3) {
-        auto view = pixels.get_shared_channels(0, 2);
-        return routine(view);
-    }
-    auto grey = pixels.get_shared_channel(0);
-    ToolkitImage rgb(grey.width(), grey.height(), grey.depth(), 3);
-    cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = grey(x, y, z);
-    if (!routine(rgb))
-        return false;
-    cimg_forXYZ(grey, x, y, z) grey(x, y, z) = (rgb(x, y, z, 0) + rgb(x, y, z, 1) + rgb(x, y, z, 2)) / 3.0f;
-    return true;
-}
-
 bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgba)>& routine)
 {
     const int channels = pixels.spectrum();
@@ -619,23 +610,6 @@ bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImag
         }
     }
     return true;
-}
-
-int alphaChannelOf(const ToolkitImage& pixels)
-{
-    if (pixels.spectrum() == 4)
-        return 3;
-    return pixels.spectrum() == 2 ? 1 : -1;
-}
-
-ToolkitImage colourOf(ToolkitImage& pixels)
-{
-    if (pixels.spectrum() >= 3)
-        return pixels.get_shared_channels(0, 2);
-    const auto grey = pixels.get_shared_channel(0);
-    ToolkitImage rgb(grey.width(), grey.height(), grey.depth(), 3);
-    cimg_forXYZC(rgb, x, y, z, c) rgb(x, y, z, c) = grey(x, y, z);
-    return rgb;
 }
 
 Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY)

@@ -261,9 +261,6 @@ public:
     // The columns of a block of a column pass: as bandRows.
     int blockColumns() const;
 
-    // Whether the task asked to stop since the frame began (on the task's worker only).
-    bool interrupted() const { return m_interrupted.load(); }
-
 private:
     EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout, const FramePlace& place);
 
@@ -303,7 +300,9 @@ private:
 };
 
 // Runs the body on the task's output image in the layout (EffectFrame::run); true at once when there is no
-// image or it holds no sample. The effect is named by its type's label in an error.
+// image or it holds no sample. Nothing leaves: a band's failure, an error of the image toolkit, a failed
+// allocation or any other exception becomes the task's error, naming the effect by its type's label, and
+// the answer false.
 bool runFrame(const NProcess::MOperation& effect, const EffectTaskShared& task, FrameLayout layout,
               const EffectFrame::Body& body);
 
@@ -410,32 +409,9 @@ struct Centre
 // switch on inside one), as fractions of the image.
 Centre centreOf(const MImageFilter& filter, const EffectTaskShared& task, double percentX, double percentY);
 
-// The bodies that do not run in an EffectFrame yet, one picture-wide step after another.
-
-// The body gets the output image and its samples; it answers true when done or when there is nothing to
-// do, false when it stopped because the task was interrupted.
-using EffectBody = std::function<bool(NMedia::MImage& image, ToolkitImage& pixels)>;
-
-// Runs the body on the task's output image. True at once when there is no image or it holds no sample.
-// Nothing leaves: an error of the image toolkit, a failed allocation or any other exception becomes the
-// task's error, naming the effect by its type's label, and the answer false.
-bool runEffect(const NProcess::MOperation& effect, const EffectTaskShared& task, const EffectBody& body);
-
-// Runs a colour routine on channels 0 to 2 through a view that shares the pixels, so that a fourth channel
-// (alpha) is left alone. A grey picture (one channel, or grey and alpha) is handed over as a three-channel
-// copy of its grey, and gets back the mean of the three channels when the routine answers true. The answer
-// is the routine's; a picture without samples is not handed over (true).
-bool onColourChannels(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgb)>& routine);
-
 // Runs the routine on the picture as colour and alpha: a picture of four channels itself, any other as a
 // copy with its grey repeated and an opaque alpha where it has none, which then gets back its grey (the mean
 // of the colour) and its own alpha.
 bool onColourAndAlpha(ToolkitImage& pixels, const std::function<bool(ToolkitImage& rgba)>& routine);
-
-// The alpha channel of a grey and alpha or a colour and alpha picture; none (-1) for one or three channels.
-int alphaChannelOf(const ToolkitImage& pixels);
-
-// The colour channels as three: a view of red, green and blue, or a copy of the grey three times.
-ToolkitImage colourOf(ToolkitImage& pixels);
 
 } // namespace NImage

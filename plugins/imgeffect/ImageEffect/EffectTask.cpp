@@ -11,12 +11,6 @@ bool isInterrupted(const NProcess::MTask::Shared& task)
     return controller && controller->interrupt();
 }
 
-bool hasPixels(const NMedia::MImage::Shared& image)
-{
-    const auto* pixels = image ? static_cast<const NMedia::ToolkitImage*>(image->getImage()) : nullptr;
-    return pixels && !pixels->is_empty();
-}
-
 bool failTask(const NProcess::MTask::Shared& task, const std::string& text)
 {
     if (task)

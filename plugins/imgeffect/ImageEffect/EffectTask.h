@@ -12,9 +12,6 @@ namespace NImage {
 // Whether the task's controller tells the run to stop; never without a controller.
 bool isInterrupted(const NProcess::MTask::Shared& task);
 
-// Whether the image has samples to work on.
-bool hasPixels(const NMedia::MImage::Shared& image);
-
 // Fails the task with the text; false, for the caller to return.
 bool failTask(const NProcess::MTask::Shared& task, const std::string& text);
 

@@ -28,8 +28,6 @@ public:
     EnlargedPicture(ToolkitImage small, int width, int height,
                     Interpolation interpolation = Interpolation::Linear);
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
     int channels() const { return m_small.spectrum(); }
     bool empty() const { return m_small.is_empty() || m_width <= 0 || m_height <= 0; }
 

@@ -59,8 +59,6 @@ public:
     static FramePlanes viewOf(ToolkitImage& picture, int first, int count);
     // count planes of their own, their samples not set.
     static FramePlanes allocate(int width, int height, int count);
-    // Whether the planes are their own, not a view.
-    bool ownsSamples() const { return !m_storage.is_empty(); }
     // Their own samples as one toolkit picture of count channels (empty for a view), which a frame swaps with
     // its picture instead of copying them over.
     ToolkitImage& storage() { return m_storage; }

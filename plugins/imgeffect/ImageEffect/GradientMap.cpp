@@ -1,8 +1,6 @@
 #include "ImageEffect/GradientMap.h"
 
-#include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColourRoutines.h"
-#include "ImageEffect/ValueRange.h"
 
 #include <algorithm>
 
@@ -61,29 +59,6 @@ void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opa
             d[i] = (1.0f - a) * d[i] + a * s[i];
         }
     }
-}
-
-void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& stops, float opacity,
-                      bool preserveBrightness, const ToolkitImage* mask)
-{
-    if (image.is_empty() || image.spectrum() < 3 || stops.empty())
-        return;
-    if (mask && (mask->width() != image.width() || mask->height() != image.height()))
-        return;
-    const int width = image.width();
-    ToolkitImage ramp;
-    makeGradientMapRamp(ramp, stops, preserveBrightness, width);
-    auto view = image.get_shared_channels(0, 2);
-    const ToolkitImage luminance = lumaPlane(view);
-    ToolkitImage mapped(view.width(), view.height(), view.depth(), 3);
-    cimg_forXYZ(mapped, x, y, z)
-    {
-        const int entry = gradientMapEntry(luminance(x, y, z), width);
-        for (int c = 0; c < 3; ++c)
-            mapped(x, y, z, c) = entry < width ? ramp(entry, 0, 0, c) : 0.0f;
-    }
-    stretchToRange(mapped, 0.0f, 255.0f);
-    blendMix(mapped, view, opacity, 0, 0, mask);
 }
 
 } // namespace NImage

@@ -16,7 +16,8 @@ using NMedia::ToolkitImage;
 // the toolkit's interpolation type (3 linear). The stops' alpha is not used.
 void makeColorRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops, int n, int interpolation);
 
-// The ramp of the gradient map for a picture of that width (width x 1 x 1 x 3), as applyGradientMap makes it.
+// The ramp of the gradient map for a picture of that width (width x 1 x 1 x 3). With preserveBrightness the
+// ramp keeps the stops' hue and saturation and its value rises evenly along it.
 void makeGradientMapRamp(ToolkitImage& ramp, const std::vector<NCore::RGBColor>& stops,
                          bool preserveBrightness, int width);
 // The entry of such a ramp that a luminance (0 ... 255) takes; width, past the ramp, for none (black).
@@ -32,15 +33,7 @@ void mapLumaRow(const ToolkitImage& ramp, const float* red, const float* green, 
                 const RowSpan& mapped);
 
 // Planes 0 to 2 of the row y of the picture mixed with the ramp's colours of the row (planes 0 to 2 of
-// mapped), as applyGradientMap mixes: by the opacity times the weight of each pixel where weights are given.
+// mapped): by the opacity times the weight of each pixel where weights are given.
 void mixGradientRow(const RowSpan& mapped, const FramePlanes& picture, float opacity, const float* weights);
-
-// Channels 0 to 2 of the image mixed with the ramp colour of each pixel's luminance, by the opacity times the
-// mask (one channel of the image's sides, 0 ... 1) where one is given. With preserveBrightness the ramp keeps
-// the stops' hue and saturation and its value rises evenly along it. The looked-up colours are stretched to
-// 0 ... 255, unless they are all one value, which is then kept. An image of fewer than three channels or a
-// mask of other sides is left as it is.
-void applyGradientMap(ToolkitImage& image, const std::vector<NCore::RGBColor>& stops, float opacity,
-                      bool preserveBrightness, const ToolkitImage* mask);
 
 } // namespace NImage

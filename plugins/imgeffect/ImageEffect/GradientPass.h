@@ -1,7 +1,6 @@
 #pragma once
 
-// The edge strength of a frame's planes, as a pass of the frame: what gradientMagnitude (EdgeRoutines.h)
-// gives a toolkit picture, band by band.
+// The edge strength of a frame's planes, as a pass of the frame, band by band.
 
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/EnlargedPicture.h"

@@ -51,11 +51,6 @@ bool isKeyMethod(const std::string& method)
            method == "Chromiance";
 }
 
-float largestWhole(const ToolkitImage& distance)
-{
-    return std::trunc(distance.max());
-}
-
 bool keyDistanceRows(EffectFrame& frame, const FramePlanes& planes, const NCore::RGBColor& key,
                      const std::string& method, FramePlanes& distance, Range& range)
 {

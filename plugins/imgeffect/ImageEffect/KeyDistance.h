@@ -21,9 +21,6 @@ ToolkitImage keyDistance(const ToolkitImage& rgb, const NCore::RGBColor& key, co
 // Whether the method is one of the measures keyDistance knows.
 bool isKeyMethod(const std::string& method);
 
-// The largest distance, in whole steps.
-float largestWhole(const ToolkitImage& distance);
-
 // keyDistance of the colour of every pixel of the planes (planes 0 to 2, or plane 0 three times where there
 // are fewer than three) by a measure it knows into the one plane of distance, in one pass of the frame's row
 // bands; range gets the range of the distances. Every pixel is measured on its own, so a row gives what the

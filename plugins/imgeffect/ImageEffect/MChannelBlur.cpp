@@ -17,15 +17,6 @@ bool MChannelBlur::applyBlur(NMedia::ToolkitImage&, const TaskShared&)
     return false;
 }
 
-bool MChannelBlur::blurChannel(NMedia::ToolkitImage& image, int channel, float sigma)
-{
-    if (channel < 0 || channel >= image.spectrum())
-        return true;
-    auto view = image.get_shared_channel(channel);
-    blurImage(view, sigma, false);
-    return true;
-}
-
 bool MChannelBlur::blurInColourSpace(NMedia::ToolkitImage& image, ColourSpace space,
                                      const float (&amounts)[3], const TaskShared& task)
 {

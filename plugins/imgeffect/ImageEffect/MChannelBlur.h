@@ -27,10 +27,6 @@ public:
     // when the class knows no colour space.
     virtual bool applyBlur(NMedia::ToolkitImage& image, const TaskShared& task);
 
-    // Blurs one channel in place by sigma pixels (minus a percentage of the largest side when negative);
-    // below 0.1 nothing changes. True.
-    static bool blurChannel(NMedia::ToolkitImage& image, int channel, float sigma);
-
 protected:
     enum class ColourSpace { RGB, HSV, Lab, YCbCr };
 

@@ -15,7 +15,8 @@ using NProcess::MDoubleParameter;
     P(C, BlurAlpha, MBooleanParameter, toggle(true, ""), label("Blur Alpha", "Blur alpha channel").hidden()) \
     BASE(C, ApplyToObjectLayer, label("Apply to layer"))
 
-// Blurs the whole image; BlurAlpha, which no editor shows, takes the alpha channel in.
+// Blurs the whole image, its colour premultiplied by alpha and the alpha with it. BlurAlpha, which no editor
+// shows, is kept with the effect's parameters and changes nothing.
 class OImageBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_PARAMETERS)

@@ -18,21 +18,6 @@ float clamped(double value)
     return static_cast<float>(std::min(255.0, std::max(0.0, value)));
 }
 
-void smooth(ToolkitImage& image, float sigma)
-{
-    if (image.is_empty())
-        return;
-    if (sigma < 0.0f)
-        sigma =
-            sigma * static_cast<float>(std::max({image.width(), image.height(), image.depth()})) / -100.0f;
-    if (image.width() > 1)
-        image.deriche(sigma, 0, 'x', 1);
-    if (image.height() > 1)
-        image.deriche(sigma, 0, 'y', 1);
-    if (image.depth() > 1)
-        image.deriche(sigma, 0, 'z', 1);
-}
-
 } // namespace
 
 void curveEnds(float k, float b, float& s0, float& s1)
@@ -123,45 +108,6 @@ void decreaseContrast(ToolkitImage& image, float strength, float midpoint)
     cimg_for(image, value, float)* value = clamped((double(range * *value) / 255.0 + double(s0)) * 255.0);
 }
 
-void averageChannels(ToolkitImage& image, int skip)
-{
-    if (skip != 0 || image.is_empty())
-        return;
-    const float count = static_cast<float>(image.spectrum());
-    cimg_forXYZ(image, x, y, z)
-    {
-        float sum = 0.0f;
-        cimg_forC(image, c) sum += image(x, y, z, c);
-        const float mean = sum / count;
-        cimg_forC(image, c) image(x, y, z, c) = mean;
-    }
-}
-
-void averageRGB(ToolkitImage& image)
-{
-    if (image.spectrum() < 3)
-        return;
-    cimg_forXYZ(image, x, y, z)
-    {
-        const float sum = image(x, y, z, 0) + image(x, y, z, 1) + image(x, y, z, 2);
-        const float mean = static_cast<float>(double(sum) / 3.0);
-        for (int c = 0; c < 3; ++c)
-            image(x, y, z, c) = mean;
-    }
-}
-
-void subtractColor(ToolkitImage& image, const ToolkitImage& reference)
-{
-    if (reference.is_empty())
-        return;
-    const int channels = std::min(image.spectrum(), reference.spectrum());
-    for (int c = 0; c < channels; ++c) {
-        const float r = reference(0, 0, 0, c);
-        auto channel = image.get_shared_channel(c);
-        channel -= r;
-    }
-}
-
 ToolkitImage& makeColorPixel(ToolkitImage& image, const NCore::RGBColor& colour)
 {
     image.assign(1, 1, 1, 4);
@@ -217,39 +163,6 @@ void removeColorSpill(ToolkitImage& image, const NCore::RGBColor& key, bool pres
         values[dominant] = m;
         for (int c = 0; c < 3; ++c)
             image(x, y, z, c) = clamped(double(scale * values[c]));
-    }
-}
-
-void blurImage(ToolkitImage& image, float sigma, bool keepRange)
-{
-    if (image.is_empty())
-        return;
-    float lo = 0.0f;
-    float hi = 0.0f;
-    if (keepRange)
-        hi = image.max_min(lo);
-    smooth(image, sigma);
-    if (keepRange)
-        image.normalize(lo, hi);
-}
-
-void unsharpMaskImage(ToolkitImage& image, float sigma, float amount)
-{
-    if (!(amount > 0.0f) || image.is_empty())
-        return;
-    ToolkitImage blurred(image, false);
-    float lo = 0.0f;
-    const float hi = blurred.max_min(lo);
-    smooth(blurred, sigma);
-    const float* b = blurred.data();
-    cimg_for(image, value, float)
-    {
-        float v = *value - (*b++ - *value) * amount;
-        if (v < lo)
-            v = lo;
-        if (v > hi)
-            v = hi;
-        *value = v;
     }
 }
 
@@ -319,68 +232,6 @@ int boxSide(int width, int height, float side)
     // A box wider than twice the frame gains nothing more.
     const float widest = float(std::max(width, height)) * 2.0f + 1.0f;
     return static_cast<int>(std::trunc(std::min(side, widest)));
-}
-
-void boxMorphology(ToolkitImage& image, float side, bool erode)
-{
-    if (image.is_empty())
-        return;
-    const auto box =
-        static_cast<unsigned>(boxSide(std::max(image.width(), image.depth()), image.height(), side));
-    if (box < 2)
-        return;
-    if (erode)
-        image.erode(box, box, box);
-    else
-        image.dilate(box, box, box);
-}
-
-bool medianFilter(ToolkitImage& image, unsigned side, const std::function<bool()>& interrupted)
-{
-    if (side <= 1 || image.is_empty())
-        return true;
-    // A few milliseconds of work between two polls, whatever the window and the picture.
-    constexpr std::size_t kSamplesBetweenPolls = std::size_t(1) << 20;
-    const int after = int(std::min<unsigned>(side, 1u << 30) / 2);
-    const int before = int(std::min<unsigned>(side, 1u << 30)) - after - 1;
-    const int width = image.width();
-    const int height = image.height();
-    ToolkitImage result(width, height, image.depth(), image.spectrum());
-    std::vector<float> window;
-    std::size_t sinceLastPoll = 0;
-    cimg_forZC(image, z, c)
-    {
-        for (int y = 0; y < height; ++y) {
-            const int top = std::max(0, y - before);
-            const int bottom = std::min(height - 1, y + after);
-            for (int x = 0; x < width; ++x) {
-                const int left = std::max(0, x - before);
-                const int right = std::min(width - 1, x + after);
-                window.clear();
-                for (int row = top; row <= bottom; ++row) {
-                    const float* samples = image.data(left, row, z, c);
-                    window.insert(window.end(), samples, samples + (right - left + 1));
-                }
-                const std::size_t middle = window.size() / 2;
-                std::nth_element(window.begin(), window.begin() + std::ptrdiff_t(middle), window.end());
-                float median = window[middle];
-                // The lower middle value is the largest of those the selection put before the upper.
-                if (window.size() % 2 == 0)
-                    median = (median +
-                              *std::max_element(window.begin(), window.begin() + std::ptrdiff_t(middle))) /
-                             2;
-                result(x, y, z, c) = median;
-                sinceLastPoll += window.size();
-                if (sinceLastPoll >= kSamplesBetweenPolls) {
-                    sinceLastPoll = 0;
-                    if (interrupted())
-                        return false;
-                }
-            }
-        }
-    }
-    result.move_to(image);
-    return true;
 }
 
 } // namespace NImage

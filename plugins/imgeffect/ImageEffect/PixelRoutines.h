@@ -8,8 +8,6 @@
 #include "Core/ValueTypes.h"
 #include "Media/ImageToolkit.h"
 
-#include <functional>
-
 namespace NImage {
 
 using NMedia::ToolkitImage;
@@ -30,12 +28,6 @@ void increaseContrast(ToolkitImage& image, float contrast, float midpoint);
 // larger strength narrows the range less. An infinite strength changes nothing.
 void decreaseContrast(ToolkitImage& image, float strength, float midpoint);
 
-// Every channel becomes the mean of all channels of its pixel; nothing when skip is non-zero.
-void averageChannels(ToolkitImage& image, int skip);
-// Channels 0 to 2 become their mean; further channels stay.
-void averageRGB(ToolkitImage& image);
-// Subtracts from channel c the reference's first sample of channel c; channels the reference lacks stay.
-void subtractColor(ToolkitImage& image, const ToolkitImage& reference);
 // A 1 x 1 image of four channels holding red, green, blue and alpha.
 ToolkitImage& makeColorPixel(ToolkitImage& image, const NCore::RGBColor& colour);
 // v becomes reference − v; a reference of exactly 0 stands for the image's largest value.
@@ -47,14 +39,6 @@ void invertValues(ToolkitImage& image, float reference);
 void removeColorSpill(ToolkitImage& image, const NCore::RGBColor& key, bool preserveBrightness,
                       ToolkitImage& spill);
 
-// The recursive Gaussian-like smoothing of every channel along x, y and z where the extent exceeds 1, at
-// a cost that does not grow with sigma. Sigma in pixels, or minus a percentage of the largest side; below
-// 0.1 nothing changes. With keepRange the result is stretched back to the smallest and largest value the
-// image had.
-void blurImage(ToolkitImage& image, float sigma, bool keepRange);
-// Sharpens by v − (blurred − v)·amount, held within the range the image had; nothing for an amount of 0
-// or less.
-void unsharpMaskImage(ToolkitImage& image, float sigma, float amount);
 // Adds the toolkit's noise of the type (0 Gaussian, 1 uniform, 2 salt and pepper, 3 Poisson, 4 Rician;
 // another type changes nothing) drawn from a generator of this call alone, seeded with the seed: the same
 // seed, image and sigma give the same result on every run and thread. A negative sigma is minus a
@@ -73,17 +57,5 @@ bool raisedCurve(float contrast, float midpoint, float& k, float& s0, float& d);
 // The side of the box of the erode and dilate effects for a size in pixels: 0 below 2, else truncated, and
 // no wider than twice the frame's larger side and one, which a wider box gains nothing over.
 int boxSide(int width, int height, float side);
-
-// The smallest (erode) or largest value of a square box of side pixels, truncated, along every axis of more
-// than one sample; a box of fewer than 2 pixels changes nothing.
-void boxMorphology(ToolkitImage& image, float side, bool erode);
-
-// The median of a window of side × side pixels about every pixel, slice by slice, as the toolkit's
-// blur_median takes it without a threshold: the window reaches side / 2 pixels right and down and the rest
-// left and up, cut at the picture's edges; an even count gives the mean of its two middle values. A side of
-// 0 or 1 changes nothing. The interruption is polled every million samples read, so that even a large
-// window on a large picture stops soon after it is asked; false as soon as it answers true, the image then
-// unchanged.
-bool medianFilter(ToolkitImage& image, unsigned side, const std::function<bool()>& interrupted);
 
 } // namespace NImage

@@ -99,20 +99,6 @@ ToolkitImage fromPolarField(int width, int height, float cx, float cy, int expon
     return polarField(fromPolarRow, width, height, cx, cy, exponent, y0, y1);
 }
 
-void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent)
-{
-    if (image.is_empty())
-        return;
-    image.warp(toPolarField(image.width(), image.height(), cx, cy, exponent, 0, image.height()), 0, 1, 1);
-}
-
-void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent)
-{
-    if (image.is_empty())
-        return;
-    image.warp(fromPolarField(image.width(), image.height(), cx, cy, exponent, 0, image.height()), 0, 1, 1);
-}
-
 bool inPolarForm(EffectFrame& frame, const Centre& centre, int level,
                  const std::function<bool(FramePlanes& polar)>& pass)
 {
@@ -163,17 +149,6 @@ void pointDistanceRow(const std::vector<long long>& across, int dy, float* out)
     const std::size_t width = across.size();
     for (std::size_t x = 0; x < width; ++x)
         out[x] = std::sqrt(static_cast<float>(std::min(squared + across[x], kFarthest)));
-}
-
-ToolkitImage makePointDistances(int width, int height, int column, int row)
-{
-    if (width <= 0 || height <= 0 || column < 0 || column >= width || row < 0 || row >= height)
-        return ToolkitImage();
-    const std::vector<long long> across = squaredDistancesAlongRow(width, column);
-    ToolkitImage distances(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 1);
-    for (int y = 0; y < height; ++y)
-        pointDistanceRow(across, y - row, distances.data(0, y));
-    return distances;
 }
 
 } // namespace NImage

@@ -20,16 +20,13 @@ namespace NImage {
 
 using NMedia::ToolkitImage;
 
-void resampleToPolar(ToolkitImage& image, float cx, float cy, int exponent);
-// The absolute positions resampleToPolar samples a picture of width × height at, for rows y0 … y1 − 1.
+// The absolute positions a picture of width × height is sampled at into its polar form, for rows y0 … y1 − 1.
 ToolkitImage toPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
-// The same for resampleFromPolar.
+// The same for the way back from the polar form.
 ToolkitImage fromPolarField(int width, int height, float cx, float cy, int exponent, int y0, int y1);
 // The positions of row y of those two fields, width of them into each of xs and ys.
 void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
 void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
-// The inverse of resampleToPolar with the same centre and exponent.
-void resampleFromPolar(ToolkitImage& image, float cx, float cy, int exponent);
 
 // The frame's picture resampled into polar form about the centre with the exponent level (as toPolarField
 // places it), the pass run on those planes of their own, and the picture resampled back from what the pass
@@ -41,12 +38,10 @@ bool inPolarForm(EffectFrame& frame, const Centre& centre, int level,
 // image), stretched to 0 ... 1; a single pixel gives 0.
 ToolkitImage makePointDistanceMap(uint64_t width, uint64_t height, float cx, float cy);
 
-// width x height, one channel: the Euclidean distance of every pixel to the pixel (column, row), the same
-// to the last bit as the toolkit's distance transform of an image whose only zero lies there. Empty for an
-// empty size or a pixel outside.
-ToolkitImage makePointDistances(int width, int height, int column, int row);
-// The same a row at a time: the squared distances along a row of width pixels to the column, and from them
-// the distances of the row dy rows below the point (above for a negative dy) into out.
+// The Euclidean distance of the pixels to the pixel (column, row) a row at a time, the same to the last bit
+// as the toolkit's distance transform of an image whose only zero lies there: the squared distances along a
+// row of width pixels to the column, and from them the distances of the row dy rows below the point (above
+// for a negative dy) into out.
 std::vector<long long> squaredDistancesAlongRow(int width, int column);
 void pointDistanceRow(const std::vector<long long>& across, int dy, float* out);
 

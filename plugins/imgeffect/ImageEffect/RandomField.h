@@ -20,11 +20,8 @@ class JumpableRandom
 public:
     explicit JumpableRandom(uint64_t state) : m_state(state) {}
 
-    uint64_t state() const { return m_state; }
-
     // The state n draws after state, as n calls of next would leave it.
     static uint64_t ahead(uint64_t state, uint64_t n);
-    void skip(uint64_t n) { m_state = ahead(m_state, n); }
 
     // The next 32 bits.
     unsigned next()

@@ -71,13 +71,6 @@ bool warpPlanes(EffectFrame& frame, const FramePlanes& source, const FramePlanes
         [&](int&, int y, float* xs, float* ys) { positions(y, xs, ys); });
 }
 
-// The frame's picture resampled so, through planes of its own that then become the picture's.
-template <class Positions> bool warpPicture(EffectFrame& frame, WarpEdge edge, Positions positions)
-{
-    FramePlanes target = frame.newPlanes();
-    return warpPlanes(frame, frame.picture(), target, edge, positions) && frame.replacePicture(target);
-}
-
 // The frame's picture resampled where offsets (void(State&, int y, float* dx, float* dy)) point from each
 // pixel of row y to where it is read, as warpByOffsets takes them with the nearest edge, with a state of
 // each band's as warpPlanes gives it: an offset that is not a number moves nothing.

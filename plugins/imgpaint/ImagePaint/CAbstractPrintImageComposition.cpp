@@ -492,10 +492,4 @@ bool CAbstractPrintImageComposition::setupPageTransform(
     return true;
 }
 
-void CAbstractPrintImageComposition::computePageScale(double width, double height, double& horizontal,
-                                                      double& vertical)
-{
-    readPageLayout().scale(width, height, horizontal, vertical);
-}
-
 } // namespace NProcess

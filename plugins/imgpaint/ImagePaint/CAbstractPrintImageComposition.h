@@ -137,7 +137,6 @@ public:
     createFrameTask(const std::shared_ptr<NModel::MCompositionFrame>& frame);
     bool setupPageTransform(QPainter& painter, const std::shared_ptr<NModel::MCompositionFrame>& frame,
                             bool centre);
-    void computePageScale(double width, double height, double& horizontal, double& vertical);
 
     // The project's name as the name of a file with that extension, for a file the user has not named yet.
     std::string getProjectFileName(const std::string& extension) const;

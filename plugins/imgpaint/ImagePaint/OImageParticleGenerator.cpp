@@ -193,16 +193,6 @@ void OImageParticleGenerator::drawParticle(QPainter& painter, const Particle& pa
     painter.restore();
 }
 
-bool OImageParticleGenerator::paintParticles(const TaskShared& task, const QSizeF& size, QPainter* painter)
-{
-    if (!painter)
-        return false;
-    return forEachParticle(task, size, [painter](const Particle& particle) {
-        drawParticle(*painter, particle);
-        return true;
-    });
-}
-
 bool OImageParticleGenerator::doExecute(const TaskShared& task)
 {
     const auto image = getOutputImage(task);

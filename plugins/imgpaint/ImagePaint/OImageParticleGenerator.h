@@ -50,8 +50,6 @@ public:
         QImage image;
     };
 
-    // False only without a painter.
-    virtual bool paintParticles(const TaskShared& task, const QSizeF& size, QPainter* painter);
     // Makes the particles of the task over an image of the size one at a time, in the order they are
     // drawn, and hands each to visit; false once visit answers false.
     bool forEachParticle(const TaskShared& task, const QSizeF& size,

@@ -190,12 +190,6 @@ bool OImageVector::initialize()
     return true;
 }
 
-std::string OImageVector::getLoadedPath() const
-{
-    std::lock_guard<std::mutex> lock(loadLock);
-    return loadedPath;
-}
-
 QSizeF OImageVector::getViewBoxSize() const
 {
     std::lock_guard<std::mutex> lock(rendererLock);

@@ -40,7 +40,6 @@ public:
     double contentMargin(const TaskShared& task) override;
     // The view box of the drawing loaded last; empty without one.
     QSizeF getViewBoxSize() const;
-    std::string getLoadedPath() const;
     // Loads the file (the path made absolute against the object's model or the application); false, keeping
     // the drawing held, for an empty path; false, holding no drawing, for a file that cannot be read.
     bool loadVectorFile(const std::string& path);

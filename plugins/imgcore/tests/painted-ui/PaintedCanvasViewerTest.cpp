@@ -3,15 +3,22 @@
 // picture), and the viewer of the picture's composition frame, which renders in its background process.
 
 #include "CanvasViewerWindow.h"
+#include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
+#include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
+#include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
 #include "PaintCount.h"
 #include "PluginInstallation.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MFileParameter.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
@@ -23,13 +30,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QSlider>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -306,4 +318,233 @@ TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
                 << size.width() << " x " << size.height() << " at " << index << ": " << named(middle);
         }
     }
+}
+
+namespace {
+
+// A shape object of the paint plug-in drawing the file, made as the object library makes it.
+NProcess::MOperation::Shared shapeDrawing(const std::string& file)
+{
+    const auto shape =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageShapeFile"));
+    const auto path =
+        shape ? std::dynamic_pointer_cast<NProcess::MFileParameter>(shape->getField("ShapeFile")) : nullptr;
+    if (!path)
+        return nullptr;
+    path->setValue(file);
+    return shape;
+}
+
+std::string writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Photographs of the sizes under the names in the folder, each of a plain colour of its own; their paths,
+// empty when one could not be written.
+std::vector<std::string> writePictures(const std::string& folder, const std::vector<std::string>& names,
+                                       const std::vector<QSize>& sizes)
+{
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < names.size() && i < sizes.size(); ++i) {
+        const unsigned shade = 20u * unsigned(i);
+        paths.push_back(folder + names[i]);
+        if (!ZavrekTest::writePng(paths.back(), sizes[i].width(), sizes[i].height(), 3,
+                                  [shade](unsigned, unsigned, unsigned c) { return 60u + 40u * c + shade; }))
+            return {};
+    }
+    return paths;
+}
+
+} // namespace
+
+// The canvas tells what it could draw only in part in its window's status bar: each warning once for a
+// document, not again at every render while an object's value moves; another document tells its own.
+TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheStatusBar)
+{
+    const std::string refused =
+        writeFile(home->folder() + "refused.svg", "<svg><path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/>"
+                                                  "<path d='M0 0 H10 V10 H0 Z'/></svg>");
+    const std::string cut =
+        writeFile(home->folder() + "cut.svg", "<svg>\n<path d='M0 0 H5 V5 Z'/>\n<path d='M10 10 H20");
+    const std::string outOfRange =
+        "\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\"";
+    const std::string unread = "\"" + refused + "\": SVG handling error : \"path data parsing error\"";
+    const std::string cutShort =
+        "\"" + cut + "\": SVG handling fatal error on line 3 , column 19 : Premature end of document.";
+
+    const auto pictures = writePictures(home->folder(), {"Quay.png", "Pier.png"}, {{48, 32}, {48, 32}});
+    ASSERT_EQ(pictures.size(), 2u);
+    ImageDocumentProject two;
+    ASSERT_TRUE(ImageDocumentProject::import(pictures, two));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(two, QSize(640, 480), window));
+    QMainWindow main;
+    main.setCentralWidget(window.viewer);
+    QStatusBar* bar = main.statusBar();
+    main.resize(800, 600);
+    main.show();
+    window.viewer->getWidget()->setDataObject(window.frame);
+    const auto shownSize = [&](int width, int height) {
+        const QImage* image = window.surface->getImage();
+        return image && image->width() == width && image->height() == height;
+    };
+    ASSERT_TRUE(waitFor([&] { return shownSize(48, 32); }));
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << bar->currentMessage().toStdString();
+
+    const auto first = two.document;
+    const auto told = [&] { return bar->currentMessage().toStdString(); };
+    const auto shape = shapeDrawing(refused);
+    ASSERT_TRUE(shape);
+    ASSERT_TRUE(first->getOperationSequence()->addOperation(shape));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(), outOfRange + "   " + unread);
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    (void)main.grab().save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-warning.png"));
+
+    // Its opacity dragged along: every step renders the shape again and says nothing new.
+    bar->clearMessage();
+    const auto opacity = std::dynamic_pointer_cast<NProcess::MDoubleParameter>(shape->getField("Opacity"));
+    ASSERT_TRUE(opacity);
+    for (const double value : {0.9, 0.8, 0.7, 0.6}) {
+        PaintCount count(window.surface->viewport());
+        opacity->setValue(value);
+        EXPECT_TRUE(waitFor([&] { return count.paints > 0; })) << value;
+        settleFor(100);
+        EXPECT_EQ(told(), "") << value;
+    }
+    // A file cut short is told on its own.
+    ASSERT_TRUE(first->getOperationSequence()->addOperation(shapeDrawing(cut)));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(), cutShort);
+
+    // The second document draws the refused file too: shown, it tells it for itself.
+    bar->clearMessage();
+    const auto second = two.composition->getAssembly(0)->getDocument(1);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->getOperationSequence()->addOperation(shapeDrawing(refused)));
+    ASSERT_TRUE(window.selection->getContext()->addContextItem(second));
+    ASSERT_TRUE(window.frame->updateGlobalIndex(1));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(), outOfRange + "   " + unread);
+}
+
+// A folder of photographs of three sizes and orientations: its image layer fills each frame, and the
+// layer's outline on the canvas goes round the frame shown, not round the folder's first picture.
+TEST_F(PaintedCanvasViewer, AFolderLayersOutlineGoesRoundTheFrameShown)
+{
+    const std::string pictures = home->folder() + "mixed/";
+    fs::create_directories(pictures);
+    const std::vector<QSize> sizes = {{64, 48}, {30, 60}, {80, 20}};
+    ASSERT_EQ(writePictures(pictures, {"1.png", "2.png", "3.png"}, sizes).size(), 3u);
+    ImageDocumentProject folder;
+    ASSERT_TRUE(ImageDocumentProject::importFolder(pictures, folder));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(folder, QSize(640, 480), window));
+    std::unique_ptr<QWidget> owner(window.viewer);
+    window.viewer->getWidget()->setDataObject(window.frame);
+    QWidget* layer = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : window.surface->getWidgets())
+            if (widget->inherits("NImage::UiDrawableImageObject"))
+                layer = widget;
+        const QImage* image = window.surface->getImage();
+        return layer && image && image->size() == sizes[0];
+    }));
+    QSlider* frames = nullptr;
+    for (QSlider* slider : window.viewer->findChildren<QSlider*>())
+        if (slider->parent() && slider->parent()->inherits("WImageFrameSlider"))
+            frames = slider;
+    ASSERT_TRUE(frames);
+    const auto outline = [&] {
+        const QGraphicsProxyWidget* proxy = window.surface->findProxy(layer);
+        return proxy ? QRectF(proxy->pos(), proxy->size()) : QRectF();
+    };
+    const auto described = [](const QRectF& rect) {
+        return std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + " " +
+               std::to_string(rect.width()) + " x " + std::to_string(rect.height());
+    };
+    for (int i : {0, 1, 2, 1}) {
+        frames->setValue(i + 1);
+        ASSERT_TRUE(waitFor([&] {
+            const QImage* image = window.surface->getImage();
+            return image && image->size() == sizes[i];
+        })) << "frame "
+            << i + 1;
+        settleFor(100);
+        EXPECT_EQ(described(outline()), described(QRectF(QPointF(0, 0), QSizeF(sizes[i]))))
+            << "frame " << i + 1;
+    }
+
+    // With the effects off the layer's preview fills the portrait frame as the layer does.
+    const unsigned portrait[3] = {80, 120, 160};
+    const auto shownAt = [&](QPointF scenePoint) {
+        const QImage shown = window.surface->viewport()->grab().toImage();
+        return shown.pixelColor(window.surface->viewportTransform().map(scenePoint).toPoint());
+    };
+    window.surface->getEffectsAction()->setChecked(false);
+    settleFor(300);
+    for (const QPointF point : {QPointF(15, 30), QPointF(3, 56), QPointF(27, 4)})
+        EXPECT_TRUE(nearColour(shownAt(point), portrait))
+            << point.x() << ", " << point.y() << ": " << named(shownAt(point));
+    window.surface->getEffectsAction()->setChecked(true);
+    settleFor(300);
+
+    // Nudged in the portrait frame, the layer moves by pixels of that frame, kept in percent of it.
+    sendMouse(layer, QEvent::MouseButtonPress, {10, 10}, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(layer, QEvent::MouseButtonRelease, {10, 10}, {300, 300}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(qobject_cast<CoreUi::UiWidget*>(layer)->isSelected());
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(layer, &key);
+    }
+    const auto operation = qobject_cast<CoreUi::UiWidget*>(layer)->getWidget()->getDataObject();
+    const auto position = InstalledImagePlugins::fieldOf<NProcess::MPositionParameter>(operation, "Position");
+    ASSERT_TRUE(position);
+    ASSERT_TRUE(position->getUsePercentileValue());
+    EXPECT_NEAR(position->getPercentileValue().x, 100.0 * 20 / 30, 1e-6);
+    EXPECT_NEAR(position->getPercentileValue().y, 50.0, 1e-6);
+    settleFor(300);
+    EXPECT_EQ(described(outline()), described(QRectF(5, 0, 30, 60)));
+}
+
+// A landscape and a portrait of one assembly, the selection holding the portrait's composition frame before
+// the one the canvas shows, as it does for a moment while the user goes from one to the other: the
+// landscape's layer, made meanwhile, keeps to its own picture's outline.
+TEST_F(PaintedCanvasViewer, ALayerTakesNoSizeFromAnotherPicturesFrame)
+{
+    const std::vector<QSize> sizes = {{64, 48}, {30, 60}};
+    const auto pictures = writePictures(home->folder(), {"Dunes.png", "Lighthouse.png"}, sizes);
+    ASSERT_EQ(pictures.size(), 2u);
+    ImageDocumentProject two;
+    ASSERT_TRUE(ImageDocumentProject::import(pictures, two));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(two, QSize(640, 480), window));
+    std::unique_ptr<QWidget> owner(window.viewer);
+    const auto documents = two.composition->getAssembly(0);
+    ASSERT_TRUE(documents && documents->getDocument(1));
+    const auto context = window.selection->getContext();
+    const auto portrait = NModel::MCompositionFrame::Create(two.composition, 1, true);
+    ASSERT_TRUE(portrait && context->removeContextItem(window.frame) && context->addContextItem(portrait) &&
+                context->addContextItem(window.frame));
+    window.viewer->getWidget()->setDataObject(window.frame);
+    const auto layerOutline = [&] {
+        for (QWidget* widget : window.surface->getWidgets())
+            if (widget->inherits("NImage::UiDrawableImageObject"))
+                if (QGraphicsProxyWidget* proxy = window.surface->findProxy(widget))
+                    return QRectF(proxy->pos(), proxy->size());
+        return QRectF();
+    };
+    // The portrait's editor, then the landscape's again.
+    for (int i : {1, 0}) {
+        ASSERT_TRUE(context->addContextItem(documents->getDocument(uint64_t(i))));
+        (void)window.viewer->update_slot(window.frame);
+        settleFor(300);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        const QImage* image = window.surface->getImage();
+        return image && image->size() == sizes[0] && !layerOutline().isEmpty();
+    }));
+    EXPECT_EQ(layerOutline(), QRectF(QPointF(0, 0), QSizeF(sizes[0])));
 }

@@ -4,6 +4,8 @@
 #include "EffectTestSupport.h"
 
 #include "ImageEffect/BlendModes.h"
+#include "ImageEffect/EffectDefinition.h"
+#include "Process/MStringChoiceParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +181,7 @@ TEST(BlendModes, ChannelsBeyondTheCommonOnesAreLeftAlone)
 
 TEST(BlendModes, ParameterOffersTheElevenModesInIndexOrder)
 {
-    const auto parameter = createBlendModeParameter("Blending", 5);
+    const auto parameter = EffectDefinition::blendModes(5).make<NProcess::MStringChoiceParameter>("Blending");
     ASSERT_TRUE(parameter);
     EXPECT_EQ(parameter->getNameValue(), "Blending");
     EXPECT_EQ(parameter->getCurrentIndex(), 5u);

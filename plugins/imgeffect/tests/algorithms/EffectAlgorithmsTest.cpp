@@ -459,18 +459,20 @@ TEST(EffectFrame, WhatABodyThrowsBecomesTheTasksErrorNamingTheEffectByItsLabel)
     };
     for (const auto& c : cases) {
         const auto task = taskFor(effect, imageOf(flat(4, 4, 3, 1.0f)));
-        EXPECT_FALSE(NImage::runEffect(*effect, task, [&](NMedia::MImage&, ToolkitImage&) {
-            c.raise();
-            return true;
-        })) << c.what;
+        EXPECT_FALSE(NImage::runFrame(*effect, task, NImage::FrameLayout::colour(),
+                                      [&](NImage::EffectFrame&) {
+                                          c.raise();
+                                          return true;
+                                      }))
+            << c.what;
         ASSERT_EQ(task->getErrorsValue().size(), 1u) << c.what;
         EXPECT_EQ(task->getErrorsValue().front().rfind("The effect \"Negative\" could not be applied: ", 0),
                   0u)
             << task->getErrorsValue().front();
     }
     // Nothing to work on: done.
-    EXPECT_TRUE(NImage::runEffect(*effect, taskFor(effect, nullptr),
-                                  [](NMedia::MImage&, ToolkitImage&) { return false; }));
+    EXPECT_TRUE(NImage::runFrame(*effect, taskFor(effect, nullptr), NImage::FrameLayout::colour(),
+                                 [](NImage::EffectFrame&) { return false; }));
 }
 
 TEST(EffectFrame, WhatABandThrowsBecomesTheTasksErrorAndTheRunStopsBetweenBandsWhenInterrupted)

@@ -19,6 +19,7 @@
 #include "Process/MPositionParameter.h"
 #include "Process/MStringChoiceParameter.h"
 #include "Reflection/MFieldCollection.h"
+#include "WholePictureSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -380,8 +381,8 @@ TEST(EffectBodies, ATwirlOfWholeTurnsIsTheRoundTripThroughThePolarForm)
     const auto frame =
         picture(40, 10, 4, [](int x, int y, int c) { return float((x * 9 + y * 23 + c * 41) % 256); });
     auto roundTrip = frame;
-    NImage::resampleToPolar(roundTrip, 0.5f, 0.5f, 1);
-    NImage::resampleFromPolar(roundTrip, 0.5f, 0.5f, 1);
+    EffectTest::resampleToPolar(roundTrip, 0.5f, 0.5f, 1);
+    EffectTest::resampleFromPolar(roundTrip, 0.5f, 0.5f, 1);
     for (const double amount : {10.0, 5.0}) {
         const auto twirl =
             runWith("OImageTwirl", frame, [&](const MOperation::Shared& e) { setReal(e, "Amount", amount); });
@@ -517,9 +518,9 @@ TEST(EffectBodies, PolarFormAndStopGradients)
 {
     const auto smooth = picture(64, 64, 3, [](int x, int y, int c) { return float(x * 2 + y + c * 10); });
     auto polar = smooth;
-    NImage::resampleToPolar(polar, 0.5f, 0.5f, 1);
+    EffectTest::resampleToPolar(polar, 0.5f, 0.5f, 1);
     EXPECT_GT(largestDifference(polar, smooth), 10.0);
-    NImage::resampleFromPolar(polar, 0.5f, 0.5f, 1);
+    EffectTest::resampleFromPolar(polar, 0.5f, 0.5f, 1);
     EXPECT_NEAR(polar(32, 40, 0, 0), smooth(32, 40, 0, 0), 2.0f);
     EXPECT_NEAR(polar(20, 30, 0, 2), smooth(20, 30, 0, 2), 2.0f);
 
@@ -534,17 +535,17 @@ TEST(EffectBodies, PolarFormAndStopGradients)
     NImage::ColorStopMap one;
     one[0] = NCore::RGBColor{10, 20, 30, 40};
     ToolkitImage out;
-    NImage::renderLinearGradient(one, out, 5000, 3, 0, 4);
+    EffectTest::renderLinearGradient(one, out, 5000, 3, 0, 4);
     ASSERT_EQ(out.width(), 5000);
     EXPECT_EQ(out.min(), 10.0f);
     EXPECT_EQ(out.get_channel(3).max(), 40.0f);
     NImage::ColorStopMap two;
     two[0] = NCore::RGBColor{0, 0, 0, 255};
     two[1000] = NCore::RGBColor{255, 255, 255, 255};
-    NImage::renderLinearGradient(two, out, 20, 300, 90, 1);
+    EffectTest::renderLinearGradient(two, out, 20, 300, 90, 1);
     EXPECT_NEAR(out(10, 0), 0.0f, 0.01);
     EXPECT_NEAR(out(10, 299), 255.0f, 0.01);
-    NImage::renderRadialGradient(two, out, 10, 3000, 0.5f, 0.5f, true, 3);
+    EffectTest::renderRadialGradient(two, out, 10, 3000, 0.5f, 0.5f, true, 3);
     ASSERT_EQ(out.height(), 3000);
     EXPECT_FALSE(hasNonFinite(out));
 

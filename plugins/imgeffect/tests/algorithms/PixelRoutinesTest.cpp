@@ -3,6 +3,7 @@
 // the warp pass's sampling.
 
 #include "EffectTestSupport.h"
+#include "WholePictureSteps.h"
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/PixelRoutines.h"

@@ -51,9 +51,6 @@ TEST(RandomField, AJumpLandsWhereThatManySerialDrawsLand)
         EXPECT_EQ(JumpableRandom::ahead(JumpableRandom::ahead(start, big), big + 3u),
                   JumpableRandom::ahead(start, 2 * big + 3u));
         EXPECT_EQ(JumpableRandom::ahead(JumpableRandom::ahead(start, ~uint64_t(0)), 1u), start);
-        JumpableRandom skipped(start);
-        skipped.skip(big);
-        EXPECT_EQ(skipped.state(), JumpableRandom::ahead(start, big));
     }
 }
 

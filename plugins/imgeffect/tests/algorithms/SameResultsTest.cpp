@@ -4,12 +4,13 @@
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
+#include "WholePictureSteps.h"
 
 #include "Core/BandSchedule.h"
 #include "ImageEffect/BlendModes.h"
 #include "ImageEffect/ColourRoutines.h"
-#include "ImageEffect/EdgeRoutines.h"
 #include "ImageEffect/MColorCurve.h"
+#include "ImageEffect/OImageCartoon.h"
 #include "ImageEffect/OImageWaveletDenoise.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PolarResampling.h"
@@ -67,13 +68,13 @@ TEST(SameResults, DistancesToOnePixelAreTheToolkitTransforms)
         ToolkitImage expected(item.width, item.height, 1, 1, 0.0f);
         expected(item.column, item.row) = 1.0f;
         expected.distance(1.0f, 2);
-        EXPECT_EQ(firstDifference(NImage::makePointDistances(item.width, item.height, item.column, item.row),
-                                  expected),
-                  "");
+        EXPECT_EQ(
+            firstDifference(makePointDistances(item.width, item.height, item.column, item.row), expected),
+            "");
     }
-    EXPECT_TRUE(NImage::makePointDistances(4, 4, 4, 0).is_empty());
-    EXPECT_TRUE(NImage::makePointDistances(4, 4, 0, -1).is_empty());
-    EXPECT_TRUE(NImage::makePointDistances(0, 4, 0, 0).is_empty());
+    EXPECT_TRUE(makePointDistances(4, 4, 4, 0).is_empty());
+    EXPECT_TRUE(makePointDistances(4, 4, 0, -1).is_empty());
+    EXPECT_TRUE(makePointDistances(0, 4, 0, 0).is_empty());
 }
 
 TEST(SameResults, TheMedianIsTheToolkits)
@@ -88,7 +89,7 @@ TEST(SameResults, TheMedianIsTheToolkits)
         for (const unsigned side : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 11u, 40u}) {
             SCOPED_TRACE(std::to_string(source->width()) + " wide, side " + std::to_string(side));
             auto mine = *source;
-            ASSERT_TRUE(NImage::medianFilter(mine, side, [] { return false; }));
+            ASSERT_TRUE(medianFilter(mine, side, [] { return false; }));
             EXPECT_EQ(firstDifference(mine, source->get_blur_median(side, 0.0f)), "");
         }
 }
@@ -226,10 +227,10 @@ TEST(SameResults, ColourPlanesAreThoseOfTheToolkitsConversions)
     ToolkitImage hsl(colours);
     NImage::toHSL(hsl);
     EXPECT_EQ(firstDifference(NImage::lightnessPlane(colours), hsl.get_channel(2)), "");
-    EXPECT_EQ(firstDifference(NImage::valuePlane(colours), colours.get_RGBtoHSV().get_channel(2)), "");
-    EXPECT_EQ(firstDifference(NImage::lumaPlane(colours), colours.get_RGBtoYCbCr().get_channel(0)), "");
+    EXPECT_EQ(firstDifference(valuePlane(colours), colours.get_RGBtoHSV().get_channel(2)), "");
+    EXPECT_EQ(firstDifference(lumaPlane(colours), colours.get_RGBtoYCbCr().get_channel(0)), "");
     // Only colour pictures have these planes.
-    EXPECT_TRUE(NImage::lumaPlane(ToolkitImage(4, 4, 1, 4, 1.0f)).is_empty());
+    EXPECT_TRUE(lumaPlane(ToolkitImage(4, 4, 1, 4, 1.0f)).is_empty());
 }
 
 TEST(SameResults, TheThresholdOfLightnessIsThatOfTheToolkitsHSL)
@@ -358,6 +359,53 @@ TEST(SameResults, TheBandedDenoiseAndBilateralAreTheWholePicturesSplitAndGrid)
 
 namespace {
 
+// Every channel of a pixel becomes the length of the picture's x and y gradient there, over all channels.
+void gradientMagnitude(ToolkitImage& image)
+{
+    ToolkitImage magnitude(image.width(), image.height(), image.depth(), image.spectrum());
+    const auto gradients = image.get_gradient("xy", 3);
+    cimg_forXYZ(magnitude, x, y, z)
+    {
+        double sum = 0.0;
+        for (int c = 0; c < image.spectrum(); ++c) {
+            const double gx = gradients[0](x, y, z, c);
+            const double gy = gradients[1](x, y, z, c);
+            sum += gx * gx + gy * gy;
+        }
+        const float length = std::sqrt(static_cast<float>(sum));
+        for (int c = 0; c < magnitude.spectrum(); ++c)
+            magnitude(x, y, z, c) = length;
+    }
+    magnitude.move_to(image);
+}
+
+// The strokes of the cartoon as whole-picture steps: edges smoothed by sigma, kept from the threshold on (a
+// fraction of the strength of a step from black to white in every channel), thickened by their distance to
+// the nearest non-edge, equalised, inverted on request and held within the low and high fractions of the
+// result's range.
+void cartoonEdgeMask(ToolkitImage& image, float sigma, float threshold, bool invert, float low, float high)
+{
+    if (image.is_empty())
+        return;
+    gradientMagnitude(image);
+    EffectTest::blurImage(image, sigma, false);
+    float smallest = 0.0f;
+    const float largest = image.max_min(smallest);
+    // A share of the strongest edge there is, not of this picture's own range: a picture without edges
+    // then has none, where its faintest change would count as one. The strongest is a step from 0 to 255
+    // in every channel, of which the central differences see half; where nothing changes is never an edge.
+    const float strongest = 0.5f * 255.0f * std::sqrt(float(image.spectrum()));
+    const float level = strongest * threshold;
+    cimg_for(image, value, float)* value = *value >= level && *value > 0.0f ? 1.0f : 0.0f;
+    image.distance(0.0f, 2);
+    NImage::OImageCartoon::equalizeWithin(image, 256, smallest, largest);
+    if (invert)
+        NImage::invertValues(image, largest);
+    float lowest = 0.0f;
+    const float highest = image.max_min(lowest);
+    image.cut(lowest + (highest - lowest) * low, lowest + (highest - lowest) * high);
+}
+
 // The cartoon as one whole-picture step of the toolkit after another, on the colour of a picture of three
 // or four channels: what the banded effect must give.
 ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, double sharpness,
@@ -366,19 +414,19 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
     ToolkitImage result = source;
     ToolkitImage rgb = result.get_shared_channels(0, 2);
     const auto width = static_cast<float>(rgb.width());
-    NImage::blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
+    EffectTest::blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
     rgb.sharpen(static_cast<float>(sharpness / 100.0 * width), true, 1.0f, 0.0f, 0.0f);
     rgb.cut(0.0f, 255.0f);
     NImage::stretchToRange(rgb, 0.0f, 255.0f);
     const double line = thickness / 100.0 * width;
     ToolkitImage edges(rgb, false);
-    NImage::cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
+    cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
     const bool strokes = std::abs(line) > 0.001 && !NImage::isFlat(edges);
     if (strokes) {
         edges.normalize(0.0f, 1.0f);
-        NImage::blurImage(edges, static_cast<float>(line), false);
+        EffectTest::blurImage(edges, static_cast<float>(line), false);
         cimg_for(edges, value, float)* value = *value >= 0.9f ? 1.0f : 0.0f;
-        NImage::blurImage(edges, 1.0f, false);
+        EffectTest::blurImage(edges, 1.0f, false);
     }
     rgb.quantize(levels, true);
     NImage::stretchToRange(rgb, 0.0f, 255.0f);
@@ -426,7 +474,7 @@ TEST(SameResults, TheBandedCartoonIsTheWholePictures)
         ToolkitImage banded = drawing.get_channels(0, 2);
         ASSERT_TRUE(NImage::EffectFrame::run(
             banded, nullptr, NImage::FrameLayout::everyChannel(), [&](NImage::EffectFrame& frame) {
-                return NImage::shockSharpen(frame, frame.picture(), amplitude, 1.0f);
+                return NImage::OImageCartoon::shockSharpen(frame, frame.picture(), amplitude, 1.0f);
             }));
         EXPECT_EQ(firstDifference(banded, sharpened), "");
 

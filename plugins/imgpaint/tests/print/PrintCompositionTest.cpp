@@ -593,7 +593,7 @@ TEST_F(PrintComposition, TheScalingModesMeasureTheImageAgainstThePrintableArea)
         pdf->getCustomScale()->setValue(c.custom);
         double h = 0;
         double v = 0;
-        pdf->computePageScale(2000, 1000, h, v);
+        pdf->readPageLayout().scale(2000, 1000, h, v);
         EXPECT_NEAR(h, c.horizontal, 1e-9) << c.mode;
         EXPECT_NEAR(v, c.vertical, 1e-9) << c.mode;
     }

@@ -1,14 +1,16 @@
-// The pixel routines the effects share: gamma correction, the linear ramp and the threshold mask.
+// The linear ramp of the stop gradients, and the whole-picture gamma correction and threshold mask.
 
-#include "ImageEffect/PixelHelpers.h"
+#include "WholePictureSteps.h"
+
+#include "ImageEffect/ColorStopGradients.h"
 #include "Media/ImageToolkit.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace NImage;
-using NMedia::ToolkitImage;
+using namespace EffectTest;
+using NImage::createLinearRamp;
 
 namespace {
 
