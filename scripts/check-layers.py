@@ -1,80 +1,136 @@
 #!/usr/bin/env python3
-"""Fails when an #include runs the wrong way between the layers of the libraries.
+"""Fails when an #include runs the wrong way between the layers of the libraries and the plug-ins.
 
-Inside zavrek-core every folder is one layer, bottom up as listed below, and a folder includes only from
-its own folder and the folders below it. The widget library's folders stack the same way, with ModelUi and
-MediaUi side by side: neither includes the other. Libraries stack the same way: the core knows nothing of the
-media library, the media library nothing of the widget library or the plug-ins."""
+Every include of a header of the tree is resolved to the file it names, the way the compiler finds it: beside
+the including file first, then below the include roots (each library's folder, each plug-in's folder). Both
+files then stand in a library and, inside it, in a layer, and an include may only look down:
+
+- Libraries stack in the order of LIBRARIES: the core knows nothing of the media library, the media library
+  nothing of the widget library, the program or the plug-ins.
+- Inside a library every layer is a folder with all its subfolders, ranked bottom up; a file includes from its
+  own layer and from layers of lower rank, never from a layer beside it (the same rank) or above it.
+
+The files of tests and benchmarks stand in no layer: only the order of the libraries holds for them, and the
+files of tests are not checked at all."""
 import pathlib
 import re
 import sys
 
-CORE_LAYERS = ["Core", "Reflection", "Serialization", "Runtime", "Process", "Model", "Command"]
-# The widget library's folders by rank: a folder includes from its own and from those of lower rank.
-UI_LAYERS = {"Controls": 0, "CoreUi": 1, "ModelUi": 2, "MediaUi": 2, "ProcessUi": 3}
+root = pathlib.Path(__file__).resolve().parent.parent
+
 # Each library may include from itself and from the libraries listed before it.
 LIBRARIES = ["corelib", "medialib", "uilib", "app", "plugins"]
 
-root = pathlib.Path(__file__).resolve().parent.parent
+# The toolkit's own entry (its settings, the name of its image) and the pool of its buffers lie below
+# everything else of the media library, in one layer of files beside the folders of that library.
+TOOLKIT = ["Media/ImageToolkit.h", "Media/ToolkitImageFwd.h", "Media/SpareImages.h", "Media/SpareImages.cpp"]
+
+# The layers of each library by rank, bottom up: a folder (a path below the library) or a file. A path stands
+# in the layer of the longest folder or file it lies in.
+LAYERS = {
+    "corelib": {"Core": 0, "Reflection": 1, "Serialization": 2, "Runtime": 3, "Process": 4, "Model": 5,
+                "Command": 6},
+    # The codecs read and write files into the toolkit's buffers; the image, the media model and the rest
+    # of Media stand on the codecs.
+    "medialib": {**{name: 0 for name in TOOLKIT}, "Media/Codecs": 1, "Media": 2},
+    # ModelUi and MediaUi side by side: neither includes the other.
+    "uilib": {"Controls": 0, "CoreUi": 1, "ModelUi": 2, "MediaUi": 2, "ProcessUi": 3},
+    # The image document model; the operation bases, which follow its page ranges; then side by side the
+    # transforms and exports, the effects and the painted objects; their user interfaces on top.
+    "plugins": {"imgcore/ImageModel": 0, "imgcore/ImageOperation": 1, "imgcore/ImageProcess": 2,
+                "imgeffect/ImageEffect": 2, "imgpaint/ImagePaint": 2, "imgcore/ImageUi": 3,
+                "imgpaint/ImagePaintUi": 3},
+}
+
+# Paths that make one layer together, by its name.
+GROUPS = {("medialib", name): "the toolkit" for name in TOOLKIT}
+
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def folder_of(header):
-    """The top folder an include names, as a rank among the core layers, or None."""
-    first = header.split("/", 1)[0]
-    return CORE_LAYERS.index(first) if first in CORE_LAYERS else None
+def include_roots():
+    roots = [root / library for library in LIBRARIES if library != "plugins"]
+    plugins = root / "plugins"
+    if plugins.is_dir():
+        roots += sorted(p for p in plugins.iterdir() if p.is_dir())
+    return roots
 
 
-def check_core(path, rank, faults):
-    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-        match = include.match(line)
-        if not match:
-            continue
-        target = folder_of(match.group(1))
-        if target is not None and target > rank:
-            faults.append(f"{path.relative_to(root)}:{number}: {CORE_LAYERS[rank]} includes "
-                          f"{match.group(1)} from the higher layer {CORE_LAYERS[target]}")
+def resolve(header, including, roots):
+    """The file of the tree an include names, or None for a header from outside it."""
+    for folder in [including.parent] + roots:
+        candidate = (folder / header).resolve()
+        if candidate.is_file() and root in candidate.parents:
+            return candidate
+    return None
 
 
-def check_ui(path, layer, faults):
-    rank = UI_LAYERS[layer]
-    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-        match = include.match(line)
-        if not match:
-            continue
-        target = match.group(1).split("/", 1)[0]
-        if target in UI_LAYERS and target != layer and UI_LAYERS[target] >= rank:
-            faults.append(f"{path.relative_to(root)}:{number}: {layer} includes {match.group(1)} "
-                          f"from the layer {target}, which is not below it")
+def library_of(path):
+    parts = path.relative_to(root).parts
+    return parts[0] if parts and parts[0] in LIBRARIES else None
 
 
-def library_headers(library):
+def layer_of(path):
+    """The layer a file stands in, as (its name, its rank), or None."""
+    library = library_of(path)
+    if library is None or library not in LAYERS:
+        return None
+    inside = path.relative_to(root / library).as_posix()
+    best = None
+    for name, rank in LAYERS[library].items():
+        if (inside == name or inside.startswith(name + "/")) and (best is None or len(name) > len(best[0])):
+            best = (name, rank)
+    return (GROUPS.get((library, best[0]), best[0]), best[1]) if best else None
+
+
+def sources(library):
     folder = root / library
-    return {p.relative_to(folder).parts[0] for p in folder.rglob("*.h")} if folder.is_dir() else set()
+    if not folder.is_dir():
+        return []
+    return sorted(p for p in folder.rglob("*")
+                  if p.suffix in (".h", ".cpp") and "tests" not in p.relative_to(root).parts)
+
+
+def check(path, roots, faults):
+    library = library_of(path)
+    layer = layer_of(path)
+    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        match = include.match(line)
+        if not match:
+            continue
+        target = resolve(match.group(1), path, roots)
+        if target is None:
+            continue
+        where = f"{path.relative_to(root)}:{number}"
+        target_library = library_of(target)
+        if target_library is None:
+            continue
+        if LIBRARIES.index(target_library) > LIBRARIES.index(library):
+            faults.append(f"{where}: {library} includes {match.group(1)} from {target_library}, a library "
+                          f"above it")
+            continue
+        if target_library != library or layer is None:
+            continue
+        target_layer = layer_of(target)
+        if target_layer is None or target_layer[0] == layer[0]:
+            continue
+        if target_layer[1] >= layer[1]:
+            side = "beside" if target_layer[1] == layer[1] else "above"
+            faults.append(f"{where}: {layer[0]} includes {match.group(1)} from the layer {target_layer[0]}, "
+                          f"which is {side} it")
 
 
 def main():
+    roots = include_roots()
     faults = []
-    for rank, layer in enumerate(CORE_LAYERS):
-        for path in sorted((root / "corelib" / layer).glob("*")):
-            if path.suffix in (".h", ".cpp"):
-                check_core(path, rank, faults)
-    for layer in UI_LAYERS:
-        for path in sorted((root / "uilib" / layer).glob("*")):
-            if path.suffix in (".h", ".cpp"):
-                check_ui(path, layer, faults)
-    # Folders of the higher libraries must not be reachable from a lower one.
-    owned = {lib: library_headers(lib) - set(CORE_LAYERS) for lib in LIBRARIES}
-    for index, library in enumerate(LIBRARIES):
-        higher = set().union(*(owned[lib] for lib in LIBRARIES[index + 1:])) - owned[library]
-        for path in sorted((root / library).rglob("*")) if (root / library).is_dir() else []:
-            if path.suffix not in (".h", ".cpp") or "tests" in path.parts:
-                continue
-            for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                match = include.match(line)
-                if match and match.group(1).split("/", 1)[0] in higher:
-                    faults.append(f"{path.relative_to(root)}:{number}: {library} includes "
-                                  f"{match.group(1)} from a library above it")
+    for library in LIBRARIES:
+        for path in sources(library):
+            check(path, roots, faults)
+    # A layer that names no folder or file any more has been moved without the table.
+    for library, layers in LAYERS.items():
+        for name in layers:
+            if not (root / library / name).exists():
+                faults.append(f"scripts/check-layers.py: the layer {library}/{name} does not exist")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpContentItem>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -74,6 +76,25 @@ HelpBrowser::HelpBrowser(const QString& collectionFile, QWidget* parent) : QWidg
     splitter->insertWidget(0, m_navigation);
     splitter->insertWidget(1, m_content);
     splitter->setStretchFactor(1, 5);
+
+    // The manual opens on its first topic, once the contents are read, unless a page is shown by then.
+    QHelpContentModel* model = m_engine->contentModel();
+    connect(model, &QHelpContentModel::contentsCreated, this, &HelpBrowser::showFirstTopic);
+    if (!model->isCreatingContents())
+        showFirstTopic();
+}
+
+void HelpBrowser::showFirstTopic()
+{
+    QHelpContentModel* model = m_engine ? m_engine->contentModel() : nullptr;
+    if (!model || !m_content || !m_content->source().isEmpty() || model->rowCount() == 0)
+        return;
+    const QModelIndex top = model->index(0, 0);
+    const QHelpContentItem* first = model->contentItemAt(top);
+    if (!first || !first->url().isValid())
+        return;
+    m_content->setSource(first->url());
+    m_engine->contentWidget()->setCurrentIndex(top);
 }
 
 QString HelpBrowser::userCopyOf(const QString& collectionFile, const QString& folder)

@@ -10,9 +10,9 @@ class QTabWidget;
 
 class HelpContent;
 
-// One help collection: its contents and a full-text search on the left, the page on the right. A
-// collection that cannot be opened leaves the browser empty. The search index is built anew with every
-// browser, in the help engine's own background work.
+// One help collection: its contents and a full-text search on the left, the page on the right, which
+// opens on the first topic of the contents. A collection that cannot be opened leaves the browser empty. The
+// search index is built anew with every browser, in the help engine's own background work.
 class HelpBrowser : public QWidget
 {
     Q_OBJECT
@@ -38,6 +38,7 @@ signals:
     void openLink(const QUrl& theUrl);
 
 private slots:
+    void showFirstTopic();
     void requestShowLink(const QModelIndex& index);
     void startSearch();
     void indexStarted();

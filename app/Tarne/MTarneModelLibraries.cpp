@@ -18,6 +18,9 @@ void labelLibraryTabs(const std::shared_ptr<MType>& type)
                                                           {"PresetsLibrary", "Presets"}};
     for (const auto& [field, label] : labels)
         (void)type->setFieldProperty(field, Attribute::InfoLabel, MString::Create(std::string(label)));
+    // The media library's own icon is a storage one; its tab shows a picture of what it holds.
+    (void)type->setFieldProperty("MediaLibrary", Attribute::UIIcon,
+                                 MString::Create(std::string("/icons/media-file.png")));
 }
 
 } // namespace

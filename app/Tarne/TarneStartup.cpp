@@ -1,6 +1,7 @@
 #include "Tarne/TarneStartup.h"
 
 #include "Core/Configuration.h"
+#include "Core/File.h"
 #include "CoreUi/WObjectFactory.h"
 #include "Media/PMedia.h"
 #include "MediaUi/PMediaUi.h"
@@ -9,6 +10,7 @@
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MVersion.h"
 #include "Runtime/MPackageManager.h"
+#include "Runtime/MPlugin.h"
 #include "Runtime/MProduct.h"
 #include "Runtime/MProductManager.h"
 #include "Runtime/MRuntime.h"
@@ -106,7 +108,36 @@ std::shared_ptr<MProduct> createProduct(const std::string& settingsFile)
     return product;
 }
 
+// The plug-in libraries the package manager loaded.
+uint64_t loadedPluginLibraries()
+{
+    uint64_t count = 0;
+    if (const auto plugins = MPackageManager::Singleton()->getPlugins())
+        for (const auto& record : plugins->getValues())
+            if (const auto libraries = record ? record->getLibraries() : nullptr)
+                count += libraries->getItemCount();
+    return count;
+}
+
 } // namespace
+
+std::string TarneStartup::missingPluginsMessage(const std::string& settingsFile)
+{
+    if (loadedPluginLibraries() > 0)
+        return std::string();
+    const std::string consequence =
+        "Zavrek TARNE runs without its plug-ins: no picture can be imported, edited or exported.\n"
+        "Name the folder the program is installed in as General.InstallDir in the settings file.";
+    const std::string folder = NCore::Configuration::readInstallDir(settingsFile);
+    if (folder.empty())
+        return "The settings file \"" + settingsFile +
+               "\" names no absolute installation folder (General.InstallDir).\n" + consequence;
+    const std::string shown =
+        folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+    return "The installation folder \"" + shown + "\" that the settings file \"" + settingsFile +
+           "\" names " + (NCore::File::isDirectory(folder) ? "holds no plug-in." : "does not exist.") + "\n" +
+           consequence;
+}
 
 std::string TarneStartup::missingSettingsMessage()
 {
@@ -186,13 +217,6 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
         showRefusal(argc, argv, text, hooks);
         return NoSettingsExitCode;
     }
-    if (NCore::Configuration::readInstallDir(settingsFile).empty())
-        std::fprintf(
-            stderr,
-            "Zavrek TARNE: %s names no absolute installation folder (General.InstallDir); no plug-in "
-            "is loaded.\n",
-            settingsFile.c_str());
-
     MRuntime::enableNotifications(false);
     auto runtime = MRuntime::Singleton();
     auto product = createProduct(settingsFile);
@@ -221,6 +245,10 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
         (void)MediaUi::PMediaUi::definePackage(runtime, true);
         message("Loading Plug-ins");
         (void)MPackageManager::Singleton()->loadPlugins(product, false);
+        // Without a plug-in the program can do nothing with pictures: the user is told where it looked.
+        const std::string withoutPlugins = missingPluginsMessage(settingsFile);
+        if (!withoutPlugins.empty())
+            std::fprintf(stderr, "Zavrek TARNE: %s\n", withoutPlugins.c_str());
         message("Initializing Components");
         (void)MPackageManager::Singleton()->loadComponents(PluginComponents);
         (void)PTarne::definePackage(runtime, true);
@@ -263,6 +291,12 @@ int TarneStartup::run(int argc, char** argv, const Hooks& hooks)
                 }
                 if (application.hasSplash())
                     closeSplash(application.getSplashScreen(), mainWidget);
+                if (!withoutPlugins.empty()) {
+                    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ProductTitle),
+                                    QString::fromStdString(withoutPlugins), QMessageBox::Ok, mainWidget);
+                    box.setTextFormat(Qt::PlainText);
+                    box.exec();
+                }
                 step("Opening");
                 if (auto* applicationWidget = qobject_cast<UiTarneApplication*>(mainWidget.data()))
                     (void)applicationWidget->openStartupFile(withFile ? QString::fromLocal8Bit(argv[1])

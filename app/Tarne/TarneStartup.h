@@ -43,6 +43,9 @@ public:
 
     // What the program says when it has no settings file, naming the file it looks for.
     static std::string missingSettingsMessage();
+    // Once the plug-ins are loaded: why none was, naming the installation folder and the settings file
+    // that names it (none named, missing, or holding no plug-in); empty when one was.
+    static std::string missingPluginsMessage(const std::string& settingsFile);
     // Shows why start-up cannot go on in a message box when there is a display to show it on (started from
     // the desktop, the program has no terminal for its error output); without one it does nothing.
     static void showRefusal(int argc, char** argv, const std::string& text, const Hooks& hooks);

@@ -4,13 +4,16 @@
 
 class QApplication;
 
-// The program's dark look: its style sheet, and the colours of links in rich text, which a style sheet
-// cannot set. Links take the accent, which reads on the dark background; a page that brings its own
-// light background names its own link colour.
+// The program's dark look: its style sheet, the icon theme of Qt's own dialogs, and the colours of links in
+// rich text, which a style sheet cannot set. Links take the accent, which reads on the dark background; a
+// page that brings its own light background names its own link colour.
 class TarneStyle
 {
 public:
     TarneStyle() = delete;
+
+    // The icon theme of Qt's own dialogs (Debian's breeze-icon-theme).
+    static constexpr const char* IconTheme = "breeze-dark";
 
     // False when the style sheet could not be read: the program then keeps Qt's own look.
     static bool apply(QApplication& application);

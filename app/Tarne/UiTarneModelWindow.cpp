@@ -374,6 +374,8 @@ void UiTarneModelWindow::createProgressBar()
         return;
     bar->setMaximumWidth(125);
     bar->hide();
+    // The status bar tells of work going on: the figure of a run called off would read as such work.
+    connect(m_progressBar.get(), &CoreUi::WProgressBar::progressAborted, bar, &QWidget::hide);
     m_mainWindow->statusBar()->addPermanentWidget(bar, 0);
 }
 

@@ -1,16 +1,24 @@
 #include "ProgramDriving.h"
 
 #include "CoreUi/UiAction.h"
+#include "CoreUi/UiDialog.h"
+#include "CoreUi/UiDrawableSurface.h"
+#include "CoreUi/UiTabWidget.h"
 #include "Model/MDocumentAssembly.h"
+#include "ProcessUi/UiCommandProgressDialog.h"
+#include "ProcessUi/UiOperationDescriptorItem.h"
 #include "Reflection/MObjectFactory.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,7 +26,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBox>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace TarneTest {
@@ -102,6 +114,14 @@ QString saveShot(QWidget* window, const QString& name)
 MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window)
 {
     return window ? std::dynamic_pointer_cast<MTarneModel>(window->getModel()) : nullptr;
+}
+
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window)
+{
+    for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
+        if (surface->isVisible())
+            return surface;
+    return nullptr;
 }
 
 FirstWindow firstWindowOf(QWidget* mainWidget)
@@ -203,6 +223,64 @@ bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::functi
     return true;
 }
 
+QString shownTitle(QWidget* window)
+{
+    return window && window->windowHandle() ? window->windowHandle()->title() : QString();
+}
+
+bool showsMark(QWidget* window)
+{
+    return shownTitle(window).endsWith(QLatin1Char('*'));
+}
+
+QTabWidget* tabsOf(QWidget* panel)
+{
+    auto* tabs = qobject_cast<CoreUi::UiTabWidget*>(panel);
+    return tabs ? tabs->tabWidget() : nullptr;
+}
+
+QTabWidget* librariesTabs(MainWindow* window)
+{
+    return tabsOf(window->librariesDock()->widget());
+}
+
+QWidget* openLibrary(MainWindow* window, const QString& tab)
+{
+    QTabWidget* libraries = librariesTabs(window);
+    if (!libraries)
+        return nullptr;
+    for (int i = 0; i < libraries->count(); ++i)
+        if (libraries->tabText(i) == tab)
+            QTest::mouseClick(libraries->tabBar(), Qt::LeftButton, {},
+                              libraries->tabBar()->tabRect(i).center());
+    return libraries->tabText(libraries->currentIndex()) == tab ? libraries->currentWidget() : nullptr;
+}
+
+ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
+                                                  const QString& title, const QString& page)
+{
+    // Effects come in pages of a tool box, objects in one list.
+    QWidget* shelf = openLibrary(window, tab);
+    if (auto* toolBox = shelf ? shelf->findChild<QToolBox*>() : nullptr) {
+        for (auto* button : toolBox->findChildren<QAbstractButton*>())
+            if (button->text() == page && button->isVisible())
+                QTest::mouseClick(button, Qt::LeftButton);
+        shelf = toolBox;
+    }
+    if (!shelf)
+        return nullptr;
+    ProcessUi::UiOperationDescriptorItem* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (auto* item : shelf->findChildren<ProcessUi::UiOperationDescriptorItem*>())
+                if (item->isVisible() && item->getTitleLabel() && item->getTitleLabel()->text() == title)
+                    found = item;
+            return found != nullptr;
+        },
+        3000);
+    return found;
+}
+
 std::function<bool(QWidget*)> chooseFile(const std::string& path)
 {
     return [path](QWidget* modal) {
@@ -218,6 +296,67 @@ std::function<bool(QWidget*)> chooseFile(const std::string& path)
         static_cast<QDialog*>(dialog)->accept();
         return true;
     };
+}
+
+std::function<bool(QWidget*)> typeIntoFileDialog(const std::string& folder, const QString& typed)
+{
+    return [folder, typed](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return false;
+        dialog->setDirectory(QString::fromStdString(folder));
+        // Typed key by key into the focused field, as a user types: the dialog treats a text set from
+        // outside as a choice of its own.
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, typed);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+}
+
+NCommand::MCommand::Shared commandOfCommandDialog(QWidget* modal)
+{
+    auto* dialog = qobject_cast<CoreUi::UiDialog*>(modal);
+    auto descriptor = dialog ? dialog->getDialog() : nullptr;
+    return descriptor ? std::dynamic_pointer_cast<NCommand::MCommand>(descriptor->getDataObject()) : nullptr;
+}
+
+bool clickButtonOf(QWidget* window, const char* text)
+{
+    for (auto* button : window->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String(text)) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
+bool clickOkOf(QWidget* modal)
+{
+    return clickButtonOf(modal, "OK");
+}
+
+std::function<bool(QWidget*)>
+answerCommandDialog(const char* commandClass,
+                    const std::function<void(const NCommand::MCommand::Shared&)>& fill)
+{
+    return [=](QWidget* modal) {
+        const auto command = commandOfCommandDialog(modal);
+        if (!command || !command->getType()->is(NReflection::MObjectFactory::findClass(commandClass)))
+            return false;
+        fill(command);
+        return clickOkOf(modal);
+    };
+}
+
+QWidget* shownProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<ProcessUi::UiCommandProgressDialog*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
 }
 
 std::string withoutProjectIdentity(std::string text)
@@ -258,6 +397,41 @@ NTarne::UiTarneModelWindow* reopenThroughRecent(NTarne::UiTarneApplication* appl
 bool quitThroughMenu(QMainWindow* window)
 {
     return clickMenuEntry(window, "menuFile", [](QAction* action) { return action->text() == "&Quit"; });
+}
+
+bool saveAsAndQuit(ModalAnswers& answers, QMainWindow* window, const MTarneModel::Shared& project,
+                   const std::string& path)
+{
+    answers.expect(chooseFile(path));
+    if (!clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")) ||
+        !QTest::qWaitFor(
+            [&] { return QFileInfo::exists(QString::fromStdString(path)) && !project->getModifiedValue(); },
+            60000))
+        return false;
+    return quitThroughMenu(window);
+}
+
+std::function<bool(QWidget*)> noteBox(QStringList& texts, const QString& picture)
+{
+    return [&texts, picture](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        texts.append(box->text());
+        if (!picture.isEmpty()) {
+            QTest::qWait(200);
+            EXPECT_FALSE(saveShot(box, picture).isEmpty());
+        }
+        box->accept();
+        return true;
+    };
+}
+
+int runProgramInProcess(const NTarne::TarneStartup::Hooks& hooks)
+{
+    std::string program = "tarne";
+    std::vector<char*> argv = {program.data(), nullptr};
+    return NTarne::TarneStartup::run(1, argv.data(), hooks);
 }
 
 void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario)

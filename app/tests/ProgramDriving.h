@@ -4,6 +4,8 @@
 // event loops, menu entries clicked through their menus, file dialogs filled in, and pictures of windows as
 // the screen shows them.
 
+#include "Command/MCommand.h"
+#include "Reflection/MCompound.h"
 #include "Tarne/MTarneModel.h"
 #include "Tarne/TarneStartup.h"
 
@@ -20,7 +22,16 @@
 class MainWindow;
 class QAction;
 class QMainWindow;
+class QTabWidget;
 class QWidget;
+
+namespace ProcessUi {
+class UiOperationDescriptorItem;
+}
+
+namespace CoreUi {
+class UiDrawableSurface;
+}
 
 namespace NTarne {
 class UiTarneApplication;
@@ -58,11 +69,27 @@ QPixmap shownPixels(QWidget* window);
 // A picture of that to the shot folder; the file's path, empty when it could not be written.
 QString saveShot(QWidget* window, const QString& name);
 
+// The title as the window system shows it: Qt puts "*" in place of "[*]" while the window is modified.
+QString shownTitle(QWidget* window);
+// Whether that title marks unsaved changes.
+bool showsMark(QWidget* window);
+
+// The tab widget of a panel of tabs (the libraries, the properties); null for another widget.
+QTabWidget* tabsOf(QWidget* panel);
+QTabWidget* librariesTabs(MainWindow* window);
+// The page of the libraries' tab, opened by a click on the tab.
+QWidget* openLibrary(MainWindow* window, const QString& tab);
+// The library tile with the title on the page of the library tab, the page opened first.
+ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
+                                                  const QString& title, const QString& page = QString());
+
 // The program's first project window, its main window shown at the size the pictures of the runs are taken
 // at; null when the program shows none.
 NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget);
 
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
+// The canvas the window shows; null when none is shown.
+CoreUi::UiDrawableSurface* shownCanvas(QWidget* window);
 
 // The running program's application widget, its first project window and that window's main window once
 // it is on the screen; all null when one of them is missing.
@@ -84,6 +111,28 @@ bool clickMenuEntry(QMainWindow* window, const char* menuName, const std::functi
 
 // Answers a file dialog as a user does: the folder first, then the name typed in the name field.
 std::function<bool(QWidget*)> chooseFile(const std::string& path);
+// The same with the text typed key by key into the name field, several quoted names for instance.
+std::function<bool(QWidget*)> typeIntoFileDialog(const std::string& folder, const QString& typed);
+
+// The command a command dialog edits, as the dialog's own fields write it; null for another window.
+NCommand::MCommand::Shared commandOfCommandDialog(QWidget* modal);
+// Clicks the window's button of the text; false when it has none.
+bool clickButtonOf(QWidget* window, const char* text);
+// Clicks the window's "OK"; false when it has none.
+bool clickOkOf(QWidget* modal);
+// Answers the dialog of a command of the class: its fields filled as a user fills them (through the
+// command the dialog edits), then "OK".
+std::function<bool(QWidget*)>
+answerCommandDialog(const char* commandClass,
+                    const std::function<void(const NCommand::MCommand::Shared&)>& fill);
+// A field of an object, as the type it has; null when there is none of that type.
+template <class P> std::shared_ptr<P> fieldAs(const NReflection::MObject::Shared& object, const char* name)
+{
+    const auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(object);
+    return compound ? std::dynamic_pointer_cast<P>(compound->getField(name)) : nullptr;
+}
+// The progress window of a command that is on the screen; null when none is.
+QWidget* shownProgressWindow();
 
 // The text without the project's own identity, the first identity line of the text.
 std::string withoutProjectIdentity(std::string text);
@@ -96,6 +145,15 @@ NTarne::UiTarneModelWindow* reopenThroughRecent(NTarne::UiTarneApplication* appl
 
 // "Quit" of the File menu.
 bool quitThroughMenu(QMainWindow* window);
+// Saves the window's project as the file through "Save As" and its file dialog, so that quitting asks
+// nothing, then quits through the File menu; false when a step did not come.
+bool saveAsAndQuit(ModalAnswers& answers, QMainWindow* window, const NTarne::MTarneModel::Shared& project,
+                   const std::string& path);
+// Answers the next message box: its text noted, a picture of it kept under the name when one is given,
+// then OK.
+std::function<bool(QWidget*)> noteBox(QStringList& texts, const QString& picture = QString());
+// Runs the start-up as the program does, without arguments; its exit code.
+int runProgramInProcess(const NTarne::TarneStartup::Hooks& hooks);
 // Runs the scenario once the program's event loop runs; a step that failed leaves the rest undone, and
 // the run still ends soon after instead of waiting for a user.
 void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario);

@@ -97,6 +97,28 @@ std::string ProgramEnvironment::writePicture(const std::string& name, int width,
     return file;
 }
 
+std::string ProgramEnvironment::writePhotograph(const std::string& name, int width, int height,
+                                                unsigned seed) const
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    if (picture.isNull())
+        return std::string();
+    quint32 grain = seed * 2654435761u + 1u;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const int shade = 40 + 120 * y / height;
+        for (int x = 0; x < width; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(grain >> 28);
+            const int light = 130 * x / width;
+            line[x] = qRgb(std::min(220, shade / 2 + light / 2 + noise + static_cast<int>(seed % 40)),
+                           std::min(220, shade + noise), std::min(220, 200 - light + noise));
+        }
+    }
+    const std::string file = m_scratch / name;
+    return picture.save(QString::fromStdString(file), nullptr, 92) ? file : std::string();
+}
+
 ProcessResult runProgram(const std::vector<std::string>& arguments, int timeoutMs,
                          const std::function<void(int pid)>& whileRunning)
 {

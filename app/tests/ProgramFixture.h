@@ -29,6 +29,10 @@ public:
 
     // A small picture file in the scratch folder.
     std::string writePicture(const std::string& name, int width, int height) const;
+    // A picture like a photograph, of any size, in the format its extension names: light and shade across
+    // it, fine grain that no format compresses much, and nowhere brighter than 220 in any channel; the
+    // seed varies the picture. The file's path, empty when it could not be written.
+    std::string writePhotograph(const std::string& name, int width, int height, unsigned seed) const;
 
 private:
     ZavrekTest::ScratchFolder m_scratch;

@@ -60,7 +60,7 @@ entry=$data/applications/zavrek-tarne.desktop
 expect 'grep -qx "Exec=$prefix/bin/tarne %f" "$entry"'
 types=$(sed -n 's/^MimeType=//p' "$entry")
 for type in application/x-zavrek-tarne-project image/jpeg image/png image/tiff image/bmp image/gif \
-    image/x-portable-pixmap image/x-canon-cr2 image/x-nikon-nef; do
+    image/x-portable-pixmap image/x-exr image/x-canon-cr2 image/x-nikon-nef; do
     expect '[[ ";$types" == *";$type;"* ]]'
 done
 

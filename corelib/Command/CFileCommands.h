@@ -99,6 +99,9 @@ public:
     bool hasFileName() { return hasSavePath(); }
     std::string getFileName() { return getSavePath(); }
     bool setFileName(const std::string& path) { return setSavePath(path); }
+    // Whether the command's own check asks before it writes over a file: the file chooser then asks
+    // nothing, so that the question comes once, about the file that will be written.
+    virtual bool asksBeforeOverwriting() const { return false; }
     bool execute(const TaskShared& task) override;
 
 protected:
@@ -115,6 +118,9 @@ protected:
 class CSaveFileAs : public CSaveFile
 {
     ZAVREK_CLASS(CSaveFileAs, CSaveFile, ZAVREK_NO_FIELDS)
+
+public:
+    bool asksBeforeOverwriting() const override { return true; }
 
 protected:
     bool doValidate(const TaskShared& task) override;

@@ -13,6 +13,8 @@
 #include "Reflection/MUUID.h"
 #include "Serialization/MSerializerFactory.h"
 
+#include <filesystem>
+
 namespace NModel {
 
 using namespace NReflection;
@@ -25,11 +27,21 @@ ZAVREK_DEFINE_CLASS(COpenModel, "COpenFile", ZAVREK_NO_FIELDS,
                                         MString::Create("/icons/image/folder-open-document.png"));
                     MApplication::Class(); type->addBidirectionalAssociate("MApplication");)
 
+std::string COpenModel::recentPath(const std::string& path)
+{
+    if (path.empty() || NCore::File::isForeignPath(path))
+        return path;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error || resolved.empty() ? path : resolved.string();
+}
+
 COpenModel::Shared COpenModel::CreateForFile(const std::string& path)
 {
+    const std::string filed = recentPath(path);
     auto command = Create();
-    command->setFilePathValue(path);
-    command->setNameValue(Class()->getNameValue() + ":" + path);
+    command->setFilePathValue(filed);
+    command->setNameValue(Class()->getNameValue() + ":" + filed);
     return command;
 }
 
@@ -112,7 +124,7 @@ bool COpenModel::doExecute(const TaskShared& task)
 
 void COpenModel::recordInHistory(MApplication& application, const std::string& path)
 {
-    setNameValue(getType()->getNameValue() + ":" + path);
+    setNameValue(getType()->getNameValue() + ":" + recentPath(path));
     // The entry carries the file alone: no target, so the history file never refers to the running
     // application.
     if (auto history = application.getCommandHistoryManager())

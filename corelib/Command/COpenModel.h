@@ -18,8 +18,13 @@ public:
     static constexpr const char* HistoryList = "COpenModel";
     static constexpr uint64_t HistoryMaximum = 10;
 
-    // A new open-project command for the file, named as its history entry: the type name, ":" and the path.
+    // A new open-project command for the file, named as its history entry: the type name, ":" and the
+    // file's recent path.
     static Shared CreateForFile(const std::string& path);
+    // The path a file is filed under in the recent projects, so that each file has one entry however it was
+    // reached: its canonical path (absolute, with links, "." and ".." resolved as far as the path exists);
+    // a path of another system, or one that does not resolve, as it is.
+    static std::string recentPath(const std::string& path);
 
 protected:
     bool doInitialize(const TaskShared& task) override;

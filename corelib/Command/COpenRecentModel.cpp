@@ -7,6 +7,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace NModel {
@@ -62,14 +63,19 @@ std::shared_ptr<NCommand::MCommandVector> COpenRecentModel::getCommandVariants()
         return variants;
     auto group = findDecoration(Attribute::InfoLabel);
     const std::string groupText = group ? group->toString() : std::string();
-    // Entries the history file holds that are no open-project command (or name no file) are passed over;
-    // the others are numbered among themselves, the newest 1.
+    // Entries the history file holds that are no open-project command (or name no file) are passed over,
+    // and so is a file met already under a newer entry, by whichever path it was reached then; the others
+    // are numbered among themselves, the newest 1.
     std::vector<std::string> paths;
-    for (const auto& entry : entries->getItems()) {
-        auto type = entry ? entry->getType() : nullptr;
-        auto open = std::dynamic_pointer_cast<COpenModel>(entry);
-        if (open && type && type->is(COpenModel::Class()) && !open->getFilePathValue().empty())
-            paths.push_back(open->getFilePathValue());
+    const auto items = entries->getItems();
+    for (auto entry = items.rbegin(); entry != items.rend(); ++entry) {
+        auto type = *entry ? (*entry)->getType() : nullptr;
+        auto open = std::dynamic_pointer_cast<COpenModel>(*entry);
+        if (!open || !type || !type->is(COpenModel::Class()) || open->getFilePathValue().empty())
+            continue;
+        const std::string path = COpenModel::recentPath(open->getFilePathValue());
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.insert(paths.begin(), path);
     }
     for (std::size_t index = 0; index < paths.size(); ++index) {
         const std::string& path = paths[index];

@@ -111,6 +111,7 @@ class CExportPresetLibrary : public NCommand::CSaveFile
     ZAVREK_CLASS(CExportPresetLibrary, NCommand::CSaveFile, ZAVREK_NO_FIELDS)
 
 public:
+    bool asksBeforeOverwriting() const override { return true; }
     bool hasSavePath() override;
     std::string getSavePath() override;
     bool setSavePath(const std::string& path) override;

@@ -66,6 +66,21 @@ std::string saveFailure(const std::string& message, const MModel& model)
     return reason.empty() ? message : message + ": " + reason;
 }
 
+// A file that another open project is kept in is no file to write this one to: the two windows would then
+// save over each other's work.
+bool refuseFileOfOtherProject(const NCommand::MCommand::TaskShared& task, const MModel& model,
+                              const std::string& path)
+{
+    auto application = model.getApplication();
+    auto other = application ? application->findModelOfFile(path) : nullptr;
+    if (!other || other.get() == &model)
+        return false;
+    if (task)
+        task->addError("The project \"" + other->getNameValue() + "\" is open from " + other->getPathValue() +
+                       " in another window: close it there first, or save under another name.");
+    return true;
+}
+
 bool observeProject(NCommand::MCommand& command)
 {
     if (auto model = projectOf(command))
@@ -128,7 +143,10 @@ bool CSaveModel::doIsActive(const TaskShared&)
 
 bool CSaveModel::doValidate(const TaskShared& task)
 {
-    return CSaveFile::doValidate(task);
+    if (!CSaveFile::doValidate(task))
+        return false;
+    auto model = projectOf(*this);
+    return !model || !refuseFileOfOtherProject(task, *model, getFilePathValue());
 }
 
 bool CSaveModel::doExecute(const TaskShared& task)
@@ -190,7 +208,11 @@ bool CSaveModelAs::doIsActive(const TaskShared&)
 
 bool CSaveModelAs::doValidate(const TaskShared& task)
 {
-    return projectOf(*this) && CSaveFileAs::doValidate(task);
+    auto model = projectOf(*this);
+    if (!model || !CSaveFile::doValidate(task))
+        return false;
+    // Refused before the overwrite question: no answer to it may make two windows share one file.
+    return !refuseFileOfOtherProject(task, *model, getFilePathValue()) && !askBeforeOverwriting(task);
 }
 
 bool CSaveModelAs::doExecute(const TaskShared& task)
@@ -201,12 +223,18 @@ bool CSaveModelAs::doExecute(const TaskShared& task)
     const std::string path = getSavePath();
     if (path.empty())
         return false;
+    // A file that could not be written is not the project's: it keeps its name and file, and the next Save
+    // goes where it went before (or asks).
+    const std::string formerName = model->getNameValue();
+    const std::string formerPath = model->getPathValue();
     model->setNameValue(NCore::File::getFileStem(path));
     model->setPathValue(path);
     auto progress = task ? task->getProgressIndicator() : nullptr;
     if (!model->save(progress)) {
         if (task)
             task->addError(saveFailure("Could not save project file", *model));
+        model->setNameValue(formerName);
+        model->setPathValue(formerPath);
         return false;
     }
     if (!hasAcceptedExtension(getSavePath(), getExtensions()))

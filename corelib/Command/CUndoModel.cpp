@@ -57,7 +57,8 @@ bool CUndoModel::initialize()
 bool CUndoModel::doIsActive(const TaskShared&)
 {
     auto model = projectToStep(*this);
-    return model && MTransactionManager::Singleton()->canRollbackTransaction(model);
+    return model &&
+           (model->hasLiveChanges() || MTransactionManager::Singleton()->canRollbackTransaction(model));
 }
 
 bool CUndoModel::doExecute(const TaskShared&)
@@ -65,6 +66,8 @@ bool CUndoModel::doExecute(const TaskShared&)
     auto model = projectToStep(*this);
     if (!model)
         return false;
+    // An edit still under way (a text being typed) is the step to undo first.
+    model->finishLiveEdit();
     const auto& manager = MTransactionManager::Singleton();
     // A step that fails in part still changes the project: the place in the history moves all the same.
     const bool stepping = manager->canRollbackTransaction(model);
@@ -86,7 +89,7 @@ bool CRedoModel::initialize()
 bool CRedoModel::doIsActive(const TaskShared&)
 {
     auto model = projectToStep(*this);
-    return model && MTransactionManager::Singleton()->canCommitTransaction(model);
+    return model && !model->hasLiveChanges() && MTransactionManager::Singleton()->canCommitTransaction(model);
 }
 
 bool CRedoModel::doExecute(const TaskShared&)
@@ -94,6 +97,8 @@ bool CRedoModel::doExecute(const TaskShared&)
     auto model = projectToStep(*this);
     if (!model)
         return false;
+    // An edit under way is a new step: it comes before the redo, which it cuts off.
+    model->finishLiveEdit();
     const auto& manager = MTransactionManager::Singleton();
     const bool stepping = manager->canCommitTransaction(model);
     (void)manager->commitTransaction(model);

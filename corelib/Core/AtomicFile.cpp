@@ -226,6 +226,14 @@ bool AtomicFile::write(const void* data, std::size_t size)
     return true;
 }
 
+void AtomicFile::failedWith(int error)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_error = error ? error : EIO;
+}
+
 bool AtomicFile::commit()
 {
     if (m_fd < 0 || m_failed) {

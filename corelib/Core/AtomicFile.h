@@ -39,6 +39,9 @@ public:
     // owned by this object: a writer works on a duplicate of it.
     int descriptor() const { return m_fd; }
     bool write(const std::string& data) { return write(data.data(), data.size()); }
+    // Records that a write through the descriptor failed for the system's reason (EIO when it gave none),
+    // as a failed write() does: commit then discards.
+    void failedWith(int error);
 
     // Flushes, renames over the target and answers whether the target now holds what was written. After a
     // failed write() it discards and answers false.

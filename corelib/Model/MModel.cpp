@@ -136,25 +136,105 @@ void MModel::noteSaved()
             m_lastStep = open;
 }
 
-void MModel::noteChange(const MObject::Shared& container)
+bool MModel::isTransactionOpen()
 {
-    if (!m_saveReachable)
-        return;
     auto stack = history();
     auto open = stack ? stack->getCurrentTransaction() : nullptr;
-    if (!open || !open->isOpen() ||
-        (container && !MTransactionManager::Singleton()->isRecording(container))) {
+    return open && open->isOpen();
+}
+
+void MModel::noteChange(const MObject::Shared& container)
+{
+    auto stack = history();
+    auto open = stack ? stack->getCurrentTransaction() : nullptr;
+    if (!open || !open->isOpen()) {
+        // The gesture under way says when it ends whether a step records it.
+        if (m_liveEdit.owner && (m_liveEdit.writing || m_liveEdit.changes == LiveEditChanges::EveryChange))
+            m_liveEdit.changed = true;
+        else
+            m_saveReachable = false;
+        return;
+    }
+    if (container && !MTransactionManager::Singleton()->isRecording(container)) {
         m_saveReachable = false;
         return;
     }
     if (m_lastStep.lock() == open)
         return;
     m_lastStep = open;
+    noteNewStep();
+}
+
+void MModel::noteNewStep()
+{
     // A new step cuts off the redo steps: the save among them is gone.
     if (m_stepsSinceSave < 0)
         m_saveReachable = false;
-    else
+    else if (m_saveReachable)
         ++m_stepsSinceSave;
+}
+
+void MModel::beginLiveEdit(const void* owner, std::function<void()> finish, LiveEditChanges changes)
+{
+    if (!owner || m_liveEdit.owner == owner || isReplayingHistory() || isTransactionOpen())
+        return;
+    finishLiveEdit();
+    m_liveEdit = LiveEdit();
+    m_liveEdit.owner = owner;
+    m_liveEdit.finish = std::move(finish);
+    m_liveEdit.changes = changes;
+}
+
+MModel::LiveWrite::LiveWrite(MModel& model, const void* owner) : m_model(model)
+{
+    if (!owner || model.m_liveEdit.owner != owner)
+        return;
+    m_owner = owner;
+    m_was = model.m_liveEdit.writing;
+    model.m_liveEdit.writing = true;
+}
+
+MModel::LiveWrite::~LiveWrite()
+{
+    // The gesture may have ended inside its write; one that began since is no concern of this write.
+    if (m_owner && m_model.m_liveEdit.owner == m_owner)
+        m_model.m_liveEdit.writing = m_was;
+}
+
+void MModel::endLiveEdit(const void* owner, LiveEditEnd end)
+{
+    const bool own = owner && m_liveEdit.owner == owner;
+    const bool changed = own && m_liveEdit.changed;
+    if (own)
+        m_liveEdit = LiveEdit();
+    switch (end) {
+    case LiveEditEnd::Recorded:
+        m_lastStep.reset();
+        noteNewStep();
+        break;
+    case LiveEditEnd::Unchanged:
+        if (changed)
+            writeModified(!m_saveReachable || m_stepsSinceSave != 0);
+        break;
+    case LiveEditEnd::Unrecorded:
+        if (changed)
+            m_saveReachable = false;
+        break;
+    }
+}
+
+void MModel::finishLiveEdit()
+{
+    const void* owner = m_liveEdit.owner;
+    if (!owner)
+        return;
+    // Taken out first: the editor ends the gesture from inside it.
+    auto finish = std::move(m_liveEdit.finish);
+    m_liveEdit.finish = nullptr;
+    if (finish)
+        finish();
+    // A gesture its editor did not end leaves its changes where no step takes them back.
+    endLiveEdit(owner, LiveEditEnd::Unrecorded);
 }
 
 void MModel::followHistory(int steps)
@@ -342,6 +422,8 @@ void MModel::releaseAutoSaveFile()
 
 bool MModel::save(const ProgressShared& progress)
 {
+    // The file holds the end of a gesture under way, and the saved state lies after its step.
+    finishLiveEdit();
     m_messages.clear();
     const std::string path = getPathValue();
     if (path.empty()) {

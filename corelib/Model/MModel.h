@@ -10,6 +10,8 @@
 #include "Reflection/MString.h"
 #include "Reflection/MVector.h"
 
+#include <functional>
+
 namespace NCommand {
 class MCommandVector;
 }
@@ -96,6 +98,50 @@ public:
     // history cannot take back, or one that cut off the redo steps of the save, keeps it set until the
     // next save.
     void followHistory(int steps);
+
+    // A gesture of an editor that writes the project live, outside any transaction, and records what it
+    // did as one undo step when it ends: a slider drag, a span of typing. While it lasts its changes are
+    // neither steps nor out of the history's reach. Its changes are those made inside its writes (see
+    // LiveWrite), or, for a gesture that holds the mouse while a view changes the project itself, every
+    // change until it ends; any other change is one of its own. An undo, a redo and a save finish it
+    // first, through finish (which ends it the editor's way), so that they come after its step. One
+    // gesture at a time: a gesture of another owner finishes the open one; a write inside an open
+    // transaction belongs to that transaction and opens none.
+    enum class LiveEditChanges {
+        ItsWrites,
+        EveryChange,
+    };
+    void beginLiveEdit(const void* owner, std::function<void()> finish,
+                       LiveEditChanges changes = LiveEditChanges::ItsWrites);
+    // A write of the owner's gesture, while the object lives.
+    class LiveWrite
+    {
+    public:
+        LiveWrite(MModel& model, const void* owner);
+        ~LiveWrite();
+        LiveWrite(const LiveWrite&) = delete;
+        LiveWrite& operator=(const LiveWrite&) = delete;
+
+    private:
+        MModel& m_model;
+        const void* m_owner = nullptr;
+        bool m_was = false;
+    };
+    enum class LiveEditEnd {
+        // The gesture's changes are one new step of the history.
+        Recorded,
+        // The gesture ends where it began: the project is as before it.
+        Unchanged,
+        // Its changes stay, with no step to take them back.
+        Unrecorded,
+    };
+    // A step recorded counts whoever wrote live; the other ends concern the gesture of the owner alone.
+    void endLiveEdit(const void* owner, LiveEditEnd end);
+    void finishLiveEdit();
+    bool hasLiveEdit(const void* owner) const { return owner && m_liveEdit.owner == owner; }
+    // Whether a gesture under way has changed the project: it is the next step to undo, and no redo is
+    // left once it is recorded.
+    bool hasLiveChanges() const { return m_liveEdit.owner && m_liveEdit.changed; }
 
     // The two flags are recorded under their member names; an undo or redo sets them back by name.
     NReflection::MObject::Shared get(const std::string& key) override;
@@ -185,9 +231,12 @@ private:
     void writeModified(bool value);
     void noteSaved();
     // A change made now, not by an undo or redo (of the container's items, when it names one): a step
-    // away from the saved state when it goes into a new transaction of the history; past reach of the
-    // history when no transaction records it.
+    // away from the saved state when it goes into a new transaction of the history; a change of the
+    // gesture under way when it is one; past reach of the history when nothing records it.
     void noteChange(const NReflection::MObject::Shared& container);
+    // A new step entered the history after the saved state, or in place of the redo steps that held it.
+    void noteNewStep();
+    bool isTransactionOpen();
 
 public:
     bool handleChange(const NReflection::MObject::Shared& source,
@@ -214,6 +263,17 @@ private:
     bool m_saveReachable = true;
     // The transaction of the latest change: further changes into it make no new step.
     std::weak_ptr<NReflection::MTransaction> m_lastStep;
+    struct LiveEdit
+    {
+        const void* owner = nullptr;
+        std::function<void()> finish;
+        LiveEditChanges changes = LiveEditChanges::ItsWrites;
+        // Whether one of its writes is under way.
+        bool writing = false;
+        // Whether it has changed the project yet.
+        bool changed = false;
+    };
+    LiveEdit m_liveEdit;
 };
 
 using MModelVectorBase = NReflection::MVector<MModel>;

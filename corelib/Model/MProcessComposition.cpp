@@ -6,6 +6,7 @@
 #include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -246,7 +247,9 @@ void MProcessComposition::noteFrame(const TaskShared& task)
     ++m_failed;
     auto context = operationTask ? operationTask->getOperationContext() : nullptr;
     auto frame = context ? context->getCompositionFrame() : nullptr;
-    const std::string name = "Frame " + std::to_string(frame ? frame->getGlobalIndexValue() : 0);
+    const uint64_t index = frame ? frame->getGlobalIndexValue() : 0;
+    // Frames are numbered as the sequence strip numbers them.
+    const std::string name = "Frame " + std::to_string(index + 1);
     std::lock_guard<std::mutex> lock(m_messagesLock);
     if (m_messages.size() >= ReportedMessages)
         return;
@@ -255,7 +258,7 @@ void MProcessComposition::noteFrame(const TaskShared& task)
         errors.push_back("it could not be composed.");
     for (const auto& text : errors)
         if (m_messages.size() < ReportedMessages)
-            m_messages.push_back(name + ": " + text);
+            m_messages.emplace_back(index, name + ": " + text);
 }
 
 bool MProcessComposition::isFrameTask(const MTask& task) const
@@ -292,8 +295,17 @@ bool MProcessComposition::hasFailed() const
 
 std::vector<std::string> MProcessComposition::getFrameErrors() const
 {
-    std::lock_guard<std::mutex> lock(m_messagesLock);
-    return m_messages;
+    std::vector<std::pair<uint64_t, std::string>> noted;
+    {
+        std::lock_guard<std::mutex> lock(m_messagesLock);
+        noted = m_messages;
+    }
+    std::stable_sort(noted.begin(), noted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> texts;
+    for (auto& entry : noted)
+        texts.push_back(std::move(entry.second));
+    return texts;
 }
 
 void MProcessComposition::reportFrameErrors(MTask& task) const

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NModel {
@@ -94,7 +95,7 @@ public:
     uint64_t getFailedFrameCount() const { return m_failed.load(); }
     // At least one frame was composed and every one failed.
     bool hasFailed() const;
-    // The first messages of the failed frames, each naming its frame.
+    // The first messages of the failed frames, each naming its frame, in the order of the frames.
     std::vector<std::string> getFrameErrors() const;
     // Adds the count of failed frames and their first messages to the task: as errors when every frame
     // failed, as warnings when some did; nothing when none did.
@@ -108,7 +109,8 @@ private:
     std::atomic<uint64_t> m_composed{0};
     std::atomic<uint64_t> m_failed{0};
     mutable std::mutex m_messagesLock;
-    std::vector<std::string> m_messages;
+    // By the frame's index: the workers end their frames in any order.
+    std::vector<std::pair<uint64_t, std::string>> m_messages;
 };
 
 } // namespace NProcess

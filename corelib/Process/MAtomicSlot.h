@@ -76,6 +76,8 @@ struct MFieldStore
                        const std::shared_ptr<T>& value)
     {
         NReflection::MObject::Shared old = slot.load();
+        if (container.isNoEdit(old.get(), value.get()))
+            return true;
         if (container.isShared())
             container.beforeSetItem(key, value);
         slot.store(value);
@@ -90,6 +92,8 @@ struct MFieldStore
                           const std::shared_ptr<T>& value)
     {
         NReflection::MObject::Shared old = slot.lock();
+        if (container.isNoEdit(old.get(), value.get()))
+            return true;
         if (container.isShared())
             NReflection::MTransactionManager::Singleton()->addSetItemAction(container.shared_from_this(), key,
                                                                             value);

@@ -89,12 +89,14 @@ public:
     }
     // Removes the item of the old key and stores it under the new key: appended when the new key is
     // absent (so re-keying to the same key moves the item to the end), replacing the item there when
-    // it is present.
+    // it is present. In a history the last item re-keyed to its own key is no edit.
     virtual bool moveItem(const K& oldKey, const K& newKey)
     {
         auto it = m_positions.find(oldKey.getValue());
         if (it == m_positions.end())
             return false;
+        if (oldKey.getValue() == newKey.getValue() && it->second + 1 == m_items.size() && reachesHistory())
+            return true;
         ValueShared item = m_items[it->second];
         removeAt(it->second);
         setItem(newKey, item);
@@ -456,8 +458,10 @@ protected:
     }
     void replaceAt(uint64_t position, const ValueShared& item)
     {
-        const std::string text = keyText(m_keys[position]);
         MObject::Shared old = m_items[position];
+        if (isNoEdit(old.get(), item.get()))
+            return;
+        const std::string text = keyText(m_keys[position]);
         if (isShared())
             beforeSetItem(text, item);
         m_items[position] = item;

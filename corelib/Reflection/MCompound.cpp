@@ -133,6 +133,9 @@ bool MCompound::setFieldThrough(const MField* field, const MObject::Shared& valu
     MObject* self = this;
     const MFieldGetter getter = field->getGetter();
     MObject::Shared old = getter ? getter(self) : nullptr;
+    // Only a field that can be read can be known to hold the value already.
+    if (getter && isNoEdit(old.get(), value.get()))
+        return true;
     if (isShared()) {
         FieldInFlightScope inFlight(this, name, field);
         beforeSetItem(name, value);
@@ -166,6 +169,9 @@ bool unsetThrough(MCompound& compound, const std::shared_ptr<MField>& field)
     const std::string name = field->getNameValue();
     MObject* self = &compound;
     MObject::Shared old = field->getGetter() ? field->getGetter()(self) : nullptr;
+    // An empty field set empty: nothing to take back.
+    if (field->getGetter() && !old && compound.isNoEdit(nullptr, nullptr))
+        return true;
     if (compound.isShared())
         compound.beforeSetItem(name, nullptr);
     const bool stored = field->getSetter()(self, nullptr);
@@ -384,6 +390,32 @@ bool MCompound::holdsItem(const MObject* item)
             return true;
     }
     return false;
+}
+
+std::vector<MObject::Shared> MCompound::heldItems()
+{
+    std::vector<MObject::Shared> items;
+    const MType* record = typeRecord();
+    if (!record)
+        return items;
+    // Internal fields are not read: some make their value afresh at every read. A class may hold some
+    // fields weakly that its type does not declare so, and is asked.
+    MObject* self = this;
+    for (uint64_t i = 0, count = record->getFieldDefCount(); i < count; ++i) {
+        const auto* slot = record->findFieldDef(i);
+        const std::string* key = record->findFieldKey(i);
+        const MField* field = slot ? slot->get() : nullptr;
+        if (!field || !key || field->isInternal() || !field->getGetter())
+            continue;
+        {
+            FieldInFlightScope inFlight(this, *key, field);
+            if (isWeakItem(*key))
+                continue;
+        }
+        if (MObject::Shared item = field->getGetter()(self))
+            items.push_back(std::move(item));
+    }
+    return items;
 }
 
 bool MCompound::isWeakItem(const std::string& key)

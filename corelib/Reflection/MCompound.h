@@ -108,6 +108,7 @@ protected:
     const MField* fieldDefOf(const std::string& name, std::shared_ptr<MType>& type) const;
     bool setFieldThrough(const MField* field, const MObject::Shared& value);
     bool replaceItemsRec(ReplaceWalk& walk) override;
+    std::vector<MObject::Shared> heldItems() override;
 };
 
 } // namespace NReflection

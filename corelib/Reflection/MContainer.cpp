@@ -4,18 +4,28 @@
 #include "Reflection/MContainerDecorator.h"
 #include "Reflection/MObjectSet.h"
 #include "Reflection/MObjectVector.h"
+#include "Reflection/MScalar.h"
 #include "Reflection/MString.h"
 #include "Reflection/MTransactionManager.h"
 
+#include <optional>
 #include <set>
 
 namespace NReflection {
 
 ZAVREK_DEFINE_ABSTRACT_CLASS(MContainer, "MObject", ZAVREK_NO_FIELDS)
 
+namespace {
+bool leadsToHistory(const MObject::Shared& object)
+{
+    return MTransactionManager::Singleton()->getTransactionStack(object) != nullptr;
+}
+} // namespace
+
 bool MContainer::setOwner(const MObject::Shared& owner)
 {
-    MObject::setOwner(owner);
+    if (MObject::setOwner(owner) && owner)
+        takeUpItems(true);
     return true;
 }
 
@@ -27,7 +37,10 @@ bool MContainer::unsetOwner(const MObject::Shared& owner)
 
 bool MContainer::setIsRootOwner(bool flag)
 {
+    const bool joins = flag && !isRootOwner();
     MObject::setIsRootOwner(flag);
+    if (joins && isShared())
+        takeUpItems(false);
     return true;
 }
 
@@ -225,13 +238,6 @@ bool MContainer::holdsItem(const MObject* item)
     return false;
 }
 
-namespace {
-bool leadsToHistory(const MObject::Shared& object)
-{
-    return MTransactionManager::Singleton()->getTransactionStack(object) != nullptr;
-}
-} // namespace
-
 void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& self)
 {
     auto owner = item->getOwner();
@@ -247,6 +253,7 @@ void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& s
         item->unsetOwner(owner);
         item->setOwner(self);
         if (item->getOwner() == self) {
+            item->removeHolder(self.get());
             item->addHolder(owner);
             return;
         }
@@ -261,11 +268,22 @@ void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& s
 
 void MContainer::releaseItem(const MObject::Shared& item)
 {
-    if (!item || !item->hasOwner(this) || holdsItem(item.get()))
+    if (!item)
         return;
-    item->unsetOwner(shared_from_this());
+    // A holder that lets the item go is one no longer: a stale holder would make a walk up from the item
+    // find containers it does not lie in.
+    if (!item->hasOwner(this)) {
+        if (item->hasHolders() && !holdsItem(item.get()))
+            item->removeHolder(this);
+        return;
+    }
+    if (holdsItem(item.get()))
+        return;
+    const auto self = shared_from_this();
+    item->unsetOwner(self);
     // The item moves on to a container that still holds it, preferring one that leads to a history.
     MObject::Shared heir;
+    bool heirInHistory = false;
     for (const auto& holder : item->getHolders()) {
         auto* container = dynamic_cast<MContainer*>(holder.get());
         if (!container || !container->holdsItem(item.get())) {
@@ -276,13 +294,117 @@ void MContainer::releaseItem(const MObject::Shared& item)
             heir = holder;
         if (leadsToHistory(holder)) {
             heir = holder;
+            heirInHistory = true;
             break;
         }
     }
-    if (!heir)
+    if (heir) {
+        item->removeHolder(heir.get());
+        item->setOwner(heir);
+    }
+    // A branch that leaves its history takes along only what no container in the history holds.
+    auto* branch = item->containerPart();
+    if (branch && !heirInHistory && leadsToHistory(self)) {
+        WalkedSet walked;
+        branch->handOverHeldObjects(item, walked);
+    }
+}
+
+bool MContainer::changesNothing(const MObject* old, const MObject* item)
+{
+    if (old == item)
+        return true;
+    if (!old || !item || !old->isScalar() || !item->isScalar())
+        return false;
+    const auto* before = dynamic_cast<const MScalar*>(old);
+    const auto* after = dynamic_cast<const MScalar*>(item);
+    return before && after && before->hasSameValue(*after);
+}
+
+bool MContainer::reachesHistory()
+{
+    return isShared() && leadsToHistory(shared_from_this());
+}
+
+bool MContainer::isNoEdit(const MObject* old, const MObject* item)
+{
+    return isShared() && changesNothing(old, item) && reachesHistory();
+}
+
+std::vector<MObject::Shared> MContainer::heldItems()
+{
+    std::vector<MObject::Shared> items;
+    for (uint64_t i = 0, n = count(); i < n; ++i)
+        if (!isWeakItem(i))
+            if (auto item = get(i))
+                items.push_back(std::move(item));
+    return items;
+}
+
+void MContainer::takeUpItems(bool deep)
+{
+    if (!isShared())
         return;
-    item->removeHolder(heir.get());
-    item->setOwner(heir);
+    WalkedSet walked;
+    std::optional<bool> intoHistory;
+    takeUpItemsRec(shared_from_this(), deep, intoHistory, walked);
+}
+
+// Whether the container leads to a history is found out only when an item asks: most containers that
+// join a tree hold nothing owned elsewhere.
+void MContainer::takeUpItemsRec(const MObject::Shared& self, bool deep, std::optional<bool>& intoHistory,
+                                WalkedSet& walked)
+{
+    if (!walked.insert(this).second)
+        return;
+    auto inHistory = [&] {
+        if (!intoHistory)
+            intoHistory = leadsToHistory(self);
+        return *intoHistory;
+    };
+    for (const auto& item : heldItems()) {
+        if (item->hasOwner(this)) {
+            // Its own items came into the history with it; what they hold may find a home there now.
+            auto* container = deep && item->isTransactionable() ? item->containerPart() : nullptr;
+            if (container && inHistory())
+                container->takeUpItemsRec(item, true, intoHistory, walked);
+            continue;
+        }
+        // One without owner lives nowhere until it reaches a history; one owned elsewhere notes this
+        // container as its holder, or moves here when its owner leads to no history. One that moves here
+        // takes up its own items.
+        if (item->getOwner() || inHistory())
+            adoptItem(item, self);
+    }
+}
+
+void MContainer::handOverHeldObjects(const MObject::Shared& self, WalkedSet& walked)
+{
+    if (!walked.insert(this).second)
+        return;
+    for (const auto& item : heldItems()) {
+        if (!item->hasOwner(this))
+            continue;
+        bool handed = false;
+        for (const auto& holder : item->hasHolders() ? item->getHolders() : std::vector<MObject::Shared>()) {
+            auto* container = dynamic_cast<MContainer*>(holder.get());
+            if (!container || !container->holdsItem(item.get()) || !leadsToHistory(holder))
+                continue;
+            item->unsetOwner(self);
+            item->setOwner(holder);
+            if (item->getOwner() == holder) {
+                item->removeHolder(holder.get());
+                item->addHolder(self);
+                handed = true;
+                break;
+            }
+            // Refused (the holder lies below the item): it stays in this branch.
+            item->setOwner(self);
+        }
+        if (!handed)
+            if (auto* container = item->containerPart())
+                container->handOverHeldObjects(item, walked);
+    }
 }
 
 void MContainer::beforeSetItem(const std::string& key, const MObject::Shared& item)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "Reflection/MObject.h"
 
@@ -16,7 +18,16 @@ class MObjectSet;
 // to another container that still holds it, or is left without owner, so that the next container to
 // take it becomes its owner. A container that takes an object owned elsewhere is noted as one of the
 // object's holders; it becomes the owner at once only when the present owner leads to no undo
-// history and the new container does (an object put back from a clipboard or a query result).
+// history and the new container does (an object put back from a clipboard or a query result). A tree
+// built inside out ends as one built outside in: a container takes up its items so when it joins a
+// tree, and a branch that leaves a history hands the objects inside it that the history still holds
+// to the containers there.
+//
+// In a tree with an undo history, a store that changes nothing (the very object, null for null, or a
+// scalar of the same class with the same value) is no edit: the container keeps what it holds, and
+// nothing is recorded or announced, so that it is no undo step and the redo waiting stays. Elsewhere
+// such a store takes place and is announced: objects outside every history (commands, widget
+// descriptors) set an object again to tell their observers.
 class MContainer : public MObject, public virtual IContainer, public IItemProperty
 {
     ZAVREK_ABSTRACT_CLASS(MContainer, MObject, ZAVREK_NO_FIELDS)
@@ -41,6 +52,17 @@ public:
 
     // Whether the container holds that object under a key that is not weak.
     virtual bool holdsItem(const MObject* item);
+    // Whether storing the item where the old one is changes nothing.
+    static bool changesNothing(const MObject* old, const MObject* item);
+    // Whether such a store here is no edit at all: the container is shared and lies in a history.
+    bool isNoEdit(const MObject* old, const MObject* item);
+    bool reachesHistory();
+    // Takes up the items as if the container had been in its tree when it took them: called when it
+    // joins one (gets an owner, becomes a root, gets a history). Items owned elsewhere note it as their
+    // holder or move to it as adoptItem says; when the container now leads to a history, items without
+    // owner become its own, and, deep, the containers it owns take up theirs too: their branch joined
+    // the history with it.
+    void takeUpItems(bool deep);
 
     // Item properties (per-item decorations).
     std::shared_ptr<MContainerDecorator> getContainerDecorator() override;
@@ -103,6 +125,8 @@ public:
     bool storeField(const std::string& key, std::shared_ptr<T>& slot, const std::shared_ptr<T>& value)
     {
         MObject::Shared old = slot;
+        if (isNoEdit(old.get(), value.get()))
+            return true;
         if (isShared())
             beforeSetItem(key, value);
         slot = value;
@@ -113,6 +137,8 @@ public:
     bool storeField(const std::string& key, std::weak_ptr<T>& slot, const std::shared_ptr<T>& value)
     {
         MObject::Shared old = slot.lock();
+        if (isNoEdit(old.get(), value.get()))
+            return true;
         if (isShared())
             beforeSetItem(key, value);
         slot = value;
@@ -126,6 +152,9 @@ protected:
     // self is this container's own shared pointer, which every caller holds already.
     void adoptItem(const MObject::Shared& item, const MObject::Shared& self);
     void releaseItem(const MObject::Shared& item);
+    // The items held strongly, once for every key that holds one; a compound leaves out its internal
+    // fields and its references.
+    virtual std::vector<MObject::Shared> heldItems();
 
     bool setItemOwnersRec(const std::shared_ptr<MObjectSet>& visited, bool includeWeak);
     // One walk of replaceItems: the copies by their originals, the copies themselves, and the containers
@@ -144,6 +173,14 @@ protected:
     std::shared_ptr<MObjectDecorator> getDecorator(bool create) override;
 
     friend class MCompound;
+
+private:
+    using WalkedSet = std::unordered_set<const MObject*>;
+    void takeUpItemsRec(const MObject::Shared& self, bool deep, std::optional<bool>& intoHistory,
+                        WalkedSet& walked);
+    // After this branch left its history: the objects owned inside it that a container in the history
+    // still holds move to that container, with what they own.
+    void handOverHeldObjects(const MObject::Shared& self, WalkedSet& walked);
 };
 
 } // namespace NReflection

@@ -79,6 +79,8 @@ public:
             return false;
         }
         MObject::Shared old = it->second;
+        if (isNoEdit(old.get(), item.get()))
+            return true;
         if (isShared())
             beforeSetItem(text, item);
         // The record or an owner hook may have changed the map; look the entry up again.

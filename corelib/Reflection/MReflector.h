@@ -15,6 +15,11 @@ public:
     void onItemSet(const std::string&, const MObject::Shared&, const MObject::Shared&) override {}
     void onItemInserted(uint64_t, const std::string&, const MObject::Shared&) override {}
     void onItemRemoved(const std::string&, const MObject::Shared&) override {}
+
+protected:
+    // What a meta-object holds is no part of any tree that edits reach: it takes up nothing when it
+    // joins the registry, which is still being built then.
+    std::vector<MObject::Shared> heldItems() override { return {}; }
 };
 
 } // namespace NReflection

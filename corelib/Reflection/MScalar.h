@@ -2,6 +2,8 @@
 
 #include "Reflection/MObject.h"
 
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 namespace NReflection {
@@ -55,6 +57,10 @@ public:                                                                         
     {                                                                                                        \
         return m_value == o.m_value;                                                                         \
     }                                                                                                        \
+    bool hasSameValue(const NReflection::MScalar& other) const override                                      \
+    {                                                                                                        \
+        return sameExactValue(*this, other);                                                                 \
+    }                                                                                                        \
                                                                                                              \
 protected:                                                                                                   \
     ValueT m_value{};                                                                                        \
@@ -71,6 +77,9 @@ class MScalar : public MObject, public IScalar
     bool empty() const override { return true; }
     std::string toString() const override { return getString(); }
     MObject::Shared duplicate_private(bool deep, MDuplicateMap& copies) override;
+    // Whether the other scalar is of this very class and holds this value, so that storing it in place of
+    // this one would change nothing; a class that cannot tell answers false.
+    virtual bool hasSameValue(const MScalar&) const { return false; }
 
 protected:
     // Gives the copy this scalar's value without the text form, where that form gives the value back
@@ -84,6 +93,24 @@ protected:
             return false;
         static_cast<Cls&>(to).setValue(from.getValue());
         return true;
+    }
+
+    // The comparison for a class of such values, when both scalars are of exactly that class. A number is
+    // compared bit by bit (a zero of the other sign is another value, a NaN the same), and the texts must
+    // agree too, so that a value that compares equal yet is written otherwise counts as a change.
+    template <class Cls> static bool sameExactValue(const Cls& self, const MScalar& other)
+    {
+        if (typeid(self) != typeid(Cls) || typeid(other) != typeid(Cls))
+            return false;
+        return sameBits(self.getValue(), static_cast<const Cls&>(other).getValue()) &&
+               self.getString() == other.getString();
+    }
+    template <class V> static bool sameBits(const V& a, const V& b)
+    {
+        if constexpr (std::is_floating_point_v<V>)
+            return std::memcmp(&a, &b, sizeof a) == 0;
+        else
+            return a == b;
     }
 
     // The two readings of a composite's text, through its parser of components. Both start from the value

@@ -49,6 +49,14 @@ public:
         return true;
     }
     bool empty() const override { return m_values.empty(); }
+    // Lists of one class with the same elements, written alike.
+    bool hasSameValue(const MScalar& other) const override
+    {
+        if (typeid(*this) != typeid(other))
+            return false;
+        return m_values == static_cast<const MScalarList&>(other).m_values &&
+               getString() == other.getString();
+    }
 
     ValueType getValue() const { return m_values; }
     void setValue(const ValueType& values) { m_values = values; }

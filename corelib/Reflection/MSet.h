@@ -57,8 +57,9 @@ public:
 
     const Members& getMembers() const { return m_members; }
 
-    // Adds an object of the member class. A member already present is recorded and announced as set
-    // (with no old value) and stays once. Null and objects of another class are refused.
+    // Adds an object of the member class. A member already present stays once: in a history adding it
+    // again is no edit, elsewhere it is recorded and announced as set (with no old value). Null and
+    // objects of another class are refused.
     bool insertValue(const MObject::Shared& object)
     {
         ValueShared member;
@@ -67,6 +68,8 @@ public:
         const std::string recordText = addressText(object.get());
         const std::string eventText = object->toString();
         if (m_members.count(member)) {
+            if (isNoEdit(object.get(), object.get()))
+                return true;
             if (isShared())
                 beforeSetItem(recordText, object);
             private_onItemSet(eventText, nullptr, object);

@@ -171,6 +171,9 @@ bool MTransactionManager::createTransactionStack(const MObject::Shared& object)
             return false;
     }
     object->setHasTransactions(true);
+    // A root with a history now is where the objects it took before live.
+    if (auto* container = object->containerPart())
+        container->takeUpItems(false);
     return true;
 }
 

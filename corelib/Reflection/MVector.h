@@ -86,8 +86,10 @@ public:
                 return false;
             padTo(position + 1);
         }
-        const std::string text = MIndex::ToString(position);
         MObject::Shared old = Hold<T>::read(m_items[position]);
+        if (isNoEdit(old.get(), item.get()))
+            return true;
+        const std::string text = MIndex::ToString(position);
         if (isShared())
             beforeSetItem(text, item);
         m_items[position] = Stored(item);
@@ -294,11 +296,14 @@ public:
     }
     bool hasIndex(uint64_t position) override { return position < m_items.size(); }
     // Removal then insertion, both recorded and announced; the target counts in the shortened vector
-    // and pads with null items when it lies beyond its end.
+    // and pads with null items when it lies beyond its end. In a history a move to the place the item has
+    // is no edit.
     bool moveItem(uint64_t from, uint64_t to) override
     {
         if (from >= m_items.size())
             return false;
+        if (to == from && reachesHistory())
+            return true;
         // Checked before the removal, so that a target that cannot be reached loses no item.
         const uint64_t shortened = m_items.size() - 1;
         if (to > shortened && (to >= m_items.max_size() || to - shortened > MaxPadding))
@@ -307,7 +312,8 @@ public:
         removeItem(from);
         return insertItem(to, item);
     }
-    // Two replacements; a position beyond the end grows the vector.
+    // Two replacements; a position beyond the end grows the vector. In a history an item swapped with
+    // itself, or with the very object the other place holds, is no edit.
     bool swapItems(uint64_t a, uint64_t b) override
     {
         if (!canGrowTo(std::max(a, b)))

@@ -468,6 +468,46 @@ TEST_F(ProjectCommandsTest, RecentProjectsAreOfferedNewestFirstAndReopenTheirFil
         << failed.errors[0];
 }
 
+// One file reached by several paths (a link, "." and "..", a history written before) is one recent project,
+// shown by its canonical path and found at the place of its newest opening.
+TEST_F(ProjectCommandsTest, RecentProjectsNameEachFileOnceByItsCanonicalPath)
+{
+    namespace fs = std::filesystem;
+    const std::string a = fs::canonical(savedProject("A")).string();
+    const std::string b = fs::canonical(savedProject("B")).string();
+    const std::string home = fs::canonical(folders.home()).string();
+    fs::create_directory_symlink(home, home + "/link");
+    fs::create_directory(home + "/sub");
+    for (const std::string& spelling :
+         {a, home + "/./A.tarne", home + "/link/A.tarne", home + "/sub/../A.tarne", home + "//A.tarne"})
+        ASSERT_TRUE(playAction(openCommand(), nullptr, Answers{true, spelling}).result) << spelling;
+    EXPECT_EQ(historyPaths(), std::vector<std::string>{a});
+
+    auto recent = std::dynamic_pointer_cast<COpenRecentModel>(COpenRecentModel::Create());
+    recent->setTarget(application);
+    auto labels = [&] {
+        std::vector<std::string> texts;
+        for (const auto& variant : recent->getCommandVariants()->getItems())
+            texts.push_back(variant->getDecoration(Attribute::InfoLabel)->toString());
+        return texts;
+    };
+    EXPECT_EQ(labels(), std::vector<std::string>{"1. " + a});
+
+    // Entries as an earlier history file holds them, one file under two paths.
+    auto list = application->getCommandHistoryManager()->getCommandHistory(COpenModel::HistoryList);
+    for (const std::string& path : {b, home + "/link/A.tarne"}) {
+        auto entry = COpenModel::Create();
+        entry->setFilePathValue(path);
+        entry->setNameValue("COpenModel:" + path);
+        list->addItem(entry);
+    }
+    EXPECT_EQ(labels(), (std::vector<std::string>{"1. " + a, "2. " + b}));
+    auto reopen = recent->getCommandVariants()->getItem(0);
+    auto run = playAction(reopen, nullptr);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"1. " + a, "2. " + b}));
+}
+
 TEST_F(ProjectCommandsTest, LongRecentPathsAreShownByTheirEnd)
 {
     const std::string hundred(100, 'p');
@@ -573,7 +613,7 @@ TEST_F(ProjectCommandsTest, AFailedWriteIsReportedWithItsReasonAndLeavesTheProje
     auto asRun = playAction(saveAs, nullptr, Answers{true, blocked});
     EXPECT_FALSE(asRun.result);
     EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file" + reason});
-    EXPECT_EQ(model->getPathValue(), blocked);
+    EXPECT_EQ(model->getPathValue(), "") << "a file that could not be written is not the project's";
     EXPECT_EQ(model->getNameValue(), "Trip");
     EXPECT_TRUE(model->getModifiedValue());
     EXPECT_TRUE(historyPaths().empty());
@@ -592,6 +632,78 @@ TEST_F(ProjectCommandsTest, SaveAsAsksBeforeOverwritingAndRecordsTheNewFile)
     EXPECT_EQ(model->getNameValue(), "Existing");
     EXPECT_FALSE(model->getModifiedValue());
     EXPECT_EQ(historyPaths(), std::vector<std::string>{existing});
+}
+
+// A Save As that fails leaves the project as it was: its name, its file, and a Save that goes there again.
+TEST_F(ProjectCommandsTest, AFailedSaveAsLeavesTheProjectItsNameAndFile)
+{
+    const std::string kept = folders.home() + "/Kept.tarne";
+    auto model = openProject("Kept");
+    model->setPathValue(kept);
+    ASSERT_TRUE(model->save(nullptr));
+    model->setModifiedValue(true);
+    const std::string blocked = folders.home() + "/missing/Elsewhere.tarne";
+    auto failed = playAction(commandFor<CSaveModelAs>(model, model), nullptr, Answers{true, blocked});
+    EXPECT_FALSE(failed.result);
+    EXPECT_EQ(failed.errors.size(), 1u);
+    EXPECT_EQ(model->getPathValue(), kept);
+    EXPECT_EQ(model->getNameValue(), "Kept");
+    EXPECT_TRUE(model->getModifiedValue());
+
+    // The next Save writes the project's own file, without a question.
+    auto save = commandFor<CSaveModel>(model, model);
+    EXPECT_TRUE(save->hasSavePath());
+    EXPECT_EQ(save->getSavePath(), kept);
+    EXPECT_TRUE(playAction(save, nullptr, Answers{true, ""}).result);
+    EXPECT_FALSE(NCore::File::exists(blocked));
+    EXPECT_FALSE(model->getModifiedValue());
+
+    // A project that never had a file still has none: its next Save asks for one.
+    auto fresh = openProject("Fresh");
+    EXPECT_FALSE(playAction(commandFor<CSaveModelAs>(fresh, fresh), nullptr, Answers{true, blocked}).result);
+    EXPECT_EQ(fresh->getPathValue(), "");
+    EXPECT_EQ(fresh->getNameValue(), "Fresh");
+    EXPECT_FALSE(commandFor<CSaveModel>(fresh, fresh)->hasSavePath());
+}
+
+// The file of a project open in another window is no file to save a project to, by whichever path it is
+// named: the command says so, names it, and asks nothing; the file stays as it was.
+TEST_F(ProjectCommandsTest, SavingOntoTheFileOfAnotherOpenProjectIsRefusedNamingIt)
+{
+    const std::string other = folders.home() + "/Other.tarne";
+    auto otherProject = openProject("Other");
+    otherProject->setPathValue(other);
+    ASSERT_TRUE(otherProject->save(nullptr));
+    std::string before;
+    ASSERT_TRUE(NCore::File::readFile(other, before));
+    const std::string refusal = "The project \"Other\" is open from " + other +
+                                " in another window: close it there first, or save under another name.";
+
+    auto model = openProject("Mine");
+    for (const std::string& spelling :
+         {other, folders.home() + "/./Other.tarne", folders.home() + "/Other"}) {
+        SCOPED_TRACE(spelling);
+        auto run = playAction(commandFor<CSaveModelAs>(model, model), nullptr, Answers{true, spelling});
+        EXPECT_FALSE(run.executed);
+        EXPECT_TRUE(run.confirmations.empty()) << "no question to overwrite it";
+        EXPECT_EQ(run.errors, std::vector<std::string>{refusal});
+        EXPECT_EQ(model->getPathValue(), "");
+        EXPECT_EQ(model->getNameValue(), "Mine");
+    }
+    model->setModifiedValue(true);
+    auto first = playAction(commandFor<CSaveModel>(model, model), nullptr, Answers{true, other});
+    EXPECT_FALSE(first.executed);
+    EXPECT_EQ(first.errors, std::vector<std::string>{refusal});
+    std::string after;
+    ASSERT_TRUE(NCore::File::readFile(other, after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(application->findModelOfFile(other), otherProject);
+
+    // The project's own file is its to write again.
+    auto again =
+        playAction(commandFor<CSaveModelAs>(otherProject, otherProject), nullptr, Answers{true, other});
+    EXPECT_TRUE(again.result);
+    EXPECT_EQ(again.confirmations.size(), 1u);
 }
 
 // Close.

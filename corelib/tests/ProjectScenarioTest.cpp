@@ -8,6 +8,8 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "Reflection/AttributeKeys.h"
+#include "Reflection/MString.h"
+#include "Reflection/MTransactionManager.h"
 #include "Reflection/MTransactionStack.h"
 
 #include <functional>
@@ -208,4 +210,115 @@ TEST_F(ProjectScenarioTest, TheProjectIsUnmodifiedWheneverItsHistoryComesBackToT
     current()->addAssembly({"dunes"});
     ASSERT_TRUE(undo());
     EXPECT_TRUE(current()->getModifiedValue());
+}
+
+// A gesture that writes the project live and records itself as one step when it ends (a slider drag, a
+// span of typing) is a step like any other: undone, the project is as saved. One that ends where it began
+// leaves the project as saved; one that records nothing leaves the saved state out of reach. An undo, a redo
+// and a save have the gesture under way end first.
+TEST_F(ProjectScenarioTest, AGestureWrittenLiveIsOneStepOfTheWayBackToTheSave)
+{
+    ASSERT_TRUE(playAction(menuCommand<NModel::CNewModel>(application), nullptr).result);
+    current()->addAssembly({"beach"});
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(current()), nullptr,
+                           Answers{true, folders.home() + "/Gestures"})
+                    .result);
+    auto model = current();
+    auto document = model->assembly(0)->getDocument(0);
+    const auto undo = [&] { return playAction(menuCommand<NModel::CUndoModel>(model), nullptr).result; };
+    const auto redo = [&] { return playAction(menuCommand<NModel::CRedoModel>(model), nullptr).result; };
+    using End = NModel::MModel::LiveEditEnd;
+
+    // A renaming written live, key by key, as an editor writes it; its end records the step from the name
+    // it started from, unless the name came back.
+    struct Gesture
+    {
+        std::shared_ptr<ProjectModel> model;
+        MObject::Shared document;
+        std::string start;
+        int finished = 0;
+        void write(const std::string& name)
+        {
+            model->beginLiveEdit(this, [this] {
+                ++finished;
+                end();
+            });
+            NModel::MModel::LiveWrite writing(*model, this);
+            std::dynamic_pointer_cast<MEntity>(document)->setNameValue(name);
+        }
+        void end()
+        {
+            const std::string now = std::dynamic_pointer_cast<MEntity>(document)->getNameValue();
+            if (now == start) {
+                model->endLiveEdit(this, End::Unchanged);
+                return;
+            }
+            const auto& manager = MTransactionManager::Singleton();
+            ASSERT_TRUE(manager->beginTransaction(model, 4242));
+            const bool recorded =
+                manager->addSetItemAction(document, "Name", MString::Create(start), MString::Create(now));
+            (void)manager->endTransaction(model, 4242);
+            model->endLiveEdit(this, recorded ? End::Recorded : End::Unrecorded);
+            start = now;
+        }
+    };
+    Gesture typing{model, document, document->getNameValue()};
+    const std::string saved = typing.start;
+
+    typing.write("w");
+    typing.write("wave");
+    EXPECT_TRUE(model->getModifiedValue()) << "written live";
+    typing.end();
+    EXPECT_TRUE(model->getModifiedValue());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(document->getNameValue(), saved);
+    EXPECT_FALSE(model->getModifiedValue());
+    ASSERT_TRUE(redo());
+    EXPECT_TRUE(model->getModifiedValue());
+    ASSERT_TRUE(undo());
+    typing.start = saved;
+
+    // Back where it began: no step, and the project is as saved.
+    typing.write("gone");
+    typing.write(saved);
+    typing.end();
+    EXPECT_FALSE(model->getModifiedValue());
+    EXPECT_TRUE(isOffered(menuCommand<NModel::CRedoModel>(model))) << "the redo is kept";
+
+    // An undo under way ends the gesture first and takes it back; the redo gives it again.
+    typing.write("tide");
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(typing.finished, 1);
+    EXPECT_EQ(document->getNameValue(), saved);
+    EXPECT_FALSE(model->getModifiedValue());
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(document->getNameValue(), "tide");
+    typing.start = "tide";
+
+    // A save under way ends it before the write: the saved state lies after its step.
+    typing.write("tides");
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(model), nullptr).result);
+    EXPECT_EQ(typing.finished, 2);
+    EXPECT_FALSE(model->getModifiedValue());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(document->getNameValue(), "tide");
+    EXPECT_TRUE(model->getModifiedValue());
+    ASSERT_TRUE(redo());
+    EXPECT_FALSE(model->getModifiedValue());
+
+    // A change beside the gesture, made while it lasts, is no change of the gesture: though the gesture
+    // ends where it began, the project differs from its file.
+    ASSERT_EQ(typing.start, "tides");
+    typing.write("tidal");
+    document->setDescriptionValue("changed aside");
+    typing.write("tides");
+    typing.end();
+    EXPECT_TRUE(model->getModifiedValue());
+    ASSERT_TRUE(playAction(menuCommand<NModel::CSaveModel>(model), nullptr).result);
+
+    // A gesture whose changes no step records: no undo comes back to the save.
+    typing.write("lost");
+    model->endLiveEdit(&typing, End::Unrecorded);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(model->getModifiedValue());
 }

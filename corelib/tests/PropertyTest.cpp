@@ -1,6 +1,7 @@
 // Property checks over random object trees, seeded and repeatable: random edits of every container kind
-// and field, moves between containers and interleaved undo and redo checked against a model of the
-// history, and round trips of random trees through every form of the native format.
+// and field, moves between containers, branches built inside out around objects of the tree, edits that
+// change nothing and interleaved undo and redo checked against a model of the history, and round trips of
+// random trees through every form of the native format.
 //
 // The default run is short enough for every build. ZAVREK_PROPERTY_ROUNDS multiplies the rounds, and
 // ZAVREK_PROPERTY_SEED replays one seed (the one a failure names).
@@ -448,6 +449,8 @@ public:
                 undo();
             else if (roll < 32)
                 redo();
+            else if (roll < 42)
+                editOfNothing();
             else
                 edit();
             checkOwners();
@@ -469,6 +472,8 @@ public:
         for (int i = 0; i < edits && !::testing::Test::HasFatalFailure(); ++i) {
             SCOPED_TRACE("edit " + std::to_string(i));
             edit();
+            if (m_random.chance(15))
+                editOfNothing();
             if (m_random.chance(30))
                 undo();
             if (m_random.chance(20))
@@ -538,6 +543,23 @@ private:
         m_current = m_states.size() - 1;
     }
 
+    // An edit that changes nothing is no undo step: the history, what can be undone and the redo waiting
+    // stay as they were, and so does the tree.
+    void editOfNothing()
+    {
+        auto* manager = MTransactionManager::Singleton().get();
+        const auto before = currentTransaction();
+        const bool couldUndo = manager->canRollbackTransaction(m_root);
+        const bool couldRedo = manager->canCommitTransaction(m_root);
+        ASSERT_TRUE(manager->beginTransaction(m_root, 1));
+        const std::string what = unchangingChange();
+        ASSERT_TRUE(manager->endTransaction(m_root, 1));
+        ASSERT_EQ(currentTransaction(), before) << "\"" << what << "\" became an undo step";
+        ASSERT_EQ(manager->canRollbackTransaction(m_root), couldUndo) << "\"" << what << "\"";
+        ASSERT_EQ(manager->canCommitTransaction(m_root), couldRedo) << "\"" << what << "\" dropped the redo";
+        ASSERT_EQ(snapshot(), m_states[m_current]) << "\"" << what << "\" changed the tree";
+    }
+
     std::vector<std::shared_ptr<PropNode>> nodes()
     {
         std::vector<Place> all;
@@ -558,7 +580,7 @@ private:
             return "add to the root";
         }
         auto node = all[m_random.below(all.size())];
-        switch (m_random.below(12)) {
+        switch (m_random.below(13)) {
         case 0:
             node->setNameValue(m_random.bytes());
             return "rename";
@@ -646,9 +668,92 @@ private:
         case 10:
             node->clear();
             return "clear a node";
+        case 11:
+            return graft();
         default:
             return move();
         }
+    }
+
+    // One change that leaves everything as it is; answers what it did.
+    std::string unchangingChange()
+    {
+        auto all = nodes();
+        if (all.empty())
+            return "nothing";
+        auto node = all[m_random.below(all.size())];
+        // A new scalar holding the value the old one has.
+        auto again = [](const MObject::Shared& value) { return value ? value->duplicate(false) : nullptr; };
+        switch (m_random.below(10)) {
+        case 0:
+            node->setCount(MInteger::Cast(again(node->getCount())));
+            node->setField("Ratio", again(node->getRatio()));
+            return "numbers set to what they are";
+        case 1:
+            node->setChild(node->getChild());
+            if (!node->getChild())
+                node->unsetField("Child");
+            return "the child set to what it is";
+        case 2:
+            node->setPeer(node->getPeer());
+            return "the reference set to what it refers to";
+        case 3:
+        case 4: {
+            auto items = node->getItems();
+            if (!items || items->getItemCount() == 0)
+                break;
+            const uint64_t at = m_random.below(items->getItemCount());
+            auto item = items->getItem(at);
+            switch (m_random.below(3)) {
+            case 0:
+                items->setItem(at, item && item->isScalar() ? MObject::Shared(again(item)) : item);
+                return "a vector item set to what it is";
+            case 1:
+                items->swapItems(at, at);
+                return "a vector item swapped with itself";
+            default:
+                items->moveItem(at, at);
+                return "a vector item moved to its place";
+            }
+        }
+        case 5:
+        case 6: {
+            IContainer* keyed = m_random.chance(50) ? static_cast<IContainer*>(node->getNamed().get())
+                                                    : static_cast<IContainer*>(node->getKeyed().get());
+            auto keys = keyed ? keyed->strKeys() : MStringList_t();
+            if (keys.empty())
+                break;
+            const std::string key = keys[m_random.below(keys.size())];
+            auto item = keyed->get(key);
+            keyed->set(key, item && item->isScalar() ? MObject::Shared(again(item)) : item);
+            return "a keyed entry set to what it holds";
+        }
+        case 7: {
+            auto bag = node->getBag();
+            auto members = bag ? bag->values() : MObjectList();
+            if (members.empty())
+                break;
+            bag->insertValue(members[m_random.below(members.size())]);
+            return "a set's member added again";
+        }
+        case 8: {
+            MObject::Shared containers[] = {node->getItems(), node->getNamed(), node->getKeyed(),
+                                            node->getBag()};
+            auto* container = dynamic_cast<IContainer*>(containers[m_random.below(4)].get());
+            if (!container || container->count() > 0)
+                break;
+            container->clear();
+            return "an empty container cleared";
+        }
+        default:
+            break;
+        }
+        // An empty name stays empty: the text of no name is a name.
+        if (node->getName())
+            node->setNameValue(node->getNameValue());
+        else
+            node->setName(nullptr);
+        return "a rename to the name it has";
     }
 
     // Removes an entry of a map or keyed collection, or sets one under a new or a present key.
@@ -698,6 +803,47 @@ private:
         if (source->get(from.key) == from.item)
             source->remove(from.key);
         return "move, put in first";
+    }
+
+    // Builds a branch from the inside out: a new vector takes an object (one of the tree, or a new one that
+    // a list outside every tree took first) before it has an owner, a new node takes the vector, and the
+    // node goes into the tree. The object's first place may let it go in the same edit.
+    std::string graft()
+    {
+        std::vector<Place> all;
+        TreeMaker::places(m_root, all);
+        MObject::Shared object;
+        Place first;
+        if (!all.empty() && m_random.chance(70)) {
+            first = all[m_random.below(all.size())];
+            object = first.item;
+        } else {
+            object = m_random.chance(70) ? MObject::Shared(m_maker.node(1)) : randomScalar(m_random);
+            auto loose = MObjectVector::Create();
+            m_maker.keep(loose);
+            loose->addItem(object);
+        }
+        auto items = MObjectVector::Create();
+        m_maker.keep(items);
+        items->addItem(object);
+        auto branch = m_maker.node(0);
+        branch->setItems(items);
+        std::vector<MObject::Shared> targets{m_root};
+        for (const auto& place : all)
+            if (!place.item->isScalar() && !place.item->isSet() && !isInside(object, place.item))
+                targets.push_back(place.item);
+        auto target = targets[m_random.below(targets.size())];
+        // A node's child may hold the first place: the put takes that place out of the tree, and taking
+        // the object out of it after changes no tree.
+        const bool firstStays = first.container && !isInside(target, first.container);
+        putInto(target, branch, m_random);
+        if (firstStays && m_random.chance(50)) {
+            auto* source = dynamic_cast<IContainer*>(first.container.get());
+            if (source->get(first.key) == object)
+                source->remove(first.key);
+            return "graft a branch built inside out, the object taken out of its first place";
+        }
+        return "graft a branch built inside out";
     }
 
     // An object held in one place of the tree is owned by the container that holds it.

@@ -1,15 +1,22 @@
+#include "Process/MIntegerParameter.h"
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MEntity.h"
 #include "Reflection/MFieldCollection.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectMap.h"
+#include "Reflection/MObjectSet.h"
 #include "Reflection/MObjectVector.h"
+#include "Reflection/MStringList.h"
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MTransactionStack.h"
 #include "Reflection/MTypeCollection.h"
+#include "Reflection/MValueList.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <new>
@@ -18,6 +25,54 @@
 #include <vector>
 
 using namespace NReflection;
+
+namespace TransactionChecks {
+
+using namespace NReflection;
+
+#define ValueHolder_FIELDS(F, C)                                                                             \
+    F(C, SCALAR, Text, MString)                                                                              \
+    F(C, SCALAR, Whole, MInteger)                                                                            \
+    F(C, SCALAR, Big, MLong)                                                                                 \
+    F(C, SCALAR, Real, MDouble)                                                                              \
+    F(C, SCALAR, Single, MFloat)                                                                             \
+    F(C, SCALAR, Flag, MBoolean)                                                                             \
+    F(C, SCALAR, Position, MIndex)                                                                           \
+    F(C, SCALAR, Amount, MSize)                                                                              \
+    F(C, SCALAR, Colour, MColor)                                                                             \
+    F(C, SCALAR, Box, MRectangle)                                                                            \
+    F(C, SCALAR, Point, MPoint2D)                                                                            \
+    F(C, SCALAR, Spot, MPoint3D)                                                                             \
+    F(C, SCALAR, Release, MVersion)                                                                          \
+    F(C, OBJECT, Words, MStringList)                                                                         \
+    F(C, OBJECT, Reals, MDoubleList)                                                                         \
+    F(C, OBJECT, Points, MPoint2DList)                                                                       \
+    F(C, OBJECT, Child, MObject)                                                                             \
+    F(C, OBJECT, Empty, MObject)                                                                             \
+    F(C, OBJECT, Items, MObjectVector)                                                                       \
+    F(C, OBJECT, Named, MStringObjectMap)                                                                    \
+    F(C, OBJECT, Keyed, MStringObjectCollection)                                                             \
+    F(C, OBJECT, Bag, MObjectSet)                                                                            \
+    F(C, WEAK, Peer, MObject)
+
+// A field of every scalar class and of list scalars, object fields, each kind of container and a
+// reference.
+class ValueHolder : public MCompound
+{
+    ZAVREK_CLASS(ValueHolder, MCompound, ValueHolder_FIELDS)
+};
+
+ZAVREK_DEFINE_CLASS(ValueHolder, "MCompound", ValueHolder_FIELDS,
+                    type->getFieldDef("Peer")->setIsReferenceValue(true);)
+
+template <class List> std::shared_ptr<List> listOf(const typename List::ValueType& values)
+{
+    auto list = List::Create();
+    list->setValue(values);
+    return list;
+}
+
+} // namespace TransactionChecks
 
 namespace {
 
@@ -945,6 +1000,292 @@ TEST_F(TransactionTest, SeveralThreadsRecordIntoOneOpenTransaction)
     ASSERT_TRUE(manager()->commitTransaction(model));
     for (const auto& entity : entities)
         EXPECT_EQ(entity->getNameValue(), std::to_string(SetsPerThread - 1));
+}
+
+// A branch built inside out: its inner list takes an object before the list has an owner of its own, and
+// the branch then joins the tree. Wherever the object's first holder is and whatever it does, the object
+// ends owned where it lives in the tree, as a branch built outside in leaves it, and its edits are undone.
+TEST_F(TransactionTest, AnObjectABranchTookBeforeJoiningTheTreeIsUndoneWhereItLives)
+{
+    enum LetGo { Keeps, BeforeTheBranchJoins, AfterTheBranchJoined, Dies };
+    const struct
+    {
+        const char* what;
+        bool firstInTree;
+        LetGo letGo;
+    } cases[] = {
+        {"first holder in the tree keeps it", true, Keeps},
+        {"first holder in the tree lets it go after the branch joined", true, AfterTheBranchJoined},
+        {"first holder in the tree lets it go before the branch joined", true, BeforeTheBranchJoins},
+        {"first holder outside every tree", false, Keeps},
+        {"first holder outside every tree dies", false, Dies},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = root(ObservedVector::make());
+        ASSERT_TRUE(edit(model, [] {}));
+        auto first = MObjectVector::Create();
+        auto moved = entityNamed("old");
+        first->addItem(moved);
+        if (c.firstInTree)
+            ASSERT_TRUE(edit(model, [&] { model->addItem(first); }));
+        auto inner = MObjectVector::Create();
+        inner->addItem(moved);
+        auto outer = MObjectVector::Create();
+        outer->addItem(inner);
+        if (c.letGo == BeforeTheBranchJoins)
+            ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        ASSERT_TRUE(edit(model, [&] { model->addItem(outer); }));
+        if (c.letGo == AfterTheBranchJoined)
+            ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        if (c.letGo == Dies)
+            first.reset();
+        EXPECT_EQ(moved->getOwner(), c.firstInTree && c.letGo == Keeps ? MObject::Shared(first) : inner);
+
+        model->changedKeys.clear();
+        ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+        EXPECT_EQ(actionCount(model), 1u);
+        EXPECT_EQ(model->changedKeys, std::vector<std::string>{"Name"}) << "the tree hears of the edit";
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "old");
+        ASSERT_TRUE(manager()->commitTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "new");
+    }
+}
+
+// The root itself took an object owned below it before it had a history: when the owner lets the object
+// go, the root keeps it, and its edits are undone.
+TEST_F(TransactionTest, ARootKeepsWhatItTookBeforeItsHistoryBegan)
+{
+    auto model = root(ObservedVector::make());
+    auto first = MObjectVector::Create();
+    model->addItem(first);
+    auto moved = entityNamed("old");
+    first->addItem(moved);
+    model->addItem(moved);
+    ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+    EXPECT_EQ(moved->getOwner(), model);
+    ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+    EXPECT_EQ(actionCount(model), 1u);
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    EXPECT_EQ(moved->getNameValue(), "old");
+}
+
+// An object that moved into a branch and came back to its first place lives on there when the branch
+// leaves the tree: its owner is the container in the tree again, which hears of its edits.
+TEST_F(TransactionTest, ABranchThatLeavesTheTreeHandsOnWhatTheTreeStillHolds)
+{
+    for (bool undone : {true, false}) {
+        SCOPED_TRACE(undone ? "the branch's insertion undone" : "the branch removed by an edit");
+        auto model = root(ObservedVector::make());
+        auto first = MObjectVector::Create();
+        auto moved = entityNamed("old");
+        first->addItem(moved);
+        model->addItem(first);
+        auto inner = MObjectVector::Create();
+        inner->addItem(moved);
+        auto outer = MObjectVector::Create();
+        outer->addItem(inner);
+        ASSERT_TRUE(edit(model, [&] { model->addItem(outer); }));
+        ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        ASSERT_EQ(moved->getOwner(), inner);
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        ASSERT_TRUE(first->containsItem(moved));
+        if (undone)
+            ASSERT_TRUE(manager()->rollbackTransaction(model));
+        else
+            ASSERT_TRUE(edit(model, [&] { model->removeItemValue(outer); }));
+        EXPECT_EQ(model->getItemCount(), 1u);
+        EXPECT_EQ(moved->getOwner(), first);
+
+        model->changedKeys.clear();
+        ASSERT_TRUE(edit(model, [&] { moved->setNameValue("new"); }));
+        EXPECT_EQ(actionCount(model), 1u);
+        EXPECT_EQ(model->changedKeys, std::vector<std::string>{"Name"});
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(moved->getNameValue(), "old");
+    }
+}
+
+// An edit that changes nothing, of any kind of item in a tree with a history, is no undo step: the
+// history keeps its steps and the redo the user was waiting for, nobody is told of a change, and every
+// container keeps the very objects it held.
+TEST_F(TransactionTest, AnEditThatChangesNothingIsNoStepAndKeepsTheRedo)
+{
+    using TransactionChecks::listOf;
+    using TransactionChecks::ValueHolder;
+    auto model = root(ObservedVector::make());
+    auto holder = ValueHolder::Create();
+    holder->setTextValue("text");
+    holder->setWholeValue(7);
+    holder->setBigValue(int64_t(1) << 40);
+    holder->setRealValue(0.1);
+    holder->setSingleValue(0.5f);
+    holder->setFlagValue(true);
+    holder->setPositionValue(3);
+    holder->setAmountValue(9);
+    holder->setColourValue({10, 20, 30, 40});
+    holder->setBoxValue({1, 2, 3, 4});
+    holder->setPointValue({1.5, 2.5});
+    holder->setSpotValue({1, 2, 3});
+    holder->setReleaseValue({2, 1, 3});
+    holder->setWords(listOf<MStringList>({"a", "b"}));
+    holder->setReals(listOf<MDoubleList>({0.25, -1.5}));
+    holder->setPoints(listOf<MPoint2DList>({{1, 2}, {3, 4}}));
+    auto child = entityNamed("child");
+    holder->setChild(child);
+    auto items = MObjectVector::Create();
+    items->addItem(entityNamed("first"));
+    items->addItem(MString::Create("second"));
+    items->addItem(nullptr);
+    holder->setItems(items);
+    auto named = MStringObjectMap::Create();
+    named->set("key", MInteger::Create(4));
+    holder->setNamed(named);
+    auto keyed = MStringObjectCollection::Create();
+    keyed->setItem(std::string("a"), entityNamed("a"));
+    keyed->setItem(std::string("z"), MDouble::Create(2));
+    holder->setKeyed(keyed);
+    auto bag = MObjectSet::Create();
+    auto member = MString::Create("member");
+    bag->insertValue(member);
+    holder->setBag(bag);
+    holder->setPeer(child);
+    auto parameter = NProcess::MIntegerParameter::Create("Count", 1, 0, 10, 1);
+    parameter->setValue(5);
+    model->addItem(holder);
+    model->addItem(parameter);
+    auto undone = entityNamed("before");
+    model->addItem(undone);
+    ASSERT_TRUE(edit(model, [&] { undone->setNameValue("after"); }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+
+    const std::vector<std::string> scalarFields{"Text",     "Whole",  "Big",    "Real",  "Single", "Flag",
+                                                "Position", "Amount", "Colour", "Box",   "Point",  "Spot",
+                                                "Release",  "Words",  "Reals",  "Points"};
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"every scalar field set to a new scalar of its value",
+         [&] {
+             for (const auto& name : scalarFields)
+                 holder->setField(name, holder->getField(name)->duplicate(false));
+         }},
+        {"every value set to the value it has",
+         [&] {
+             holder->setTextValue(holder->getTextValue());
+             holder->setWholeValue(holder->getWholeValue());
+             holder->setBigValue(holder->getBigValue());
+             holder->setRealValue(holder->getRealValue());
+             holder->setSingleValue(holder->getSingleValue());
+             holder->setFlagValue(holder->getFlagValue());
+             holder->setPositionValue(holder->getPositionValue());
+             holder->setAmountValue(holder->getAmountValue());
+             holder->setColourValue(holder->getColourValue());
+             holder->setBoxValue(holder->getBoxValue());
+             holder->setPointValue(holder->getPointValue());
+             holder->setSpotValue(holder->getSpotValue());
+             holder->setReleaseValue(holder->getReleaseValue());
+             holder->setWords(listOf<MStringList>(holder->getWords()->getValue()));
+             holder->setReals(listOf<MDoubleList>(holder->getReals()->getValue()));
+             holder->setPoints(listOf<MPoint2DList>(holder->getPoints()->getValue()));
+         }},
+        {"a field set to the object it holds",
+         [&] {
+             holder->setChild(child);
+             holder->setField("Items", items);
+         }},
+        {"an empty field set empty",
+         [&] {
+             holder->setEmpty(nullptr);
+             holder->setField("Empty", nullptr);
+             holder->unsetField("Empty");
+         }},
+        {"a reference set to what it refers to", [&] { holder->setPeer(child); }},
+        {"a vector's items set to what they are",
+         [&] {
+             items->setItem(0, items->getItem(0));
+             items->set(1, MString::Create("second"));
+             items->setItem(2, nullptr);
+         }},
+        {"items swapped with themselves and moved to their places",
+         [&] {
+             items->swapItems(1, 1);
+             items->moveItem(0, 0);
+             items->moveItem(2, 2);
+         }},
+        {"a map entry set to what it holds",
+         [&] {
+             named->set("key", named->get("key"));
+             named->set("key", MInteger::Create(4));
+         }},
+        {"collection items set to what they hold, the last re-keyed to its key",
+         [&] {
+             keyed->setItem(std::string("a"), keyed->getItem(std::string("a")));
+             keyed->setItem(std::string("z"), MDouble::Create(2));
+             keyed->moveItem(std::string("z"), std::string("z"));
+         }},
+        {"a set's member added again", [&] { bag->insertValue(member); }},
+        {"the fields of a copy of itself",
+         [&] { holder->copyFieldsFrom(ValueHolder::Cast(holder->duplicate(false)), false, true); }},
+        {"a parameter set to the value it has", [&] { parameter->setValue(5); }},
+    };
+
+    auto stack = stackOf(model);
+    ASSERT_TRUE(stack);
+    const uint64_t steps = stack->getTransactions()->getItemCount();
+    const uint64_t current = stack->getCurrentValue();
+    auto contents = [&] {
+        std::vector<MObject::Shared> held;
+        for (const auto& name : holder->getFieldNames())
+            if (!holder->isInternalItem(name))
+                held.push_back(holder->getField(name));
+        for (IContainer* container :
+             std::initializer_list<IContainer*>{items.get(), named.get(), keyed.get(), bag.get()})
+            for (const auto& item : container->values())
+                held.push_back(item);
+        held.push_back(parameter->getDataObject());
+        return held;
+    };
+    const auto before = contents();
+    for (const auto& [what, change] : edits) {
+        SCOPED_TRACE(what);
+        model->changedKeys.clear();
+        model->inserts = model->removes = 0;
+        ASSERT_TRUE(edit(model, change));
+        EXPECT_EQ(stack->getTransactions()->getItemCount(), steps);
+        EXPECT_EQ(stack->getCurrentValue(), current);
+        EXPECT_FALSE(manager()->canRollbackTransaction(model)) << "no step to undo";
+        EXPECT_TRUE(manager()->canCommitTransaction(model)) << "the redo waits still";
+        EXPECT_TRUE(model->changedKeys.empty() && model->inserts == 0 && model->removes == 0)
+            << "nobody is told of a change";
+        EXPECT_TRUE(contents() == before) << "every container keeps what it held";
+    }
+    ASSERT_TRUE(manager()->commitTransaction(model));
+    EXPECT_EQ(undone->getNameValue(), "after");
+
+    // A zero of the other sign is another value, written otherwise.
+    ASSERT_TRUE(edit(model, [&] { holder->setRealValue(0.0); }));
+    const uint64_t afterZero = stack->getTransactions()->getItemCount();
+    ASSERT_TRUE(edit(model, [&] { holder->setRealValue(-0.0); }));
+    EXPECT_EQ(stack->getTransactions()->getItemCount(), afterZero + 1);
+    EXPECT_TRUE(std::signbit(holder->getRealValue()));
+}
+
+// Outside every history a store of what a container holds already still takes place and is announced:
+// objects kept out of undo (commands) set an object again to tell their observers.
+TEST_F(TransactionTest, OutsideEveryHistoryAnObjectSetAgainIsAnnouncedAgain)
+{
+    auto list = ObservedVector::make();
+    auto holder = TransactionChecks::ValueHolder::Create();
+    list->addItem(holder);
+    auto child = entityNamed("child");
+    holder->setChild(child);
+    holder->setTextValue("text");
+    auto text = holder->getText();
+    list->changedKeys.clear();
+    holder->setChild(child);
+    holder->setTextValue("text");
+    EXPECT_EQ(list->changedKeys, (std::vector<std::string>{"Child", "Text"}));
+    EXPECT_NE(holder->getText(), text);
 }
 
 } // namespace

@@ -89,3 +89,24 @@ TEST(UndoRedoTest, AreNeverOfferedForOtherTargets)
     EXPECT_FALSE(playAction(lone, nullptr).active);
     EXPECT_FALSE(lone->execute(NProcess::MTask::Create(lone)));
 }
+
+// A command that renames the project to the name it has changes nothing: no step, the redo stays, and a
+// project at its saved state stays unmodified.
+TEST(UndoRedoTest, AnEditThatChangesNothingKeepsTheRedoAndTheSavedState)
+{
+    auto model = MModel::Create();
+    auto undo = boundTo<CUndoModel>(model);
+    auto redo = boundTo<CRedoModel>(model);
+    rename(model, "one", 1);
+    model->setModifiedValue(false);
+    rename(model, "one", 2);
+    EXPECT_FALSE(model->getModifiedValue());
+    rename(model, "two", 3);
+    EXPECT_TRUE(playAction(undo, nullptr).result);
+    ASSERT_EQ(model->getNameValue(), "one");
+    rename(model, "one", 4);
+    EXPECT_TRUE(isOffered(redo)) << "the redo waits still";
+    EXPECT_TRUE(playAction(redo, nullptr).result);
+    EXPECT_EQ(model->getNameValue(), "two");
+    MTransactionManager::Singleton()->clearTransactions(model.get());
+}

@@ -7,7 +7,6 @@
 #include "Reflection/ClassDefinition.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -29,19 +28,14 @@ template <class Change> bool MImage::forEachColour(Change change)
     return true;
 }
 
-namespace {
-// 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
-std::atomic<uint64_t> pixelLimit{uint64_t(1) << 28};
-} // namespace
-
 uint64_t MImage::getPixelLimit()
 {
-    return pixelLimit.load(std::memory_order_relaxed);
+    return DecodedImage::pixelLimit();
 }
 
 void MImage::setPixelLimit(uint64_t pixels)
 {
-    pixelLimit.store(pixels, std::memory_order_relaxed);
+    DecodedImage::setPixelLimit(pixels);
 }
 
 ToolkitImage* MImage::copyOf(const ToolkitImage& source)

@@ -130,7 +130,7 @@ public:
     const NCore::MessageLog& messages() const { return m_log; }
 
     // The largest number of pixels (width times height times slices) a reader allocates; larger pictures are
-    // refused before any allocation.
+    // refused before any allocation. It is the readers' own (DecodedImage::pixelLimit).
     static uint64_t getPixelLimit();
     static void setPixelLimit(uint64_t pixels);
 

@@ -25,6 +25,7 @@ bool decodeFile(const std::string& path, uint64_t frame, DecodedImage& decoded, 
         log.addError("\"" + converted + "\" is of a format that cannot be read");
         return false;
     }
+    decoded.readFrom(converted);
     try {
         return codec->read(converted, frame, decoded, &log) && !decoded.empty();
     } catch (const std::exception& e) {
@@ -87,6 +88,7 @@ bool MImage::loadReduced(const std::string& path, unsigned reduction)
     }
     ImageHeader whole;
     DecodedImage decoded;
+    decoded.readFrom(converted);
     try {
         if (!codec->readReduced(converted, reduction, decoded, whole, &m_log))
             return false;

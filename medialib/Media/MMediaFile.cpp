@@ -77,6 +77,9 @@ void MMediaFile::setPathValue(const std::string& text)
     const auto path = getPrivateMMediaFile()->Path;
     if (!path)
         return;
+    // Inside a history the text it has already is no edit: nothing to record, announce or take back.
+    if (path->getValue() == text && reachesHistory())
+        return;
     // Recorded as a change of the string itself: undo puts the old text back into the same string, which a
     // copy of the file may share.
     if (isShared())

@@ -31,7 +31,7 @@ public:
     void setPath(const std::shared_ptr<NReflection::MString>& path);
     std::string getPathValue() const;
     // Changes the text of the path string in place, recorded for undo; the name stays. Nothing happens
-    // without a path string.
+    // without a path string, nor, inside a history, for the text it has.
     void setPathValue(const std::string& text);
 
     // The stored path resolved against the folders of the application and of the file's project.

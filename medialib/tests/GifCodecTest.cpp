@@ -1,5 +1,6 @@
-#include "Media/MGifDecoder.h"
-#include "Media/MGifEncoder.h"
+#include "Media/Codecs/ImageCodecRegistry.h"
+#include "Media/Codecs/MGifDecoder.h"
+#include "Media/Codecs/MGifEncoder.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
 #include "PeakMemory.h"
@@ -51,6 +52,34 @@ std::vector<float> rgba(const MImage::Shared& image, int x, int y)
     return {v[0], v[1], v[2], v[3]};
 }
 
+std::vector<float> rgba(DecodedImage& image, int x, int y)
+{
+    const std::size_t at = static_cast<std::size_t>(y) * image.width() + static_cast<std::size_t>(x);
+    std::vector<float> values;
+    for (unsigned c = 0; c < 4; ++c)
+        values.push_back(c < image.spectrum() ? image.plane(c)[at] : -1.0f);
+    return values;
+}
+
+void setPixel(DecodedImage& image, int x, int y, float value)
+{
+    for (unsigned c = 0; c < image.spectrum(); ++c)
+        image.plane(c)[static_cast<std::size_t>(y) * image.width() + static_cast<std::size_t>(x)] = value;
+}
+
+const ImageCodec& gif()
+{
+    return *ImageCodecRegistry::instance().find(ImageFormat::Gif);
+}
+
+// The first slice of an image as the encoder reads its frames.
+PlanarView viewOf(const MImage::Shared& image)
+{
+    return PlanarView{image->getPixels(), static_cast<uint32_t>(image->getWidth()),
+                      static_cast<uint32_t>(image->getHeight()), static_cast<uint32_t>(image->getDepth()),
+                      static_cast<uint32_t>(image->getSpectrum())};
+}
+
 // Four colours: black, red, green, blue.
 const std::vector<unsigned char> fourColours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
 
@@ -70,24 +99,24 @@ TEST(GifDecoder, FramesForwardAndBack)
     ScratchFolder folder;
     ASSERT_TRUE(writeGif(folder / "three.gif", 4, 3, 0, fourColours,
                          {fullFrame(4, 3, 1), fullFrame(4, 3, 2), fullFrame(4, 3, 3)}));
-    MGifDecoder decoder;
+    MGifDecoder decoder(gif());
     ASSERT_TRUE(decoder.open(folder / "three.gif"));
     EXPECT_EQ(decoder.getWidth(), 4u);
     EXPECT_EQ(decoder.getHeight(), 3u);
     EXPECT_EQ(decoder.frames(), 3u);
-    auto image = MImage::Create();
-    ASSERT_TRUE(decoder.read_frame(2, image));
+    DecodedImage image;
+    ASSERT_TRUE(decoder.read_frame(2, &image));
     EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{0, 0, 255, 255}));
-    void* buffer = image->getImage();
-    ASSERT_TRUE(decoder.read_frame(1, image));
+    const float* buffer = image.data();
+    ASSERT_TRUE(decoder.read_frame(1, &image));
     EXPECT_EQ(rgba(image, 3, 2), (std::vector<float>{0, 255, 0, 255}));
     // The buffer of the screen's size is reused from frame to frame.
-    EXPECT_EQ(image->getImage(), buffer);
-    image->setPixel(0, 0, 7, 7, 7, 7);
-    EXPECT_TRUE(decoder.read_frame(1, image));
+    EXPECT_EQ(image.data(), buffer);
+    setPixel(image, 0, 0, 7);
+    EXPECT_TRUE(decoder.read_frame(1, &image));
     EXPECT_EQ(rgba(image, 0, 0)[0], 7.0f);
-    EXPECT_FALSE(decoder.read_frame(5, image));
-    EXPECT_TRUE(decoder.read_frame(0, image));
+    EXPECT_FALSE(decoder.read_frame(5, &image));
+    EXPECT_TRUE(decoder.read_frame(0, &image));
     EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{255, 0, 0, 255}));
 
     auto third = MImage::Create();
@@ -113,15 +142,15 @@ TEST(GifDecoder, PartialInterlacedAndTransparentFrames)
     marked.transparent = 2;
     marked.indexes[0] = 1;
     ASSERT_TRUE(writeGif(folder / "parts.gif", 4, 3, 1, fourColours, {partial, marked}));
-    MGifDecoder decoder;
+    MGifDecoder decoder(gif());
     ASSERT_TRUE(decoder.open(folder / "parts.gif"));
-    auto image = MImage::Create();
-    ASSERT_TRUE(decoder.read_frame(0, image));
+    DecodedImage image;
+    ASSERT_TRUE(decoder.read_frame(0, &image));
     // The rest of the screen is transparent: the background colour is not painted.
     EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(rgba(image, 1, 1), (std::vector<float>{10, 20, 30, 255}));
     EXPECT_EQ(rgba(image, 2, 1), (std::vector<float>{40, 50, 60, 255}));
-    ASSERT_TRUE(decoder.read_frame(1, image));
+    ASSERT_TRUE(decoder.read_frame(1, &image));
     EXPECT_EQ(rgba(image, 0, 0), (std::vector<float>{255, 0, 0, 255}));
     EXPECT_EQ(rgba(image, 1, 0)[3], 0.0f);
 
@@ -157,20 +186,20 @@ TEST(GifDecoder, FramesDrawnAfterOthersShowOnlyThemselves)
     const std::vector<float> green{0, 255, 0, 255};
     const std::vector<float> blue{0, 0, 255, 255};
     const std::vector<float> red{255, 0, 0, 255};
-    auto image = MImage::Create();
-    MGifDecoder decoder;
+    DecodedImage image;
+    MGifDecoder decoder(gif());
     ASSERT_TRUE(decoder.open(folder / "moves.gif"));
-    ASSERT_TRUE(decoder.read_next_frame(image));
+    ASSERT_TRUE(decoder.read_next_frame(&image));
     EXPECT_EQ(rgba(image, 0, 0), green);
-    ASSERT_TRUE(decoder.read_next_frame(image));
+    ASSERT_TRUE(decoder.read_next_frame(&image));
     EXPECT_EQ(rgba(image, 0, 0), background);
     EXPECT_EQ(rgba(image, 3, 2), blue);
     // Frame 2 passed over, frame 3 drawn: nothing of frame 1 is left.
-    ASSERT_TRUE(decoder.read_frame(3, image));
+    ASSERT_TRUE(decoder.read_frame(3, &image));
     EXPECT_EQ(rgba(image, 1, 1), green);
     EXPECT_EQ(rgba(image, 2, 1), background);
     EXPECT_EQ(rgba(image, 3, 2), background);
-    ASSERT_TRUE(decoder.read_frame(2, image));
+    ASSERT_TRUE(decoder.read_frame(2, &image));
     EXPECT_EQ(rgba(image, 0, 1), background);
     EXPECT_EQ(rgba(image, 1, 1), red);
     EXPECT_EQ(rgba(image, 2, 1), red);
@@ -178,7 +207,7 @@ TEST(GifDecoder, FramesDrawnAfterOthersShowOnlyThemselves)
     EXPECT_EQ(rgba(image, 1, 0), background);
     // A frame only moved to is not drawn, and the one after it is drawn whole.
     ASSERT_TRUE(decoder.read_frame(0, nullptr));
-    ASSERT_TRUE(decoder.read_next_frame(image));
+    ASSERT_TRUE(decoder.read_next_frame(&image));
     EXPECT_EQ(rgba(image, 0, 0), background);
     EXPECT_EQ(rgba(image, 2, 0), blue);
 }
@@ -203,7 +232,7 @@ TEST(GifDecoder, CountingFramesCostsWhatTheFramesHold)
     ASSERT_TRUE(info) << log.errorText();
     EXPECT_EQ(info->getFramesValue(), 60u);
     EXPECT_EQ(info->getWidthValue(), 16384u);
-    MGifDecoder decoder;
+    MGifDecoder decoder(gif());
     ASSERT_TRUE(decoder.open(folder / "dots.gif"));
     EXPECT_EQ(decoder.frames(), 60u);
     ASSERT_TRUE(decoder.read_frame(59, nullptr));
@@ -240,9 +269,9 @@ TEST(GifEncoder, WritesOneFrameWithItsPalette)
     image->setPixel(1, 1, 255, 255, 255, 0);
     MGifEncoder encoder;
     ASSERT_TRUE(encoder.create(folder / "four.gif", 2, 2));
-    ASSERT_TRUE(encoder.write_frame(image, 1.0));
-    EXPECT_TRUE(encoder.write_frame(nullptr, 1.0));
-    EXPECT_FALSE(encoder.write_frame(MImage::Create(3, 2, 1, 3), 1.0));
+    ASSERT_TRUE(encoder.write_frame(viewOf(image), 1.0));
+    EXPECT_TRUE(encoder.write_frame(PlanarView{}, 1.0));
+    EXPECT_FALSE(encoder.write_frame(viewOf(MImage::Create(3, 2, 1, 3)), 1.0));
     EXPECT_EQ(encoder.frames(), 1u);
     ASSERT_TRUE(encoder.close());
     EXPECT_TRUE(encoder.close());
@@ -308,11 +337,11 @@ TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
     const auto write = [&](const std::string& path, bool failSecond, bool third) {
         MGifEncoder encoder;
         ASSERT_TRUE(encoder.create(path, 8, 6));
-        ASSERT_TRUE(encoder.write_frame(frame(10), 0.5));
+        ASSERT_TRUE(encoder.write_frame(viewOf(frame(10)), 0.5));
         if (failSecond) {
             colourMapsMade = 0;
             colourMapsBeforeFailure = 0;
-            EXPECT_FALSE(encoder.write_frame(frame(120), 0.5));
+            EXPECT_FALSE(encoder.write_frame(viewOf(frame(120)), 0.5));
             colourMapsBeforeFailure = -1;
             ASSERT_GT(colourMapsMade.load(), 0) << "giflib's allocation was not reached";
             EXPECT_FALSE(encoder.messages().errorText().empty());
@@ -320,7 +349,7 @@ TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
         }
         // Without a third frame the destructor finishes the file.
         if (third) {
-            ASSERT_TRUE(encoder.write_frame(frame(250), 0.5));
+            ASSERT_TRUE(encoder.write_frame(viewOf(frame(250)), 0.5));
             EXPECT_TRUE(encoder.close());
         }
     };
@@ -330,7 +359,7 @@ TEST(GifEncoder, AFrameThatFailsPartwayLeavesNothingOfItInTheFile)
         write(folder / "whole.gif", false, third);
         EXPECT_TRUE(readBytes(folder / "failed.gif") == readBytes(folder / "whole.gif"))
             << "the failed frame left bytes in the file";
-        MGifDecoder decoder;
+        MGifDecoder decoder(gif());
         ASSERT_TRUE(decoder.open(folder / "failed.gif"));
         EXPECT_EQ(decoder.frames(), third ? 2u : 1u);
     }
@@ -441,15 +470,15 @@ TEST(GifDecoder, FramesPastTheScreenAreCutAtItsEdges)
     ASSERT_TRUE(writeGif(folder / "large.gif", 9, 5, 0, fourColours, {corner, laced, beyond}));
     ASSERT_TRUE(writeBytes(folder / "past.gif", withScreen(readBytes(folder / "large.gif"), 6, 4)));
     const std::vector<float> colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    MGifDecoder decoder;
+    MGifDecoder decoder(gif());
     ASSERT_TRUE(decoder.open(folder / "past.gif"));
     EXPECT_EQ(decoder.frames(), 3u);
-    auto image = MImage::Create();
+    DecodedImage image;
     for (uint64_t frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
-        ASSERT_TRUE(decoder.read_frame(frame, image)) << decoder.messages().errorText();
-        ASSERT_EQ(image->getWidth(), 6u);
-        ASSERT_EQ(image->getHeight(), 4u);
+        ASSERT_TRUE(decoder.read_frame(frame, &image)) << decoder.messages().errorText();
+        ASSERT_EQ(image.width(), 6u);
+        ASSERT_EQ(image.height(), 4u);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
                 std::vector<float> want{0, 0, 0, 0};
@@ -461,7 +490,7 @@ TEST(GifDecoder, FramesPastTheScreenAreCutAtItsEdges)
             }
     }
     // A frame wholly beyond the screen shows nothing.
-    ASSERT_TRUE(decoder.read_frame(2, image));
+    ASSERT_TRUE(decoder.read_frame(2, &image));
     EXPECT_EQ(rgba(image, 5, 1), (std::vector<float>{0, 0, 0, 0}));
     NCore::MessageLog log;
     auto info = MImageInfo::Create(folder / "past.gif", &log);

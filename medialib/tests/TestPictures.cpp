@@ -9,7 +9,9 @@
 // libjpeg needs the standard definitions first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -61,19 +63,23 @@ std::string readBytes(const std::string& path)
     return text.str();
 }
 
+unsigned incompressible(unsigned x, unsigned y, unsigned c)
+{
+    uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (c * 83492791u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h & 255u;
+}
+
 bool writeCutShortPng(const std::string& path)
 {
-    // Noise compresses badly: the pixel data is most of the file.
-    if (!writePng(path, 64, 64, 3, [](unsigned x, unsigned y, unsigned c) {
-            uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (c * 83492791u);
-            h ^= h >> 13;
-            h *= 0x5bd1e995u;
-            h ^= h >> 15;
-            return h & 255u;
-        }))
+    if (!writePng(path, 64, 64, 3, incompressible))
         return false;
+    // A row of 64 pixels is 193 bytes of noise; 100 bytes of the data hold less than one.
     const std::string whole = readBytes(path);
-    return whole.size() > 1000 && writeBytes(path, whole.substr(0, whole.size() / 2));
+    const std::size_t data = whole.find("IDAT");
+    return data != std::string::npos && writeBytes(path, whole.substr(0, data + 4 + 100));
 }
 
 // An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
@@ -320,6 +326,120 @@ bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigne
     }
     TIFFClose(tif);
     return true;
+}
+
+std::string littleEndian(unsigned count, uint64_t value)
+{
+    std::string bytes;
+    for (unsigned i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>(value >> (8 * i)));
+    return bytes;
+}
+
+bool namesInEveryError(const NCore::MessageLog& log, const std::string& path)
+{
+    const auto errors = log.texts(NCore::MessageLog::Severity::Error);
+    return !errors.empty() && std::all_of(errors.begin(), errors.end(), [&](const std::string& text) {
+        return text.find("\"" + path + "\"") != std::string::npos && text.size() > path.size() + 12;
+    });
+}
+
+uint64_t floatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+uint64_t doubleBits(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    return bits;
+}
+
+namespace {
+
+// Samples of whole bytes in the machine's order, as libtiff takes them; narrower ones bit after bit, the
+// first in a byte's highest bits, each row starting at a byte.
+void packTiffSample(std::vector<unsigned char>& row, std::size_t index, unsigned bits, uint64_t value)
+{
+    if (bits % 8 == 0) {
+        std::memcpy(&row[index * (bits / 8)], &value, bits / 8);
+        return;
+    }
+    for (unsigned b = 0; b < bits; ++b)
+        if ((value >> (bits - 1 - b)) & 1) {
+            const std::size_t at = index * bits + b;
+            row[at / 8] |= static_cast<unsigned char>(0x80u >> (at % 8));
+        }
+}
+
+} // namespace
+
+bool writeTiffPicture(const std::string& path, const TiffPicture& p)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, p.format);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, p.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (p.orientation)
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, p.orientation);
+    if (!p.extraSamples.empty())
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(p.extraSamples.size()),
+                     p.extraSamples.data());
+    if (!p.colourMap.empty()) {
+        const std::size_t entries = p.colourMap.size() / 3;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, p.colourMap.data(), p.colourMap.data() + entries,
+                     p.colourMap.data() + 2 * entries);
+    }
+    if (p.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, p.subsampling[0], p.subsampling[1]);
+    const unsigned perPixel = p.separatePlanes ? 1 : p.samples;
+    const unsigned planes = p.separatePlanes ? p.samples : 1;
+    bool ok = true;
+    if (p.tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+        const std::size_t tileRow = (16u * perPixel * p.bits + 7) / 8;
+        std::vector<unsigned char> tile(tileRow * 16);
+        std::vector<unsigned char> row(tileRow);
+        for (unsigned plane = 0; plane < planes; ++plane)
+            for (uint32_t ty = 0; ty < p.height; ty += 16)
+                for (uint32_t tx = 0; tx < p.width; tx += 16) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    for (uint32_t y = ty; y < std::min(p.height, ty + 16); ++y) {
+                        std::fill(row.begin(), row.end(), 0);
+                        for (uint32_t x = tx; x < std::min(p.width, tx + 16); ++x)
+                            for (unsigned k = 0; k < perPixel; ++k)
+                                packTiffSample(row, (x - tx) * perPixel + k, p.bits,
+                                               p.sample(x, y, plane + k));
+                        std::memcpy(&tile[(y - ty) * tileRow], row.data(), tileRow);
+                    }
+                    ok = ok && TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) >= 0;
+                }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip);
+        std::vector<unsigned char> row((static_cast<std::size_t>(p.width) * perPixel * p.bits + 7) / 8);
+        for (unsigned plane = 0; plane < planes; ++plane)
+            for (uint32_t y = 0; y < p.height; ++y) {
+                std::fill(row.begin(), row.end(), 0);
+                for (uint32_t x = 0; x < p.width; ++x)
+                    for (unsigned k = 0; k < perPixel; ++k)
+                        packTiffSample(row, x * perPixel + k, p.bits, p.sample(x, y, plane + k));
+                ok = ok && TIFFWriteScanline(tif, row.data(), y, static_cast<uint16_t>(plane)) >= 0;
+            }
+    }
+    ok = ok && TIFFWriteDirectory(tif);
+    TIFFClose(tif);
+    return ok;
 }
 
 bool writeExr(const std::string& path, unsigned width, unsigned height, unsigned channels,

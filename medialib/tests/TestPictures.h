@@ -3,6 +3,8 @@
 // Pictures written by the tests themselves with the codec libraries, so that every reader meets files that
 // other programs could have written.
 
+#include "Core/MessageLog.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +63,36 @@ struct TiffOptions
 bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigned channels,
                const SampleFunction& sample, const TiffOptions& options = TiffOptions());
 
+// A TIFF file of any layout, written with libtiff: its samples are given as the bits the file holds (the
+// bit pattern of a float or a double for floating-point samples, the two's complement for signed ones).
+struct TiffPicture
+{
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint16_t samples = 1;
+    uint16_t bits = 8;
+    uint16_t format = 1;      // SAMPLEFORMAT_UINT
+    uint16_t photometric = 1; // PHOTOMETRIC_MINISBLACK
+    uint16_t compression = 1; // COMPRESSION_NONE
+    // 0 writes no Orientation tag.
+    uint16_t orientation = 0;
+    bool separatePlanes = false;
+    // Tiles of 16 x 16 pixels; otherwise strips of rowsPerStrip rows.
+    bool tiled = false;
+    uint32_t rowsPerStrip = 2;
+    std::vector<uint16_t> extraSamples;
+    // The red entries, then the green ones, then the blue ones.
+    std::vector<uint16_t> colourMap;
+    // Written for YCbCr pictures; 1 x 1 stores a Y, Cb and Cr sample for every pixel.
+    uint16_t subsampling[2] = {1, 1};
+    std::function<uint64_t(uint32_t x, uint32_t y, unsigned sample)> sample;
+};
+bool writeTiffPicture(const std::string& path, const TiffPicture& picture);
+
+// The bit patterns of floating-point samples.
+uint64_t floatBits(float value);
+uint64_t doubleBits(double value);
+
 // Channels "R", "G", "B" (and "A") or "Y", as half floats of sample / 255.
 bool writeExr(const std::string& path, unsigned width, unsigned height, unsigned channels,
               const SampleFunction& sample);
@@ -102,12 +134,33 @@ bool writeDng(const std::string& path, const DngOptions& options = DngOptions())
 // the FIFO. A call still running after half a minute is let go by a writer that opens and closes the FIFO.
 bool runsWithoutWaitingOn(const std::string& fifo, const std::function<void()>& call);
 
+// Whether every error of the log names the file, in quotes, and says more than its name.
+bool namesInEveryError(const NCore::MessageLog& log, const std::string& path);
+
+// Under AddressSanitizer a freed buffer's shadow, an eighth of its size, becomes resident.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// The lowest count bytes of a value, the lowest first, as little-endian file formats store numbers.
+std::string littleEndian(unsigned count, uint64_t value);
+
 bool writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 
-// A PNG whose header reads and whose pixel data is broken off in the middle, as an interrupted download
-// leaves it.
+// A PNG whose header reads and whose pixel data is broken off inside its first row, as an interrupted
+// download leaves it: nothing of its picture is left.
 bool writeCutShortPng(const std::string& path);
+// Noise, which does not compress: a row takes about as many bytes in the file as it holds.
+unsigned incompressible(unsigned x, unsigned y, unsigned c);
 // A baseline JPEG of 64 x 48 pixels broken off after 60% of its bytes, so that its last rows are missing;
 // with nothingLeft, broken off right after the header of its scan.
 bool writeCutShortJpeg(const std::string& path, bool nothingLeft = false);

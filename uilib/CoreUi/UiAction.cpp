@@ -285,29 +285,46 @@ bool UiAction::isUnattended()
     return g_unattended;
 }
 
+namespace {
+
+// One message a line: a message may end with a full stop, which a separator after it would garble.
+QString messageText(const std::vector<std::string>& messages)
+{
+    QStringList lines;
+    for (const auto& message : messages)
+        lines.append(QString::fromStdString(message));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 bool UiAction::showMessages()
 {
     auto command = getCommand();
     const QString title = text();
     QWidget* parent = dialogParent();
-    auto show = [&](QMessageBox::Icon icon, const std::shared_ptr<MStringList>& list,
+    // The messages are taken before any box is shown: a box waits in an event loop of its own, in which the
+    // end of a run may ask for its messages again, and these are shown once.
+    const auto confirmations = m_task->getConfirmationsValue();
+    const auto warnings = m_task->getWarningsValue();
+    const auto errors = m_task->getErrorsValue();
+    m_task->clearMessages();
+    auto show = [&](QMessageBox::Icon icon, const std::vector<std::string>& list,
                     QMessageBox::StandardButtons buttons) {
         if (g_unattended) {
-            qWarning().noquote() << title << ":"
-                                 << QString::fromStdString(list ? list->getString() : std::string());
+            qWarning().noquote() << title << ":" << messageText(list);
             return (buttons & QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
         }
-        QMessageBox box(icon, title, QString::fromStdString(list ? list->getString() : std::string()),
-                        buttons, parent);
+        QMessageBox box(icon, title, messageText(list), buttons, parent);
         box.setTextFormat(Qt::PlainText);
         if (buttons & QMessageBox::Cancel)
             box.setEscapeButton(QMessageBox::Cancel);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     bool answer = true;
-    if (m_task->hasConfirmations()) {
+    if (!confirmations.empty()) {
         const bool cancellable = readBooleanDecoration(command, Attribute::UIConfirmationCancel);
-        const auto button = show(QMessageBox::Warning, m_task->getConfirmations(),
+        const auto button = show(QMessageBox::Warning, confirmations,
                                  cancellable ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                              : QMessageBox::Yes | QMessageBox::No);
         // No answer a program that is being stopped gives, nor one that a box closed by other means than
@@ -321,17 +338,16 @@ bool UiAction::showMessages()
         if (command)
             command->setIsConfirmed(answer);
     }
-    if (m_task->hasWarnings()) {
-        show(QMessageBox::Warning, m_task->getWarnings(), QMessageBox::Ok);
+    if (!warnings.empty()) {
+        show(QMessageBox::Warning, warnings, QMessageBox::Ok);
         answer = true;
     }
-    if (m_task->hasErrors()) {
-        show(QMessageBox::Critical, m_task->getErrors(), QMessageBox::Ok);
+    if (!errors.empty()) {
+        show(QMessageBox::Critical, errors, QMessageBox::Ok);
         if (command)
             command->setIsConfirmed(false);
         answer = false;
     }
-    m_task->clearMessages();
     return answer;
 }
 

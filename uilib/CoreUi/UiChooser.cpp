@@ -45,6 +45,15 @@ QStringList UiChooser::run(QFileDialog& dialog)
     return dialog.selectedFiles();
 }
 
+QStringList UiChooser::runForFiles(ModelUi::WFileDialog& dialog)
+{
+    const QStringList selected = run(dialog);
+    if (selected.isEmpty())
+        return selected;
+    const QStringList typed = dialog.typedFiles();
+    return typed.isEmpty() ? selected : typed;
+}
+
 std::string UiChooser::nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path).toStdString();

@@ -34,6 +34,10 @@ public:
                                             const std::string& start, const QString& filter);
     // Runs the dialog; the selected paths, none when it was cancelled.
     static QStringList run(QFileDialog& dialog);
+    // Runs a dialog of several existing files; the files named in its name field (WFileDialog::typedFiles),
+    // else the selected paths; none when it was cancelled. A typed name that is not there comes too, for
+    // the caller to say what became of it.
+    static QStringList runForFiles(ModelUi::WFileDialog& dialog);
     static std::string nativePath(const QString& path);
     // The folder remembered for the command's type, empty when there is none.
     static std::string rememberedFolder(const NCommand::MCommand::Shared& command);

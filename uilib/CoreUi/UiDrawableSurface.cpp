@@ -124,14 +124,14 @@ void UiDrawableSurface::buildControls()
     m_zoomSlider->setMaximumHeight(20);
     m_zoomSlider->setTickPosition(QSlider::TicksBelow);
     // An effective zoom of 0 would make the view transform singular.
-    m_zoomSlider->setRange(1, 800);
+    m_zoomSlider->setRange(1, ZoomRangeTop);
     m_zoomSlider->setValue(100);
     m_zoomSlider->setPageStep(30);
     m_zoomSlider->hide();
     connect(m_zoomSlider, &QSlider::valueChanged, this, &UiDrawableSurface::zoomExact);
     m_zoomSpinBox = new QSpinBox(this);
     m_zoomSpinBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_zoomSpinBox->setRange(1, 800);
+    m_zoomSpinBox->setRange(1, ZoomRangeTop);
     m_zoomSpinBox->setSingleStep(5);
     m_zoomSpinBox->setValue(100);
     connect(m_zoomSpinBox, qOverload<int>(&QSpinBox::valueChanged), this, &UiDrawableSurface::zoomExact);
@@ -324,8 +324,8 @@ void UiDrawableSurface::zoomInAt(const QPointF& anchor)
     const int32_t scale = getZoomScale();
     int32_t next = static_cast<int32_t>(static_cast<float>(scale) + 5.0f / r);
     // A small picture fitted beyond the top of the range keeps its zoom: zooming in never zooms out.
-    if (static_cast<float>(next) > 800.0f / r)
-        next = std::max(scale, static_cast<int32_t>(800.0f / r));
+    if (static_cast<float>(next) > static_cast<float>(ZoomRangeTop) / r)
+        next = std::max(scale, static_cast<int32_t>(static_cast<float>(ZoomRangeTop) / r));
     setZoomScale(next);
     applyZoom(getZoomScale(), true, anchor);
 }
@@ -381,6 +381,13 @@ void UiDrawableSurface::updateZoomWidgets(int theScale)
     const QSignalBlocker spinBox(m_zoomSpinBox);
     const QSignalBlocker fit(m_zoomFitAction);
     const QSignalBlocker actual(m_zoomActualAction);
+    // The box shows the zoom there is: a picture fitted beyond the top of the range widens it for as long
+    // as it is shown so.
+    const int top = std::max(ZoomRangeTop, theScale);
+    if (m_zoomSpinBox->maximum() != top) {
+        m_zoomSlider->setMaximum(top);
+        m_zoomSpinBox->setMaximum(top);
+    }
     if (m_zoomSlider->value() != theScale)
         m_zoomSlider->setValue(theScale);
     if (m_zoomSpinBox->value() != theScale)
@@ -473,6 +480,10 @@ void UiDrawableSurface::clear()
     m_scene->clear();
     m_layoutSize = QSize();
     m_layoutResolution = 0.0f;
+    // The next picture is another document's: it opens fitted, as the first one did.
+    m_fitMode = true;
+    m_actualMode = false;
+    updateZoomWidgets(m_zoomSpinBox->value());
     updateSceneRect();
 }
 

@@ -73,6 +73,9 @@ class UiDrawableSurface : public UiImageLabel
     Q_OBJECT
 
 public:
+    // The highest zoom, in percent, that zooming in and the zoom box go to; a fit may go beyond it.
+    static constexpr int ZoomRangeTop = 800;
+
     explicit UiDrawableSurface(QWidget* parent = nullptr, QWidget* actionWidget = nullptr,
                                QToolBar* toolBar = nullptr);
     ~UiDrawableSurface() override;
@@ -92,7 +95,8 @@ public:
     QAction* getOriginalSizeAction() const { return m_zoomActualAction; }
     QActionGroup* getZoomActions() const { return m_zoomActions; }
 
-    // Drops the picture, the hosted widgets (handed back without their proxies) and every scene item.
+    // Drops the picture, the hosted widgets (handed back without their proxies) and every scene item; the
+    // next picture is fitted.
     void clear() override;
     void setZoomScale(int32_t percent) override;
     // Each hosted widget shown again from its descriptor's data object.

@@ -19,7 +19,7 @@ bool UiOpenFiles::requestInput()
                                   command->getDefaultDir(), UiChooser::filterText(command));
         m_dialog->setFileMode(QFileDialog::ExistingFiles);
     }
-    const QStringList chosen = UiChooser::run(*m_dialog);
+    const QStringList chosen = UiChooser::runForFiles(*m_dialog);
     if (chosen.isEmpty())
         return false;
     auto files = MStringList::Create();

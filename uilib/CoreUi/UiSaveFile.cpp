@@ -33,8 +33,10 @@ bool UiSaveFile::requestInput()
                                          UiChooser::filterText(command));
         m_dialog->setFileMode(QFileDialog::AnyFile);
         m_dialog->setAcceptMode(QFileDialog::AcceptSave);
-        m_dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     }
+    // One question before a file is replaced: the command's, which knows the name it completes, or else
+    // the dialog's.
+    m_dialog->setOption(QFileDialog::DontConfirmOverwrite, command->asksBeforeOverwriting());
     const QStringList chosen = UiChooser::run(*m_dialog);
     if (chosen.isEmpty())
         return false;

@@ -4,10 +4,14 @@
 #include "CoreUi/MyProxyModel.h"
 #include "CoreUi/WIconProvider.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <cmath>
@@ -25,6 +29,45 @@ WFileDialog::WFileDialog(QWidget* parent, const QString& caption, const QString&
     buildPreviewPanel();
     connect(this, &QFileDialog::currentChanged, this, &WFileDialog::OnCurrentChanged);
     connect(&m_previewReader, &FilePreviewReader::PreviewRead, this, &WFileDialog::showPreview);
+}
+
+QStringList WFileDialog::typedFiles() const
+{
+    const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = field ? field->text().trimmed() : QString();
+    QStringList names;
+    if (typed.contains(QLatin1Char('"'))) {
+        const QStringList parts = typed.split(QLatin1Char('"'));
+        for (int i = 1; i < parts.size(); i += 2)
+            if (!parts[i].isEmpty())
+                names.append(parts[i]);
+    } else if (!typed.isEmpty()) {
+        names.append(typed);
+    }
+    const QDir folder = directory();
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(QDir::cleanPath(folder.absoluteFilePath(name)));
+    return paths;
+}
+
+void WFileDialog::accept()
+{
+    if (fileMode() == QFileDialog::ExistingFiles) {
+        const QStringList typed = typedFiles();
+        bool file = false;
+        bool folder = false;
+        for (const QString& path : typed) {
+            const QFileInfo info(path);
+            file = file || info.isFile();
+            folder = folder || info.isDir();
+        }
+        if (file && !folder) {
+            QDialog::accept();
+            return;
+        }
+    }
+    QFileDialog::accept();
 }
 
 void WFileDialog::buildPreviewPanel()
@@ -113,6 +156,14 @@ void WFileDialog::showFile(const QFileInfo& info)
     m_preview->setPixmap(WIconProvider::instance().fileIcon(info).pixmap(size, QIcon::Normal, QIcon::Off));
     m_previewPath = info.absoluteFilePath();
     m_previewReader.request(m_previewPath, size);
+}
+
+void WFileDialog::hideEvent(QHideEvent* event)
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (QCompleter* completer = field->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    QFileDialog::hideEvent(event);
 }
 
 void WFileDialog::showPreview(const FilePreview& preview)

@@ -44,12 +44,29 @@ public:
     // Whether the preview of the current file is still being read.
     bool isPreviewPending() const { return !m_previewPath.isEmpty(); }
 
+    // The files named in the name field, as the dialog reads it (several names each between quotes, else
+    // the whole text one name), each taken in the dialog's folder unless it is absolute; none for an empty
+    // field.
+    QStringList typedFiles() const;
+
+public slots:
+    // Choosing several existing files, Qt's dialog takes of the names typed those that are there and
+    // drops the others without a word, or refuses them all for the first missing one. Here the typed
+    // names are taken as they are as soon as one of them is a file: whoever asked for them says what
+    // became of each (typedFiles). A folder typed is opened, and names none of which is there are
+    // refused, as Qt's dialog does it.
+    void accept() override;
+
 signals:
     // The picture and dimensions of the file have been shown.
     void PreviewShown(const QString& path);
 
 protected slots:
     void OnCurrentChanged(const QString& path);
+
+protected:
+    // The name field's list of completions goes with the dialog: it is a window of its own.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildPreviewPanel();

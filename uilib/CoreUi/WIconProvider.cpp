@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ModelUi {
 
@@ -17,10 +18,12 @@ template <typename Picture> Picture scaledPicture(const Picture& picture, int wi
     if (picture.isNull() || width <= 0 || height <= 0)
         return picture;
     if (mode == WIconProvider::FitMode) {
+        // The fitted size keeps the aspect but for its one-pixel floor, which a scaling that keeps the
+        // aspect itself would take back to nothing.
         const QSize size = WIconProvider::fitSize(picture.size(), width, height);
         if (size.isEmpty())
             return picture;
-        return picture.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     if (mode == WIconProvider::CropMode) {
         const Picture scaled =
@@ -71,12 +74,15 @@ bool WIconProvider::isSvg(const QFileInfo& info)
 
 QSize WIconProvider::fitSize(const QSize& picture, int width, int height)
 {
-    if (picture.width() <= 0 || picture.height() <= 0)
+    if (picture.width() <= 0 || picture.height() <= 0 || width <= 0 || height <= 0)
         return QSize();
-    const float ratio = float(picture.width()) / float(picture.height());
-    QSize size =
-        height < width ? QSize(int(ratio * float(height)), height) : QSize(width, int(float(width) / ratio));
-    return size.expandedTo(QSize(1, 1));
+    const int64_t pw = picture.width();
+    const int64_t ph = picture.height();
+    // The side that reaches the box first fills it; the other follows the aspect, truncated, and is at least
+    // a pixel, so that a picture a pixel thin still shows.
+    if (pw * height >= ph * width)
+        return QSize(width, static_cast<int>(std::max<int64_t>(1, ph * width / pw)));
+    return QSize(static_cast<int>(std::max<int64_t>(1, pw * height / ph)), height);
 }
 
 QSize WIconProvider::svgDrawingSize(const QSize& viewBox, int width, int height)
@@ -115,15 +121,14 @@ bool WIconProvider::getShellThumbnail(const QString& path, QImage& image, int wi
         if (!reader.canRead())
             return false;
         const QSize size = reader.size();
-        if (size.isValid() && !size.isEmpty()) {
-            const QSize bounded = size.scaled(width, height, Qt::KeepAspectRatio).boundedTo(size);
-            reader.setScaledSize(bounded.expandedTo(QSize(1, 1)));
-        }
+        if (size.isValid() && !size.isEmpty())
+            reader.setScaledSize(fitSize(size, width, height).boundedTo(size));
         QImage read = reader.read();
         if (read.isNull())
             return false;
         if (read.width() > width || read.height() > height)
-            read = read.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation);
+            read = read.scaled(fitSize(read.size(), width, height), Qt::IgnoreAspectRatio,
+                               Qt::FastTransformation);
         image = read;
         return !image.isNull();
     } catch (...) {

@@ -38,7 +38,8 @@ public:
 
     static QPixmap scaledPixmap(const QPixmap& picture, int width, int height, int mode);
     static QImage scaledImage(const QImage& picture, int width, int height, int mode);
-    // The size a picture of the given size is scaled to in the fit mode; empty for an empty picture.
+    // The size a picture of the given size is scaled to in the fit mode: within width × height, keeping
+    // the aspect, each side at least a pixel; empty for an empty picture or box.
     static QSize fitSize(const QSize& picture, int width, int height);
 
     // The platform's thumbnail of the file, no larger than width × height; false when there is none.

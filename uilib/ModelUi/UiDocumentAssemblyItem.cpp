@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace ModelUi {
 
 using namespace NReflection;
@@ -32,7 +35,10 @@ UiDocumentAssemblyItem::UiDocumentAssemblyItem(QWidget* parent) : CoreUi::UiWidg
 {
     setAcceptDrops(true);
     m_pendingRefresh.setSingleShot(true);
-    connect(&m_pendingRefresh, &QTimer::timeout, this, [this] { doUpdate(nullptr); });
+    connect(&m_pendingRefresh, &QTimer::timeout, this, [this] {
+        m_refreshDue = true;
+        doUpdate(nullptr);
+    });
 }
 
 bool UiDocumentAssemblyItem::initialize()
@@ -69,11 +75,15 @@ bool UiDocumentAssemblyItem::doUpdate(const MObject::Shared&)
     if (!m_thumbnail)
         (void)createThumbnail(document);
     CoreUi::UiThumbnail* thumbnail = getThumbnail();
-    if (thumbnail && thumbnail->hasImage() && m_refreshClock.isValid() &&
+    const bool due = std::exchange(m_refreshDue, false);
+    if (!due && thumbnail && thumbnail->hasImage() && m_refreshClock.isValid() &&
         m_refreshClock.elapsed() < m_refreshInterval) {
-        // Refused for now, not dropped: the last change of a burst must still reach the picture.
+        // Refused for now, not dropped: the last change of a burst must still reach the picture. The
+        // descriptor passes on a stream of changes once an interval and a lone change once the document
+        // has settled, which is soon enough to show.
         if (!m_pendingRefresh.isActive())
-            m_pendingRefresh.start(int(std::max<qint64>(1, m_refreshInterval - m_refreshClock.elapsed())));
+            m_pendingRefresh.start(int(std::clamp<qint64>(m_refreshInterval - m_refreshClock.elapsed(), 1,
+                                                          WDocumentAssemblyItem::SettleInterval)));
         return false;
     }
     m_pendingRefresh.stop();

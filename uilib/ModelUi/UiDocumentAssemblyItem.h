@@ -88,6 +88,8 @@ private:
     QLabel* m_nameLabel = nullptr;
     QElapsedTimer m_refreshClock;
     QTimer m_pendingRefresh;
+    // The refused change's own refresh, which the interval does not refuse again.
+    bool m_refreshDue = false;
     QPoint m_pressPosition;
     bool m_pressed = false;
     bool m_renderEnabled = false;

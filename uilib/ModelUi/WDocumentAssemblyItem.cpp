@@ -45,6 +45,15 @@ bool WDocumentAssemblyItem::documentChanged(const MObject::Shared& source)
     if (!source || source != getDataObject())
         return false;
     notifyObjectChanged(m_changeInterval);
+    if (!isChangePending())
+        return true;
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        // The shared heartbeat's own delivery: the held-back change, if it is still held back.
+        connect(m_settle, &QTimer::timeout, this, [this] { QMetaObject::invokeMethod(this, "heartbeat"); });
+    }
+    m_settle->start(m_settleInterval);
     return true;
 }
 

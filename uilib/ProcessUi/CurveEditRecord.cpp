@@ -17,11 +17,17 @@ bool CurveEditRecord::finish(UiAbstractParameterWidget& editor,
 {
     auto startKnots = std::move(m_startKnots);
     m_startKnots = nullptr;
-    if (!startKnots || !curve || curve != m_curve.lock())
+    if (!startKnots)
         return false;
-    auto knots = curve->getKnots();
-    if (!knots || curve->getKnotsVector() == m_startValues)
+    auto knots = curve && curve == m_curve.lock() ? curve->getKnots() : nullptr;
+    if (!knots) {
+        editor.endEditSpan(NModel::MModel::LiveEditEnd::Unrecorded);
         return false;
+    }
+    if (curve->getKnotsVector() == m_startValues) {
+        editor.endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
+        return false;
+    }
     return editor.recordItemChange(curve, "Knots", startKnots, knots->duplicate(true));
 }
 

@@ -15,7 +15,8 @@ class CurveEditRecord
 {
 public:
     void begin(const std::shared_ptr<NProcess::MSpline>& curve);
-    // True when a step was recorded. A second end without a new start records nothing.
+    // Ends the editor's edit span; true when a step was recorded. A second end without a new start records
+    // nothing.
     bool finish(UiAbstractParameterWidget& editor, const std::shared_ptr<NProcess::MSpline>& curve);
     bool started() const { return m_startKnots != nullptr; }
 

@@ -6,7 +6,10 @@
 #include "Reflection/MString.h"
 #include "Reflection/MTransactionManager.h"
 
+#include <QPointer>
 #include <QSignalBlocker>
+
+#include <optional>
 
 namespace ProcessUi {
 
@@ -18,6 +21,8 @@ UiAbstractParameterWidget::~UiAbstractParameterWidget()
 {
     for (QObject* control : findChildren<QObject*>())
         disconnect(control, nullptr, this, nullptr);
+    // What an editor that goes mid-span wrote stays, without a step.
+    endEditSpan(NModel::MModel::LiveEditEnd::Unrecorded);
 }
 
 bool UiAbstractParameterWidget::initialize()
@@ -87,8 +92,10 @@ bool UiAbstractParameterWidget::recordValueChange(const MObject::Shared& oldValu
 void UiAbstractParameterWidget::recordTextSpan(std::string& startText, const std::string& value,
                                                const std::string& text)
 {
-    if (value == startText)
+    if (value == startText) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
         return;
+    }
     (void)recordValueChange(MString::Create(startText), MString::Create(text));
     startText = text;
 }
@@ -99,18 +106,51 @@ bool UiAbstractParameterWidget::recordItemChange(const MObject::Shared& object, 
 {
     auto descriptor = getAbstractParameterWidget();
     MObject::Shared model = getModel();
-    if (!descriptor || !object || !model)
-        return false;
     const auto& manager = MTransactionManager::Singleton();
-    const int64_t id = descriptor->transactionId();
-    if (!manager->beginTransaction(model, id))
-        return false;
-    const bool recorded = manager->addSetItemAction(object, item, oldValue, newValue);
-    (void)manager->endTransaction(model, id);
+    const int64_t id = descriptor ? descriptor->transactionId() : 0;
+    bool recorded = false;
+    if (descriptor && object && model && manager->beginTransaction(model, id)) {
+        recorded = manager->addSetItemAction(object, item, oldValue, newValue);
+        (void)manager->endTransaction(model, id);
+    }
+    endEditSpan(recorded ? NModel::MModel::LiveEditEnd::Recorded : NModel::MModel::LiveEditEnd::Unrecorded);
     return recorded;
 }
 
+void UiAbstractParameterWidget::beginEditSpan(NModel::MModel::LiveEditChanges changes)
+{
+    auto model = getModel();
+    if (!model)
+        return;
+    QPointer<UiAbstractParameterWidget> editor(this);
+    model->beginLiveEdit(
+        this,
+        [editor] {
+            if (editor)
+                editor->finishEditSpan();
+        },
+        changes);
+}
+
+void UiAbstractParameterWidget::endEditSpan(NModel::MModel::LiveEditEnd end)
+{
+    // A span that is not under way may still have left a step: the project counts it all the same.
+    if (auto model = getModel();
+        model && (model->hasLiveEdit(this) || end == NModel::MModel::LiveEditEnd::Recorded))
+        model->endLiveEdit(this, end);
+}
+
 void UiAbstractParameterWidget::writeLive(const std::function<void()>& write)
+{
+    beginEditSpan();
+    auto model = getModel();
+    std::optional<NModel::MModel::LiveWrite> span;
+    if (model)
+        span.emplace(*model, this);
+    writeQuietly(write);
+}
+
+void UiAbstractParameterWidget::writeQuietly(const std::function<void()>& write)
 {
     auto descriptor = getAbstractParameterWidget();
     {

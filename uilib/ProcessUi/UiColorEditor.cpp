@@ -74,21 +74,51 @@ void UiColorEditor::updateSwatch(AccordionPanel* panel, const NCore::RGBColor& c
 
 void UiColorEditor::writeColorValue(const NCore::RGBColor& color)
 {
-    if (auto parameter = colorParameter())
-        parameter->setValue(color, getContext());
-    emit parameterValueChanged();
+    auto parameter = colorParameter();
+    writeLive([&] {
+        if (parameter)
+            parameter->setValue(color, getContext());
+    });
+    showParameterColor();
 }
 
 void UiColorEditor::recordColorEdit(NCore::RGBColor& start)
 {
-    if (!colorParameter())
+    if (!colorParameter()) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unrecorded);
         return;
+    }
     const NCore::RGBColor current = parameterColor();
-    if (ColorText::equal(current, start))
+    if (ColorText::equal(current, start)) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
         return;
+    }
     // The step holds the colour the user set, alpha and fractions included, as written live.
     (void)recordValueChange(NReflection::MColor::Create(start), NReflection::MColor::Create(current));
     start = current;
+}
+
+void UiColorEditor::colorTextTyped(UiColorLineEdit* edit)
+{
+    NCore::RGBColor color = parameterColor();
+    if (!edit)
+        return;
+    (void)edit->readColor(color);
+    beginEditSpan();
+}
+
+void UiColorEditor::acceptColorText(UiColorLineEdit* edit)
+{
+    auto parameter = colorParameter();
+    if (!parameter || !edit)
+        return;
+    // Fields left out of the text keep the parameter's components.
+    const NCore::RGBColor before = parameterColor();
+    NCore::RGBColor color = before;
+    if (!edit->readColor(color))
+        edit->showColor(before);
+    else if (!ColorText::equal(color, before))
+        writeInTransaction([&] { parameter->setValue(color, getContext()); });
 }
 
 } // namespace ProcessUi

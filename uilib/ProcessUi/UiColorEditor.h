@@ -38,12 +38,22 @@ protected:
     // that cannot be read counts as another colour).
     static void updateColorEdit(UiColorLineEdit* edit, const NCore::RGBColor& color);
     static void updateSwatch(AccordionPanel* panel, const NCore::RGBColor& color);
-    // Written live, without an undo step.
+    // A write of an edit span (a drag, a pick with the eye dropper): written live, then shown on every
+    // control.
     void writeColorValue(const NCore::RGBColor& color);
     // Records the edit from the start colour to the parameter's colour as one undo step, when they differ,
     // and makes the parameter's colour the new start, so that a second end of the same edit records
     // nothing.
     void recordColorEdit(NCore::RGBColor& start);
+    // What is typed into the text field writes nothing: a text that is refused is marked, and the project
+    // has the text accepted before it steps through its history or is saved.
+    void colorTextTyped(UiColorLineEdit* edit);
+    // The end of an edit of the text (Return, the focus leaving): a text that reads as another colour is
+    // written as one undo step of its own; a refused one gives way to the colour the parameter has. The
+    // span is the caller's to end.
+    void acceptColorText(UiColorLineEdit* edit);
+    // Shows the parameter's colour on the editor's controls.
+    virtual void showParameterColor() = 0;
 };
 
 } // namespace ProcessUi

@@ -102,9 +102,19 @@ void UiColorParameter::updatePicker(const NCore::RGBColor& color)
 
 bool UiColorParameter::updateWidgetValue()
 {
+    if (!colorParameter())
+        return true;
+    // A change from elsewhere (undo, redo, a preset, an accepted text) is where the next edit starts from.
+    m_editStartColor = parameterColor();
+    showParameterColor();
+    return true;
+}
+
+void UiColorParameter::showParameterColor()
+{
     auto parameter = colorParameter();
     if (!parameter)
-        return true;
+        return;
     const NCore::RGBColor value = parameter->getValue(getContext());
     updatePicker(value);
     updateColorEdit(m_colorEdit, value);
@@ -120,26 +130,16 @@ bool UiColorParameter::updateWidgetValue()
         m_eyeDropper->setChecked(parameter->getIsSamplingValue());
         parameter->setNotifyAll(true);
     }
-    return true;
 }
 
 void UiColorParameter::colorEditChanged(const QString&)
 {
-    NCore::RGBColor color;
-    // A text that is refused writes nothing; the field says why.
-    if (!m_colorEdit || !m_colorEdit->readColor(color))
-        return;
-    updatePicker(color);
-    updateSwatch(m_panel, color);
-    writeColorValue(color);
+    colorTextTyped(m_colorEdit);
 }
 
 void UiColorParameter::colorPickerChanged(const QColor& picked)
 {
-    const NCore::RGBColor color = colorOf(picked);
-    updateColorEdit(m_colorEdit, color);
-    updateSwatch(m_panel, color);
-    writeColorValue(color);
+    writeColorValue(colorOf(picked));
 }
 
 void UiColorParameter::colorEyeDroppperChanging(QRgb sampled)
@@ -166,7 +166,16 @@ void UiColorParameter::colorEditStarted()
 
 void UiColorParameter::colorEditFinished()
 {
+    // The end of the text's edit, of a pick on the wheel or with the eye dropper: the text shows the
+    // picked colour after a pick, so it is accepted as it is.
+    acceptColorText(m_colorEdit);
     recordColorEdit(m_editStartColor);
+}
+
+void UiColorParameter::finishEditSpan()
+{
+    m_sampling = false;
+    colorEditFinished();
 }
 
 void UiColorParameter::isExpandedChanged(bool expanded)

@@ -13,10 +13,11 @@ namespace ProcessUi {
 
 // A colour parameter's row: a swatch that folds the editor open and shut (the fold is kept in the
 // parameter), the colour as text and, where the parameter allows it, an eye dropper; folded open, a
-// hue-saturation wheel beside a brightness slider. Every change is written live and brings the other
-// controls along; an edit of the text (focus-in to its end), a pick on the wheel (press to release) and a
-// pick with the eye dropper are one undo step each, to the value the user set. A text that cannot be read
-// writes nothing.
+// hue-saturation wheel beside a brightness slider. A pick on the wheel (press to release) and a pick with
+// the eye dropper are written live, bring the other controls along and are one undo step each, to the value
+// the user set. A text is written when its edit ends (Return, the focus leaving), as one undo step, and
+// only when the whole text reads as a colour; a text that cannot be read gives way to the colour the
+// parameter has.
 class UiColorParameter : public UiColorEditor
 {
     Q_OBJECT
@@ -47,6 +48,10 @@ public slots:
     void colorEyeDroppperChanging(QRgb color);
     void colorEyeDroppperChanged(QRgb color);
     bool updateWidgetValue() override;
+
+protected:
+    void showParameterColor() override;
+    void finishEditSpan() override;
 
 private:
     void updatePicker(const NCore::RGBColor& color);

@@ -66,14 +66,22 @@ void UiCurveChoiceParameter::splineValueChanged(float, float)
 
 void UiCurveChoiceParameter::editingStarted()
 {
-    if (m_multiSplineWidget)
-        m_edit.begin(m_multiSplineWidget->getCurrentCurve());
+    if (!m_multiSplineWidget)
+        return;
+    // The view changes the knots itself, holding the mouse, while the edit lasts.
+    m_edit.begin(m_multiSplineWidget->getCurrentCurve());
+    beginEditSpan(NModel::MModel::LiveEditChanges::EveryChange);
 }
 
 void UiCurveChoiceParameter::editingFinished()
 {
     if (m_multiSplineWidget)
         (void)m_edit.finish(*this, m_multiSplineWidget->getCurrentCurve());
+}
+
+void UiCurveChoiceParameter::finishEditSpan()
+{
+    editingFinished();
 }
 
 bool UiCurveChoiceParameter::updateWidgetValue()

@@ -35,6 +35,9 @@ public slots:
     void editingFinished();
     void editingStarted();
 
+protected:
+    void finishEditSpan() override;
+
 private:
     std::shared_ptr<NProcess::MObjectChoiceParameter> parameter() const;
 

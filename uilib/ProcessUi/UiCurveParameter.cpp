@@ -56,14 +56,22 @@ QWidget* UiCurveParameter::getContentWidget()
 
 void UiCurveParameter::editingStarted()
 {
-    if (m_splineWidget)
-        m_edit.begin(m_splineWidget->getCurrentCurve());
+    if (!m_splineWidget)
+        return;
+    // The view changes the knots itself, holding the mouse, while the edit lasts.
+    m_edit.begin(m_splineWidget->getCurrentCurve());
+    beginEditSpan(NModel::MModel::LiveEditChanges::EveryChange);
 }
 
 void UiCurveParameter::editingFinished()
 {
     if (m_splineWidget)
         (void)m_edit.finish(*this, m_splineWidget->getCurrentCurve());
+}
+
+void UiCurveParameter::finishEditSpan()
+{
+    editingFinished();
 }
 
 } // namespace ProcessUi

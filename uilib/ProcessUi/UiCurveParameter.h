@@ -35,6 +35,9 @@ public slots:
     void editingStarted();
     void editingFinished();
 
+protected:
+    void finishEditSpan() override;
+
 private:
     std::shared_ptr<NProcess::MSpline> parameterCurve() const;
 

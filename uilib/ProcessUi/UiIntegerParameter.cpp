@@ -139,15 +139,25 @@ void UiIntegerParameter::updateParameterValue()
 
 void UiIntegerParameter::commitParameterValue()
 {
-    if (!m_valueBox || !parameter())
+    if (!m_valueBox || !parameter()) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unrecorded);
         return;
+    }
+    // Whole numbers compare exactly: a drag from 100000 to 100050 is a change.
     const int32_t value = m_valueBox->value();
-    if (nearlyEqual(value, m_startValue))
+    if (value == m_startValue) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
         return;
+    }
+    setValue(value);
     (void)recordValueChange(MInteger::Create(m_startValue), MInteger::Create(value));
     // The edit is recorded: a second end of the same edit records nothing.
     m_startValue = value;
-    setValue(value);
+}
+
+void UiIntegerParameter::finishEditSpan()
+{
+    commitParameterValue();
 }
 
 bool UiIntegerParameter::updateWidgetValue()

@@ -45,6 +45,9 @@ public slots:
     void commitParameterValue();
     bool updateWidgetValue() override;
 
+protected:
+    void finishEditSpan() override;
+
 private:
     std::shared_ptr<NProcess::MIntegerParameter> parameter() const;
 

@@ -1,6 +1,7 @@
 #include "ProcessUi/UiParameterWidgetList.h"
 
 #include "Process/MParameter.h"
+#include "ProcessUi/PanelWheel.h"
 #include "ProcessUi/UiParameterWidget.h"
 
 #include <QGridLayout>
@@ -8,7 +9,8 @@
 
 namespace ProcessUi {
 
-UiParameterWidgetList::UiParameterWidgetList(QWidget* parent) : QWidget(parent), m_grid(new QGridLayout(this))
+UiParameterWidgetList::UiParameterWidgetList(QWidget* parent)
+    : QWidget(parent), m_grid(new QGridLayout(this)), m_wheel(new PanelWheel(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -44,6 +46,7 @@ bool UiParameterWidgetList::addParameterWidget(UiParameterWidget* editor)
         part->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         m_grid->addWidget(part, row, column, 1, span);
         part->setVisible(!hidden);
+        m_wheel->guard(part);
     };
     const int first = label ? 1 : 0;
     const bool mainRow = label || slider || value;

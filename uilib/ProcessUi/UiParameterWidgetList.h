@@ -9,11 +9,13 @@ class QGridLayout;
 
 namespace ProcessUi {
 
+class PanelWheel;
 class UiParameterWidget;
 
 // The grid of parameter rows: three columns (label, slider, value box; stretches 2, 6 and 1), each
 // editor's content on a row of its own below. A part the editor does not show, or has not, leaves its
-// cell to the part beside it.
+// cell to the part beside it. The wheel over a value control scrolls the panel unless the control has the
+// keyboard focus.
 class UiParameterWidgetList : public QWidget
 {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
 
 private:
     QGridLayout* m_grid = nullptr;
+    PanelWheel* m_wheel = nullptr;
     QList<UiParameterWidget*> m_editors;
     int m_row = 0;
 };

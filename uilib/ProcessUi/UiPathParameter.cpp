@@ -48,7 +48,12 @@ QWidget* UiPathParameter::getValueWidget()
 
 void UiPathParameter::setValue(const QString& text)
 {
-    writeLive([&] {
+    // A keystroke's text is written by its own step, just before the line edit tells of the change.
+    if (m_stepText && *m_stepText == text) {
+        m_stepText.reset();
+        return;
+    }
+    writeQuietly([&] {
         if (hasPathParameter())
             writePath(text.toStdString());
     });
@@ -59,7 +64,9 @@ void UiPathParameter::updateParameterValue(const QString&)
     if (!hasPathParameter() || !m_pathEdit)
         return;
     const QString path = m_pathEdit->text();
+    m_stepText.reset();
     inTransaction([&] { setValue(path); });
+    m_stepText = path;
 }
 
 void UiPathParameter::browse()

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <optional>
+
 namespace ProcessUi {
 
 // The shared body of the file and folder editors: a path edit and a "..." button that chooses the path.
@@ -47,6 +49,8 @@ protected slots:
 private:
     QPointer<QLineEdit> m_pathEdit;
     QPointer<QPushButton> m_browseButton;
+    // The text the last keystroke's step wrote, until the line edit reports it changed.
+    std::optional<QString> m_stepText;
 };
 
 } // namespace ProcessUi

@@ -210,7 +210,7 @@ void UiPointParameter::updateParameterValue(const NCore::Point2D& value)
         return;
     const QSignalBlocker firstBlocker(m_firstBox.data());
     const QSignalBlocker secondBlocker(m_secondBox.data());
-    writeLive([&] {
+    writeQuietly([&] {
         if (parameter->getIsPercentileValue())
             parameter->setPercentileValue(value, getContext());
         else

@@ -102,9 +102,19 @@ void UiRGBColorParameter::updateSliders(const NCore::RGBColor& color)
 
 bool UiRGBColorParameter::updateWidgetValue()
 {
+    if (!colorParameter())
+        return true;
+    // A change from elsewhere (undo, redo, a preset, an accepted text) is where the next edit starts from.
+    m_editStartColor = parameterColor();
+    showParameterColor();
+    return true;
+}
+
+void UiRGBColorParameter::showParameterColor()
+{
     auto parameter = colorParameter();
     if (!parameter)
-        return true;
+        return;
     const NCore::RGBColor value = parameter->getValue(getContext());
     updateSliders(value);
     updateColorEdit(m_colorEdit, value);
@@ -113,15 +123,11 @@ bool UiRGBColorParameter::updateWidgetValue()
         const QSignalBlocker blocker(m_eyeDropperButton.data());
         m_eyeDropperButton->setChecked(parameter->getIsSamplingValue());
     }
-    return true;
 }
 
 void UiRGBColorParameter::colorEditChanged(const QString&)
 {
-    NCore::RGBColor color;
-    // A text that is refused writes nothing; the field says why.
-    if (m_colorEdit && m_colorEdit->readColor(color))
-        writeColorValue(color);
+    colorTextTyped(m_colorEdit);
 }
 
 void UiRGBColorParameter::colorSliderChanged(const QColor&)
@@ -144,7 +150,15 @@ void UiRGBColorParameter::colorEditStarted()
 
 void UiRGBColorParameter::colorEditFinished()
 {
+    // The end of the text's edit or of a slider's: after a slider the text shows its colour, so it is
+    // accepted as it is.
+    acceptColorText(m_colorEdit);
     recordColorEdit(m_editStartColor);
+}
+
+void UiRGBColorParameter::finishEditSpan()
+{
+    colorEditFinished();
 }
 
 void UiRGBColorParameter::colorEyeDroppperChanged(bool checked)

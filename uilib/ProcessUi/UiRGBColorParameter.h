@@ -14,9 +14,10 @@ namespace ProcessUi {
 
 // A colour parameter's row with a swatch that folds it open and shut (always shut when built), the colour
 // as text and an eye-dropper toggle that sets the parameter's sampling flag; folded open, a red, a green
-// and a blue slider. Changes from the text and the sliders are written live; each edit (the text from
-// focus-in to its end, a slider drag from press to release, a slider step by key or click) is one undo
-// step. A slider writes alpha 255. A text that cannot be read writes nothing.
+// and a blue slider. Changes from the sliders are written live; a slider drag from press to release and a
+// slider step by key or click are one undo step each. A slider writes alpha 255. A text is written when its
+// edit ends, as one undo step, and only when the whole text reads as a colour; a text that cannot be read
+// gives way to the colour the parameter has.
 class UiRGBColorParameter : public UiColorEditor
 {
     Q_OBJECT
@@ -46,6 +47,10 @@ public slots:
     bool updateWidgetValue() override;
     void colorEditStarted();
     void colorEditFinished();
+
+protected:
+    void showParameterColor() override;
+    void finishEditSpan() override;
 
 private:
     NCore::RGBColor sliderColor() const;

@@ -106,7 +106,7 @@ void UiRangeParameter::updateParameterValue(const NCore::Point2D& value)
         return;
     const QSignalBlocker from(m_fromBox.data());
     const QSignalBlocker to(m_toBox.data());
-    writeLive([&] { parameter->setValue(value, getContext()); });
+    writeQuietly([&] { parameter->setValue(value, getContext()); });
 }
 
 bool UiRangeParameter::updateWidgetValue()

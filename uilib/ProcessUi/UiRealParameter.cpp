@@ -126,15 +126,25 @@ void UiRealParameter::setValue(double value)
 void UiRealParameter::commitParameterValue()
 {
     State state;
-    if (!m_valueBox || !readState(state))
+    if (!m_valueBox || !readState(state)) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unrecorded);
         return;
-    if (nearlyEqual(state.value, m_startValue))
+    }
+    if (nearlyEqual(state.value, m_startValue)) {
+        endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
         return;
+    }
+    // The parameter ends at the value shown, and the step holds that value.
     const double finalValue = m_valueBox->value();
+    setValue(finalValue);
     (void)recordValueChange(makeValueObject(m_startValue), makeValueObject(finalValue));
     // The edit is recorded: a second end of the same edit (Enter, then the focus leaving) records nothing.
     m_startValue = finalValue;
-    setValue(finalValue);
+}
+
+void UiRealParameter::finishEditSpan()
+{
+    commitParameterValue();
 }
 
 bool UiRealParameter::updateWidgetValue()

@@ -46,6 +46,8 @@ public slots:
     bool updateWidgetValue() override;
 
 protected:
+    void finishEditSpan() override;
+
     struct State
     {
         double value = 0;

@@ -110,7 +110,7 @@ void UiRectangleParameter::updateParameterValue(const NCore::Rectangle& value)
     const QSignalBlocker top(m_topBox.data());
     const QSignalBlocker right(m_rightBox.data());
     const QSignalBlocker bottom(m_bottomBox.data());
-    writeLive([&] { parameter->setValue(value, getContext()); });
+    writeQuietly([&] { parameter->setValue(value, getContext()); });
 }
 
 bool UiRectangleParameter::updateWidgetValue()

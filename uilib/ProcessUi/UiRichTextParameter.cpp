@@ -83,7 +83,14 @@ bool UiRichTextParameter::updateWidgetValue()
         m_textArea->setHtml(QString::fromStdString(value));
         m_textArea->setEnabled(parameter->getIsEnabledValue());
     }
+    // A change from elsewhere (undo, redo, a preset) is where the next span starts from.
+    m_startText = value;
     return true;
+}
+
+void UiRichTextParameter::finishEditSpan()
+{
+    updateParameterValue();
 }
 
 } // namespace ProcessUi

@@ -36,6 +36,9 @@ public slots:
     void updateParameterValue();
     bool updateWidgetValue() override;
 
+protected:
+    void finishEditSpan() override;
+
 private:
     std::shared_ptr<NProcess::MTextParameter> parameter() const;
 

@@ -73,14 +73,21 @@ bool UiStringParameter::updateWidgetValue()
     getLabel()->setEnabled(enabled);
     if (m_lineEdit) {
         m_lineEdit->setEnabled(isEnabled() && enabled);
-        const QString value = QString::fromStdString(parameter->getValue(getContext()));
+        const std::string value = parameter->getValue(getContext());
+        // A change from elsewhere (undo, redo, a preset) is where the next span starts from.
+        m_editStartText = value;
         // Only a text from elsewhere is set, so that the cursor stays where the user is typing.
-        if (m_lineEdit->text() != value) {
+        if (m_lineEdit->text().toStdString() != value) {
             const QSignalBlocker blocker(m_lineEdit.data());
-            m_lineEdit->setText(value);
+            m_lineEdit->setText(QString::fromStdString(value));
         }
     }
     return true;
+}
+
+void UiStringParameter::finishEditSpan()
+{
+    updateParameterValue();
 }
 
 } // namespace ProcessUi

@@ -32,6 +32,9 @@ public slots:
     bool updateWidgetValue() override;
     void editingStarted();
 
+protected:
+    void finishEditSpan() override;
+
 private:
     std::shared_ptr<NProcess::MStringParameter> parameter() const;
 

@@ -73,11 +73,18 @@ bool UiTextParameter::updateWidgetValue()
         return true;
     m_textEdit->setEnabled(isEnabled() && parameter->getIsEnabledValue());
     const std::string value = parameter->getValue(getContext());
+    // A change from elsewhere (undo, redo, a preset) is where the next span starts from.
+    m_startText = value;
     if (m_textEdit->toPlainText().toStdString() != value) {
         const QSignalBlocker blocker(m_textEdit.data());
         m_textEdit->setPlainText(QString::fromStdString(value));
     }
     return true;
+}
+
+void UiTextParameter::finishEditSpan()
+{
+    updateParameterValue();
 }
 
 } // namespace ProcessUi

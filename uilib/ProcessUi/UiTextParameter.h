@@ -34,6 +34,9 @@ public slots:
     void updateParameterValue();
     bool updateWidgetValue() override;
 
+protected:
+    void finishEditSpan() override;
+
 private:
     std::shared_ptr<NProcess::MTextParameter> parameter() const;
 

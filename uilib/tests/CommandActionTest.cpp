@@ -236,6 +236,41 @@ TEST_F(CommandAction, ShowsMessageTextsAsPlainText)
     EXPECT_EQ(format, Qt::PlainText);
 }
 
+// The messages of a run show in one box, one a line; asked for them again while that box is open (the end
+// of a run in the background asks as its progress window closes, and may close more than once), the
+// action shows them no second time.
+TEST_F(CommandAction, ShowsMessagesOnceOneALine)
+{
+    auto command = ProbeCommand::Create();
+    UiAction* action = makeAction(command);
+    ASSERT_TRUE(action);
+    const auto task = action->getTask();
+    ASSERT_TRUE(task);
+    task->addError("3 of 3 frames could not be written.");
+    task->addError("Frame 1 could not be written: no room.");
+    QStringList texts;
+    bool again = false;
+    bool secondBox = true;
+    ZavrekTest::answerModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        texts.append(box->text());
+        {
+            // Asked again from inside the box's own event loop: nothing is left to show.
+            ZavrekTest::StrayModalGuard guard;
+            again = action->showMessages();
+            secondBox = guard.seen();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_FALSE(action->showMessages());
+    EXPECT_EQ(texts,
+              QStringList{"3 of 3 frames could not be written.\nFrame 1 could not be written: no room."});
+    EXPECT_FALSE(secondBox);
+    EXPECT_TRUE(again) << "no error was left to show";
+    EXPECT_FALSE(task->hasMessages());
+}
+
 // A question the command lets the user call off offers Cancel beside Yes and No. Cancel, Escape and the
 // box's own close button end the run before the command does anything; a question without Cancel reads
 // Escape as No, and the command runs unconfirmed.

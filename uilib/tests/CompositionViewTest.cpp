@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -216,6 +217,37 @@ TEST_F(CompositionViews, AThumbnailRefreshesAfterTheLastOfABurstOfEdits)
     QTRY_COMPARE_WITH_TIMEOUT(thumbnail->caption, std::string("Dunes at dusk"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!tile->isRefreshPending() && !descriptor->isChangePending(), 5000);
     EXPECT_EQ(thumbnail->renders, 2) << "the burst is rendered once";
+}
+
+// A lone change soon after the last one (an undo, a typed value) shows once the document has settled,
+// without waiting for the heartbeat; a stream of changes is still rendered once an interval.
+TEST_F(CompositionViews, AThumbnailFollowsALoneChangeOnceTheDocumentSettles)
+{
+    ModelUi::WDocumentAssemblyItem::heartbeatTimer()->setInterval(
+        ModelUi::WDocumentAssemblyItem::ChangeInterval);
+    auto document = first->getDocument(0);
+    UiDocumentAssemblyItem* tile = tileFor(document);
+    ASSERT_TRUE(tile);
+    UiProbeThumbnail* thumbnail = thumbnailOf(tile);
+    ASSERT_TRUE(thumbnail);
+    ASSERT_EQ(thumbnail->renders, 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    document->setNameValue("Undone");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumbnail->caption == "Undone"; }, 2500))
+        << "before the heartbeat";
+    EXPECT_EQ(thumbnail->renders, 2);
+
+    // A drag's changes, one every 50 ms for a second and a half: they reach the picture at most once an
+    // interval (the heartbeat may tick once meanwhile), and the last one once the stream ends.
+    for (int step = 0; step < 30; ++step) {
+        document->setNameValue("Step " + std::to_string(step));
+        QTest::qWait(50);
+    }
+    EXPECT_LE(thumbnail->renders, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumbnail->caption == "Step 29"; }, 4000));
+    EXPECT_LE(thumbnail->renders, 4);
 }
 
 TEST_F(CompositionViews, ATileWithoutAnImageRefreshesOnEveryChange)

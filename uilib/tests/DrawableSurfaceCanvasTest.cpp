@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -464,6 +466,53 @@ TEST_F(Canvas, ZoomInNeverZoomsOut)
         EXPECT_EQ(surface->getZoomScale(), fit) << percent;
         surface->zoomOut();
         EXPECT_LT(surface->getZoomScale(), fit) << percent;
+    }
+}
+
+// The zoom box shows the zoom the view has, a fit far beyond the top of its range too, at any resolution;
+// once the zoom is back within the range the box offers the range again.
+TEST_F(Canvas, TheZoomBoxShowsTheZoomOfAFitBeyondItsRange)
+{
+    QSpinBox* box = surface->getZoomSpinBox();
+    for (const int32_t percent : {100, 50}) {
+        surface->zoomFit();
+        showPicture(4, 3, percent);
+        const int32_t fit = surface->getZoomScale();
+        const int shown = static_cast<int>(static_cast<float>(percent) / 100.0f * static_cast<float>(fit));
+        ASSERT_GT(shown, UiDrawableSurface::ZoomRangeTop) << percent;
+        EXPECT_EQ(box->value(), shown) << percent;
+        surface->zoomOut();
+        EXPECT_EQ(box->value(), static_cast<int>(static_cast<float>(percent) / 100.0f *
+                                                 static_cast<float>(surface->getZoomScale())))
+            << percent;
+        EXPECT_GT(box->value(), UiDrawableSurface::ZoomRangeTop) << percent;
+        surface->zoomActual();
+        EXPECT_EQ(box->value(), 100) << percent;
+        EXPECT_EQ(box->maximum(), UiDrawableSurface::ZoomRangeTop) << percent;
+    }
+}
+
+// Another document's picture, after the surface was cleared for it, opens fitted whatever zoom the last
+// one was left at; a picture of the same document at another size keeps the zoom chosen.
+TEST_F(Canvas, ThePictureShownAfterAClearIsFitted)
+{
+    for (const auto& leave : std::vector<std::function<void()>>{
+             [&] { surface->zoomActual(); }, [&] { surface->getZoomSpinBox()->setValue(300); }}) {
+        surface->zoomFit();
+        showPicture(1200, 800);
+        leave();
+        ASSERT_FALSE(surface->isFitMode());
+        showPicture(1000, 800);
+        EXPECT_FALSE(surface->isFitMode());
+        surface->clear();
+        showPicture(600, 900);
+        EXPECT_TRUE(surface->isFitMode());
+        EXPECT_TRUE(surface->getZoomFitAction()->isChecked());
+        EXPECT_FALSE(surface->getOriginalSizeAction()->isChecked());
+        const QRectF box = pictureBox();
+        EXPECT_NEAR(box.center().x(), centre().x(), 1.0);
+        EXPECT_NEAR(box.center().y(), centre().y(), 1.0);
+        EXPECT_EQ(surface->getZoomScale(), CanvasGeometry::fitScale(QSizeF(600, 900), viewportRect().size()));
     }
 }
 

@@ -12,13 +12,17 @@
 #include "Reflection/MString.h"
 #include "Reflection/MStringList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -69,6 +73,31 @@ protected:
 };
 
 ZAVREK_DEFINE_CLASS(ProbeSave, "CSaveFile", ZAVREK_NO_FIELDS,
+                    type->setDecoration(Attribute::UIAction, MString::Create(std::string("WSaveFile")));)
+
+// A save command whose own check asks before it writes over a file, as saving a project under a new name
+// does; it counts its runs.
+class ProbeSaveAs : public NCommand::CSaveFileAs
+{
+    ZAVREK_CLASS(ProbeSaveAs, NCommand::CSaveFileAs, ZAVREK_NO_FIELDS)
+
+public:
+    bool setSavePath(const std::string& path) override
+    {
+        setFilePathValue(path);
+        return true;
+    }
+    int runs = 0;
+
+protected:
+    bool doExecute(const TaskShared&) override
+    {
+        ++runs;
+        return true;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(ProbeSaveAs, "CSaveFileAs", ZAVREK_NO_FIELDS,
                     type->setDecoration(Attribute::UIAction, MString::Create(std::string("WSaveFile")));)
 
 // The open commands as the program has them, counting their runs.
@@ -185,6 +214,46 @@ TEST_F(FileChooser, SaveStoresTheChosenFiltersExtensionAndCompletesThePath)
     EXPECT_TRUE(nonNative);
     EXPECT_EQ(command->getExtensionValue(), ".jpg") << "the extension of the chosen filter, not the path";
     EXPECT_EQ(command->getFilePathValue(), target.toStdString() + ".jpg");
+}
+
+// Writing over a file is asked about once: by the command when its own check asks, which knows the name it
+// completes, else by the dialog.
+TEST_F(FileChooser, TheQuestionBeforeOverwritingAFileIsAskedOnce)
+{
+    const QString folder = makeFolder("overwrite", {"taken.png"});
+    auto picture = ProbePicture::Create();
+    for (const bool asksItself : {true, false}) {
+        SCOPED_TRACE(asksItself ? "the command asks" : "the dialog asks");
+        auto saveAs = ProbeSaveAs::Create();
+        auto save = ProbeSave::Create();
+        NCommand::MCommand::Shared command = asksItself ? NCommand::MCommand::Shared(saveAs) : save;
+        command->setTarget(picture);
+        UiAction* action = chooser(command);
+        ASSERT_TRUE(action);
+        QStringList questions;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answering.start(10);
+        ZavrekTest::answerModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->testOption(QFileDialog::DontConfirmOverwrite), asksItself);
+            typeName(dialog, folder + "/taken.png");
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        (void)action->execute();
+        answering.stop();
+        EXPECT_EQ(questions.size(), 1) << questions.join(" | ").toStdString();
+        const std::string written = asksItself ? saveAs->getFilePathValue() : save->getFilePathValue();
+        EXPECT_EQ(written, (folder + "/taken.png").toStdString());
+        if (asksItself)
+            EXPECT_EQ(saveAs->runs, 1);
+    }
 }
 
 TEST_F(FileChooser, CancellingTheSaveDialogRunsNothing)
@@ -381,4 +450,41 @@ TEST(FileFilterText, ListsEveryFilterWithExtensionsInTheVectorsOrder)
     }
     EXPECT_EQ(UiParameterPrompt::buildFilter(NProcess::MFileParameter::Create("Image", "", nullptr)), "");
     EXPECT_EQ(UiParameterPrompt::buildFilter(nullptr), "");
+}
+
+// Names typed into the dialog, one of them not there: the dialog would leave that one out without a word
+// as long as another is there. The command gets every name, in the typed order, to say what it did with
+// each.
+TEST_F(FileChooser, OpenFilesTakesEveryTypedNameAlsoOneThatIsNotThere)
+{
+    const QString folder = makeFolder("typed", {"one.png", "two.png"});
+    for (const QString& typed : {QString("\"missing.png\" \"one.png\" \"two.png\""),
+                                 QString("\"one.png\" \"missing.png\" \"two.png\"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto command = ProbeOpenFiles::Create();
+        UiAction* action = chooser(command);
+        ASSERT_TRUE(action);
+        ZavrekTest::answerModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->setDirectory(folder);
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(field);
+            // Into the field that has the focus, as a user types: the dialog rewrites the text of a field
+            // without it from the files it finds.
+            QApplication::setActiveWindow(dialog);
+            field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+            field->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_TRUE(action->execute());
+        ASSERT_TRUE(command->getFiles());
+        std::vector<std::string> expected;
+        for (const QString& name : typed.split('"', Qt::SkipEmptyParts))
+            if (!name.trimmed().isEmpty())
+                expected.push_back(native(folder + "/" + name));
+        EXPECT_EQ(command->getFiles()->getVector(), expected);
+        EXPECT_EQ(command->runs, 1);
+    }
 }

@@ -2,16 +2,21 @@
 #include "CoreUi/WFileDialog.h"
 #include "CoreUi/WIconProvider.h"
 #include "CoreUi/WThumbnailCache.h"
+#include "MessageLog.h"
 #include "UiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +153,9 @@ TEST(FileDialogTexts, SizesRatiosAndDrawingSizes)
     EXPECT_TRUE(WIconProvider::svgDrawingSize({300, 0}, 32, 32).isEmpty());
     EXPECT_LE(WIconProvider::svgDrawingSize({1000000, 1}, 128, 64).width(), WIconProvider::MaxDrawingSide);
     EXPECT_EQ(WIconProvider::fitSize({400, 200}, 128, 64), QSize(128, 64));
-    EXPECT_EQ(WIconProvider::fitSize({100, 400}, 32, 32), QSize(32, 128));
+    EXPECT_EQ(WIconProvider::fitSize({100, 400}, 32, 32), QSize(8, 32)) << "within the box";
+    EXPECT_EQ(WIconProvider::fitSize({4000, 1}, 128, 64), QSize(128, 1)) << "a pixel at the least";
+    EXPECT_EQ(WIconProvider::fitSize({1, 4000}, 128, 64), QSize(1, 64));
     EXPECT_TRUE(WIconProvider::fitSize({0, 0}, 32, 32).isEmpty());
 }
 
@@ -270,7 +277,7 @@ TEST(FileThumbnails, ImagesAndSvgsGiveThumbnailsAndBrokenFilesNone)
     const QString svg = folder.filePath("tall.svg");
     writeText(svg, svgOfViewBox(100, 300));
     ASSERT_TRUE(WIconProvider::thumbnailImage(QFileInfo(svg), image, 32, 32));
-    EXPECT_EQ(image.size(), QSize(32, 96));
+    EXPECT_EQ(image.size(), QSize(10, 32));
 
     // A picture file whose header claims a huge size, a text under a picture's name, and an SVG without
     // height give no thumbnail, and throw nothing.
@@ -383,3 +390,88 @@ TEST(FileThumbnails, TheListShowsAThumbnailOnceTheCacheHasIt)
 }
 
 } // namespace
+
+// The share of the picture's pixels that show its colour.
+double shareOf(const QImage& image, const QColor& colour)
+{
+    if (image.isNull())
+        return 0.0;
+    int matching = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            matching += c.alpha() > 200 && std::abs(c.red() - colour.red()) < 30 &&
+                        std::abs(c.green() - colour.green()) < 30 && std::abs(c.blue() - colour.blue()) < 30;
+        }
+    return double(matching) / (double(image.width()) * image.height());
+}
+
+// Pictures and drawings a pixel thin, lying and standing: their thumbnails in the file list, the list's
+// icons and the preview show them within their box, and nothing paints on an empty picture.
+TEST(FileThumbnails, PicturesAPixelThinShowWithinTheirBox)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ZavrekTest::MessageLog warnings(QStringLiteral("QPainter"));
+    WFileDialog dialog(nullptr, "Open", folder.path(), QString());
+    const QColor green(30, 200, 40);
+    QStringList files;
+    for (const QSize size : {QSize(1, 4000), QSize(4000, 2), QSize(4000, 1), QSize(2, 4000)}) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(green);
+        files.append(folder.filePath(QStringLiteral("thin-%1x%2.png").arg(size.width()).arg(size.height())));
+        ASSERT_TRUE(picture.save(files.last()));
+    }
+    for (const QSize box : {QSize(4000, 1), QSize(1, 4000)}) {
+        files.append(folder.filePath(QStringLiteral("thin-%1x%2.svg").arg(box.width()).arg(box.height())));
+        writeText(files.last(), svgOfViewBox(box.width(), box.height()).replace("#0000ff", "#1ec828"));
+    }
+    for (const QString& file : files) {
+        const std::string name = QFileInfo(file).fileName().toStdString();
+        QImage image;
+        ASSERT_TRUE(WIconProvider::thumbnailImage(QFileInfo(file), image, 32, 32)) << name;
+        EXPECT_TRUE(QRect(0, 0, 32, 32).contains(image.rect()))
+            << name << " " << image.width() << " x " << image.height();
+        EXPECT_GT(shareOf(image, green), 0.9) << name;
+        const QImage icon = WIconProvider::instance().icon(QFileInfo(file)).pixmap(32, 32).toImage();
+        EXPECT_GT(shareOf(icon, green), 0.9) << name << " in the list";
+        showCurrent(dialog, file);
+        const QImage preview = dialog.previewLabel()->pixmap().toImage();
+        EXPECT_TRUE(QRect(0, 0, 128, 64).contains(preview.rect()))
+            << name << " " << preview.width() << " x " << preview.height();
+        EXPECT_GT(shareOf(preview, green), 0.9) << name << " in the preview";
+    }
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
+}
+
+// The list of completions that typing in the name field opens closes with the dialog, whether it is
+// accepted or cancelled: it is a window of its own and would stay on the screen.
+TEST(FileDialog, TheNameFieldsCompletionsCloseWithTheDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"alpha.png", "alpine.png", "beta.png"}) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder.filePath(name)));
+    }
+    for (const bool accepting : {false, true}) {
+        WFileDialog dialog(nullptr, "Save", folder.path(), QString());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        QApplication::processEvents();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name && name->completer());
+        name->setFocus();
+        QTest::keyClicks(name, "al");
+        QAbstractItemView* list = name->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list && list->isVisible(); }, 5000)) << accepting;
+        if (accepting)
+            static_cast<QDialog&>(dialog).accept();
+        else
+            dialog.reject();
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible()) << accepting;
+        EXPECT_FALSE(list->isVisible()) << accepting;
+    }
+}

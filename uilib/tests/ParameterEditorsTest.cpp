@@ -440,8 +440,9 @@ TEST_F(EditorFixture, ColourTextWheelAndDropperEditsAreOneStepEachHoldingWhatWas
 
     focusIn(edit);
     edit->setText("10.5, 20, 30, 128");
-    EXPECT_TRUE(ColorText::equal(tint->getValue(), {10.5, 20, 30, 128})) << "written live";
+    EXPECT_TRUE(ColorText::equal(tint->getValue(), {255, 0, 0, 255})) << "written once the text is accepted";
     pressReturn(edit);
+    EXPECT_TRUE(ColorText::equal(tint->getValue(), {10.5, 20, 30, 128}));
     pressReturn(edit);
     EXPECT_EQ(undoSteps(), 1) << "a second Return records nothing";
 
@@ -528,11 +529,11 @@ TEST_F(EditorFixture, ColourTextThatIsNoColourIsRefusedWithItsReason)
 
         // The hexadecimal form is a colour.
         e.edit->setText("#ff8000");
-        EXPECT_TRUE(ColorText::equal(e.parameter->getValue(), {255, 128, 0, 255}));
         EXPECT_TRUE(e.edit->refusal().isEmpty());
         EXPECT_TRUE(e.edit->toolTip().isEmpty());
         EXPECT_EQ(e.edit->palette().color(QPalette::Text), QPalette().color(QPalette::Text));
         pressReturn(e.edit);
+        EXPECT_TRUE(ColorText::equal(e.parameter->getValue(), {255, 128, 0, 255}));
 
         // A refused text left behind is replaced, unmarked, when the parameter's colour is shown again.
         focusIn(e.edit);
@@ -574,9 +575,9 @@ TEST_F(EditorFixture, RgbSlidersAndTextWriteTheirChannelsOneStepPerEdit)
     focusIn(widget->colorEdit());
     widget->colorEdit()->setText("1,2");
     widget->colorEdit()->setText("1,2,3");
+    pressReturn(widget->colorEdit());
     EXPECT_EQ(widget->redSlider()->value(), 1);
     EXPECT_EQ(widget->blueSlider()->value(), 3);
-    pressReturn(widget->colorEdit());
     pressReturn(widget->colorEdit());
     EXPECT_EQ(undoSteps(), 3);
     ASSERT_TRUE(undo());

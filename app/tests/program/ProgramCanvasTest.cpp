@@ -115,14 +115,6 @@ QList<QWidget*> visibleTiles(QWidget* window)
     return tiles;
 }
 
-CoreUi::UiDrawableSurface* visibleSurface(QWidget* window)
-{
-    for (auto* surface : window->findChildren<CoreUi::UiDrawableSurface*>())
-        if (surface->isVisible())
-            return surface;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
@@ -175,7 +167,7 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
             QTest::mouseClick(tiles[index], Qt::LeftButton, {}, tiles[index]->rect().center());
             return QTest::qWaitFor(
                 [&] {
-                    surface = visibleSurface(window);
+                    surface = shownCanvas(window);
                     return surface && surface->getImage() && surface->getImageSize() == rendered;
                 },
                 60000);

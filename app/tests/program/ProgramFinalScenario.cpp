@@ -8,9 +8,9 @@
 #include "CommandOutput.h"
 #include "ProgramDriving.h"
 #include "ProgramFixture.h"
+#include "ProgramObjects.h"
 #include "QobText.h"
 
-#include "Command/CModelItemAddOperation.h"
 #include "Command/MCommand.h"
 #include "Core/MessageLog.h"
 #include "CoreUi/UiAction.h"
@@ -44,11 +44,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -65,11 +63,15 @@ using NProcess::MOperation;
 using NTarne::MTarneModel;
 using NTarne::UiTarneApplication;
 using NTarne::UiTarneModelWindow;
+using TarneTest::addedThroughPopup;
 using TarneTest::byCommand;
 using TarneTest::chooseFile;
 using TarneTest::clickMenuEntry;
 using TarneTest::documentNames;
+using TarneTest::editObject;
 using TarneTest::isCommandOf;
+using TarneTest::parameterOf;
+using TarneTest::place;
 using TarneTest::projectOf;
 using TarneTest::qobText;
 using TarneTest::saveShot;
@@ -101,66 +103,6 @@ std::string describe(const QColor& colour)
     return colour.name().toStdString();
 }
 
-// The add entry of the popup whose command is of the class and carries an operation of the type, looked
-// for in the menu and its submenus.
-QAction* findAddEntry(QMenu* menu, const char* commandClass, const char* operationClass)
-{
-    for (QAction* action : menu->actions()) {
-        if (QMenu* sub = action->menu()) {
-            if (QAction* inner = findAddEntry(sub, commandClass, operationClass))
-                return inner;
-            continue;
-        }
-        auto* uiAction = qobject_cast<CoreUi::UiAction*>(action);
-        auto command = uiAction ? uiAction->getCommand() : nullptr;
-        auto adding = std::dynamic_pointer_cast<NProcess::CModelItemAddOperation>(command);
-        auto operation = adding && isCommandOf(action, commandClass) ? adding->getOperation() : nullptr;
-        if (operation && operation->getType()->getNameValue() == operationClass)
-            return action;
-    }
-    return nullptr;
-}
-
-// Opens the document's operations popup with its "FX" button, as a user does, and picks the entry: the
-// popup runs an event loop of its own, so the choice is made from a timer inside it.
-bool addThroughPopup(ModelUi::UiDocumentAssemblyItem* item, const char* commandClass,
-                     const char* operationClass)
-{
-    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(10, 10));
-    QToolButton* button = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (button = item->findChild<QToolButton*>("assembly-item-toolbutton")) != nullptr; },
-            3000))
-        return false;
-    bool picked = false;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        poll.stop();
-        QAction* entry = findAddEntry(menu, commandClass, operationClass);
-        // The popup closes as a clicked entry closes it, and the entry's command runs.
-        for (QWidget* popup = QApplication::activePopupWidget(); popup;
-             popup = QApplication::activePopupWidget())
-            popup->close();
-        if (entry) {
-            picked = true;
-            entry->trigger();
-        }
-    });
-    poll.start();
-    QTest::mouseClick(button, Qt::LeftButton);
-    poll.stop();
-    return picked;
-}
-
-NProcess::MOperationSequence::Shared sequenceOf(const NModel::MDocument::Shared& document)
-{
-    return document ? document->getOperationSequence() : nullptr;
-}
-
 // The command a command dialog edits, as the dialog's own fields write it.
 NCommand::MCommand::Shared commandOfDialog(QWidget* modal)
 {
@@ -177,20 +119,6 @@ bool clickOk(QWidget* modal)
             return true;
         }
     return false;
-}
-
-// The operation the popup's entry appended to the document, null when none of the type came.
-MOperation::Shared addedThroughPopup(ModelUi::UiDocumentAssemblyItem* item,
-                                     const NModel::MDocument::Shared& document, const char* commandClass,
-                                     const char* operationClass)
-{
-    const auto sequence = sequenceOf(document);
-    const uint64_t before = sequence ? sequence->getOperationCount() : 0;
-    if (!sequence || !addThroughPopup(item, commandClass, operationClass) ||
-        sequence->getOperationCount() != before + 1)
-        return nullptr;
-    const auto added = sequence->getOperation(before);
-    return added && added->getType()->getNameValue() == operationClass ? added : nullptr;
 }
 
 // Answers the dialog of a command of the class: its fields filled as a user fills them (through the
@@ -210,13 +138,6 @@ fillCommandDialog(const char* commandClass,
     };
 }
 
-template <class P>
-std::shared_ptr<P> parameterOf(const NReflection::MObject::Shared& object, const char* name)
-{
-    const auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(object);
-    return compound ? std::dynamic_pointer_cast<P>(compound->getField(name)) : nullptr;
-}
-
 // The solid brush of a brush choice, chosen, in the colour.
 bool chooseSolidBrush(const NReflection::MObject::Shared& owner, const char* choiceName, const QColor& colour)
 {
@@ -231,36 +152,6 @@ bool chooseSolidBrush(const NReflection::MObject::Shared& owner, const char* cho
     colourParameter->setValue(NCore::RGBColor{static_cast<double>(colour.red()),
                                               static_cast<double>(colour.green()),
                                               static_cast<double>(colour.blue()), 255});
-    return true;
-}
-
-// Edits of an object's parameters, in one undo step as the property editor makes them, followed by the
-// reactions the editor asks for with the document's first frame.
-bool editObject(const MTarneModel::Shared& project, const NModel::MDocument::Shared& document,
-                const MOperation::Shared& operation, const std::function<bool()>& edits)
-{
-    static int64_t identifier = 7000;
-    const auto& manager = NReflection::MTransactionManager::Singleton();
-    const bool open = manager->beginTransaction(project, ++identifier);
-    const bool done = edits();
-    if (open)
-        (void)manager->endTransaction(project, identifier);
-    const auto context =
-        NProcess::MOperationContext::Create(operation, document->getFrame(0), nullptr, nullptr);
-    for (const char* name : {"Position", "Size"})
-        if (const auto parameter = std::dynamic_pointer_cast<NProcess::MParameter>(operation->getField(name)))
-            (void)operation->parameterChanged(parameter, context);
-    return done;
-}
-
-bool place(const MOperation::Shared& operation, const QRectF& box)
-{
-    const auto position = parameterOf<NProcess::MPositionParameter>(operation, "Position");
-    const auto size = parameterOf<NProcess::MSizeParameter>(operation, "Size");
-    if (!position || !size)
-        return false;
-    position->setPercentileValue(NCore::Point2D{box.x(), box.y()});
-    size->setPercentileValue(NCore::Point2D{box.width(), box.height()});
     return true;
 }
 

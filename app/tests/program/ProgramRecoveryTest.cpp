@@ -69,10 +69,13 @@ TEST(ProgramRecovery, AStopSignalLeavesTheChangedProjectForTheNextStartToOffer)
 
     // A start stopped while it asks whether to recover the file (or before it could ask) leaves it too:
     // neither the question's No nor anything else deletes it on the way out.
-    const std::string userData = environment.userDataDir();
+    // The user's folder holds the settings file before the program starts; the cache folder is made as the
+    // application model is set up, after the stop signals are heard (the first run made it already).
+    const std::string cache = environment.path(".cache/Zavrek/TARNE");
+    fs::remove_all(cache);
     const auto interrupted = runProgram({}, 90000, [&](int pid) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::is_directory(userData) && std::chrono::steady_clock::now() < end)
+        while (!fs::is_directory(cache) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // Past the splash's four seconds: the question is up by then on all but a very busy machine.
         std::this_thread::sleep_for(std::chrono::seconds(8));

@@ -279,12 +279,14 @@ TEST(ProgramProcess, StartsOnAPictureAndStopsInOrderWhenAsked)
     TarneTest::ProgramEnvironment environment;
     const std::string picture = environment.writePicture("dock.png", 32, 32);
     const std::string userData = environment.userDataDir();
+    // The user's folder holds the settings file before the program starts; the cache folder is made as the
+    // application model is set up, after the stop signals are heard, and the window follows soon after.
+    const std::string cache = environment.path(".cache/Zavrek/TARNE");
     bool started = false;
     auto result = TarneTest::runProgram({picture}, 60000, [&](int pid) {
-        // The user's folder is made as the application model is set up; the window follows soon after.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!started && std::chrono::steady_clock::now() < end) {
-            started = std::filesystem::is_directory(userData);
+            started = std::filesystem::is_directory(cache);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));

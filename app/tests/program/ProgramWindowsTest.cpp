@@ -78,28 +78,6 @@ using namespace TarneTest;
 using NTarne::UiTarneApplication;
 using NTarne::UiTarneModelWindow;
 
-// The title as the window system shows it: Qt puts "*" in place of "[*]" while the window is modified.
-QString shownTitle(QWidget* window)
-{
-    return window && window->windowHandle() ? window->windowHandle()->title() : QString();
-}
-
-bool showsMark(QWidget* window)
-{
-    return shownTitle(window).endsWith(QLatin1Char('*'));
-}
-
-QTabWidget* tabsOf(QWidget* panel)
-{
-    auto* tabs = qobject_cast<CoreUi::UiTabWidget*>(panel);
-    return tabs ? tabs->tabWidget() : nullptr;
-}
-
-QTabWidget* librariesTabs(MainWindow* window)
-{
-    return tabsOf(window->librariesDock()->widget());
-}
-
 QTabWidget* propertiesTabs(MainWindow* window)
 {
     return tabsOf(window->propertiesDock()->widget());
@@ -156,19 +134,6 @@ void clickEachTile(UiTarneModelWindow* projectWindow,
     }
 }
 
-// The page of the libraries' tab, opened by a click on the tab.
-QWidget* openLibrary(MainWindow* window, const QString& tab)
-{
-    QTabWidget* libraries = librariesTabs(window);
-    if (!libraries)
-        return nullptr;
-    for (int i = 0; i < libraries->count(); ++i)
-        if (libraries->tabText(i) == tab)
-            QTest::mouseClick(libraries->tabBar(), Qt::LeftButton, {},
-                              libraries->tabBar()->tabRect(i).center());
-    return libraries->tabText(libraries->currentIndex()) == tab ? libraries->currentWidget() : nullptr;
-}
-
 // The entries of the menu that cannot be chosen now still read against it, by 3:1 at least; the menu is
 // pictured under the name.
 void expectDisabledEntriesRead(MainWindow* window, const char* menuName, const QString& shot)
@@ -212,32 +177,6 @@ void expectPresetRowReads(MainWindow* window, ProcessUi::UiOperationPresetItem* 
         const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
         EXPECT_GE(ZavrekTest::inkContrast(shown, area), 3.0) << state << ": " << label->text().toStdString();
     }
-}
-
-// The library tile with the title on the page of the library tab, the page opened first.
-ProcessUi::UiOperationDescriptorItem* libraryTile(MainWindow* window, const QString& tab,
-                                                  const QString& title, const QString& page = QString())
-{
-    // Effects come in pages of a tool box, objects in one list.
-    QWidget* shelf = openLibrary(window, tab);
-    if (auto* toolBox = shelf ? shelf->findChild<QToolBox*>() : nullptr) {
-        for (auto* button : toolBox->findChildren<QAbstractButton*>())
-            if (button->text() == page && button->isVisible())
-                QTest::mouseClick(button, Qt::LeftButton);
-        shelf = toolBox;
-    }
-    if (!shelf)
-        return nullptr;
-    ProcessUi::UiOperationDescriptorItem* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (auto* item : shelf->findChildren<ProcessUi::UiOperationDescriptorItem*>())
-                if (item->isVisible() && item->getTitleLabel() && item->getTitleLabel()->text() == title)
-                    found = item;
-            return found != nullptr;
-        },
-        3000);
-    return found;
 }
 
 // The properties' page that shows the operation, open and in sight: its tab current, its panel expanded,

@@ -134,6 +134,23 @@ TEST_F(TarneHelp, ShowsTheContentsAndThePagesWithTheirPictures)
     EXPECT_FALSE(ZavrekTest::renderToPng(&window, "tarne-help").isEmpty());
 }
 
+// The window opens on the manual's first topic, its text and its picture, not on an empty page.
+TEST_F(TarneHelp, OpensOnTheFirstTopic)
+{
+    HelpMultiBrowser window(nullptr);
+    HelpBrowser* browser = window.addBrowser(QStringLiteral("Reference"), collection);
+    ASSERT_TRUE(browser && browser->content());
+    ASSERT_TRUE(waitForContents(*browser));
+    HelpContent* content = browser->content();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !content->source().isEmpty(); }, 5000));
+    EXPECT_EQ(content->source(), page("index.html"));
+    EXPECT_TRUE(content->toPlainText().contains("collects your pictures"))
+        << content->toPlainText().toStdString();
+    EXPECT_EQ(browser->engine()->contentWidget()->currentIndex(),
+              browser->engine()->contentModel()->index(0, 0))
+        << "the contents show the topic chosen";
+}
+
 TEST_F(TarneHelp, ThePagesLinksReadInTheProgramsLook)
 {
     TarneTest::ProgramLook look;

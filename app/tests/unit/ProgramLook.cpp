@@ -3,10 +3,12 @@
 #include "Tarne/TarneStyle.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace TarneTest {
 
-ProgramLook::ProgramLook() : m_palette(QApplication::palette()), m_styleSheet(qApp->styleSheet())
+ProgramLook::ProgramLook()
+    : m_palette(QApplication::palette()), m_styleSheet(qApp->styleSheet()), m_iconTheme(QIcon::themeName())
 {
     m_applied = TarneStyle::apply(*qApp);
 }
@@ -15,6 +17,7 @@ ProgramLook::~ProgramLook()
 {
     qApp->setStyleSheet(m_styleSheet);
     QApplication::setPalette(m_palette);
+    QIcon::setThemeName(m_iconTheme);
 }
 
 } // namespace TarneTest

@@ -20,6 +20,7 @@ public:
 private:
     QPalette m_palette;
     QString m_styleSheet;
+    QString m_iconTheme;
     bool m_applied = false;
 };
 

@@ -5,10 +5,13 @@
 #include "QobText.h"
 
 #include "Command/CSaveModel.h"
+#include "CoreUi/WIconManager.h"
+#include "CoreUi/WObjectFactory.h"
 #include "Model/MApplication.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MOperationPresetLibrary.h"
 #include "Process/MTask.h"
+#include "Reflection/AttributeKeys.h"
 #include "Reflection/MObjectFactory.h"
 #include "Runtime/MPackage.h"
 #include "Serialization/MSerializerFactory.h"
@@ -16,7 +19,13 @@
 #include "Tarne/MTarneModel.h"
 #include "Tarne/MTarneModelLibraries.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QTabWidget>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sstream>
 
@@ -153,4 +162,27 @@ TEST(TarneProject, SavingProposesTheProjectExtensionAndDescription)
     EXPECT_EQ(filter->getDescriptionValue(), "Zavrek TARNE Project");
     EXPECT_EQ(filter->getExtensions()->getString(), ".tarne");
     EXPECT_EQ(command->getDefaultExtensionValue(), ".tarne");
+}
+
+// The libraries panel's Media tab shows a picture of what the media library holds, not the floppy of Save
+// that the library's own type names.
+TEST(TarneProject, TheMediaTabShowsAPictureOfMedia)
+{
+    auto project = MTarneModel::Create();
+    ASSERT_TRUE(project);
+    std::unique_ptr<QWidget> panel(CoreUi::WObjectFactory::Singleton()->createWidget(
+        project->getLibraries(), nullptr, NReflection::Attribute::UIWidget));
+    ASSERT_TRUE(panel);
+    auto* tabs = panel->findChild<QTabWidget*>();
+    ASSERT_TRUE(tabs);
+    int media = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Media"))
+            media = i;
+    ASSERT_GE(media, 0);
+    const auto pictureOf = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage shown = pictureOf(tabs->tabIcon(media));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, pictureOf(CoreUi::WIconManager::Singleton()->createIcon("/icons/media-file.png")));
+    EXPECT_NE(shown, pictureOf(CoreUi::WIconManager::Singleton()->createIcon("/icons/icons/disk-black.png")));
 }

@@ -2,18 +2,26 @@
 // icon values name resolving to a resource that loads.
 
 #include "AppTestSupport.h"
+#include "ProgramLook.h"
 
 #include "CoreUi/WIconManager.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MType.h"
+#include "Tarne/TarneStyle.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -176,4 +184,42 @@ TEST(TarneStyleSheet, EveryIconNameOfTheTypesAndTheProgramLoads)
                                 ":/images/zavrek-tarne-16x16.png", ":/images/zavrek-tarne-128x128.png",
                                 ":/icons/icons/information"})
         EXPECT_FALSE(QPixmap(QString::fromLatin1(picture)).isNull()) << picture;
+}
+
+// With the program's look, Qt's own dialogs draw their pictures from the icon theme the program's icons come
+// from: the message boxes' signs, the file dialog's buttons, folders and files; not Qt's built-in pictures.
+TEST(TarneStyleSheet, DialogsTakeTheirPicturesFromTheIconTheme)
+{
+    TarneTest::ProgramLook look;
+    ASSERT_TRUE(look.applied());
+    EXPECT_EQ(QIcon::themeName(), QString::fromLatin1(TarneStyle::IconTheme));
+    const std::pair<QStyle::StandardPixmap, const char*> signs[] = {
+        {QStyle::SP_MessageBoxWarning, "dialog-warning"},
+        {QStyle::SP_MessageBoxCritical, "dialog-error"},
+        {QStyle::SP_MessageBoxQuestion, "dialog-question"},
+        {QStyle::SP_MessageBoxInformation, "dialog-information"},
+        {QStyle::SP_FileDialogToParent, "go-up"},
+        {QStyle::SP_FileDialogNewFolder, "folder-new"},
+        {QStyle::SP_DialogOkButton, "dialog-ok"},
+        {QStyle::SP_DialogCancelButton, "dialog-cancel"}};
+    for (const auto& [sign, name] : signs) {
+        const QIcon icon = QApplication::style()->standardIcon(sign);
+        EXPECT_EQ(icon.name().toStdString(), name);
+        EXPECT_FALSE(icon.pixmap(32, 32).isNull()) << name;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Title"), QStringLiteral("Text"));
+    const QPixmap shown = box.iconPixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage(), QIcon::fromTheme(QStringLiteral("dialog-warning"))
+                                   .pixmap(shown.size() / shown.devicePixelRatio())
+                                   .toImage());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("photo.png"));
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::white);
+    ASSERT_TRUE(pixel.save(picture));
+    const QFileIconProvider files;
+    EXPECT_EQ(files.icon(QFileInfo(folder.path())).name().toStdString(), "folder");
+    EXPECT_EQ(files.icon(QFileInfo(picture)).name().toStdString(), "text-x-generic");
 }

@@ -3,7 +3,6 @@
 #include "Core/BandSchedule.h"
 #include "Core/WideVectors.h"
 #include "Media/ImageToolkit.h"
-#include "Media/MImage.h"
 #include "Media/SpareImages.h"
 
 #include <algorithm>
@@ -15,31 +14,63 @@
 
 namespace NMedia {
 
-ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum)
+namespace {
+
+// Pages are made resident a piece of this many values at a time on each thread; a piece is a huge page.
+constexpr std::size_t pieceFloats = std::size_t(1) << 21;
+// The first stretch of rows faulted in holds about this many values over all its planes; smaller buffers
+// fault in as they are written.
+constexpr std::size_t firstStretchFloats = std::size_t(1) << 22;
+
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+
+// 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
+std::atomic<uint64_t> pixelLimitValue{uint64_t(1) << 28};
+
+std::atomic<uint64_t> decodedPictures{0};
+std::atomic<uint64_t> decodedPixels{0};
+
+} // namespace
+
+ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum, bool* fresh)
 {
-    if (ToolkitImage* spare = SpareImages::take(width, height, depth, spectrum))
+    if (ToolkitImage* spare = SpareImages::take(width, height, depth, spectrum)) {
+        if (fresh)
+            *fresh = false;
         return spare;
+    }
     auto* image = new ToolkitImage(width, height, depth, spectrum);
     adviseHugePages(image->data(), image->size() * sizeof(float));
+    if (fresh)
+        *fresh = true;
     return image;
 }
 
-void faultInPages(ToolkitImage& image)
+void faultInPages(float* first, std::size_t count, std::size_t segments, std::size_t step)
 {
-    constexpr std::size_t pageFloats = 4096 / sizeof(float);
-    constexpr std::size_t pieceFloats = std::size_t(1) << 21;
-    const std::size_t values = image.size();
-    if (values < 2 * pieceFloats)
+    if (count == 0 || segments == 0)
         return;
-    float* data = image.data();
-    const int pieces = static_cast<int>((values + pieceFloats - 1) / pieceFloats);
-    const auto touch = [data, values](int first, int last) {
-        const std::size_t end = std::min(values, std::size_t(last) * pieceFloats);
-        for (std::size_t i = std::size_t(first) * pieceFloats; i < end; i += pageFloats)
-            data[i] = 0.0f;
+    const std::size_t perSegment = (count + pieceFloats - 1) / pieceFloats;
+    const auto populate = [=](int from, int to) {
+        constexpr uintptr_t page = 4096;
+        for (int piece = from; piece < to; ++piece) {
+            const std::size_t segment = static_cast<std::size_t>(piece) / perSegment;
+            const std::size_t offset = static_cast<std::size_t>(piece) % perSegment * pieceFloats;
+            const float* begin = first + segment * step + offset;
+            const auto start = reinterpret_cast<uintptr_t>(begin);
+            const uintptr_t end = reinterpret_cast<uintptr_t>(begin + std::min(pieceFloats, count - offset));
+            // Advice goes by whole pages: a page cut by the end of the range faults in as it is written, and
+            // so does every page where the system has no such advice.
+            const uintptr_t low = start & ~(page - 1);
+            const uintptr_t high = (end + page - 1) & ~(page - 1);
+            ::madvise(reinterpret_cast<void*>(low), high - low, MADV_POPULATE_WRITE);
+        }
     };
+    const int pieces = static_cast<int>(perSegment * segments);
     // Nothing a piece does can fail.
-    (void)NCore::BandSchedule::pool().runBands(pieces, touch, {}, 1);
+    (void)NCore::BandSchedule::pool().runBands(pieces, populate, {}, 1);
 }
 
 void adviseHugePages(void* data, std::size_t bytes)
@@ -54,12 +85,15 @@ void adviseHugePages(void* data, std::size_t bytes)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-namespace {
+uint64_t DecodedImage::pixelLimit()
+{
+    return pixelLimitValue.load(std::memory_order_relaxed);
+}
 
-std::atomic<uint64_t> decodedPictures{0};
-std::atomic<uint64_t> decodedPixels{0};
-
-} // namespace
+void DecodedImage::setPixelLimit(uint64_t pixels)
+{
+    pixelLimitValue.store(pixels, std::memory_order_relaxed);
+}
 
 DecodedImage::Tally DecodedImage::tally()
 {
@@ -71,21 +105,27 @@ DecodedImage::~DecodedImage()
     SpareImages::release(m_image);
 }
 
-bool DecodedImage::withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log)
+std::string DecodedImage::subject() const
+{
+    return m_source.empty() ? std::string("the file") : "\"" + m_source + "\"";
+}
+
+bool DecodedImage::withinLimit(const std::string& path, uint64_t width, uint64_t height, uint64_t depth,
+                               NCore::MessageLog* log)
 {
     if (width == 0 || height == 0 || depth == 0) {
-        NCore::reportError(log, "the picture has no pixels");
+        NCore::reportError(log, "\"" + path + "\" cannot be read: its picture has no pixels");
         return false;
     }
-    const uint64_t limit = MImage::getPixelLimit();
+    const uint64_t limit = pixelLimit();
     const bool fits = width <= std::numeric_limits<uint32_t>::max() &&
                       height <= std::numeric_limits<uint32_t>::max() && width <= limit / height &&
                       depth <= limit / (width * height);
     if (!fits) {
-        NCore::reportError(log, "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                                    (depth > 1 ? " x " + std::to_string(depth) : std::string()) +
-                                    " pixels is larger than the " + std::to_string(limit) +
-                                    " pixels an image may hold");
+        NCore::reportError(
+            log, "\"" + path + "\" cannot be read: its picture of " + std::to_string(width) + " x " +
+                     std::to_string(height) + (depth > 1 ? " x " + std::to_string(depth) : std::string()) +
+                     " pixels is larger than the " + std::to_string(limit) + " pixels an image may hold");
         return false;
     }
     return true;
@@ -94,44 +134,154 @@ bool DecodedImage::withinLimit(uint64_t width, uint64_t height, uint64_t depth, 
 bool DecodedImage::allocate(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
                             NCore::MessageLog* log)
 {
-    SpareImages::release(m_image);
-    m_image = nullptr;
-    m_data = nullptr;
-    m_width = m_height = m_depth = m_spectrum = 0;
-    if (!withinLimit(width, height, depth, log))
+    if (!make(width, height, depth, spectrum, log))
+        return false;
+    ++decodedPictures;
+    decodedPixels += width * height * depth;
+    return true;
+}
+
+bool DecodedImage::make(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
+                        NCore::MessageLog* log)
+{
+    install(nullptr, false);
+    if (!withinLimit(m_source, width, height, depth, log))
         return false;
     if (spectrum == 0 || spectrum > 4) {
-        NCore::reportError(log, "pictures of " + std::to_string(spectrum) + " channels cannot be read");
+        NCore::reportError(log, subject() + " holds a picture of " + std::to_string(spectrum) +
+                                    " channels, which cannot be read");
         return false;
     }
     const bool intoTarget = m_target && spectrum == 3 && m_target->spectrum() >= 3 &&
                             uint64_t(m_target->width()) == width && uint64_t(m_target->height()) == height &&
                             uint64_t(m_target->depth()) == depth;
+    ToolkitImage* image = nullptr;
+    bool fresh = false;
     try {
         if (intoTarget)
-            m_image = new ToolkitImage(m_target->data(), m_target->width(), m_target->height(),
-                                       m_target->depth(), 3, true);
+            image = new ToolkitImage(m_target->data(), m_target->width(), m_target->height(),
+                                     m_target->depth(), 3, true);
         else
-            m_image = newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                      static_cast<unsigned>(depth), static_cast<unsigned>(spectrum));
+            image = newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                    static_cast<unsigned>(depth), static_cast<unsigned>(spectrum), &fresh);
     } catch (const std::exception&) {
-        NCore::reportError(log, "there is not enough memory for a picture of " + std::to_string(width) +
-                                    " x " + std::to_string(height) + " pixels");
+        NCore::reportError(log, "there is not enough memory for the picture of " + std::to_string(width) +
+                                    " x " + std::to_string(height) + " pixels of " + subject());
         return false;
     }
     m_touchedTarget = m_touchedTarget || intoTarget;
-    // A reader fills the buffer row after row, on one thread: the system's first touch of its pages goes
-    // on every core beforehand instead.
-    if (!intoTarget)
-        faultInPages(*m_image);
-    m_data = m_image->data();
-    m_width = static_cast<uint32_t>(width);
-    m_height = static_cast<uint32_t>(height);
-    m_depth = static_cast<uint32_t>(depth);
-    m_spectrum = static_cast<uint32_t>(spectrum);
-    ++decodedPictures;
-    decodedPixels += width * height * depth;
+    install(image, fresh);
     return true;
+}
+
+void DecodedImage::install(ToolkitImage* image, bool fresh)
+{
+    if (image != m_image)
+        SpareImages::release(m_image);
+    m_image = image;
+    m_data = image ? image->data() : nullptr;
+    m_width = image ? image->width() : 0;
+    m_height = image ? image->height() : 0;
+    m_depth = image ? image->depth() : 0;
+    m_spectrum = image ? image->spectrum() : 0;
+    m_readyFrom.store(0, std::memory_order_relaxed);
+    m_readyTo.store(0, std::memory_order_relaxed);
+    // Only a fresh buffer has pages still to fault in: a spare one and the target's are resident.
+    m_faulting.store(image && fresh && image->size() >= firstStretchFloats, std::memory_order_relaxed);
+}
+
+void DecodedImage::readyRow(uint64_t row)
+{
+    const std::lock_guard<std::mutex> lock(m_faultLock);
+    const uint64_t from = m_readyFrom.load(std::memory_order_relaxed);
+    const uint64_t to = m_readyTo.load(std::memory_order_relaxed);
+    if (!m_faulting.load(std::memory_order_relaxed) || (row >= from && row < to))
+        return;
+    const uint64_t rows = uint64_t(m_height) * m_depth;
+    const std::size_t rowFloats = static_cast<std::size_t>(m_width) * m_spectrum;
+    // The stretch grows by as many rows as it holds, at least by those of the first stretch, towards the
+    // row that arrived.
+    const uint64_t step =
+        std::max<uint64_t>(std::max<uint64_t>(1, firstStretchFloats / rowFloats), to - from);
+    if (from == to) {
+        // The first row to arrive: the stretch begins there, and runs up from it where a picture is written
+        // from its last row (as BMP files store it).
+        const bool upwards = row + 1 == rows && rows > 1;
+        if (upwards)
+            readyRows(row + 1 - std::min(step, row + 1), row + 1);
+        else
+            readyRows(row, std::min(rows, row + step));
+    } else if (row >= to) {
+        readyRows(from, std::min(rows, std::max(row + 1, to + step)));
+    } else {
+        readyRows(std::min(row, from - std::min(step, from)), to);
+    }
+}
+
+void DecodedImage::rowsHeld(uint64_t first, uint64_t count)
+{
+    if (!m_faulting.load(std::memory_order_relaxed) || count == 0)
+        return;
+    const std::lock_guard<std::mutex> lock(m_faultLock);
+    const uint64_t rows = uint64_t(m_height) * m_depth;
+    first = std::min(first, rows);
+    readyRows(first, std::min(rows, first + count));
+}
+
+void DecodedImage::readyRows(uint64_t first, uint64_t last)
+{
+    if (last <= first)
+        return;
+    const uint64_t from = m_readyFrom.load(std::memory_order_relaxed);
+    const uint64_t to = m_readyTo.load(std::memory_order_relaxed);
+    auto fault = [&](uint64_t begin, uint64_t end) {
+        if (end > begin)
+            faultInPages(m_data + begin * m_width, static_cast<std::size_t>((end - begin) * m_width),
+                         m_spectrum, planeSize() * m_depth);
+    };
+    // The stretch stays one: what lies between it and the new rows is faulted in with them.
+    uint64_t newFrom = first;
+    uint64_t newTo = last;
+    if (from == to) {
+        fault(first, last);
+    } else {
+        newFrom = std::min(first, from);
+        newTo = std::max(last, to);
+        fault(newFrom, from);
+        fault(to, newTo);
+    }
+    m_readyFrom.store(newFrom, std::memory_order_relaxed);
+    m_readyTo.store(newTo, std::memory_order_relaxed);
+    if (newFrom == 0 && newTo == uint64_t(m_height) * m_depth)
+        m_faulting.store(false, std::memory_order_relaxed);
+}
+
+bool DecodedImage::makeTurned(uint64_t width, uint64_t height, DecodedImage& turned, NCore::MessageLog* log)
+{
+    turned.m_source = m_source;
+    turned.m_target = m_target;
+    const bool takesTarget = m_target && m_spectrum == 3 && uint64_t(m_target->width()) == width &&
+                             uint64_t(m_target->height()) == height && m_target->depth() == m_depth;
+    if (takesTarget && inTarget()) {
+        try {
+            install(new ToolkitImage(*m_image, false), false);
+        } catch (const std::exception&) {
+            NCore::reportError(log,
+                               "there is not enough memory to turn the picture of " + subject() + " upright");
+            return false;
+        }
+    }
+    if (!turned.make(width, height, m_depth, m_spectrum, log))
+        return false;
+    // Every value of the new buffer is written at once.
+    turned.rowsHeld(0, height * m_depth);
+    return true;
+}
+
+void DecodedImage::takeTurned(DecodedImage& turned)
+{
+    m_touchedTarget = m_touchedTarget || turned.m_touchedTarget;
+    install(turned.release(), false);
 }
 
 bool DecodedImage::inTarget() const
@@ -149,6 +299,15 @@ void DecodedImage::scale(float factor)
         values[i] *= factor;
 }
 
+void DecodedImage::clearRowsFrom(uint32_t y)
+{
+    if (!m_image || y >= m_height)
+        return;
+    rowsHeld(y, m_height - y);
+    for (unsigned c = 0; c < m_spectrum; ++c)
+        std::fill(plane(c) + static_cast<std::size_t>(y) * m_width, plane(c) + planeSize(), 0.0f);
+}
+
 float DecodedImage::maximum() const
 {
     return m_image && !m_image->is_empty() ? m_image->max() : 0.0f;
@@ -158,32 +317,20 @@ void DecodedImage::keepChannels(unsigned count)
 {
     if (!m_image || count >= m_spectrum || count == 0)
         return;
-    // The planes are contiguous, so dropping the last ones keeps the data in place.
-    auto* kept = new ToolkitImage(m_image->get_shared_channels(0, count - 1), false);
-    SpareImages::release(m_image);
-    m_image = kept;
-    m_data = kept->data();
-    m_spectrum = count;
+    // A copy of the first planes, resident as it is made.
+    install(new ToolkitImage(m_image->get_shared_channels(0, count - 1), false), false);
 }
 
 void DecodedImage::adopt(ToolkitImage* image)
 {
-    if (image != m_image)
-        SpareImages::release(m_image);
-    m_image = image;
-    m_data = image ? image->data() : nullptr;
-    m_width = image ? image->width() : 0;
-    m_height = image ? image->height() : 0;
-    m_depth = image ? image->depth() : 0;
-    m_spectrum = image ? image->spectrum() : 0;
+    install(image, false);
 }
 
 ToolkitImage* DecodedImage::release()
 {
     ToolkitImage* image = m_image;
     m_image = nullptr;
-    m_data = nullptr;
-    m_width = m_height = m_depth = m_spectrum = 0;
+    install(nullptr, false);
     return image;
 }
 

@@ -3,18 +3,23 @@
 #include "Core/MessageLog.h"
 #include "Media/ToolkitImageFwd.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 namespace NMedia {
 
 // A new toolkit image whose values are not cleared: a spare one of these sizes where a run keeps one
-// (SpareImages), else a fresh one. Large buffers are backed by huge pages where the system offers them:
-// touching a fresh buffer page by page costs more than decoding into it.
-ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum);
-// Touches every page of a large buffer on the program's pool, so that the system faults in fresh pages
-// on every core at once; a value per page is set to 0, the others stay as they were.
-void faultInPages(ToolkitImage& image);
+// (SpareImages), else a fresh one, which `fresh` tells. Large buffers are backed by huge pages where the
+// system offers them: touching a fresh buffer page by page costs more than decoding into it.
+ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, unsigned spectrum,
+                              bool* fresh = nullptr);
+// Has the system make the pages of `segments` runs of count values resident, the runs `step` values apart
+// from first on, on the program's pool, so that fresh pages are faulted in on every core at once; the values
+// stay as they are. Only advice.
+void faultInPages(float* first, std::size_t count, std::size_t segments, std::size_t step);
 // Asks for huge pages behind the whole ones the buffer spans; only advice.
 void adviseHugePages(void* data, std::size_t bytes);
 
@@ -39,10 +44,41 @@ public:
     DecodedImage(const DecodedImage&) = delete;
     DecodedImage& operator=(const DecodedImage&) = delete;
 
+    // The file the picture is read from, which every refusal names; the reader's caller sets it.
+    void readFrom(const std::string& path) { m_source = path; }
+    // The file as the messages name it.
+    std::string subject() const;
+
     // Refuses sizes of 0, pictures above the pixel limit and buffers the memory cannot hold, with a message;
     // the values are not cleared.
     [[nodiscard]] bool allocate(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum,
                                 NCore::MessageLog* log);
+    // Has the pages of row y of slice z resident in every plane before a reader writes that row. A fresh
+    // buffer is faulted in on every core as its rows arrive, in a stretch of rows (over the slices one
+    // after the other) that grows from the first row to arrive, each step as large as what it holds
+    // already: a file cut short never makes much more of its declared picture resident than it holds.
+    // storeRow calls it; a reader that writes the planes itself calls it first. Any thread may call it.
+    void rowArrives(uint32_t y, uint32_t z = 0)
+    {
+        if (!m_faulting.load(std::memory_order_relaxed))
+            return;
+        const uint64_t row = uint64_t(z) * m_height + y;
+        if (row < m_readyFrom.load(std::memory_order_relaxed) ||
+            row >= m_readyTo.load(std::memory_order_relaxed))
+            readyRow(row);
+    }
+    // Rows that the file is known to hold (an uncompressed file long enough for them), counted over the
+    // slices one after the other: a fresh buffer's pages behind them are faulted in at once, on every core,
+    // before the reader writes them.
+    void rowsHeld(uint64_t first, uint64_t count);
+    // Makes way for the picture turned upright (Orientation::turn): `turned` gets a buffer of these sides for
+    // the same file, the target's where the turned picture fits it, with every page resident; the tally
+    // counts no second picture. Where this picture lies in the target's channels that the turned one is to
+    // take, it moves into a buffer of its own first. False, with the reason, when there is no memory for it.
+    [[nodiscard]] bool makeTurned(uint64_t width, uint64_t height, DecodedImage& turned,
+                                  NCore::MessageLog* log);
+    // Takes the turned picture's buffer in place of its own.
+    void takeTurned(DecodedImage& turned);
     // A colour picture (three channels) of the target's width, height and depth is decoded into the
     // target's first three channels instead of a buffer of its own; any other into its own. The target
     // must outlive the decode, and a reader that fails leaves what it wrote there.
@@ -62,6 +98,7 @@ public:
     template <class Sample>
     void storeRow(uint32_t y, uint32_t z, const Sample* samples, unsigned stride, float factor)
     {
+        rowArrives(y, z);
         spreadSamples(samples, stride, m_spectrum, m_width, factor,
                       plane(0, z) + static_cast<std::size_t>(y) * m_width, planeSize() * m_depth);
     }
@@ -72,6 +109,8 @@ public:
     std::size_t planeSize() const { return static_cast<std::size_t>(m_width) * m_height; }
     // Multiplies every value.
     void scale(float factor);
+    // Rows y and below of the first slice, in every channel, to 0: what a file cut short does not hold.
+    void clearRowsFrom(uint32_t y);
     // The largest value, for content whose range the file does not declare.
     float maximum() const;
     // Keeps the first channels only.
@@ -80,8 +119,13 @@ public:
     // Takes over a buffer that a decoder built itself (the GIF decoder's frames), which is not tallied.
     void adopt(ToolkitImage* image);
 
-    // Whether a picture of that size may be allocated, with the reason when not.
-    static bool withinLimit(uint64_t width, uint64_t height, uint64_t depth, NCore::MessageLog* log);
+    // The largest number of pixels (width times height times slices) a reader allocates: 2^28 unless a
+    // test or the program sets another. Larger pictures are refused before any allocation.
+    static uint64_t pixelLimit();
+    static void setPixelLimit(uint64_t pixels);
+    // Whether a picture of that size may be allocated, with the reason, naming the file, when not.
+    static bool withinLimit(const std::string& path, uint64_t width, uint64_t height, uint64_t depth,
+                            NCore::MessageLog* log);
 
     // The pictures the readers have begun to decode into one in this process, and their pixels (every
     // format but GIF, whose frames the GIF decoder builds itself): what tells a decode from a picture kept.
@@ -93,6 +137,14 @@ public:
     static Tally tally();
 
 private:
+    // A buffer of these sizes, the target's where it fits; no tally.
+    bool make(uint64_t width, uint64_t height, uint64_t depth, uint64_t spectrum, NCore::MessageLog* log);
+    void install(ToolkitImage* image, bool fresh);
+    void readyRow(uint64_t row);
+    // Grows the stretch of rows faulted in to hold [first, last), under the lock.
+    void readyRows(uint64_t first, uint64_t last);
+
+    std::string m_source;
     ToolkitImage* m_target = nullptr;
     bool m_touchedTarget = false;
     ToolkitImage* m_image = nullptr;
@@ -101,6 +153,12 @@ private:
     uint32_t m_height = 0;
     uint32_t m_depth = 0;
     uint32_t m_spectrum = 0;
+    // Whether a fresh buffer's pages are still being faulted in, and the rows (over the slices one after
+    // the other) that are; growing the stretch takes the lock.
+    std::atomic<bool> m_faulting{false};
+    std::atomic<uint64_t> m_readyFrom{0};
+    std::atomic<uint64_t> m_readyTo{0};
+    std::mutex m_faultLock;
 };
 
 // Read access to a planar buffer for the writers.

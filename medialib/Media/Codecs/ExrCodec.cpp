@@ -101,6 +101,7 @@ void readRgb(Imf::InputFile& file, const ExrLayout& layout, DecodedImage& image)
     DecodedStrips strips(
         image.height(), rowBytes,
         [&image, channels, width, planeStep](uint32_t y, unsigned char* samples) {
+            image.rowArrives(y);
             spreadSamples(reinterpret_cast<const float*>(samples), channels, channels, width, 255.0f,
                           image.plane(0) + static_cast<std::size_t>(y) * width, planeStep);
         },
@@ -137,6 +138,7 @@ void readChroma(const std::string& path, const ExrLayout& layout, DecodedImage& 
         file.setFrameBuffer(&rows[0][0] - window.min.x - static_cast<std::ptrdiff_t>(y) * width, 1, width);
         file.readPixels(y);
         const std::size_t offset = static_cast<std::size_t>(y - window.min.y) * width;
+        image.rowArrives(static_cast<uint32_t>(y - window.min.y));
         for (uint32_t x = 0; x < width; ++x) {
             const Imf::Rgba& p = rows[0][x];
             image.plane(0)[offset + x] = p.r;
@@ -279,13 +281,13 @@ bool readValue(const std::string& name, const std::string& type, const std::stri
             part.tileWidth = littleEndian(value, 0);
             part.tileHeight = littleEndian(value, 4);
         }
-        return DecodedImage::withinLimit(littleEndian(value, 0), littleEndian(value, 4), 1, nullptr);
+        return DecodedImage::withinLimit({}, littleEndian(value, 0), littleEndian(value, 4), 1, nullptr);
     }
     if (type == "box2i") {
         part.width = int64_t(signedLittleEndian(value, 8)) - signedLittleEndian(value, 0) + 1;
         part.height = int64_t(signedLittleEndian(value, 12)) - signedLittleEndian(value, 4) + 1;
         return part.width > 0 && part.height > 0 &&
-               DecodedImage::withinLimit(static_cast<uint64_t>(part.width),
+               DecodedImage::withinLimit({}, static_cast<uint64_t>(part.width),
                                          static_cast<uint64_t>(part.height), 1, nullptr);
     }
     if (type == "compression")

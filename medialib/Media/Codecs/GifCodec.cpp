@@ -1,9 +1,11 @@
 #include "Media/Codecs/GifCodec.h"
 
+#include "Media/Codecs/MGifDecoder.h"
+#include "Media/Codecs/MGifEncoder.h"
 #include "Media/ImageToolkit.h"
-#include "Media/MGifDecoder.h"
-#include "Media/MGifEncoder.h"
-#include "Media/MImage.h"
+#include "Media/SpareImages.h"
+
+#include <memory>
 
 namespace NMedia {
 
@@ -17,8 +19,8 @@ bool GifCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
 bool GifCodec::read(const std::string& path, uint64_t frame, DecodedImage& image,
                     NCore::MessageLog* log) const
 {
-    MGifDecoder decoder;
-    if (!decoder.open(path) || !decoder.read_frame(frame, image)) {
+    MGifDecoder decoder(*this);
+    if (!decoder.open(path) || !decoder.read_frame(frame, &image)) {
         if (log)
             log->append(decoder.messages());
         return false;
@@ -29,7 +31,7 @@ bool GifCodec::read(const std::string& path, uint64_t frame, DecodedImage& image
 
 bool GifCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
-    MGifDecoder decoder;
+    MGifDecoder decoder(*this);
     if (!decoder.open(path)) {
         if (log)
             log->append(decoder.messages());
@@ -49,7 +51,8 @@ bool GifCodec::write(const PictureToWrite& picture, const std::string& path, NCo
     const PlanarView& view = picture.pixels;
     const SampleLayout& layout = picture.layout;
     // The frame the encoder maps onto its palette is a working copy of three channels.
-    auto* working = newToolkitImage(view.width, view.height, 1, 3);
+    const std::unique_ptr<ToolkitImage, void (*)(ToolkitImage*)> working(
+        newToolkitImage(view.width, view.height, 1, 3), &SpareImages::release);
     const float* alpha =
         layout.compositeAlpha >= 0 ? view.plane(static_cast<unsigned>(layout.compositeAlpha), 0) : nullptr;
     const std::size_t plane = static_cast<std::size_t>(view.width) * view.height;
@@ -61,8 +64,7 @@ bool GifCodec::write(const PictureToWrite& picture, const std::string& path, NCo
             to[i] = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
         }
     }
-    void* pixels = working;
-    auto frame = MImage::Create(pixels);
+    const PlanarView frame{working->data(), view.width, view.height, 1, 3};
     MGifEncoder encoder;
     if (!encoder.create(path, static_cast<int>(picture.declaredWidth),
                         static_cast<int>(picture.declaredHeight)) ||

@@ -4,7 +4,7 @@
 
 namespace NMedia {
 
-// GIF files through the GIF decoder and encoder (MGifDecoder, MGifEncoder): any frame in, as RGBA of the
+// GIF files through its decoder and encoder (MGifDecoder, MGifEncoder): any frame in, as RGBA of the
 // file's screen size; one frame out, on a palette of its own, with alpha composited on black. The
 // information reader gives the screen's size and the frame count, which takes a pass over the frames without
 // drawing them.

@@ -114,8 +114,17 @@ bool ImageCodec::write(const PictureToWrite& picture, const std::string& path, N
         NCore::reportError(log, "\"" + path + "\" cannot be created" + systemReason(file.error()));
         return false;
     }
-    if (!writeFile(picture, file, log))
+    NCore::MessageLog why;
+    if (!writeFile(picture, file, &why)) {
+        // The file is named, and a write the system refused (a full disk) is told by the system's reason,
+        // as the save of a project tells it.
+        const std::string detail = why.firstError();
+        NCore::reportError(log, "\"" + path + "\" cannot be written" +
+                                    (file.error()     ? systemReason(file.error())
+                                     : detail.empty() ? std::string()
+                                                      : ": " + detail));
         return false;
+    }
     if (!file.commit()) {
         NCore::reportError(log, "\"" + path + "\" cannot be written" + systemReason(file.error()));
         return false;

@@ -709,7 +709,7 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
                 return;
             if (cmyk)
                 cmykToRgb(samples, fileWidth, inverted);
-            orientation.storeRow(*image, y, samples, stride, 1.0f);
+            orientation.storeRow(*image, y, 0, samples, stride, 1.0f);
         });
     reader.rows.resize(reader.strips->stripRows());
     if (!readPixelsGuarded(reader)) {

@@ -1,12 +1,15 @@
 #include "Media/Codecs/Orientation.h"
 
+#include "Core/BandSchedule.h"
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace NMedia {
 
 template <class Sample>
-void Orientation::storeRow(DecodedImage& image, uint32_t y, Sample* samples, unsigned stride,
+void Orientation::storeRow(DecodedImage& image, uint32_t y, uint32_t z, Sample* samples, unsigned stride,
                            float factor) const
 {
     if (!transposes()) {
@@ -17,7 +20,7 @@ void Orientation::storeRow(DecodedImage& image, uint32_t y, Sample* samples, uns
                 std::swap_ranges(samples + std::size_t(left) * stride,
                                  samples + std::size_t(left + 1) * stride,
                                  samples + std::size_t(right) * stride);
-        image.storeRow(m_value == 3 || m_value == 4 ? image.height() - 1 - y : y, 0, samples, stride, factor);
+        image.storeRow(m_value == 3 || m_value == 4 ? image.height() - 1 - y : y, z, samples, stride, factor);
         return;
     }
     // The row is a column of the upright picture, read from its top (5, 6) or its bottom (7, 8).
@@ -26,7 +29,7 @@ void Orientation::storeRow(DecodedImage& image, uint32_t y, Sample* samples, uns
     const uint32_t column = m_value == 5 || m_value == 8 ? y : width - 1 - y;
     const bool fromBottom = m_value == 7 || m_value == 8;
     for (unsigned c = 0; c < image.spectrum(); ++c) {
-        float* to = image.plane(c) + column;
+        float* to = image.plane(c, z) + column;
         const Sample* from = samples + c;
         for (uint32_t x = 0; x < count; ++x) {
             const uint32_t row = fromBottom ? count - 1 - x : x;
@@ -35,9 +38,47 @@ void Orientation::storeRow(DecodedImage& image, uint32_t y, Sample* samples, uns
     }
 }
 
-template void Orientation::storeRow(DecodedImage&, uint32_t, uint8_t*, unsigned, float) const;
-template void Orientation::storeRow(DecodedImage&, uint32_t, uint16_t*, unsigned, float) const;
-template void Orientation::storeRow(DecodedImage&, uint32_t, float*, unsigned, float) const;
+template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, uint8_t*, unsigned, float) const;
+template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, uint16_t*, unsigned, float) const;
+template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, float*, unsigned, float) const;
+
+bool Orientation::turn(DecodedImage& image, NCore::MessageLog* log) const
+{
+    if (m_value == 1 || image.empty())
+        return true;
+    uint64_t width = image.width();
+    uint64_t height = image.height();
+    upright(width, height);
+    DecodedImage turned;
+    if (!image.makeTurned(width, height, turned, log))
+        return false;
+    const uint32_t columns = image.width();
+    const uint32_t rows = image.height();
+    const unsigned channels = image.spectrum();
+    const std::size_t channelStep = image.planeSize() * image.depth();
+    // Bands of stored rows (over the slices one after the other), each row gathered into interleaved
+    // samples and stored as a reader stores a decoded one.
+    const auto body = [&](int first, int last) {
+        const std::unique_ptr<float[]> samples(new float[std::size_t(columns) * channels]);
+        for (int row = first; row < last; ++row) {
+            const uint32_t y = static_cast<uint32_t>(row) % rows;
+            const uint32_t z = static_cast<uint32_t>(row) / rows;
+            const float* from = image.plane(0, z) + std::size_t(y) * columns;
+            for (unsigned c = 0; c < channels; ++c)
+                for (uint32_t x = 0; x < columns; ++x)
+                    samples[std::size_t(x) * channels + c] = from[c * channelStep + x];
+            storeRow(turned, y, z, samples.get(), channels, 1.0f);
+        }
+    };
+    if (!NCore::BandSchedule::pool().runBands(static_cast<int>(uint64_t(rows) * image.depth()), body, {},
+                                              16)) {
+        NCore::reportError(log, "there is not enough memory to turn the picture of " + image.subject() +
+                                    " upright");
+        return false;
+    }
+    image.takeTurned(turned);
+    return true;
+}
 
 Orientation exifOrientation(const unsigned char* segment, std::size_t size)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "Media/Codecs/DecodedImage.h"
 
 #include <cstddef>
@@ -11,7 +12,9 @@ namespace NMedia {
 // How the rows of a picture lie in its file against the upright picture, as the EXIF and TIFF Orientation
 // tags give it: 1 is the upright picture itself (rows from the top, columns from the left), 2 to 4 mirror
 // or turn it by half a turn, 5 to 8 hold its columns as the file's rows (6: the file's top row is the
-// picture's right column, as a camera held upright writes it).
+// picture's right column, as a camera held upright writes it). Every reader turns its pictures upright
+// through storeRow: a reader of rows as they are decoded (JPEG), or one that decodes the picture as its
+// file lays it out and turns it after (TIFF).
 class Orientation
 {
 public:
@@ -29,18 +32,25 @@ public:
             std::swap(width, height);
     }
 
-    // Stores row y of the file's picture, of interleaved samples (stride samples a pixel, which it may
-    // change), into the upright image, which has the upright size; each value is multiplied by the factor.
+    // Stores row y of slice z of the file's picture, of interleaved samples (stride samples a pixel, which
+    // it may change), into the upright image, which has the upright size; each value is multiplied by the
+    // factor. Rows of different slices, or of the same slice, may be stored from different threads at once.
     template <class Sample>
-    void storeRow(DecodedImage& image, uint32_t y, Sample* samples, unsigned stride, float factor) const;
+    void storeRow(DecodedImage& image, uint32_t y, uint32_t z, Sample* samples, unsigned stride,
+                  float factor) const;
+    // Turns a picture decoded as its file stores it upright: its rows go through storeRow into a buffer of
+    // the upright sides, on the program's pool; false, with the reason, when there is no memory for it.
+    [[nodiscard]] bool turn(DecodedImage& image, NCore::MessageLog* log) const;
 
 private:
     unsigned m_value = 1;
 };
 
-extern template void Orientation::storeRow(DecodedImage&, uint32_t, uint8_t*, unsigned, float) const;
-extern template void Orientation::storeRow(DecodedImage&, uint32_t, uint16_t*, unsigned, float) const;
-extern template void Orientation::storeRow(DecodedImage&, uint32_t, float*, unsigned, float) const;
+extern template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, uint8_t*, unsigned,
+                                           float) const;
+extern template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, uint16_t*, unsigned,
+                                           float) const;
+extern template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, float*, unsigned, float) const;
 
 // The Orientation tag of an APP1 segment of a JPEG file (its bytes after the length: "Exif", two zeros and a
 // TIFF structure, in either byte order); 1 where the segment holds none. Offsets from the file are checked

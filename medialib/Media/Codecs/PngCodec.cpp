@@ -5,6 +5,7 @@
 #include "Core/File.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -60,6 +61,10 @@ void tellWarnings(const PngFailure& failure, const std::string& path, NCore::Mes
     log->addWarning("\"" + path + "\" is damaged, and parts of its picture may be wrong: " + texts);
 }
 
+// libpng's pieces of pixel data: its own size, which the reader cuts to what is left of the file near its
+// end.
+constexpr std::size_t pngPieceBytes = PNG_IDAT_READ_SIZE;
+
 // Everything a read holds, owned by the caller of the guarded steps so that libpng's jump out of them skips
 // no destructor.
 struct PngReader
@@ -76,6 +81,16 @@ struct PngReader
     int bitDepth = 0;
     int channels = 0;
     bool interlaced = false;
+    // The file's size and how much of it libpng has read; whether it ended before libpng had all it asked
+    // for.
+    uint64_t fileSize = 0;
+    uint64_t position = 0;
+    bool endedEarly = false;
+    // How far the pixels were decoded: the rows of a picture decoded whole, and the passes of an interlaced
+    // one.
+    uint32_t rowsRead = 0;
+    int passes = 1;
+    int passesRead = 0;
 
     ~PngReader()
     {
@@ -90,6 +105,10 @@ struct PngReader
         file = codec.openFile(path, log).release();
         if (!file)
             return false;
+        struct stat status
+        {
+        };
+        fileSize = ::fstat(::fileno(file), &status) == 0 ? uint64_t(status.st_size) : 0;
         png = file ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning) : nullptr;
         info = png ? png_create_info_struct(png) : nullptr;
         if (!info) {
@@ -98,7 +117,26 @@ struct PngReader
         }
         return true;
     }
+
+    // Whether the pixels decoded before a failure show something of the picture: a whole row of it, or the
+    // whole first pass of an interlaced one.
+    bool partlyRead() const { return interlaced ? passesRead > 0 : rowsRead > 0; }
 };
+
+// libpng's reading of the file, which notes where it ends early. A piece of pixel data is never asked for
+// past the file's end: what a file cut short holds of its pixel data reaches the decoder to its last byte.
+void readBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, reader->file) != length) {
+        reader->endedEarly = true;
+        png_error(png, "the file ends early");
+    }
+    reader->position += length;
+    const uint64_t left = reader->fileSize > reader->position ? reader->fileSize - reader->position : 0;
+    if (left > 0 && left < pngPieceBytes)
+        png_set_compression_buffer_size(png, static_cast<std::size_t>(left));
+}
 
 // The header and the transforms that bring every picture to 8 or 16 bits of grey, grey and alpha, RGB or
 // RGBA.
@@ -106,7 +144,7 @@ bool readInfo(PngReader& r)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
-    png_init_io(r.png, r.file);
+    png_set_read_fn(r.png, &r, readBytes);
     // Decompressed chunks other than the pixels are bounded too.
     png_set_chunk_malloc_max(r.png, 8 << 20);
     // Only the chunks that make the picture are read (colour profiles, text and the like are passed over),
@@ -126,41 +164,39 @@ bool readInfo(PngReader& r)
         png_set_swap(r.png);
     r.interlaced = interlace != PNG_INTERLACE_NONE;
     if (r.interlaced)
-        png_set_interlace_handling(r.png);
+        r.passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
     r.bitDepth = png_get_bit_depth(r.png, r.info);
     r.channels = png_get_channels(r.png, r.info);
     return true;
 }
 
-bool readPixels(PngReader& r, DecodedImage& image)
+// Decodes the pixels into the reader's strips, or into its rows where the picture is interlaced; without
+// keep they are decoded and dropped, which tells how far a read goes. An interlaced picture's passes each
+// fill every row at their own detail (libpng's rectangle display), so that a file cut short shows the passes
+// it holds. False where libpng stops, with the rows and passes read whole by then.
+bool readPixels(PngReader& r, bool keep)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
-    const std::size_t rowBytes = png_get_rowbytes(r.png, r.info);
-    const float factor = r.bitDepth == 16 ? 255.0f / 65535.0f : 1.0f;
-    const unsigned stride = static_cast<unsigned>(r.channels);
-    if (!r.interlaced) {
-        uint32_t first = 0;
-        uint32_t count = 0;
-        while (unsigned char* strip = r.strips->next(first, count))
-            for (uint32_t i = 0; i < count; ++i)
-                png_read_row(r.png, strip + i * rowBytes, nullptr);
-        r.strips->finish();
+    if (r.interlaced) {
+        for (r.passesRead = 0; r.passesRead < r.passes; ++r.passesRead)
+            for (png_uint_32 y = 0; y < r.height; ++y)
+                png_read_row(r.png, nullptr, keep ? r.rowPointers[y] : nullptr);
         return true;
     }
-    // Interlaced rows arrive pass by pass, so the whole picture is gathered first.
-    r.rows.resize(rowBytes * r.height);
-    r.rowPointers.resize(r.height);
-    for (png_uint_32 y = 0; y < r.height; ++y)
-        r.rowPointers[y] = r.rows.data() + rowBytes * y;
-    png_read_image(r.png, r.rowPointers.data());
-    for (png_uint_32 y = 0; y < r.height; ++y) {
-        if (r.bitDepth == 16)
-            image.storeRow(y, 0, reinterpret_cast<const uint16_t*>(r.rowPointers[y]), stride, factor);
-        else
-            image.storeRow(y, 0, r.rowPointers[y], stride, factor);
+    if (!keep) {
+        for (r.rowsRead = 0; r.rowsRead < r.height; ++r.rowsRead)
+            png_read_row(r.png, nullptr, nullptr);
+        return true;
     }
+    const std::size_t rowBytes = png_get_rowbytes(r.png, r.info);
+    uint32_t first = 0;
+    uint32_t count = 0;
+    while (unsigned char* strip = r.strips->next(first, count))
+        for (uint32_t i = 0; i < count; ++i, ++r.rowsRead)
+            png_read_row(r.png, strip + i * rowBytes, nullptr);
+    r.strips->finish();
     return true;
 }
 
@@ -221,7 +257,9 @@ bool openAndDescribe(const ImageCodec& codec, PngReader& reader, const std::stri
     if (!reader.open(codec, path, log))
         return false;
     if (!readInfo(reader)) {
-        NCore::reportError(log, failureText(path, reader));
+        NCore::reportError(log, reader.endedEarly
+                                    ? "\"" + path + "\" is cut short: it ends before its picture"
+                                    : failureText(path, reader));
         return false;
     }
     if ((reader.bitDepth != 8 && reader.bitDepth != 16) || reader.channels < 1 || reader.channels > 4) {
@@ -236,42 +274,74 @@ uint32_t bigEndian32(const unsigned char* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
 }
 
-// Whether every chunk of a PNG file lies whole in the file, walking the chunk headers alone (no pixel is
-// decoded): a download or a copy broken off in the middle leaves a header that reads and pixels that do
-// not, which would be imported as an empty picture. A file that ends at a chunk boundary is left to the
-// decoder.
-bool pngChunksWhole(const std::string& path, NCore::MessageLog* log)
+// How a PNG file ends, from its chunk headers alone (no pixel is decoded): whether its end chunk is reached,
+// and where the file ends inside a chunk when it does ("inside its IDAT chunk, 1000 bytes early"); nothing
+// for one cut at a chunk's boundary.
+struct PngEnd
 {
+    bool reachesEnd = false;
+    std::string inside;
+};
+
+PngEnd pngEnd(const std::string& path)
+{
+    PngEnd end;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     const int64_t size = NCore::File::fileSize(path);
-    if (!file || size <= 0)
-        return true;
-    const auto cutShort = [&](const std::string& where) {
-        NCore::reportError(log, "\"" + path + "\" is cut short: it ends " + where);
-        return false;
-    };
+    // A file that cannot be walked is left to the decoder.
+    end.reachesEnd = !file || size <= 0;
     int64_t offset = 8;
     unsigned char header[8];
-    while (offset < size) {
+    while (!end.reachesEnd && offset < size) {
         if (std::fseek(file.get(), long(offset), SEEK_SET) != 0) {
-            NCore::reportError(log, "\"" + path + "\" cannot be read");
-            return false;
+            end.reachesEnd = true;
+            break;
         }
-        if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
-            return cutShort("inside the header of a chunk");
-        const int64_t end = offset + 12 + int64_t(bigEndian32(header));
+        if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+            end.inside = "inside the header of a chunk";
+            break;
+        }
+        const int64_t next = offset + 12 + int64_t(bigEndian32(header));
         const bool named = std::all_of(header + 4, header + 8, [](unsigned char c) {
             return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         });
-        if (end > size)
-            return cutShort("inside its " +
-                            (named ? std::string(reinterpret_cast<const char*>(header + 4), 4) + " chunk"
-                                   : std::string("chunk")) +
-                            ", " + std::to_string(end - size) + " bytes early");
-        if (std::memcmp(header + 4, "IEND", 4) == 0)
-            return true;
-        offset = end;
+        if (next > size) {
+            end.inside = "inside its " +
+                         (named ? std::string(reinterpret_cast<const char*>(header + 4), 4) + " chunk"
+                                : std::string("chunk")) +
+                         ", " + std::to_string(next - size) + " bytes early";
+            break;
+        }
+        end.reachesEnd = std::memcmp(header + 4, "IEND", 4) == 0;
+        offset = next;
     }
+    return end;
+}
+
+// Why a file cut short before a whole row (or, interlaced, a whole first pass) of its picture is refused.
+std::string cutShortText(const std::string& path, const PngEnd& end)
+{
+    return "\"" + path + "\" is cut short: " +
+           (end.inside.empty() ? std::string("none of its picture is left") : "it ends " + end.inside);
+}
+
+// Whether a decode that libpng stopped leaves a picture to show: true for a file cut short after a whole row
+// (or, interlaced, a whole first pass), with a warning of what the picture lacks (the rows after the cut, or
+// the detail of the passes after it); false, with the reason, for a damaged file and one with nothing of its
+// picture left.
+bool showsPart(const PngReader& r, const std::string& path, const PngEnd& end, NCore::MessageLog* log)
+{
+    if (!r.endedEarly) {
+        NCore::reportError(log, failureText(path, r));
+        return false;
+    }
+    if (!r.partlyRead()) {
+        NCore::reportError(log, cutShortText(path, end));
+        return false;
+    }
+    if (log)
+        log->addWarning("\"" + path + "\" is cut short: " +
+                        (r.interlaced ? "part of its picture lacks detail" : "its last rows are missing"));
     return true;
 }
 
@@ -288,39 +358,67 @@ bool PngCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
     return startsWith(bytes, size, "\x89PNG\r\n\x1a\n", 8);
 }
 
+// A file cut short inside its pixel data gives the rows decoded whole before the cut, the rows after it 0
+// (black, and transparent where the picture has alpha); an interlaced one the passes it holds whole, and the
+// rows the next pass reached. Either is told as a warning; one with nothing of its picture left is refused.
 bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
 {
     PngReader reader;
     if (!openAndDescribe(*this, reader, path, log) ||
         !image.allocate(reader.width, reader.height, 1, static_cast<uint64_t>(reader.channels), log))
         return false;
-    if (!reader.interlaced) {
-        // Made before the guarded steps, whose jumps must skip no destructor.
-        const float factor = reader.bitDepth == 16 ? 255.0f / 65535.0f : 1.0f;
-        const unsigned stride = static_cast<unsigned>(reader.channels);
-        const bool wide = reader.bitDepth == 16;
-        reader.strips = std::make_unique<DecodedStrips>(
-            reader.height, png_get_rowbytes(reader.png, reader.info),
-            [&image, factor, stride, wide](uint32_t y, unsigned char* samples) {
-                if (wide)
-                    image.storeRow(y, 0, reinterpret_cast<const uint16_t*>(samples), stride, factor);
-                else
-                    image.storeRow(y, 0, samples, stride, factor);
-            });
+    const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
+    const float factor = reader.bitDepth == 16 ? 255.0f / 65535.0f : 1.0f;
+    const unsigned stride = static_cast<unsigned>(reader.channels);
+    const bool wide = reader.bitDepth == 16;
+    const auto store = [&image, factor, stride, wide](uint32_t y, unsigned char* samples) {
+        if (wide)
+            image.storeRow(y, 0, reinterpret_cast<const uint16_t*>(samples), stride, factor);
+        else
+            image.storeRow(y, 0, samples, stride, factor);
+    };
+    // Made before the guarded steps, whose jumps must skip no destructor. Interlaced rows arrive pass by
+    // pass, so the whole picture is gathered first.
+    if (reader.interlaced) {
+        reader.rows.resize(rowBytes * reader.height);
+        reader.rowPointers.resize(reader.height);
+        for (png_uint_32 y = 0; y < reader.height; ++y)
+            reader.rowPointers[y] = reader.rows.data() + rowBytes * y;
+    } else {
+        reader.strips = std::make_unique<DecodedStrips>(reader.height, rowBytes, store);
     }
-    if (!readPixels(reader, image)) {
-        NCore::reportError(log, failureText(path, reader));
+    const bool whole = readPixels(reader, true);
+    if (!whole && !showsPart(reader, path, pngEnd(path), log))
         return false;
+    if (reader.interlaced) {
+        for (png_uint_32 y = 0; y < reader.height; ++y)
+            store(y, reader.rowPointers[y]);
+    } else if (!whole) {
+        reader.strips->finish(reader.rowsRead);
+        image.clearRowsFrom(reader.rowsRead);
     }
     tellWarnings(reader.failure, path, log);
     return true;
 }
 
+// The header tells the picture; a file cut short is decoded without keeping its pixels, to tell what a read
+// will find. One whose pixel data all lies in the file but that ends inside a chunk after it is refused as
+// cut short all the same.
 bool PngCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     PngReader reader;
-    if (!openAndDescribe(*this, reader, path, log) || !pngChunksWhole(path, log))
+    if (!openAndDescribe(*this, reader, path, log))
         return false;
+    const PngEnd end = pngEnd(path);
+    if (!end.reachesEnd) {
+        const bool whole = readPixels(reader, false);
+        if (whole && !end.inside.empty()) {
+            NCore::reportError(log, cutShortText(path, end));
+            return false;
+        }
+        if (!whole && !showsPart(reader, path, end, log))
+            return false;
+    }
     info.header.width = reader.width;
     info.header.height = reader.height;
     info.header.spectrum = static_cast<uint64_t>(reader.channels);

@@ -6,11 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace NMedia {
-
-namespace {
-
-using FileHandle = ImageCodec::FileHandle;
 
 struct PnmHeader
 {
@@ -21,7 +19,10 @@ struct PnmHeader
     unsigned channels = 1;
     bool plain() const { return kind <= 3; }
     bool bitmap() const { return kind == 1 || kind == 4; }
+    ImageHeader picture() const { return ImageHeader{width, height, 1, channels}; }
 };
+
+namespace {
 
 // The next decimal number, passing over blanks and comments; false at the end of the file or on anything
 // else.
@@ -47,13 +48,20 @@ bool readNumber(std::FILE* file, uint64_t& value)
         value = value * 10 + static_cast<uint64_t>(c - '0');
         c = std::fgetc(file);
     }
-    // The one blank after the header's last number is part of the header.
+    // The one blank after the header's last number is part of the header. A comment straight after the
+    // number runs to the end of its line, and that end is the blank.
+    if (c == '#')
+        while (c != EOF && c != '\n' && c != '\r')
+            c = std::fgetc(file);
     if (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r'))
         std::ungetc(c, file);
     return true;
 }
 
-bool readHeader(std::FILE* file, const std::string& path, PnmHeader& h, NCore::MessageLog* log)
+} // namespace
+
+bool PnmCodec::readHeader(std::FILE* file, const std::string& path, PnmHeader& h,
+                          NCore::MessageLog* log) const
 {
     auto damaged = [&](const char* why) {
         NCore::reportError(log, "\"" + path + "\" is a damaged PNM file: " + why);
@@ -75,20 +83,28 @@ bool readHeader(std::FILE* file, const std::string& path, PnmHeader& h, NCore::M
     return true;
 }
 
-bool readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, DecodedImage& image,
-                NCore::MessageLog* log)
+bool PnmCodec::readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, DecodedImage& image,
+                          NCore::MessageLog* log) const
 {
     const uint32_t width = image.width();
     const unsigned channels = h.channels;
-    std::vector<float> row(static_cast<std::size_t>(width) * channels);
-    std::vector<unsigned char> bytes;
+    const std::size_t values = static_cast<std::size_t>(width) * channels;
     const bool wide = h.maximum > 255;
-    if (!h.plain())
-        bytes.resize(h.bitmap() ? (width + 7) / 8 : row.size() * (wide ? 2 : 1));
+    const std::size_t rowBytes = h.plain() ? 0 : h.bitmap() ? (width + 7) / 8 : values * (wide ? 2 : 1);
+    // Not cleared: a row of a wide picture cut short stays untouched past what the file holds.
+    std::unique_ptr<float[]> row(new float[values]);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[rowBytes]);
     const float factor = h.bitmap() ? 255.0f : 255.0f / static_cast<float>(h.maximum);
+    // The rows the file is long enough for are faulted in at once; those of a file cut short, never.
+    struct stat status
+    {
+    };
+    const long start = std::ftell(file);
+    if (!h.plain() && start >= 0 && ::fstat(::fileno(file), &status) == 0 && status.st_size > start)
+        image.rowsHeld(0, (uint64_t(status.st_size) - uint64_t(start)) / rowBytes);
     for (uint32_t y = 0; y < image.height(); ++y) {
         if (h.plain()) {
-            for (auto& value : row) {
+            for (std::size_t i = 0; i < values; ++i) {
                 uint64_t number = 0;
                 if (h.bitmap()) {
                     // Plain bitmaps may run their digits together.
@@ -105,24 +121,24 @@ bool readPixels(std::FILE* file, const std::string& path, const PnmHeader& h, De
                 } else if (!readNumber(file, number) || number > h.maximum) {
                     goto cut;
                 }
-                value = static_cast<float>(number);
+                row[i] = static_cast<float>(number);
             }
         } else {
-            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            if (std::fread(bytes.get(), 1, rowBytes, file) != rowBytes)
                 goto cut;
             if (h.bitmap()) {
                 for (uint32_t x = 0; x < width; ++x)
                     row[x] = (bytes[x / 8] >> (7 - x % 8)) & 1 ? 0.0f : 1.0f;
             } else if (wide) {
-                for (std::size_t i = 0; i < row.size(); ++i)
+                for (std::size_t i = 0; i < values; ++i)
                     row[i] = static_cast<float>(
                         std::min<uint32_t>(bytes[2 * i] << 8 | bytes[2 * i + 1], h.maximum));
             } else {
-                for (std::size_t i = 0; i < row.size(); ++i)
+                for (std::size_t i = 0; i < values; ++i)
                     row[i] = static_cast<float>(std::min<uint32_t>(bytes[i], h.maximum));
             }
         }
-        image.storeRow(y, 0, row.data(), channels, factor);
+        image.storeRow(y, 0, row.get(), channels, factor);
     }
     return true;
 cut:
@@ -130,52 +146,17 @@ cut:
     return false;
 }
 
-bool openPnm(const ImageCodec& codec, const std::string& path, FileHandle& file, PnmHeader& header,
-             NCore::MessageLog* log)
-{
-    file = codec.openFile(path, log);
-    return file && readHeader(file.get(), path, header, log);
-}
-
-} // namespace
-
 // A pixmap has no alpha, yet it keeps the colours as they are rather than composite them.
 PnmCodec::PnmCodec()
-    : ImageCodec(ImageFormat::Pnm, "PNM", {".ppm", ".pgm", ".pbm", ".pnm"}, {".ppm"},
-                 WrittenChannels{/*grey*/ false, /*alpha*/ false, /*keepsAlpha*/ true, /*sixteenBits*/ true})
+    : HeaderFirstCodec(
+          ImageFormat::Pnm, "PNM", {".ppm", ".pgm", ".pbm", ".pnm"}, {".ppm"},
+          WrittenChannels{/*grey*/ false, /*alpha*/ false, /*keepsAlpha*/ true, /*sixteenBits*/ true})
 {
 }
 
 bool PnmCodec::hasSignature(const unsigned char* bytes, std::size_t size) const
 {
     return size >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
-}
-
-bool PnmCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCore::MessageLog* log) const
-{
-    FileHandle file(nullptr, &std::fclose);
-    PnmHeader header;
-    if (!openPnm(*this, path, file, header, log))
-        return false;
-    if (!image.allocate(header.width, header.height, 1, header.channels, log))
-        return false;
-    return readPixels(file.get(), path, header, image, log);
-}
-
-bool PnmCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
-{
-    ImageHeader& result = info.header;
-    FileHandle file(nullptr, &std::fclose);
-    PnmHeader header;
-    if (!openPnm(*this, path, file, header, log))
-        return false;
-    if (!DecodedImage::withinLimit(header.width, header.height, 1, log))
-        return false;
-    result.width = header.width;
-    result.height = header.height;
-    result.depth = 1;
-    result.spectrum = header.channels;
-    return true;
 }
 
 bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file, NCore::MessageLog* log) const

@@ -87,8 +87,8 @@ bool openRaw(const ImageCodec& codec, LibRaw& raw, RawMessages& messages, const 
         return false;
     }
     const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
-    return DecodedImage::withinLimit(sizes.raw_width, sizes.raw_height, 1, log) &&
-           DecodedImage::withinLimit(sizes.width, sizes.height, 1, log);
+    return DecodedImage::withinLimit(path, sizes.raw_width, sizes.raw_height, 1, log) &&
+           DecodedImage::withinLimit(path, sizes.width, sizes.height, 1, log);
 }
 
 } // namespace

@@ -327,6 +327,19 @@ unsigned char* DecodedStrips::next(uint32_t& first, uint32_t& rows)
     return m_own.get();
 }
 
+void DecodedStrips::finish(uint32_t filled)
+{
+    if (m_pending) {
+        // The strip was never handed over, so no other thread touches it.
+        m_pending = false;
+        const uint32_t first = static_cast<uint32_t>((m_handed - 1) * m_stripRows);
+        unsigned char* from = m_current < 0 ? m_own.get() : slot(static_cast<std::size_t>(m_current));
+        for (uint32_t y = first; y < std::min(filled, m_height); ++y, from += m_rowBytes)
+            m_store(y, from);
+    }
+    finish();
+}
+
 void DecodedStrips::finish()
 {
     handOver();

@@ -112,6 +112,9 @@ public:
     unsigned char* next(uint32_t& first, uint32_t& rows);
     // Stores the last strip given and waits until every strip is in the buffer.
     void finish();
+    // The same for a reader that stopped early, having filled the rows before `filled` alone: of the last
+    // strip given only those rows are stored.
+    void finish(uint32_t filled);
     std::size_t rowBytes() const { return m_rowBytes; }
     uint32_t stripRows() const { return m_stripRows; }
     // Whether a helper thread stores strips.

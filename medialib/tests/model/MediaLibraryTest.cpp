@@ -4,10 +4,13 @@
 #include "MediaProject.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectVector.h"
+#include "Reflection/MTransactionManager.h"
 #include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace NMedia;
 using namespace NReflection;
@@ -207,6 +210,43 @@ TEST(MediaLibrary, AMediaObjectTellsItsOwnObserversOfItsChanges)
     ASSERT_EQ(fileObserver->events.size(), 1u);
     EXPECT_EQ(fileObserver->senders[0], file);
     EXPECT_TRUE(libraryObserver->events.empty());
+}
+
+// A path set to the text it has is no edit inside a project's history, as adding a file the library holds
+// already sets it: no step, the redo the user was waiting for stays, and nobody is told. Outside every
+// history such a set is announced as before.
+TEST(MediaLibrary, APathSetToTheTextItHasIsNoUndoStep)
+{
+    const auto manager = MTransactionManager::Singleton();
+    auto project = MediaProject::Create();
+    auto file = fileAt("/x/one.png");
+    const auto edit = [&](const std::function<void()>& change) {
+        ASSERT_TRUE(manager->beginTransaction(project.model, 5));
+        change();
+        ASSERT_TRUE(manager->endTransaction(project.model, 5));
+    };
+    edit([&] { ASSERT_TRUE(project.library->addMedia(file)); });
+    edit([&] { file->setPathValue("/x/two.png"); });
+    ASSERT_TRUE(manager->rollbackTransaction(project.model));
+    ASSERT_EQ(file->getPathValue(), "/x/one.png");
+    auto observer = LibraryObserver::Create();
+    file->addObserver(observer);
+
+    edit([&] { file->setPathValue("/x/one.png"); });
+    EXPECT_TRUE(observer->events.empty()) << "nobody is told of a change";
+    EXPECT_TRUE(manager->canCommitTransaction(project.model)) << "the redo waits still";
+    ASSERT_TRUE(manager->rollbackTransaction(project.model));
+    EXPECT_FALSE(manager->canRollbackTransaction(project.model)) << "the add was the only step before";
+    ASSERT_TRUE(manager->commitTransaction(project.model));
+    ASSERT_TRUE(manager->commitTransaction(project.model));
+    EXPECT_EQ(file->getPathValue(), "/x/two.png");
+    manager->clearTransactions(project.model.get());
+
+    auto loose = fileAt("/x/loose.png");
+    auto looseObserver = LibraryObserver::Create();
+    loose->addObserver(looseObserver);
+    loose->setPathValue("/x/loose.png");
+    EXPECT_EQ(looseObserver->events.size(), 1u);
 }
 
 // A folder put into itself or into a folder of its own makes a project that saves but never opens again.

@@ -1,5 +1,7 @@
 #include "ImageModel/MImageCanvas.h"
 
+#include "ImageModel/MImageDirMedia.h"
+#include "ImageModel/MImageDocument.h"
 #include "ImageModel/MImageMedia.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
@@ -68,11 +70,28 @@ bool MImageCanvas::hasFrame(uint64_t channel, uint64_t frame) const
     return frame < getFrameCount(channel);
 }
 
-bool MImageCanvas::blankSides(float scale, int& w, int& h, unsigned& depth, unsigned& spectrum,
-                              std::string& why) const
+void MImageCanvas::frameSides(uint64_t frame, uint64_t& width, uint64_t& height) const
 {
-    const uint64_t width = static_cast<uint32_t>(getWidthValue());
-    const uint64_t height = static_cast<uint32_t>(getHeightValue());
+    width = static_cast<uint32_t>(getWidthValue());
+    height = static_cast<uint32_t>(getHeightValue());
+    const auto document = MImageDocument::Cast(getOwner());
+    const auto folder = document ? document->getFolderMedia() : nullptr;
+    const auto first = folder ? folder->getImageInfo() : nullptr;
+    // A canvas given another size than its first picture's has that size for every frame.
+    if (!first || first->getWidthValue() != width || first->getHeightValue() != height)
+        return;
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (folder->getFrameSize(0, frame, 1.0f, w, h) && w <= std::numeric_limits<uint32_t>::max() &&
+        h <= std::numeric_limits<uint32_t>::max()) {
+        width = w;
+        height = h;
+    }
+}
+
+bool MImageCanvas::blankSides(uint64_t width, uint64_t height, float scale, int& w, int& h, unsigned& depth,
+                              unsigned& spectrum, std::string& why) const
+{
     w = h = 0;
     depth = spectrum = 0;
     const uint64_t depthValue = getDepthValue();
@@ -104,7 +123,7 @@ bool MImageCanvas::blankSides(float scale, int& w, int& h, unsigned& depth, unsi
     return true;
 }
 
-MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
+MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t frame, float scale) const
 {
     if (const auto fixed = getImage()) {
         NCore::MessageLog log;
@@ -114,15 +133,18 @@ MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
         report(log.firstError());
         return MImage::Create();
     }
+    uint64_t width = 0;
+    uint64_t height = 0;
+    frameSides(frame, width, height);
     auto image = MImage::Create();
-    image->setUnscaledWidth(static_cast<uint32_t>(getWidthValue()));
-    image->setUnscaledHeight(static_cast<uint32_t>(getHeightValue()));
+    image->setUnscaledWidth(static_cast<uint32_t>(width));
+    image->setUnscaledHeight(static_cast<uint32_t>(height));
     int w = 0;
     int h = 0;
     unsigned depth = 0;
     unsigned spectrum = 0;
     std::string why;
-    if (!blankSides(scale, w, h, depth, spectrum, why)) {
+    if (!blankSides(width, height, scale, w, h, depth, spectrum, why)) {
         report(why);
         return image;
     }
@@ -139,7 +161,8 @@ MObject::Shared MImageCanvas::getFrame(uint64_t, uint64_t, float scale) const
     return image;
 }
 
-bool MImageCanvas::getFrameSize(uint64_t, uint64_t, float scale, uint64_t& width, uint64_t& height) const
+bool MImageCanvas::getFrameSize(uint64_t, uint64_t frame, float scale, uint64_t& width,
+                                uint64_t& height) const
 {
     width = height = 0;
     if (const auto fixed = getImage()) {
@@ -149,12 +172,15 @@ bool MImageCanvas::getFrameSize(uint64_t, uint64_t, float scale, uint64_t& width
         }
         return width > 0 && height > 0;
     }
+    uint64_t sideX = 0;
+    uint64_t sideY = 0;
+    frameSides(frame, sideX, sideY);
     int w = 0;
     int h = 0;
     unsigned depth = 0;
     unsigned spectrum = 0;
     std::string why;
-    if (!blankSides(scale, w, h, depth, spectrum, why) || depth == 0 || spectrum == 0)
+    if (!blankSides(sideX, sideY, scale, w, h, depth, spectrum, why) || depth == 0 || spectrum == 0)
         return false;
     width = static_cast<uint64_t>(w);
     height = static_cast<uint64_t>(h);

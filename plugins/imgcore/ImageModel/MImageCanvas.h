@@ -26,8 +26,12 @@ using NReflection::MSize;
 
 // The pixel surface of an image document: the size of the picture being composed and its number of frames,
 // as a media object with one channel of image frames. Every frame it hands out is a new buffer of its own,
-// the caller's to change: blank (all zero) at the canvas size times the scale, or a copy of the fixed image
-// stored in it while it was open for writing. The fixed image is never saved with the project.
+// the caller's to change: blank (all zero) at the frame's size times the scale, or a copy of the fixed
+// image stored in it while it was open for writing. The fixed image is never saved with the project.
+//
+// A frame's size is the canvas size, but for the canvas of a document made from a folder of pictures: as
+// long as it keeps the size of the folder's first picture, each of its frames has the size of the picture
+// it shows, so that a folder of portraits and landscapes of any size is composed as those photographs.
 //
 // The workers that compose frames read the canvas while the user interface thread may replace its fields,
 // so every field is read and replaced atomically.
@@ -66,9 +70,12 @@ public:
 
 private:
     void report(const std::string& text) const;
-    // The sides of a blank frame at the scale (0 for an empty canvas); false, with the reason, for one past
-    // the pixel limit or a buffer's sides.
-    bool blankSides(float scale, int& w, int& h, unsigned& depth, unsigned& spectrum, std::string& why) const;
+    // The sides of the frame at scale 1.
+    void frameSides(uint64_t frame, uint64_t& width, uint64_t& height) const;
+    // The sides of a blank frame of those sides at the scale (0 for an empty canvas); false, with the
+    // reason, for one past the pixel limit or a buffer's sides.
+    bool blankSides(uint64_t width, uint64_t height, float scale, int& w, int& h, unsigned& depth,
+                    unsigned& spectrum, std::string& why) const;
 
     mutable std::mutex m_channelLock;
     mutable std::mutex m_logLock;

@@ -181,49 +181,56 @@ bool MImageDirMedia::close()
 
 bool MImageDirMedia::loadInfo(NCore::MessageLog* log)
 {
+    const std::string folder = getAbsolutePath();
     std::string path;
-    // The record is stored outside the lock: whoever hears of the change may ask the media for frames.
     if (!getImageFilePath(0, path)) {
-        const std::string folder = getAbsolutePath();
         NCore::reportError(log, NCore::File::isDirectory(folder)
                                     ? "\"" + folder + "\" holds no picture that can be read"
                                     : "\"" + folder + "\" is no folder");
         return false;
     }
-    const auto info = NMedia::MImageInfo::Create(path, log);
-    setImageInfo(info);
-    if (info && log)
-        reportUnreadableFiles(*log);
-    return info != nullptr;
-}
-
-void MImageDirMedia::reportUnreadableFiles(NCore::MessageLog& log)
-{
+    // The information is that of the first picture that can be read: a damaged one before it is an empty
+    // frame, as one after it is.
     const auto files = getImageFiles();
     const uint64_t count = files ? files->getItemCount() : 0;
-    const std::string folder = getAbsolutePath();
     NMedia::UnreadFiles unread;
-    for (uint64_t frame = 1; frame < count; ++frame) {
-        std::string path;
+    NMedia::MImageInfo::Shared info;
+    for (uint64_t frame = 0; frame < count; ++frame) {
         NCore::MessageLog why;
         if (!getImageFilePath(frame, path)) {
             const auto name = files->getItem(frame);
             unread.add("\"" + NCore::File::absolutePath(folder, name ? name->getValue() : std::string()) +
                        "\" is missing");
-        } else if (!NMedia::MImageInfo::Create(path, &why)) {
+            continue;
+        }
+        const auto read = NMedia::MImageInfo::Create(path, &why);
+        if (!read) {
             unread.add(path, why);
         } else {
+            if (!info)
+                info = read;
             // Read in part (a picture cut short): its frame shows what is left, and the user hears why.
-            for (const auto& warning : why.texts(NCore::MessageLog::Severity::Warning))
-                log.addWarning(warning);
+            if (log)
+                for (const auto& warning : why.texts(NCore::MessageLog::Severity::Warning))
+                    log->addWarning(warning);
         }
+        // Without a log nobody asks about the others: the first picture is enough.
+        if (info && !log)
+            break;
     }
-    if (unread.empty())
-        return;
-    const bool one = unread.count() == 1;
-    log.addWarning(unread.text(std::to_string(unread.count()) + (one ? " picture" : " pictures") +
-                               " of the folder \"" + folder + "\" cannot be read; " +
-                               (one ? "its frame stays" : "their frames stay") + " empty"));
+    if (!info) {
+        NCore::reportError(log, unread.text("No picture of the folder \"" + folder + "\" can be read"));
+        return false;
+    }
+    // The record is stored outside the lock: whoever hears of the change may ask the media for frames.
+    setImageInfo(info);
+    if (log && !unread.empty()) {
+        const bool one = unread.count() == 1;
+        log->addWarning(unread.text(std::to_string(unread.count()) + (one ? " picture" : " pictures") +
+                                    " of the folder \"" + folder + "\" cannot be read; " +
+                                    (one ? "its frame stays" : "their frames stay") + " empty"));
+    }
+    return true;
 }
 
 uint64_t MImageDirMedia::getFrameCount(uint64_t channel) const
@@ -287,12 +294,30 @@ bool MImageDirMedia::getFrameSize(uint64_t, uint64_t frame, float, uint64_t& wid
 {
     width = height = 0;
     const std::string path = framePath(frame);
-    const auto info = path.empty() ? nullptr : NMedia::MImageInfo::Create(path);
-    if (!info)
+    if (path.empty())
+        return false;
+    // Every frame of a canvas asks, and so does every placement of its layers: a header is read again
+    // only once its file has changed.
+    const std::string stamp = NCore::File::contentStamp(path);
+    {
+        std::lock_guard<std::mutex> lock(m_sizeLock);
+        const auto known = m_frameSizes.find(path);
+        if (known != m_frameSizes.end() && !stamp.empty() && known->second.stamp == stamp) {
+            width = known->second.width;
+            height = known->second.height;
+            return true;
+        }
+    }
+    const auto info = NMedia::MImageInfo::Create(path);
+    if (!info || info->getWidthValue() == 0 || info->getHeightValue() == 0)
         return false;
     width = info->getWidthValue();
     height = info->getHeightValue();
-    return width > 0 && height > 0;
+    std::lock_guard<std::mutex> lock(m_sizeLock);
+    if (m_frameSizes.size() >= MaximumKeptSizes)
+        m_frameSizes.clear();
+    m_frameSizes[path] = KeptSize{stamp, width, height};
+    return true;
 }
 
 bool MImageDirMedia::setFrame(uint64_t, uint64_t frame, const MObject::Shared& object)

@@ -5,6 +5,7 @@
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -35,6 +36,8 @@ class MImageDirMedia : public MImageMedia
 
 public:
     static constexpr std::size_t MaximumPatternLength = 1024;
+    // The frame sizes kept at most: a folder of more files reads headers again.
+    static constexpr std::size_t MaximumKeptSizes = 100000;
 
     bool initialize() override;
 
@@ -49,6 +52,7 @@ public:
     // decoded to be looked at.
     bool getFrameInto(uint64_t channel, uint64_t frame, NMedia::MImage& target, bool& into,
                       NReflection::MObject::Shared& other) const override;
+    // The size of the frame's file as its header gives it, kept until the file changes.
     bool getFrameSize(uint64_t channel, uint64_t frame, float scale, uint64_t& width,
                       uint64_t& height) const override;
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
@@ -56,9 +60,9 @@ public:
     bool open(NMedia::Media_OpenType type) override;
     // Empties the list: the next opening lists the folder again.
     bool close() override;
-    // The information of the first listed file. Asked why (given a log), it also reads the header of every
-    // further file and names, in one warning, those that cannot be read: their frames would stay empty; what
-    // the readers warn of a file read in part is passed on as it is.
+    // The information of the first listed file that can be read; false when none can. Asked why (given a
+    // log), it reads the header of every listed file and names, in one warning, those that cannot be read:
+    // their frames would stay empty; what the readers warn of a file read in part is passed on as it is.
     bool loadInfo(NCore::MessageLog* log = nullptr) override;
 
     // Fills an empty list from the folder; true when the list holds a name.
@@ -81,10 +85,18 @@ private:
     bool imageFilePathLocked(uint64_t frame, std::string& path);
     void keepImageFiles(const std::shared_ptr<MStringVector>& files);
     void report(const std::string& text);
-    // The files after the first whose header cannot be read, as one warning.
-    void reportUnreadableFiles(NCore::MessageLog& log);
+
+    struct KeptSize
+    {
+        std::string stamp;
+        uint64_t width = 0;
+        uint64_t height = 0;
+    };
 
     mutable std::mutex m_lock;
+    // By the file's path, with the stamp of the file the size was read from.
+    mutable std::mutex m_sizeLock;
+    mutable std::map<std::string, KeptSize> m_frameSizes;
     NCore::MessageLog m_log;
 };
 

@@ -1,6 +1,7 @@
 #include "ImageModel/MImageDocument.h"
 
 #include "Core/File.h"
+#include "ImageModel/MImageDirMedia.h"
 #include "ImageModel/MImageDocumentFrame.h"
 #include "ImageModel/MImageMedia.h"
 #include "ImageModel/MImageOperationSequence.h"
@@ -244,6 +245,18 @@ bool MImageDocument::hasLayerFor(const MMedia::Shared& media) const
             if (layer->getField("Media") == media)
                 return true;
     return false;
+}
+
+std::shared_ptr<MImageDirMedia> MImageDocument::getFolderMedia() const
+{
+    const auto sequence = getOperationSequence();
+    const auto layerType = MObjectFactory::findClass("OImageObject");
+    const auto layers = sequence && layerType ? sequence->getOperationsOfType(layerType) : nullptr;
+    for (uint64_t i = 0; layers && i < layers->getItemCount(); ++i)
+        if (const auto layer = layers->getItem(i))
+            if (auto folder = MImageDirMedia::Cast(layer->getField("Media")))
+                return folder;
+    return nullptr;
 }
 
 bool MImageDocument::handleInsert(const MObject::Shared& source, const MObject::Shared& container,

@@ -13,6 +13,8 @@ class MModelItem;
 
 namespace NImage {
 
+class MImageDirMedia;
+
 #define MImageDocument_FIELDS(F, C) F(C, ATOMIC_OBJECT, Canvas, MImageCanvas)
 // Kept and recorded like a field, but not registered: never written or shown.
 #define MImageDocument_MEMBERS(F, C) F(C, OBJECT, DocumentProperties, MImageDocumentPropertyVector)
@@ -62,6 +64,9 @@ public:
                                                              std::string* pathParameter = nullptr);
     // Whether the sequence holds an image layer showing the medium.
     bool hasLayerFor(const NMedia::MMedia::Shared& media) const;
+    // The folder shown by the first image layer that shows one, whose pictures give the frames of a
+    // canvas made from it their sizes; none for a document of single pictures. Workers ask too.
+    std::shared_ptr<MImageDirMedia> getFolderMedia() const;
 
     // An object layer that joins the sequence is told of the document it is now in (a change of its
     // "Size" in a context of the document's frame), so that what it derives from the canvas, such as the

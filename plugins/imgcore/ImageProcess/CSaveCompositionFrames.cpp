@@ -470,10 +470,17 @@ void CSaveCompositionFrames::finishWriting()
     report(std::to_string(failures.size()) + " of " + std::to_string(frames) +
            " frames could not be written.");
     size_t told = 0;
-    for (const auto& failure : failures)
+    for (const auto& failure : failures) {
+        if (told++ >= MProcessComposition::ReportedMessages)
+            break;
+        // The general "cannot save" says nothing its reasons do not say better.
+        std::string reasons;
         for (const auto& text : failure.why.texts(NCore::MessageLog::Severity::Error))
-            if (told++ < MProcessComposition::ReportedMessages)
-                report(failure.label + ": " + text);
+            if (text != NImage::MSaveImageCompositionFrame::SaveError)
+                reasons += (reasons.empty() ? "" : " ") + text;
+        report(failure.label + " could not be written: " +
+               (reasons.empty() ? std::string(NImage::MSaveImageCompositionFrame::SaveError) : reasons));
+    }
 }
 
 bool CSaveCompositionFrames::doCompleted()

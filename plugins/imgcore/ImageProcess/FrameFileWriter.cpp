@@ -3,6 +3,7 @@
 #include "Core/File.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -109,6 +110,7 @@ void FrameFileWriter::fail(const Frame& frame, const NCore::MessageLog& reason)
 {
     Failure failure;
     failure.label = frame.label;
+    failure.number = frame.number;
     failed(frame, reason, failure.why);
     const std::lock_guard<std::mutex> lock(m_lock);
     m_failures.push_back(std::move(failure));
@@ -148,6 +150,9 @@ std::vector<FrameFileWriter::Failure> FrameFileWriter::finish()
                 m_spare.clear();
                 std::vector<Failure> failures;
                 failures.swap(m_failures);
+                // The threads end their frames in any order.
+                std::stable_sort(failures.begin(), failures.end(),
+                                 [](const Failure& a, const Failure& b) { return a.number < b.number; });
                 return failures;
             }
             m_stopping = true;

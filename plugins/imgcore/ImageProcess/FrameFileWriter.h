@@ -41,10 +41,13 @@ public:
         bool reserved = false;
         // Names the frame in the messages.
         std::string label;
+        // The frame's place in the run, by which its failure is told.
+        uint64_t number = 0;
     };
     struct Failure
     {
         std::string label;
+        uint64_t number = 0;
         NCore::MessageLog why;
     };
 
@@ -58,11 +61,14 @@ public:
     // waits, the frame is not written, its reserved name is given back, and the answer is false.
     bool submit(Frame frame, const std::function<bool()>& interrupted);
     // Waits until every frame handed in has been written or has failed, and ends the threads; the failures
-    // in the order they happened. The writer takes frames again afterwards.
+    // in the order of the frames' numbers. The writer takes frames again afterwards.
     std::vector<Failure> finish();
 
     // The frame's file, written on the calling thread; false with the reasons in `why`.
     static bool write(const Frame& frame, NCore::MessageLog& why);
+    // Records a frame whose file cannot be made at all (no path, no format) among the failures of the
+    // run, for the reason, its reserved name given back.
+    void fail(const Frame& frame, const NCore::MessageLog& reason);
 
 private:
     struct Waiting
@@ -72,8 +78,6 @@ private:
     };
 
     void run();
-    // Records a frame that failed for the reason, giving back its name.
-    void fail(const Frame& frame, const NCore::MessageLog& reason);
     // The failure of the frame for the reason into why, its name given back.
     static void failed(const Frame& frame, const NCore::MessageLog& reason, NCore::MessageLog& why);
 

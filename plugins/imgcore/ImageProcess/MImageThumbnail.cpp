@@ -105,23 +105,33 @@ std::pair<int, int> boxSize(int sourceWidth, int sourceHeight, int width, int he
         const float m = std::min(sx, sy);
         w = static_cast<int>(float(sourceWidth) * m);
         h = static_cast<int>(float(sourceHeight) * m);
+        // A picture a pixel thin keeps a pixel in a box of some size.
+        if (width > 0 && height > 0) {
+            w = std::max(w, 1);
+            h = std::max(h, 1);
+        }
     }
     return {w, h};
 }
 
-// The side that follows the fixed one, before any crop.
+// The side that follows the fixed one, before any crop; a pixel at the least beside a fixed side of some
+// size.
 int variableHeight(int sourceWidth, int sourceHeight, int width, bool preserve)
 {
     if (!preserve)
         return sourceHeight;
-    return static_cast<int>(std::min(float(width) / (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+    const int side =
+        static_cast<int>(std::min(float(width) / (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+    return width > 0 ? std::max(side, 1) : side;
 }
 
 int variableWidth(int sourceWidth, int sourceHeight, int height, bool preserve)
 {
     if (!preserve)
         return sourceWidth;
-    return static_cast<int>(std::min(float(height) * (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+    const int side =
+        static_cast<int>(std::min(float(height) * (float(sourceWidth) / float(sourceHeight)), 2.0e9f));
+    return height > 0 ? std::max(side, 1) : side;
 }
 
 Buffer fittedBox(const ToolkitImage& source, int width, int height, bool preserve, bool halve)

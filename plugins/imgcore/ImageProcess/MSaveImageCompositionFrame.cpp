@@ -207,11 +207,26 @@ bool MSaveImageCompositionFrame::doExecute(const TaskShared& task)
     const auto image = MImage::Cast(getFirstOutputObject(task, MImage::Class()));
     if (!image)
         return true;
+    FrameFileWriter::Frame frame;
+    // Frames are numbered as the sequence strip numbers them.
+    const auto compositionFrame = getCompositionFrame(task);
+    frame.number = compositionFrame ? compositionFrame->getGlobalIndexValue() + 1 : 1;
+    frame.label = "Frame " + std::to_string(frame.number);
+    // A frame whose file cannot be made is one the run could not write; the frame itself was composed.
+    const auto refuse = [&](const NCore::MessageLog& why) {
+        if (m_writer) {
+            m_writer->fail(frame, why);
+            return true;
+        }
+        task->addMessages(why);
+        return false;
+    };
     const std::string extension = getOutputExtension(task);
     if (!ExportFileName::isPlainExtension(extension)) {
-        task->addError(SaveError);
-        task->addError("\"" + extension + "\" names no image format that can be written.");
-        return false;
+        NCore::MessageLog why;
+        why.addError(SaveError);
+        why.addError("\"" + extension + "\" names no image format that can be written.");
+        return refuse(why);
     }
     bool reserved = false;
     std::string path;
@@ -223,15 +238,15 @@ bool MSaveImageCompositionFrame::doExecute(const TaskShared& task)
     }
     if (path.empty()) {
         // A path that was named but cannot be made is a save that failed, for the reason the system gave.
+        NCore::MessageLog failed;
         if (why.hasErrors()) {
-            task->addError(SaveError);
-            task->addMessages(why);
+            failed.addError(SaveError);
+            failed.append(why);
         } else {
-            task->addError(EmptyPathError);
+            failed.addError(EmptyPathError);
         }
-        return false;
+        return refuse(failed);
     }
-    FrameFileWriter::Frame frame;
     frame.image = image;
     frame.path = path;
     frame.reserved = reserved;
@@ -239,9 +254,6 @@ bool MSaveImageCompositionFrame::doExecute(const TaskShared& task)
     const uint64_t index = depth ? depth->getCurrentIndex(getOperationContext(task)) : 0;
     frame.depth = index == 1 ? NMedia::Bits16 : NMedia::Bits8;
     if (m_writer) {
-        const auto compositionFrame = getCompositionFrame(task);
-        frame.label =
-            "Frame " + std::to_string(compositionFrame ? compositionFrame->getGlobalIndexValue() : 0);
         const auto controller = task->getController();
         return m_writer->submit(std::move(frame),
                                 [&controller] { return controller && controller->interrupt(); });

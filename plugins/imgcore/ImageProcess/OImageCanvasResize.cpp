@@ -63,10 +63,9 @@ bool OImageCanvasResize::doInitialize(const TaskShared& task)
 {
     if (!task)
         return false;
-    if (getSize())
-        return true;
-    // Workers that compose frames of one document at once initialise the same transform: one makes the
-    // parameter, the others find it made.
+    // Workers that compose frames of one document at once (the frames of a folder) initialise the same
+    // transform: one makes the parameter, the others find it made. The field is no atomic one, so it is
+    // looked at under the lock too.
     static std::mutex making;
     std::lock_guard<std::mutex> lock(making);
     if (getSize())

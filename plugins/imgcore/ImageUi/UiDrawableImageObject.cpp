@@ -343,19 +343,25 @@ std::shared_ptr<NProcess::MOperationTask> UiDrawableImageObject::getPreviewTask(
         context->setOperation(copy);
         (void)context->setIsPreviewValue(true);
         (void)context->setIsPreviewWidgetValue(true);
-        if (copy->getType()->getNameValue() == "OImageText")
-            (void)context->setFrameScaleValue(resolutionFactor());
         m_previewTask =
             NProcess::MOperationTask::Create(copy, NProcess::MTaskController::Create(), context, nullptr, "");
         m_appliedPanDelta = QPointF();
     }
-    if (copy) {
+    if (copy && context) {
+        // The copy is drawn as the rendered frame shows the object, at the surface's resolution, so that
+        // what it reads (the canvas frame, its picture) comes at the size shown and not at the document's.
+        // A text shows its box at the widget's size whatever the scale; any other object's box is the
+        // frame's pixels for the widget.
+        const float r = resolutionFactor();
+        (void)context->setFrameScaleValue(r);
+        m_previewUnit = copy->getType()->getNameValue() == "OImageText" ? 1.0 : double(r);
         auto size = MSizeParameter::Cast(copy->getField("Size"));
         if (size) {
-            size->setAbsoluteValue({double(width()), double(height())}, context);
+            size->setAbsoluteValue({width() / m_previewUnit, height() / m_previewUnit}, context);
             auto position = MPositionParameter::Cast(copy->getField("Position"));
-            if (position && context)
-                position->setAbsoluteValue({width() / 2.0, height() / 2.0}, context);
+            if (position)
+                position->setAbsoluteValue({width() / 2.0 / m_previewUnit, height() / 2.0 / m_previewUnit},
+                                           context);
         }
         (void)copy->initialize(m_previewTask);
     }
@@ -463,8 +469,8 @@ void UiDrawableImageObject::previewSourceOffset(const QPointF& delta)
         return;
     auto context = task->getOperationContext();
     NCore::Point2D value = offset->getAbsoluteValue(context);
-    value.x += delta.x() - m_appliedPanDelta.x();
-    value.y += delta.y() - m_appliedPanDelta.y();
+    value.x += (delta.x() - m_appliedPanDelta.x()) / m_previewUnit;
+    value.y += (delta.y() - m_appliedPanDelta.y()) / m_previewUnit;
     offset->setAbsoluteValue(value, context);
     m_appliedPanDelta = delta;
     m_contentDirty = true;
@@ -865,7 +871,14 @@ void UiDrawableImageObject::wheelEvent(QWheelEvent* event)
 {
     if (!isSelected())
         event->ignore();
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
+    // Shift with the wheel scrolls the canvas sideways, over an object as anywhere else; it scales the
+    // source only while the source is held for a pan, as a part of that gesture. With Control too it turns
+    // the source.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool turning = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
+    const bool scaling = (modifiers & Qt::ShiftModifier) && !(modifiers & Qt::ControlModifier) &&
+                         m_gesture == Gesture::PanningSource;
+    if (!turning && !scaling) {
         QWidget::wheelEvent(event);
         return;
     }
@@ -876,7 +889,7 @@ void UiDrawableImageObject::wheelEvent(QWheelEvent* event)
     if (!isSelected())
         return;
     event->accept();
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (turning) {
         if (!enabledOrNull(m_sourceRotate))
             return;
         const double step = Geometry::SourceRotateStep * sign;

@@ -25,12 +25,12 @@ namespace NImage {
 
 // An image object on the canvas: a widget that covers the object's rectangle, turned by its rotation,
 // with handles when selected. Dragging moves, resizes (from the centre with Control) and turns the object;
-// Shift with a drag pans its source picture and Shift with the wheel scales it (with Control too, turns
-// it); the arrow keys nudge it and Page Up and Page Down restack it. During a gesture only the widget
-// changes; the model is written once when the gesture ends, in one transaction, so every gesture is one
-// undo step. While the rendered frame cannot show the object as it is (the effects are off, or a gesture
-// is under way) the widget paints a preview of its content from a private copy of the object.
-// GUI thread only.
+// Shift with a drag pans its source picture, the wheel during that drag scales it and Shift and Control
+// with the wheel turn it; the arrow keys nudge it and Page Up and Page Down restack it. During a gesture only
+// the widget changes; the model is written once when the gesture ends, in one transaction, so every gesture
+// is one undo step. While the rendered frame cannot show the object as it is (the effects are off, or a
+// gesture is under way) the widget paints a preview of its content from a private copy of the object. GUI
+// thread only.
 class UiDrawableImageObject : public ProcessUi::UiDrawableOperationWidget
 {
     Q_OBJECT
@@ -152,6 +152,8 @@ private:
     bool m_contentDirty = false;
     bool m_overrideSet = false;
     QPixmap m_content;
+    // Widget units per absolute unit of the preview's copy.
+    double m_previewUnit = 1.0;
     std::shared_ptr<NProcess::MOperationTask> m_previewTask;
     std::shared_ptr<NProcess::MPositionParameter> m_position;
     std::shared_ptr<NProcess::MSizeParameter> m_size;

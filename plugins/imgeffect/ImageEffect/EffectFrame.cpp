@@ -71,6 +71,8 @@ namespace {
 constexpr int SamplesPerBand = 1 << 15;
 // The narrowest block of columns, 128 bytes a row.
 constexpr int MinBlockColumns = 32;
+// The smallest alpha above 0 that a picture of 16 bits a sample holds, on the scale of 0 to 255.
+constexpr float SmallestHeldAlpha = 255.0f / 65535.0f;
 
 int bandOf(int along, int across, int set)
 {
@@ -210,10 +212,18 @@ bool EffectFrame::finish()
     }
     if (m_premultiplied) {
         return rowsOf(m_planes, [](const RowSpan& row) {
-            const float* alpha = row[3];
+            float* alpha = row[3];
             for (int i = 0; i < row.width; ++i) {
-                if (alpha[i] <= 0.0f || alpha[i] >= 255.0f)
+                if (alpha[i] >= 255.0f)
                     continue;
+                // A blur leaves alpha a few float steps above 0 far into transparency, where the colour
+                // divided by it would be any size or infinite: below what a file of 16 bits holds, the pixel
+                // is transparent black.
+                if (!(alpha[i] >= SmallestHeldAlpha)) {
+                    for (int c = 0; c < 4; ++c)
+                        row[c][i] = 0.0f;
+                    continue;
+                }
                 const float f = static_cast<float>(255.0 / double(alpha[i]));
                 for (int c = 0; c < 3; ++c)
                     row[c][i] *= f;
@@ -286,8 +296,8 @@ bool EffectFrame::forEachRow(const FramePlanes& planes, const std::function<void
 {
     if (planes.empty())
         return true;
-    return runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll&) {
-        for (int y = first; y < last; ++y)
+    return runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
+        for (int y = first; y < last && !poll.stopped(); ++y)
             kernel(spanOf(planes, 0, y, planes.width()));
     });
 }
@@ -408,7 +418,7 @@ bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
     // The extremum of the box is that of its rows' extrema: each row on its own, then each block of
     // columns on its own, whole cache lines wide.
     if (!rowsOf(planes, [&](const RowSpan& row) {
-            RunningExtremum along(side, smallest);
+            RunningExtremum along(side, smallest, RunningExtremum::Ends::AsToolkit);
             for (int c = 0; c < row.count; ++c)
                 along.alongRow(row[c], row.width);
         }))
@@ -417,7 +427,7 @@ bool EffectFrame::boxExtremum(FramePlanes& planes, int side, Extremum which)
     const int columns = (blockColumns() + LineColumns - 1) / LineColumns * LineColumns;
     const int height = planes.height();
     return runBands(planes.width(), columns, [&](int first, int last, BandPoll&) {
-        RunningExtremum down(side, smallest);
+        RunningExtremum down(side, smallest, RunningExtremum::Ends::AsToolkit);
         std::vector<float*> rows(static_cast<std::size_t>(height));
         for (int c = 0; c < planes.count(); ++c) {
             for (int y = 0; y < height; ++y)
@@ -437,16 +447,20 @@ bool EffectFrame::median(const FramePlanes& source, FramePlanes& target, int sid
     }
     if (sourceRange && !rangeOf(source, *sourceRange))
         return false;
-    if (!rowsOf(target, [&](const RowSpan& row) {
+    // A row of a large box takes long on its own: the window asks to stop within it.
+    if (!runBands(target.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
             SlidingMedian window(side);
-            for (int c = 0; c < row.count; ++c) {
-                if (side <= 1) {
-                    std::copy(source.row(c, row.y), source.row(c, row.y) + source.width(), row[c]);
-                    continue;
+            const std::function<bool()> stopped = [&poll] { return poll.stopped(); };
+            for (int y = first; y < last; ++y)
+                for (int c = 0; c < target.count(); ++c) {
+                    if (side <= 1) {
+                        std::copy(source.row(c, y), source.row(c, y) + source.width(), target.row(c, y));
+                        continue;
+                    }
+                    if (!window.row([&](int r) { return source.row(c, r); }, source.width(), source.height(),
+                                    y, target.row(c, y), stopped))
+                        return;
                 }
-                window.row([&](int r) { return source.row(c, r); }, source.width(), source.height(), row.y,
-                           row[c]);
-            }
         }))
         return false;
     return !targetRange || rangeOf(target, *targetRange);

@@ -8,9 +8,10 @@
 // point stages, which the frame fuses into one pass over each band of rows, row kernels, reductions, and
 // neighbourhood passes (blur, box extremum, median, resampling). The frame converts the channel layout once,
 // when the first pass needs it, runs every pass in bands on the program's thread pool with the task's
-// worker taking part, checks for interruption between bands, keeps alpha and the image's record right and
-// turns whatever is thrown into the task's error. A body never polls the task, never loops over the
-// picture itself and never reads a parameter per sample.
+// worker taking part, checks for interruption between bands and between the rows of a row pass (a kernel
+// whose rows take long, as the median's of a large box, checks within them too), keeps alpha and the
+// image's record right and turns whatever is thrown into the task's error. A body never polls the task, never
+// loops over the picture itself and never reads a parameter per sample.
 //
 // A point effect: stages in the order they apply, each dropped while it is neutral, no pass at all when all
 // are (here the brightness and the contrast, see PointStages.h for the stage shape):
@@ -33,8 +34,8 @@
 //                  frame.points(stretchStage(after, before));
 //       });
 //
-// Every pass answers true when it ran over the whole picture, false when the task was interrupted between
-// two bands or a band failed; the body then returns false at once, and the frame leaves the picture as the
+// Every pass answers true when it ran over the whole picture, false when the task was interrupted or a
+// band failed; the body then returns false at once, and the frame leaves the picture as the
 // passes left it (the task's engine throws an interrupted result away) and reports a failure as the task's
 // error. Results do not depend on the thread count: each band writes only its own rows (or columns), and
 // reductions combine their band partials in band order, bands of a height that follows from the picture.
@@ -77,7 +78,8 @@ struct FrameLayout
     enum class Alpha {
         AsIs,
         // Colour multiplied by alpha / 255 before the first pass and divided again after the last, on a
-        // picture of four channels (the others have no colour alpha to multiply by).
+        // picture of four channels (the others have no colour alpha to multiply by); a pixel left with an
+        // alpha below the smallest that 16 bits hold becomes transparent black.
         Premultiplied,
     };
 
@@ -198,16 +200,18 @@ public:
     // and then along the columns, the edges repeated), in place; a size of 1 or less changes nothing.
     bool boxMean(FramePlanes& planes, float size);
 
-    // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place: the box
-    // reaches side / 2 pixels right and down and the rest left and up (for the largest, mirrored), cut at
-    // the picture's edges. A side of less than 2 changes nothing.
+    // The smallest (or largest) sample of a box of side × side pixels about every pixel, in place, as the
+    // toolkit's erosion (dilation) gives it: the box reaches side / 2 pixels right and down and the rest
+    // left and up (for the largest, mirrored), cut at the picture's edges; a row (column) so short that the
+    // box about its first pixel reaches its last but one takes the extremum of the whole row (column) at
+    // every pixel. A side of less than 2 changes nothing.
     enum class Extremum { Smallest, Largest };
     bool boxExtremum(FramePlanes& planes, int side, Extremum which);
 
-    // The median of a box of side × side samples about every sample of the source, reaching as the box of
-    // boxExtremum does, into the target (of the source's sides); an even count gives the mean of its two
-    // middle values. A side of 0 or 1 copies the source. sourceRange and targetRange, when given, get the
-    // ranges of the source and of the result.
+    // The median of a box of side × side samples about every sample of the source, the box reaching side / 2
+    // samples right and down and the rest left and up, cut at the picture's edges, into the target (of the
+    // source's sides); an even count gives the mean of its two middle values. A side of 0 or 1 copies the
+    // source. sourceRange and targetRange, when given, get the ranges of the source and of the result.
     bool median(const FramePlanes& source, FramePlanes& target, int side, Range* sourceRange = nullptr,
                 Range* targetRange = nullptr);
 

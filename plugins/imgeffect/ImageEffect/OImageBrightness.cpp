@@ -14,8 +14,9 @@ bool OImageBrightness::doExecute(const TaskShared& task)
         const Params p = readParameters(task);
         const auto parameter = getContrast();
         const double maximum = parameter ? parameter->getMaximumValue() : 50.0;
-        return frame.points(brightnessStage(p.Brightness),
-                            ContrastStage(p.Contrast, maximum, p.ContrastMidPoint));
+        return frame.points(
+            brightnessStage(p.Brightness),
+            ContrastStage(p.Contrast, maximum, p.ContrastMidPoint, ContrastStage::AboutZero::Curved));
     });
 }
 

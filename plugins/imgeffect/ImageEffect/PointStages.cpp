@@ -13,9 +13,18 @@ namespace {
 
 constexpr int ContrastSteps = 4096;
 
+// A ten-thousandth of the range: a curve that moves no value of 0 … 255 by more is the identity.
+constexpr float IdentityTolerance = 255.0f * 1e-4f;
+
 float clamp255(float value)
 {
     return std::min(255.0f, std::max(0.0f, value));
+}
+
+// A value of 0 … 255 mapped linearly onto 255 × [low, low + range].
+float squeezed(float range, float low, float v)
+{
+    return clamp255((range * v / 255.0f + low) * 255.0f);
 }
 
 } // namespace
@@ -46,11 +55,12 @@ void OffsetClampStage::apply(const RowSpan& row) const
     forEachSample(row, [o](float v) { return clamp255(v + o); });
 }
 
-ContrastStage::ContrastStage(double contrast, double maximum, double midpoint)
+ContrastStage::ContrastStage(double contrast, double maximum, double midpoint, AboutZero aboutZero)
 {
-    m_neutral = aboutZero(contrast);
+    m_neutral = aboutZero == AboutZero::Skipped && NImage::aboutZero(contrast);
     if (m_neutral)
         return;
+    const bool curved = aboutZero == AboutZero::Curved;
     const auto b = static_cast<float>(midpoint);
     if (contrast < 0.0) {
         const auto strength = static_cast<float>(maximum / -contrast);
@@ -63,6 +73,8 @@ ContrastStage::ContrastStage(double contrast, double maximum, double midpoint)
         }
         m_range = s1 - s0;
         m_low = s0;
+        m_neutral = curved && std::abs(squeezed(m_range, m_low, 0.0f)) <= IdentityTolerance &&
+                    std::abs(squeezed(m_range, m_low, 255.0f) - 255.0f) <= IdentityTolerance;
         return;
     }
     float k = 0.0f;
@@ -80,6 +92,11 @@ ContrastStage::ContrastStage(double contrast, double maximum, double midpoint)
         m_table[static_cast<std::size_t>(i)] =
             clamp255(static_cast<float>((curve - double(s0)) * 255.0 / double(d)));
     }
+    // Between two steps of the table both the curve read and the identity are straight.
+    m_neutral = curved;
+    for (int i = 0; i <= ContrastSteps && m_neutral; ++i)
+        m_neutral = std::abs(double(m_table[static_cast<std::size_t>(i)]) - 255.0 * i / ContrastSteps) <=
+                    double(IdentityTolerance);
 }
 
 void ContrastStage::apply(const RowSpan& row) const
@@ -87,7 +104,7 @@ void ContrastStage::apply(const RowSpan& row) const
     if (!m_raise) {
         const float range = m_range;
         const float low = m_low;
-        forEachSample(row, [range, low](float v) { return clamp255((range * v / 255.0f + low) * 255.0f); });
+        forEachSample(row, [range, low](float v) { return squeezed(range, low, v); });
         return;
     }
     const float* const table = m_table.data();

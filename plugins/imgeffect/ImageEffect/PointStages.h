@@ -57,13 +57,22 @@ struct OffsetClampStage
 // The sigmoidal contrast of the brightness and contrast effect, then clamped to 0 … 255: a raise along the
 // logistic curve through the midpoint, from a table of the curve in double precision read with linear
 // interpolation (within 1e-5 of the range of the curve at any gain), or a squeeze of the range
-// about it. Neutral at a contrast of about zero, where the curve differs from the identity by less than the
-// golden tolerance.
+// about it.
 class ContrastStage
 {
 public:
+    // How a contrast of about zero is taken.
+    enum class AboutZero {
+        // As no change, as the contrast routine takes it.
+        Skipped,
+        // Like any other: a contrast of 0 raises with a gain of 0.1, which about a midpoint of 0.5 moves no
+        // value by a ten-thousandth of the range but about 0 or 1 by three. The stage is neutral only where
+        // its curve keeps every value of 0 … 255 within a ten-thousandth of the range.
+        Curved,
+    };
+
     // contrast as the effect's parameter gives it, with its declared maximum (which sets the squeeze).
-    ContrastStage(double contrast, double maximum, double midpoint);
+    ContrastStage(double contrast, double maximum, double midpoint, AboutZero aboutZero = AboutZero::Skipped);
 
     bool isNeutral() const { return m_neutral; }
     void apply(const RowSpan& row) const;

@@ -22,10 +22,18 @@ struct Larger
 
 } // namespace
 
-RunningExtremum::RunningExtremum(int side, bool smallest) : m_side(std::max(1, side)), m_smallest(smallest)
+RunningExtremum::RunningExtremum(int side, bool smallest, Ends ends)
+    : m_side(std::max(1, side)), m_smallest(smallest), m_ends(ends)
 {
     // The largest value's window is the smallest's mirrored, as dilation mirrors its box.
     m_before = smallest ? m_side - m_side / 2 - 1 : m_side / 2;
+}
+
+bool RunningExtremum::takesWholeLine(int count) const
+{
+    // The toolkit reads the first window's forward reach ahead before it writes, and fills the line with
+    // what it found when that read reaches the last sample but one.
+    return m_ends == Ends::AsToolkit && m_side - 1 - m_before >= count - 2;
 }
 
 void RunningExtremum::alongRow(float* values, int count)
@@ -48,6 +56,13 @@ template <class Pick> void RunningExtremum::alongRowWith(float* values, int coun
 {
     if (m_side < 2 || count <= 0)
         return;
+    if (takesWholeLine(count)) {
+        float extremum = values[0];
+        for (int x = 1; x < count; ++x)
+            extremum = pick(extremum, values[x]);
+        std::fill(values, values + count, extremum);
+        return;
+    }
     // The row with its end samples repeated over the window's reach: a window cut at the ends holds
     // those samples already, so the repeats change no extremum.
     const int side = m_side;
@@ -84,12 +99,22 @@ void RunningExtremum::downColumnsWith(float* const* rows, int count, int width, 
 {
     if (m_side < 2 || count <= 0 || width <= 0)
         return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (takesWholeLine(count)) {
+        m_forward.assign(rows[0], rows[0] + width);
+        float* const extrema = m_forward.data();
+        for (int y = 1; y < count; ++y)
+            for (int x = 0; x < width; ++x)
+                extrema[x] = pick(extrema[x], rows[y][x]);
+        for (int y = 0; y < count; ++y)
+            std::copy(extrema, extrema + width, rows[y]);
+        return;
+    }
     const int side = m_side;
     const int padded = count + side - 1;
     const auto rowOf = [&](int p) -> const float* {
         return rows[std::min(count - 1, std::max(0, p - m_before))];
     };
-    const std::size_t w = static_cast<std::size_t>(width);
     if (side <= ShortWindow) {
         // Every output row reads rows that others overwrite, so the results wait apart until all are known.
         m_forward.resize(w * std::size_t(count));

@@ -14,7 +14,15 @@ namespace NImage {
 class RunningExtremum
 {
 public:
-    RunningExtremum(int side, bool smallest);
+    enum class Ends {
+        // Every window cut at the line's ends.
+        Cut,
+        // As the toolkit's erosion and dilation take a line: one whose first window reaches its last sample
+        // but one gets the extremum of the whole line everywhere, any other cut windows.
+        AsToolkit,
+    };
+
+    RunningExtremum(int side, bool smallest, Ends ends = Ends::Cut);
 
     // values[0 … count) replaced by the extrema of their windows.
     void alongRow(float* values, int count);
@@ -25,10 +33,13 @@ public:
 private:
     template <class Pick> void alongRowWith(float* values, int count, Pick pick);
     template <class Pick> void downColumnsWith(float* const* rows, int count, int width, Pick pick);
+    // Whether a line of count samples takes its whole extremum everywhere.
+    bool takesWholeLine(int count) const;
 
     int m_side = 1;
     int m_before = 0;
     bool m_smallest = true;
+    Ends m_ends = Ends::Cut;
     std::vector<float> m_padded;
     std::vector<float> m_forward;
     std::vector<float> m_backward;

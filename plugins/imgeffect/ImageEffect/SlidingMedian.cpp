@@ -28,6 +28,9 @@ SlidingMedian::SlidingMedian(int side)
 
 namespace {
 
+// A fraction of a millisecond of merging between two questions whether to stop.
+constexpr std::size_t KeysBetweenPolls = std::size_t(1) << 18;
+
 void sortShort(std::uint32_t* begin, std::uint32_t* end)
 {
     if (end - begin > 16) {
@@ -71,12 +74,18 @@ std::size_t replaced(const std::uint32_t* keys, std::size_t count, const std::ui
 
 } // namespace
 
-void SlidingMedian::slide(int width, int rows, float* out)
+bool SlidingMedian::slide(int width, int rows, float* out, const std::function<bool()>& stopped)
 {
     const std::size_t column = static_cast<std::size_t>(rows);
     std::uint32_t* const columns = m_columns.data();
-    for (int x = 0; x < width; ++x)
-        sortShort(columns + std::size_t(x) * column, columns + std::size_t(x + 1) * column);
+    // Each column is sorted as it enters the window, so that the sorting too is work between two polls.
+    const auto entered = [&](int x) {
+        std::uint32_t* const keys = columns + std::size_t(x) * column;
+        sortShort(keys, keys + column);
+        return keys;
+    };
+    if (stopped && stopped())
+        return false;
     // A pass writes every key it reads before it knows whether the key stays: one place beyond the fullest
     // window.
     const std::size_t most = column * std::size_t(m_side) + 1;
@@ -87,10 +96,17 @@ void SlidingMedian::slide(int width, int rows, float* out)
     std::size_t count = 0;
     const int firstRight = std::min(width - 1, m_after);
     for (int x = 0; x <= firstRight; ++x) {
-        count = replaced(window, count, nullptr, 0, columns + std::size_t(x) * column, column, spare);
+        count = replaced(window, count, nullptr, 0, entered(x), column, spare);
         std::swap(window, spare);
     }
+    std::size_t sincePoll = 0;
     for (int x = 0; x < width; ++x) {
+        sincePoll += count + column;
+        if (sincePoll >= KeysBetweenPolls && stopped) {
+            sincePoll = 0;
+            if (stopped())
+                return false;
+        }
         const std::size_t middle = count / 2;
         float value = valueOfOrderKey(window[middle]);
         if (count % 2 == 0)
@@ -102,11 +118,11 @@ void SlidingMedian::slide(int width, int rows, float* out)
         const int leaving = x - m_before;
         const int entering = x + 1 + m_after;
         count = replaced(window, count, leaving >= 0 ? columns + std::size_t(leaving) * column : columns,
-                         leaving >= 0 ? column : 0,
-                         entering < width ? columns + std::size_t(entering) * column : columns,
+                         leaving >= 0 ? column : 0, entering < width ? entered(entering) : columns,
                          entering < width ? column : 0, spare);
         std::swap(window, spare);
     }
+    return true;
 }
 
 } // namespace NImage

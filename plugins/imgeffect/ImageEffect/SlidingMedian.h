@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace NImage {
@@ -18,10 +19,18 @@ public:
     explicit SlidingMedian(int side);
 
     // The medians of row y of a plane of width × height samples whose row r starts at rowOf(r), into out.
-    template <class RowOf> void row(RowOf rowOf, int width, int height, int y, float* out);
+    template <class RowOf> void row(RowOf rowOf, int width, int height, int y, float* out)
+    {
+        (void)row(rowOf, width, height, y, out, nullptr);
+    }
+    // The same, asking stopped after every so many samples of work (a box of many rows makes a single row
+    // long work); false, out part-written, when it answered true.
+    template <class RowOf>
+    [[nodiscard]] bool row(RowOf rowOf, int width, int height, int y, float* out,
+                           const std::function<bool()>& stopped);
 
 private:
-    void slide(int width, int rows, float* out);
+    [[nodiscard]] bool slide(int width, int rows, float* out, const std::function<bool()>& stopped);
 
     int m_side = 1;
     int m_before = 0;
@@ -36,7 +45,9 @@ private:
 std::uint32_t orderKeyOf(float value);
 float valueOfOrderKey(std::uint32_t key);
 
-template <class RowOf> void SlidingMedian::row(RowOf rowOf, int width, int height, int y, float* out)
+template <class RowOf>
+bool SlidingMedian::row(RowOf rowOf, int width, int height, int y, float* out,
+                        const std::function<bool()>& stopped)
 {
     const int top = y - m_before < 0 ? 0 : y - m_before;
     const int bottom = y + m_after > height - 1 ? height - 1 : y + m_after;
@@ -48,7 +59,7 @@ template <class RowOf> void SlidingMedian::row(RowOf rowOf, int width, int heigh
             m_columns[static_cast<std::size_t>(x) * std::size_t(rows) + std::size_t(r)] =
                 orderKeyOf(values[x]);
     }
-    slide(width, rows, out);
+    return slide(width, rows, out, stopped);
 }
 
 } // namespace NImage

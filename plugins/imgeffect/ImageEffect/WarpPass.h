@@ -105,15 +105,16 @@ bool warpPlanes(EffectFrame& frame, const FramePlanes& source, const FramePlanes
                 MakeState makeState, Positions positions)
 {
     const int width = frame.width();
-    return frame.runBands(frame.height(), frame.bandRows(), [&](int first, int last, EffectFrame::BandPoll&) {
-        auto state = makeState();
-        std::vector<float> xs(static_cast<std::size_t>(width));
-        std::vector<float> ys(static_cast<std::size_t>(width));
-        for (int y = first; y < last; ++y) {
-            positions(state, y, xs.data(), ys.data());
-            sampleRow(source, target, y, xs.data(), ys.data(), edge);
-        }
-    });
+    return frame.runBands(frame.height(), frame.bandRows(),
+                          [&](int first, int last, EffectFrame::BandPoll& poll) {
+                              auto state = makeState();
+                              std::vector<float> xs(static_cast<std::size_t>(width));
+                              std::vector<float> ys(static_cast<std::size_t>(width));
+                              for (int y = first; y < last && !poll.stopped(); ++y) {
+                                  positions(state, y, xs.data(), ys.data());
+                                  sampleRow(source, target, y, xs.data(), ys.data(), edge);
+                              }
+                          });
 }
 
 // The same where positions (void(int y, float* xs, float* ys)) needs no state.

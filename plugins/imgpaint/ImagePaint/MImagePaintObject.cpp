@@ -4,6 +4,7 @@
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/MMediaDocument.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
@@ -66,6 +67,13 @@ double wholeDegrees(double angle)
     return std::isfinite(angle) ? std::trunc(angle) : 0.0;
 }
 
+// The pixels of a frame; empty without one.
+QRect frameRectOf(const NMedia::MImage::Shared& frame)
+{
+    return frame ? QRect(0, 0, static_cast<int>(frame->getWidth()), static_cast<int>(frame->getHeight()))
+                 : QRect();
+}
+
 } // namespace
 
 ZAVREK_DEFINE_CLASS(MImagePaintObject, "MImageObject", ZAVREK_NO_FIELDS,
@@ -97,6 +105,14 @@ QSizeF MImagePaintObject::getCanvasSize(const ContextShared& context)
     const auto operationContext = MOperationContext::Cast(context);
     const auto frame = operationContext ? operationContext->getDocumentFrame() : nullptr;
     const auto document = frame ? frame->getDocument() : nullptr;
+    // A frame of a folder of photographs has the size of its own picture: the document's channel tells it
+    // without making the frame.
+    const auto shown = NMedia::MMediaDocument::Cast(document);
+    const auto channel = shown ? shown->getChannel() : nullptr;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (channel && channel->getFrameSize(frame->getIndexValue(), 1.0f, width, height))
+        return QSizeF(static_cast<double>(width), static_cast<double>(height));
     const auto canvas = document ? MCompound::Cast(document->getField("Canvas")) : nullptr;
     return QSizeF(canvasSide(canvas, "Width"), canvasSide(canvas, "Height"));
 }
@@ -192,18 +208,25 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
     const ImageShared source = image ? image : getOutputImage(task);
     if (!source || !source->getImage() || source->getWidth() == 0 || source->getHeight() == 0)
         return nullptr;
-    auto drawing = std::make_unique<QImage>(static_cast<int>(source->getWidth()),
-                                            static_cast<int>(source->getHeight()), drawingFormat());
-    if (drawing->isNull())
+    const QRect whole(0, 0, static_cast<int>(source->getWidth()), static_cast<int>(source->getHeight()));
+    const QRect area = region ? *region & whole : whole;
+    if (area.isEmpty())
         return nullptr;
-    // Outside a region the new image's pixels are left unset: nothing draws there.
-    if (region ? !imageToQImage(source, *drawing, *region) : !imageToQImage(source, *drawing))
+    auto drawing = std::make_unique<QImage>(area.size(), DeepFormat);
+    if (drawing->isNull() || !imageAreaToQImage(source, *drawing, area.topLeft()))
         return nullptr;
     if (!Items::setContextImage(task, source))
         return nullptr;
-    if (region && !Items::setContextDrawingRegion(task, std::make_unique<QRect>(*region)))
+    if (area != whole && !Items::setContextDrawingRegion(task, std::make_unique<QRect>(area)))
         return nullptr;
     return Items::setContextDrawingImage(task, std::move(drawing));
+}
+
+bool MImagePaintObject::makeDrawing(const TaskShared& task, const QRect& reach)
+{
+    if (Items::getContextPaintDevice(task))
+        return true;
+    return !reach.isEmpty() && getDrawingImage(task, nullptr, &reach);
 }
 
 bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& image)
@@ -221,6 +244,9 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
         if (!painter)
             return false;
         (void)painter->begin(device);
+        // A drawing image of a part of the frame is drawn on in the frame's pixels all the same.
+        if (const QRect* region = Items::getContextDrawingRegion(task))
+            painter->translate(-QPointF(region->topLeft()));
         setRenderHints(*painter);
         painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
                                                     : getCompositionMode(task));
@@ -239,11 +265,6 @@ double MImagePaintObject::opacityOf(const TaskShared& task)
     const double value = std::clamp(opacity ? opacity->getValue(getOperationContext(task)) : 1.0, 0.0, 1.0);
     // NaN fails both bounds of the clamp and stays NaN.
     return std::isnan(value) ? 1.0 : value;
-}
-
-QImage::Format MImagePaintObject::drawingFormat() const
-{
-    return QImage::Format_ARGB32;
 }
 
 QRect MImagePaintObject::reachOf(const Placement& placement, double margin, const QRect& frame)
@@ -313,7 +334,7 @@ bool MImagePaintObject::createLayerImage(const TaskShared& task, ImageShared& la
     if (static_cast<double>(width) * height > static_cast<double>(NMedia::MImage::getPixelLimit()))
         return false;
     layer = NMedia::MImage::Create(width, height, 1, 4);
-    auto qimage = std::make_unique<QImage>(width, height, drawingFormat());
+    auto qimage = std::make_unique<QImage>(width, height, DeepFormat);
     if (!qimage->isNull())
         qimage->fill(QColor(0, 0, 0, 0));
     layerQt = qimage.get();
@@ -503,7 +524,7 @@ bool MImagePaintObject::createMaskImage(const TaskShared& task, ImageShared& mas
                                   static_cast<unsigned>(canvas->getDepth()),
                                   static_cast<unsigned>(canvas->getSpectrum()));
     auto qimage = std::make_unique<QImage>(static_cast<int>(canvas->getWidth()),
-                                           static_cast<int>(canvas->getHeight()), drawingFormat());
+                                           static_cast<int>(canvas->getHeight()), DeepFormat);
     if (qimage->isNull()) {
         mask = nullptr;
         return false;
@@ -525,13 +546,12 @@ bool MImagePaintObject::createMaskImage(const TaskShared& task, ImageShared& mas
     return qImageToImage(*maskQt, mask);
 }
 
-bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
-                                          QImage*, const TaskShared& task)
+QRect MImagePaintObject::filterLayer(const TaskShared& task, QImage*& maskQt)
 {
     ImageShared mask;
-    QImage* maskQt = nullptr;
+    maskQt = nullptr;
     if (!getContextMaskImage(task, mask, maskQt, true))
-        return false;
+        return QRect();
     // The count is read before every step: a filter may change the sequence it stands in.
     const auto sequence = getSubOperations();
     for (uint64_t index = 0; mask && sequence && index < sequence->getOperationCount(); ++index) {
@@ -540,14 +560,28 @@ bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topL
             (void)applySubOperation(mask, operation, task);
     }
     // A filter that left no picture, or one of another size, leaves nothing to draw.
-    if (maskQt && mask && imageToQImage(mask, *maskQt)) {
-        const QRect visible = opaqueRect(*maskQt);
-        if (!visible.isNull()) {
-            painter.translate(-topLeft);
-            painter.drawImage(visible, *maskQt, visible);
-            painter.translate(topLeft);
-        }
-    }
+    if (!maskQt || !mask || !imageToQImage(mask, *maskQt))
+        return QRect();
+    return opaqueRect(*maskQt);
+}
+
+void MImagePaintObject::drawMask(QPainter& painter, const QPointF& topLeft, const QImage& maskQt,
+                                 const QRect& visible)
+{
+    if (visible.isNull())
+        return;
+    painter.translate(-topLeft);
+    painter.drawImage(visible, maskQt, visible);
+    painter.translate(topLeft);
+}
+
+bool MImagePaintObject::paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
+                                          QImage*, const TaskShared& task)
+{
+    QImage* maskQt = nullptr;
+    const QRect visible = filterLayer(task, maskQt);
+    if (maskQt)
+        drawMask(painter, topLeft, *maskQt, visible);
     return layer != nullptr;
 }
 
@@ -556,49 +590,63 @@ double MImagePaintObject::contentMargin(const TaskShared&)
     return -1.0;
 }
 
+QRect MImagePaintObject::drawingBounds(const TaskShared& task, const QRect& frame)
+{
+    // A layer is drawn turned about its centre with smooth sampling: it can touch a pixel beyond its box.
+    constexpr double LayerMargin = 2.0;
+    const Placement placement = getPlacement(task);
+    if (placement.preview || hasLayerFilters(task))
+        return frame;
+    const bool overlayPass = isOverlayPass(task);
+    if (overlayPass && hasOverlayPaintFilters(task))
+        return frame;
+    double margin = contentMargin(task);
+    // In the normal pass filters on the object's own pixels leave its content inside the layer; the overlay
+    // pass draws the layer and the content on the frame both.
+    if (!overlayPass && hasImageFilters(task))
+        margin = LayerMargin;
+    else if (overlayPass && margin >= 0.0)
+        margin = std::max(margin, LayerMargin);
+    if (!(margin >= 0.0))
+        return frame;
+    return reachOf(placement, margin, frame);
+}
+
 bool MImagePaintObject::paintObject(const TaskShared& task)
 {
     const Placement placement = getPlacement(task);
     const bool layered = hasLayerFilters(task) && !placement.preview;
     const bool filtered = hasImageFilters(task);
-    // Content drawn straight onto the frame within a known bound needs only that part of the frame as a
-    // Qt image: the square about the box centre that holds the box turned any way, and the margin.
-    if (!layered && !filtered && !placement.preview && !Items::getContextDrawingImage(task)) {
-        const double margin = contentMargin(task);
-        const auto frame = getOutputImage(task);
-        if (margin >= 0.0 && frame) {
-            const QRect frameRect(0, 0, static_cast<int>(frame->getWidth()),
-                                  static_cast<int>(frame->getHeight()));
-            const QRect region = reachOf(placement, margin, frameRect);
-            // A box far larger than any frame gains nothing from a region.
-            if (region != frameRect)
-                (void)getDrawingImage(task, nullptr, &region);
-        }
-    }
-    (void)beginPaint(task, nullptr);
     const auto rotate = getRotate();
     const double angle =
         placement.preview ? 0.0 : wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
+    // The layer and the filters over it come first: where they leave pixels is the part of the frame that the
+    // drawing needs.
+    ImageShared layer;
+    QImage* layerQt = nullptr;
+    bool drawable = false;
+    if (filtered && getLayerImage(task, layer, layerQt, true, false))
+        // A filter that leaves no picture, or one of another size, leaves nothing to draw of the object.
+        drawable = applyImageFilters(layer, task) && imageToQImage(layer, *layerQt);
+    QImage* maskQt = nullptr;
+    QRect visible;
+    if (layered && getLayerImage(task, layer, layerQt, true, false))
+        visible = filterLayer(task, maskQt);
+    const QRect frameRect = frameRectOf(getOutputImage(task));
+    if (!makeDrawing(task, layered ? visible & frameRect : drawingBounds(task, frameRect)))
+        return !frameRect.isEmpty();
+    (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
     if (!painter) {
         (void)endPaint(task);
         return false;
     }
-    if (!layered && !filtered) {
+    if (!layered && !filtered)
         paintContent(task, *painter, !placement.preview);
-        (void)endPaint(task);
-        return true;
-    }
-    ImageShared layer;
-    QImage* layerQt = nullptr;
-    if (filtered && getLayerImage(task, layer, layerQt, true, false)) {
-        // A filter that leaves no picture, or one of another size, leaves nothing to draw of the object.
-        const bool drawable = applyImageFilters(layer, task) && imageToQImage(layer, *layerQt);
-        if (!layered && drawable)
-            (void)drawRotatedImage(*painter, *layerQt, angle);
-    }
-    if (layered && getLayerImage(task, layer, layerQt, true, false))
-        (void)paintLayerFilters(*painter, placement.topLeft(), layer, layerQt, task);
+    else if (!layered && drawable)
+        (void)drawRotatedImage(*painter, *layerQt, angle);
+    else if (layered && maskQt)
+        drawMask(*painter, placement.topLeft(), *maskQt, visible);
     (void)endPaint(task);
     return true;
 }
@@ -613,6 +661,9 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
     const auto rotate = getRotate();
     const double angle = wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
     const bool layered = hasLayerFilters(task) && !placement.preview;
+    const QRect frameRect = frameRectOf(getOutputImage(task));
+    if (!makeDrawing(task, drawingBounds(task, frameRect)))
+        return true;
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
     if (!painter) {

@@ -60,6 +60,9 @@ public:
     // when a layer was handed in.
     virtual bool paintLayerFilters(QPainter& painter, const QPointF& topLeft, const ImageShared& layer,
                                    QImage* layerQt, const TaskShared& task);
+    // The first half of that: the mask image of the run with the layer filters run over it, in maskQt;
+    // answers the rectangle of its visible pixels (frame pixels), null when nothing is left to draw.
+    QRect filterLayer(const TaskShared& task, QImage*& maskQt);
     // Makes the context's painter (on first use in the pass) and places it at the object's top-left corner
     // with the object's opacity; false when there is no frame image to draw on.
     virtual bool beginPaint(const TaskShared& task, const ImageShared& image);
@@ -77,9 +80,6 @@ public:
 
     // The normal pass.
     virtual bool paintObject(const TaskShared& task);
-    // The Qt format of the object's drawing, layer and mask images: 32-bit ARGB, whose 8-bit channels are
-    // what shapes and text draw with.
-    virtual QImage::Format drawingFormat() const;
     // The object's "Opacity" in the task, within 0 to 1 (1 for what is no number).
     double opacityOf(const TaskShared& task);
     // The part of the frame that content drawn within the margin about the box, turned any way about the
@@ -88,12 +88,19 @@ public:
     static QRect reachOf(const Placement& placement, double margin, const QRect& frame);
 
     // The context's drawing image, made from the image (the task's output when none is given) on first
-    // use; with a region, only the region is filled from the image and the drawing must stay inside it.
+    // use: a deep Qt image of the region of the image (the whole image without one), which the context's
+    // painter draws on in the image's pixels. Null for a region without pixels of the image.
     QImage* getDrawingImage(const TaskShared& task, const ImageShared& image, const QRect* region = nullptr);
     // How far the object's own content (paintContent) can draw beyond its box, turned any way about its
-    // centre, in frame pixels; negative when it may draw anywhere in the frame, as the base answers. An
-    // object with a bound has only that part of the frame copied into the drawing image and back.
+    // centre, in frame pixels; negative when it may draw anywhere in the frame, as the base answers.
     virtual double contentMargin(const TaskShared& task);
+    // The part of the frame (frame pixels, within frame) that the object's drawing in the task's pass can
+    // change, before its filters have run: the reach of its content, or of its layer where filters work on
+    // that, about its box turned any way; the whole frame for content without a bound, for filters over
+    // the placed layer (which may spread anywhere), for paint filters that draw round an overlay object and
+    // in a preview widget. Only that part of the frame goes into the drawing image and back, so the rest of
+    // the frame keeps every value it holds.
+    virtual QRect drawingBounds(const TaskShared& task, const QRect& frame);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);
@@ -116,7 +123,8 @@ public:
     void fitContextPainter(const TaskShared& task, const QSizeF& targetSize, const QSizeF& sourceSize);
 
     Placement getPlacement(const TaskShared& task);
-    // The canvas size of the document of the context's frame; (0, 0) without one.
+    // The size of the context's frame of its document (the canvas size, or that of the frame's own
+    // picture); (0, 0) without one.
     static QSizeF getCanvasSize(const ContextShared& context);
     // A point parameter in absolute units, its percent taken of the reference size (ten times the
     // reference is the percentile range's 1000).
@@ -147,6 +155,13 @@ private:
     void forEachSubOperation(const std::function<void(const NProcess::MOperation::Shared&)>& visit);
     // Takes the drawing of the pass away without writing it back, after a fault midway.
     static void dropDrawing(const TaskShared& task);
+    // Makes the drawing image of the reach (the frame's part that the drawing can change), unless the
+    // context holds a drawing or a device already; false when the reach holds no pixel of the frame, so
+    // that there is nothing to draw.
+    bool makeDrawing(const TaskShared& task, const QRect& reach);
+    // Draws the visible rectangle of the mask image on the painter, whose origin is at topLeft.
+    static void drawMask(QPainter& painter, const QPointF& topLeft, const QImage& maskQt,
+                         const QRect& visible);
 };
 
 } // namespace NImage

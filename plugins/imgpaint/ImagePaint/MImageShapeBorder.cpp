@@ -1,6 +1,7 @@
 #include "ImagePaint/MImageShapeBorder.h"
 
 #include "Core/FloatingPoint.h"
+#include "ImagePaint/FramePainting.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MGradientBrush.h"
 #include "ImagePaint/MNoBrush.h"
@@ -11,7 +12,6 @@
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/PreviewOutline.h"
-#include "ImagePaint/QImageConversion.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Reflection/ClassDefinition.h"
@@ -56,18 +56,6 @@ std::shared_ptr<NProcess::MOperationSequence> holdingSequence(const NProcess::MO
         if (const auto sequence = std::dynamic_pointer_cast<NProcess::MOperationSequence>(list->getOwner()))
             return sequence;
     return operation.getOperationSequence();
-}
-
-// The image as an 8-bit ARGB copy to paint on; false for an image without pixels or a failed copy.
-bool borderCopyOf(const NMedia::MImage::Shared& image, QImage& copy)
-{
-    if (!image || !image->getImage())
-        return false;
-    copy = QImage(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                  QImage::Format_ARGB32);
-    if (copy.isNull())
-        return false;
-    return imageToQImage(image, copy);
 }
 
 } // namespace
@@ -284,12 +272,25 @@ bool MImageShapeBorder::paintBorder(const TaskShared& task, QPainter& painter, c
                                     const BorderShared&, const BorderBox& innerBox,
                                     const BorderShared& outerEdgeBorder, const BorderBox& outerBox)
 {
+    const QPainterPath band = bandPath(task, innerBox, outerEdgeBorder, outerBox);
+    drawBand(painter, brush, band);
+    return !band.isEmpty();
+}
+
+void MImageShapeBorder::drawBand(QPainter& painter, const QBrush& brush, const QPainterPath& band)
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(QPen(Qt::NoPen));
     painter.setBrush(brush);
+    if (!band.isEmpty())
+        painter.drawPath(band);
+}
 
+QPainterPath MImageShapeBorder::bandPath(const TaskShared& task, const BorderBox& innerBox,
+                                         const BorderShared& outerEdgeBorder, const BorderBox& outerBox)
+{
     const bool preview = isPreview(task);
     QPainterPath path;
     bool boxesKept = false;
@@ -298,89 +299,102 @@ bool MImageShapeBorder::paintBorder(const TaskShared& task, QPainter& painter, c
         path = m_cachedPath;
         boxesKept = innerBox.almostEquals(m_cachedInnerBox) && outerBox.almostEquals(m_cachedOuterBox);
     }
-    if (path.isEmpty() || !boxesKept) {
-        const QSizeF outerSize = outerBox.size();
-        const bool ownEdge = !outerEdgeBorder || outerEdgeBorder.get() == this;
-        path = outerPath(task, outerSize);
-        // A border without a shape of its own (a shape file not chosen yet) has no band: nested in
-        // another one it would otherwise fill the whole hole it was given.
-        if (!ownEdge && !path.isEmpty())
-            path = outerEdgeBorder->innerPath(task, outerSize);
-        if (!path.isEmpty()) {
-            path.translate(outerBox.left, outerBox.top);
-            QPainterPath inner = innerPath(task, innerBox.size());
-            inner.translate(innerBox.left, innerBox.top);
-            path.addPath(inner);
-        }
-        if (preview) {
-            const std::lock_guard<std::mutex> lock(m_cacheLock);
-            m_cachedPath = path;
-            m_cachedInnerBox = innerBox;
-            m_cachedOuterBox = outerBox;
-        }
+    if (!path.isEmpty() && boxesKept)
+        return path;
+    const QSizeF outerSize = outerBox.size();
+    const bool ownEdge = !outerEdgeBorder || outerEdgeBorder.get() == this;
+    path = outerPath(task, outerSize);
+    // A border without a shape of its own (a shape file not chosen yet) has no band: nested in another one
+    // it would otherwise fill the whole hole it was given.
+    if (!ownEdge && !path.isEmpty())
+        path = outerEdgeBorder->innerPath(task, outerSize);
+    if (!path.isEmpty()) {
+        path.translate(outerBox.left, outerBox.top);
+        QPainterPath inner = innerPath(task, innerBox.size());
+        inner.translate(innerBox.left, innerBox.top);
+        path.addPath(inner);
     }
-    if (path.isEmpty())
-        return false;
-    painter.drawPath(path);
-    return true;
+    if (preview) {
+        const std::lock_guard<std::mutex> lock(m_cacheLock);
+        m_cachedPath = path;
+        m_cachedInnerBox = innerBox;
+        m_cachedOuterBox = outerBox;
+    }
+    return path;
 }
 
-bool MImageShapeBorder::clearOutside(const TaskShared& task, QPainter& painter, const QSizeF& size,
-                                     double penWidth)
+QPainterPath MImageShapeBorder::outsidePath(const TaskShared& task, const QSizeF& size)
 {
     const QPainterPath outer = outerPath(task, size);
     // Without an outer edge (a shape file not chosen yet) there is nothing to cut along: the image stays.
     if (outer.isEmpty())
-        return false;
+        return QPainterPath();
     QPainterPath outside;
     outside.addRect(QRectF(QPointF(0.0, 0.0), size));
     outside.addPath(outer);
+    return outside;
+}
+
+MImageShapeBorder::Cut MImageShapeBorder::cutOf(const TaskShared& task, const QSizeF& size, double penWidth)
+{
+    return Cut{outsidePath(task, size), penWidth};
+}
+
+void MImageShapeBorder::clearOutside(QPainter& painter, const Cut& cut)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(QPen(QBrush(QColor(255, 255, 255, 255)), penWidth));
+    painter.setPen(QPen(QBrush(QColor(255, 255, 255, 255)), cut.penWidth));
     painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.drawPath(outside);
+    // Each call draws a path of its own: drawing fills caches of a path, and strips are drawn on several
+    // threads at once.
+    painter.drawPath(FramePainting::ownCopy(cut.outside));
     painter.restore();
-    return true;
 }
 
 bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia::MImage::Shared& image,
-                                           const QBrush& brush, const BorderShared& self,
+                                           const QBrush& brush, const BorderShared&,
                                            const BorderBox& innerBox, const BorderShared& outerEdgeBorder,
                                            const BorderBox& outerBox, bool clear)
 {
-    QImage copy;
-    if (!borderCopyOf(image, copy))
+    if (!image || !image->getImage())
         return false;
-    QPainter painter(&copy);
-    const bool cut = clear && clearOutside(task, painter, QSizeF(copy.width(), copy.height()), 1.0);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const bool painted = paintBorder(task, painter, brush, self, innerBox, outerEdgeBorder, outerBox);
-    painter.end();
-    // A border without edges leaves the image as it was, rather than rounded to 8 bits.
-    if (!painted && !cut)
+    const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
+    const Cut cut = clear ? cutOf(task, QSizeF(whole.size()), 1.0) : Cut();
+    const QPainterPath band = bandPath(task, innerBox, outerEdgeBorder, outerBox);
+    // A border without edges leaves the image as it was.
+    if (cut.outside.isEmpty() && band.isEmpty())
         return false;
     // An image without alpha is opaque; after a border it has an alpha channel that the cut and the band
     // write into.
     (void)image->addAlphaChannel();
-    return qImageIntoImage(copy, image);
+    // The band and the cut reach the edges of the image alone: the rest keeps its pixels as they are.
+    return FramePainting::paint(
+        image, whole,
+        [&](QPainter& painter, const QRect&) {
+            if (!cut.outside.isEmpty())
+                clearOutside(painter, cut);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawBand(painter, brush, FramePainting::ownCopy(band));
+        },
+        {FramePainting::Reach{cut.outside, cut.penWidth}, FramePainting::Reach{band, 0.0}});
 }
 
 bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image)
 {
-    QImage copy;
-    if (!borderCopyOf(image, copy))
+    if (!image || !image->getImage())
         return false;
-    QPainter painter(&copy);
-    const bool cut = clearOutside(task, painter, QSizeF(copy.width(), copy.height()), 4.0);
-    painter.end();
-    if (!cut)
+    const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
+    const Cut cut = cutOf(task, QSizeF(whole.size()), 4.0);
+    if (cut.outside.isEmpty())
         return true;
     (void)image->addAlphaChannel();
-    return qImageIntoImage(copy, image);
+    return FramePainting::paint(image, whole,
+                                [&](QPainter& painter, const QRect&) { clearOutside(painter, cut); },
+                                {FramePainting::Reach{cut.outside, cut.penWidth}});
 }
 
 bool MImageShapeBorder::doParameterChanged(const ParameterShared&, const ContextShared&)

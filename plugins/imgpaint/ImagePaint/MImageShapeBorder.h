@@ -72,15 +72,15 @@ public:
     virtual bool paintBorder(const TaskShared& task, QPainter& painter, const QBrush& brush,
                              const BorderShared& self, const BorderBox& innerBox,
                              const BorderShared& outerEdgeBorder, const BorderBox& outerBox);
-    // The border painted on a copy of the image that is then written back; with clear, the image
-    // outside the outer edge is erased first. True when the image was written back; false, the image
-    // untouched, when there was neither a band nor an edge to cut along.
+    // The border painted on the image, at 16 bits a channel where it reaches and not at all elsewhere; with
+    // clear, the image outside the outer edge is erased first. True when the image was painted; false, the
+    // image untouched, when there was neither a band nor an edge to cut along.
     virtual bool paintBorderOnImage(const TaskShared& task, const NMedia::MImage::Shared& image,
                                     const QBrush& brush, const BorderShared& self, const BorderBox& innerBox,
                                     const BorderShared& outerEdgeBorder, const BorderBox& outerBox,
                                     bool clear);
-    // The image erased outside the outer edge, a little inside it too; true when it was written back or
-    // there was no edge to cut along.
+    // The image erased outside the outer edge, a little inside it too; true when it was painted or there
+    // was no edge to cut along.
     virtual bool clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image);
     virtual BorderInsets getInsets(const TaskShared& task);
     // The image box less the insets of every shape border of the sequence up to this one.
@@ -127,9 +127,21 @@ private:
     };
     // False when the task was told to stop; an empty image when there is nothing to paint.
     bool prepare(const TaskShared& task, Preparation& preparation);
-    // The image erased outside the border's outer edge for the size with a pen of that width; false when
-    // the border has no outer edge.
-    bool clearOutside(const TaskShared& task, QPainter& painter, const QSizeF& size, double penWidth);
+    // The band between the border's edges in image pixels (empty without an edge of its own), built anew or
+    // kept from the last preview with the same boxes.
+    QPainterPath bandPath(const TaskShared& task, const BorderBox& innerBox,
+                          const BorderShared& outerEdgeBorder, const BorderBox& outerBox);
+    static void drawBand(QPainter& painter, const QBrush& brush, const QPainterPath& band);
+    // The part of an image of the size outside the border's outer edge; empty without an outer edge.
+    QPainterPath outsidePath(const TaskShared& task, const QSizeF& size);
+    // What a cut erases: the outside, and its outline with a pen of the width.
+    struct Cut
+    {
+        QPainterPath outside;
+        double penWidth = 0.0;
+    };
+    Cut cutOf(const TaskShared& task, const QSizeF& size, double penWidth);
+    static void clearOutside(QPainter& painter, const Cut& cut);
 
     // Not copied with the border: a copy builds its own.
     std::mutex m_cacheLock;

@@ -150,6 +150,9 @@ void MSvgPath::MSvgPathCallback::writeProblem(const char* heading, const ParsePr
 
 bool MSvgPath::MSvgPathCallback::inRange(std::initializer_list<float> values)
 {
+    // A number of the command that was refused as it was read moves no point either.
+    if (m_outOfRange)
+        return false;
     for (const float value : values)
         if (!std::isfinite(value)) {
             m_outOfRange = true;
@@ -241,6 +244,10 @@ float MSvgPath::MSvgPathCallback::readNumber(const QString& text, qsizetype& pos
     }
     bool ok = false;
     const float value = QStringView(text).mid(start, position - start).toFloat(&ok);
+    // A number too large for the coordinates (Qt answers an infinity for it) fails its element rather
+    // than reading as 0; one too small to tell from 0 is 0.
+    if (!ok && std::isinf(value))
+        m_outOfRange = true;
     return ok && std::isfinite(value) ? value : 0.0f;
 }
 

@@ -68,7 +68,9 @@ public:
         // no command.
         bool parsePathCommand(const QString& text, qsizetype& position, QChar command, QChar previous,
                               QPainterPath& path);
-        // The number at position, moving past it; 0 where no number stands or the text does not convert.
+        // The number at position, moving past it; 0 where no number stands or the text does not convert. A
+        // number beyond the range of single-precision numbers reads as 0 too, but fails the element that
+        // holds it, which then adds nothing.
         float readNumber(const QString& text, qsizetype& position);
 
         const QPainterPath& getPath() const { return m_path; }
@@ -87,7 +89,8 @@ public:
         void quadTo(QPainterPath& path, float x1, float y1, float x, float y);
         void warn(const QString& text);
         void writeProblem(const char* heading, const ParseProblem& problem);
-        // False, and the command's numbers are dropped, when one of them left the range of numbers.
+        // False, and the command's numbers are dropped, when one of them left the range of numbers (or a
+        // number of the command was refused as it was read).
         bool inRange(std::initializer_list<float> values);
 
         float m_x = 0.0f;

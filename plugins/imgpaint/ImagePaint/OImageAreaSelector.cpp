@@ -83,6 +83,11 @@ void OImageAreaSelector::applyToWholeImage(const TaskShared& task)
         task->setOutputObject(image);
 }
 
+double OImageAreaSelector::contentMargin(const TaskShared&)
+{
+    return 2.0;
+}
+
 bool OImageAreaSelector::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     return paintContent(task, painter, rotate);
@@ -98,16 +103,21 @@ bool OImageAreaSelector::paintContent(const TaskShared& task, QPainter& painter,
         return false;
     if (getApplyToImage() && getApplyToImage()->getValue(context))
         return true;
-    QImage source(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                  QImage::Format_ARGB32);
-    if (source.isNull() || !imageToQImage(image, source))
-        return false;
     const QSizeF box = placement.scaledSize();
     const int width = static_cast<int>(std::trunc(box.width()));
     const int height = static_cast<int>(std::trunc(box.height()));
     if (width <= 0 || height <= 0)
         return true;
-    QImage cutOut(width, height, QImage::Format_ARGB32);
+    // Only the frame's pixels under the box, turned any way, are cut out, in floats: a 16-bit frame stays
+    // 16-bit under the area's effects.
+    const QRect frame(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
+    const QRect reach = reachOf(placement, contentMargin(task), frame);
+    if (reach.isEmpty())
+        return true;
+    QImage source(reach.size(), DeepFormat);
+    if (source.isNull() || !imageAreaToQImage(image, source, reach.topLeft()))
+        return false;
+    QImage cutOut(width, height, DeepFormat);
     if (cutOut.isNull())
         return false;
     cutOut.fill(Qt::transparent);
@@ -120,7 +130,8 @@ bool OImageAreaSelector::paintContent(const TaskShared& task, QPainter& painter,
         cutter.translate(-box.width() / 2, -box.height() / 2);
         const QPointF topLeft = placement.topLeft();
         cutter.drawImage(
-            QPoint(static_cast<int>(std::trunc(-topLeft.x())), static_cast<int>(std::trunc(-topLeft.y()))),
+            QPoint(static_cast<int>(std::trunc(-topLeft.x())), static_cast<int>(std::trunc(-topLeft.y()))) +
+                reach.topLeft(),
             source);
     }
     painter.save();

@@ -21,6 +21,8 @@ public:
         bool initialize() override;
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
+    // The cut-out is drawn back turned within the box.
+    double contentMargin(const TaskShared& task) override;
     // Runs each enabled effect of the area on the task's whole frame image, in their order.
     void applyToWholeImage(const TaskShared& task);
 

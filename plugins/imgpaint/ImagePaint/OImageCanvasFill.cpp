@@ -1,12 +1,12 @@
 #include "ImagePaint/OImageCanvasFill.h"
 #include "ImagePaint/PreviewOutline.h"
 
+#include "ImagePaint/FramePainting.h"
 #include "ImagePaint/MAbstractBrush.h"
 #include "ImagePaint/MImagePaintObject.h"
 #include "ImagePaint/MNoBrush.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/ObjectFields.h"
-#include "ImagePaint/QImageConversion.h"
 #include "Media/ImageToolkit.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
@@ -19,6 +19,32 @@ namespace NImage {
 
 using namespace NReflection;
 using NProcess::MObjectChoiceParameter;
+
+namespace {
+
+// A filled canvas carries alpha, as the brush may be partly transparent, and colour: a grey canvas takes
+// its grey into all three colours. False for a canvas of no known channels.
+bool colourWithAlpha(NMedia::MImage& image)
+{
+    auto& pixels = *static_cast<NMedia::ToolkitImage*>(image.getImage());
+    const int channels = pixels.spectrum();
+    if (channels == 3)
+        return image.addAlphaChannel();
+    if (channels != 1 && channels != 2)
+        return channels == 4;
+    NMedia::ToolkitImage colour(pixels.width(), pixels.height(), pixels.depth(), 4);
+    for (int c = 0; c < 3; ++c)
+        colour.get_shared_channel(c) = pixels.get_shared_channel(0);
+    if (channels == 2)
+        colour.get_shared_channel(3) = pixels.get_shared_channel(1);
+    else
+        colour.get_shared_channel(3).fill(255.0f);
+    pixels.swap(colour);
+    image.setSpectrum(4);
+    return true;
+}
+
+} // namespace
 
 ZAVREK_DEFINE_CLASS(OImageCanvasFill, "MImageTransform", ZAVREK_NO_FIELDS, MObjectChoiceParameter::Class();
                     type->setDecoration(Attribute::InfoVersion, MVersion::Create(std::string("1.0.0")));
@@ -70,21 +96,19 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
     } else {
         const int width = static_cast<int>(image->getWidth());
         const int height = static_cast<int>(image->getHeight());
-        QImage picture(width, height, QImage::Format_ARGB32);
-        if (picture.isNull() || !imageToQImage(image, picture))
+        if (!colourWithAlpha(*image))
             return false;
-        // The brush is laid over the canvas: where it is partly transparent the canvas shows through.
-        QPainter painter(&picture);
-        MImagePaintObject::setRenderHints(painter);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brush->getBrush(QSizeF(width, height), task));
-        painter.drawRect(QRectF(0, 0, width, height));
-        painter.end();
-        // A brush may be partly transparent: the filled canvas carries alpha.
-        if (image->getSpectrum() == 3)
-            image->initialize(width, height, 1, 4u);
-        if (!qImageToImage(picture, image))
+        const QBrush fill = brush->getBrush(QSizeF(width, height), task);
+        // The brush is laid over the canvas at 16 bits a channel: where it is partly transparent the
+        // canvas shows through.
+        if (!FramePainting::paint(image, QRect(0, 0, width, height),
+                                  [&](QPainter& painter, const QRect& tile) {
+                                      MImagePaintObject::setRenderHints(painter);
+                                      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                                      painter.setPen(Qt::NoPen);
+                                      painter.setBrush(fill);
+                                      painter.drawRect(QRectF(tile));
+                                  }))
             return false;
     }
     return !PreviewOutline::interrupted(task);

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -70,6 +71,13 @@ double sourceDegrees(double value)
     if (angle > 360.0)
         angle -= 360.0;
     return angle;
+}
+
+// A side of a box a pixel or more across keeps a pixel at any scale, as the canvas frame it lies on does, so
+// that a sliver of a picture still shows.
+double atLeastAPixel(double scaled, double side)
+{
+    return side >= 1.0 && scaled > 0.0 && scaled < 1.0 ? 1.0 : scaled;
 }
 
 } // namespace
@@ -396,6 +404,13 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
         request.version = time;
         request.scale = scale;
         record.frame = media->getFrameLevels().picture(*media, request);
+        // No picture is kept of a sliver thinner than a pixel at the scale: it is made a pixel thin from
+        // the frame at its own size.
+        if (!record.frame && scale < 1.0) {
+            request.scale = 1.0;
+            if (!takeSourceImage(task, media->getFrameLevels().picture(*media, request), record))
+                return false;
+        }
     } else if (!takeSourceImage(task, NMedia::MImage::Cast(media->getFrame(0, index, 1.0f)), record)) {
         return false;
     }
@@ -413,8 +428,9 @@ bool OImageObject::takeSourceImage(const TaskShared& task, const NMedia::MImage:
         return false;
     const auto context = getOperationContext(task);
     const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
-    const double width = std::trunc(static_cast<double>(frame->getWidth()) * scale);
-    const double height = std::trunc(static_cast<double>(frame->getHeight()) * scale);
+    // A sliver keeps a pixel, as the canvas frame it lies on does.
+    const double width = std::max(1.0, std::trunc(static_cast<double>(frame->getWidth()) * scale));
+    const double height = std::max(1.0, std::trunc(static_cast<double>(frame->getHeight()) * scale));
     if (!(width >= 1.0) || !(height >= 1.0) || width > 2147483647.0 || height > 2147483647.0)
         return false;
     record.frame =
@@ -440,7 +456,9 @@ void OImageObject::layoutPicture(const TaskShared& task, double w, double h, Sou
     const auto context = getOperationContext(task);
     const Placement placement = getPlacement(task);
     const double s = placement.scale;
-    layout.box = placement.scaledSize();
+    const QSizeF scaled = placement.scaledSize();
+    layout.box = QSizeF(atLeastAPixel(scaled.width(), placement.size.width()),
+                        atLeastAPixel(scaled.height(), placement.size.height()));
     layout.turn = std::trunc(getRotate() ? getRotate()->getValue(context) : 0.0);
     const double k = getSourceScale() ? getSourceScale()->getValue(context) : 1.0;
     // Offset and source size are percentages of the box.
@@ -487,6 +505,11 @@ bool OImageObject::scaleOnce(QImage& picture, SourceLayout& layout)
     const int scaledHeight = static_cast<int>(std::trunc(picture.height() * layout.fy));
     if (scaledWidth <= 0 || scaledHeight <= 0)
         return false;
+    // Made no smaller either way, the picture is scaled as it is drawn: Qt's smooth scaling of a float
+    // picture to at least its size weighs a source pixel hit exactly 256 times over, a white grid of
+    // lines on the picture.
+    if (scaledWidth >= picture.width() && scaledHeight >= picture.height())
+        return true;
     picture = picture.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     layout.fx = layout.fy = 1.0;
     return true;
@@ -520,11 +543,6 @@ bool OImageObject::paintImage(const TaskShared& task, QPainter& painter, bool ro
     return true;
 }
 
-QImage::Format OImageObject::drawingFormat() const
-{
-    return DeepFormat;
-}
-
 bool OImageObject::paintObject(const TaskShared& task)
 {
     if (!drawsIntoFrame(task))
@@ -535,8 +553,9 @@ bool OImageObject::paintObject(const TaskShared& task)
 
 bool OImageObject::drawsIntoFrame(const TaskShared& task)
 {
-    // A device handed in (a print job's page) or a drawing begun already is drawn on with the painter.
-    if (PaintContextItems::getContextPaintDevice(task))
+    // A device handed in (a print job's page), a drawing begun already or a preview widget's painter is drawn
+    // on with the painter.
+    if (PaintContextItems::getContextPaintDevice(task) || isPreviewWidget(task))
         return false;
     const auto frame = getOutputImage(task);
     const auto* pixels = frame ? static_cast<const NMedia::ToolkitImage*>(frame->getImage()) : nullptr;

@@ -68,8 +68,6 @@ public:
     // Where the painter is not needed (no filters, the normal blend, a frame image to draw on) the picture
     // is laid straight into the frame's floats; elsewhere it is drawn as every painted object is.
     bool paintObject(const TaskShared& task) override;
-    // Deep: a picture drawn through the painter keeps more than 8 bits a channel.
-    QImage::Format drawingFormat() const override;
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // The picture is drawn through an image of the box.
     double contentMargin(const TaskShared& task) override;

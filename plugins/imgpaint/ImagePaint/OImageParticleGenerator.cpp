@@ -1,10 +1,10 @@
 #include "ImagePaint/OImageParticleGenerator.h"
 
 #include "ImagePaint/ExpBlurImage.h"
+#include "ImagePaint/FramePainting.h"
 #include "ImagePaint/MImagePaintObject.h"
 #include "ImagePaint/MParticleShapeBrush.h"
 #include "ImagePaint/ObjectFields.h"
-#include "ImagePaint/QImageConversion.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
 
@@ -133,10 +133,9 @@ QImage OImageParticleGenerator::makeParticleImage(MShapeBrush& brush, const Task
     return brush.renderTile(size.width(), task);
 }
 
-bool OImageParticleGenerator::paintParticles(const TaskShared& task, const QSizeF& size, QPainter* painter)
+bool OImageParticleGenerator::forEachParticle(const TaskShared& task, const QSizeF& size,
+                                              const std::function<bool(const Particle&)>& visit)
 {
-    if (!painter)
-        return false;
     const auto context = getOperationContext(task);
     const int count = getDensity() ? getDensity()->getValue(context) : 0;
     const float sizeMin = static_cast<float>(getSizeMin() ? getSizeMin()->getValue(context) : 1.0);
@@ -152,10 +151,6 @@ bool OImageParticleGenerator::paintParticles(const TaskShared& task, const QSize
     const auto chosen = getShape() ? MShapeBrush::Cast(getShape()->getValue(context)) : nullptr;
     const auto brush = chosen ? MShapeBrush::Cast(chosen->duplicate(true)) : nullptr;
 
-    painter->save();
-    MImagePaintObject::setRenderHints(*painter);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::NoBrush);
     const double sizeSpan = spanOf(sizeMin, sizeMax);
     const double opacitySpan = spanOf(opacityMin, opacityMax);
     const double blurSpan = spanOf(blurMin, blurMax);
@@ -174,16 +169,38 @@ bool OImageParticleGenerator::paintParticles(const TaskShared& task, const QSize
         const float particleBlur = static_cast<float>(u5 * blurSpan + blurMin);
         if (!brush)
             continue;
-        QImage particle = makeParticleImage(*brush, task, size, particleSize, particleOpacity, 50.0);
-        if (particle.isNull())
+        Particle particle;
+        particle.image = makeParticleImage(*brush, task, size, particleSize, particleOpacity, 50.0);
+        if (particle.image.isNull())
             continue;
-        particle = particle.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        expBlurImage(particle,
-                     static_cast<float>(particle.width() * static_cast<double>(particleBlur) / 100.0));
-        painter->drawImage(QPoint(x - particle.width() / 2, y - particle.height() / 2), particle);
+        particle.image = particle.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        expBlurImage(particle.image,
+                     static_cast<float>(particle.image.width() * static_cast<double>(particleBlur) / 100.0));
+        particle.at = QPoint(x - particle.image.width() / 2, y - particle.image.height() / 2);
+        if (!visit(particle))
+            return false;
     }
-    painter->restore();
     return true;
+}
+
+void OImageParticleGenerator::drawParticle(QPainter& painter, const Particle& particle)
+{
+    painter.save();
+    MImagePaintObject::setRenderHints(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawImage(particle.at, particle.image);
+    painter.restore();
+}
+
+bool OImageParticleGenerator::paintParticles(const TaskShared& task, const QSizeF& size, QPainter* painter)
+{
+    if (!painter)
+        return false;
+    return forEachParticle(task, size, [painter](const Particle& particle) {
+        drawParticle(*painter, particle);
+        return true;
+    });
 }
 
 bool OImageParticleGenerator::doExecute(const TaskShared& task)
@@ -191,18 +208,14 @@ bool OImageParticleGenerator::doExecute(const TaskShared& task)
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;
-    QImage surface(static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-                   QImage::Format_ARGB32);
-    if (surface.isNull())
-        return false;
-    if (!imageToQImage(image, surface))
-        return false;
-    QPainter painter(&surface);
-    const bool painted = paintParticles(task, QSizeF(surface.width(), surface.height()), &painter);
-    painter.end();
-    if (!painted)
-        return false;
-    return qImageToImage(surface, image);
+    const QRect frame(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
+    // Each particle is laid over the image at 16 bits a channel where it falls, one after the other: the rest
+    // of the image keeps its values. One particle at a time is made, however many and large they are.
+    return forEachParticle(task, QSizeF(frame.size()), [&](const Particle& particle) {
+        return FramePainting::paint(
+            image, QRect(particle.at, particle.image.size()),
+            [&](QPainter& painter, const QRect&) { drawParticle(painter, particle); });
+    });
 }
 
 } // namespace NImage

@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <random>
 
 namespace NImage {
@@ -42,8 +43,20 @@ public:
 
         bool initialize() override;
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
+    // One particle: its picture, and where its top-left corner lies in the image's pixels.
+    struct Particle
+    {
+        QPoint at;
+        QImage image;
+    };
+
     // False only without a painter.
     virtual bool paintParticles(const TaskShared& task, const QSizeF& size, QPainter* painter);
+    // Makes the particles of the task over an image of the size one at a time, in the order they are
+    // drawn, and hands each to visit; false once visit answers false.
+    bool forEachParticle(const TaskShared& task, const QSizeF& size,
+                         const std::function<bool(const Particle&)>& visit);
+    static void drawParticle(QPainter& painter, const Particle& particle);
     // The particle of that size (percent of the surface width) and opacity, shaped by the brush.
     static QImage makeParticleImage(MShapeBrush& brush, const TaskShared& task, const QSizeF& size,
                                     double particleSize, double opacity, double spacing);

@@ -35,6 +35,9 @@ public:
     bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 
     bool paintVector(const TaskShared& task, QPainter& painter, bool rotate);
+    // How far the drawing reaches beyond the box, from the bounds of what the file draws (found when it is
+    // loaded), at the scale and in the place it is drawn; 0 without a drawing.
+    double contentMargin(const TaskShared& task) override;
     // The view box of the drawing loaded last; empty without one.
     QSizeF getViewBoxSize() const;
     std::string getLoadedPath() const;
@@ -47,6 +50,10 @@ protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:
+    static QSizeF viewBoxSizeOf(const QSvgRenderer& drawing);
+    // The scale of the view box in the box, a flip making it negative.
+    static QPointF scaleFactors(const QSizeF& box, const QSizeF& view, bool scaleToFit, bool preserveAspect,
+                                bool flipX, bool flipY);
     void renderVector(QPainter& painter, const TaskShared& task, const QSizeF& box, double angle,
                       bool scaleToFit, bool preserveAspect, bool flipX, bool flipY);
 
@@ -54,6 +61,8 @@ private:
     mutable std::mutex loadLock;
     mutable std::mutex rendererLock;
     std::unique_ptr<QSvgRenderer> renderer;
+    // What the drawing reaches, drawn into its view box at (0, 0) one unit a pixel; with the renderer.
+    QRectF drawnBounds;
     std::string loadedPath;
 };
 

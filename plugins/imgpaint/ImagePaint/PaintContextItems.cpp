@@ -163,11 +163,9 @@ bool PaintContextItems::storeDrawingImage(const TaskShared& task)
     // Written into the frame's own channels: a drawing never adds an alpha channel to a frame.
     const QRect* region = getContextDrawingRegion(task);
     // A deep drawing changes the frame only where it drew: the rest keeps the frame's own floats.
-    if (isDeepFormat(drawing->format()))
-        return qImageChangesIntoImage(*drawing, frame, region ? *region : drawing->rect());
-    if (!region)
-        return qImageIntoImage(*drawing, frame);
-    return qImageToImage(*drawing, frame, *region) && roundOutside(frame, *region);
+    if (qImageChangesIntoImage(*drawing, frame, region ? region->topLeft() : QPoint()))
+        return true;
+    return !region && !isDeepFormat(drawing->format()) && qImageIntoImage(*drawing, frame);
 }
 
 } // namespace NImage

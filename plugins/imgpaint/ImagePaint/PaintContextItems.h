@@ -36,8 +36,8 @@ public:
     // The object's own content alone, as an image buffer, and as a Qt image.
     static constexpr uint64_t LayerImage = 105;
     static constexpr uint64_t LayerQtImage = 106;
-    // The part of the frame the drawing image was filled from, when the drawing is known to stay inside it;
-    // without the item the drawing image holds the whole frame.
+    // The part of the frame the drawing image was filled from, when the drawing is known to stay inside it:
+    // the drawing image has its size and holds its pixels; without the item it holds the whole frame.
     static constexpr uint64_t DrawingRegion = 107;
 
     // Null without a context or item, and for an item that holds no typed device.
@@ -67,9 +67,9 @@ public:
     // Null without a context or item.
     static const QRect* getContextDrawingRegion(const TaskShared& task);
     static bool setContextDrawingRegion(const TaskShared& task, std::unique_ptr<QRect> region);
-    // Copies the drawing image into the frame image; false when either is missing. With a drawing region
-    // only the region is copied, and the rest of the frame is rounded as the copy would have left it. A
-    // deep drawing image changes only the pixels drawn on and rounds nothing.
+    // Copies the drawing image into the frame image, into the drawing region where there is one; false when
+    // either is missing. A deep drawing image changes only the pixels drawn on: the others keep every value
+    // they hold. An 8-bit one (a drawing of the whole frame alone) is copied whole.
     static bool storeDrawingImage(const TaskShared& task);
 
     // The address an item holds, or null.

@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QPrinter>
 
+#include <algorithm>
+#include <vector>
+
 namespace NProcess {
 
 using namespace NReflection;
@@ -92,8 +95,11 @@ void PrintJob::printPage(const std::shared_ptr<NModel::MCompositionFrame>& frame
     // The page's task, picture and Qt image go before the next page is composed.
     {
         const auto task = CAbstractPrintImageComposition::createFrameTask(frame);
+        // Each pass starts its task's messages anew.
         (void)drawFrameImage(task);
+        tellWarnings(task);
         paintFrame(task);
+        tellWarnings(task);
     }
     m_laidOutFrame.reset();
     m_pagePending = true;
@@ -128,6 +134,20 @@ void PrintJob::addError(const std::string& text) const
 {
     if (const auto task = m_task.lock())
         task->addError(text);
+}
+
+void PrintJob::tellWarnings(const std::shared_ptr<MOperationTask>& page) const
+{
+    const auto task = m_task.lock();
+    if (!task || !page)
+        return;
+    // A damaged file that every page draws is told once.
+    std::vector<std::string> told = task->getWarningsValue();
+    for (const std::string& text : page->getWarningsValue())
+        if (std::find(told.begin(), told.end(), text) == told.end()) {
+            task->addWarning(text);
+            told.push_back(text);
+        }
 }
 
 bool PrintJob::drawFrameImage(const std::shared_ptr<MOperationTask>& task)

@@ -46,7 +46,8 @@ public:
     // pictures a page lets go are kept for the next page's until the job has finished.
     bool begin(std::string& error, int pages);
     // The page of one composition frame, composed in place: a page break before every page but the first,
-    // the composed picture, then what paints in the painting pass. Nothing once the job has finished.
+    // the composed picture, then what paints in the painting pass; the warnings of its composing go to the
+    // run's task. Nothing once the job has finished.
     void printPage(const std::shared_ptr<NModel::MCompositionFrame>& frame);
     // Ends the painter. Kept, the pages take the place of the file, and what failed is added to the run's
     // task; not kept, the file stays as it was. The first call counts; later ones change nothing.
@@ -66,6 +67,9 @@ private:
     bool setupPageTransform(const std::shared_ptr<NModel::MCompositionFrame>& frame, bool centre);
     void finishLocked(bool keep);
     void addError(const std::string& text) const;
+    // The warnings of a page's composing (a shape file that could not be read whole, say), for the run's
+    // task, which the user is shown when the run ends; each text once a run.
+    void tellWarnings(const std::shared_ptr<MOperationTask>& page) const;
 
     std::mutex m_lock;
     std::shared_ptr<QPrinter> m_printer;

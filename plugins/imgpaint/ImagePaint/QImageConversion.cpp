@@ -3,8 +3,11 @@
 #include "Media/ImageToolkit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -176,33 +179,55 @@ struct FloatPixel
     float blue;
     float alpha;
 
-    bool operator==(const FloatPixel& other) const
+    // Within what the painter's own trips through other forms of a pixel move it by, far below a step of
+    // 16 bits (1 / 65535): the painter may write a pixel back so without drawing on it.
+    bool isAbout(const FloatPixel& other) const
     {
-        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha;
+        constexpr float Unchanged = 1.0f / (1 << 20);
+        return std::abs(red - other.red) <= Unchanged && std::abs(green - other.green) <= Unchanged &&
+               std::abs(blue - other.blue) <= Unchanged && std::abs(alpha - other.alpha) <= Unchanged;
     }
 };
 
-// The pixel (x, y) of the buffer as imageToQImage writes it into a float Qt image.
-inline FloatPixel floatPixelOf(const ToolkitImage& pixels, const ChannelLayout& layout, int x, int y,
-                               bool premultiplied)
+// The planes of one row of a buffer (a const one to read, another to write too): grey stands in for all
+// three colours; no alpha is opaque.
+template <class Image> struct PlaneRow
 {
-    const float red = unitOf(pixels(x, y, 0, 0));
-    const float green = layout.grey ? red : unitOf(pixels(x, y, 0, 1));
-    const float blue = layout.grey ? red : unitOf(pixels(x, y, 0, 2));
-    const float alpha =
-        layout.alpha >= 0 ? unitOf(pixels(x, y, 0, static_cast<unsigned>(layout.alpha))) : 1.0f;
+    using Value = std::conditional_t<std::is_const_v<Image>, const float, float>;
+    Value* red;
+    Value* green;
+    Value* blue;
+    Value* alpha;
+
+    PlaneRow(Image& pixels, const ChannelLayout& layout, int y)
+        : red(pixels.data(0, y, 0, 0)), green(layout.grey ? red : pixels.data(0, y, 0, 1)),
+          blue(layout.grey ? red : pixels.data(0, y, 0, 2)),
+          alpha(layout.alpha >= 0 ? pixels.data(0, y, 0, static_cast<unsigned>(layout.alpha)) : nullptr)
+    {
+    }
+};
+
+// The pixel x of the row as imageToQImage writes it into a float Qt image.
+template <class Image> inline FloatPixel floatPixelOf(const PlaneRow<Image>& row, int x, bool premultiplied)
+{
+    const float red = unitOf(row.red[x]);
+    const float green = unitOf(row.green[x]);
+    const float blue = unitOf(row.blue[x]);
+    const float alpha = row.alpha ? unitOf(row.alpha[x]) : 1.0f;
     if (!premultiplied)
         return {red, green, blue, alpha};
     return {red * alpha, green * alpha, blue * alpha, alpha};
 }
 
-// Columns x0 to x1 (exclusive) of row y, from the buffer's planes into the float Qt image's line.
+// Columns x0 to x1 (exclusive) of the buffer's row y, from its planes into the float Qt image's line, whose
+// first pixel is the buffer's column lineStart.
 void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int x0, int x1,
-                 bool premultiplied, float* line)
+                 bool premultiplied, float* line, int lineStart)
 {
-    for (int x = x0; x < x1; ++x) {
-        const FloatPixel pixel = floatPixelOf(pixels, layout, x, y, premultiplied);
-        float* out = line + 4 * static_cast<ptrdiff_t>(x);
+    const PlaneRow<const ToolkitImage> row(pixels, layout, y);
+    float* out = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
+    for (int x = x0; x < x1; ++x, out += 4) {
+        const FloatPixel pixel = floatPixelOf(row, x, premultiplied);
         out[0] = pixel.red;
         out[1] = pixel.green;
         out[2] = pixel.blue;
@@ -211,14 +236,19 @@ void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y,
 }
 
 // The same columns back from the float line into the buffer's planes, the colour no longer premultiplied.
-// With changedOnly a pixel that still holds what floatPixelOf gives for the buffer's own pixel is left.
-void rowFromFloats(const float* line, bool premultiplied, bool withAlpha, const ChannelLayout& layout, int y,
-                   int x0, int x1, bool changedOnly, ToolkitImage& pixels)
+// With changedOnly a pixel that still holds about what floatPixelOf gives for the buffer's own pixel is left;
+// with a filled line (the line as it was filled from the buffer) the pixel is compared with that instead.
+void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool withAlpha,
+                   const ChannelLayout& layout, int y, int x0, int x1, bool changedOnly, ToolkitImage& pixels,
+                   const float* filled = nullptr)
 {
-    for (int x = x0; x < x1; ++x) {
-        const float* in = line + 4 * static_cast<ptrdiff_t>(x);
+    const PlaneRow<ToolkitImage> row(pixels, layout, y);
+    const float* in = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
+    const float* was = filled ? filled + 4 * static_cast<ptrdiff_t>(x0 - lineStart) : nullptr;
+    for (int x = x0; x < x1; ++x, in += 4, was += was ? 4 : 0) {
         FloatPixel pixel{in[0], in[1], in[2], in[3]};
-        if (changedOnly && pixel == floatPixelOf(pixels, layout, x, y, premultiplied))
+        if (changedOnly && pixel.isAbout(was ? FloatPixel{was[0], was[1], was[2], was[3]}
+                                             : floatPixelOf(row, x, premultiplied)))
             continue;
         pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
         if (premultiplied) {
@@ -229,19 +259,177 @@ void rowFromFloats(const float* line, bool premultiplied, bool withAlpha, const 
             pixel.blue = std::min(pixel.blue * unpremultiply, 1.0f);
         }
         if (layout.grey) {
-            pixels(x, y, 0, 0) = (pixel.red + pixel.green + pixel.blue) * 255.0f / 3.0f;
+            row.red[x] = (pixel.red + pixel.green + pixel.blue) * 255.0f / 3.0f;
         } else {
-            pixels(x, y, 0, 0) = pixel.red * 255.0f;
-            pixels(x, y, 0, 1) = pixel.green * 255.0f;
-            pixels(x, y, 0, 2) = pixel.blue * 255.0f;
+            row.red[x] = pixel.red * 255.0f;
+            row.green[x] = pixel.green * 255.0f;
+            row.blue[x] = pixel.blue * 255.0f;
         }
-        if (withAlpha && layout.alpha >= 0)
-            pixels(x, y, 0, static_cast<unsigned>(layout.alpha)) = pixel.alpha * 255.0f;
+        if (withAlpha && row.alpha)
+            row.alpha[x] = pixel.alpha * 255.0f;
     }
 }
 
-// The rows of the region from a Qt image into a buffer of its size, whatever its format.
-void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, ToolkitImage& pixels)
+// The 16-bit channels of a buffer's colour and alpha values (0 to 255, clamped; NaN as 0), premultiplied
+// and rounded: one formula, so that a pixel the scalar loop fills reads back alike from the four-pixel one.
+constexpr float WordOfAlpha = 65535.0f / 255.0f;
+constexpr float WordOfPremultiplied = 65535.0f / (255.0f * 255.0f);
+
+inline float clampedValue(float value)
+{
+    const float low = value > 0.0f ? value : 0.0f;
+    return low < 255.0f ? low : 255.0f;
+}
+
+// Columns x0 to x1 (exclusive) of the buffer's row y into the line of a TileFormat Qt image, whose first
+// pixel is the buffer's column lineStart.
+void rowToWords(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int x0, int x1,
+                uint16_t* line, int lineStart)
+{
+    const PlaneRow<const ToolkitImage> row(pixels, layout, y);
+    uint16_t* out = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
+    int x = x0;
+#if defined(__SSE2__)
+    // Four pixels at once: the frames are large, and a border or a fill converts most of one.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 ofAlpha = _mm_set1_ps(WordOfAlpha);
+    const __m128 ofPremultiplied = _mm_set1_ps(WordOfPremultiplied);
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i unbias = _mm_set1_epi16(static_cast<short>(0x8000));
+    // The maximum answers its second operand when the first is NaN.
+    const auto clamped = [&](const float* values) {
+        return _mm_min_ps(_mm_max_ps(_mm_loadu_ps(values), zero), full);
+    };
+    const auto word = [&](__m128 value) {
+        return _mm_sub_epi32(_mm_cvttps_epi32(_mm_add_ps(value, half)), bias);
+    };
+    for (; x + 4 <= x1; x += 4, out += 16) {
+        const __m128 alpha = row.alpha ? clamped(row.alpha + x) : full;
+        const __m128 k = _mm_mul_ps(alpha, ofPremultiplied);
+        const __m128i red = word(_mm_mul_ps(clamped(row.red + x), k));
+        const __m128i green = word(_mm_mul_ps(clamped(row.green + x), k));
+        const __m128i blue = word(_mm_mul_ps(clamped(row.blue + x), k));
+        const __m128i opacity = word(_mm_mul_ps(alpha, ofAlpha));
+        // Packed with the sign's saturation, biased by half the range, then interleaved and unbiased.
+        const __m128i redGreen = _mm_packs_epi32(red, green);
+        const __m128i blueAlpha = _mm_packs_epi32(blue, opacity);
+        const __m128i evens = _mm_unpacklo_epi16(redGreen, blueAlpha);
+        const __m128i odds = _mm_unpackhi_epi16(redGreen, blueAlpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_xor_si128(_mm_unpacklo_epi16(evens, odds), unbias));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                         _mm_xor_si128(_mm_unpackhi_epi16(evens, odds), unbias));
+    }
+#endif
+    for (; x < x1; ++x, out += 4) {
+        const float alpha = row.alpha ? clampedValue(row.alpha[x]) : 255.0f;
+        const float k = alpha * WordOfPremultiplied;
+        out[0] = static_cast<uint16_t>(clampedValue(row.red[x]) * k + 0.5f);
+        out[1] = static_cast<uint16_t>(clampedValue(row.green[x]) * k + 0.5f);
+        out[2] = static_cast<uint16_t>(clampedValue(row.blue[x]) * k + 0.5f);
+        out[3] = static_cast<uint16_t>(alpha * WordOfAlpha + 0.5f);
+    }
+}
+
+// The pixels of that line that a drawing changed back into the buffer's planes, the colour no longer
+// premultiplied: those that differ from the line as it was filled (filled; else as rowToWords fills it) by
+// more than a step of 16 bits, which a painter's trips through other forms of a pixel stay within.
+void rowFromWords(const uint16_t* line, int lineStart, bool withAlpha, const ChannelLayout& layout, int y,
+                  int x0, int x1, ToolkitImage& pixels, const uint16_t* filled)
+{
+    const PlaneRow<ToolkitImage> row(pixels, layout, y);
+    const uint16_t* in = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
+    const uint16_t* was = filled ? filled + 4 * static_cast<ptrdiff_t>(x0 - lineStart) : nullptr;
+    std::vector<uint16_t> refilled;
+    if (!was) {
+        refilled.resize(4 * static_cast<std::size_t>(x1 - x0));
+        rowToWords(pixels, layout, y, x0, x1, refilled.data(), x0);
+        was = refilled.data();
+    }
+    const auto near = [](uint16_t a, uint16_t b) { return (a > b ? a - b : b - a) <= 1; };
+    const auto writeBack = [&](int x, const uint16_t* now, const uint16_t* before) {
+        if (near(now[0], before[0]) && near(now[1], before[1]) && near(now[2], before[2]) &&
+            near(now[3], before[3]))
+            return;
+        // A transparent pixel has no colour left to recover.
+        const float unpremultiply = now[3] > 0 ? 255.0f / static_cast<float>(now[3]) : 0.0f;
+        const float red = std::min(now[0] * unpremultiply, 255.0f);
+        const float green = std::min(now[1] * unpremultiply, 255.0f);
+        const float blue = std::min(now[2] * unpremultiply, 255.0f);
+        if (layout.grey) {
+            row.red[x] = (red + green + blue) / 3.0f;
+        } else {
+            row.red[x] = red;
+            row.green[x] = green;
+            row.blue[x] = blue;
+        }
+        if (withAlpha && row.alpha)
+            row.alpha[x] = static_cast<float>(now[3]) / WordOfAlpha;
+    };
+    int x = x0;
+#if defined(__SSE2__)
+    // Four pixels at once: most of those of a tile are all left as they were filled, or all drawn on.
+    const __m128i step = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 ofAlpha = _mm_set1_ps(WordOfAlpha);
+    const __m128 third = _mm_set1_ps(3.0f);
+    // The lanes of a pixel pair in which a channel moved by more than a step, as the byte mask of movemask.
+    const auto stayed = [&](__m128i now, __m128i before) {
+        const __m128i moved = _mm_or_si128(_mm_subs_epu16(now, before), _mm_subs_epu16(before, now));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_andnot_si128(step, moved), zero));
+    };
+    for (; x + 4 <= x1; x += 4, in += 16, was += 16) {
+        const __m128i now0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i now1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+        const int stay0 = stayed(now0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)));
+        const int stay1 = stayed(now1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + 8)));
+        if (stay0 == 0xFFFF && stay1 == 0xFFFF)
+            continue;
+        // A pixel stays when all eight bytes of its four channels do.
+        const bool allMoved = (stay0 & 0x00FF) != 0x00FF && (stay0 & 0xFF00) != 0xFF00 &&
+                              (stay1 & 0x00FF) != 0x00FF && (stay1 & 0xFF00) != 0xFF00;
+        if (!allMoved) {
+            for (int k = 0; k < 4; ++k)
+                writeBack(x + k, in + 4 * k, was + 4 * k);
+            continue;
+        }
+        // The four pixels' channels apart, as floats: the same steps as one pixel's, so the same values.
+        const __m128i pairs0 = _mm_unpacklo_epi16(now0, now1);
+        const __m128i pairs1 = _mm_unpackhi_epi16(now0, now1);
+        const __m128i redGreen = _mm_unpacklo_epi16(pairs0, pairs1);
+        const __m128i blueAlpha = _mm_unpackhi_epi16(pairs0, pairs1);
+        const __m128 alpha = _mm_cvtepi32_ps(_mm_unpackhi_epi16(blueAlpha, zero));
+        const __m128 unpremultiply =
+            _mm_and_ps(_mm_div_ps(full, alpha), _mm_cmpgt_ps(alpha, _mm_setzero_ps()));
+        const __m128 red =
+            _mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(redGreen, zero)), unpremultiply), full);
+        const __m128 green =
+            _mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(redGreen, zero)), unpremultiply), full);
+        const __m128 blue =
+            _mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(blueAlpha, zero)), unpremultiply), full);
+        if (layout.grey) {
+            _mm_storeu_ps(row.red + x, _mm_div_ps(_mm_add_ps(_mm_add_ps(red, green), blue), third));
+        } else {
+            _mm_storeu_ps(row.red + x, red);
+            _mm_storeu_ps(row.green + x, green);
+            _mm_storeu_ps(row.blue + x, blue);
+        }
+        if (withAlpha && row.alpha)
+            _mm_storeu_ps(row.alpha + x, _mm_div_ps(alpha, ofAlpha));
+    }
+#endif
+    for (; x < x1; ++x, in += 4, was += 4)
+        writeBack(x, in, was);
+}
+
+// The rows of the region (in the Qt image's pixels) from a Qt image into a buffer, whatever its format; a
+// deep Qt image's pixel (x, y) goes to the buffer's (x + at.x, y + at.y), another's to the buffer's (x, y) of
+// a buffer of its size.
+void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, ToolkitImage& pixels,
+                const QPoint& at = QPoint(), const QImage* filled = nullptr)
 {
     const ChannelLayout layout = layoutOf(pixels);
     const bool alpha = qimage.hasAlphaChannel();
@@ -250,8 +438,10 @@ void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, Too
         const QImage source = floatImage(qimage);
         const bool premultiplied = source.format() == QImage::Format_RGBA32FPx4_Premultiplied;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), premultiplied, alpha,
-                          layout, y, inside.left(), inside.right() + 1, changedOnly, pixels);
+            rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), at.x(), premultiplied,
+                          alpha, layout, y + at.y(), inside.left() + at.x(), inside.right() + 1 + at.x(),
+                          changedOnly, pixels,
+                          filled ? reinterpret_cast<const float*>(filled->constScanLine(y)) : nullptr);
         return;
     }
     const QImage source = wordImage(qimage);
@@ -369,6 +559,28 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
     return true;
 }
 
+bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at,
+                            const QImage* filled)
+{
+    auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+    const bool words = qimage.format() == TileFormat;
+    if (!pixels || pixels->is_empty() || !(words || isFloatFormat(qimage.format())) || qimage.isNull() ||
+        !QRect(0, 0, pixels->width(), pixels->height()).contains(QRect(at, qimage.size())))
+        return false;
+    if (filled && (filled->format() != qimage.format() || filled->size() != qimage.size()))
+        return false;
+    if (!words) {
+        rowsFromQt(qimage, qimage.rect(), true, *pixels, at, filled);
+        return true;
+    }
+    const ChannelLayout layout = layoutOf(*pixels);
+    for (int y = 0; y < qimage.height(); ++y)
+        rowFromWords(reinterpret_cast<const uint16_t*>(qimage.constScanLine(y)), at.x(), true, layout,
+                     y + at.y(), at.x(), at.x() + qimage.width(), *pixels,
+                     filled ? reinterpret_cast<const uint16_t*>(filled->constScanLine(y)) : nullptr);
+    return true;
+}
+
 QRect opaqueRect(const QImage& qimage)
 {
     if (qimage.isNull())
@@ -417,7 +629,7 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
         const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             rowToFloats(*pixels, layout, y, inside.left(), inside.right() + 1, premultiplied,
-                        reinterpret_cast<float*>(qimage.scanLine(y)));
+                        reinterpret_cast<float*>(qimage.scanLine(y)), 0);
         return true;
     }
     if (qimage.format() != QImage::Format_ARGB32)
@@ -425,6 +637,28 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         rowToQt(*pixels, layout, y, inside.left(), inside.right() + 1,
                 reinterpret_cast<QRgb*>(qimage.scanLine(y)));
+    return true;
+}
+
+bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at)
+{
+    const auto* pixels = image ? static_cast<const ToolkitImage*>(image->getImage()) : nullptr;
+    if (!pixels || pixels->is_empty() || qimage.isNull() ||
+        !QRect(0, 0, pixels->width(), pixels->height()).contains(QRect(at, qimage.size())))
+        return false;
+    const ChannelLayout layout = layoutOf(*pixels);
+    if (qimage.format() == TileFormat) {
+        for (int y = 0; y < qimage.height(); ++y)
+            rowToWords(*pixels, layout, y + at.y(), at.x(), at.x() + qimage.width(),
+                       reinterpret_cast<uint16_t*>(qimage.scanLine(y)), at.x());
+        return true;
+    }
+    if (!isFloatFormat(qimage.format()))
+        qimage = qimage.convertToFormat(DeepFormat);
+    const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
+    for (int y = 0; y < qimage.height(); ++y)
+        rowToFloats(*pixels, layout, y + at.y(), at.x(), at.x() + qimage.width(), premultiplied,
+                    reinterpret_cast<float*>(qimage.scanLine(y)), at.x());
     return true;
 }
 

@@ -10,6 +10,10 @@ namespace NImage {
 // The Qt format of drawings that keep a frame's precision: four float channels, premultiplied, which Qt's
 // raster engine paints about as fast as its 8-bit formats. Its channels hold the frame's values over 255.
 constexpr QImage::Format DeepFormat = QImage::Format_RGBA32FPx4_Premultiplied;
+// The Qt format of the tiles that drawings over a whole frame paint (FramePainting): 16 bits a channel,
+// premultiplied, which keeps a 16-bit picture's steps and which Qt's raster engine paints about twice as
+// fast as its float formats.
+constexpr QImage::Format TileFormat = QImage::Format_RGBA64_Premultiplied;
 // Whether a Qt image of the format holds more than 8 bits a channel.
 bool isDeepFormat(QImage::Format format);
 
@@ -36,9 +40,19 @@ bool qImageIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image);
 
 // Writes back the pixels of the region that a drawing changed, into the frame its deep Qt image was filled
 // from (imageToQImage), keeping the frame's channels as qImageIntoImage does. A pixel the drawing left as
-// it was filled keeps the frame's own values, with their full precision and the colour under a
-// transparent alpha. False, changing nothing, for another format or size, or without pixels.
+// it was filled (within a millionth of full scale, which a painter's trips through other forms of a pixel
+// stay within) keeps the frame's own values, with their full precision and the colour under a transparent
+// alpha. False, changing nothing, for another format or size, or without pixels.
 bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QRect& region);
+
+// The same for a deep Qt image (a float one, or one of TileFormat) laid over the frame with its top-left
+// pixel at the frame's pixel at: its pixels are compared with, and written into, the frame's pixels under
+// them; a TileFormat pixel counts as changed when a channel moved by more than a step of 16 bits. With filled
+// (the Qt image as imageAreaToQImage filled it, before the drawing) its pixels are compared with that, which
+// is quicker. False, changing nothing, for another format, a Qt image that does not lie wholly within the
+// frame, a filled image of another format or size, or without pixels.
+bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at,
+                            const QImage* filled = nullptr);
 
 // The smallest rectangle holding every pixel whose alpha is not 0 (the top byte of the 32-bit formats);
 // the null rectangle when there is none. An image without alpha is wholly visible.
@@ -52,6 +66,13 @@ QRect opaqueRect(const QImage& qimage);
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage);
 // The same for the pixels of the region alone; the rest of the Qt image is left as it was.
 bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QRect& region);
+
+// Fills a Qt image from the pixels of the buffer that lie under it when its top-left pixel is laid on the
+// buffer's pixel at: one of TileFormat in 16 bits, rounded, another in floats as imageToQImage fills a deep
+// one (any other Qt image becomes DeepFormat).
+// False, changing nothing, when the buffer's pixels are missing or the Qt image does not lie wholly within
+// the buffer.
+bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at);
 
 // Makes the buffer's values outside the region what a trip into a Qt image and back would: the colour
 // channels (the grey one) and the alpha channel become whole values of 0 to 255, clamped and truncated;

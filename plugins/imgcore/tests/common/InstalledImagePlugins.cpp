@@ -72,8 +72,12 @@ namespace {
     return import(std::vector<std::string>{picture}, project);
 }
 
-::testing::AssertionResult ImageDocumentProject::import(const std::vector<std::string>& pictures,
-                                                        ImageDocumentProject& project)
+namespace {
+
+// A project with undo and one image assembly, the import command of the class run on the paths, and the
+// documents it made counted.
+::testing::AssertionResult importInto(const char* command, const std::vector<std::string>& paths,
+                                      std::size_t documents, ImageDocumentProject& project)
 {
     project.model = InstalledProject::Create();
     auto library = NMedia::MMediaLibrary::Create();
@@ -88,16 +92,33 @@ namespace {
     auto* transactions = MTransactionManager::Singleton().get();
     if (!transactions->createTransactionStack(project.model) && !transactions->hasTransactions(project.model))
         return ::testing::AssertionFailure() << "no undo";
-    const auto import = NCommand::COpenFiles::Cast(MObjectFactory::Singleton()->createCommand(
-        project.composition, "CNewImageDocumentFromFile", project.model));
-    if (!import)
+    const auto import =
+        MObjectFactory::Singleton()->createCommand(project.composition, command, project.model);
+    const auto list = import ? std::dynamic_pointer_cast<MStringList>(
+                                   import->getField(NCommand::COpenFiles::Cast(import) ? "Files" : "Dirs"))
+                             : nullptr;
+    if (!list)
         return ::testing::AssertionFailure() << "no import command";
-    import->getFiles()->getVector() = pictures;
+    list->getVector() = paths;
     const auto task = NProcess::MTask::Create(import);
-    if (!import->validate(task) || !import->execute(task) || assembly->getDocumentCount() != pictures.size())
+    if (!import->validate(task) || !import->execute(task) || assembly->getDocumentCount() != documents)
         return ::testing::AssertionFailure() << "the import failed";
     project.document = assembly->getDocument(0);
     return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult ImageDocumentProject::import(const std::vector<std::string>& pictures,
+                                                        ImageDocumentProject& project)
+{
+    return importInto("CNewImageDocumentFromFile", pictures, pictures.size(), project);
+}
+
+::testing::AssertionResult ImageDocumentProject::importFolder(const std::string& folder,
+                                                              ImageDocumentProject& project)
+{
+    return importInto("CNewImageDocumentFromDir", {folder}, 1, project);
 }
 
 NProcess::MOperation::Shared ImageDocumentProject::canvasSize() const

@@ -71,6 +71,8 @@ struct ImageDocumentProject
     // One document for each picture, in their order, by one run of the import command.
     static ::testing::AssertionResult import(const std::vector<std::string>& pictures,
                                              ImageDocumentProject& project);
+    // One document for the folder, by the folder import command.
+    static ::testing::AssertionResult importFolder(const std::string& folder, ImageDocumentProject& project);
     // The canvas size operation of the document, its run-time parameters made as its editor would make
     // them, and its Size parameter; null when there is none.
     NProcess::MOperation::Shared canvasSize() const;

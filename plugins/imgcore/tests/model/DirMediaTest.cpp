@@ -216,6 +216,44 @@ TEST_F(ImageDirMediaTest, APortraitFromACameraIsAnUprightFrameOnEveryWay)
     EXPECT_EQ(reduced->getUnscaledHeight(), 48u);
 }
 
+// A damaged picture first in name order is an empty frame as one further on is: the folder's information
+// is that of its first picture that can be read, and the damaged one is named.
+TEST_F(ImageDirMediaTest, TheInformationIsThatOfTheFirstPictureThatCanBeRead)
+{
+    const std::string damaged = folder / "0-damaged.png";
+    ASSERT_TRUE(ZavrekTest::writeBytes(damaged, "\x89PNG and no more"));
+    ASSERT_TRUE(writePicture(folder / "1.png", 7, 5, 30));
+    picture("2.png");
+    NCore::MessageLog log;
+    const auto made = MImageDirMedia::Cast(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
+        folder.path(), MImageDirMedia::Class(), &log));
+    ASSERT_TRUE(made) << log.firstError();
+    ASSERT_TRUE(made->getImageInfo());
+    EXPECT_EQ(made->getImageInfo()->getWidthValue(), 7u);
+    EXPECT_EQ(made->getFrameCount(0), 3u);
+    EXPECT_FALSE(made->getFrame(0, 0, 1.0f));
+    EXPECT_TRUE(made->getFrame(0, 1, 1.0f));
+    const auto warnings = log.texts(NCore::MessageLog::Severity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string warning = warnings[0];
+    EXPECT_NE(warning.find("1 picture of the folder \"" + folder.path() + "\" cannot be read"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find(damaged), std::string::npos) << warning;
+
+    // Without a readable picture there is no medium, and every file is named.
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "1.png", "no picture"));
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "2.png", ""));
+    NCore::MessageLog none;
+    EXPECT_FALSE(NMedia::MMediaFactory::Singleton()->createInputMediaFileObject(
+        folder.path(), MImageDirMedia::Class(), &none));
+    const std::string error = none.firstError();
+    EXPECT_NE(error.find("No picture of the folder \"" + folder.path() + "\" can be read"), std::string::npos)
+        << error;
+    for (const char* name : {"0-damaged.png", "1.png", "2.png"})
+        EXPECT_NE(error.find(folder / name), std::string::npos) << name << "\n" << error;
+}
+
 TEST_F(ImageDirMediaTest, WritesAFrameOnlyWhenOpenedForWritingToAWritableFileAtItsDepth)
 {
     const std::string deep = picture("a.png", 40000, true);

@@ -12,6 +12,7 @@
 #include "Media/MMediaFactory.h"
 #include "ScratchFolder.h"
 #include "Serialization/MSerializerFactory.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,61 @@ TEST_F(ImageDocumentTest, TheFrameCountIsThatOfTheLongestLayer)
     ASSERT_TRUE(both->addOperation(second));
     EXPECT_EQ(both->getFrameCount(), 5u);
     EXPECT_EQ(documentOf(three, false)->getFrameCount(), 1u) << "no layer, one frame";
+}
+
+// A folder of portraits and landscapes of several sizes is composed as those photographs: each frame has
+// the size of the picture it shows, a copy for the workers too, until the canvas is given another size.
+TEST_F(ImageDocumentTest, AFolderDocumentsFramesHaveTheSizesOfTheirPictures)
+{
+    std::filesystem::create_directories(folder / "mixed");
+    ASSERT_TRUE(writePicture(folder / "mixed/1.png", 30, 20, 50));
+    ASSERT_TRUE(writePicture(folder / "mixed/2.png", 12, 18, 50));
+    ASSERT_TRUE(ZavrekTest::writeBytes(folder / "mixed/3.png", "no picture"));
+    ASSERT_TRUE(writePicture(folder / "mixed/4.png", 40, 10, 50));
+    const auto media =
+        MMediaFactory::Singleton()->createInputMediaFileObject(folder / "mixed", MImageDirMedia::Class());
+    ASSERT_TRUE(media);
+    const auto document = documentOf(media, true);
+    ASSERT_TRUE(document);
+    const auto canvas = document->getCanvas();
+    EXPECT_EQ(canvas->getWidthValue(), 30u);
+    EXPECT_EQ(canvas->getHeightValue(), 20u);
+    const auto sides = [](const MImageDocument::Shared& shown, uint64_t frame, float scale) {
+        uint64_t width = 0;
+        uint64_t height = 0;
+        EXPECT_TRUE(shown->getChannel()->getFrameSize(frame, scale, width, height)) << frame;
+        const auto image = NMedia::MImage::Cast(shown->getFrameData(frame, scale));
+        EXPECT_TRUE(image && image->getWidth() == width && image->getHeight() == height) << frame;
+        if (image)
+            EXPECT_EQ(
+                std::make_pair(uint64_t(image->getUnscaledWidth()), uint64_t(image->getUnscaledHeight())),
+                std::make_pair(uint64_t(static_cast<uint32_t>(width / scale)),
+                               uint64_t(static_cast<uint32_t>(height / scale))))
+                << frame;
+        return std::make_pair(width, height);
+    };
+    using Sides = std::pair<uint64_t, uint64_t>;
+    EXPECT_EQ(sides(document, 0, 1.0f), Sides(30, 20));
+    EXPECT_EQ(sides(document, 1, 1.0f), Sides(12, 18));
+    EXPECT_EQ(sides(document, 1, 0.5f), Sides(6, 9));
+    EXPECT_EQ(sides(document, 2, 1.0f), Sides(30, 20)) << "a picture that cannot be read: the canvas size";
+    EXPECT_EQ(sides(document, 3, 1.0f), Sides(40, 10));
+
+    // The copy a worker composes.
+    const auto copy = MImageDocument::Cast(document->duplicate(true));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(sides(copy, 1, 1.0f), Sides(12, 18));
+
+    // A picture changed on disk gives its frame its new size.
+    ASSERT_TRUE(writePicture(folder / "mixed/2.png", 14, 21, 50));
+    EXPECT_EQ(sides(document, 1, 1.0f), Sides(14, 21));
+
+    // A document of the folder without its layer, and a canvas given a size of its own, have that size for
+    // every frame.
+    EXPECT_EQ(sides(documentOf(media, false), 1, 1.0f), Sides(30, 20));
+    canvas->setWidthValue(50);
+    EXPECT_EQ(sides(document, 1, 1.0f), Sides(50, 20));
+    EXPECT_EQ(sides(document, 3, 1.0f), Sides(50, 20));
 }
 
 TEST_F(ImageDocumentTest, WithoutTheLayerTypeTheDocumentIsMadeWithoutLayer)

@@ -448,6 +448,31 @@ TEST_F(ImportFixture, DamagedPicturesInAFolderAreNamedInAWarning)
     EXPECT_EQ(warning.find("1.png"), std::string::npos) << warning;
 }
 
+// A damaged picture first in name order keeps no good picture after it out: the folder is imported with
+// its frames, the canvas of its first good picture, and the damaged one named.
+TEST_F(ImportFixture, AFolderWhoseFirstPictureIsDamagedIsImportedWithItsGoodPictures)
+{
+    std::filesystem::create_directories(folder / "roll");
+    const std::string damaged = folder / "roll/1.png";
+    ASSERT_TRUE(ZavrekTest::writeBytes(damaged, "not a picture"));
+    picture("roll/2.png", 40, 30);
+    picture("roll/3.png", 30, 40);
+    const auto command = compositionCommand<CNewImageDocumentFromDir>();
+    command->getDirs()->getVector() = {folder / "roll"};
+    const auto task = taskFor(command);
+    ASSERT_TRUE(command->execute(task));
+    ASSERT_EQ(documentNames(project.assembly), (std::vector<std::string>{"roll"}));
+    const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
+    EXPECT_EQ(document->getFrameCount(), 3u);
+    EXPECT_EQ(document->getCanvas()->getWidthValue(), 40u);
+    ASSERT_EQ(task->getWarningCount(), 1u);
+    const std::string warning = task->getWarning(0);
+    EXPECT_NE(warning.find("1 picture of the folder \"" + folder / "roll" + "\" cannot be read"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("\"" + damaged + "\" is not a PNG file"), std::string::npos) << warning;
+}
+
 // A folder chosen with a trailing separator is named after itself, as are its document and the folder
 // an export by media name writes its frames to.
 TEST_F(ImportFixture, AFolderChosenWithATrailingSeparatorIsNamedAfterItself)

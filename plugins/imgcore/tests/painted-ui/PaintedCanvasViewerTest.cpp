@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +192,118 @@ TEST_F(PaintedCanvasViewer, ACanvasSizeTypedIntoItsEditorShowsAtOnceAndSoDoItsUn
     editor = nullptr;
     ASSERT_TRUE(transactions->commitTransaction(project.model));
     EXPECT_TRUE(waitFor([&] { return shows(400, 300); }));
+}
+
+namespace {
+
+bool nearColour(const QColor& colour, const unsigned (&expected)[3])
+{
+    return std::abs(colour.red() - int(expected[0])) <= 3 &&
+           std::abs(colour.green() - int(expected[1])) <= 3 &&
+           std::abs(colour.blue() - int(expected[2])) <= 3;
+}
+
+std::string named(const QColor& colour)
+{
+    return colour.name().toStdString();
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+// The frame rendered with the effects switched off leaves the picture's layer out, and the layer shows
+// through its own preview instead: the picture's pixels, not the empty canvas. While the layer is dragged
+// its preview shows the picture where the drag has taken it, over the frame that still shows it where it
+// was; and so at any resolution.
+TEST_F(PaintedCanvasViewer, ThePicturesLayerShowsWithTheEffectsOffAndWhileItIsDragged)
+{
+    QWidget* layer = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : surface->getWidgets())
+            if (widget->inherits("NImage::UiDrawableImageObject"))
+                layer = widget;
+        return layer != nullptr;
+    }));
+    const double z = surface->getZoomFactor();
+    const auto shownAt = [&](QPointF scenePoint) {
+        const QImage shown = surface->viewport()->grab().toImage();
+        return shown.pixelColor(surface->viewportTransform().map(scenePoint).toPoint());
+    };
+    const unsigned left[3] = {200, 140, 80};
+    const unsigned right[3] = {20, 80, 140};
+
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    surface->getEffectsAction()->setChecked(false);
+    settleFor(300);
+    EXPECT_TRUE(nearColour(shownAt({16, 24}), left)) << named(shownAt({16, 24}));
+    EXPECT_TRUE(nearColour(shownAt({48, 24}), right)) << named(shownAt({48, 24}));
+    (void)surface->viewport()->grab().save(
+        QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/effects-off.png"));
+
+    surface->getEffectsAction()->setChecked(true);
+    settleFor(300);
+    // Dragged by half its width to the right: its left half now lies over the frame's right half.
+    const QPointF press(8, 8);
+    const QPointF global(300, 300);
+    sendMouse(layer, QEvent::MouseButtonPress, press, global, Qt::LeftButton, Qt::LeftButton);
+    settleFor(320);
+    for (int i = 1; i <= 4; ++i)
+        sendMouse(layer, QEvent::MouseMove, press + QPointF(8 * i, 0), global + QPointF(8 * i * z, 0),
+                  Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(nearColour(shownAt({48, 24}), left)) << named(shownAt({48, 24}));
+    (void)surface->viewport()->grab().save(
+        QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/dragged.png"));
+    sendMouse(layer, QEvent::MouseButtonRelease, press + QPointF(32, 0), global + QPointF(32 * z, 0),
+              Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(MTransactionManager::Singleton()->rollbackTransaction(project.model));
+
+    // At a quarter of the resolution the preview covers the quarter-size frame as the layer does.
+    surface->getResolutionChoice()->setCurrentIndex(3);
+    ASSERT_TRUE(waitFor([&] { return shows(16, 12); }));
+    surface->getEffectsAction()->setChecked(false);
+    settleFor(300);
+    EXPECT_TRUE(nearColour(shownAt({2, 10}), left)) << named(shownAt({2, 10}));
+    EXPECT_TRUE(nearColour(shownAt({14, 2}), right)) << named(shownAt({14, 2}));
+}
+
+// Pictures a pixel thin, standing and lying, at every resolution choice: the rendered frame is at least a
+// pixel across and shows the picture's pixels, not an empty canvas.
+TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
+{
+    const unsigned green[3] = {30, 200, 40};
+    for (const QSize size : {QSize(1, 4000), QSize(4000, 2)}) {
+        const std::string picture = home->folder() + "thin-" + std::to_string(size.width()) + "x" +
+                                    std::to_string(size.height()) + ".png";
+        if (!fs::exists(picture))
+            ASSERT_TRUE(ZavrekTest::writePng(picture, size.width(), size.height(), 3,
+                                             [&](unsigned, unsigned, unsigned c) { return green[c]; }));
+        ImageDocumentProject thin;
+        ASSERT_TRUE(ImageDocumentProject::import(picture, thin));
+        CanvasViewerWindow::Window window;
+        ASSERT_TRUE(CanvasViewerWindow::open(thin, QSize(640, 480), window));
+        std::unique_ptr<QWidget> owner(window.viewer);
+        window.viewer->getWidget()->setDataObject(window.frame);
+        for (const int index : {0, 1, 2, 3}) {
+            window.surface->getResolutionChoice()->setCurrentIndex(index);
+            const float r = window.surface->getResolutionFactorFor(size.width(), size.height());
+            const QSize rendered(std::max(1, int(float(size.width()) * r)),
+                                 std::max(1, int(float(size.height()) * r)));
+            const auto shown = [&] {
+                const QImage* image = window.surface->getImage();
+                return image && image->size() == rendered;
+            };
+            ASSERT_TRUE(waitFor(shown)) << size.width() << " x " << size.height() << " at " << index;
+            settleFor(200);
+            const QImage* image = window.surface->getImage();
+            const QColor middle = image->pixelColor(image->width() / 2, image->height() / 2);
+            EXPECT_TRUE(nearColour(middle, green) && middle.alpha() == 255)
+                << size.width() << " x " << size.height() << " at " << index << ": " << named(middle);
+        }
+    }
 }

@@ -198,3 +198,43 @@ TEST_F(PictureExport, OddSizedPicturesKeepEveryPixelInItsPlace)
         EXPECT_EQ(wrong, 0);
     }
 }
+
+// A picture shown larger than it is, in both directions, is scaled as it is drawn: no line of the frame
+// comes out brighter than any pixel of the picture (a white grid across it, a white column at its sides).
+TEST_F(PictureExport, APictureShownLargerThanItIsHasNoBrightLines)
+{
+    SCOPED_TRACE(PipelinePlugins::drawsWithPaintLayers() ? "paint layers" : "layer stand-ins");
+    const unsigned width = 1200;
+    const unsigned height = 1800;
+    // Nowhere brighter than 200.
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return 60u + (x / 7u + y / 5u + c * 40u) % 140u;
+    };
+    const std::string picture = picturePath("Portrait.png");
+    ASSERT_TRUE(ZavrekTest::writePng(picture, width, height, 3, sample));
+    ImageDocumentProject project;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+    const auto layer = NProcess::MOperation::Cast(project.document->getOperationSequence()->getOperation(0));
+    ASSERT_TRUE(layer);
+    const auto size = PipelineExport::fieldOf<NProcess::MSizeParameter>(layer, "Size");
+    ASSERT_TRUE(size);
+    // 2572 by 3860 pixels of which the frame shows the middle.
+    size->setPercentileValue(NCore::Point2D{214.33, 214.45}, nullptr);
+    const std::string out = outFolder("enlarged");
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(project.composition, project.model, out, {".png", 0, "None", 1.0}));
+    const auto image = loaded(out + "/Portrait.png");
+    ASSERT_EQ(image->getWidth(), width);
+    ASSERT_EQ(image->getHeight(), height);
+    const auto& pixels = pixelsOf(image);
+    std::set<unsigned> brightRows;
+    std::set<unsigned> brightColumns;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            if (pixels(x, y, 0, 0) > 201.0f || pixels(x, y, 0, 1) > 201.0f || pixels(x, y, 0, 2) > 201.0f) {
+                brightRows.insert(y);
+                brightColumns.insert(x);
+            }
+    EXPECT_TRUE(brightRows.empty()) << brightRows.size() << " rows, the first " << *brightRows.begin();
+    EXPECT_TRUE(brightColumns.empty()) << brightColumns.size() << " columns";
+}

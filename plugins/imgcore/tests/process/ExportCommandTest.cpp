@@ -493,3 +493,40 @@ TEST_F(ExportCommand, OffersTheFolderFormatAndDepthLastExported)
     NCommand::CommandPreferences::rememberText(*first, "OutputDir", folder / "gone");
     offeredIn(opened(), "", format, depth);
 }
+
+// Frames whose files cannot be made are frames the run could not write, each named as the sequence strip
+// numbers it and with the reason, in the order of the frames whichever worker ended first; when only some
+// are lost, the others are written and the loss is a warning.
+TEST_F(ExportCommand, FramesWhoseFilesCannotBeMadeAreToldAsNotWrittenInTheirOrder)
+{
+    importFrames(4);
+    const auto exporter = command();
+    exporter->getProcessingThreads()->setValue(3);
+    exporter->getOutputFormat()->setValue(".png");
+    // Where the folder would go lies a file.
+    ASSERT_TRUE(NCore::File::writeFile(folder / "blocker", "in the way"));
+    exporter->getOutputDir()->setValue(folder / "blocker/out");
+    NProcess::MTask::Shared run;
+    ASSERT_TRUE(exportAll(exporter, &run));
+    const std::string reason =
+        "the folder \"" + folder / "blocker/out" + "\" cannot be made: Not a directory";
+    std::vector<std::string> expected = {"4 of 4 frames could not be written."};
+    for (int frame = 1; frame <= 4; ++frame)
+        expected.push_back("Frame " + std::to_string(frame) + " could not be written: " + reason);
+    EXPECT_EQ(run->getErrorsValue(), expected);
+
+    // A file in the place of one frame's file: the others are written.
+    out = folder / "some";
+    std::filesystem::create_directories(out + "/F2.png");
+    exporter->getOutputDir()->setValue(out);
+    exporter->getOverwrite()->setValue(true);
+    ASSERT_TRUE(exportAll(exporter, &run));
+    EXPECT_TRUE(run->getErrorsValue().empty()) << errorsOf(run);
+    const auto warnings = run->getWarningsValue();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "1 of 4 frames could not be written.");
+    EXPECT_EQ(warnings[1].rfind("Frame 3 could not be written: \"" + out + "/F2.png\" cannot be created", 0),
+              0u)
+        << warnings[1];
+    EXPECT_EQ(written(), (std::vector<std::string>{"F0.png", "F1.png", "F3.png"}));
+}

@@ -80,6 +80,12 @@ TEST(ImageThumbnail, EachResizeTypeGivesItsSize)
         {"variable width", 400, 200, 4, 999, 50, true, {100, 50}},
         {"no such type", 400, 200, 7, 100, 100, true, {400, 200}},
         {"already that size", 64, 48, 1, 64, 48, true, {64, 48}},
+        {"a sliver lying in a box", 4000, 2, 0, 160, 120, true, {160, 1}},
+        {"a sliver standing in a box", 1, 4000, 0, 160, 120, true, {1, 120}},
+        {"a sliver lying, cropped height", 4000, 2, 1, 100, 60, true, {100, 1}},
+        {"a sliver standing, cropped width", 2, 4000, 2, 40, 100, true, {1, 100}},
+        {"a sliver lying, variable height", 4000, 2, 3, 100, 999, true, {100, 1}},
+        {"a sliver standing, variable width", 2, 4000, 4, 999, 50, true, {1, 50}},
     };
     for (const auto& c : cases) {
         const auto result = thumbnailOf(makeImage(c.width, c.height, 3, 10.0f), c.type, c.a, c.b, c.preserve);

@@ -219,3 +219,39 @@ TEST_F(ExportFrames, ACanvasHandedOnToTheNextFrameStartsBlack)
 }
 
 } // namespace
+
+namespace {
+
+// A folder of pictures of several sizes on several workers at once: every worker asks the folder and the
+// canvas for the sizes of its frames while the others do, and each file comes out at its picture's size.
+TEST_F(ExportFrames, WorkersOfAFolderGiveEachFrameItsPicturesSize)
+{
+    const std::string home = CanvasRendererPlugins::home().folder() + "folder/";
+    const std::string folder = home + "in";
+    std::filesystem::create_directories(folder);
+    const std::pair<unsigned, unsigned> sizes[] = {{48, 32}, {20, 30}, {64, 16},
+                                                   {12, 40}, {48, 32}, {33, 17}};
+    int number = 0;
+    for (const auto& [width, height] : sizes)
+        ASSERT_TRUE(
+            ZavrekTest::writePng(folder + "/P" + std::to_string(number++) + ".png", width, height, 3,
+                                 [](unsigned x, unsigned y, unsigned c) { return (x + y + c) % 200u; }));
+    const int workers = static_cast<int>(std::min<uint64_t>(4, NProcess::MProcess::maxThreads()));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        InstalledImagePlugins::ImageDocumentProject project;
+        ASSERT_TRUE(InstalledImagePlugins::ImageDocumentProject::importFolder(folder, project));
+        const std::string out = home + "out/" + std::to_string(round);
+        ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model, out,
+                                                 {".png", 0, "None", 1.0, workers}));
+        for (int frame = 0; frame < int(std::size(sizes)); ++frame) {
+            const auto back = NMedia::MImage::Create();
+            const std::string path = out + "/in_" + std::to_string(frame + 1) + ".png";
+            ASSERT_TRUE(back->load(path, 0)) << path;
+            EXPECT_EQ(back->getWidth(), sizes[frame].first) << path;
+            EXPECT_EQ(back->getHeight(), sizes[frame].second) << path;
+        }
+    }
+}
+
+} // namespace

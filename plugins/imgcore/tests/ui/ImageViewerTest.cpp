@@ -54,6 +54,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QWheelEvent>
 
@@ -219,7 +220,7 @@ TEST_F(ImageViewer, ZoomsInOutExactlyAndToFit)
         1.0 - 1.0 / fitScale);
     EXPECT_NEAR(box.center().x(), view.center().x(), 0.51);
     EXPECT_NEAR(box.center().y(), view.center().y(), 0.51);
-    EXPECT_EQ(surface->getZoomSpinBox()->value(), std::min(fitScale, 800));
+    EXPECT_EQ(surface->getZoomSpinBox()->value(), fitScale);
 
     surface->zoomActual();
     EXPECT_TRUE(surface->isActualSizeMode());
@@ -619,7 +620,7 @@ TEST_F(ImageObjectGestures, AHandleResizesKeepingTheOppositeSideOrWithControlThe
     EXPECT_DOUBLE_EQ(extent().x, 200);
 }
 
-TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUndoStepEach)
+TEST_F(ImageObjectGestures, ShiftPansTheSourceAndTheWheelScalesItWhileItIsHeldOneUndoStepEach)
 {
     // A layer whose source can be panned and scaled: the offset in canvas pixels.
     auto offset = NProcess::MPositionParameter::Create("SourceOffset", NCore::Point2D{0, 0});
@@ -661,32 +662,42 @@ TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUnd
     EXPECT_DOUBLE_EQ(offsetNow().x, 0);
     EXPECT_DOUBLE_EQ(offsetNow().y, 0);
 
-    // Shift with three wheel notches up and one down, then the Shift release: 1.2, in one undo step.
-    const auto wheel = [&](int notch) {
-        QWheelEvent event(QPointF(10, 7), QPointF(300, 300), QPoint(), QPoint(0, 120 * notch), Qt::NoButton,
+    // While the source is held with Shift, three wheel notches up and one down, then the release: 1.2, in
+    // one undo step. The wheel with Shift and no button held scales nothing.
+    const auto wheel = [&](int notch, Qt::MouseButtons buttons) {
+        QWheelEvent event(QPointF(10, 7), QPointF(300, 300), QPoint(), QPoint(0, 120 * notch), buttons,
                           Qt::ShiftModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(object, &event);
+        return event.isAccepted();
     };
+    EXPECT_FALSE(wheel(1, Qt::NoButton));
+    const auto hold = [&] {
+        sendMouseWith(object, QEvent::MouseButtonPress, {10, 7}, {300, 300}, Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+    };
+    hold();
     for (int notch : {1, 1, 1, -1})
-        wheel(notch);
-    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0) << "nothing is written while Shift is held";
-    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-    QApplication::sendEvent(object, &shiftUp);
+        EXPECT_TRUE(wheel(notch, Qt::LeftButton));
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0) << "nothing is written while the source is held";
+    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::LeftButton, Qt::NoButton,
+                  Qt::ShiftModifier);
     EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
     ASSERT_TRUE(transactions->rollbackTransaction(model));
     EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
 
-    // A click while Shift is held ends no wheel edit: the notches are still written at Shift's release.
+    // Shift let go before the button: the notches are written at Shift's release, and the release of the
+    // button writes nothing more.
+    hold();
     for (int notch : {1, 1})
-        wheel(notch);
-    sendMouseWith(object, QEvent::MouseButtonPress, {10, 7}, {300, 300}, Qt::MiddleButton, Qt::MiddleButton,
-                  Qt::ShiftModifier);
-    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::MiddleButton, Qt::NoButton,
-                  Qt::ShiftModifier);
-    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
+        wheel(notch, Qt::LeftButton);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(object, &shiftUp);
     EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    EXPECT_NEAR(scale->getValue(context), 1.2, 1e-9);
     ASSERT_TRUE(transactions->rollbackTransaction(model));
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
 
     // An arrow key during a pan moves neither the object nor the point the pan is measured from: the pan
     // written is the one shown.
@@ -709,6 +720,35 @@ TEST_F(ImageObjectGestures, ShiftPansTheSourceAndShiftWithTheWheelScalesItOneUnd
     EXPECT_DOUBLE_EQ(centre().y, placed.y);
     ASSERT_TRUE(transactions->rollbackTransaction(model));
     EXPECT_DOUBLE_EQ(offsetNow().x, 0);
+}
+
+// Shift with the wheel over the selected object scrolls the canvas sideways, as it does anywhere else; the
+// object's source keeps its scale.
+TEST_F(ImageObjectGestures, ShiftWithTheWheelOverASelectedObjectScrollsTheCanvasSideways)
+{
+    auto scale = NProcess::MDoubleParameter::Create("SourceScale", 1.0, 0.0, 10.0, 0.1, false);
+    scale->setIsEnabledValue(true);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MCompound>(layer)->setField("SourceScale", scale));
+    // Wider than the view, so that the canvas scrolls across.
+    place(640, 24, 1280, 48);
+    sendMouseWith(object, QEvent::MouseButtonPress, {10, 7}, {300, 300}, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    sendMouseWith(object, QEvent::MouseButtonRelease, {10, 7}, {300, 300}, Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    ASSERT_TRUE(qobject_cast<CoreUi::UiWidget*>(object)->isSelected());
+    QScrollBar* across = surface->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), across->minimum());
+    across->setValue((across->minimum() + across->maximum()) / 2);
+    const int before = across->value();
+    const QPointF over = surface->mapFromScene(proxy->sceneBoundingRect().center());
+    ASSERT_EQ(surface->widgetAt(over.toPoint()), object);
+    QWheelEvent event(over, surface->viewport()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface->viewport(), &event);
+    EXPECT_GT(across->value(), before) << "turned toward the user, the wheel scrolls to the right";
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(object, &shiftUp);
+    EXPECT_DOUBLE_EQ(scale->getValue(context), 1.0);
 }
 
 TEST_F(ImageObjectGestures, ALayerAddedToTheSequenceGetsItsWidgetAndPageUpAndDownRestackIt)

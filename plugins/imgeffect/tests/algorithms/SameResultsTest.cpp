@@ -373,7 +373,7 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
     const double line = thickness / 100.0 * width;
     ToolkitImage edges(rgb, false);
     NImage::cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
-    const bool strokes = !NImage::isFlat(edges);
+    const bool strokes = std::abs(line) > 0.001 && !NImage::isFlat(edges);
     if (strokes) {
         edges.normalize(0.0f, 1.0f);
         NImage::blurImage(edges, static_cast<float>(line), false);
@@ -446,4 +446,29 @@ TEST(SameResults, TheBandedCartoonIsTheWholePictures)
                 << firstDifference(run.pixels, wholes[k]);
         }
     }
+}
+
+// On a smooth ramp a thousand pixels wide the cartoon draws dark bands: the shock sharpening, whose step
+// grows with the width, moves each value up or down by the sign of a curvature that is only rounding, which
+// leaves steps the strokes then outline. The whole-picture steps of the toolkit draw the same bands; without
+// the sharpening there are none.
+TEST(SameResults, TheCartoonsBandsOnAWideRampAreThoseOfItsWholePictureSteps)
+{
+    const auto ramp = picture(
+        1024, 32, 4, [](int x, int, int c) { return c == 3 ? 255.0f : 20.0f + float(x) * 215.0f / 1023.0f; });
+    const auto darkColumns = [](const ToolkitImage& outlined, const ToolkitImage& plain) {
+        int columns = 0;
+        cimg_forX(outlined, x) columns += plain(x, 16, 0, 0) - outlined(x, 16, 0, 0) > 60.0f ? 1 : 0;
+        return columns;
+    };
+    const auto run = runWith("OImageCartoon", ramp);
+    ASSERT_TRUE(run.result);
+    const auto whole = wholePictureCartoon(ramp, 0.5, 5.0, 15.0, 0.01, 100);
+    EXPECT_LE(largestDifference(run.pixels, whole), 255e-4);
+    const auto plain = wholePictureCartoon(ramp, 0.5, 5.0, 15.0, 0.0, 100);
+    EXPECT_GT(darkColumns(whole, plain), 100);
+    EXPECT_EQ(darkColumns(run.pixels, plain), darkColumns(whole, plain));
+    // The same steps with a sharpening too small to move a value by a level.
+    const auto unsharpened = wholePictureCartoon(ramp, 0.5, 0.001, 15.0, 0.01, 100);
+    EXPECT_EQ(darkColumns(unsharpened, wholePictureCartoon(ramp, 0.5, 0.001, 15.0, 0.0, 100)), 0);
 }

@@ -5,6 +5,7 @@
 #include "CommandOutput.h"
 #include "ImageTestProject.h"
 #include "PaintStandIns.h"
+#include "PaintTestSupport.h"
 
 #include "Command/CommandPreferences.h"
 #include "Core/File.h"
@@ -12,8 +13,10 @@
 #include "ImageModel/PImageModel.h"
 #include "ImagePaint/CPrintFileImageComposition.h"
 #include "ImagePaint/CPrintImageComposition.h"
+#include "ImagePaint/OImageShapeFile.h"
 #include "ImagePaint/PImagePaintProcess.h"
 #include "ImagePaint/QImageConversion.h"
+#include "ImageProcess/PImageProcess.h"
 #include "Media/MImage.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MModelContext.h"
@@ -96,6 +99,7 @@ protected:
         MProductManager::Singleton()->createProduct("PRINTTEST", "Print test", NCore::Version(),
                                                     "ZavrekCore,ZavrekImageCore,ZavrekImagePaint");
         ASSERT_TRUE(NImage::PImageModel::definePackage(nullptr, true));
+        ASSERT_TRUE(NImage::PImageProcess::definePackage(nullptr, true));
         ASSERT_TRUE(NImage::PImagePaintProcess::definePackage(nullptr, true));
     }
 
@@ -699,6 +703,31 @@ TEST_F(PrintComposition, AnObjectOfThePaintingPassDrawsStraightOntoThePage)
     // The pages are painted from a snapshot of the composition: the project's own object is never run.
     EXPECT_EQ(box->contentCalls.load(), 0);
     EXPECT_TRUE(looksLike(pdfPage(file, 1, 70, 99), expected));
+}
+
+TEST_F(PrintComposition, AShapeFileThatIsRefusedIsToldOnceByTheExportThatDrawsIt)
+{
+    // Every page draws a shape whose file holds an element of a number beyond the range of numbers beside
+    // one that is drawn: the export is made, and says once what was left out of which file.
+    importFrames({{60, 40}, {60, 40}});
+    const std::string shape = folder + "/in/refused.svg";
+    ASSERT_TRUE(PaintTest::writeText(shape, "<svg><path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/>"
+                                            "<path d='M0 0 H10 V10 H0 Z'/></svg>"));
+    for (uint64_t i = 0; i < 2; ++i) {
+        const auto object = PaintTest::placed<NImage::OImageShapeFile>(30, 20, 20, 20);
+        object->getShapeFile()->setValue(shape);
+        ASSERT_TRUE(project.assembly->getDocument(i)->getOperationSequence()->addOperation(object));
+    }
+    const std::string file = folder + "/out/refused.pdf";
+    const auto pdf = pdfCommand(file);
+    const auto runTask = task(pdf);
+    ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
+    EXPECT_TRUE(runTask->getErrorsValue().empty()) << errorsOf(runTask);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(runTask->getWarningsValue(),
+              (std::vector<std::string>{
+                  "\"" + shape + "\": SVG handling error : \"a coordinate is out of the range of numbers\"",
+                  "\"" + shape + "\": SVG handling error : \"path data parsing error\""}));
 }
 
 TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)

@@ -1,6 +1,6 @@
 // Objects that draw within a bound copy only that part of the frame into their drawing image and back:
-// the frame they leave is the one a copy of the whole frame would have left, to the bit. An 8-bit copy
-// rounds the whole frame; image objects draw in floats and leave what they do not draw on as it was.
+// the frame they leave is the one a copy of the whole frame would have left, to the bit. Both draw in
+// floats and leave what they do not draw on as it was.
 
 #include "PaintTestSupport.h"
 
@@ -10,6 +10,7 @@
 #include "ImagePaint/OImageFileObject.h"
 #include "ImagePaint/OImageStar.h"
 #include "ImagePaint/OImageText.h"
+#include "ImagePaint/OImageVector.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,16 @@ public:
     double contentMargin(const TaskShared&) override { return -1.0; }
 };
 
+class OTestWholeFrameVector : public OImageVector
+{
+    ZAVREK_CLASS(OTestWholeFrameVector, OImageVector, ZAVREK_NO_FIELDS)
+
+public:
+    double contentMargin(const TaskShared&) override { return -1.0; }
+};
+
 ZAVREK_DEFINE_CLASS(OTestWholeFrameStar, "OImageStar", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(OTestWholeFrameVector, "OImageVector", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(OTestWholeFrameText, "OImageText", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(OTestWholeFrameFile, "OImageFileObject", ZAVREK_NO_FIELDS)
 
@@ -117,6 +127,12 @@ TEST(DrawingRegion, BoundedObjectsLeaveTheFrameAWholeFrameCopyWouldLeave)
     picture.fill(QColor(250, 120, 0));
     const std::string picturePath = scratchPath("region-picture.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(picturePath), "PNG"));
+    const std::string vectorPath = scratchPath("region-vector.svg");
+    ASSERT_TRUE(writeText(vectorPath,
+                          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+                          "<rect x='-6' y='14' width='10' height='12' fill='#3060c0'/>"
+                          "<polyline points='2,2 30,6 2,10' fill='none' stroke='#c03020' "
+                          "stroke-width='6' stroke-linejoin='miter' stroke-miterlimit='10'/></svg>"));
 
     struct Case
     {
@@ -151,9 +167,22 @@ TEST(DrawingRegion, BoundedObjectsLeaveTheFrameAWholeFrameCopyWouldLeave)
                 }
                 pairs.emplace_back(text, wholeText);
             }
-            // Image objects draw in floats: laid straight into the frame in the normal blend, through a deep
+            // A drawing that reaches past its view box, with the sharp corner of a thick outline: at its own
+            // size (larger than the box) and stretched to the box, mirrored.
+            for (const bool fitted : {false, true}) {
+                const auto vector = OImageVector::Create();
+                const auto wholeVector = OTestWholeFrameVector::Create();
+                for (const auto& v : {std::static_pointer_cast<OImageVector>(vector),
+                                      std::static_pointer_cast<OImageVector>(wholeVector)}) {
+                    place(v, c.x, c.y, c.w, c.h, c.rotate);
+                    v->getVectorFile()->setValue(vectorPath);
+                    v->getScaleToFit()->setValue(fitted);
+                    v->getFlipX()->setValue(fitted);
+                }
+                pairs.emplace_back(vector, wholeVector);
+            }
+            // Image objects are laid straight into the frame in the normal blend, drawn through a deep
             // drawing image in another.
-            const std::size_t eightBit = pairs.size();
             for (const int blend : {0, 3}) {
                 const auto file = OImageFileObject::Create();
                 const auto wholeFile = OTestWholeFrameFile::Create();
@@ -174,12 +203,8 @@ TEST(DrawingRegion, BoundedObjectsLeaveTheFrameAWholeFrameCopyWouldLeave)
                 ASSERT_TRUE(paintTask(pairs[i].first, bounded)->execute());
                 ASSERT_TRUE(paintTask(pairs[i].second, whole)->execute());
                 EXPECT_TRUE(sameBits(bounded, whole)) << "object " << i;
-                if (i < eightBit)
-                    EXPECT_FALSE(sameBits(bounded, unevenFrame(channels)))
-                        << "object " << i << " rounds the frame";
-                else
-                    EXPECT_EQ(sameBits(bounded, unevenFrame(channels)), outside)
-                        << "object " << i << " changes only what it draws on";
+                EXPECT_EQ(sameBits(bounded, unevenFrame(channels)), outside)
+                    << "object " << i << " changes only what it draws on";
             }
         }
     }

@@ -294,13 +294,8 @@ TEST(QImageConversion, DeepQtImagesKeepFloatsAndWriteBackOnlyWhatWasDrawn)
                     << x << "," << y << "," << c << ": " << got;
                 continue;
             }
-            const bool alpha = c == channels - 1 && channels % 2 == 0;
-            const float want = alpha ? 255.0f
-                                     : (channels < 3 ? (200.0f + 100.0f + 50.0f) / 3.0f
-                                                     : (c == 0   ? 200.0f
-                                                        : c == 1 ? 100.0f
-                                                                 : 50.0f));
-            EXPECT_NEAR(got, want, 1e-3f) << x << "," << c;
+            EXPECT_NEAR(got, PaintTest::drawnValue(QColor(200, 100, 50), channels, c), 1e-3f)
+                << x << "," << c;
         }
     }
     // The visible part of a deep image is where its alpha is above 0.

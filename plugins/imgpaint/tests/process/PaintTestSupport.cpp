@@ -2,6 +2,7 @@
 
 #include "ScratchFolder.h"
 
+#include "ImagePaint/MSolidBrush.h"
 #include "Process/MProcess.h"
 #include "Process/MTaskProcessor.h"
 #include "Reflection/ClassDefinition.h"
@@ -141,6 +142,31 @@ QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, S
                    << actual.blue() << "," << actual.alpha() << ", not " << expected.red() << ","
                    << expected.green() << "," << expected.blue() << "," << expected.alpha();
     return ::testing::AssertionSuccess();
+}
+
+void solidFill(const std::shared_ptr<NProcess::MObjectChoiceParameter>& choice, const NCore::RGBColor& colour,
+               double opacity)
+{
+    choice->setCurrentIndex(1);
+    const auto brush = std::dynamic_pointer_cast<NImage::MSolidBrush>(choice->getValue(nullptr));
+    ASSERT_TRUE(brush);
+    brush->getColor()->setValue(colour);
+    brush->getOpacity()->setValue(opacity);
+}
+
+float premultipliedAt(const ToolkitImage& pixels, int x, int y, int c)
+{
+    const float alpha = pixels.spectrum() == 4 ? pixels(x, y, 0, 3) / 255.0f : 1.0f;
+    return c == 3 ? alpha * 255.0f : pixels(x, y, 0, c) * alpha;
+}
+
+float drawnValue(const QColor& colour, int channels, int c)
+{
+    if (c == channels - 1 && channels % 2 == 0)
+        return 255.0f;
+    if (channels < 3)
+        return static_cast<float>(colour.red() + colour.green() + colour.blue()) / 3.0f;
+    return static_cast<float>(c == 0 ? colour.red() : c == 1 ? colour.green() : colour.blue());
 }
 
 std::string scratchPath(const std::string& name)

@@ -5,6 +5,7 @@
 
 #include "ImageOperation/MImageObject.h"
 #include "ImageOperationTasks.h"
+#include "Process/MObjectChoiceParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,18 @@ QImage paintShape(int width, int height, const QBrush& brush, const QPen& pen, S
 // Tolerant comparisons of a pixel, each channel within the tolerance.
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const QColor& expected,
                                    int tolerance = 0);
+
+// Chooses the solid brush among the choice's brushes, with that colour and opacity.
+void solidFill(const std::shared_ptr<NProcess::MObjectChoiceParameter>& choice, const NCore::RGBColor& colour,
+               double opacity = 1.0);
+
+// The sample of channel c of the pixel on the 0 to 255 scale with its colour premultiplied by its alpha (the
+// last of four channels; opaque without one), c 3 the alpha.
+float premultipliedAt(const ToolkitImage& pixels, int x, int y, int c);
+
+// What channel c of a buffer of that many channels holds (0 to 255) where an opaque colour was drawn on a
+// Qt image of it that was written back: a grey buffer the mean of the colour, an alpha channel 255.
+float drawnValue(const QColor& colour, int channels, int c);
 
 // A file of the scratch folder of the run.
 std::string scratchPath(const std::string& name);

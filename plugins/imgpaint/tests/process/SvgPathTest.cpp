@@ -211,6 +211,8 @@ TEST(SvgPathReader, ReadsThePathDataOfAnElementCommandByCommand)
         {"M 2e-1,0", nullptr, {0.2, 0}},
         {"M-.5 .5", nullptr, {-0.5, 0.5}},
         {"M1.5.5", nullptr, {1.5, 0.5}},
+        // A number too small to tell from 0 is 0; the largest numbers are numbers.
+        {"M 1e-50 3e38", nullptr, {0, 3e38f}},
         // Missing numbers read as 0.
         {"M 5", nullptr, {5, 0}},
         {"M 0 0 L 7",
@@ -301,6 +303,13 @@ TEST(SvgPathReader, DamagedPathDataWarnsAndAddsNothing)
         {"M 0 0 C 0 0 -3e38 0 3e38 0 S 0 0 0 0", kOutOfRange, {3e38f, 0}},
         {"M 0 0 Q 3e38 0 -3e38 0 t 1 1", kOutOfRange, {-3e38f, 0}},
         {"M 3e38 0 a 5 5 0 0 1 3e38 0", kOutOfRange, {3e38f, 0}},
+        // A number beyond the range of numbers as it is written is refused where it stands, not read as 0:
+        // in a move, a line, a curve's control point or an arc's radius.
+        {"M 1e39 1e39 a 5 5 0 0 1 10 10 z", kOutOfRange, {0, 0}},
+        {"M 10 10 L 1e400 5", kOutOfRange, {10, 10}},
+        {"M 10 10 -1e39 5", kOutOfRange, {10, 10}},
+        {"M 0 0 C 1e39 0 10 10 20 20", kOutOfRange, {0, 0}},
+        {"M 0 0 A 1e39 5 0 0 1 10 10", kOutOfRange, {0, 0}},
     };
     for (const auto& c : cases) {
         QtWarnings qt;

@@ -1,13 +1,13 @@
-#include "Media/MGifEncoder.h"
+#include "Media/Codecs/MGifEncoder.h"
 
 #include "Core/AtomicFile.h"
-#include "Media/ImageToolkit.h"
-
 #include "Media/Codecs/GifError.h"
+#include "Media/ImageToolkit.h"
 
 #include <gif_lib.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -58,9 +58,15 @@ struct MGifEncoder::Private
         log.addError("the GIF file \"" + path + "\" cannot be written: " + why);
         return false;
     }
+    // A step of the file that the system refused (a full disk), with the system's reason.
+    bool failOnDisk(const std::string& step)
+    {
+        const int error = target ? target->error() : 0;
+        return fail(error ? step + ": " + std::strerror(error) : step);
+    }
 
-    bool quantize(const MImage::Shared& image);
-    bool keepExactColours(const ToolkitImage& buffer);
+    bool quantize(const PlanarView& frame);
+    bool keepExactColours(const PlanarView& frame);
     bool writeFrame(const GraphicsControlBlock& control);
 };
 
@@ -108,7 +114,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     d->height = static_cast<uint64_t>(height);
     d->target = std::make_unique<NCore::AtomicFile>(path);
     if (!d->target->isOpen())
-        return d->fail("the file cannot be created");
+        return d->failOnDisk("the file cannot be created");
     int error = 0;
     d->file = EGifOpen(d.get(), writeBytes, &error);
     if (!d->file)
@@ -132,21 +138,20 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     return true;
 }
 
-bool MGifEncoder::Private::quantize(const MImage::Shared& image)
+bool MGifEncoder::Private::quantize(const PlanarView& frame)
 {
-    auto* buffer = static_cast<ToolkitImage*>(image->getImage());
-    if (image->getWidth() != width || image->getHeight() != height)
+    if (frame.width != width || frame.height != height)
         return fail("the frame is not of the screen's size");
-    if (!buffer || buffer->width() != width || buffer->height() != height || buffer->spectrum() < 3)
+    if (frame.depth != 1 || frame.spectrum < 3)
         return fail("the frame holds no colour picture of the screen's size");
-    if (keepExactColours(*buffer))
+    if (keepExactColours(frame))
         return true;
     const unsigned long count = static_cast<unsigned long>(width * height);
     // The colours in raster order as one row, and 256 of them picked evenly as the sample palette.
-    const ToolkitImage colours(buffer->data(), count, 1, 1, 3, true);
+    const ToolkitImage colours(frame.data, count, 1, 1, 3, true);
     const ToolkitImage palette = colours.get_resize(256, 1, 1, 3, 1);
-    ToolkitImage mapped = ToolkitImage(buffer->data(), buffer->width(), buffer->height(), 1, 3, true)
-                              .get_index(palette, 1.0f, true);
+    const ToolkitImage mapped =
+        ToolkitImage(frame.data, frame.width, frame.height, 1, 3, true).get_index(palette, 1.0f, true);
     std::vector<GifByteType> red(count), green(count), blue(count);
     const float* r = mapped.data();
     const float* g = r + count;
@@ -156,8 +161,6 @@ bool MGifEncoder::Private::quantize(const MImage::Shared& image)
         green[i] = static_cast<GifByteType>(g[i]);
         blue[i] = static_cast<GifByteType>(b[i]);
     }
-    void* result = new ToolkitImage(std::move(mapped));
-    image->setImage(result);
     int size = paletteSize;
     if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
                           green.data(), blue.data(), indexes.data(), colorMap->Colors) == GIF_ERROR)
@@ -178,13 +181,13 @@ GifByteType gifByte(float value)
 } // namespace
 
 // A picture of at most as many colours as the palette holds is written with exactly those colours: the
-// median cut would round them to five bits a channel. The image is left as it is.
-bool MGifEncoder::Private::keepExactColours(const ToolkitImage& buffer)
+// median cut would round them to five bits a channel.
+bool MGifEncoder::Private::keepExactColours(const PlanarView& frame)
 {
     const std::size_t count = static_cast<std::size_t>(width * height);
-    const float* r = buffer.data(0, 0, 0, 0);
-    const float* g = buffer.data(0, 0, 0, 1);
-    const float* b = buffer.data(0, 0, 0, 2);
+    const float* r = frame.plane(0, 0);
+    const float* g = frame.plane(1, 0);
+    const float* b = frame.plane(2, 0);
     std::unordered_map<uint32_t, GifByteType> palette;
     palette.reserve(2 * static_cast<std::size_t>(paletteSize));
     uint32_t last = 0;
@@ -216,10 +219,10 @@ bool MGifEncoder::Private::keepExactColours(const ToolkitImage& buffer)
     return true;
 }
 
-bool MGifEncoder::write_frame(const MImage::Shared& image, double delaySeconds)
+bool MGifEncoder::write_frame(const PlanarView& frame, double delaySeconds)
 {
     d->log.clear();
-    if (!image)
+    if (!frame.data)
         return true;
     if (!d->open || !d->file)
         return d->fail("it was not created");
@@ -229,7 +232,7 @@ bool MGifEncoder::write_frame(const MImage::Shared& image, double delaySeconds)
     control.DelayTime = static_cast<int>(delaySeconds / 0.01);
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     try {
-        if (!d->quantize(image))
+        if (!d->quantize(frame))
             return false;
     } catch (const std::exception&) {
         return d->fail("there is not enough memory");
@@ -261,7 +264,7 @@ bool MGifEncoder::Private::writeFrame(const GraphicsControlBlock& control)
     // giflib has written the frame's last bytes once its last line is in.
     if (!target->write(frameBytes.data(), frameBytes.size())) {
         broken = true;
-        return fail("the file cannot be written");
+        return failOnDisk("the file cannot be written");
     }
     frameBytes.clear();
     return true;
@@ -281,7 +284,7 @@ bool MGifEncoder::close()
     const bool finished = d->finish();
     const bool committed = finished && d->target && d->target->commit();
     if (!committed)
-        d->fail("the file cannot be finished");
+        d->failOnDisk("the file cannot be finished");
     d->target.reset();
     return committed;
 }

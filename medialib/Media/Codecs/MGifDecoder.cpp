@@ -1,10 +1,8 @@
-#include "Media/MGifDecoder.h"
-
-#include "Media/Codecs/DecodedImage.h"
-#include "Media/Codecs/ImageCodecRegistry.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Codecs/MGifDecoder.h"
 
 #include "Media/Codecs/GifError.h"
+#include "Media/Codecs/ImageCodec.h"
+#include "Media/ImageToolkit.h"
 
 #include <gif_lib.h>
 
@@ -22,7 +20,9 @@ namespace {
 // large screen costs what its frames hold, not its frame count times the screen.
 struct GifState
 {
+    const ImageCodec* codec = nullptr;
     std::string path;
+    ImageCodec::FileHandle handle{nullptr, &std::fclose};
     GifFileType* file = nullptr;
     int64_t currentFrame = -1;
     int transparent = NO_TRANSPARENT_COLOR;
@@ -39,22 +39,31 @@ struct GifState
 
     ~GifState() { close(); }
 
+    // giflib reads the file through this.
+    static int readBytes(GifFileType* gif, GifByteType* bytes, int length)
+    {
+        auto* state = static_cast<GifState*>(gif->UserData);
+        return length > 0 ? static_cast<int>(
+                                std::fread(bytes, 1, static_cast<std::size_t>(length), state->handle.get()))
+                          : 0;
+    }
+
     bool open(const std::string& name, NCore::MessageLog& log)
     {
         close();
         path = name;
-        const ImageCodec* gif = ImageCodecRegistry::instance().find(ImageFormat::Gif);
-        if (!gif || !gif->checkFile(name, &log))
+        handle = codec->openFile(name, &log);
+        if (!handle)
             return false;
         int error = 0;
-        file = DGifOpenFileName(name.c_str(), &error);
+        file = DGifOpen(this, readBytes, &error);
         if (!file) {
             log.addError("\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
             return false;
         }
         width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
         height = static_cast<uint64_t>(file->SHeight > 0 ? file->SHeight : 0);
-        return DecodedImage::withinLimit(width, height, 1, &log);
+        return DecodedImage::withinLimit(name, width, height, 1, &log);
     }
 
     bool close()
@@ -65,11 +74,10 @@ struct GifState
         std::vector<GifByteType>().swap(skipped);
         drawnFrame = -1;
         dirty = false;
-        if (!file)
-            return true;
         int error = 0;
-        const bool ok = DGifCloseFile(file, &error) == GIF_OK;
+        const bool ok = !file || DGifCloseFile(file, &error) == GIF_OK;
         file = nullptr;
+        handle.reset();
         return ok;
     }
 
@@ -213,40 +221,26 @@ struct GifState
         return &ramp;
     }
 
-    bool writeInto(const MImage::Shared& image, NCore::MessageLog& log)
+    bool writeInto(DecodedImage* image, NCore::MessageLog& log)
     {
         const ColorMapObject* map = drawnColours();
         if (!image)
             return true;
         if (drawnFrame != currentFrame)
             return fail(log, "the frame was not drawn");
-        try {
-            // Every value is written below, so a new buffer need not be cleared first.
-            if (image->getWidth() != width || image->getHeight() != height || image->getSpectrum() != 4 ||
-                !image->getPixels() || image->getDepth() != 1 ||
-                static_cast<ToolkitImage*>(image->getImage())->size() != width * height * 4)
-                image->setImage(
+        // Every value is written below, so a new buffer need not be cleared first.
+        const bool reused = !image->empty() && image->width() == width && image->height() == height &&
+                            image->depth() == 1 && image->spectrum() == 4;
+        if (!reused) {
+            try {
+                image->adopt(
                     newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 4));
-        } catch (const std::exception&) {
-            log.addError("there is not enough memory for a frame of \"" + path + "\"");
-            return false;
+            } catch (const std::exception&) {
+                log.addError("there is not enough memory for a frame of \"" + path + "\"");
+                return false;
+            }
         }
-        paint(map, image->getPixels());
-        return true;
-    }
-
-    bool writeInto(DecodedImage& image, NCore::MessageLog& log)
-    {
-        const ColorMapObject* map = drawnColours();
-        if (drawnFrame != currentFrame)
-            return fail(log, "the frame was not drawn");
-        try {
-            image.adopt(newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 4));
-        } catch (const std::exception&) {
-            log.addError("there is not enough memory for a frame of \"" + path + "\"");
-            return false;
-        }
-        paint(map, image.data());
+        paint(map, image->data());
         return true;
     }
 
@@ -307,12 +301,15 @@ struct GifState
 
 struct MGifDecoder::Private
 {
+    explicit Private(const ImageCodec& codec) : gif(codec) { state.codec = &codec; }
+
+    const ImageCodec& gif;
     GifState state;
     int64_t frameCount = -1;
     NCore::MessageLog log;
 };
 
-MGifDecoder::MGifDecoder() : d(new Private) {}
+MGifDecoder::MGifDecoder(const ImageCodec& gif) : d(new Private(gif)) {}
 
 MGifDecoder::~MGifDecoder()
 {
@@ -357,6 +354,7 @@ uint64_t MGifDecoder::frames()
         return static_cast<uint64_t>(d->frameCount);
     d->frameCount = 0;
     GifState counter;
+    counter.codec = &d->gif;
     NCore::MessageLog ignored;
     if (!counter.open(d->state.path, ignored))
         return 0;
@@ -365,7 +363,7 @@ uint64_t MGifDecoder::frames()
     return static_cast<uint64_t>(d->frameCount);
 }
 
-bool MGifDecoder::read_frame(uint64_t index, const MImage::Shared& image)
+bool MGifDecoder::read_frame(uint64_t index, DecodedImage* image)
 {
     d->log.clear();
     GifState& s = d->state;
@@ -374,14 +372,7 @@ bool MGifDecoder::read_frame(uint64_t index, const MImage::Shared& image)
     return s.seek(index, image != nullptr, d->log) && s.writeInto(image, d->log);
 }
 
-bool MGifDecoder::read_frame(uint64_t index, DecodedImage& image)
-{
-    d->log.clear();
-    GifState& s = d->state;
-    return s.seek(index, true, d->log) && s.writeInto(image, d->log);
-}
-
-bool MGifDecoder::read_next_frame(const MImage::Shared& image)
+bool MGifDecoder::read_next_frame(DecodedImage* image)
 {
     d->log.clear();
     return d->state.readNext(d->log, image != nullptr) && d->state.writeInto(image, d->log);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/MessageLog.h"
-#include "Media/MImage.h"
+#include "Media/Codecs/DecodedImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,10 +9,10 @@
 
 namespace NMedia {
 
-// Writes images as the frames of a GIF89a file, each with a 256-colour palette of its own. The file is
-// written to a temporary file that replaces the target when the encoder is closed, so a target is never left
-// half written. A frame of at most 256 colours (as bytes) keeps them exactly; one of more is mapped onto a
-// palette made by giflib's median cut, which changes the image it is given.
+// Writes pictures as the frames of a GIF89a file, each with a 256-colour palette of its own, for the GIF
+// codec. The file is written to a temporary file that replaces the target when the encoder is closed, so a
+// target is never left half written. A frame of at most 256 colours (as bytes) keeps them exactly; one of
+// more is dithered onto a sample of its colours and mapped onto a palette made by giflib's median cut.
 class MGifEncoder
 {
 public:
@@ -23,8 +23,9 @@ public:
     MGifEncoder& operator=(const MGifEncoder&) = delete;
 
     [[nodiscard]] bool create(const std::string& path, int width, int height);
-    // A null image writes nothing and succeeds.
-    [[nodiscard]] bool write_frame(const MImage::Shared& image, double delaySeconds);
+    // The first three channels of the frame's first slice, on the 8-bit scale, are its colours. A frame
+    // without pixels writes nothing and succeeds.
+    [[nodiscard]] bool write_frame(const PlanarView& frame, double delaySeconds);
     bool close();
     // Ends the file without writing it: the target keeps what it held.
     void discard();

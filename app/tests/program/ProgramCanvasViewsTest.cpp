@@ -1,0 +1,242 @@
+// A 6000 x 4000 photograph on the canvas of the running program, with an effect and a text over it: with
+// the effects switched off the photograph shows without its effect and the text still over it; while the
+// photograph's layer is dragged its picture moves with the pointer; and while each modal dialog is open
+// (Save As, Export, PDF, Print, the text's colour picker) the canvas keeps showing the document as it was.
+// A picture of the screen at each step goes to the build folder.
+
+#include "ProgramDriving.h"
+#include "ProgramFixture.h"
+#include "ProgramObjects.h"
+
+#include "Controls/RichTextWidget.h"
+#include "CoreUi/UiDrawableSurface.h"
+#include "ModelUi/UiDocumentAssemblyItem.h"
+#include "Process/MTextParameter.h"
+#include "Tarne/MainWindow.h"
+#include "Tarne/TarneStartup.h"
+#include "Tarne/UiApplication.h"
+#include "Tarne/UiTarneModelWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace TarneTest;
+using NTarne::UiTarneModelWindow;
+
+constexpr int kPhotoWidth = 6000;
+constexpr int kPhotoHeight = 4000;
+
+// A landscape as a camera sees it: a sky that brightens toward the horizon over hills that roll across,
+// and a grain of a few levels in every pixel.
+QRgb photoPixel(int x, int y)
+{
+    const double u = double(x) / kPhotoWidth;
+    const double v = double(y) / kPhotoHeight;
+    const double horizon = 0.55 + 0.08 * std::sin(u * 9.0) + 0.03 * std::sin(u * 31.0);
+    const int grain = int((unsigned(x) * 73856093u ^ unsigned(y) * 19349663u) % 17u);
+    int r, g, b;
+    if (v < horizon) {
+        r = int(90 + 120 * v);
+        g = int(140 + 90 * v);
+        b = int(230 - 20 * v);
+    } else {
+        const double d = (v - horizon) / (1.0 - horizon);
+        r = int(70 + 60 * d + 20 * std::sin(x * 0.05));
+        g = int(120 - 40 * d);
+        b = int(40 + 10 * d);
+    }
+    return qRgb(std::min(255, r + grain), std::min(255, g + grain), std::min(255, b + grain));
+}
+
+std::string writePhotograph(const ProgramEnvironment& environment)
+{
+    QImage picture(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kPhotoHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < kPhotoWidth; ++x)
+            row[x] = photoPixel(x, y);
+    }
+    const std::string file = environment.path("meadow.jpg");
+    EXPECT_TRUE(picture.save(QString::fromStdString(file), "JPEG", 92)) << file;
+    return file;
+}
+
+// The sky's blue, as the photograph has it, and neither the checkerboard's white and grey nor the negative.
+bool isSky(const QColor& colour)
+{
+    return colour.blue() > 190 && colour.red() < 160 && colour.blue() - colour.red() > 60;
+}
+
+bool isNegativeSky(const QColor& colour)
+{
+    return colour.blue() < 100 && colour.red() > 100;
+}
+
+bool isLetter(const QColor& colour)
+{
+    return std::max({colour.red(), colour.green(), colour.blue()}) < 50;
+}
+
+std::string named(const QColor& colour)
+{
+    return colour.name().toStdString();
+}
+
+} // namespace
+
+TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhileADialogIsOpen)
+{
+    ProgramEnvironment environment;
+    const std::string photo = writePhotograph(environment);
+    std::unique_ptr<ModalAnswers> answers;
+    bool scenarioRan = false;
+    NTarne::TarneStartup::Hooks hooks;
+    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
+    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
+        scenarioRan = true;
+        UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
+        ASSERT_TRUE(projectWindow);
+        MainWindow* window = projectWindow->mainWindow();
+        int shot = 0;
+        const auto snap = [&](const QString& step) {
+            QTest::qWait(150);
+            EXPECT_FALSE(
+                saveShot(window, QString("canvas-views-%1-%2.png").arg(++shot, 2, 10, QChar('0')).arg(step))
+                    .isEmpty())
+                << step.toStdString();
+        };
+
+        answers->expect(chooseFile(photo));
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
+        const auto project = projectOf(projectWindow);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return documentNames(project).size() == 1; }, 120000))
+            << answers->state();
+        const auto document =
+            project->getModelCompositions()->getItem(0)->getAssemblyValues().at(0)->getDocument(0);
+        ModelUi::UiDocumentAssemblyItem* tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (tile = window->findChild<ModelUi::UiDocumentAssemblyItem*>()) != nullptr; },
+            10000));
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        CoreUi::UiDrawableSurface* surface = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                surface = shownCanvas(window);
+                return surface && surface->getImageSize() == QSize(1200, 800);
+            },
+            60000));
+
+        ASSERT_TRUE(addedThroughPopup(tile, document, "CImageModelItemAddFilter", "OImageInvert"));
+        const auto text = addedThroughPopup(tile, document, "CImageModelItemAddObject", "OImageText");
+        ASSERT_TRUE(text);
+        ASSERT_TRUE(editObject(project, document, text, [&] {
+            const auto words = parameterOf<NProcess::MTextParameter>(text, "Text");
+            if (words)
+                words->setValue("TARNE");
+            return words && place(text, QRectF(50, 50, 50, 30));
+        }));
+
+        // Points of the document: the sky above the text, and the middle of the text's first letter.
+        const QPointF sky(3000, 500);
+        const QPointF letter(1810, 2000);
+        const double r = surface->getResolutionFactor();
+        const auto shownAt = [&](QPointF documentPoint) {
+            const QImage shown = surface->viewport()->grab().toImage();
+            return shown.pixelColor(surface->viewportTransform().map(documentPoint * r).toPoint());
+        };
+        // The negative sky with the letters over it, once the frame with both has come.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return isNegativeSky(shownAt(sky)) && isLetter(shownAt(letter)); }, 60000))
+            << named(shownAt(sky)) << " " << named(shownAt(letter));
+        snap("effect-and-text");
+
+        // Without the effects: the photograph's own sky, the text still over it.
+        surface->getEffectsAction()->setChecked(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return isSky(shownAt(sky)); }, 30000)) << named(shownAt(sky));
+        EXPECT_TRUE(isLetter(shownAt(letter))) << named(shownAt(letter));
+        snap("effects-off");
+        surface->getEffectsAction()->setChecked(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isNegativeSky(shownAt(sky)); }, 60000));
+
+        // The photograph's layer dragged down by a fifth of its height: its own picture moves with the
+        // pointer, over the frame that shows the negative where it was.
+        QWidget* viewport = surface->viewport();
+        const QPoint press = surface->viewportTransform().map(QPointF(4500, 300) * r).toPoint();
+        const int down = int(std::lround(800 * r * surface->getZoomFactor()));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+        QTest::qWait(350);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(viewport, press + QPoint(0, down * i / 4));
+        QTest::qWait(300);
+        // The sky 800 pixels above the point now lies there.
+        EXPECT_TRUE(isSky(shownAt(QPointF(4500, 1300)))) << named(shownAt(QPointF(4500, 1300)));
+        snap("layer-dragged");
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(0, down));
+        ASSERT_TRUE(clickMenuEntry(window, "menuEdit", byCommand("CUndoModel")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isNegativeSky(shownAt(QPointF(4500, 300))); }, 60000));
+        snap("layer-drag-undone");
+
+        // Each modal dialog, open for a while: the canvas shows the document as before, its text over it.
+        const int zoom = surface->getZoomScale();
+        const int hosted = int(surface->getWidgets().size());
+        const auto keepsTheDocument = [&](const QString& name) {
+            return [&, name](QWidget* modal) {
+                QTest::qWait(1500);
+                snap(QStringLiteral("open-") + name);
+                EXPECT_EQ(shownCanvas(window), surface) << name.toStdString();
+                EXPECT_EQ(surface->getZoomScale(), zoom) << name.toStdString();
+                EXPECT_EQ(surface->getImageSize(), QSize(1200, 800)) << name.toStdString();
+                EXPECT_EQ(int(surface->getWidgets().size()), hosted) << name.toStdString();
+                EXPECT_TRUE(isNegativeSky(shownAt(sky))) << name.toStdString() << " " << named(shownAt(sky));
+                EXPECT_TRUE(isLetter(shownAt(letter))) << name.toStdString() << " " << named(shownAt(letter));
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+                return true;
+            };
+        };
+        for (const char* command : {"CSaveModelAs", "CSaveCompositionFrames", "CPrintFileImageComposition",
+                                    "CPrintImageComposition"}) {
+            answers->expect(keepsTheDocument(QString::fromLatin1(command)));
+            EXPECT_TRUE(clickMenuEntry(window, "menuFile", byCommand(command))) << command;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return answers->allAnswered() && !QApplication::activeModalWidget(); }, 30000))
+                << command << ": " << answers->state();
+        }
+        RichTextWidget* rich = nullptr;
+        for (auto* candidate : window->findChildren<RichTextWidget*>())
+            if (candidate->isVisible())
+                rich = candidate;
+        ASSERT_TRUE(rich) << "the text's editor";
+        QWidget* colour = nullptr;
+        for (auto* bar : rich->findChildren<QToolBar*>())
+            if (QWidget* button = bar->widgetForAction(rich->colorAction()))
+                colour = button;
+        ASSERT_TRUE(colour);
+        answers->expect(keepsTheDocument(QStringLiteral("colour-picker")));
+        QTest::mouseClick(colour, Qt::LeftButton);
+        EXPECT_TRUE(answers->allAnswered()) << answers->state();
+
+        project->setModifiedValue(false);
+        ASSERT_TRUE(quitThroughMenu(window));
+    };
+    runInEventLoop(hooks, scenario);
+
+    const std::string program = "tarne";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
+    EXPECT_TRUE(scenarioRan);
+    if (answers)
+        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
+    answers.reset();
+}

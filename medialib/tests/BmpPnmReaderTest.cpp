@@ -1,0 +1,343 @@
+#include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace NMedia;
+using namespace ZavrekTest;
+
+namespace {
+
+// A BMP file as a writer would lay it out: file header, information header of any size (the OS/2 one of 12
+// bytes, those of OS/2 2.x from 16 bytes, the Windows ones of 40 to 124), colour masks after a 40-byte
+// header, the palette and the pixel data.
+struct Bmp
+{
+    uint32_t infoSize = 40;
+    int32_t width = 1;
+    int32_t height = 1;
+    uint16_t bits = 24;
+    uint32_t compression = 0;
+    uint32_t colours = 0;
+    // In the header from 52 bytes on (the alpha mask from 56), after a 40-byte one.
+    std::vector<uint32_t> masks;
+    // Red, green, blue.
+    std::vector<std::array<unsigned char, 3>> palette;
+    std::string pixels;
+    // Where the pixel data is said to begin; 0 for right after the palette.
+    uint32_t offset = 0;
+
+    std::string bytes() const
+    {
+        std::string info;
+        if (infoSize == 12) {
+            info = littleEndian(4, 12) + littleEndian(2, static_cast<uint16_t>(width)) +
+                   littleEndian(2, static_cast<uint16_t>(height)) + littleEndian(2, 1) +
+                   littleEndian(2, bits);
+        } else {
+            info = littleEndian(4, infoSize) + littleEndian(4, static_cast<uint32_t>(width)) +
+                   littleEndian(4, static_cast<uint32_t>(height)) + littleEndian(2, 1) +
+                   littleEndian(2, bits) + littleEndian(4, compression) +
+                   littleEndian(4, static_cast<uint32_t>(pixels.size())) + littleEndian(4, 2835) +
+                   littleEndian(4, 2835) + littleEndian(4, colours) + littleEndian(4, 0);
+            if (infoSize >= 52)
+                for (uint32_t mask : masks)
+                    info += littleEndian(4, mask);
+            info.resize(infoSize, '\0');
+        }
+        std::string after;
+        if (infoSize < 52)
+            for (uint32_t mask : masks)
+                after += littleEndian(4, mask);
+        for (const auto& entry : palette) {
+            after += {static_cast<char>(entry[2]), static_cast<char>(entry[1]), static_cast<char>(entry[0])};
+            if (infoSize != 12)
+                after += '\0';
+        }
+        const uint32_t start = static_cast<uint32_t>(14 + info.size() + after.size());
+        const uint32_t at = offset ? offset : start;
+        return "BM" + littleEndian(4, start + static_cast<uint32_t>(pixels.size())) + littleEndian(4, 0) +
+               littleEndian(4, at) + info + after + pixels;
+    }
+};
+
+const std::vector<std::array<unsigned char, 3>> fivePalette = {
+    {{0, 0, 0}}, {{255, 0, 0}}, {{0, 255, 0}}, {{0, 0, 255}}, {{255, 255, 255}}};
+
+MImage::Shared readPicture(const std::string& path)
+{
+    auto image = MImage::Create();
+    EXPECT_TRUE(image->load(path, 0)) << path << ": " << image->messages().errorText();
+    return image;
+}
+
+// The picture's pixels, channel after channel of each, row after row from the top.
+std::vector<float> valuesTopDown(const MImage::Shared& image)
+{
+    std::vector<float> values;
+    const uint64_t w = image->getWidth();
+    const uint64_t h = image->getHeight();
+    const uint64_t s = image->getSpectrum();
+    for (uint64_t y = 0; y < h; ++y)
+        for (uint64_t x = 0; x < w; ++x)
+            for (uint64_t c = 0; c < s; ++c)
+                values.push_back(image->getPixels()[(c * h + y) * w + x]);
+    return values;
+}
+
+// The colours of palette entries, row after row from the top.
+std::vector<float> paletteColours(const std::vector<unsigned>& indexes)
+{
+    std::vector<float> values;
+    for (unsigned index : indexes)
+        for (unsigned c = 0; c < 3; ++c)
+            values.push_back(fivePalette[index][c]);
+    return values;
+}
+
+} // namespace
+
+// Run-length coded pictures of 8 and 4 bits: runs, literal stretches (padded to 16-bit words), moves within
+// and across lines, the ends of lines and of the picture; the pixels a file skips take the first entry.
+TEST(BmpReader, RunLengthCodedPictures)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* name;
+        uint32_t compression;
+        uint16_t bits;
+        int32_t width, height;
+        std::string data;
+        std::vector<unsigned> expected; // from the top row
+    };
+    const std::string eol("\0\0", 2), eob("\0\1", 2);
+    const Case cases[] = {
+        {"rle8.bmp",
+         1,
+         8,
+         4,
+         3,
+         // Bottom line: a run and a run; then a literal of three (padded) that leaves the last pixel;
+         // then a move two to the right and a run, and the end of the picture.
+         std::string("\3\1\1\2", 4) + eol + std::string("\0\3\3\4\3\0", 6) + eol +
+             std::string("\0\2\2\0\2\4", 6) + eob,
+         {0, 0, 4, 4, 3, 4, 3, 0, 1, 1, 1, 2}},
+        {"rle8-move.bmp",
+         1,
+         8,
+         3,
+         3,
+         // A pixel, a move one across and one up, a pixel, and the end: the rest is the first entry.
+         std::string("\1\1\0\2\1\1\1\2", 8) + eob,
+         {0, 0, 0, 0, 0, 2, 1, 0, 0}},
+        {"rle4.bmp",
+         2,
+         4,
+         5,
+         2,
+         // Bottom line: a run of five alternating nibbles; top line: a literal of three nibbles in a
+         // 16-bit word, a run of two.
+         std::string("\5\x12", 2) + eol + std::string("\0\3\x34\x30\2\x44", 6) + eob,
+         {3, 4, 3, 4, 4, 1, 2, 1, 2, 1}},
+        {"rle4-unended.bmp",
+         2,
+         4,
+         2,
+         1,
+         // The file ends with its last line, without the marks that end it.
+         std::string("\2\x31", 2),
+         {3, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp bmp;
+        bmp.width = c.width;
+        bmp.height = c.height;
+        bmp.bits = c.bits;
+        bmp.compression = c.compression;
+        bmp.palette = fivePalette;
+        bmp.colours = 5;
+        bmp.pixels = c.data;
+        ASSERT_TRUE(writeBytes(folder / c.name, bmp.bytes()));
+        auto image = readPicture(folder / c.name);
+        ASSERT_EQ(image->getSpectrum(), 3u);
+        EXPECT_EQ(valuesTopDown(image), paletteColours(c.expected));
+    }
+}
+
+// Palettes of 2 bits, the OS/2 headers of 12 and 16 bytes, and bit fields with and without an alpha mask.
+TEST(BmpReader, HeadersPalettesAndBitFields)
+{
+    ScratchFolder folder;
+    Bmp twoBits;
+    twoBits.width = 5;
+    twoBits.height = 2;
+    twoBits.bits = 2;
+    twoBits.palette = {fivePalette.begin(), fivePalette.begin() + 4};
+    // Rows of 10 bits padded to 4 bytes, the bottom one first: 3 2 1 0 3, then 0 1 2 3 0.
+    twoBits.pixels = std::string("\xE4\xC0\0\0\x1B\0\0\0", 8);
+    ASSERT_TRUE(writeBytes(folder / "two.bmp", twoBits.bytes()));
+    EXPECT_EQ(valuesTopDown(readPicture(folder / "two.bmp")), paletteColours({0, 1, 2, 3, 0, 3, 2, 1, 0, 3}));
+
+    // OS/2 2.x headers of 16 bytes: a palette of 4-byte entries, and colours of 24 bits.
+    Bmp os2 = twoBits;
+    os2.infoSize = 16;
+    os2.bits = 8;
+    os2.palette = fivePalette;
+    os2.pixels = std::string("\4\3\2\1\0\0\0\0\1\2\3\4\0\0\0\0", 16);
+    ASSERT_TRUE(writeBytes(folder / "os2.bmp", os2.bytes()));
+    EXPECT_EQ(valuesTopDown(readPicture(folder / "os2.bmp")), paletteColours({1, 2, 3, 4, 0, 4, 3, 2, 1, 0}));
+    Bmp os2True;
+    os2True.infoSize = 16;
+    os2True.width = 2;
+    os2True.height = 1;
+    os2True.pixels = std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);
+    ASSERT_TRUE(writeBytes(folder / "os2-24.bmp", os2True.bytes()));
+    EXPECT_EQ(valuesTopDown(readPicture(folder / "os2-24.bmp")),
+              (std::vector<float>{0x30, 0x20, 0x10, 0x60, 0x50, 0x40}));
+    // The OS/2 1.x header of 12 bytes has palette entries of 3 bytes.
+    Bmp core = os2;
+    core.infoSize = 12;
+    ASSERT_TRUE(writeBytes(folder / "core.bmp", core.bytes()));
+    EXPECT_EQ(valuesTopDown(readPicture(folder / "core.bmp")),
+              paletteColours({1, 2, 3, 4, 0, 4, 3, 2, 1, 0}));
+
+    struct Fields
+    {
+        const char* name;
+        uint32_t infoSize, compression;
+        uint16_t bits;
+        std::vector<uint32_t> masks;
+        std::string pixel;
+        std::vector<float> expected;
+    };
+    const Fields cases[] = {
+        // The alpha mask of a V5 header makes a fourth channel.
+        {"v5.bmp",
+         124,
+         3,
+         32,
+         {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+         "\x10\x20\x30\x80",
+         {0x30, 0x20, 0x10, 0x80}},
+        // So does that of a V3 header of 56 bytes.
+        {"v3.bmp",
+         56,
+         3,
+         32,
+         {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+         "\x10\x20\x30\x40",
+         {0x10, 0x20, 0x30, 0x40}},
+        // Four masks after a 40-byte header: alpha bit fields of 16 bits, 4 bits a channel.
+        {"alpha16.bmp",
+         40,
+         6,
+         16,
+         {0x0F00, 0x00F0, 0x000F, 0xF000},
+         std::string("\x0F\xF8\0\0", 4),
+         {136, 0, 255, 255}},
+        // Three masks after a 40-byte header: no alpha.
+        {"fields16.bmp",
+         40,
+         3,
+         16,
+         {0xF800, 0x07E0, 0x001F},
+         std::string("\xFF\xFF\0\0", 4),
+         {255, 255, 255}},
+        // Without bit fields the fourth byte of 32 bits is unused, whatever the header.
+        {"v4-plain.bmp", 108, 0, 32, {}, "\x10\x20\x30\x80", {0x30, 0x20, 0x10}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp bmp;
+        bmp.infoSize = c.infoSize;
+        bmp.compression = c.compression;
+        bmp.bits = c.bits;
+        bmp.masks = c.masks;
+        bmp.pixels = c.pixel;
+        ASSERT_TRUE(writeBytes(folder / c.name, bmp.bytes()));
+        auto image = readPicture(folder / c.name);
+        EXPECT_EQ(valuesTopDown(image), c.expected);
+        const auto info = MImageInfo::Create(folder / c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->getSpectrumValue(), c.expected.size());
+    }
+}
+
+// Damaged files are refused with the reason: pixel data said to begin inside the palette or the header,
+// run-length data cut short, and a run-length picture stored from the top.
+TEST(BmpReader, DamagedFilesAreRefused)
+{
+    ScratchFolder folder;
+    Bmp inPalette;
+    inPalette.width = 2;
+    inPalette.height = 1;
+    inPalette.bits = 8;
+    inPalette.colours = 2;
+    inPalette.palette = {fivePalette[1], fivePalette[2]};
+    inPalette.pixels = std::string("\0\1\0\0", 4);
+    inPalette.offset = 14 + 40 + 4;
+    Bmp inHeader = inPalette;
+    inHeader.offset = 30;
+    Bmp cut;
+    cut.width = 4;
+    cut.height = 3;
+    cut.bits = 8;
+    cut.compression = 1;
+    cut.palette = fivePalette;
+    cut.colours = 5;
+    cut.pixels = std::string("\4\1\0\0\2", 5);
+    Bmp topDown = cut;
+    topDown.height = -3;
+    topDown.pixels = std::string("\0\1", 2);
+    const std::pair<const char*, const char*> cases[] = {{"in-palette.bmp", "inside the palette"},
+                                                         {"in-header.bmp", "inside the header"},
+                                                         {"cut-rle.bmp", "cut short"},
+                                                         {"top-down-rle.bmp", "top to bottom"}};
+    const Bmp* files[] = {&inPalette, &inHeader, &cut, &topDown};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = folder / cases[i].first;
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(writeBytes(path, files[i]->bytes()));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        const std::string why = image->messages().errorText();
+        EXPECT_NE(why.find("\"" + path + "\""), std::string::npos) << why;
+        EXPECT_NE(why.find(cases[i].second), std::string::npos) << why;
+    }
+}
+
+// The blank after a header's last number ends the header; a comment straight after the number runs to the
+// end of its line, which is that blank, so the pixels begin on the next line. After the blank, a "#" is a
+// pixel.
+TEST(PnmReader, ACommentStraightAfterTheLastNumberIsAComment)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"grey.pgm", "P5 3 1 255# made by hand\n\x0A\x14\x1E", {10, 20, 30}},
+        {"crlf.pgm", "P5 2 1 255#\r\x0A\x14", {10, 20}},
+        {"wide.ppm", std::string("P6\n1 1\n65535#\n\xFF\xFF\x00\x00\x80\x80", 20), {255, 0, 128}},
+        {"bits.pbm", "P4 8 1#\n\x0F", {255, 255, 255, 255, 0, 0, 0, 0}},
+        {"pixel.pgm", "P5 1 1 255\n#", {35}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(folder / c.name, c.bytes));
+        auto image = readPicture(folder / c.name);
+        const auto values = valuesTopDown(image);
+        ASSERT_EQ(values.size(), c.expected.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(values[i], c.expected[i], 0.01f) << i;
+    }
+}
