@@ -33,12 +33,38 @@ namespace {
 // The helper beside this program that runs another and writes its peak resident memory.
 std::string childPeakProgram()
 {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (self.parent_path() / "zavrek-bench-child-peak").string();
+    return programBeside("zavrek-bench-child-peak");
 }
 
 } // namespace
+
+std::string programBeside(const std::string& name)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / name).string();
+}
+
+bool runSelfTimedProgram(const std::vector<std::string>& arguments, RunFigures& figures)
+{
+    if (arguments.empty())
+        return false;
+    const std::string timeFile = benchSubfolder("child-time") + "/seconds.txt";
+    std::error_code ec;
+    fs::remove(timeFile, ec);
+    std::vector<std::string> withFile = {arguments[0], timeFile};
+    withFile.insert(withFile.end(), arguments.begin() + 1, arguments.end());
+    RunFigures run;
+    if (!runProgram(withFile, run))
+        return false;
+    double seconds = -1;
+    std::ifstream(timeFile) >> seconds;
+    if (seconds < 0)
+        return false;
+    figures.seconds += seconds;
+    figures.peakKb = std::max(figures.peakKb, run.peakKb);
+    return true;
+}
 
 // The resident memory of this process in KiB: now, and its high-water mark since the last reset.
 long statusKb(const char* key)

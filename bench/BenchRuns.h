@@ -43,6 +43,12 @@ template <class Work> inline bool measureRun(RunFigures& figures, Work&& work)
 std::string benchSubfolder(const std::string& name);
 // Runs a program to its end, adding its wall time and its own peak resident memory to the figures.
 bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures);
+// The program of that name beside this one.
+std::string programBeside(const std::string& name);
+// Runs a program that times its own job: it is given a file after its name, into which it writes the
+// seconds of the job, which are added to the figures with its peak, its start-up left out. False when it
+// failed or wrote no time.
+bool runSelfTimedProgram(const std::vector<std::string>& arguments, RunFigures& figures);
 // The mean time ("ms"), the median and the spread of the times ("msMedian", "msSpread": the slowest less the
 // fastest) and the largest peak ("peakMB") of the runs as counters, recorded under the name.
 void report(benchmark::State& state, const std::string& name, long n, const std::vector<RunFigures>& runs);

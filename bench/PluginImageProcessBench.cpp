@@ -2,13 +2,13 @@
 //
 // - The "speed and memory" pipeline: a 5000 x 5000 RGB TIFF loaded into a project, cropped by 100 pixels
 //   at every edge with the canvas size, sharpened (the Unsharp Mask effect, sigma 1 pixel, amount 1),
-//   shrunk to 90 % with the linear resize of the export and saved as TIFF, beside the same with vips and
-//   with ImageMagick's convert (argument 5000; 1000 is the smoke run's 100 x 100 picture, which the
-//   programs compared with are not run on). The system sharpens the cropped frame before the export
-//   shrinks it, as its effects run before the export's resize; the two programs shrink, then sharpen.
+//   shrunk to 90 % with the linear resize of the export and saved as TIFF (the canvas's colour and alpha),
+//   beside the same with libvips and with ImageMagick's convert (argument 5000; 1000 is the smoke run's 100
+//   x 100 picture, which the programs compared with are not run on). The system sharpens the cropped frame
+//   before the export shrinks it, as its effects run before the export's resize, and so do the others.
 // - The export of a 24-megapixel JPEG with two effects (Brightness +10 %, Unsharp Mask sigma 1 pixel,
-//   amount 1) to JPEG, beside the same with vips and convert (argument 24; 1000 is the smoke run's small
-//   picture).
+//   amount 1) to JPEG at quality 100 with colour at full resolution, beside the same with libvips and
+//   convert (argument 24; 1000 is the smoke run's small picture).
 // - The export of a sequence of four such photographs with the same effects to JPEG on one worker (argument
 //   24; 1000 for the smoke run's small pictures).
 // - The export of a composition of 100 frames of 1920 x 1080 to JPEG with 1, 2, 4 and 8 workers, in frames
@@ -16,13 +16,18 @@
 // - Thumbnails of 256 pixels of 100 JPEGs of 24 megapixels, cold and from the disk cache, against
 //   vipsthumbnail (argument 24; 1000 for the smoke run's four small pictures).
 //
+// libvips does each of the first two jobs twice: as a program of the benchmark's own through libvips's C
+// API that does the system's arithmetic with its output settings and times the job as the system's fresh
+// copy does ("vips": the fair figure), and as the vips commands a user types ("vipsCli": vips's own
+// sharpening, its default JPEG quality and subsampling, start-up and an intermediate file counted).
+//
 // Wall time per run, and the peak of the resident memory a run adds ("peakMB": for this program the high
 // water mark above what it held before, for a tool the whole process's). The pipeline and the export with
 // effects run the product's image layers (the paint plug-in's) and effects in a fresh copy of this
 // program, whose whole peak is "peakMB" as a tool's is, and "addedMB" the part above what the copy held
 // before the job; the copy's time is the job's, from the import of the picture to the last file written,
-// as in the running program, while a tool's time is its process's, start-up included. At the full size the
-// product and the two programs run in turn, round after round.
+// as in the running program, and so is the libvips job's, while a command's time is its process's,
+// start-up included. At the full size the product and the others run in turn, round after round.
 
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
@@ -231,28 +236,52 @@ bool runCommands(const Commands& commands, RunFigures& figures)
     return true;
 }
 
-// The product's job and the commands of vips and of convert for the same work, run in turn in every round,
-// their order turned from round to round, so that the load of the moment weighs on all three alike. The
-// product's figures are the counters every benchmark here gives; those of vips and convert stand beside
-// them ("vipsMsMedian", "magickPeakMB", ...) with the ratios of the medians ("xVips", "xMagick"), and are
-// recorded under their own names for the ratios of the means. False, the benchmark skipped, when one failed.
-bool sideBySide(benchmark::State& state, const std::string& name, const std::vector<std::string>& job,
-                const Commands& vips, const Commands& magick, double& addedKb)
+// The libvips job of the same work in a process of its own that times itself (tools/VipsJob.cpp), as the
+// product's fresh copy does: the same arithmetic, output settings and threads (all), start-up left out on
+// both sides and the files read and written on both.
+bool runVipsJob(const std::vector<std::string>& arguments, RunFigures& figures)
 {
-    std::vector<RunFigures> runs[3];
+    static const std::string program = ZavrekBench::programBeside("zavrek-bench-vips-job");
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return ZavrekBench::runSelfTimedProgram(command, figures);
+}
+
+// The ways the same work is compared: the product's job, libvips's job of the same arithmetic ("vips"),
+// the vips commands as a user types them ("vipsCli": its own sharpening, JPEG at its default quality and
+// subsampling, start-up and an intermediate file of its own format counted) and convert's command.
+struct Competitors
+{
+    std::vector<std::string> vipsJob;
+    Commands vipsCli;
+    Commands magick;
+};
+
+// Every way in turn in every round, their order turned from round to round, so that the load of the moment
+// weighs on all alike. The product's figures are the counters every benchmark here gives; the others'
+// stand beside them ("vipsMsMedian", "vipsCliPeakMB", ...) with the ratios of the medians ("xVips",
+// "xVipsCli", "xMagick"), and are recorded under their own names for the ratios of the means; the load of
+// the machine at the end is "load1". False, the benchmark skipped, when one failed.
+bool sideBySide(benchmark::State& state, const std::string& name, const std::vector<std::string>& job,
+                const Competitors& others, double& addedKb)
+{
+    constexpr int ways = 4;
+    std::vector<RunFigures> runs[ways];
     int round = 0;
     for (auto _ : state) {
-        for (int k = 0; k < 3; ++k) {
-            const int which = (round + k) % 3;
+        for (int k = 0; k < ways; ++k) {
+            const int which = (round + k) % ways;
             RunFigures figures;
             const bool done = which == 0   ? jobInFreshCopy(job, figures, addedKb)
-                              : which == 1 ? runCommands(vips, figures)
-                                           : runCommands(magick, figures);
+                              : which == 1 ? runVipsJob(others.vipsJob, figures)
+                              : which == 2 ? runCommands(others.vipsCli, figures)
+                                           : runCommands(others.magick, figures);
             if (!done) {
-                state.SkipWithError(which == 0
-                                        ? "the product's job failed"
-                                        : "vips or convert failed or is not installed (scripts/bench.sh "
-                                          "installs them)");
+                state.SkipWithError(which == 0   ? "the product's job failed"
+                                    : which == 1 ? "the libvips job failed or is not built (scripts/bench.sh "
+                                                   "installs libvips-dev)"
+                                                 : "vips or convert failed or is not installed "
+                                                   "(scripts/bench.sh installs them)");
                 return false;
             }
             runs[which].push_back(figures);
@@ -261,17 +290,25 @@ bool sideBySide(benchmark::State& state, const std::string& name, const std::vec
     }
     report(state, "Process" + name, 1000000, runs[0]);
     const auto product = ZavrekBench::summarize(runs[0]);
-    const char* const prefixes[] = {"vips", "magick"};
-    const char* const names[] = {"Vips", "Magick"};
-    for (int k = 0; k < 2; ++k) {
+    const char* const prefixes[] = {"vips", "vipsCli", "magick"};
+    const char* const ratios[] = {"xVips", "xVipsCli", "xMagick"};
+    const char* const names[] = {"Vips", "VipsCli", "Magick"};
+    for (int k = 0; k < ways - 1; ++k) {
         const auto tool = ZavrekBench::summarize(runs[k + 1]);
         const std::string prefix = prefixes[k];
         state.counters[prefix + "MsMedian"] = tool.medianMs;
         state.counters[prefix + "MsSpread"] = tool.spreadMs;
         state.counters[prefix + "PeakMB"] = tool.peakMB;
-        state.counters[k == 0 ? "xVips" : "xMagick"] = product.medianMs / tool.medianMs;
+        state.counters[ratios[k]] = product.medianMs / tool.medianMs;
         ZavrekBench::record(names[k] + name, 1000000, tool.meanMs * 1e6 / 1000000.0);
     }
+    double load = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(file);
+    }
+    state.counters["load1"] = load;
     return true;
 }
 
@@ -313,11 +350,16 @@ void BM_ProcessPipelineTiff(benchmark::State& state)
                                 std::to_string(margin), kept, kept},
                                {"/usr/bin/vips", "resize", cropped, shrunk, "0.9", "--kernel", "linear"},
                                {"/usr/bin/vips", "sharpen", shrunk, tools + "/vips.tif", "--sigma", "1"}};
+        // The product's order: sharpened, then shrunk.
         const Commands magick = {
             {"/usr/bin/convert-im6.q16", source, "-crop",
              kept + "x" + kept + "+" + std::to_string(margin) + "+" + std::to_string(margin), "+repage",
-             "-filter", "Triangle", "-resize", "90%", "-unsharp", "0x1+1+0", tools + "/magick.tif"}};
-        if (!sideBySide(state, "PipelineTiff", job, vips, magick, addedKb))
+             "-unsharp", "0x1+1+0", "-filter", "Triangle", "-resize", "90%", tools + "/magick.tif"}};
+        const Competitors others = {
+            {"pipeline", source, tools + "/vips-job.tif", std::to_string(side), std::to_string(margin)},
+            vips,
+            magick};
+        if (!sideBySide(state, "PipelineTiff", job, others, addedKb))
             return;
     } else if (!jobAlone(state, "ProcessPipelineTiff", 1000, job, addedKb)) {
         return;
@@ -346,9 +388,12 @@ void BM_ProcessExportEffectsJpeg(benchmark::State& state)
         const std::string brightened = tools + "/vips-brightened.v";
         const Commands vips = {{"/usr/bin/vips", "linear", source, brightened, "1", "25.5", "--uchar"},
                                {"/usr/bin/vips", "sharpen", brightened, tools + "/vips.jpg", "--sigma", "1"}};
+        // The product's JPEG: quality 100, colour at full resolution.
         const Commands magick = {{"/usr/bin/convert-im6.q16", source, "-evaluate", "add", "10%", "-unsharp",
-                                  "0x1+1+0", tools + "/magick.jpg"}};
-        if (!sideBySide(state, "ExportEffectsJpeg", job, vips, magick, addedKb))
+                                  "0x1+1+0", "-quality", "100", "-sampling-factor", "1x1",
+                                  tools + "/magick.jpg"}};
+        const Competitors others = {{"export", source, tools + "/vips-job.jpg"}, vips, magick};
+        if (!sideBySide(state, "ExportEffectsJpeg", job, others, addedKb))
             return;
     } else if (!jobAlone(state, "ProcessExportEffectsJpeg", 1000, job, addedKb)) {
         return;
@@ -539,8 +584,10 @@ void BM_VipsThumbnails(benchmark::State& state)
 
 const bool processRatios = [] {
     ZavrekBench::addRatio("ProcessPipelineTiff", "VipsPipelineTiff");
+    ZavrekBench::addRatio("ProcessPipelineTiff", "VipsCliPipelineTiff");
     ZavrekBench::addRatio("ProcessPipelineTiff", "MagickPipelineTiff");
     ZavrekBench::addRatio("ProcessExportEffectsJpeg", "VipsExportEffectsJpeg");
+    ZavrekBench::addRatio("ProcessExportEffectsJpeg", "VipsCliExportEffectsJpeg");
     ZavrekBench::addRatio("ProcessExportEffectsJpeg", "MagickExportEffectsJpeg");
     ZavrekBench::addRatio("ProcessThumbnailsCold", "VipsThumbnails");
     ZavrekBench::addRatio("ProcessThumbnailsCached", "VipsThumbnails");

@@ -10,8 +10,7 @@ files then stand in a library and, inside it, in a layer, and an include may onl
 - Inside a library every layer is a folder with all its subfolders, ranked bottom up; a file includes from its
   own layer and from layers of lower rank, never from a layer beside it (the same rank) or above it.
 
-The files of tests and benchmarks stand in no layer: only the order of the libraries holds for them, and the
-files of tests are not checked at all."""
+The files of tests are not checked, nor the benchmarks, which all live in bench/ outside every library."""
 import pathlib
 import re
 import sys

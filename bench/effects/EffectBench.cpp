@@ -4,17 +4,19 @@
 //
 // - libvips through its C API, doing the same arithmetic where it has the operations for it, on one thread
 //   and on all threads (its thread count set for each, its operation cache off, the result computed into
-//   memory; no start-up, no file). The picture is handed over once, before any timing, as an interleaved
-//   copy of the same values. Each row names what libvips does and, in "diff max/mean", how far its picture is
-//   from the system's (in levels of 0 ... 255); where the two cannot compute exactly the same the comment
-//   at the row says why.
+//   memory that was touched before any timing, as the system's frame was; no start-up, no file). The
+//   picture is handed over once, before any timing, as an interleaved copy of the same values. Each row
+//   names what libvips does and, in "diff max/mean", how far its picture is from the system's (in levels of
+//   0 ... 255); where the two cannot compute exactly the same the comment at the row says why. Beside them,
+//   "vips plain": libvips on all threads as the anchors first stood, its result in fresh memory and the
+//   unsharp mask's range found in two passes, with its ratio "/plain".
 // - memcpy of the bytes the effect must at least read and write (the frame in and the frame out), on one
 //   thread and on all threads: the bound of a pass over the picture.
 //
-// The runs are interleaved (the system, libvips on one thread, on all threads, memcpy on one, on all, then
-// again) so that a change of the machine's load touches every column alike; each figure is the median of
-// the rounds (5 by default), with the spread (slowest less fastest, in percent of the median). The load of
-// the machine is printed with every row.
+// The runs are interleaved (the system, libvips on one thread, on all threads, plain, memcpy on one, on
+// all, then again) so that a change of the machine's load touches every column alike; each figure is the
+// median of the rounds (5 by default), with the spread (slowest less fastest, in percent of the median). The
+// load of the machine is printed with every row.
 //
 //   zavrek-effect-bench [width height] [--only=name,name...] [--rounds=N]
 //
@@ -125,11 +127,12 @@ Timed timeSystem(const MOperation::Shared& operation, const ToolkitImage& frame,
     return timed;
 }
 
-double timeVips(const Anchor& anchor, VipsImage* in, int threads, VipsRef* result)
+// libvips's run on that many threads, into the touched memory when it is given, else into fresh memory.
+double timeVips(const Anchor& anchor, VipsImage* in, int threads, VipsRef* result, TouchedMemory* into)
 {
     setVipsThreads(threads);
     const auto start = Clock::now();
-    if (!computeInMemory(anchor, in, result))
+    if (!computeInMemory(anchor, in, result, into))
         return -1;
     return secondsSince(start);
 }
@@ -253,14 +256,25 @@ int main(int argc, char** argv)
     // The distortions: libvips resamples by a map made beforehand from the system's own distortion, so its
     // time leaves out working out where each pixel comes from; it resamples bilinearly.
     const Anchor resample = [](VipsImage*, VipsRef&) { return false; };
+    // The blur at a sigma in pixels.
+    const auto blurOf = [width](double pixels, const char* text) {
+        char label[48];
+        std::snprintf(label, sizeof label, "OImageBlur sigma %s", text);
+        return Effect{"OImageBlur",
+                      [=](const MOperation::Shared& e) { setReal(e, "Amount", pixels / width * 100.0); },
+                      [=](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, pixels); },
+                      std::string("stats, gaussblur sigma ") + text + " float, stats, linear", label};
+    };
     const std::vector<Effect> effects = {
         // libvips convolves with a cut Gaussian where the system runs a recursive (Deriche) filter; both
         // stretch the result back to the input's range.
         {"OImageBlur", nullptr, [=](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, sigma); },
          "stats, gaussblur sigma " + std::to_string(int(sigma)) + " float, stats, linear"},
-        {"OImageBlur", [=](const MOperation::Shared& e) { setReal(e, "Amount", 2.0 / width * 100.0); },
-         [](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, 2.0); },
-         "stats, gaussblur sigma 2 float, stats, linear", "OImageBlur sigma 2"},
+        // And at the sigmas a user sets on a photograph, 0.5 to 5 pixels.
+        blurOf(0.5, "0.5"),
+        blurOf(1.0, "1"),
+        blurOf(2.0, "2"),
+        blurOf(5.0, "5"),
         {"OImageLinearBlur", nullptr, nullptr, ""},
         {"OImageEqualize", nullptr, nullptr, ""},
         {"OImageInvert", nullptr, negative, "max, then linear -1 max"},
@@ -344,13 +358,16 @@ int main(int argc, char** argv)
 
     std::vector<float> target(frame.size());
     std::fill(target.begin(), target.end(), 1.0f);
+    // Where libvips writes its results: a frame's worth of floats, touched before any timing, as the
+    // system's copy of the frame is.
+    TouchedMemory written(frame.size() * sizeof(float));
     std::printf(
         "%d x %d x 3 float (%.0f MB a frame), %u cores, %d rounds; seconds, median ±half the spread\n", width,
         height, frame.size() * sizeof(float) / 1e6, cores, rounds);
     std::printf("load at the start: %s\n", loadAverage().c_str());
-    std::printf("%-26s %14s %14s %14s %14s %14s %8s %8s %8s %13s  %-16s %s\n", "effect", "system", "vips 1",
-                "vips all", "memcpy 1", "memcpy all", "/vips1", "/vipsAll", "/mcpyAll", "diff max/mean",
-                "load", "vips");
+    std::printf("%-26s %14s %14s %14s %14s %14s %14s %8s %8s %8s %8s %13s  %-16s %s\n", "effect", "system",
+                "vips 1", "vips all", "vips plain", "memcpy 1", "memcpy all", "/vips1", "/vipsAll", "/plain",
+                "/mcpyAll", "diff max/mean", "load", "vips");
     for (const auto& effect : effects) {
         const std::string label = effect.label.empty() ? effect.type : effect.label;
         if (!chosen(label, only))
@@ -370,7 +387,7 @@ int main(int argc, char** argv)
             anchor =
                 map ? Anchor([&map](VipsImage* i, VipsRef& o) { return mapim(i, o, map.get()); }) : Anchor();
         }
-        std::vector<double> system, vipsOne, vipsAll, copyOne, copyAll;
+        std::vector<double> system, vipsOne, vipsAll, vipsPlain, copyOne, copyAll;
         std::string differs = "-";
         for (int round = 0; round < rounds; ++round) {
             const Timed ours = timeSystem(operation, source, round == 0 && anchor);
@@ -379,14 +396,19 @@ int main(int argc, char** argv)
             system.push_back(ours.seconds);
             if (anchor) {
                 VipsRef result;
-                const double one = timeVips(anchor, in.get(), 1, round == 0 ? &result : nullptr);
+                const double one = timeVips(anchor, in.get(), 1, round == 0 ? &result : nullptr, &written);
                 if (round == 0 && result)
                     differs = difference(ours.result, planarCopyOf(result.get()));
-                const double all = timeVips(anchor, in.get(), int(cores), nullptr);
+                const double all = timeVips(anchor, in.get(), int(cores), nullptr, &written);
+                useTwoPassRange(true);
+                const double plain = timeVips(anchor, in.get(), int(cores), nullptr, nullptr);
+                useTwoPassRange(false);
                 if (one >= 0)
                     vipsOne.push_back(one);
                 if (all >= 0)
                     vipsAll.push_back(all);
+                if (plain >= 0)
+                    vipsPlain.push_back(plain);
             }
             copyOne.push_back(
                 timeCopy(source.data(), target.data(), std::min(source.size(), target.size()), 1));
@@ -398,13 +420,14 @@ int main(int argc, char** argv)
             continue;
         }
         const Spread s = spreadOf(system), v1 = spreadOf(vipsOne), vn = spreadOf(vipsAll),
-                     c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
+                     vp = spreadOf(vipsPlain), c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
         std::string load = loadAverage();
         load = load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1));
-        std::printf("%-26s %14s %14s %14s %14s %14s %8s %8s %8s %13s  %-16s %s\n", label.c_str(),
-                    figure(s).c_str(), figure(v1).c_str(), figure(vn).c_str(), figure(c1).c_str(),
-                    figure(cn).c_str(), ratio(s, v1).c_str(), ratio(s, vn).c_str(), ratio(s, cn).c_str(),
-                    differs.c_str(), load.c_str(), anchor ? effect.vipsText.c_str() : "");
+        std::printf("%-26s %14s %14s %14s %14s %14s %14s %8s %8s %8s %8s %13s  %-16s %s\n", label.c_str(),
+                    figure(s).c_str(), figure(v1).c_str(), figure(vn).c_str(), figure(vp).c_str(),
+                    figure(c1).c_str(), figure(cn).c_str(), ratio(s, v1).c_str(), ratio(s, vn).c_str(),
+                    ratio(s, vp).c_str(), ratio(s, cn).c_str(), differs.c_str(), load.c_str(),
+                    anchor ? effect.vipsText.c_str() : "");
         std::fflush(stdout);
     }
 

@@ -111,12 +111,20 @@ ToolkitImage planarCopyOf(VipsImage* image)
     return planar;
 }
 
-bool computeInMemory(const VipsPipeline& pipeline, VipsImage* in, VipsRef* result)
+TouchedMemory::TouchedMemory(std::size_t bytes) : m_bytes(bytes, static_cast<unsigned char>(1)) {}
+
+bool computeInMemory(const VipsPipeline& pipeline, VipsImage* in, VipsRef* result, TouchedMemory* into)
 {
     VipsRef out;
     if (!pipeline(in, out) || !out)
         return failed("an operation");
-    VipsRef memory(vips_image_new_memory());
+    const std::size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(out.get());
+    VipsRef memory(into && bytes <= into->size()
+                       ? vips_image_new_from_memory(into->data(), bytes, vips_image_get_width(out.get()),
+                                                    vips_image_get_height(out.get()),
+                                                    vips_image_get_bands(out.get()),
+                                                    vips_image_get_format(out.get()))
+                       : vips_image_new_memory());
     if (!memory || vips_image_write(out.get(), memory.get()) != 0)
         return failed("computing the result");
     if (result)
@@ -142,6 +150,17 @@ bool clamp(VipsImage* in, VipsRef& out, double lo, double hi)
            linear(in, below, 1.0, -hi) && vips_abs(below.get(), fromHi.out(), nullptr) == 0 &&
            vips_subtract(fromLo.get(), fromHi.get(), difference.out(), nullptr) == 0 &&
            linear(difference.get(), out, 0.5, (lo + hi) / 2.0);
+}
+
+namespace {
+
+bool twoPassRange = false;
+
+} // namespace
+
+void useTwoPassRange(bool on)
+{
+    twoPassRange = on;
 }
 
 bool linearClamped(VipsImage* in, VipsRef& out, double a, double b)
@@ -196,7 +215,8 @@ bool unsharpMask(VipsImage* in, VipsRef& out, double sigma, double amount)
     VipsRef weighted;
     VipsRef scaledBlur;
     VipsRef sharpened;
-    return vips_min(in, &lo, nullptr) == 0 && vips_max(in, &hi, nullptr) == 0 &&
+    return (twoPassRange ? vips_min(in, &lo, nullptr) == 0 && vips_max(in, &hi, nullptr) == 0
+                         : range(in, lo, hi)) &&
            gaussian(in, blurred, sigma) && linear(in, weighted, 1.0 + amount, 0.0) &&
            linear(blurred.get(), scaledBlur, -amount, 0.0) &&
            vips_add(weighted.get(), scaledBlur.get(), sharpened.out(), nullptr) == 0 &&

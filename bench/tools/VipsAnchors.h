@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // libvips's picture, declared as libvips declares it: its own header brings glib's, whose member names
 // clash with Qt's keywords, so only the helpers' source includes it.
@@ -59,10 +60,26 @@ VipsRef vipsCopyOfBytes(const unsigned char* samples, std::size_t size, int widt
 // The libvips picture back in planes, to compare results.
 NMedia::ToolkitImage planarCopyOf(VipsImage* image);
 
-// Builds the operations on the input and computes their result into memory; false (with the reason on
-// stderr) when an operation fails.
+// Memory that results are computed into, every page of it written once when it is made, before any timing:
+// the system's effects write into the frame they are given, whose pages were touched before the clock, and
+// libvips writing into fresh pages would pay the system's faults on them where the system pays none.
+class TouchedMemory
+{
+public:
+    explicit TouchedMemory(std::size_t bytes);
+    void* data() { return m_bytes.data(); }
+    std::size_t size() const { return m_bytes.size(); }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
+// Builds the operations on the input and computes their result into memory: into the touched memory when
+// it is given and the result fits, else into memory libvips takes afresh. False (with the reason on stderr)
+// when an operation fails.
 using VipsPipeline = std::function<bool(VipsImage* in, VipsRef& out)>;
-bool computeInMemory(const VipsPipeline& pipeline, VipsImage* in, VipsRef* result = nullptr);
+bool computeInMemory(const VipsPipeline& pipeline, VipsImage* in, VipsRef* result = nullptr,
+                     TouchedMemory* into = nullptr);
 
 // The arithmetic of the system's effects in libvips operations, on float pictures; each answers false
 // on failure.
@@ -72,7 +89,8 @@ namespace VipsOps {
 bool linear(VipsImage* in, VipsRef& out, double a, double b);
 // x limited to lo ... hi. libvips 8.14 has no clamp of float samples; it is written as
 // (|x - lo| - |x - hi| + lo + hi) / 2, arithmetic its pipeline fuses in one pass, equal to the clamp to a
-// float rounding.
+// float rounding. A comparison with each bound and a choice of the bound, or the middle of x and two
+// constant pictures by band rank, are no faster on one thread nor, beyond the noise, on all.
 bool clamp(VipsImage* in, VipsRef& out, double lo, double hi);
 // a * x + b, then limited to 0 ... 255: the brightness and the exposure of the system.
 bool linearClamped(VipsImage* in, VipsRef& out, double a, double b);
@@ -84,7 +102,7 @@ bool gaussian(VipsImage* in, VipsRef& out, double sigma, double minimumAmplitude
 // the input, as the system's blur keeps its darkest and brightest values.
 bool gaussianInRange(VipsImage* in, VipsRef& out, double sigma);
 // x + amount * (x - gaussian(x)), limited to the smallest and largest sample of the input: the system's
-// unsharp mask.
+// unsharp mask. The range is found in one pass over the input, as the system finds it.
 bool unsharpMask(VipsImage* in, VipsRef& out, double sigma, double amount);
 // The brightest sample of the picture less each sample: the system's negative.
 bool negative(VipsImage* in, VipsRef& out);
@@ -107,6 +125,10 @@ bool premultiply(VipsImage* in, VipsRef& out);
 bool unpremultiply(VipsImage* in, VipsRef& out);
 // Each pixel taken from the position that the map's two bands name, interpolated bilinearly.
 bool mapim(VipsImage* in, VipsRef& out, VipsImage* map);
+
+// While on, unsharpMask finds the smallest and the largest sample in two passes (vips_min, then vips_max)
+// rather than one: for figures to compare with anchors written so.
+void useTwoPassRange(bool on);
 
 } // namespace VipsOps
 

@@ -1,6 +1,7 @@
 // JPEG files as cameras and the world leave them: turned by the camera's Orientation tag, cut short by a
 // copy broken off, damaged inside.
 
+#include "Core/BandSchedule.h"
 #include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
@@ -333,4 +334,89 @@ TEST(JpegCutShort, DamageInsideTheDataIsAWarning)
                                 0),
               0u)
         << warnings[0];
+}
+
+namespace {
+
+// The blocks between two restart markers that the file declares (its DRI segment); 0 without one.
+unsigned restartIntervalOf(const std::string& bytes)
+{
+    for (std::size_t at = 2; at + 4 <= bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF;) {
+        const unsigned marker = static_cast<unsigned char>(bytes[at + 1]);
+        const std::size_t length = (std::size_t(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+                                   static_cast<unsigned char>(bytes[at + 3]);
+        if (marker == 0xDD && length == 4)
+            return (unsigned(static_cast<unsigned char>(bytes[at + 4])) << 8) |
+                   static_cast<unsigned char>(bytes[at + 5]);
+        if (marker == 0xDA)
+            return 0;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A large picture is encoded in bands of rows side by side: its file is the one libjpeg writes alone with the
+// restart interval of a band, byte for byte, at any thread count, and it decodes to the picture of the file
+// libjpeg writes without restarts.
+TEST(JpegBands, ALargePictureIsTheFileOfOneEncoderWithRestarts)
+{
+    struct Case
+    {
+        unsigned width;
+        unsigned height;
+        unsigned channels;
+        bool banded;
+    };
+    // Landscape and portrait, sides of no whole block, grey, very wide and very thin, and one small enough
+    // for a single band.
+    const Case cases[] = {
+        {1200, 1001, 3, true}, {997, 2000, 1, true}, {20000, 64, 3, true},
+        {16, 33000, 1, true},  {300, 200, 3, false},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " x " +
+                     std::to_string(c.channels));
+        const SampleFunction sample = [](unsigned x, unsigned y, unsigned channel) {
+            return (x * 7 + y * 13 + channel * 50 + (x * y) % 31) % 256;
+        };
+        auto image = MImage::Create(int(c.width), int(c.height), 1, c.channels);
+        float* pixels = image->getPixels();
+        for (unsigned channel = 0; channel < c.channels; ++channel)
+            for (unsigned y = 0; y < c.height; ++y)
+                for (unsigned x = 0; x < c.width; ++x)
+                    pixels[(std::size_t(channel) * c.height + y) * c.width + x] =
+                        float(sample(x, y, channel));
+        std::string written;
+        for (const int threads : {1, 8}) {
+            const NCore::BandSchedule::Override schedule(NCore::BandSchedule::Settings{nullptr, threads, 0});
+            const std::string path = folder / ("written-" + std::to_string(threads) + ".jpg");
+            ASSERT_TRUE(image->save(path, Bits8));
+            const std::string bytes = fileBytes(path);
+            if (written.empty())
+                written = bytes;
+            else
+                EXPECT_TRUE(bytes == written) << "the file depends on the thread count";
+        }
+        const unsigned interval = restartIntervalOf(written);
+        EXPECT_EQ(interval > 0, c.banded);
+        const JpegColours colours = c.channels == 1 ? JpegColours::Grey : JpegColours::Rgb;
+        JpegOptions options;
+        options.quality = 100;
+        options.fullChroma = true;
+        options.restartInterval = interval;
+        ASSERT_TRUE(writeJpeg(folder / "alone.jpg", c.width, c.height, colours, sample, options));
+        EXPECT_TRUE(fileBytes(folder / "alone.jpg") == written) << "not the file of one encoder";
+
+        options.restartInterval = 0;
+        ASSERT_TRUE(writeJpeg(folder / "plain.jpg", c.width, c.height, colours, sample, options));
+        auto banded = MImage::Create();
+        auto plain = MImage::Create();
+        ASSERT_TRUE(banded->load(folder / "written-1.jpg", 0));
+        ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
+        EXPECT_TRUE(banded->messages().empty());
+        EXPECT_TRUE(samePixels(banded, plain));
+    }
 }

@@ -222,6 +222,12 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
                                                         : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.fullChroma)
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+    info.restart_interval = options.restartInterval;
     if (options.progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);

@@ -35,6 +35,10 @@ struct JpegOptions
     // The bytes of an APP1 segment written after the header ("Exif", two zeros, a TIFF structure); none when
     // empty.
     std::string app1;
+    // Colour at full resolution (4:4:4) rather than the library's halved chroma.
+    bool fullChroma = false;
+    // The blocks between two restart markers; none at 0.
+    unsigned restartInterval = 0;
 };
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, const JpegOptions& options);

@@ -3,6 +3,8 @@
 #include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
 
+#include "Core/BandSchedule.h"
+
 #include <cstdio>
 // libjpeg's headers need the standard definitions first.
 #include <jpeglib.h>
@@ -315,6 +317,25 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
     return true;
 }
 
+// The encoder's settings for a picture of that size: its colour space, the quality and the sampling.
+void setUpCompression(jpeg_compress_struct& info, uint32_t width, uint32_t height, unsigned channels,
+                      int quality)
+{
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = static_cast<int>(channels);
+    info.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    // At the highest quality colour keeps every pixel: halved chroma would lose fine colour detail that no
+    // quantisation setting gives back.
+    if (quality >= 100)
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+}
+
 struct JpegWriter
 {
     jpeg_compress_struct info;
@@ -380,19 +401,7 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
     w.destination.empty_output_buffer = emptyDestination;
     w.destination.term_destination = finishDestination;
     w.info.dest = &w.destination;
-    w.info.image_width = image.width;
-    w.info.image_height = image.height;
-    w.info.input_components = static_cast<int>(layout.channels);
-    w.info.in_color_space = layout.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&w.info);
-    jpeg_set_quality(&w.info, quality, TRUE);
-    // At the highest quality colour keeps every pixel: halved chroma would lose fine colour detail that no
-    // quantisation setting gives back.
-    if (quality >= 100)
-        for (int c = 0; c < w.info.num_components; ++c) {
-            w.info.comp_info[c].h_samp_factor = 1;
-            w.info.comp_info[c].v_samp_factor = 1;
-        }
+    setUpCompression(w.info, image.width, image.height, layout.channels, quality);
     jpeg_start_compress(&w.info, TRUE);
     for (uint32_t count = 0; const unsigned char* strip = w.strips->next(count);) {
         for (uint32_t r = 0; r < count; ++r)
@@ -403,6 +412,236 @@ bool writeGuarded(JpegWriter& w, const PlanarView& image, const SampleLayout& la
     }
     jpeg_finish_compress(&w.info);
     return true;
+}
+
+// A large picture is encoded in bands of rows side by side on the program's pool. The file gives the bands'
+// entropy-coded data one after the other with a restart marker between two, and declares the restart
+// interval of one band: the file, byte for byte, that the encoder writes alone when it is given that
+// interval (which resets the prediction of each band's first blocks from nothing, as a band of its own
+// begins), and the picture it decodes to is the one encoded without restarts. The height of the bands
+// follows from the picture's width alone, so the file is the same at any thread count.
+struct JpegBands
+{
+    // Rows of a band (all but the last), a whole number of the encoder's rows of blocks.
+    uint32_t rows = 0;
+    uint32_t count = 0;
+    // The blocks (MCUs) of a band: its rows of blocks times the blocks across.
+    unsigned restartInterval = 0;
+};
+
+// About this many pixels a band, so that every band is worth handing to a thread.
+constexpr uint32_t bandPixels = uint32_t(1) << 19;
+
+JpegBands jpegBandsOf(const jpeg_compress_struct& info)
+{
+    int across = 1;
+    int down = 1;
+    for (int c = 0; c < info.num_components; ++c) {
+        across = std::max(across, info.comp_info[c].h_samp_factor);
+        down = std::max(down, info.comp_info[c].v_samp_factor);
+    }
+    const uint32_t blockRows = uint32_t(DCTSIZE * down);
+    const uint32_t blocksAcross =
+        (info.image_width + uint32_t(DCTSIZE * across) - 1) / uint32_t(DCTSIZE * across);
+    // The interval is written in 16 bits.
+    const uint32_t most = std::max<uint32_t>(1, 65535 / std::max<uint32_t>(1, blocksAcross));
+    const uint32_t wanted =
+        (bandPixels / std::max<uint32_t>(1, info.image_width) + blockRows - 1) / blockRows;
+    JpegBands bands;
+    const uint32_t blockRowsOfBand = std::clamp<uint32_t>(wanted, 1, most);
+    bands.rows = blockRowsOfBand * blockRows;
+    bands.count = (info.image_height + bands.rows - 1) / bands.rows;
+    bands.restartInterval = blockRowsOfBand * blocksAcross;
+    return bands;
+}
+
+// An encoder whose output goes into memory.
+struct JpegMemoryEncoder
+{
+    jpeg_compress_struct info;
+    JpegError error;
+    jpeg_destination_mgr destination;
+    std::vector<JOCTET> bytes;
+    bool created = false;
+
+    JpegMemoryEncoder() { std::memset(&info, 0, sizeof info); }
+    ~JpegMemoryEncoder()
+    {
+        if (created)
+            jpeg_destroy_compress(&info);
+    }
+    JpegMemoryEncoder(const JpegMemoryEncoder&) = delete;
+    JpegMemoryEncoder& operator=(const JpegMemoryEncoder&) = delete;
+
+    // The bytes written so far.
+    std::size_t written() const { return bytes.size() - destination.free_in_buffer; }
+};
+
+JpegMemoryEncoder* memoryEncoderOf(j_compress_ptr info)
+{
+    return static_cast<JpegMemoryEncoder*>(info->client_data);
+}
+
+void startMemory(j_compress_ptr info)
+{
+    JpegMemoryEncoder* e = memoryEncoderOf(info);
+    e->bytes.resize(std::max<std::size_t>(e->bytes.size(), 1 << 16));
+    e->destination.next_output_byte = e->bytes.data();
+    e->destination.free_in_buffer = e->bytes.size();
+}
+
+boolean growMemory(j_compress_ptr info)
+{
+    JpegMemoryEncoder* e = memoryEncoderOf(info);
+    const std::size_t used = e->bytes.size();
+    e->bytes.resize(used * 2);
+    e->destination.next_output_byte = e->bytes.data() + used;
+    e->destination.free_in_buffer = e->bytes.size() - used;
+    return TRUE;
+}
+
+void finishMemory(j_compress_ptr info)
+{
+    JpegMemoryEncoder* e = memoryEncoderOf(info);
+    e->bytes.resize(e->written());
+}
+
+// Sets up the encoder with its error handling and its memory; to be called under its setjmp.
+void createMemoryEncoder(JpegMemoryEncoder& e)
+{
+    e.info.err = jpeg_std_error(&e.error.manager);
+    e.error.manager.error_exit = onError;
+    e.error.manager.emit_message = onMessage;
+    jpeg_create_compress(&e.info);
+    e.created = true;
+    e.info.client_data = &e;
+    e.destination.init_destination = startMemory;
+    e.destination.empty_output_buffer = growMemory;
+    e.destination.term_destination = finishMemory;
+    e.info.dest = &e.destination;
+}
+
+// The markers that begin the file, up to and with the scan's header, for the whole picture with the bands'
+// restart interval: what the encoder writes before the first band's data.
+bool jpegHeaderGuarded(JpegMemoryEncoder& e, const PictureToWrite& picture, int quality, JpegBands& bands)
+{
+    if (setjmp(e.error.jump))
+        return false;
+    createMemoryEncoder(e);
+    setUpCompression(e.info, picture.pixels.width, picture.pixels.height, picture.layout.channels, quality);
+    bands = jpegBandsOf(e.info);
+    e.info.restart_interval = bands.restartInterval;
+    jpeg_start_compress(&e.info, TRUE);
+    // No row yet: the encoder writes the frame's and the scan's headers as the first rows come.
+    JSAMPROW none = nullptr;
+    if (jpeg_write_scanlines(&e.info, &none, 0) != 0)
+        return false;
+    e.bytes.resize(e.written());
+    jpeg_abort_compress(&e.info);
+    return true;
+}
+
+// Where a stream of markers ends its scan header: the first byte of its entropy-coded data; 0 when it has
+// none.
+std::size_t scanDataStart(const std::vector<JOCTET>& bytes)
+{
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        const unsigned marker = bytes[at + 1];
+        const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        at += 2 + length;
+        if (marker == 0xDA)
+            return at <= bytes.size() ? at : 0;
+    }
+    return 0;
+}
+
+// The entropy-coded data of rows first ... first + rows - 1 encoded as a picture of their own, into data.
+bool jpegBandGuarded(JpegMemoryEncoder& e, const PictureToWrite& picture, int quality, uint32_t first,
+                     uint32_t rows, std::vector<unsigned char>& samples, std::vector<JSAMPROW>& pointers,
+                     std::vector<JOCTET>& data)
+{
+    if (setjmp(e.error.jump))
+        return false;
+    createMemoryEncoder(e);
+    setUpCompression(e.info, picture.pixels.width, rows, picture.layout.channels, quality);
+    // The tables are the whole file's, and the band's own markers are dropped.
+    e.info.write_JFIF_header = FALSE;
+    jpeg_suppress_tables(&e.info, TRUE);
+    jpeg_start_compress(&e.info, FALSE);
+    const std::size_t rowBytes = picture.layout.rowBytes(picture.pixels.width);
+    pointers.resize(rows);
+    if (picture.packed) {
+        for (uint32_t r = 0; r < rows; ++r)
+            pointers[r] = const_cast<unsigned char*>(picture.packed) + (std::size_t(first) + r) * rowBytes;
+    } else {
+        samples.resize(std::size_t(rows) * rowBytes);
+        for (uint32_t r = 0; r < rows; ++r) {
+            pointers[r] = samples.data() + std::size_t(r) * rowBytes;
+            picture.packRow(first + r, 0, pointers[r]);
+        }
+    }
+    if (jpeg_write_scanlines(&e.info, pointers.data(), rows) != rows)
+        return false;
+    jpeg_finish_compress(&e.info);
+    // Between the scan's header and the end marker.
+    const std::size_t start = scanDataStart(e.bytes);
+    if (start == 0 || e.bytes.size() < start + 2)
+        return false;
+    data.assign(e.bytes.begin() + std::ptrdiff_t(start), e.bytes.end() - 2);
+    return true;
+}
+
+// Writes the picture in bands (JpegBands) when it has more than one; false with nothing written, and
+// bands.count set to at most 1, when it has not. why gets libjpeg's reason of a failure.
+bool writeInBands(const PictureToWrite& picture, NCore::AtomicFile& file, int quality, JpegBands& bands,
+                  std::string& why)
+{
+    JpegMemoryEncoder header;
+    if (!jpegHeaderGuarded(header, picture, quality, bands)) {
+        why = header.error.message;
+        bands.count = 0;
+        return false;
+    }
+    if (bands.count < 2)
+        return false;
+    std::vector<std::vector<JOCTET>> data(bands.count);
+    std::vector<std::string> failures(bands.count);
+    const NCore::BandRun run = NCore::BandSchedule::pool().runBands(
+        int(bands.count),
+        [&](int b0, int b1) {
+            std::vector<unsigned char> samples;
+            std::vector<JSAMPROW> pointers;
+            for (int b = b0; b < b1; ++b) {
+                const uint32_t first = uint32_t(b) * bands.rows;
+                const uint32_t rows = std::min(bands.rows, picture.pixels.height - first);
+                JpegMemoryEncoder band;
+                if (!jpegBandGuarded(band, picture, quality, first, rows, samples, pointers,
+                                     data[std::size_t(b)]))
+                    failures[std::size_t(b)] = band.error.message[0] ? band.error.message : "a band failed";
+            }
+        },
+        {}, 1, NCore::BandSchedule::current().threads);
+    for (const auto& failure : failures)
+        if (!failure.empty()) {
+            why = failure;
+            return false;
+        }
+    if (!run.completed) {
+        why = run.error;
+        return false;
+    }
+    if (!file.write(header.bytes.data(), header.bytes.size()))
+        return false;
+    for (uint32_t b = 0; b < bands.count; ++b) {
+        const JOCTET restart[2] = {0xFF, JOCTET(0xD0 + (b % 8))};
+        if (!file.write(data[b].data(), data[b].size()) ||
+            (b + 1 < bands.count && !file.write(restart, sizeof restart)))
+            return false;
+        std::vector<JOCTET>().swap(data[b]);
+    }
+    const JOCTET end[2] = {0xFF, 0xD9};
+    return file.write(end, sizeof end);
 }
 
 // Says what the read met: false, with the reason, when nothing of the picture is left to show; otherwise
@@ -619,6 +858,17 @@ bool JpegCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
 {
     const PlanarView& image = picture.pixels;
     const SampleLayout& layout = picture.layout;
+    {
+        JpegBands bands;
+        std::string why;
+        if (writeInBands(picture, file, kQuality, bands, why))
+            return true;
+        if (bands.count >= 2 || !why.empty()) {
+            NCore::reportError(log, std::string("the JPEG file cannot be written") +
+                                        (why.empty() ? std::string() : ": " + why));
+            return false;
+        }
+    }
     JpegWriter writer;
     writer.file = &file;
     // Made before the guarded steps, whose jumps must skip no destructor.

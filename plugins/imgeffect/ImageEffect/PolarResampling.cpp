@@ -42,22 +42,44 @@ double integerPower(double base, int exponent)
 
 } // namespace
 
+namespace {
+
+// The position of a point of the polar image: radial the radius of its column, cosine and sine those of the
+// angle of its row.
+inline void polarPoint(double radial, double cosine, double sine, double centreX, double centreY, int width,
+                       int height, float& x, float& y)
+{
+    x = nearImage(radial * cosine + centreX, width);
+    y = nearImage(radial * sine + centreY, height);
+}
+
+double rowAngle(int y, int height)
+{
+    return (y * 2.0) * kPi / height;
+}
+
+} // namespace
+
 void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys)
 {
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
     const double radius = std::trunc(farthestCorner(centreX, centreY, width, height));
-    const double theta = (y * 2.0) * kPi / height;
+    const double theta = rowAngle(y, height);
     const double cosine = std::cos(theta);
     const double sine = std::sin(theta);
-    for (int x = 0; x < width; ++x) {
-        const double t = integerPower(double(x) / width, exponent);
-        xs[x] = nearImage(radius * t * cosine + centreX, width);
-        ys[x] = nearImage(radius * t * sine + centreY, height);
-    }
+    for (int x = 0; x < width; ++x)
+        polarPoint(radius * integerPower(double(x) / width, exponent), cosine, sine, centreX, centreY, width,
+                   height, xs[x], ys[x]);
 }
 
 void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys)
+{
+    fromPolarSpan(width, height, cx, cy, exponent, 0, width, y, xs, ys);
+}
+
+void fromPolarSpan(int width, int height, float cx, float cy, int exponent, int x0, int x1, int y, float* xs,
+                   float* ys)
 {
     const double centreX = double(cx) * width;
     const double centreY = double(cy) * height;
@@ -65,14 +87,37 @@ void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y
     // An exponent of 0 flattens the radius axis to one column; its inverse is taken as the plain one.
     const double inverse = exponent == 0 ? 1.0 : 1.0 / exponent;
     const double dy = y - centreY;
-    for (int x = 0; x < width; ++x) {
+    for (int x = x0; x < x1; ++x) {
         const double dx = x - centreX;
         const double distance = std::sqrt(dx * dx + dy * dy) / radius;
         // The power of 1 is the distance itself, to the last bit.
-        xs[x] = nearImage((inverse == 1.0 ? distance : std::pow(distance, inverse)) * width, width);
+        xs[x - x0] = nearImage((inverse == 1.0 ? distance : std::pow(distance, inverse)) * width, width);
         const double a = std::atan2(dy, dx) * height / 6.283185307179586 + height;
-        ys[x] = nearImage(a - std::floor(a / height) * height, height);
+        ys[x - x0] = nearImage(a - std::floor(a / height) * height, height);
     }
+}
+
+PolarPoints::PolarPoints(int width, int height, float cx, float cy, int exponent)
+    : m_width(width), m_height(height), m_centreX(double(cx) * width), m_centreY(double(cy) * height)
+{
+    const double radius = std::trunc(farthestCorner(m_centreX, m_centreY, width, height));
+    m_radial.resize(static_cast<std::size_t>(std::max(0, width)));
+    for (int x = 0; x < width; ++x)
+        m_radial[static_cast<std::size_t>(x)] = radius * integerPower(double(x) / width, exponent);
+    m_cosine.resize(static_cast<std::size_t>(std::max(0, height)));
+    m_sine.resize(m_cosine.size());
+    for (int y = 0; y < height; ++y) {
+        const double theta = rowAngle(y, height);
+        m_cosine[static_cast<std::size_t>(y)] = std::cos(theta);
+        m_sine[static_cast<std::size_t>(y)] = std::sin(theta);
+    }
+}
+
+void PolarPoints::at(int x, int y, float& px, float& py) const
+{
+    const auto row = static_cast<std::size_t>(y);
+    polarPoint(m_radial[static_cast<std::size_t>(x)], m_cosine[row], m_sine[row], m_centreX, m_centreY,
+               m_width, m_height, px, py);
 }
 
 namespace {

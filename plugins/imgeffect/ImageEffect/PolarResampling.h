@@ -27,6 +27,28 @@ ToolkitImage fromPolarField(int width, int height, float cx, float cy, int expon
 // The positions of row y of those two fields, width of them into each of xs and ys.
 void toPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
 void fromPolarRow(int width, int height, float cx, float cy, int exponent, int y, float* xs, float* ys);
+// The positions fromPolarRow gives columns x0 ... x1 - 1 of row y, x1 - x0 of them into each of xs and ys.
+void fromPolarSpan(int width, int height, float cx, float cy, int exponent, int x0, int x1, int y, float* xs,
+                   float* ys);
+
+// The positions toPolarRow gives, a point at a time, for work that needs only some of them: the same to the
+// last bit, with the radius of each column and the angle of each row worked out once.
+class PolarPoints
+{
+public:
+    PolarPoints(int width, int height, float cx, float cy, int exponent);
+    // The position of column x of row y (0 <= x < width, 0 <= y < height).
+    void at(int x, int y, float& px, float& py) const;
+
+private:
+    int m_width;
+    int m_height;
+    double m_centreX;
+    double m_centreY;
+    std::vector<double> m_radial;
+    std::vector<double> m_cosine;
+    std::vector<double> m_sine;
+};
 
 // The frame's picture resampled into polar form about the centre with the exponent level (as toPolarField
 // places it), the pass run on those planes of their own, and the picture resampled back from what the pass

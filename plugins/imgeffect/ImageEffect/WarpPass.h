@@ -27,6 +27,62 @@ enum class WarpEdge {
     Wrapped,
 };
 
+// Where a linear sample with the edge repeated reads, in a picture of width x height: the columns and rows
+// of its four samples (the second the first where the weight is 0) and the weights of the second ones.
+struct RepeatedTap
+{
+    unsigned x0;
+    unsigned x1;
+    unsigned y0;
+    unsigned y1;
+    float dx;
+    float dy;
+};
+
+inline RepeatedTap repeatedTap(float x, float y, int width, int height)
+{
+    const auto lastX = float(width - 1);
+    const auto lastY = float(height - 1);
+    const float fx = x < 0.0f ? 0.0f : x > lastX ? lastX : x;
+    const float fy = y < 0.0f ? 0.0f : y > lastY ? lastY : y;
+    RepeatedTap tap;
+    tap.x0 = static_cast<unsigned>(fx);
+    tap.y0 = static_cast<unsigned>(fy);
+    tap.dx = fx - float(tap.x0);
+    tap.dy = fy - float(tap.y0);
+    tap.x1 = tap.dx > 0.0f ? tap.x0 + 1 : tap.x0;
+    tap.y1 = tap.dy > 0.0f ? tap.y0 + 1 : tap.y0;
+    return tap;
+}
+
+// The toolkit's bilinear blend of four samples, in its order of operations: cc at (x0, y0), nc at (x1, y0),
+// cn at (x0, y1), nn at (x1, y1).
+inline float toolkitBlend(float cc, float nc, float cn, float nn, float dx, float dy)
+{
+    return cc + (nc - cc + (cc + nn - cn - nc) * dy) * dx + (cn - cc) * dy;
+}
+
+// Where a linear sample of a picture repeated in both directions reads along one axis of n samples: the
+// position taken within the picture (anything outside as 0), the sample at or below it and the next, the
+// first again after the last, and the weight of the next.
+struct WrappedTap
+{
+    int at;
+    int next;
+    float weight;
+};
+
+inline WrappedTap wrappedTap(float position, int n)
+{
+    // A position just short of the side may round to the side itself, which is the first sample again.
+    const float f = position >= 0.0f && position < float(n) ? position : 0.0f;
+    WrappedTap tap;
+    tap.at = static_cast<int>(f);
+    tap.next = tap.at + 1 < n ? tap.at + 1 : 0;
+    tap.weight = f - float(tap.at);
+    return tap;
+}
+
 // Row y of the target, each of its pixels x the source sampled at (xs[x], ys[x]) in every plane. The
 // target must have the source's sides and planes and must not share its samples.
 void sampleRow(const FramePlanes& source, const FramePlanes& target, int y, const float* xs, const float* ys,
@@ -72,7 +128,7 @@ bool warpPlanes(EffectFrame& frame, const FramePlanes& source, const FramePlanes
 }
 
 // The frame's picture resampled where offsets (void(State&, int y, float* dx, float* dy)) point from each
-// pixel of row y to where it is read, as warpByOffsets takes them with the nearest edge, with a state of
+// pixel of row y to where it is read, taken at the nearest edge outside the picture, with a state of
 // each band's as warpPlanes gives it: an offset that is not a number moves nothing.
 template <class MakeState, class Offsets>
 bool warpPictureByOffsets(EffectFrame& frame, MakeState makeState, Offsets offsets)

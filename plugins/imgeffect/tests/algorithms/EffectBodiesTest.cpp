@@ -4,11 +4,14 @@
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
+#include "GoldenPictures.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageEffect/ColorStopGradients.h"
 #include "ImageEffect/MCMYKBlur.h"
 #include "ImageEffect/OColorTemperature.h"
 #include "ImageEffect/PolarResampling.h"
+#include "ImageEffect/WarpPass.h"
 #include "ImageLayerStandIns.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MColorParameter.h"
@@ -19,6 +22,7 @@
 #include "Process/MPositionParameter.h"
 #include "Process/MStringChoiceParameter.h"
 #include "Reflection/MFieldCollection.h"
+#include "ValueRange.h"
 #include "WholePictureSteps.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +395,70 @@ TEST(EffectBodies, ATwirlOfWholeTurnsIsTheRoundTripThroughThePolarForm)
             EXPECT_LT(largestDifference(twirl.pixels, roundTrip), 1e-3);
         else
             EXPECT_GT(largestDifference(twirl.pixels, roundTrip), 10.0) << "half turns do turn the picture";
+    }
+}
+
+// The twirl as three resamplings of the whole picture, each into a picture of its own: the toolkit's warp
+// into polar form, each column of that turned along the angle by its index times the amount (the periodic
+// resampling of the warps), the toolkit's warp back.
+ToolkitImage twirlInThreePasses(const ToolkitImage& source, float cx, float cy, float amount)
+{
+    const int width = source.width();
+    const int height = source.height();
+    ToolkitImage polar = source;
+    EffectTest::resampleToPolar(polar, cx, cy, 1);
+    ToolkitImage turned(polar, "xyzc");
+    const auto from = NImage::FramePlanes::viewOf(polar, 0, polar.spectrum());
+    const auto to = NImage::FramePlanes::viewOf(turned, 0, turned.spectrum());
+    std::vector<float> xs(static_cast<std::size_t>(width));
+    std::vector<float> ys(xs.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            xs[std::size_t(x)] = static_cast<float>(EffectTest::wrappedPosition(x, 0.0f, width));
+            ys[std::size_t(x)] =
+                static_cast<float>(EffectTest::wrappedPosition(y, float(x) * amount, height));
+        }
+        NImage::sampleRow(from, to, y, xs.data(), ys.data(), NImage::WarpEdge::Wrapped);
+    }
+    EffectTest::resampleFromPolar(turned, cx, cy, 1);
+    return turned;
+}
+
+TEST(EffectBodies, ATwirlIsItsThreeResamplingsInOnePass)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        int channels;
+        double amount;
+        double centreX;
+        double centreY;
+    };
+    // Landscape and portrait, sides that are no multiple of the tiles the work is cut into, the centre
+    // inside, on a corner and on an edge, one pixel thin.
+    const Case cases[] = {
+        {301, 203, 3, 2.0, 50.0, 50.0}, {203, 301, 4, 0.37, 12.3, 88.0}, {130, 70, 1, 9.99, 0.0, 0.0},
+        {257, 1, 1, 2.0, 50.0, 50.0},   {1, 190, 2, 3.5, 50.0, 50.0},    {64, 64, 4, 1.25, 100.0, 37.5},
+        {700, 460, 3, 5.0, 61.0, 43.0},
+    };
+    for (const Case& c : cases) {
+        const auto before = scene(c.width, c.height, c.channels);
+        const ToolkitImage expected =
+            twirlInThreePasses(before, float(c.centreX / 100.0), float(c.centreY / 100.0), float(c.amount));
+        for (const int threads : {1, 2, 8}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                         std::to_string(c.channels) + " amount " + std::to_string(c.amount) + " at " +
+                         std::to_string(threads) + " threads");
+            const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
+            const auto twirl = runWith("OImageTwirl", before, [&](const MOperation::Shared& e) {
+                setReal(e, "Amount", c.amount);
+                setReal(e, "CenterX", c.centreX);
+                setReal(e, "CenterY", c.centreY);
+            });
+            ASSERT_TRUE(twirl.result);
+            EXPECT_LE(largestDifference(twirl.pixels, expected), 1e-4 * 255.0);
+        }
     }
 }
 

@@ -3,12 +3,12 @@
 // the warp pass's sampling.
 
 #include "EffectTestSupport.h"
+#include "ValueRange.h"
 #include "WholePictureSteps.h"
 
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PointStages.h"
-#include "ImageEffect/ValueRange.h"
 #include "ImageEffect/WarpPass.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "EffectSettings.h"
 #include "EffectTestSupport.h"
+#include "ValueRange.h"
 #include "WholePictureSteps.h"
 
 #include "Core/BandSchedule.h"
@@ -16,7 +17,6 @@
 #include "ImageEffect/PolarResampling.h"
 #include "ImageEffect/RunningExtremum.h"
 #include "ImageEffect/SlidingMedian.h"
-#include "ImageEffect/ValueRange.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MCubicSpline.h"
 #include "Process/MIntegerParameter.h"
@@ -417,11 +417,11 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
     EffectTest::blurImage(rgb, static_cast<float>(smoothness / 100.0 * width), false);
     rgb.sharpen(static_cast<float>(sharpness / 100.0 * width), true, 1.0f, 0.0f, 0.0f);
     rgb.cut(0.0f, 255.0f);
-    NImage::stretchToRange(rgb, 0.0f, 255.0f);
+    EffectTest::stretchToRange(rgb, 0.0f, 255.0f);
     const double line = thickness / 100.0 * width;
     ToolkitImage edges(rgb, false);
     cartoonEdgeMask(edges, 0.5f, static_cast<float>(threshold / 100.0), true, 0.3f, 0.7f);
-    const bool strokes = std::abs(line) > 0.001 && !NImage::isFlat(edges);
+    const bool strokes = std::abs(line) > 0.001 && !EffectTest::isFlat(edges);
     if (strokes) {
         edges.normalize(0.0f, 1.0f);
         EffectTest::blurImage(edges, static_cast<float>(line), false);
@@ -429,9 +429,9 @@ ToolkitImage wholePictureCartoon(const ToolkitImage& source, double smoothness, 
         EffectTest::blurImage(edges, 1.0f, false);
     }
     rgb.quantize(levels, true);
-    NImage::stretchToRange(rgb, 0.0f, 255.0f);
+    EffectTest::stretchToRange(rgb, 0.0f, 255.0f);
     if (strokes) {
-        if (NImage::isFlat(edges))
+        if (EffectTest::isFlat(edges))
             edges *= 255.0f;
         else
             edges.normalize(0.0f, 255.0f);

@@ -189,6 +189,8 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
         // A warp reads the picture into planes of its own in one pass and copies them back in another.
         {"OImageRipple", {"flat", {"Amplitude=0"}}, 0},
         {"OImageRipple", {"rings", {"Amplitude=10"}}, 2},
+        // Its three resamplings, into polar form, along the angle and back, in the one.
+        {"OImageTwirl", {"defaults", {}}, 2},
         {"OImageWave", {"flat", {"Amplitude=0"}}, 0},
         {"OImageDeform", {"still", {"Amplitude=0"}}, 0},
         // A grid of the whole size holds no displacement.

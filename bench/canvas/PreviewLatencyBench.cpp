@@ -18,13 +18,15 @@
 // ratios of the system's change to paint and of the effects' work to libvips's on all threads. Where
 // libvips computes something else than the system, the row's comment says so.
 //
-// Before the rows: the time from the import of the JPEG to the first paint of its picture on a fresh
-// canvas (five opens, each of another name, so that no cache of the image layer answers), beside the JPEG's
-// full decode alone (libjpeg into 8-bit rows) and its DCT-scaled decodes at 1/2, 1/4 and 1/8.
+// Before the rows: the time from the import of a JPEG to the first paint of its picture on a fresh canvas
+// (five opens, each of another name, so that no cache of the image layer answers), at 6, 24 and 48
+// megapixels, beside the JPEG's full decode alone (libjpeg into 8-bit rows, in turn with the opens) and its
+// DCT-scaled decodes at 1/2, 1/4 and 1/8.
 //
 //   zavrek-preview-latency-bench [--only=name,name...] [--changes=N]
 //
-// --only keeps the rows whose name contains one of the names ("open" for the opening). Not a test.
+// --only keeps the rows whose name contains one of the names ("open" for the openings, "open6", "open24" and
+// "open48" for one of them). Not a test.
 
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
@@ -408,62 +410,89 @@ int main(int argc, char** argv)
     std::printf("a photograph of 6000 x 4000, JPEG of quality 92: %.1f MB\n",
                 double(std::filesystem::file_size(picture)) / 1e6);
 
-    if (chosen("open", only)) {
-        // The JPEG's decode alone, and at the sizes libjpeg's DCT scaling gives.
-        for (int denominator : {1, 2, 4, 8}) {
-            std::vector<double> runs;
-            for (int i = 0; i < 5; ++i)
-                runs.push_back(decodeJpeg(picture, denominator));
-            std::printf("libjpeg decode at 1/%d: median %.1f ms (fastest %.1f, slowest %.1f)\n", denominator,
-                        spreadOf(runs).median * 1e3, spreadOf(runs).fastest * 1e3,
-                        spreadOf(runs).slowest * 1e3);
-        }
+    // Opening a photograph to its first picture at a camera's 6, 24 and 48 megapixels, beside its decode.
+    {
+        struct Size
         {
-            std::vector<double> runs;
-            for (int i = 0; i < 3; ++i) {
+            int width;
+            int height;
+        };
+        for (const Size size : {Size{3000, 2000}, Size{6000, 4000}, Size{8000, 6000}}) {
+            const double megapixels = double(size.width) * size.height / 1e6;
+            // "open" chooses all three, "open6" the first alone.
+            if (!chosen("open" + std::to_string(int(megapixels + 0.5)), only))
+                continue;
+            const std::string file =
+                size.width == 6000 ? picture : folder + "Photo" + std::to_string(size.width) + ".jpg";
+            if (file != picture) {
+                const ToolkitImage scene = photoScene(size.width, size.height, 3, 6.0f);
+                if (!ZavrekTest::writeJpeg(
+                        file, unsigned(size.width), unsigned(size.height), ZavrekTest::JpegColours::Rgb,
+                        [&](unsigned x, unsigned y, unsigned c) {
+                            return unsigned(scene(int(x), int(y), 0, int(c)) + 0.5f);
+                        },
+                        92))
+                    return fail("no picture");
+            }
+            // The JPEG's decode alone, and at the sizes libjpeg's DCT scaling gives.
+            for (int denominator : {1, 2, 4, 8}) {
+                std::vector<double> runs;
+                for (int i = 0; i < 5; ++i)
+                    runs.push_back(decodeJpeg(file, denominator));
+                std::printf("%.0f MP: libjpeg decode at 1/%d: median %.1f ms (fastest %.1f, slowest %.1f)\n",
+                            megapixels, denominator, spreadOf(runs).median * 1e3,
+                            spreadOf(runs).fastest * 1e3, spreadOf(runs).slowest * 1e3);
+            }
+            {
+                std::vector<double> runs;
+                for (int i = 0; i < 3; ++i) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    auto image = NMedia::MImage::Create();
+                    if (!image->load(file, 0))
+                        return fail("the media library does not read the picture");
+                    runs.push_back(double(clock.nsecsElapsed()) / 1e9);
+                }
+                std::printf("%.0f MP: the media library's load into floats: median %.1f ms\n", megapixels,
+                            spreadOf(runs).median * 1e3);
+            }
+
+            // Each open imports a name of its own, so that no cache of the image layer holds the picture;
+            // the opens and the decodes take turns.
+            std::vector<double> opened;
+            std::vector<double> decodes;
+            for (int i = 0; i < 5; ++i) {
+                const std::string link =
+                    folder + "Open" + std::to_string(size.width) + "-" + std::to_string(i) + ".jpg";
+                std::filesystem::create_hard_link(file, link);
                 QElapsedTimer clock;
                 clock.start();
-                auto image = NMedia::MImage::Create();
-                if (!image->load(picture, 0))
-                    return fail("the media library does not read the picture");
-                runs.push_back(double(clock.nsecsElapsed()) / 1e9);
+                InstalledImagePlugins::ImageDocumentProject project;
+                if (!InstalledImagePlugins::ImageDocumentProject::import(link, project))
+                    return fail("no import");
+                const double imported = double(clock.nsecsElapsed()) / 1e6;
+                auto viewer = showViewer(project, clock);
+                if (!viewer)
+                    return fail("no viewer");
+                if (!waitUntil([&] { return viewer->watch->painted(); }, 120000))
+                    return fail("no first picture");
+                opened.push_back(viewer->watch->milliseconds() / 1e3);
+                std::printf(
+                    "%.0f MP open %d: import %.1f ms, first picture painted after %.1f ms (%d x %d)\n",
+                    megapixels, i, imported, viewer->watch->milliseconds(),
+                    viewer->surface->getImage()->width(), viewer->surface->getImage()->height());
+                viewer.reset();
+                settleFor(200);
+                decodes.push_back(decodeJpeg(file, 1));
             }
-            std::printf("the media library's load into floats: median %.1f ms\n",
-                        spreadOf(runs).median * 1e3);
+            const Spread open = spreadOf(opened);
+            const Spread decode = spreadOf(decodes);
+            std::printf("opening a %.0f-megapixel JPEG to its first picture: median %.1f ms (fastest %.1f, "
+                        "slowest %.1f); its full decode alone %.1f ms (%.1f to %.1f): %.2f times; load %s\n",
+                        megapixels, open.median * 1e3, open.fastest * 1e3, open.slowest * 1e3,
+                        decode.median * 1e3, decode.fastest * 1e3, decode.slowest * 1e3,
+                        open.median / decode.median, loadAverage().c_str());
         }
-
-        // Each open imports a name of its own, so that no cache of the image layer holds the picture.
-        std::vector<double> opened;
-        for (int i = 0; i < 5; ++i) {
-            const std::string link = folder + "Open" + std::to_string(i) + ".jpg";
-            std::filesystem::create_hard_link(picture, link);
-            QElapsedTimer clock;
-            clock.start();
-            InstalledImagePlugins::ImageDocumentProject project;
-            if (!InstalledImagePlugins::ImageDocumentProject::import(link, project))
-                return fail("no import");
-            const double imported = double(clock.nsecsElapsed()) / 1e6;
-            auto viewer = showViewer(project, clock);
-            if (!viewer)
-                return fail("no viewer");
-            if (!waitUntil([&] { return viewer->watch->painted(); }, 120000))
-                return fail("no first picture");
-            opened.push_back(viewer->watch->milliseconds() / 1e3);
-            std::printf("open %d: import %.1f ms, first picture painted after %.1f ms (%d x %d)\n", i,
-                        imported, viewer->watch->milliseconds(), viewer->surface->getImage()->width(),
-                        viewer->surface->getImage()->height());
-            viewer.reset();
-            settleFor(200);
-        }
-        const Spread open = spreadOf(opened);
-        std::vector<double> decodes;
-        for (int i = 0; i < 5; ++i)
-            decodes.push_back(decodeJpeg(picture, 1));
-        const Spread decode = spreadOf(decodes);
-        std::printf(
-            "opening a 24-megapixel JPEG to its first picture: median %.1f ms, worst %.1f ms; its full "
-            "decode alone %.1f ms: %.2f times\n",
-            open.median * 1e3, open.slowest * 1e3, decode.median * 1e3, open.median / decode.median);
     }
 
     // The project the rows change, on its canvas.
@@ -499,6 +528,10 @@ int main(int argc, char** argv)
     }
     if (!rgba || !rgb)
         return fail("no picture for libvips");
+    // Where libvips writes its results, touched before any timing as the canvas's frames are: room for the
+    // largest, the full photograph's floats when its rows run.
+    TouchedMemory written(std::max(render.size() * sizeof(float),
+                                   full ? std::size_t(6000) * 4000 * 4 * sizeof(float) : std::size_t(0)));
 
     auto* transactions = MTransactionManager::Singleton().get();
     const auto documentFrame = viewer->frame->getDocumentFrame(project.document);
@@ -588,7 +621,8 @@ int main(int argc, char** argv)
                     QElapsedTimer clock;
                     clock.start();
                     if (!computeInMemory(
-                            [&](VipsImage* input, VipsRef& out) { return anchor(i, input, out); }, in))
+                            [&](VipsImage* input, VipsRef& out) { return anchor(i, input, out); }, in,
+                            nullptr, &written))
                         break;
                     runs.push_back(double(clock.nsecsElapsed()) / 1e9);
                 }

@@ -1,10 +1,10 @@
-#include "ImageEffect/ValueRange.h"
+#include "ValueRange.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace NImage {
+namespace EffectTest {
 
 namespace {
 
@@ -90,4 +90,4 @@ void warpByOffsets(ToolkitImage& image, ToolkitImage& field, unsigned boundary)
     image.warp(field, 1, 1, boundary);
 }
 
-} // namespace NImage
+} // namespace EffectTest

@@ -1,10 +1,11 @@
 #pragma once
 
-// Stretching and warping steps the effects share.
+// Whole-picture stretching and warping steps through the toolkit: the oracles the tests hold the banded
+// stroke, range and warp passes against.
 
 #include "Media/ImageToolkit.h"
 
-namespace NImage {
+namespace EffectTest {
 
 using NMedia::ToolkitImage;
 
@@ -29,4 +30,4 @@ double wrappedPosition(int position, float offset, double n);
 void warpRowsPeriodically(const ToolkitImage& image, const ToolkitImage& field, int z, int y0, int y1,
                           ToolkitImage& result);
 
-} // namespace NImage
+} // namespace EffectTest
