@@ -25,7 +25,13 @@ protected:
         static char* argv[] = {name, nullptr};
         s_application = std::make_unique<QApplication>(argc, argv);
     }
-    static void TearDownTestSuite() { s_application.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The file dialogs' models let go of their helpers with deleteLater; an application destroyed with
+        // those still posted would leave them behind.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s_application.reset();
+    }
 
     QString picture(const char* name) const
     {
