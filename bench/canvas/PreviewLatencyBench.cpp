@@ -868,10 +868,19 @@ int main(int argc, char** argv)
         QComboBox* choice = viewer->surface->getResolutionChoice();
         if (!choice)
             return fail("no resolution choice");
+        // Under Full the canvas shows the frame at its size once the render has come.
+        const auto showFull = [&] {
+            choice->setCurrentIndex(1);
+            const bool shown =
+                waitUntil([&] { return viewer->surface->getImage()->width() == 6000; }, 120000);
+            settleFor(200);
+            return shown;
+        };
         // The full render before any operation, for the effects' own work under Full.
-        if (!shownAfter([&] { choice->setCurrentIndex(1); }))
+        if (!showFull())
             return fail("no picture at Full (100%)");
         const ToolkitImage fullRender = floatsOf(*viewer->surface->getImage());
+        std::printf("Full (100%%): the frame rendered at %u x %u\n", fullRender.width(), fullRender.height());
         if (!shownAfter([&] { choice->setCurrentIndex(0); }))
             return fail("no picture at Auto");
         std::vector<NProcess::MOperation::Shared> seven;
@@ -903,7 +912,7 @@ int main(int argc, char** argv)
         if (chosen(sevenAtAuto, only))
             sevenRow(sevenAtAuto, rgb.get(), render);
         if (chosen(sevenAtFull, only)) {
-            if (!shownAfter([&] { choice->setCurrentIndex(1); }))
+            if (!showFull())
                 return fail("no picture at Full (100%)");
             sevenRow(sevenAtFull, full.get(), fullRender);
             choice->setCurrentIndex(0);
