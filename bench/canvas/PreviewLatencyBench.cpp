@@ -7,16 +7,18 @@
 // Each row times 50 changes from the moment the parameter changes to the end of the viewport's paint that
 // shows the new picture (the first paint whose picture differs from the one shown before), with the median
 // and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size,
-// the resolution choice (Auto and 25 % in turn), and the last and the first effect of a stack of ten; and
-// Brightness at Original Size, where the canvas renders the part its view shows at full size (beside libvips
-// on that part of the full decoded photograph).
+// the resolution choice (Auto and 25 % in turn), the last and the first effect of a stack of ten, and the
+// first of seven operations (effects and painted objects) at Zoom Fit under Auto and under "Full (100%)";
+// and at Original Size, where the canvas renders the part its view shows at full size, Brightness and a pan
+// by a screen width (beside libvips on that part of the full decoded photograph).
 // Beside each, libvips does the same arithmetic through its C API in this process, on one thread and on all
 // threads, on the same render-size picture (the canvas's picture before any effect, in floats: the picture
-// the effects start from), computed into memory, median and worst of 20 runs; beside it too the effects' own
-// work on that picture (the row's changed effect, or the effects a change runs again, executed as a worker
-// executes them, on all cores, without the model's copy, the canvas's conversion and its paint); and the
-// ratios of the system's change to paint and of the effects' work to libvips's on all threads. Where
-// libvips computes something else than the system, the row's comment says so.
+// the effects start from), computed into memory, median and worst of 20 runs (as many as the changes where
+// those are fewer); beside it too the effects' own work on that picture (the row's changed effect, or the
+// effects a change runs again, executed as a worker executes them, on all cores, without the model's copy,
+// the canvas's conversion and its paint); and the ratios of the system's change to paint and of the effects'
+// work to libvips's on all threads. Where libvips computes something else than the system, the row's comment
+// says so.
 //
 // Before the rows: the time from the import of a JPEG to the first paint of its picture on a fresh canvas
 // (five opens, each of another name, so that no cache of the image layer answers), at 6, 24 and 48
@@ -32,6 +34,7 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageUi/CanvasDetail.h"
 #include "InstalledImagePlugins.h"
 #include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
@@ -47,6 +50,7 @@
 #include "Process/MParameter.h"
 #include "Process/MProcess.h"
 #include "Process/MTaskController.h"
+#include "Process/MTextParameter.h"
 #include "ProgramPlugins.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
@@ -62,6 +66,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <jpeglib.h>
@@ -76,6 +81,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace NReflection;
@@ -146,11 +152,13 @@ public:
         if (m_surface)
             m_surface->viewport()->removeEventFilter(this);
     }
-    void start(QElapsedTimer& clock)
+    // shows, when given, is what the paint must show besides another picture.
+    void start(QElapsedTimer& clock, std::function<bool()> shows = {})
     {
         m_clock = &clock;
         m_before = m_shown;
         m_painted = -1;
+        m_shows = std::move(shows);
     }
     bool painted() const { return m_painted >= 0; }
     double milliseconds() const { return m_painted; }
@@ -170,7 +178,7 @@ protected:
         (void)QCoreApplication::sendEvent(watched, event);
         m_inPaint = false;
         m_shown = picture;
-        if (m_clock && m_painted < 0 && picture != 0 && picture != m_before)
+        if (m_clock && m_painted < 0 && picture != 0 && picture != m_before && (!m_shows || m_shows()))
             m_painted = double(m_clock->nsecsElapsed()) / 1e6;
         return true;
     }
@@ -181,6 +189,7 @@ private:
     uint64_t m_before = 0;
     uint64_t m_shown = 0;
     double m_painted = -1;
+    std::function<bool()> m_shows;
     bool m_inPaint = false;
 };
 
@@ -516,7 +525,11 @@ int main(int argc, char** argv)
     const VipsRef rgba = vipsCopyOf(render, 4);
     const VipsRef rgb = vipsCopyOf(render, 3);
     VipsRef full;
-    if (chosen("resolution", only) || chosen("Original Size", only)) {
+    const char* const brightnessAtOriginal = "Brightness at Original Size";
+    const char* const panAtOriginal = "pan at Original Size";
+    const char* const sevenAtFull = "seven operations at Fit, Full (100%)";
+    if (chosen("resolution", only) || chosen(brightnessAtOriginal, only) || chosen(panAtOriginal, only) ||
+        chosen(sevenAtFull, only)) {
         std::vector<unsigned char> samples;
         int width = 0;
         int height = 0;
@@ -574,13 +587,16 @@ int main(int argc, char** argv)
     };
 
     std::vector<Row> rows;
+    const int runsOfWork = std::min(20, changes);
     // Times the changes and libvips's arithmetic; the change of step i is made by change(i), libvips's of
     // run i by anchor(i).
-    // effects are the ones whose own work is timed beside libvips's (none where the change is no effect's).
+    // effects are the ones whose own work is timed beside libvips's (none where the change is no effect's),
+    // on workOn or else the render-size picture; shows is what the paint must show besides another picture.
     const auto measure = [&](const std::string& name, const std::function<bool(int)>& change,
                              const std::function<bool(int, VipsImage*, VipsRef&)>& anchor, VipsImage* in,
                              const std::string& vipsText,
-                             const std::vector<NProcess::MOperation::Shared>& effects = {}) {
+                             const std::vector<NProcess::MOperation::Shared>& effects = {},
+                             const ToolkitImage* workOn = nullptr, const std::function<bool()>& shows = {}) {
         Row row;
         row.name = name;
         row.vips = vipsText;
@@ -588,7 +604,7 @@ int main(int argc, char** argv)
         for (int i = 1; i <= changes; ++i) {
             QElapsedTimer clock;
             clock.start();
-            viewer->watch->start(clock);
+            viewer->watch->start(clock, shows);
             if (!change(i)) {
                 std::fprintf(stderr, "%s: the change could not be made\n", name.c_str());
                 return;
@@ -603,8 +619,8 @@ int main(int argc, char** argv)
         row.system = spreadOf(system);
         if (!effects.empty()) {
             std::vector<double> runs;
-            for (int i = 0; i < 20; ++i) {
-                const double seconds = computeOf(effects, render);
+            for (int i = 0; i < runsOfWork; ++i) {
+                const double seconds = computeOf(effects, workOn ? *workOn : render);
                 if (seconds < 0) {
                     std::fprintf(stderr, "%s: the effects did not run on the picture\n", name.c_str());
                     break;
@@ -617,7 +633,7 @@ int main(int argc, char** argv)
             for (int threads : {1, cores}) {
                 std::vector<double> runs;
                 setVipsThreads(threads);
-                for (int i = 1; i <= 20; ++i) {
+                for (int i = 1; i <= runsOfWork; ++i) {
                     QElapsedTimer clock;
                     clock.start();
                     if (!computeInMemory(
@@ -672,7 +688,7 @@ int main(int argc, char** argv)
     }
     // The same changes at Original Size under Auto: the canvas renders the part its view shows at full size;
     // libvips changes that part of the full decoded photograph, cut out before the clock.
-    if (chosen("Original Size", only)) {
+    if (chosen(brightnessAtOriginal, only) || chosen(panAtOriginal, only)) {
         const auto brightness = makeEffect("OImageBrightness");
         if (!brightness || !setReal(brightness, "Brightness", 10.0) || !addEffects({brightness}))
             return fail("no Brightness");
@@ -695,13 +711,44 @@ int main(int argc, char** argv)
             return fail("no visible part for libvips");
         std::printf("Original Size: a view of %d x %d at resolution %d%%\n", view.width(), view.height(),
                     surface->getResolution());
-        measure(
-            "Brightness at Original Size",
-            [&](int i) { return setReal(brightness, "Brightness", brightnessAt(i)); },
-            [&](int i, VipsImage* in, VipsRef& out) {
-                return linearClamped(in, out, 1.0, brightnessAt(i) * 2.55);
-            },
-            visible.get(), "linear, clamp on the visible part at full size");
+        if (chosen(brightnessAtOriginal, only))
+            measure(
+                brightnessAtOriginal,
+                [&](int i) { return setReal(brightness, "Brightness", brightnessAt(i)); },
+                [&](int i, VipsImage* in, VipsRef& out) {
+                    return linearClamped(in, out, 1.0, brightnessAt(i) * 2.55);
+                },
+                visible.get(), "linear, clamp on the visible part at full size");
+        // A screen width to the right and back in turn, from the scroll to the paint whose full-size part
+        // covers the view. The parts kept from the pans before are dropped first, so that each pan exposes
+        // pixels the canvas has not rendered; libvips changes the part the canvas renders for the view (the
+        // view and its margins) of the full decoded photograph.
+        const QRectF picture(QPointF(), QSizeF(surface->getImageSize()));
+        const auto viewCovered = [&] {
+            QRectF part;
+            float scale = 0.0f;
+            return surface->getNewestDetail(&part, &scale) && scale == 1.0f &&
+                   part.adjusted(-0.5, -0.5, 0.5, 0.5).contains(surface->visibleSceneRect() & picture);
+        };
+        const int margin = int(2 * NImage::CanvasDetail::Margin);
+        VipsRef rendered;
+        if (chosen(panAtOriginal, only) && computeInMemory(
+                                               [&](VipsImage* input, VipsRef& out) {
+                                                   return crop(input, out, view.width() + margin,
+                                                               view.height() + margin);
+                                               },
+                                               full.get(), &rendered))
+            measure(
+                panAtOriginal,
+                [&](int i) {
+                    surface->clearDetails();
+                    QScrollBar* across = surface->horizontalScrollBar();
+                    across->setValue(across->value() + (i % 2 ? 1 : -1) * view.width());
+                    return true;
+                },
+                [&](int, VipsImage* in, VipsRef& out) { return linearClamped(in, out, 1.0, 10.0 * 2.55); },
+                rendered.get(), "linear, clamp on the part the canvas renders for the view, at full size", {},
+                nullptr, viewCovered);
         surface->zoomFit();
         settleFor(1000);
         (void)removeEffects({brightness});
@@ -809,6 +856,69 @@ int main(int argc, char** argv)
             },
             rgb.get(), "all ten: the same arithmetic in a row (the curves as a table)", stack);
         (void)removeEffects(stack);
+    }
+    // Seven operations a photograph often carries, each as it is added but for a hue turn and the text's
+    // words, the Brightness of the first (Brightness and Contrast) changed: every change runs all seven
+    // again, at Zoom Fit under Auto and under "Full (100%)". libvips does the point and blur work among them
+    // (the Brightness as linear with clamp, the Blur at its sigma) on the picture of the render's size; Hue,
+    // Saturation, Lightness, the Vignette and the three painted objects have no counterpart there, so its
+    // time is a floor. The effects' own work leaves the painted objects out.
+    const char* const sevenAtAuto = "seven operations at Fit, Auto";
+    if (chosen(sevenAtAuto, only) || chosen(sevenAtFull, only)) {
+        QComboBox* choice = viewer->surface->getResolutionChoice();
+        if (!choice)
+            return fail("no resolution choice");
+        // Under Full the canvas shows the frame at its size once the render has come.
+        const auto showFull = [&] {
+            choice->setCurrentIndex(1);
+            const bool shown =
+                waitUntil([&] { return viewer->surface->getImage()->width() == 6000; }, 120000);
+            settleFor(200);
+            return shown;
+        };
+        // The full render before any operation, for the effects' own work under Full.
+        if (!showFull())
+            return fail("no picture at Full (100%)");
+        const ToolkitImage fullRender = floatsOf(*viewer->surface->getImage());
+        std::printf("Full (100%%): the frame rendered at %u x %u\n", fullRender.width(), fullRender.height());
+        if (!shownAfter([&] { choice->setCurrentIndex(0); }))
+            return fail("no picture at Auto");
+        std::vector<NProcess::MOperation::Shared> seven;
+        for (const char* type : {"OImageBrightness", "OImageHSL", "OImageBlur", "OImageVignette",
+                                 "OImageRectBorder", "OImageText", "OImageEllipseMask"})
+            seven.push_back(makeEffect(type));
+        const auto words = seven[5] ? fieldOf<NProcess::MTextParameter>(seven[5], "Text") : nullptr;
+        if (std::find(seven.begin(), seven.end(), nullptr) != seven.end() || !words)
+            return fail("no stack of seven");
+        (void)setReal(seven[0], "Brightness", 10.0);
+        (void)setReal(seven[1], "Hue", 10.0);
+        inTransaction([&] { words->setValue("TARNE"); });
+        if (!addEffects(seven))
+            return fail("the stack of seven did not show");
+        const std::vector<NProcess::MOperation::Shared> effects(seven.begin(), seven.begin() + 4);
+        const double blurPercent = fieldOf<NProcess::MDoubleParameter>(seven[2], "Amount")->getValue();
+        const auto sevenRow = [&](const char* name, VipsImage* in, const ToolkitImage& picture) {
+            const double sigma = blurPercent / 100.0 * picture.width();
+            measure(
+                name, [&](int i) { return setReal(seven[0], "Brightness", brightnessAt(i)); },
+                [&, sigma](int i, VipsImage* input, VipsRef& out) {
+                    VipsRef brightened;
+                    return linearClamped(input, brightened, 1.0, brightnessAt(i) * 2.55) &&
+                           gaussianInRange(brightened.get(), out, sigma);
+                },
+                in, "linear, clamp, gaussblur at the Blur's sigma (the other five have no counterpart)",
+                effects, &picture);
+        };
+        if (chosen(sevenAtAuto, only))
+            sevenRow(sevenAtAuto, rgb.get(), render);
+        if (chosen(sevenAtFull, only)) {
+            if (!showFull())
+                return fail("no picture at Full (100%)");
+            sevenRow(sevenAtFull, full.get(), fullRender);
+            choice->setCurrentIndex(0);
+            settleFor(1000);
+        }
+        (void)removeEffects(seven);
     }
     // The canvas loses 10 pixels of height a change: its longer side, and with it the render scale, stays.
     if (chosen("canvas", only)) {
