@@ -462,6 +462,12 @@ TEST(FileDialog, TheNameFieldsCompletionsCloseWithTheDialog)
         QApplication::processEvents();
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name && name->completer());
+        // The completions come from the dialog's model of the folder, which a thread of its own fills: typed
+        // before the folder is listed, the letters find nothing to complete, as on a busy machine.
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(files);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return files->rowCount(files->index(folder.path())) >= 3; }, 10000));
         name->setFocus();
         QTest::keyClicks(name, "al");
         QAbstractItemView* list = name->completer()->popup();
