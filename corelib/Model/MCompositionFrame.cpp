@@ -155,7 +155,7 @@ MCompositionFrame::collectOperations(const std::shared_ptr<MDocumentFrameVector>
 {
     if (!frames)
         return nullptr;
-    auto sequence = MOperationSequence::Create();
+    auto sequence = MOperationSequence::CreateView();
     for (const auto& entry : frames->getItems())
         if (auto own = entry ? entry->getOperationSequence() : nullptr)
             if (auto operations = own->getOperations())

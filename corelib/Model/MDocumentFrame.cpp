@@ -57,7 +57,7 @@ std::shared_ptr<MOperationSequence> MDocumentFrame::getOperationSequence() const
     auto document = getDocument();
     if (!document)
         return nullptr;
-    auto sequence = MOperationSequence::Create();
+    auto sequence = MOperationSequence::CreateView();
     appendOperationsOfFrame(*sequence, document->getTransformOperations());
     appendOperationsOfFrame(*sequence, document->getOperationSequence());
     if (auto assembly = document->getDocumentAssembly()) {

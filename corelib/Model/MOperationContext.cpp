@@ -13,6 +13,16 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(MOperationContext, "MContext", MOperationContext_FIELDS)
 
+bool MOperationContext::initialize()
+{
+    MContext::initialize();
+    // Workers each make contexts of the operations and frames of one snapshot at once.
+    setIsView(true);
+    if (auto items = getContextItems())
+        items->setIsView(true);
+    return true;
+}
+
 MOperationContext::Shared
 MOperationContext::Create(const std::shared_ptr<MOperation>& operation,
                           const std::shared_ptr<MDocumentFrame>& documentFrame,

@@ -50,6 +50,8 @@ public:
                          const std::shared_ptr<MCompositionFrame>& compositionFrame,
                          const std::shared_ptr<MOperationData>& operationData);
 
+    bool initialize() override;
+
     std::shared_ptr<MFloat> getFrameScale() const { return getPrivateMOperationContext()->FrameScale; }
     std::shared_ptr<NReflection::MBoolean> getIsPreview() const
     {

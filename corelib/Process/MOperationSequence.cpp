@@ -28,6 +28,15 @@ bool MOperationSequence::initialize()
     return true;
 }
 
+MOperationSequence::Shared MOperationSequence::CreateView()
+{
+    auto sequence = Create();
+    sequence->setIsView(true);
+    if (auto operations = sequence->getOperations())
+        operations->setIsView(true);
+    return sequence;
+}
+
 bool MOperationSequence::resetToDefault()
 {
     for (uint64_t i = 0; i < getOperationCount(); ++i)

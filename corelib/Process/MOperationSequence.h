@@ -31,6 +31,9 @@ public:
     using MRunnable::initialize;
     using OperationShared = std::shared_ptr<MOperation>;
 
+    // A sequence that lists, for one reader, operations that live in other sequences.
+    static Shared CreateView();
+
     bool initialize() override;
     bool resetToDefault() override;
     bool isEnabled(const TaskShared& task) override;

@@ -68,6 +68,9 @@ bool MTask::initialize()
 {
     MCompound::initialize();
     setIsTransactionable(false);
+    // A task holds the runnable and the pictures of one run; a worker's task must not become a holder
+    // of the objects that other workers run at the same time.
+    setIsView(true);
     if (getInProgressValue())
         return true;
     setInProgressValue(true);

@@ -249,6 +249,8 @@ void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& s
         item->setOwner(self);
         return;
     }
+    if (isView())
+        return;
     if (leadsToHistory(self) && !leadsToHistory(owner)) {
         item->unsetOwner(owner);
         item->setOwner(self);
@@ -273,7 +275,7 @@ void MContainer::releaseItem(const MObject::Shared& item)
     // A holder that lets the item go is one no longer: a stale holder would make a walk up from the item
     // find containers it does not lie in.
     if (!item->hasOwner(this)) {
-        if (item->hasHolders() && !holdsItem(item.get()))
+        if (!isView() && item->hasHolders() && !holdsItem(item.get()))
             item->removeHolder(this);
         return;
     }

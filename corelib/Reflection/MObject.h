@@ -34,6 +34,7 @@ enum ObjectBitFieldEnum {
     OBJECT_HAS_TRANSACTIONS = 9,
     OBJECT_ACCEPT_NOTIFICATIONS = 10,
     OBJECT_COPYABLE = 11,
+    OBJECT_VIEW = 12,
 };
 
 class MNotificationDisabler;
@@ -254,6 +255,12 @@ public:
     void setAcceptNotifications(bool on) { m_bits.assign(OBJECT_ACCEPT_NOTIFICATIONS, on); }
     bool isCopyable() const { return objectBitIsSet(OBJECT_COPYABLE); }
     void setIsCopyable(bool on) { m_bits.assign(OBJECT_COPYABLE, on); }
+    // A view is working state that lists objects living elsewhere for one reader (a run's task and
+    // context, the operations that apply to a frame): what it is given keeps its owner and never notes it
+    // as a holder. Views are made and filled on workers while other workers walk up from the same objects,
+    // and a holder's list is read by every such walk.
+    bool isView() const { return objectBitIsSet(OBJECT_VIEW); }
+    void setIsView(bool on) { m_bits.assign(OBJECT_VIEW, on); }
 
     // Referees: objects that refer to this one, held weakly, each once.
     void addReferee(const Shared& referee);

@@ -8,6 +8,7 @@
 #include "Model/OComposeCompositionFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
+#include "Process/MTaskController.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
@@ -520,7 +521,17 @@ TEST(DocumentFrame, ListsTheOperationsThatApplyInOrder)
     EXPECT_EQ(sequence->getOperation(2), shared);
     EXPECT_EQ(sequence->getModelItem(), document);
     EXPECT_EQ(own->getOwner(), document->getOperationSequence()->getOperations());
-    EXPECT_EQ(composition->getCompositionFrame(0)->getOperationSequence()->getOperationCount(), 3u);
+    // The list is made on workers too, from operations that other workers run: it reads them where they
+    // live, and so does the context and the task of a run.
+    auto context = MOperationContext::Create(own, document->getFrame(0), nullptr, nullptr);
+    auto task = MOperationTask::Create(sequence, MTaskController::Create(), context, nullptr, "");
+    auto whole = composition->getCompositionFrame(0)->getOperationSequence();
+    const std::vector<MOperation::Shared> listed{transform, own, shared};
+    for (size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_FALSE(listed[i]->hasHolders()) << i;
+        EXPECT_NE(listed[i]->getOwner(), sequence->getOperations()) << i;
+    }
+    EXPECT_EQ(whole->getOperationCount(), 3u);
     EXPECT_EQ(composition->getCompositionFrame(0)->computeOperationCount(), 2u);
 
     auto loose = ProbeDocument::Create("loose", 1);

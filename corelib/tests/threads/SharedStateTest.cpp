@@ -1,6 +1,8 @@
+#include "ModelProbes.h"
 #include "ThreadTestHelpers.h"
 
 #include "Model/MModel.h"
+#include "Process/MOperationTask.h"
 #include "Process/MParameterVector.h"
 
 #include <functional>
@@ -98,6 +100,36 @@ TEST(SharedState, WorkersAdoptOneObjectWithoutOwnerAtOnce)
     EXPECT_EQ(strangers, 0);
     EXPECT_FALSE(operation->getOwner()) << "every context has gone";
     EXPECT_EQ(operation.use_count(), 1) << "a context outlived its worker";
+}
+
+// Workers that compose frames of one document each list the operations that apply to their frame and run
+// them with a task and a context of their own, while a change to one of the operations walks up from it
+// past whatever holds it: none of the workers' lists may be among them while it is being filled.
+TEST(SharedState, WorkersListTheOperationsOfOneDocumentWhileOneOfThemChanges)
+{
+    const auto composition = ModelProbes::makeComposition({{4}});
+    const auto document = composition->getAssembly(0)->getDocument(0);
+    std::vector<ModelProbes::ProbeAdd::Shared> operations;
+    for (int i = 0; i < 12; ++i) {
+        operations.push_back(ModelProbes::ProbeAdd::Create("add " + std::to_string(i), 1));
+        ASSERT_TRUE(document->addOperation(operations.back()));
+    }
+    std::atomic<unsigned> round{0};
+    readWhileWriting(
+        [&] {
+            const auto frame = document->getFrame(round++ % 4);
+            const auto sequence = frame->getOperationSequence();
+            const auto context = MOperationContext::Create(operations[0], frame, nullptr, nullptr);
+            const auto task =
+                MOperationTask::Create(sequence, MTaskController::Create(), context, nullptr, "");
+            EXPECT_EQ(sequence->getOperationCount(), operations.size());
+        },
+        [&] {
+            for (int i = 0; i < 3000; ++i)
+                operations[size_t(i) % operations.size()]->setPassesValue(1 + i % 2);
+        });
+    for (const auto& operation : operations)
+        EXPECT_FALSE(operation->hasHolders());
 }
 
 TEST(SharedState, TheParameterListIsBuiltOnceAcrossThreads)
