@@ -5,10 +5,12 @@
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiTabWidget.h"
 #include "Model/MDocumentAssembly.h"
+#include "ModelUi/UiDocumentAssemblyItem.h"
 #include "ProcessUi/UiCommandProgressDialog.h"
 #include "ProcessUi/UiOperationDescriptorItem.h"
 #include "Reflection/MObjectFactory.h"
 #include "Tarne/MainWindow.h"
+#include "Tarne/UiApplication.h"
 #include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
 
@@ -463,6 +465,45 @@ std::function<bool(QWidget*)> noteBox(QStringList& texts, const QString& picture
     };
 }
 
+void importThroughMenu(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow,
+                       const std::vector<std::string>& files, int timeoutMs)
+{
+    MainWindow* window = projectWindow->mainWindow();
+    for (const std::string& file : files) {
+        answers.expect(chooseFile(file));
+        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return documentNames(projectOf(projectWindow)).size() == files.size(); }, timeoutMs))
+        << answers.state();
+}
+
+void importAndShow(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow, const std::string& file,
+                   const QSize& canvasSize, ShownPicture* shown)
+{
+    ASSERT_NO_FATAL_FAILURE(importThroughMenu(answers, projectWindow, {file}, 120000));
+    MainWindow* window = projectWindow->mainWindow();
+    shown->document = projectOf(projectWindow)
+                          ->getModelCompositions()
+                          ->getItem(0)
+                          ->getAssemblyValues()
+                          .at(0)
+                          ->getDocument(0);
+    ModelUi::UiDocumentAssemblyItem* tile = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (tile = window->findChild<ModelUi::UiDocumentAssemblyItem*>()) != nullptr; }, 10000));
+    shown->tile = tile;
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    CoreUi::UiDrawableSurface* surface = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            surface = shownCanvas(window);
+            return surface && surface->getImageSize() == canvasSize;
+        },
+        60000));
+    shown->surface = surface;
+}
+
 int runProgramInProcess(const NTarne::TarneStartup::Hooks& hooks)
 {
     std::string program = "tarne";
@@ -483,6 +524,36 @@ void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void
         QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
         QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
     };
+}
+
+AnsweredRun::AnsweredRun()
+{
+    hooks.applicationCreated = [this](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
+}
+
+std::function<void(QWidget*)> AnsweredRun::noted(const std::function<void(QWidget*)>& scenario)
+{
+    return [this, scenario](QWidget* mainWidget) {
+        m_scenarioRan = true;
+        scenario(mainWidget);
+    };
+}
+
+bool AnsweredRun::ended(int exitCode)
+{
+    EXPECT_EQ(exitCode, 0);
+    // Made with the application, which every run that reached its scenario had.
+    EXPECT_TRUE(answers || !m_scenarioRan);
+    if (answers)
+        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
+    answers.reset();
+    return m_scenarioRan;
+}
+
+bool AnsweredRun::run(const std::function<void(QWidget*)>& scenario)
+{
+    runInEventLoop(hooks, noted(scenario));
+    return ended(runProgramInProcess(hooks));
 }
 
 } // namespace TarneTest

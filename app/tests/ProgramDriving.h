@@ -5,6 +5,7 @@
 // the screen shows them.
 
 #include "Command/MCommand.h"
+#include "Model/MDocument.h"
 #include "Reflection/MCompound.h"
 #include "Tarne/MTarneModel.h"
 #include "Tarne/TarneStartup.h"
@@ -13,10 +14,12 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,10 @@ class UiOperationDescriptorItem;
 
 namespace CoreUi {
 class UiDrawableSurface;
+}
+
+namespace ModelUi {
+class UiDocumentAssemblyItem;
 }
 
 namespace NTarne {
@@ -158,10 +165,53 @@ bool saveAsAndQuit(ModalAnswers& answers, QMainWindow* window, const NTarne::MTa
 // Answers the next message box: its text noted, a picture of it kept under the name when one is given,
 // then OK.
 std::function<bool(QWidget*)> noteBox(QStringList& texts, const QString& picture = QString());
+// Imports the picture files through the File menu, each through its file dialog, as a user does; fails the
+// test unless the project then holds as many documents within the time.
+void importThroughMenu(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow,
+                       const std::vector<std::string>& files, int timeoutMs);
+
+// A picture on the canvas: its document, the tile of the document, and the canvas.
+struct ShownPicture
+{
+    NModel::MDocument::Shared document;
+    ModelUi::UiDocumentAssemblyItem* tile = nullptr;
+    CoreUi::UiDrawableSurface* surface = nullptr;
+};
+// Imports the picture file into an empty project and shows it by a click on its tile, as a user does;
+// fails the test unless the canvas then shows a picture of the size within a minute.
+void importAndShow(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow, const std::string& file,
+                   const QSize& canvasSize, ShownPicture* shown);
+
 // Runs the start-up as the program does, without arguments; its exit code.
 int runProgramInProcess(const NTarne::TarneStartup::Hooks& hooks);
 // Runs the scenario once the program's event loop runs; a step that failed leaves the rest undone, and
 // the run still ends soon after instead of waiting for a user.
 void runInEventLoop(NTarne::TarneStartup::Hooks& hooks, const std::function<void(QWidget*)>& scenario);
+
+// A run of the program in this process whose scenario answers the program's modal windows: the answers are
+// made with the application. At its end the program has exited with 0 and no message box came that no
+// step expected.
+class AnsweredRun
+{
+public:
+    AnsweredRun();
+    AnsweredRun(const AnsweredRun&) = delete;
+    AnsweredRun& operator=(const AnsweredRun&) = delete;
+
+    NTarne::TarneStartup::Hooks hooks;
+    std::unique_ptr<ModalAnswers> answers;
+
+    // The scenario, noted as run once it starts.
+    std::function<void(QWidget*)> noted(const std::function<void(QWidget*)>& scenario);
+    // The checks of the run's end, given the program's exit code; the answers go. Whether the scenario
+    // ran.
+    [[nodiscard]] bool ended(int exitCode);
+    // The scenario run once the event loop runs (runInEventLoop), the program started without arguments,
+    // and the checks of its end; whether the scenario ran.
+    [[nodiscard]] bool run(const std::function<void(QWidget*)>& scenario);
+
+private:
+    bool m_scenarioRan = false;
+};
 
 } // namespace TarneTest

@@ -125,16 +125,14 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
     const std::string saved = environment.path("Projects/photos.tarne");
     std::filesystem::create_directories(environment.path("Projects"));
 
-    std::unique_ptr<ModalAnswers> answers;
+    AnsweredRun program;
+    std::unique_ptr<ModalAnswers>& answers = program.answers;
     std::unique_ptr<ZavrekTest::MessageLog> messages;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) {
+    program.hooks.applicationCreated = [&](UiApplication&) {
         answers = std::make_unique<ModalAnswers>();
         messages = std::make_unique<ZavrekTest::MessageLog>(QStringLiteral("QPainter"));
     };
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
         ASSERT_TRUE(projectWindow);
         MainWindow* window = projectWindow->mainWindow();
@@ -331,14 +329,6 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !projectOf(projectWindow)->getModifiedValue(); }, 5000));
         ASSERT_TRUE(quitThroughMenu(window));
     };
-    runInEventLoop(hooks, scenario);
-
-    const std::string program = "tarne";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
-    EXPECT_TRUE(scenarioRan);
-    if (answers)
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    answers.reset();
+    EXPECT_TRUE(program.run(scenario));
     messages.reset();
 }

@@ -99,12 +99,9 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
 {
     ProgramEnvironment environment;
     const std::string photo = writePhotograph(environment);
-    std::unique_ptr<ModalAnswers> answers;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
+    AnsweredRun program;
+    std::unique_ptr<ModalAnswers>& answers = program.answers;
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
         ASSERT_TRUE(projectWindow);
         MainWindow* window = projectWindow->mainWindow();
@@ -117,25 +114,12 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
                 << step.toStdString();
         };
 
-        answers->expect(chooseFile(photo));
-        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
+        ShownPicture imported;
+        ASSERT_NO_FATAL_FAILURE(importAndShow(*answers, projectWindow, photo, QSize(1200, 800), &imported));
         const auto project = projectOf(projectWindow);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return documentNames(project).size() == 1; }, 120000))
-            << answers->state();
-        const auto document =
-            project->getModelCompositions()->getItem(0)->getAssemblyValues().at(0)->getDocument(0);
-        ModelUi::UiDocumentAssemblyItem* tile = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (tile = window->findChild<ModelUi::UiDocumentAssemblyItem*>()) != nullptr; },
-            10000));
-        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
-        CoreUi::UiDrawableSurface* surface = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                surface = shownCanvas(window);
-                return surface && surface->getImageSize() == QSize(1200, 800);
-            },
-            60000));
+        const auto document = imported.document;
+        ModelUi::UiDocumentAssemblyItem* tile = imported.tile;
+        CoreUi::UiDrawableSurface* surface = imported.surface;
 
         ASSERT_TRUE(addedThroughPopup(tile, document, "CImageModelItemAddFilter", "OImageInvert"));
         const auto text = addedThroughPopup(tile, document, "CImageModelItemAddObject", "OImageText");
@@ -268,13 +252,5 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
         project->setModifiedValue(false);
         ASSERT_TRUE(quitThroughMenu(window));
     };
-    runInEventLoop(hooks, scenario);
-
-    const std::string program = "tarne";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
-    EXPECT_TRUE(scenarioRan);
-    if (answers)
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    answers.reset();
+    EXPECT_TRUE(program.run(scenario));
 }

@@ -135,12 +135,9 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
     const std::string saved = environment.path("Projects/valley.tarne");
     std::filesystem::create_directories(environment.path("Projects"));
 
-    std::unique_ptr<ModalAnswers> answers;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
+    AnsweredRun program;
+    std::unique_ptr<ModalAnswers>& answers = program.answers;
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         const FirstWindow opened = firstWindowOf(mainWidget);
         ASSERT_TRUE(opened.window);
         UiTarneModelWindow* projectWindow = opened.projectWindow;
@@ -151,11 +148,7 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
             EXPECT_FALSE(saveShot(window, QString("editing-%1-%2.png").arg(++shot).arg(step)).isEmpty());
         };
 
-        answers->expect(chooseFile(photograph));
-        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, 120000))
-            << answers->state();
+        ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, projectWindow, {photograph}, 120000));
         auto project = projectOf(projectWindow);
         ModelUi::UiDocumentAssemblyItem* photo = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (photo = firstTile(window)) != nullptr; }, 10000));
@@ -291,15 +284,8 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
         EXPECT_FALSE(project->getModifiedValue());
         ASSERT_TRUE(quitThroughMenu(window));
     };
-    runInEventLoop(hooks, scenario);
-    hooks.splashWait = [](unsigned long) {};
-    const std::string program = "tarne";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
-    EXPECT_TRUE(scenarioRan);
-    if (answers)
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    answers.reset();
+    program.hooks.splashWait = [](unsigned long) {};
+    EXPECT_TRUE(program.run(scenario));
 }
 
 } // namespace EditingProgram

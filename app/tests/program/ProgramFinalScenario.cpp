@@ -219,14 +219,12 @@ TEST(ProgramFinalScenario, ImportsAPictureAddsObjectsExportsPngAndPdfSavesAndReo
     fs::create_directories(environment.path("Projects"));
     fs::create_directories(pngFolder);
 
-    std::unique_ptr<TarneTest::ModalAnswers> answers;
+    TarneTest::AnsweredRun program;
+    std::unique_ptr<TarneTest::ModalAnswers>& answers = program.answers;
     std::string savedText;
     std::string reopenedText;
     QStringList shots;
-    bool scenarioRan = false;
 
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<TarneTest::ModalAnswers>(); };
     auto shoot = [&](QWidget* window, const char* name) {
         QTest::qWait(250);
         const QString file = saveShot(window, QString::fromLatin1(name));
@@ -234,7 +232,6 @@ TEST(ProgramFinalScenario, ImportsAPictureAddsObjectsExportsPngAndPdfSavesAndReo
         shots.append(file);
     };
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
         ASSERT_TRUE(application);
         ASSERT_EQ(application->windows().size(), 1);
@@ -350,16 +347,7 @@ TEST(ProgramFinalScenario, ImportsAPictureAddsObjectsExportsPngAndPdfSavesAndReo
 
         ASSERT_TRUE(TarneTest::quitThroughMenu(application->windows().first()->mainWindow()));
     };
-    TarneTest::runInEventLoop(hooks, scenario);
-
-    const std::string program = "tarne";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
-    ASSERT_TRUE(scenarioRan);
-    if (answers) {
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    }
-    answers.reset();
+    ASSERT_TRUE(program.run(scenario));
 
     // The project reads back as it was saved, from the window and from the file.
     ASSERT_FALSE(savedText.empty());

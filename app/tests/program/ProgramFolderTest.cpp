@@ -168,13 +168,10 @@ TEST(ProgramFolder, PhotographsOfEverySizeAndOrientationKeepTheirShapeOnTheCanva
     const std::string pdfFile = environment.path("Exports/photos.pdf");
     fs::create_directories(environment.path("Exports"));
 
-    std::unique_ptr<TarneTest::ModalAnswers> answers;
+    TarneTest::AnsweredRun program;
+    std::unique_ptr<TarneTest::ModalAnswers>& answers = program.answers;
     std::vector<QSize> shown;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<TarneTest::ModalAnswers>(); };
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         NTarne::UiTarneModelWindow* projectWindow = TarneTest::shownProjectWindow(mainWidget);
         ASSERT_TRUE(projectWindow);
         MainWindow* window = projectWindow->mainWindow();
@@ -253,12 +250,7 @@ TEST(ProgramFolder, PhotographsOfEverySizeAndOrientationKeepTheirShapeOnTheCanva
         // Saved, so that quitting asks nothing.
         ASSERT_TRUE(TarneTest::saveAsAndQuit(*answers, window, project, environment.path("photos.tarne")));
     };
-    TarneTest::runInEventLoop(hooks, scenario);
-    EXPECT_EQ(TarneTest::runProgramInProcess(hooks), 0);
-    ASSERT_TRUE(scenarioRan);
-    ASSERT_TRUE(answers);
-    EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    answers.reset();
+    ASSERT_TRUE(program.run(scenario));
 
     // The files: every frame at its photograph's size, without a white line.
     for (const auto& [format, out] : {std::pair<const char*, std::string>{".png", pngFolder},

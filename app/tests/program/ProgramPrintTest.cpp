@@ -169,12 +169,9 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
     std::ofstream(kept, std::ios::binary) << keptText;
     const std::string whole = exports + "/whole.pdf";
 
-    std::unique_ptr<TarneTest::ModalAnswers> answers;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<TarneTest::ModalAnswers>(); };
+    TarneTest::AnsweredRun program;
+    std::unique_ptr<TarneTest::ModalAnswers>& answers = program.answers;
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
         ASSERT_TRUE(application);
         UiTarneModelWindow* projectWindow = application->windows().first();
@@ -295,16 +292,7 @@ TEST(ProgramPrint, ExportsInTheBackgroundCancelsLeavingTheFileAndPrintsToAFileWi
             [&] { return fs::is_regular_file(saved) && !project->getModifiedValue(); }, 120000));
         ASSERT_TRUE(TarneTest::quitThroughMenu(window));
     };
-    TarneTest::runInEventLoop(hooks, scenario);
-
-    const std::string program = "tarne";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
-    ASSERT_TRUE(scenarioRan);
-    if (answers) {
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    }
-    answers.reset();
+    ASSERT_TRUE(program.run(scenario));
 
     // The next run of the program offers the folder: the preferences it reads name it.
     const auto preferences =

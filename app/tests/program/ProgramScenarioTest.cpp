@@ -149,12 +149,9 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     const std::string exported = exportFolder + "/quay.png";
     std::vector<std::string> reopenedTypes;
 
-    std::unique_ptr<ModalAnswers> answers;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
+    AnsweredRun program;
+    std::unique_ptr<ModalAnswers>& answers = program.answers;
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         auto* application = qobject_cast<UiTarneApplication*>(mainWidget);
         UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
         ASSERT_TRUE(application && projectWindow);
@@ -193,11 +190,7 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
                 << shipped;
 
         // Import: the picture through the file dialog becomes the project's document.
-        answers->expect(chooseFile(picture));
-        ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, 120000))
-            << answers->state();
+        ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, projectWindow, {picture}, 120000));
         snap("imported");
 
         // A click on the document's tile shows its frame on the canvas.
@@ -460,18 +453,16 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
         ASSERT_TRUE(
             clickMenuEntry(window, "menuFile", [](QAction* action) { return action->text() == "&Quit"; }));
     };
-    hooks.eventLoopStarted = [&](QWidget* mainWidget) {
-        scenario(mainWidget);
+    const auto notedScenario = program.noted(scenario);
+    program.hooks.eventLoopStarted = [&](QWidget* mainWidget) {
+        notedScenario(mainWidget);
         // A step that failed leaves the rest undone: the run still ends instead of waiting for a user.
         QTimer::singleShot(10000, mainWidget, [mainWidget] {
             if (auto* application = qobject_cast<UiTarneApplication*>(mainWidget))
                 application->exit();
         });
     };
-    const std::string program = "tarne";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(NTarne::TarneStartup::run(1, argv.data(), hooks), 0);
-    EXPECT_TRUE(scenarioRan);
+    EXPECT_TRUE(program.ended(runProgramInProcess(program.hooks)));
 
     // The project file as the program left it: the picture's layer, moved and turned, and the effect.
     const std::vector<std::string> types = {"OImageFileObject", "OImageInvert"};
@@ -503,7 +494,4 @@ TEST(ProgramScenario, ImportsEditsSavesExportsAndReopensAPicture)
     EXPECT_NEAR(sample.red(), 245, 16);
     EXPECT_NEAR(sample.green(), 24, 16);
     EXPECT_NEAR(sample.blue(), 127, 16);
-    if (answers)
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    answers.reset();
 }

@@ -257,12 +257,9 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
     const std::string saved = environment.path("Projects/harbour.tarne");
     std::filesystem::create_directories(environment.path("Projects"));
 
-    std::unique_ptr<ModalAnswers> answers;
-    bool scenarioRan = false;
-    NTarne::TarneStartup::Hooks hooks;
-    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<ModalAnswers>(); };
+    AnsweredRun program;
+    std::unique_ptr<ModalAnswers>& answers = program.answers;
     std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        scenarioRan = true;
         const FirstWindow opened = firstWindowOf(mainWidget);
         ASSERT_TRUE(opened.window);
         UiTarneApplication* application = opened.application;
@@ -298,13 +295,7 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
         EXPECT_FALSE(showsMark(window)) << shownTitle(window).toStdString();
 
         // Two pictures: changes, marked in the title.
-        for (const std::string& picture : {harbour, beach}) {
-            answers->expect(chooseFile(picture));
-            ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
-        }
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 2; }, 10000))
-            << answers->state();
+        ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, projectWindow, {harbour, beach}, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return showsMark(window); }, 3000))
             << shownTitle(window).toStdString();
         snap("changed");
@@ -508,12 +499,8 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
 
         ASSERT_TRUE(quitThroughMenu(window));
     };
-    runToTheEnd(hooks, scenario);
-    EXPECT_EQ(runStartup(hooks), 0);
-    EXPECT_TRUE(scenarioRan);
-    if (answers)
-        EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
-    answers.reset();
+    runToTheEnd(program.hooks, program.noted(scenario));
+    EXPECT_TRUE(program.ended(runStartup(program.hooks)));
 }
 
 // A first run leaves its window moved and resized, its docks widened and its File tool bar on the left, and
@@ -543,13 +530,7 @@ TEST(ProgramLayout, ASecondRunShowsTheWindowAsTheFirstLeftIt)
             UiTarneApplication* application = opened.application;
             UiTarneModelWindow* projectWindow = opened.projectWindow;
             MainWindow* window = opened.window;
-            for (const std::string& picture : {harbour, beach}) {
-                answers->expect(chooseFile(picture));
-                ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CNewImageDocumentFromFile")));
-            }
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 2; }, 10000))
-                << answers->state();
+            ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, projectWindow, {harbour, beach}, 10000));
             answers->expect(chooseFile(project));
             ASSERT_TRUE(clickMenuEntry(window, "menuFile", byCommand("CSaveModelAs")));
             ASSERT_TRUE(
