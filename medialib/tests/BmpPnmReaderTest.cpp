@@ -101,6 +101,31 @@ std::vector<float> paletteColours(const std::vector<unsigned>& indexes)
     return values;
 }
 
+// A BMP file and what reading it gives: its pixels, row after row from the top, of as many channels.
+struct BmpRead
+{
+    const char* name;
+    Bmp file;
+    std::vector<float> expected;
+    unsigned channels;
+};
+
+// Each file written to the folder and read: the picture has the pixels and channels of the case, and so
+// does the information read from the file.
+void expectReads(const ScratchFolder& folder, const std::vector<BmpRead>& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(folder / c.name, c.file.bytes()));
+        auto image = readPicture(folder / c.name);
+        EXPECT_EQ(image->getSpectrum(), c.channels);
+        EXPECT_EQ(valuesTopDown(image), c.expected);
+        const auto info = MImageInfo::Create(folder / c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->getSpectrumValue(), c.channels);
+    }
+}
+
 } // namespace
 
 // Run-length coded pictures of 8 and 4 bits: runs, literal stretches (padded to 16-bit words), moves within
@@ -108,67 +133,40 @@ std::vector<float> paletteColours(const std::vector<unsigned>& indexes)
 TEST(BmpReader, RunLengthCodedPictures)
 {
     ScratchFolder folder;
-    struct Case
-    {
-        const char* name;
-        uint32_t compression;
-        uint16_t bits;
-        int32_t width, height;
-        std::string data;
-        std::vector<unsigned> expected; // from the top row
-    };
-    const std::string eol("\0\0", 2), eob("\0\1", 2);
-    const Case cases[] = {
-        {"rle8.bmp",
-         1,
-         8,
-         4,
-         3,
-         // Bottom line: a run and a run; then a literal of three (padded) that leaves the last pixel;
-         // then a move two to the right and a run, and the end of the picture.
-         std::string("\3\1\1\2", 4) + eol + std::string("\0\3\3\4\3\0", 6) + eol +
-             std::string("\0\2\2\0\2\4", 6) + eob,
-         {0, 0, 4, 4, 3, 4, 3, 0, 1, 1, 1, 2}},
-        {"rle8-move.bmp",
-         1,
-         8,
-         3,
-         3,
-         // A pixel, a move one across and one up, a pixel, and the end: the rest is the first entry.
-         std::string("\1\1\0\2\1\1\1\2", 8) + eob,
-         {0, 0, 0, 0, 0, 2, 1, 0, 0}},
-        {"rle4.bmp",
-         2,
-         4,
-         5,
-         2,
-         // Bottom line: a run of five alternating nibbles; top line: a literal of three nibbles in a
-         // 16-bit word, a run of two.
-         std::string("\5\x12", 2) + eol + std::string("\0\3\x34\x30\2\x44", 6) + eob,
-         {3, 4, 3, 4, 4, 1, 2, 1, 2, 1}},
-        {"rle4-unended.bmp",
-         2,
-         4,
-         2,
-         1,
-         // The file ends with its last line, without the marks that end it.
-         std::string("\2\x31", 2),
-         {3, 1}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto coded = [](uint32_t compression, uint16_t bits, int32_t width, int32_t height,
+                          const std::string& data) {
         Bmp bmp;
-        bmp.width = c.width;
-        bmp.height = c.height;
-        bmp.bits = c.bits;
-        bmp.compression = c.compression;
+        bmp.width = width;
+        bmp.height = height;
+        bmp.bits = bits;
+        bmp.compression = compression;
         bmp.palette = fivePalette;
         bmp.colours = 5;
-        bmp.pixels = c.data;
-        ASSERT_TRUE(writeBytes(folder / c.name, bmp.bytes()));
-        auto image = readPicture(folder / c.name);
-        ASSERT_EQ(image->getSpectrum(), 3u);
-        EXPECT_EQ(valuesTopDown(image), paletteColours(c.expected));
-    }
+        bmp.pixels = data;
+        return bmp;
+    };
+    const std::string eol("\0\0", 2), eob("\0\1", 2);
+    expectReads(
+        folder,
+        {{"rle8.bmp",
+          // Bottom line: a run and a run; then a literal of three (padded) that leaves the last pixel;
+          // then a move two to the right and a run, and the end of the picture.
+          coded(1, 8, 4, 3,
+                std::string("\3\1\1\2", 4) + eol + std::string("\0\3\3\4\3\0", 6) + eol +
+                    std::string("\0\2\2\0\2\4", 6) + eob),
+          paletteColours({0, 0, 4, 4, 3, 4, 3, 0, 1, 1, 1, 2}), 3},
+         {"rle8-move.bmp",
+          // A pixel, a move one across and one up, a pixel, and the end: the rest is the first entry.
+          coded(1, 8, 3, 3, std::string("\1\1\0\2\1\1\1\2", 8) + eob),
+          paletteColours({0, 0, 0, 0, 0, 2, 1, 0, 0}), 3},
+         {"rle4.bmp",
+          // Bottom line: a run of five alternating nibbles; top line: a literal of three nibbles in a
+          // 16-bit word, a run of two.
+          coded(2, 4, 5, 2, std::string("\5\x12", 2) + eol + std::string("\0\3\x34\x30\2\x44", 6) + eob),
+          paletteColours({3, 4, 3, 4, 4, 1, 2, 1, 2, 1}), 3},
+         {"rle4-unended.bmp",
+          // The file ends with its last line, without the marks that end it.
+          coded(2, 4, 2, 1, std::string("\2\x31", 2)), paletteColours({3, 1}), 3}});
 }
 
 // Palettes of 2 bits, the OS/2 headers of 12 and 16 bytes, and bit fields with and without an alpha mask.
@@ -182,91 +180,57 @@ TEST(BmpReader, HeadersPalettesAndBitFields)
     twoBits.palette = {fivePalette.begin(), fivePalette.begin() + 4};
     // Rows of 10 bits padded to 4 bytes, the bottom one first: 3 2 1 0 3, then 0 1 2 3 0.
     twoBits.pixels = std::string("\xE4\xC0\0\0\x1B\0\0\0", 8);
-    ASSERT_TRUE(writeBytes(folder / "two.bmp", twoBits.bytes()));
-    EXPECT_EQ(valuesTopDown(readPicture(folder / "two.bmp")), paletteColours({0, 1, 2, 3, 0, 3, 2, 1, 0, 3}));
-
     // OS/2 2.x headers of 16 bytes: a palette of 4-byte entries, and colours of 24 bits.
     Bmp os2 = twoBits;
     os2.infoSize = 16;
     os2.bits = 8;
     os2.palette = fivePalette;
     os2.pixels = std::string("\4\3\2\1\0\0\0\0\1\2\3\4\0\0\0\0", 16);
-    ASSERT_TRUE(writeBytes(folder / "os2.bmp", os2.bytes()));
-    EXPECT_EQ(valuesTopDown(readPicture(folder / "os2.bmp")), paletteColours({1, 2, 3, 4, 0, 4, 3, 2, 1, 0}));
     Bmp os2True;
     os2True.infoSize = 16;
     os2True.width = 2;
     os2True.height = 1;
     os2True.pixels = std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);
-    ASSERT_TRUE(writeBytes(folder / "os2-24.bmp", os2True.bytes()));
-    EXPECT_EQ(valuesTopDown(readPicture(folder / "os2-24.bmp")),
-              (std::vector<float>{0x30, 0x20, 0x10, 0x60, 0x50, 0x40}));
     // The OS/2 1.x header of 12 bytes has palette entries of 3 bytes.
     Bmp core = os2;
     core.infoSize = 12;
-    ASSERT_TRUE(writeBytes(folder / "core.bmp", core.bytes()));
-    EXPECT_EQ(valuesTopDown(readPicture(folder / "core.bmp")),
-              paletteColours({1, 2, 3, 4, 0, 4, 3, 2, 1, 0}));
-
-    struct Fields
-    {
-        const char* name;
-        uint32_t infoSize, compression;
-        uint16_t bits;
-        std::vector<uint32_t> masks;
-        std::string pixel;
-        std::vector<float> expected;
-    };
-    const Fields cases[] = {
-        // The alpha mask of a V5 header makes a fourth channel.
-        {"v5.bmp",
-         124,
-         3,
-         32,
-         {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
-         "\x10\x20\x30\x80",
-         {0x30, 0x20, 0x10, 0x80}},
-        // So does that of a V3 header of 56 bytes.
-        {"v3.bmp",
-         56,
-         3,
-         32,
-         {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
-         "\x10\x20\x30\x40",
-         {0x10, 0x20, 0x30, 0x40}},
-        // Four masks after a 40-byte header: alpha bit fields of 16 bits, 4 bits a channel.
-        {"alpha16.bmp",
-         40,
-         6,
-         16,
-         {0x0F00, 0x00F0, 0x000F, 0xF000},
-         std::string("\x0F\xF8\0\0", 4),
-         {136, 0, 255, 255}},
-        // Three masks after a 40-byte header: no alpha.
-        {"fields16.bmp",
-         40,
-         3,
-         16,
-         {0xF800, 0x07E0, 0x001F},
-         std::string("\xFF\xFF\0\0", 4),
-         {255, 255, 255}},
-        // Without bit fields the fourth byte of 32 bits is unused, whatever the header.
-        {"v4-plain.bmp", 108, 0, 32, {}, "\x10\x20\x30\x80", {0x30, 0x20, 0x10}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto fields = [](uint32_t infoSize, uint32_t compression, uint16_t bits,
+                           const std::vector<uint32_t>& masks, const std::string& pixel) {
         Bmp bmp;
-        bmp.infoSize = c.infoSize;
-        bmp.compression = c.compression;
-        bmp.bits = c.bits;
-        bmp.masks = c.masks;
-        bmp.pixels = c.pixel;
-        ASSERT_TRUE(writeBytes(folder / c.name, bmp.bytes()));
-        auto image = readPicture(folder / c.name);
-        EXPECT_EQ(valuesTopDown(image), c.expected);
-        const auto info = MImageInfo::Create(folder / c.name);
-        ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->getSpectrumValue(), c.expected.size());
-    }
+        bmp.infoSize = infoSize;
+        bmp.compression = compression;
+        bmp.bits = bits;
+        bmp.masks = masks;
+        bmp.pixels = pixel;
+        return bmp;
+    };
+    expectReads(folder,
+                {{"two.bmp", twoBits, paletteColours({0, 1, 2, 3, 0, 3, 2, 1, 0, 3}), 3},
+                 {"os2.bmp", os2, paletteColours({1, 2, 3, 4, 0, 4, 3, 2, 1, 0}), 3},
+                 {"os2-24.bmp", os2True, {0x30, 0x20, 0x10, 0x60, 0x50, 0x40}, 3},
+                 {"core.bmp", core, paletteColours({1, 2, 3, 4, 0, 4, 3, 2, 1, 0}), 3},
+                 // The alpha mask of a V5 header makes a fourth channel.
+                 {"v5.bmp",
+                  fields(124, 3, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, "\x10\x20\x30\x80"),
+                  {0x30, 0x20, 0x10, 0x80},
+                  4},
+                 // So does that of a V3 header of 56 bytes.
+                 {"v3.bmp",
+                  fields(56, 3, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, "\x10\x20\x30\x40"),
+                  {0x10, 0x20, 0x30, 0x40},
+                  4},
+                 // Four masks after a 40-byte header: alpha bit fields of 16 bits, 4 bits a channel.
+                 {"alpha16.bmp",
+                  fields(40, 6, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, std::string("\x0F\xF8\0\0", 4)),
+                  {136, 0, 255, 255},
+                  4},
+                 // Three masks after a 40-byte header: no alpha.
+                 {"fields16.bmp",
+                  fields(40, 3, 16, {0xF800, 0x07E0, 0x001F}, std::string("\xFF\xFF\0\0", 4)),
+                  {255, 255, 255},
+                  3},
+                 // Without bit fields the fourth byte of 32 bits is unused, whatever the header.
+                 {"v4-plain.bmp", fields(108, 0, 32, {}, "\x10\x20\x30\x80"), {0x30, 0x20, 0x10}, 3}});
 }
 
 // Damaged files are refused with the reason: pixel data said to begin inside the palette or the header,
