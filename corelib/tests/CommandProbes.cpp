@@ -1,6 +1,9 @@
 #include "CommandProbes.h"
 
 #include "Command/CFileCommands.h"
+#include "Reflection/MObjectFactory.h"
+
+#include <gtest/gtest.h>
 
 namespace CommandProbes {
 
@@ -89,6 +92,24 @@ std::shared_ptr<MContext> selectionOf(const std::vector<MObject::Shared>& object
     for (const auto& object : objects)
         context->addContextItem(object);
     return context;
+}
+
+NCommand::MCommand::Shared madeCommand(const MObject::Shared& target, const char* type,
+                                       const MObject::Shared& owner)
+{
+    auto made = MObjectFactory::Singleton()->createCommand(target, type, owner);
+    EXPECT_TRUE(made) << type;
+    return made;
+}
+
+NProcess::MTask::Shared initializedTask(const NCommand::MCommand::Shared& command,
+                                        const std::vector<MObject::Shared>& selection)
+{
+    auto task = NProcess::MTask::Create(command);
+    if (!selection.empty())
+        task->setContext(selectionOf(selection));
+    (void)command->initialize(task);
+    return task;
 }
 
 } // namespace CommandProbes

@@ -44,4 +44,13 @@ bool isOffered(const NCommand::MCommand::Shared& command,
 // A context holding the objects, in order.
 std::shared_ptr<NReflection::MContext> selectionOf(const std::vector<NReflection::MObject::Shared>& objects);
 
+// The command of the type the factory makes for the target, owned by the owner; fails the test when it
+// makes none.
+NCommand::MCommand::Shared madeCommand(const NReflection::MObject::Shared& target, const char* type,
+                                       const NReflection::MObject::Shared& owner);
+// A task of the command, its context the selection (none when the selection is empty), with the command
+// initialised for it.
+NProcess::MTask::Shared initializedTask(const NCommand::MCommand::Shared& command,
+                                        const std::vector<NReflection::MObject::Shared>& selection = {});
+
 } // namespace CommandProbes

@@ -1,3 +1,5 @@
+#include "CommandProbes.h"
+
 #include "Command/COperationCommands.h"
 #include "Command/MCommandVector.h"
 #include "Model/IClipboard.h"
@@ -117,21 +119,11 @@ struct Project
     }
     MCommand::Shared command(const MObject::Shared& target, const char* type)
     {
-        auto made = MObjectFactory::Singleton()->createCommand(target, type, model);
-        EXPECT_TRUE(made) << type;
-        return made;
+        return CommandProbes::madeCommand(target, type, model);
     }
     MTask::Shared taskFor(const MCommand::Shared& command, std::vector<MObject::Shared> selection = {})
     {
-        auto task = MTask::Create(command);
-        if (!selection.empty()) {
-            auto context = MContext::Create();
-            for (const auto& item : selection)
-                context->addContextItem(item);
-            task->setContext(context);
-        }
-        command->initialize(task);
-        return task;
+        return CommandProbes::initializedTask(command, selection);
     }
     bool undo() { return MTransactionManager::Singleton()->rollbackTransaction(model); }
     bool redo() { return MTransactionManager::Singleton()->commitTransaction(model); }

@@ -1,4 +1,5 @@
 #include "ApplicationProbes.h"
+#include "CommandProbes.h"
 #include "Core/ZlibHelper.h"
 #include "ReflectionProbes.h"
 
@@ -115,21 +116,11 @@ protected:
     }
     MCommand::Shared command(const MObject::Shared& target, const char* type)
     {
-        auto made = MObjectFactory::Singleton()->createCommand(target, type, model);
-        EXPECT_TRUE(made) << type;
-        return made;
+        return CommandProbes::madeCommand(target, type, model);
     }
     MTask::Shared taskFor(const MCommand::Shared& command, std::vector<MObject::Shared> selection = {})
     {
-        auto task = MTask::Create(command);
-        if (!selection.empty()) {
-            auto context = MContext::Create();
-            for (const auto& item : selection)
-                context->addContextItem(item);
-            task->setContext(context);
-        }
-        command->initialize(task);
-        return task;
+        return CommandProbes::initializedTask(command, selection);
     }
     // Runs as the command action does: a confirmation is answered, an error stops.
     bool run(const MCommand::Shared& command, const MTask::Shared& task, bool answer = true)
