@@ -80,6 +80,28 @@ bool damageTiffData(const std::string& path)
     return !spans.empty() && writeBytes(path, bytes);
 }
 
+// How the samples of a picture lie in its file.
+struct SampleLayout
+{
+    uint16_t samples, bits, format, photometric;
+    bool separate, tiled;
+};
+
+// A picture of the size, its samples laid out so.
+TiffPicture laidOut(uint32_t width, uint32_t height, const SampleLayout& layout)
+{
+    TiffPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.samples = layout.samples;
+    picture.bits = layout.bits;
+    picture.format = layout.format;
+    picture.photometric = layout.photometric;
+    picture.separatePlanes = layout.separate;
+    picture.tiled = layout.tiled;
+    return picture;
+}
+
 } // namespace
 
 // Strips that libtiff cannot decode make the file refused, with libtiff's reason, in every layout: those
@@ -197,15 +219,9 @@ TEST(TiffReader, AssociatedAlphaIsUnpremultiplied)
                           {"rgba-signed8.tif", 4, 8, SAMPLEFORMAT_INT, false, false, 1.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TiffPicture picture;
-        picture.width = 21;
-        picture.height = 18;
-        picture.samples = c.samples;
-        picture.bits = c.bits;
-        picture.format = c.format;
-        picture.photometric = c.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-        picture.separatePlanes = c.separate;
-        picture.tiled = c.tiled;
+        const uint16_t photometric = c.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+        TiffPicture picture =
+            laidOut(21, 18, {c.samples, c.bits, c.format, photometric, c.separate, c.tiled});
         picture.extraSamples = {EXTRASAMPLE_ASSOCALPHA};
         const double full = std::ldexp(1.0, c.bits) - 1.0;
         const unsigned colours = c.samples - 1u;
@@ -354,15 +370,8 @@ TEST(TiffReader, SamplesOfEveryWidthAndSign)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TiffPicture picture;
-        picture.width = 21;
-        picture.height = 18;
-        picture.samples = c.samples;
-        picture.bits = c.bits;
-        picture.format = c.format;
-        picture.photometric = c.photometric;
-        picture.separatePlanes = c.separate;
-        picture.tiled = c.tiled;
+        TiffPicture picture =
+            laidOut(21, 18, {c.samples, c.bits, c.format, c.photometric, c.separate, c.tiled});
         picture.sample = c.sample;
         ASSERT_TRUE(writeTiffPicture(folder / c.name, picture));
         auto image = loadTiff(folder / c.name);
@@ -500,14 +509,9 @@ TEST(TiffReader, OrientationIsHonouredOnEveryPath)
                         return (x * 7 + y * 3 + x * y) % 5 < 2 ? 1 : 0;
                     return (x * 37 + y * 101 + s * 59 + x * y) % 256;
                 };
-                TiffPicture picture;
-                picture.width = w;
-                picture.height = h;
-                picture.samples = layout.samples;
-                picture.bits = layout.bits;
-                picture.format = layout.format;
-                picture.photometric = layout.photometric;
-                picture.tiled = layout.tiled;
+                TiffPicture picture = laidOut(
+                    w, h,
+                    {layout.samples, layout.bits, layout.format, layout.photometric, false, layout.tiled});
                 picture.orientation = orientation;
                 picture.rowsPerStrip = 16;
                 if (layout.photometric == PHOTOMETRIC_PALETTE)
