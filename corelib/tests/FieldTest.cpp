@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace NReflection;
+using ReflectionProbes::fieldNames;
 using ReflectionProbes::NotificationSwitch;
 using ReflectionProbes::ProbeEntity;
 
@@ -39,19 +40,6 @@ ZAVREK_DEFINE_CLASS(FieldProbe, "MEntity", FieldProbe_FIELDS,
 
 using FieldTestTypes::FieldProbe;
 using FieldTestTypes::readNothing;
-
-namespace {
-
-std::vector<std::string> fieldNamesDeclaredBy(const MType::Shared& type)
-{
-    std::vector<std::string> names;
-    auto fields = type->getFieldDefs();
-    for (uint64_t i = 0; i < fields->getItemCount(); ++i)
-        names.push_back(fields->getKey(i)->getValue());
-    return names;
-}
-
-} // namespace
 
 TEST(Field, FactoryFieldsStartWithTheDefaultFlags)
 {
@@ -179,7 +167,7 @@ TEST(Field, WritingAFieldWithoutSetterChangesNothing)
 TEST(Field, TypeOfFieldDefinitions)
 {
     EXPECT_EQ(MField::Class()->getAncestor(), MReflector::Class());
-    EXPECT_EQ(fieldNamesDeclaredBy(MField::Class()),
+    EXPECT_EQ(fieldNames(MField::Class()),
               (std::vector<std::string>{"Owner", "Referees", "BitField", "Name", "Index", "UUID",
                                         "Description", "FieldTypeName", "Value", "IsReference", "Group"}));
     EXPECT_EQ(MField::Class()->getFieldDef("Group")->getFieldTypeNameValue(), "MFieldGroup");

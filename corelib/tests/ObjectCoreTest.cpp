@@ -15,20 +15,8 @@
 #include <set>
 
 using namespace NReflection;
+using ReflectionProbes::fieldNames;
 using ReflectionProbes::ProbeEntity;
-
-namespace {
-
-std::vector<std::string> fieldNames(const MType::Shared& type)
-{
-    std::vector<std::string> names;
-    auto fields = type->getFieldDefs();
-    for (uint64_t i = 0; i < fields->getItemCount(); ++i)
-        names.push_back(fields->getKey(i)->getValue());
-    return names;
-}
-
-} // namespace
 
 TEST(ObjectCore, CreatedObjectIsShared)
 {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace NReflection;
+using ReflectionProbes::fieldNames;
 using ReflectionProbes::ProbeEntity;
 
 namespace {
@@ -32,15 +33,6 @@ struct OwnedEntity
         return out;
     }
 };
-
-std::vector<std::string> fieldNames(const MType::Shared& type)
-{
-    std::vector<std::string> names;
-    auto fields = type->getFieldDefs();
-    for (uint64_t i = 0; i < fields->getItemCount(); ++i)
-        names.push_back(fields->getKey(i)->getValue());
-    return names;
-}
 
 } // namespace
 

@@ -1,8 +1,18 @@
 #include "ReflectionProbes.h"
 
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MFieldCollection.h"
 
 namespace ReflectionProbes {
+
+std::vector<std::string> fieldNames(const MType::Shared& type)
+{
+    std::vector<std::string> names;
+    auto fields = type->getFieldDefs();
+    for (uint64_t i = 0; i < fields->getItemCount(); ++i)
+        names.push_back(fields->getKey(i)->getValue());
+    return names;
+}
 
 ZAVREK_DEFINE_CLASS(ProbeEntity, "MEntity", ProbeEntity_FIELDS,
                     type->getFieldDef("Peer")->setIsReferenceValue(true);)

@@ -5,6 +5,7 @@
 #include "Reflection/MEntity.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MString.h"
+#include "Reflection/MType.h"
 #include "Runtime/MRuntime.h"
 
 #include <string>
@@ -45,6 +46,9 @@ inline MObjectList itemsOf(const std::shared_ptr<MObjectVector>& vector)
 {
     return vector ? MObjectList(vector->values()) : MObjectList();
 }
+
+// The names of the fields the type has, in their order.
+std::vector<std::string> fieldNames(const MType::Shared& type);
 
 // The texts of a list of keys, "<null>" for an absent one.
 inline std::vector<std::string> names(const std::vector<std::shared_ptr<MString>>& keys)
