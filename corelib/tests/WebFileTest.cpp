@@ -169,16 +169,7 @@ TEST_F(WebFileTest, RefusesLongAddressesAndOtherSchemesWithoutAsking)
 
 TEST_F(WebFileTest, UnreachableServerGivesFalse)
 {
-    // A port that was just free and nobody listens on.
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    ::close(probe);
+    const int port = LocalHttpServer::closedPort();
 
     std::string text;
     EXPECT_FALSE(File::readHttpText("http://127.0.0.1:" + std::to_string(port) + "/ok", text, kTimeoutMs));
