@@ -161,6 +161,25 @@ NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget)
     return opened.projectWindow;
 }
 
+std::function<void(QWidget*)>
+inShownWindow(const std::function<void(NTarne::UiTarneModelWindow*, MainWindow*)>& scenario)
+{
+    return [scenario](QWidget* mainWidget) {
+        NTarne::UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
+        ASSERT_TRUE(projectWindow);
+        scenario(projectWindow, projectWindow->mainWindow());
+    };
+}
+
+std::function<void(QWidget*)> inFirstWindow(const std::function<void(const FirstWindow&)>& scenario)
+{
+    return [scenario](QWidget* mainWidget) {
+        const FirstWindow opened = firstWindowOf(mainWidget);
+        ASSERT_TRUE(opened.window);
+        scenario(opened);
+    };
+}
+
 std::vector<std::string> documentNames(const MTarneModel::Shared& project)
 {
     std::vector<std::string> names;

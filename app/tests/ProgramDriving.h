@@ -111,6 +111,12 @@ struct FirstWindow
     MainWindow* window = nullptr;
 };
 FirstWindow firstWindowOf(QWidget* mainWidget);
+// The scenario on the program's first project window, shown as shownProjectWindow shows it, and its main
+// window; the test fails when the program shows none.
+std::function<void(QWidget*)>
+inShownWindow(const std::function<void(NTarne::UiTarneModelWindow*, MainWindow*)>& scenario);
+// The scenario on the program's first window once it is on the screen; the test fails when there is none.
+std::function<void(QWidget*)> inFirstWindow(const std::function<void(const FirstWindow&)>& scenario);
 // The names of the documents of the project's first composition, assembly by assembly.
 std::vector<std::string> documentNames(const NTarne::MTarneModel::Shared& project);
 // For a failure's message: how many documents there are, and their names.

@@ -132,10 +132,7 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
         answers = std::make_unique<ModalAnswers>();
         messages = std::make_unique<ZavrekTest::MessageLog>(QStringLiteral("QPainter"));
     };
-    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
-        ASSERT_TRUE(projectWindow);
-        MainWindow* window = projectWindow->mainWindow();
+    const auto scenario = inShownWindow([&](UiTarneModelWindow* projectWindow, MainWindow* window) {
         int shot = 0;
         QImage screen;
         const auto snap = [&](const QString& step) {
@@ -328,7 +325,7 @@ TEST(ProgramCanvas, PhotographsOpenFittedAndCentredAndPanToEveryCorner)
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(saved); }, 120000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !projectOf(projectWindow)->getModifiedValue(); }, 5000));
         ASSERT_TRUE(quitThroughMenu(window));
-    };
+    });
     EXPECT_TRUE(program.run(scenario));
     messages.reset();
 }

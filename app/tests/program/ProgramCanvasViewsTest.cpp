@@ -101,10 +101,7 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
     const std::string photo = writePhotograph(environment);
     AnsweredRun program;
     std::unique_ptr<ModalAnswers>& answers = program.answers;
-    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
-        ASSERT_TRUE(projectWindow);
-        MainWindow* window = projectWindow->mainWindow();
+    const auto scenario = inShownWindow([&](UiTarneModelWindow* projectWindow, MainWindow* window) {
         int shot = 0;
         const auto snap = [&](const QString& step) {
             QTest::qWait(150);
@@ -251,6 +248,6 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
 
         project->setModifiedValue(false);
         ASSERT_TRUE(quitThroughMenu(window));
-    };
+    });
     EXPECT_TRUE(program.run(scenario));
 }

@@ -137,10 +137,7 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
 
     AnsweredRun program;
     std::unique_ptr<ModalAnswers>& answers = program.answers;
-    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        const FirstWindow opened = firstWindowOf(mainWidget);
-        ASSERT_TRUE(opened.window);
-        UiTarneModelWindow* projectWindow = opened.projectWindow;
+    const auto scenario = inFirstWindow([&](const FirstWindow& opened) {
         MainWindow* window = opened.window;
         int shot = 0;
         const auto snap = [&](const char* step) {
@@ -148,8 +145,8 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
             EXPECT_FALSE(saveShot(window, QString("editing-%1-%2.png").arg(++shot).arg(step)).isEmpty());
         };
 
-        ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, projectWindow, {photograph}, 120000));
-        auto project = projectOf(projectWindow);
+        ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, opened.projectWindow, {photograph}, 120000));
+        auto project = projectOf(opened.projectWindow);
         ModelUi::UiDocumentAssemblyItem* photo = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (photo = firstTile(window)) != nullptr; }, 10000));
         // The photograph on the canvas, as a click on its tile shows it.
@@ -283,7 +280,7 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
         snap("typed-undone");
         EXPECT_FALSE(project->getModifiedValue());
         ASSERT_TRUE(quitThroughMenu(window));
-    };
+    });
     program.hooks.splashWait = [](unsigned long) {};
     EXPECT_TRUE(program.run(scenario));
 }

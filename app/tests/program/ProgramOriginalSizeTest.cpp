@@ -139,11 +139,7 @@ TEST(ProgramOriginalSize, ThePhotographShowsItsOwnPixelsAtOriginalSizeUnderAuto)
     const std::string photo = writeFields(environment);
     AnsweredRun program;
     std::unique_ptr<ModalAnswers>& answers = program.answers;
-    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        UiTarneModelWindow* projectWindow = shownProjectWindow(mainWidget);
-        ASSERT_TRUE(projectWindow);
-        MainWindow* window = projectWindow->mainWindow();
-
+    const auto scenario = inShownWindow([&](UiTarneModelWindow* projectWindow, MainWindow* window) {
         ShownPicture imported;
         ASSERT_NO_FATAL_FAILURE(importAndShow(*answers, projectWindow, photo, QSize(1200, 800), &imported));
         const auto project = projectOf(projectWindow);
@@ -211,6 +207,6 @@ TEST(ProgramOriginalSize, ThePhotographShowsItsOwnPixelsAtOriginalSizeUnderAuto)
 
         project->setModifiedValue(false);
         ASSERT_TRUE(quitThroughMenu(window));
-    };
+    });
     EXPECT_TRUE(program.run(scenario));
 }

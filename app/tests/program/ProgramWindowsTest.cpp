@@ -259,9 +259,7 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
 
     AnsweredRun program;
     std::unique_ptr<ModalAnswers>& answers = program.answers;
-    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
-        const FirstWindow opened = firstWindowOf(mainWidget);
-        ASSERT_TRUE(opened.window);
+    const auto scenario = inFirstWindow([&](const FirstWindow& opened) {
         UiTarneApplication* application = opened.application;
         UiTarneModelWindow* projectWindow = opened.projectWindow;
         MainWindow* window = opened.window;
@@ -498,7 +496,7 @@ TEST(ProgramWindows, TitleLibrariesAndTilesAsAPhotoEditorShowsThem)
             << shownTitle(window).toStdString();
 
         ASSERT_TRUE(quitThroughMenu(window));
-    };
+    });
     runToTheEnd(program.hooks, program.noted(scenario));
     EXPECT_TRUE(program.ended(runStartup(program.hooks)));
 }
