@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -117,6 +119,20 @@ std::string ProgramEnvironment::writePhotograph(const std::string& name, int wid
     }
     const std::string file = m_scratch / name;
     return picture.save(QString::fromStdString(file), nullptr, 92) ? file : std::string();
+}
+
+std::string ProgramEnvironment::writePixels(const std::string& name, int width, int height,
+                                            const std::function<QRgb(int x, int y)>& pixel, int quality) const
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = pixel(x, y);
+    }
+    const std::string file = m_scratch / name;
+    EXPECT_TRUE(picture.save(QString::fromStdString(file), nullptr, quality)) << file;
+    return file;
 }
 
 ProcessResult runProgram(const std::vector<std::string>& arguments, int timeoutMs,

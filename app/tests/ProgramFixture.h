@@ -6,6 +6,8 @@
 
 #include "ScratchFolder.h"
 
+#include <QRgb>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,10 @@ public:
     // it, fine grain that no format compresses much, and nowhere brighter than 220 in any channel; the
     // seed varies the picture. The file's path, empty when it could not be written.
     std::string writePhotograph(const std::string& name, int width, int height, unsigned seed) const;
+    // A picture of the size whose pixels the function gives, row after row from the top, in the format its
+    // extension names at the quality; the file's path, the test failing when it could not be written.
+    std::string writePixels(const std::string& name, int width, int height,
+                            const std::function<QRgb(int x, int y)>& pixel, int quality) const;
 
 private:
     ZavrekTest::ScratchFolder m_scratch;

@@ -59,19 +59,6 @@ QRgb photoPixel(int x, int y)
     return qRgb(std::min(255, r + grain), std::min(255, g + grain), std::min(255, b + grain));
 }
 
-std::string writePhotograph(const ProgramEnvironment& environment)
-{
-    QImage picture(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kPhotoHeight; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kPhotoWidth; ++x)
-            row[x] = photoPixel(x, y);
-    }
-    const std::string file = environment.path("meadow.jpg");
-    EXPECT_TRUE(picture.save(QString::fromStdString(file), "JPEG", 92)) << file;
-    return file;
-}
-
 // The sky's blue, as the photograph has it, and neither the checkerboard's white and grey nor the negative.
 bool isSky(const QColor& colour)
 {
@@ -98,7 +85,8 @@ std::string named(const QColor& colour)
 TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhileADialogIsOpen)
 {
     ProgramEnvironment environment;
-    const std::string photo = writePhotograph(environment);
+    const std::string photo =
+        environment.writePixels("meadow.jpg", kPhotoWidth, kPhotoHeight, photoPixel, 92);
     AnsweredRun program;
     std::unique_ptr<ModalAnswers>& answers = program.answers;
     const auto scenario = inShownWindow([&](UiTarneModelWindow* projectWindow, MainWindow* window) {
@@ -114,14 +102,14 @@ TEST(ProgramCanvasViews, ThePhotographShowsWithTheEffectsOffWhileDraggedAndWhile
         ShownPicture imported;
         ASSERT_NO_FATAL_FAILURE(importAndShow(*answers, projectWindow, photo, QSize(1200, 800), &imported));
         const auto project = projectOf(projectWindow);
-        const auto document = imported.document;
         ModelUi::UiDocumentAssemblyItem* tile = imported.tile;
         CoreUi::UiDrawableSurface* surface = imported.surface;
 
-        ASSERT_TRUE(addedThroughPopup(tile, document, "CImageModelItemAddFilter", "OImageInvert"));
-        const auto text = addedThroughPopup(tile, document, "CImageModelItemAddObject", "OImageText");
+        ASSERT_TRUE(addedThroughPopup(tile, imported.document, "CImageModelItemAddFilter", "OImageInvert"));
+        const auto text =
+            addedThroughPopup(tile, imported.document, "CImageModelItemAddObject", "OImageText");
         ASSERT_TRUE(text);
-        ASSERT_TRUE(editObject(project, document, text, [&] {
+        ASSERT_TRUE(editObject(project, imported.document, text, [&] {
             const auto words = parameterOf<NProcess::MTextParameter>(text, "Text");
             if (words)
                 words->setValue("TARNE");

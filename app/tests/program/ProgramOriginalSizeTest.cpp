@@ -44,19 +44,6 @@ QRgb fieldsPixel(int x, int y)
                 std::min(255, 50 + field / 2 + grain));
 }
 
-std::string writeFields(const ProgramEnvironment& environment)
-{
-    QImage picture(kFieldsWidth, kFieldsHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kFieldsHeight; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kFieldsWidth; ++x)
-            row[x] = fieldsPixel(x, y);
-    }
-    const std::string file = environment.path("fields.jpg");
-    EXPECT_TRUE(picture.save(QString::fromStdString(file), "JPEG", 95)) << file;
-    return file;
-}
-
 // The variance of the Laplacian of the green channel over the rectangle of the picture.
 double laplacianVariance(const QImage& picture, const QRect& area)
 {
@@ -136,14 +123,14 @@ Comparison compare(CoreUi::UiDrawableSurface* surface, const QImage& reference, 
 TEST(ProgramOriginalSize, ThePhotographShowsItsOwnPixelsAtOriginalSizeUnderAuto)
 {
     ProgramEnvironment environment;
-    const std::string photo = writeFields(environment);
+    const std::string photo =
+        environment.writePixels("fields.jpg", kFieldsWidth, kFieldsHeight, fieldsPixel, 95);
     AnsweredRun program;
     std::unique_ptr<ModalAnswers>& answers = program.answers;
     const auto scenario = inShownWindow([&](UiTarneModelWindow* projectWindow, MainWindow* window) {
         ShownPicture imported;
         ASSERT_NO_FATAL_FAILURE(importAndShow(*answers, projectWindow, photo, QSize(1200, 800), &imported));
         const auto project = projectOf(projectWindow);
-        const auto document = imported.document;
         ModelUi::UiDocumentAssemblyItem* tile = imported.tile;
         CoreUi::UiDrawableSurface* surface = imported.surface;
         ASSERT_TRUE(surface->isAutoResolution());
@@ -166,9 +153,9 @@ TEST(ProgramOriginalSize, ThePhotographShowsItsOwnPixelsAtOriginalSizeUnderAuto)
 
         // A Brightness change: the part shown renders again at full size, brighter and as sharp.
         const auto brightness =
-            addedThroughPopup(tile, document, "CImageModelItemAddFilter", "OImageBrightness");
+            addedThroughPopup(tile, imported.document, "CImageModelItemAddFilter", "OImageBrightness");
         ASSERT_TRUE(brightness);
-        ASSERT_TRUE(editObject(project, document, brightness, [&] {
+        ASSERT_TRUE(editObject(project, imported.document, brightness, [&] {
             const auto value = parameterOf<NProcess::MDoubleParameter>(brightness, "Brightness");
             if (value)
                 value->setValue(10.0);
