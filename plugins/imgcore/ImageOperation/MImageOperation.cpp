@@ -95,4 +95,9 @@ MImage::Shared MImageOperation::copyImage(const MImage::Shared& source)
     return MImage::CreateFullCopy(source);
 }
 
+std::function<void()> MImageOperation::readAhead(const std::shared_ptr<NProcess::MOperationContext>&)
+{
+    return {};
+}
+
 } // namespace NImage

@@ -4,6 +4,8 @@
 #include "Media/MImage.h"
 #include "Process/MOperation.h"
 
+#include <functional>
+
 namespace NModel {
 class MDocumentFrame;
 }
@@ -49,6 +51,12 @@ public:
     // A new image with its own pixels and the sizes, path and colour space of the source; empty for an
     // empty source. The allocation failure of a large picture reaches the caller.
     static NMedia::MImage::Shared copyImage(const NMedia::MImage::Shared& source);
+
+    // What a preview run in the context would read of files, as work for another thread to start before
+    // the run, so that the run finds it done or under way instead of beginning it: read from the model on
+    // the thread that edits it, the work itself touches no object of the model and reads what the run reads,
+    // no more. Empty where there is nothing to read ahead (the base).
+    virtual std::function<void()> readAhead(const std::shared_ptr<NProcess::MOperationContext>& context);
 };
 
 } // namespace NImage

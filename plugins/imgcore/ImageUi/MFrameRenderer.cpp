@@ -1,8 +1,11 @@
 #include "ImageUi/MFrameRenderer.h"
 
 #include "Core/BandSchedule.h"
+#include "ImageOperation/MImageOperation.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
+#include "Model/MDocument.h"
+#include "Model/MDocumentFrame.h"
 #include "Model/MFrameStageCache.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
@@ -25,6 +28,12 @@ MFrameRenderer::Shared MFrameRenderer::Create(const std::shared_ptr<MObject>& vi
     auto renderer = Create();
     renderer->setViewer(viewer, std::move(delivery));
     return renderer;
+}
+
+MFrameRenderer::~MFrameRenderer()
+{
+    if (m_readDropped)
+        m_readDropped->store(true);
 }
 
 void MFrameRenderer::setViewer(const std::shared_ptr<MObject>& viewer, Delivery delivery)
@@ -140,6 +149,49 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         ++m_requests;
     }
     return restart();
+}
+
+void MFrameRenderer::readAhead(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
+                               const std::shared_ptr<NModel::MDocument>& document)
+{
+    const auto documentFrame = frame && document ? frame->getDocumentFrame(document) : nullptr;
+    const auto sequence = document ? document->getOperationSequence() : nullptr;
+    if (!documentFrame || !sequence)
+        return;
+    std::vector<std::function<void()>> reads;
+    for (uint64_t i = 0; i < sequence->getOperationCount(); ++i) {
+        const auto operation = std::dynamic_pointer_cast<NImage::MImageOperation>(sequence->getOperation(i));
+        if (!operation || !operation->getEnabledValue())
+            continue;
+        const auto context = MOperationContext::Create(operation, documentFrame, nullptr, nullptr);
+        context->setIsPreviewValue(true);
+        context->setFrameScaleValue(frameScale);
+        if (auto read = operation->readAhead(context))
+            reads.push_back(std::move(read));
+    }
+    if (m_readDropped)
+        m_readDropped->store(true);
+    if (reads.empty())
+        return;
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    auto reader = std::make_unique<MWorkerThread>();
+    const bool started = reader->start(
+        [reads = std::move(reads), dropped] {
+            for (const auto& read : reads) {
+                if (dropped->load())
+                    return;
+                try {
+                    read();
+                } catch (...) {
+                    // The run reads the file again and says what went wrong.
+                }
+            }
+        },
+        "the canvas's read-ahead");
+    if (!started)
+        return;
+    m_readDropped = std::move(dropped);
+    m_reader = std::move(reader);
 }
 
 bool MFrameRenderer::isLatest(const MImage::Shared& image)

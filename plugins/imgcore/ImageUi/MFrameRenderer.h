@@ -3,6 +3,9 @@
 #include "Core/PixelRect.h"
 #include "Media/MImage.h"
 #include "Process/MProcessController.h"
+#include "Process/MWorkerThread.h"
+
+#include <atomic>
 
 #include <functional>
 #include <map>
@@ -40,6 +43,7 @@ public:
     using Delivery = std::function<void(const NMedia::MImage::Shared&)>;
 
     static Shared Create(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
+    ~MFrameRenderer() override;
 
     // Runs on the process thread with each picture the viewer is to show.
     void setViewer(const std::shared_ptr<NReflection::MObject>& viewer, Delivery delivery);
@@ -53,6 +57,12 @@ public:
     bool request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale, bool isPreview,
                  bool transformOnly, const std::shared_ptr<NModel::MDocument>& edited = nullptr,
                  const NCore::PixelRect& region = NCore::PixelRect());
+    // Starts reading, on a thread of its own, what a preview run of the document in the frame at the scale
+    // will read of files (each image operation's readAhead), so that the run that follows finds it decoded
+    // or under way while the thread that edits the model sets the view up and takes the run's snapshot.
+    // Call on that thread. A read-ahead not yet begun is dropped by the next one and by the renderer's end.
+    void readAhead(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
+                   const std::shared_ptr<NModel::MDocument>& document);
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
     // dropped either way.
     bool isLatest(const NMedia::MImage::Shared& image);
@@ -85,6 +95,9 @@ private:
     std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
     std::vector<std::string> m_warnings;
     uint64_t m_requests = 0;
+    // The last read-ahead's thread, and what tells its work to stop before the next step.
+    std::unique_ptr<MWorkerThread> m_reader;
+    std::shared_ptr<std::atomic<bool>> m_readDropped;
 };
 
 } // namespace NProcess

@@ -317,6 +317,13 @@ void UiImageModelItemViewer::renderView(bool withFrame, bool whole)
         surface->clearDetails();
     m_asked = Asked{detail.wanted, true, detail.wanted ? detail.scale : surface->getResolutionFactor(),
                     detail.region, m_generation};
+    // A document's first picture here: its files are read while the snapshot is taken and the operations
+    // before its pictures run.
+    const auto document = NModel::MDocument::Cast(m_currentItem);
+    if (withFrame && !detail.wanted && document && m_readAhead.lock() != document) {
+        m_readAhead = document;
+        renderer->readAhead(getCompositionFrame(), m_asked.scale, document);
+    }
     (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, m_asked.scale, true,
                             !surface->isRenderEffects(), NModel::MDocument::Cast(m_currentItem),
                             detail.wanted ? detail.region : NCore::PixelRect());

@@ -123,6 +123,8 @@ private:
         uint64_t generation = 0;
     };
     Asked m_asked;
+    // The document whose files were read ahead for its first picture here.
+    std::weak_ptr<NModel::MDocument> m_readAhead;
     // Renders the whole frame once the view has rested after a detail.
     QTimer m_wholeTimer;
     bool m_viewChangePending = false;

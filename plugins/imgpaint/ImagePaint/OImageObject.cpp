@@ -17,6 +17,8 @@
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
+#include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <QCoreApplication>
@@ -388,21 +390,49 @@ QImage OImageObject::SourceImage::qimage() const
     return made;
 }
 
+bool OImageObject::previewRequest(const TaskShared& task, NMedia::MMedia::Shared& media,
+                                  NMedia::FrameLevels::Request& request)
+{
+    const auto context = getOperationContext(task);
+    media = getDrawingMedia(task);
+    if (!media)
+        return false;
+    request = NMedia::FrameLevels::Request();
+    request.frame = getFrameIndex(task);
+    request.version = getFileTime(getSourcePath(task));
+    request.scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
+    return true;
+}
+
+std::function<void()> OImageObject::readAhead(const std::shared_ptr<MOperationContext>& context)
+{
+    if (!context || !context->getIsPreviewValue())
+        return {};
+    const auto task = NProcess::MOperationTask::Create(Cast(This()), NProcess::MTaskController::Create(),
+                                                       context, nullptr, std::string());
+    NMedia::MMedia::Shared media;
+    NMedia::FrameLevels::Request request;
+    if (!task || !previewRequest(task, media, request))
+        return {};
+    // The media stays the library's: a document closed meanwhile leaves nothing to read.
+    const std::weak_ptr<NMedia::MMedia> weak = media;
+    return [weak, request] {
+        if (const auto held = weak.lock())
+            (void)held->getFrameLevels().picture(*held, request);
+    };
+}
+
 bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, bool preview)
 {
     const auto context = getOperationContext(task);
     const double scale = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
     record = SourceImage();
-    const auto media = getDrawingMedia(task);
-    if (!media)
+    NMedia::MMedia::Shared media;
+    NMedia::FrameLevels::Request request;
+    if (!previewRequest(task, media, request))
         return false;
-    const uint64_t index = getFrameIndex(task);
-    const int64_t time = getFileTime(getSourcePath(task));
+    const int64_t time = request.version;
     if (preview) {
-        NMedia::FrameLevels::Request request;
-        request.frame = index;
-        request.version = time;
-        request.scale = scale;
         record.frame = media->getFrameLevels().picture(*media, request);
         // No picture is kept of a sliver thinner than a pixel at the scale: it is made a pixel thin from
         // the frame at its own size.
@@ -411,7 +441,8 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
             if (!takeSourceImage(task, media->getFrameLevels().picture(*media, request), record))
                 return false;
         }
-    } else if (!takeSourceImage(task, NMedia::MImage::Cast(media->getFrame(0, index, 1.0f)), record)) {
+    } else if (!takeSourceImage(task, NMedia::MImage::Cast(media->getFrame(0, request.frame, 1.0f)),
+                                record)) {
         return false;
     }
     if (!record.frame)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImagePaint/MImagePaintObject.h"
+#include "Media/FrameLevels.h"
 #include "Media/MMedia.h"
 #include "Media/MMediaFile.h"
 
@@ -104,6 +105,10 @@ public:
     // the one above, a JPEG decoded at a fraction of its size where that suffices), so that redrawing
     // at any scale never decodes the file again while it is unchanged; outside a preview decoded afresh.
     bool loadSourceImage(const TaskShared& task, SourceImage& record, bool preview);
+    // A preview's picture asked of the media's levels (loadSourceImage, readAhead), on a thread of its own
+    // while the thread that edits the model goes on: the same request, so the run that follows waits for
+    // that decode or takes its picture and never decodes the file a second time.
+    std::function<void()> readAhead(const std::shared_ptr<NProcess::MOperationContext>& context) override;
     // Loads the task's picture and lays it out in the box; false without media or picture.
     bool layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout);
     // How a picture of that width and height lands in the object's box, as layoutSource lays it out.
@@ -146,6 +151,10 @@ private:
     void offerMadeMedia(const NMedia::MMediaFile::Shared& media, uint64_t changes);
     // Whether the task's drawing can go straight into the frame image (drawIntoFrame).
     bool drawsIntoFrame(const TaskShared& task);
+    // What a preview of the task asks the media's levels for: its media, frame, file version and scale;
+    // false without media.
+    bool previewRequest(const TaskShared& task, NMedia::MMedia::Shared& media,
+                        NMedia::FrameLevels::Request& request);
     // A frame decoded outside a preview as the record's picture, at the frame scale; false for none.
     bool takeSourceImage(const TaskShared& task, const NMedia::MImage::Shared& frame, SourceImage& record);
     // Whether a picture of that size laid out so lands on whole pixels unscaled and unturned: at `at`, cut

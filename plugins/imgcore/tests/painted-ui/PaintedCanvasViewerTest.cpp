@@ -9,6 +9,7 @@
 #include "CoreUi/WObjectFactory.h"
 #include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
@@ -317,6 +318,41 @@ TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
             EXPECT_TRUE(nearColour(middle, green) && middle.alpha() == 255)
                 << size.width() << " x " << size.height() << " at " << index << ": " << named(middle);
         }
+    }
+}
+
+// A photograph's first picture is read ahead while the canvas sets itself up and takes its run's snapshot:
+// the file is decoded once all the same, at the reduction the picture's resolution needs (a half, for a
+// landscape of 2400 x 1600 shown at 1200 x 800 and a portrait of 1500 x 3000 shown at 600 x 1200).
+TEST_F(PaintedCanvasViewer, APhotographsFirstPictureIsDecodedOnceAtTheSizeItIsShownAt)
+{
+    for (const QSize size : {QSize(2400, 1600), QSize(1500, 3000)}) {
+        const unsigned width = unsigned(size.width());
+        const unsigned height = unsigned(size.height());
+        const std::string picture =
+            home->folder() + "first-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg";
+        ASSERT_TRUE(ZavrekTest::writeJpeg(
+            picture, width, height, ZavrekTest::JpegColours::Rgb,
+            [](unsigned x, unsigned y, unsigned c) { return (x / 8 + y / 5 + 60 * c + (x ^ y) % 5) % 256; }));
+        ImageDocumentProject photo;
+        ASSERT_TRUE(ImageDocumentProject::import(picture, photo));
+        CanvasViewerWindow::Window window;
+        ASSERT_TRUE(CanvasViewerWindow::open(photo, QSize(640, 480), window));
+        std::unique_ptr<QWidget> owner(window.viewer);
+        const auto before = NMedia::DecodedImage::tally();
+        window.viewer->getWidget()->setDataObject(window.frame);
+        const float r = window.surface->getResolutionFactorFor(width, height);
+        const QSize rendered(int(float(width) * r), int(float(height) * r));
+        ASSERT_TRUE(waitFor([&] {
+            const QImage* image = window.surface->getImage();
+            return image && image->size() == rendered;
+        })) << width
+            << " x " << height;
+        settleFor(200);
+        const auto after = NMedia::DecodedImage::tally();
+        EXPECT_EQ(after.pictures - before.pictures, 1u) << width << " x " << height;
+        EXPECT_EQ(after.pixels - before.pixels, uint64_t(width / 2) * (height / 2))
+            << width << " x " << height;
     }
 }
 
