@@ -11,6 +11,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace NMedia {
 
@@ -83,6 +84,16 @@ void adviseHugePages(void* data, std::size_t bytes)
     // Where the system has no huge pages to give, the buffer is as it would be.
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void releasePages(float* first, std::size_t count)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t low = (start + page - 1) & ~(page - 1);
+    const uintptr_t high = (start + count * sizeof(float)) & ~(page - 1);
+    if (high > low)
+        ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
 }
 
 uint64_t DecodedImage::pixelLimit()

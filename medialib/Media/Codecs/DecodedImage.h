@@ -22,6 +22,9 @@ ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, u
 void faultInPages(float* first, std::size_t count, std::size_t segments, std::size_t step);
 // Asks for huge pages behind the whole ones the buffer spans; only advice.
 void adviseHugePages(void* data, std::size_t bytes);
+// Gives the system back the pages that lie wholly within count values from first on, which read 0 when
+// touched again; for values of a buffer that nothing reads before it is deleted or written afresh.
+void releasePages(float* first, std::size_t count);
 
 // Spreads count pixels of interleaved samples, stride a pixel, into the first `channels` of planes that lie
 // planeStep values apart from first on; each value is multiplied by the factor (skipped when it is 1).
