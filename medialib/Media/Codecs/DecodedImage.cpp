@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -88,12 +89,27 @@ void adviseHugePages(void* data, std::size_t bytes)
 
 void releasePages(float* first, std::size_t count)
 {
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // Whole huge pages alone: giving back part of one splits it, which takes a lock every thread of the
+    // process waits for.
+    constexpr uintptr_t hugePage = uintptr_t(1) << 21;
     const auto start = reinterpret_cast<uintptr_t>(first);
-    const uintptr_t low = (start + page - 1) & ~(page - 1);
-    const uintptr_t high = (start + count * sizeof(float)) & ~(page - 1);
+    const uintptr_t low = (start + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t high = (start + count * sizeof(float)) & ~(hugePage - 1);
     if (high > low)
         ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+}
+
+void blackenPages(float* first, std::size_t count)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t end = start + count * sizeof(float);
+    const uintptr_t low = std::min(end, (start + page - 1) & ~(page - 1));
+    const uintptr_t high = std::max(low, end & ~(page - 1));
+    std::memset(first, 0, low - start);
+    if (high > low && ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED) != 0)
+        std::memset(reinterpret_cast<void*>(low), 0, high - low);
+    std::memset(reinterpret_cast<void*>(high), 0, end - high);
 }
 
 uint64_t DecodedImage::pixelLimit()

@@ -1,6 +1,7 @@
 #include "ImagePaint/FrameOver.h"
 
 #include "Core/BandSchedule.h"
+#include "Media/Codecs/DecodedImage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,18 @@ Channels channelsOf(int spectrum)
 
 void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at, const QRect& area,
                      float opacity, bool mirrorX, bool mirrorY)
+{
+    layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, nullptr);
+}
+
+void FrameOver::drawAndRelease(ToolkitImage& picture, ToolkitImage& frame, const QPoint& at,
+                               const QRect& area, float opacity, bool mirrorX, bool mirrorY)
+{
+    layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, picture.is_shared() ? nullptr : &picture);
+}
+
+void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at, const QRect& area,
+                        float opacity, bool mirrorX, bool mirrorY, ToolkitImage* released)
 {
     if (picture.is_empty() || frame.is_empty() || frame.spectrum() > 4 || !(opacity > 0.0f))
         return;
@@ -101,6 +114,16 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
     const auto drawRows = [&](int first, int last) {
         for (int y = reached.top() + first; y < reached.top() + last; ++y)
             drawRow(y);
+        if (!released || last <= first)
+            return;
+        // The picture rows this band read, which no other band reads.
+        const int a = reached.top() + first - at.y();
+        const int b = reached.top() + last - 1 - at.y();
+        const int low = mirrorY ? picture.height() - 1 - b : a;
+        const int high = mirrorY ? picture.height() - 1 - a : b;
+        const std::size_t count = std::size_t(high - low + 1) * std::size_t(picture.width());
+        for (int c = 0; c < released->spectrum(); ++c)
+            NMedia::releasePages(released->data(0, low, 0, c), count);
     };
     const int rows = reached.height();
     // A whole photograph is laid into an export's frame: one thread alone fills neither the processor's
@@ -110,8 +133,13 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
         return;
     }
     const auto settings = NCore::BandSchedule::current();
+    // A band that gives its rows back holds at least four of the blocks given back in each channel: it gives
+    // back all but the parts of two at its ends.
+    const int releasedRows =
+        released ? int(4 * NMedia::ReleasedBytes / (std::size_t(picture.width()) * sizeof(float)) + 1) : 0;
+    const int bandRows = released && settings.bandRows < releasedRows ? releasedRows : settings.bandRows;
     // The rows throw nothing, so every band runs.
-    (void)NCore::BandSchedule::pool().runBands(rows, drawRows, {}, settings.bandRows, settings.threads);
+    (void)NCore::BandSchedule::pool().runBands(rows, drawRows, {}, bandRows, settings.threads);
 }
 
 namespace {

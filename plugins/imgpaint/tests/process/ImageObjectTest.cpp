@@ -10,6 +10,7 @@
 #include "ImagePaint/OImageFileObject.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Model/MDocumentFrame.h"
+#include "PeakMemory.h"
 #include "Process/MOperationContext.h"
 #include "Process/MTaskController.h"
 #include "TestPictures.h"
@@ -566,6 +567,39 @@ TEST(ImageObject, APictureCoveringABlackFrameComesOutAsLaidOverIt)
         ASSERT_TRUE(paintTask(object, frame)->execute());
         EXPECT_EQ(pixelsOf(frame).min(), before);
         EXPECT_EQ(pixelsOf(frame).max(), before);
+    }
+}
+
+// A picture larger than a new frame, cropped by it (its corner 50 pixels up and left of the frame's), as an
+// export lays a photograph: the frame holds no memory while the picture is decoded, and the picture gives
+// its rows back as they are laid, so that the two take little more than the frame; the frame comes out as
+// the picture laid over it. A frame drawn on already keeps its memory, and comes out the same.
+TEST(ImageObject, APictureLaidOnANewFrameTakesLittleMoreMemoryThanTheFrame)
+{
+    registerMedia();
+    constexpr unsigned width = 1500;
+    constexpr unsigned height = 1300;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 7u + y * 13u + c * 50u) % 256u;
+    };
+    const std::string path = scratchPath("cropped-photograph.png");
+    ASSERT_TRUE(ZavrekTest::writePng(path, width, height, 3, sample));
+    const long pictureMiB = long(width) * height * 3 * sizeof(float) >> 20;
+    for (const float before : {0.0f, 60.0f}) {
+        SCOPED_TRACE(before);
+        const auto object = placed<OImageFileObject>(width / 2.0 - 50, height / 2.0 - 50, width, height);
+        object->getImageFile()->setValue(path);
+        const auto frame = makeImage(1400, 1200, 4, before);
+        const ZavrekTest::PeakMemory peak;
+        ASSERT_TRUE(paintTask(object, frame)->execute());
+        const long growth = peak.growthMiB();
+        const auto& pixels = pixelsOf(frame);
+        int wrong = 0;
+        cimg_forXYC(pixels, x, y, c) wrong +=
+            pixels(x, y, 0, c) != (c == 3 ? 255.0f : float(sample(unsigned(x) + 50, unsigned(y) + 50, c)));
+        EXPECT_EQ(wrong, 0);
+        if (peak.available() && before == 0.0f)
+            EXPECT_LT(growth, pictureMiB / 2);
     }
 }
 
