@@ -197,7 +197,7 @@ bool DecodedImage::make(uint64_t width, uint64_t height, uint64_t depth, uint64_
         return false;
     }
     m_touchedTarget = m_touchedTarget || intoTarget;
-    install(image, fresh);
+    install(image, fresh || intoTarget);
     return true;
 }
 
@@ -213,7 +213,8 @@ void DecodedImage::install(ToolkitImage* image, bool fresh)
     m_spectrum = image ? image->spectrum() : 0;
     m_readyFrom.store(0, std::memory_order_relaxed);
     m_readyTo.store(0, std::memory_order_relaxed);
-    // Only a fresh buffer has pages still to fault in: a spare one and the target's are resident.
+    // A spare buffer is resident; a fresh one, and a target made black by the system (a new frame), may
+    // have pages still to fault in.
     m_faulting.store(image && fresh && image->size() >= firstStretchFloats, std::memory_order_relaxed);
 }
 

@@ -111,12 +111,11 @@ void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const 
                 frame(x, y, 0, to.alpha) = result * 255.0f;
         }
     };
-    const auto drawRows = [&](int first, int last) {
-        for (int y = reached.top() + first; y < reached.top() + last; ++y)
-            drawRow(y);
-        if (!released || last <= first)
-            return;
-        // The picture rows this band read, which no other band reads.
+    // Rows of the picture a band has laid, given back behind it as it goes, from its first row on each time
+    // so that no block it spans is left between two steps.
+    const int blockRows =
+        released ? int(NMedia::ReleasedBytes / (std::size_t(picture.width()) * sizeof(float)) + 1) : 0;
+    const auto giveBack = [&](int first, int last) {
         const int a = reached.top() + first - at.y();
         const int b = reached.top() + last - 1 - at.y();
         const int low = mirrorY ? picture.height() - 1 - b : a;
@@ -124,6 +123,13 @@ void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const 
         const std::size_t count = std::size_t(high - low + 1) * std::size_t(picture.width());
         for (int c = 0; c < released->spectrum(); ++c)
             NMedia::releasePages(released->data(0, low, 0, c), count);
+    };
+    const auto drawRows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            drawRow(reached.top() + y);
+            if (released && ((y + 1 - first) % blockRows == 0 || y + 1 == last))
+                giveBack(first, y + 1);
+        }
     };
     const int rows = reached.height();
     // A whole photograph is laid into an export's frame: one thread alone fills neither the processor's
@@ -133,11 +139,9 @@ void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const 
         return;
     }
     const auto settings = NCore::BandSchedule::current();
-    // A band that gives its rows back holds at least four of the blocks given back in each channel: it gives
-    // back all but the parts of two at its ends.
-    const int releasedRows =
-        released ? int(4 * NMedia::ReleasedBytes / (std::size_t(picture.width()) * sizeof(float)) + 1) : 0;
-    const int bandRows = released && settings.bandRows < releasedRows ? releasedRows : settings.bandRows;
+    // A band that gives its rows back spans several blocks of each channel: it gives back all but the parts
+    // of two at its ends.
+    const int bandRows = released && settings.bandRows < 4 * blockRows ? 4 * blockRows : settings.bandRows;
     // The rows throw nothing, so every band runs.
     (void)NCore::BandSchedule::pool().runBands(rows, drawRows, {}, bandRows, settings.threads);
 }

@@ -283,9 +283,10 @@ TEST(ImageResize, AShrinkAddsAChannelOfItsResultToTheFrame)
         EXPECT_EQ(0, std::memcmp(shrunk.data(), expected.data(), expected.size() * sizeof(float)));
         if (!peak.available())
             continue;
-        if (keeping)
+        if (keeping) {
             EXPECT_GE(growth, resultMiB * 3 / 4);
-        else
+        } else {
             EXPECT_LT(growth, resultMiB / 2);
+        }
     }
 }
