@@ -254,10 +254,11 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
     // pixels of a picture released before. A large fresh buffer has its pages made black by the system,
     // which hands each out when it is first written: a frame that a decoded picture is about to cover then
     // holds no memory while the picture is decoded, and its pages are taken once, by the bands that write
-    // it. A spare buffer, resident already, is blackened in pieces on every core.
+    // it. A spare buffer, resident already, and any while a run keeps spares (which are then written
+    // whole), is blackened in pieces on every core, which takes fresh pages on every core too.
     float* data = image->data();
     const std::size_t values = image->size();
-    if (fresh && values * sizeof(float) >= SpareImages::MinimumBytes) {
+    if (fresh && !SpareImages::keeps() && values * sizeof(float) >= SpareImages::MinimumBytes) {
         blackenPages(data, values);
         adopt(image);
         return;
