@@ -768,7 +768,9 @@ bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessa
 {
     if (!codec.checkFile(path, log))
         return false;
-    tif = openTiff(path.c_str(), "r", messages);
+    // Read, not mapped: a mapped file's pages count to the process beside the decoded picture until it is
+    // closed, a quarter more memory for an 8-bit picture.
+    tif = openTiff(path.c_str(), "rm", messages);
     if (!tif) {
         NCore::reportError(log, failure(path, messages));
         return false;
