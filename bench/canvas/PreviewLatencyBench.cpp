@@ -25,10 +25,11 @@
 // megapixels, beside the JPEG's full decode alone (libjpeg into 8-bit rows, in turn with the opens) and its
 // DCT-scaled decodes at 1/2, 1/4 and 1/8.
 //
-//   zavrek-preview-latency-bench [--only=name,name...] [--changes=N]
+//   zavrek-preview-latency-bench [--only=name,name...] [--changes=N] [--canvas-only]
 //
 // --only keeps the rows whose name contains one of the names ("open" for the openings, "open6", "open24" and
-// "open48" for one of them). Not a test.
+// "open48" for one of them). --canvas-only times the canvas alone, without libvips and the effects' own
+// work beside it (for runs of the canvas's figures in turn with another build). Not a test.
 
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
@@ -389,9 +390,12 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> only;
     int changes = 50;
+    bool canvasOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.rfind("--only=", 0) == 0)
+        if (argument == "--canvas-only")
+            canvasOnly = true;
+        else if (argument.rfind("--only=", 0) == 0)
             only = namesOf(argument.substr(7));
         else if (argument.rfind("--changes=", 0) == 0)
             changes = std::max(1, std::atoi(argument.c_str() + 10));
@@ -617,7 +621,7 @@ int main(int argc, char** argv)
             settleFor(50);
         }
         row.system = spreadOf(system);
-        if (!effects.empty()) {
+        if (!effects.empty() && !canvasOnly) {
             std::vector<double> runs;
             for (int i = 0; i < runsOfWork; ++i) {
                 const double seconds = computeOf(effects, workOn ? *workOn : render);
@@ -629,7 +633,7 @@ int main(int argc, char** argv)
             }
             row.compute = spreadOf(runs);
         }
-        if (anchor) {
+        if (anchor && !canvasOnly) {
             for (int threads : {1, cores}) {
                 std::vector<double> runs;
                 setVipsThreads(threads);

@@ -4,6 +4,7 @@
 #include "ImagePaint/ExpBlurImage.h"
 #include "ImagePaint/MImagePaintObject.h"
 #include "ImagePaint/PaintParameters.h"
+#include "ImagePaint/QImageConversion.h"
 #include "Media/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/AttributeKeys.h"
@@ -13,6 +14,7 @@
 #include "Reflection/MString.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace NImage {
 
@@ -152,14 +154,19 @@ bool MImageMask::applyMask(const TaskShared& task, const QImage& mask)
         return true;
 
     const bool sameSize = !mask.isNull() && mask.width() == width && mask.height() == height;
-    int largest = 0;
-    if (sameSize) {
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                largest = std::max(largest, qAlpha(row[x]));
-        }
-    }
+    // The rows go over the program's pool, each reading and writing its own row.
+    std::vector<int> rowLargest(sameSize ? static_cast<std::size_t>(height) : 0, 0);
+    if (sameSize)
+        forPictureRows(height, width, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+                int most = 0;
+                for (int x = 0; x < width; ++x)
+                    most = std::max(most, qAlpha(row[x]));
+                rowLargest[static_cast<std::size_t>(y)] = most;
+            }
+        });
+    const int largest = rowLargest.empty() ? 0 : *std::max_element(rowLargest.begin(), rowLargest.end());
     // A mask that covers nothing keeps nothing (rather than dividing by zero).
     if (largest == 0) {
         for (int z = 0; z < pixels->depth(); ++z)
@@ -169,14 +176,16 @@ bool MImageMask::applyMask(const TaskShared& task, const QImage& mask)
         return true;
     }
     const float peak = static_cast<float>(largest);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const float coverage = static_cast<float>(qAlpha(row[x])) / peak;
-            for (int z = 0; z < pixels->depth(); ++z)
-                (*pixels)(x, y, z, 3) *= coverage;
+    forPictureRows(height, width, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const float coverage = static_cast<float>(qAlpha(row[x])) / peak;
+                for (int z = 0; z < pixels->depth(); ++z)
+                    (*pixels)(x, y, z, 3) *= coverage;
+            }
         }
-    }
+    });
     return true;
 }
 

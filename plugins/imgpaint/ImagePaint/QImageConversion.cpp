@@ -1,5 +1,6 @@
 #include "ImagePaint/QImageConversion.h"
 
+#include "Core/BandSchedule.h"
 #include "Media/ImageToolkit.h"
 
 #include <algorithm>
@@ -437,11 +438,14 @@ void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, Too
     if (isDeepFormat(qimage.format())) {
         const QImage source = floatImage(qimage);
         const bool premultiplied = source.format() == QImage::Format_RGBA32FPx4_Premultiplied;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), at.x(), premultiplied,
-                          alpha, layout, y + at.y(), inside.left() + at.x(), inside.right() + 1 + at.x(),
-                          changedOnly, pixels,
-                          filled ? reinterpret_cast<const float*>(filled->constScanLine(y)) : nullptr);
+        // Each row writes its own row of the buffer.
+        forPictureRows(inside.height(), inside.width(), [&](int first, int last) {
+            for (int y = inside.top() + first; y < inside.top() + last; ++y)
+                rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), at.x(), premultiplied,
+                              alpha, layout, y + at.y(), inside.left() + at.x(), inside.right() + 1 + at.x(),
+                              changedOnly, pixels,
+                              filled ? reinterpret_cast<const float*>(filled->constScanLine(y)) : nullptr);
+        });
         return;
     }
     const QImage source = wordImage(qimage);
@@ -451,6 +455,21 @@ void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, Too
 }
 
 } // namespace
+
+void forPictureRows(int rows, int rowPixels, const std::function<void(int y0, int y1)>& body)
+{
+    // Below this many pixels a picture is converted on the caller's thread alone.
+    constexpr std::size_t PooledPixels = std::size_t(1) << 16;
+    if (rows <= 0 || rowPixels <= 0)
+        return;
+    if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(rowPixels) < PooledPixels) {
+        body(0, rows);
+        return;
+    }
+    const auto settings = NCore::BandSchedule::current();
+    // The body throws nothing, so every band runs.
+    (void)NCore::BandSchedule::pool().runBands(rows, body, {}, settings.bandRows, settings.threads);
+}
 
 bool isDeepFormat(QImage::Format format)
 {
@@ -627,9 +646,15 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
         if (!isFloatFormat(qimage.format()))
             qimage = qimage.convertToFormat(DeepFormat);
         const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            rowToFloats(*pixels, layout, y, inside.left(), inside.right() + 1, premultiplied,
-                        reinterpret_cast<float*>(qimage.scanLine(y)), 0);
+        // The lines are reached from the first: a thread that asked the image for its line would count a
+        // detach of it as the others do.
+        uchar* const lines = qimage.bits();
+        const qsizetype line = qimage.bytesPerLine();
+        forPictureRows(inside.height(), inside.width(), [&](int first, int last) {
+            for (int y = inside.top() + first; y < inside.top() + last; ++y)
+                rowToFloats(*pixels, layout, y, inside.left(), inside.right() + 1, premultiplied,
+                            reinterpret_cast<float*>(lines + y * line), 0);
+        });
         return true;
     }
     if (qimage.format() != QImage::Format_ARGB32)
@@ -656,9 +681,14 @@ bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, cons
     if (!isFloatFormat(qimage.format()))
         qimage = qimage.convertToFormat(DeepFormat);
     const bool premultiplied = qimage.format() == QImage::Format_RGBA32FPx4_Premultiplied;
-    for (int y = 0; y < qimage.height(); ++y)
-        rowToFloats(*pixels, layout, y + at.y(), at.x(), at.x() + qimage.width(), premultiplied,
-                    reinterpret_cast<float*>(qimage.scanLine(y)), at.x());
+    // As in imageToQImage, the lines are reached from the first.
+    uchar* const lines = qimage.bits();
+    const qsizetype line = qimage.bytesPerLine();
+    forPictureRows(qimage.height(), qimage.width(), [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            rowToFloats(*pixels, layout, y + at.y(), at.x(), at.x() + qimage.width(), premultiplied,
+                        reinterpret_cast<float*>(lines + y * line), at.x());
+    });
     return true;
 }
 

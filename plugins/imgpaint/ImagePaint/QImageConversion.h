@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
+
 namespace NImage {
 
 // The Qt format of drawings that keep a frame's precision: four float channels, premultiplied, which Qt's
@@ -16,6 +18,12 @@ constexpr QImage::Format DeepFormat = QImage::Format_RGBA32FPx4_Premultiplied;
 constexpr QImage::Format TileFormat = QImage::Format_RGBA64_Premultiplied;
 // Whether a Qt image of the format holds more than 8 bits a channel.
 bool isDeepFormat(QImage::Format format);
+
+// Runs the body over the rows [0, rows) of a picture whose rows hold that many pixels each: in bands on the
+// program's pool when the picture is large (one thread alone fills neither the processor's time nor the
+// memory's bandwidth), else on the caller's thread. The body must read and write only what belongs to its
+// own rows and throw nothing.
+void forPictureRows(int rows, int rowPixels, const std::function<void(int y0, int y1)>& body);
 
 // Copies a Qt image into an image buffer. The buffer is made anew, zero-filled, at the Qt image's size with
 // 4 channels when the Qt image has an alpha channel (every ARGB format, whatever its pixels) and 3
