@@ -183,11 +183,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             break;
         }
         const uint64_t count = m_stages.size();
-        if (holding < count && holding == m_lastChanged)
-            start.keepsBefore = holding;
-        else if (count > 0 && start.first == count - 1 && m_lastStarted == start.first)
-            start.keepsBefore = count - 1;
-        m_lastChanged = holding;
+        start.keepsLast = !(count > 0 && start.first == count - 1 && m_lastStarted == start.first);
         m_lastStarted = start.first;
         ++m_figures.runs;
         m_figures.first = start.first;
@@ -206,7 +202,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.picture = nullptr;
         }
         if (!start.picture) {
-            start = Start{start.run, 0, nullptr, {}, {}, UINT64_MAX};
+            start = Start{start.run, 0, nullptr, {}, {}, true};
             std::lock_guard<std::mutex> lock(m_lock);
             m_lastStarted = 0;
             m_figures.first = 0;
@@ -242,7 +238,8 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
                   isClean(*context) && picture && task->getInputObject() == picture;
         interruptions = seen;
-        if (keeping && position < start.keepsBefore)
+        const bool last = position + 1 == sequence.getOperationCount();
+        if (keeping && (start.keepsLast || !last))
             (void)keep(start.run, position, picture, tailOf(task->getWarningsValue(), warnings),
                        tailOf(task->getConfirmationsValue(), confirmations));
     };
@@ -301,7 +298,6 @@ void MFrameStageCache::clear()
     m_spares.clear();
     m_bytes = 0;
     m_lastStarted = UINT64_MAX;
-    m_lastChanged = UINT64_MAX;
 }
 
 void MFrameStageCache::setBudget(uint64_t budget)

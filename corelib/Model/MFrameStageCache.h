@@ -32,12 +32,7 @@ namespace NModel {
 // picture and given again to a run that starts from it.
 //
 // The picture after the last operation is not kept while runs start at that operation one after another
-// (a slider of the last effect): only the picture before it serves them. Likewise, while an operation is
-// adjusted run after run (the first operation whose picture no longer holds is the same as in the run
-// before), the pictures after it and after the operations that follow are not kept: the next change would
-// drop them unused, and a copy of each costs about as much as a simple operation. A run that starts before
-// it (its picture went for the budget) keeps the pictures before it, and a change elsewhere, or a run after
-// nothing changed, keeps every picture of its run again.
+// (a slider of the last effect): only the picture before it serves them.
 //
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, and
 // a picture larger than the whole budget is not kept. Pictures are copies: a run never works on a kept
@@ -87,12 +82,10 @@ public:
         ObjectShared picture;
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
-        // The pictures after the operations before this position are kept, the others not. The picture
-        // after the last operation is not while that operation is being adjusted (this run and the one
-        // before both start at it), and none from an adjusted operation on (this run's records and the
-        // last one's first differ from the records before them there): each change runs them again from
-        // the picture before, and a copy of theirs would be made only to be dropped by the next.
-        uint64_t keepsBefore = UINT64_MAX;
+        // Whether the picture after the last operation is kept. It is not while that operation is being
+        // adjusted (this run and the one before both start at it): each change runs it again from the
+        // picture before it, and a copy of its picture would be made only to be dropped by the next.
+        bool keepsLast = true;
     };
 
     struct Figures
@@ -186,8 +179,6 @@ private:
     Figures m_figures;
     // Where the last run started, whichever way its start was settled.
     uint64_t m_lastStarted = UINT64_MAX;
-    // The first operation whose picture the last run's records no longer held.
-    uint64_t m_lastChanged = UINT64_MAX;
 };
 
 } // namespace NModel

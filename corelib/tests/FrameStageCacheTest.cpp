@@ -50,14 +50,11 @@ void PrintTo(const Picture& picture, std::ostream* out)
 // Every picture takes 100 bytes.
 constexpr uint64_t PictureBytes = 100;
 
-// Counts the copies it makes in copies, when given.
-MFrameStageCache::Shared probeCache(uint64_t budget = uint64_t(1) << 30, int* copies = nullptr)
+MFrameStageCache::Shared probeCache(uint64_t budget = uint64_t(1) << 30)
 {
     return MFrameStageCache::Create(
         budget,
-        [copies](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
-            if (copies)
-                ++*copies;
+        [](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
             const auto data = dataOf(picture);
             return data ? data->duplicate(true) : nullptr;
         },
@@ -214,71 +211,6 @@ TEST(FrameStageCache, ThePictureAfterTheLastOperationIsNotKeptWhileItIsAdjusted)
     scene.add("new", 64);
     expectRun(runs, scene, 3, 2);
     expectRun(runs, scene, 5, 0);
-}
-
-// While an operation before the last is adjusted run after run, neither its picture nor those after it are
-// kept (each change would drop them unused); only the picture before it serves. A change elsewhere, and a
-// run after nothing changed, keep every picture of their run again, and each run gives the full render's
-// picture.
-TEST(FrameStageCache, ThePicturesFromAnAdjustedOperationOnAreNotKeptWhileItIsAdjusted)
-{
-    StagedScene scene(6);
-    int copies = 0;
-    FrameRuns runs(probeCache(uint64_t(1) << 30, &copies));
-    expectRun(runs, scene, 0, 6);
-    scene.steps[2]->getAmount()->setValue(10);
-    expectRun(runs, scene, 2, 4);
-    EXPECT_EQ(runs.cache->getFigures().pictures, 6u) << "a single change keeps the pictures of its run";
-    const int before = copies;
-    for (const double amount : {11.0, 12.0, 13.0}) {
-        scene.steps[2]->getAmount()->setValue(amount);
-        expectRun(runs, scene, 2, 4);
-        EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
-    }
-    // Only the copy each run starts from was made: one a run.
-    EXPECT_EQ(copies - before, 3);
-    // Nothing changed: the run starts where the pictures end and keeps those it makes.
-    expectRun(runs, scene, 2, 4);
-    EXPECT_EQ(runs.cache->getFigures().pictures, 6u);
-    expectRun(runs, scene, 6, 0);
-    // A change of a later operation after the adjusted one has been dragged: the run starts at the adjusted
-    // one, keeps its pictures, and the next change of the later one starts at it.
-    for (const double amount : {14.0, 15.0}) {
-        scene.steps[2]->getAmount()->setValue(amount);
-        expectRun(runs, scene, 2, 4);
-    }
-    scene.steps[4]->getAmount()->setValue(-4);
-    expectRun(runs, scene, 2, 4);
-    EXPECT_EQ(runs.cache->getFigures().pictures, 6u);
-    scene.steps[4]->getAmount()->setValue(-5);
-    expectRun(runs, scene, 4, 2);
-    // Adjusting the first operation keeps nothing but its run's start.
-    for (const double amount : {-1.0, -2.0, -3.0}) {
-        scene.steps[0]->getAmount()->setValue(amount);
-        expectRun(runs, scene, 0, 6);
-    }
-    EXPECT_EQ(runs.cache->getFigures().pictures, 0u);
-    EXPECT_EQ(runs.render(scene).value, -3 + 2 + 15 + 8 - 5 + 32);
-}
-
-// Pictures as large as a full-size frame: the budget holds three, the newest. The pictures before an
-// adjusted operation went for those after it; a run of its second change keeps them again in place of the
-// ones after it, so that the changes after it start at it.
-TEST(FrameStageCache, AnAdjustedOperationGetsThePictureBeforeItBackFromTheBudget)
-{
-    StagedScene scene(6);
-    FrameRuns runs(probeCache(PictureBytes * 3));
-    expectRun(runs, scene, 0, 6);
-    scene.steps[2]->getAmount()->setValue(10);
-    expectRun(runs, scene, 0, 6);
-    scene.steps[2]->getAmount()->setValue(11);
-    expectRun(runs, scene, 0, 6);
-    EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
-    for (const double amount : {12.0, 13.0, 14.0}) {
-        scene.steps[2]->getAmount()->setValue(amount);
-        expectRun(runs, scene, 2, 4);
-    }
-    EXPECT_LE(runs.cache->getFigures().bytes, runs.cache->getFigures().budget);
 }
 
 // Each change on a scene rendered once before, with where the next run starts and how many steps it runs.
