@@ -101,13 +101,6 @@ void SpareImages::release(ToolkitImage* image)
     }
 }
 
-bool SpareImages::keeps()
-{
-    Store& s = store();
-    const std::lock_guard<std::mutex> lock(s.lock);
-    return s.room > 0;
-}
-
 std::size_t SpareImages::keptCount()
 {
     Store& s = store();

@@ -44,9 +44,6 @@ public:
     // null is nothing.
     static void release(ToolkitImage* image);
 
-    // Whether a Keeping lives: buffers let go may then serve a later picture whole.
-    static bool keeps();
-
     // How many images are kept and their bytes, for tests.
     static std::size_t keptCount();
     static std::size_t keptBytes();

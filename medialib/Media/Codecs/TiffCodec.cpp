@@ -768,9 +768,7 @@ bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessa
 {
     if (!codec.checkFile(path, log))
         return false;
-    // Read, not mapped: a mapped file's pages count to the process beside the decoded picture until it is
-    // closed, a quarter more memory for an 8-bit picture.
-    tif = openTiff(path.c_str(), "rm", messages);
+    tif = openTiff(path.c_str(), "r", messages);
     if (!tif) {
         NCore::reportError(log, failure(path, messages));
         return false;

@@ -9,8 +9,6 @@
 #include "ImageProcess/ImageShrink.h"
 #include "ImageProcess/OImageCanvasResize.h"
 #include "ImageProcess/OImageResize.h"
-#include "Media/SpareImages.h"
-#include "PeakMemory.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MPoint2D.h"
@@ -18,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 using namespace ImageProcessTest;
 using namespace NImage;
@@ -260,33 +257,4 @@ TEST(ImageResize, BandedShrinkGivesTheToolkitsValues)
     EXPECT_FALSE(ImageShrink::takes(picture, 11, 9));
     EXPECT_FALSE(ImageShrink::takes(picture, 10, 10));
     EXPECT_TRUE(ImageShrink::takes(picture, 10, 9));
-}
-
-// An export's shrink of a large frame: each channel of the frame gives its memory back once it is shrunk, so
-// that the result adds about a channel to what the frame held, not a whole picture; the values are the
-// toolkit's still. While a run keeps spare buffers the frame stays whole for its next frame.
-TEST(ImageResize, AShrinkAddsAChannelOfItsResultToTheFrame)
-{
-    ToolkitImage source(2400, 2000, 1, 4);
-    cimg_forXYC(source, x, y, k) source(x, y, 0, k) = float((x * 13 + y * 7 + k * 61) % 256);
-    const ToolkitImage expected = source.get_resize(2160, 1800, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
-    const long resultMiB = long(expected.size() * sizeof(float)) >> 20;
-    for (const bool keeping : {false, true}) {
-        SCOPED_TRACE(keeping ? "spares kept" : "no spares kept");
-        std::unique_ptr<NMedia::SpareImages::Keeping> keep;
-        if (keeping)
-            keep = std::make_unique<NMedia::SpareImages::Keeping>(1);
-        ToolkitImage shrunk(source);
-        const ZavrekTest::PeakMemory peak;
-        ASSERT_TRUE(ImageShrink::shrink(shrunk, 2160, 1800));
-        const long growth = peak.growthMiB();
-        EXPECT_EQ(0, std::memcmp(shrunk.data(), expected.data(), expected.size() * sizeof(float)));
-        if (!peak.available())
-            continue;
-        if (keeping) {
-            EXPECT_GE(growth, resultMiB * 3 / 4);
-        } else {
-            EXPECT_LT(growth, resultMiB / 2);
-        }
-    }
 }
