@@ -6,7 +6,6 @@
 #include "Process/MWorkerThread.h"
 
 #include <atomic>
-
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "ImagePaint/FrameOver.h"
 
 #include "Core/BandSchedule.h"
+#include "ImagePaint/QImageConversion.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,9 +21,6 @@ struct Channels
     bool grey;
     int alpha; // -1: none
 };
-
-// Below this many pixels a picture is laid on the caller's thread alone.
-constexpr std::size_t PooledPixels = std::size_t(1) << 16;
 
 Channels channelsOf(int spectrum)
 {
@@ -102,16 +100,9 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
         for (int y = reached.top() + first; y < reached.top() + last; ++y)
             drawRow(y);
     };
-    const int rows = reached.height();
-    // A whole photograph is laid into an export's frame: one thread alone fills neither the processor's
-    // time nor the memory's bandwidth. Each row reads its own picture row and writes its own frame row.
-    if (static_cast<std::size_t>(reached.width()) * static_cast<std::size_t>(rows) < PooledPixels) {
-        drawRows(0, rows);
-        return;
-    }
-    const auto settings = NCore::BandSchedule::current();
-    // The rows throw nothing, so every band runs.
-    (void)NCore::BandSchedule::pool().runBands(rows, drawRows, {}, settings.bandRows, settings.threads);
+    // A whole photograph is laid into an export's frame. Each row reads its own picture row and writes its
+    // own frame row.
+    forPictureRows(reached.height(), reached.width(), drawRows);
 }
 
 namespace {
