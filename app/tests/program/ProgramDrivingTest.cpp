@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,13 @@ protected:
     static void TearDownTestSuite()
     {
         // The file dialogs' models let go of their helpers with deleteLater; an application destroyed with
-        // those still posted would leave them behind.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // those still posted would leave them behind. Their gatherer threads post theirs a moment later, so
+        // the posted events are taken for a short while.
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QThread::msleep(5);
+        }
         s_application.reset();
     }
 
