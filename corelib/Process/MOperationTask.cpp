@@ -1,5 +1,6 @@
 #include "Process/MOperationTask.h"
 
+#include "Core/OneShotRun.h"
 #include "Process/MOperationContext.h"
 #include "Process/MRunnable.h"
 #include "Process/MTaskController.h"
@@ -66,6 +67,8 @@ bool MOperationTask::execute(uint64_t fromPass, uint64_t toPass)
         return false;
     }
     (void)reset();
+    // Work that is not a live preview makes its pictures for this run alone.
+    const NCore::OneShotRun::Scope oneShot(!context->getIsPreviewValue());
     bool result = true;
     auto self = This();
     for (uint64_t pass = fromPass; pass <= toPass; ++pass) {

@@ -1,5 +1,6 @@
 #include "ProcessProbes.h"
 
+#include "Core/OneShotRun.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
@@ -8,6 +9,8 @@
 #include "Reflection/MContext.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace ProcessProbes;
 using namespace NReflection;
@@ -321,4 +324,33 @@ TEST(OperationSequence, ReachesItsOperationsByPositionAndIdentity)
     EXPECT_FALSE(bare->removeOperation(first));
     EXPECT_FALSE(bare->acceptsOperation(nullptr));
     EXPECT_FALSE(bare->acceptsOperation(first));
+}
+
+// Work run by an operation task is one-shot unless its context is a live preview, and the outermost task on
+// the thread decides: a task an operation runs with a context of its own inside a preview stays live, as
+// does the thread once the task has ended.
+TEST(OperationTask, TellsItsThreadWhetherItsPicturesServeOneRun)
+{
+    EXPECT_FALSE(NCore::OneShotRun::active());
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "a preview" : "no preview");
+        auto outer = ProbeOperation::Create();
+        auto inner = ProbeOperation::Create();
+        std::vector<bool> seen;
+        inner->body = [&](const ProbeOperation::TaskShared&) { seen.push_back(NCore::OneShotRun::active()); };
+        outer->body = [&](const ProbeOperation::TaskShared&) {
+            seen.push_back(NCore::OneShotRun::active());
+            auto nested = MOperationTask::Create(inner, MTaskController::Create(),
+                                                 MOperationContext::Create(), nullptr, std::string());
+            nested->setFromToPass(0, 0);
+            (void)nested->execute();
+        };
+        auto context = MOperationContext::Create();
+        context->setIsPreviewValue(preview);
+        auto task = MOperationTask::Create(outer, MTaskController::Create(), context, nullptr, std::string());
+        task->setFromToPass(0, 0);
+        ASSERT_TRUE(task->execute());
+        EXPECT_EQ(seen, std::vector<bool>(2, !preview));
+        EXPECT_FALSE(NCore::OneShotRun::active());
+    }
 }

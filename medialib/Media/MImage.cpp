@@ -247,13 +247,23 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
     adopt(nullptr);
     if (width <= 0 || height <= 0 || depth == 0 || spectrum == 0)
         return;
+    bool fresh = false;
     ToolkitImage* image =
-        newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum);
+        newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), depth, spectrum, &fresh);
     // Whoever asks for a buffer by its sizes starts from black: what the allocator hands out may hold the
-    // pixels of a picture released before. A large buffer is blackened in pieces on every core, which takes
-    // its fresh pages from the system on every core too.
+    // pixels of a picture released before. In one-shot work a large fresh buffer has its pages made black
+    // by the system, which hands each out when it is first written: a frame that a decoded picture is about
+    // to cover then holds no memory while the picture is decoded, and its pages are taken once, by the
+    // bands that write it. Any other buffer is blackened in pieces on every core, which takes fresh pages
+    // on every core too: a live render's frames, whose pages a next render would take from the system
+    // again, a spare buffer, resident already, and any while a run keeps spares (then written whole).
     float* data = image->data();
     const std::size_t values = image->size();
+    if (fresh && SpareImages::givesPagesBack() && values * sizeof(float) >= SpareImages::MinimumBytes) {
+        blackenPages(data, values);
+        adopt(image);
+        return;
+    }
     constexpr std::size_t piece = std::size_t(1) << 20;
     const int pieces = static_cast<int>((values + piece - 1) / piece);
     const auto blacken = [data, values](int first, int last) {

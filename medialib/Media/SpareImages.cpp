@@ -1,5 +1,6 @@
 #include "Media/SpareImages.h"
 
+#include "Core/OneShotRun.h"
 #include "Media/ImageToolkit.h"
 
 #include <deque>
@@ -99,6 +100,15 @@ void SpareImages::release(ToolkitImage* image)
         }
         s.kept.push_back(std::move(owned));
     }
+}
+
+bool SpareImages::givesPagesBack()
+{
+    if (!NCore::OneShotRun::active())
+        return false;
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.lock);
+    return s.room == 0;
 }
 
 std::size_t SpareImages::keptCount()

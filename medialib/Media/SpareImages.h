@@ -44,6 +44,11 @@ public:
     // null is nothing.
     static void release(ToolkitImage* image);
 
+    // Whether pictures may give their memory back to the system as they are used, and large new ones leave
+    // their pages to the system to make black: in one-shot work (NCore::OneShotRun) while no Keeping lives,
+    // whose spares serve a later picture whole.
+    static bool givesPagesBack();
+
     // How many images are kept and their bytes, for tests.
     static std::size_t keptCount();
     static std::size_t keptBytes();

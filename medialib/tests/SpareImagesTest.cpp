@@ -2,13 +2,21 @@
 // found by their sizes, given back when a picture of other sizes is made; and the pictures made in them.
 
 #include "Media/SpareImages.h"
+#include "Core/OneShotRun.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace NMedia;
 
@@ -79,4 +87,41 @@ TEST(SpareImages, AnImageMadeInASpareStartsBlack)
     DecodedImage decoded;
     ASSERT_TRUE(decoded.allocate(Side, Side, 1, 4, nullptr));
     EXPECT_EQ(decoded.data(), before);
+}
+
+// A large new image that no spare serves, made in one-shot work, is black without being written: the
+// system makes its pages black when they are first touched, so that it holds no memory before it is drawn
+// on. A live render's image is written black at once, its pages taken on every core as it is made. Either
+// way its values read +0 (a buffer the allocator had written before, one freed before it among them).
+TEST(SpareImages, ALargeFreshImageOfOneShotWorkHoldsNoMemoryUntilWritten)
+{
+    constexpr int width = 3000;
+    constexpr int height = 2000;
+    for (const bool oneShot : {true, false}) {
+        SCOPED_TRACE(oneShot ? "one-shot work" : "a live render");
+        const NCore::OneShotRun::Scope work(oneShot);
+        {
+            auto dirty = MImage::Create(width, height, 1, 4);
+            static_cast<ToolkitImage*>(dirty->getImage())->fill(-7.0f);
+        }
+        const auto image = MImage::Create(width, height, 1, 4);
+        const auto* pixels = static_cast<const ToolkitImage*>(image->getImage());
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        const auto start = reinterpret_cast<uintptr_t>(pixels->data()) & ~uintptr_t(pageSize - 1);
+        const std::size_t bytes = reinterpret_cast<uintptr_t>(pixels->end()) - start;
+        std::vector<unsigned char> resident((bytes + pageSize - 1) / pageSize);
+        ASSERT_EQ(::mincore(reinterpret_cast<void*>(start), bytes, resident.data()), 0);
+        const auto held = std::size_t(
+            std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+        if (oneShot) {
+            EXPECT_LT(held, resident.size() / 20) << held << " of " << resident.size() << " pages";
+        } else {
+            EXPECT_GT(held, resident.size() * 19 / 20) << held << " of " << resident.size() << " pages";
+        }
+        int wrong = 0;
+        for (const float* value = pixels->data(); value < pixels->end(); value += 997)
+            wrong += std::signbit(*value) || *value != 0.0f;
+        wrong += pixels->max() != 0.0f || pixels->min() != 0.0f;
+        EXPECT_EQ(wrong, 0);
+    }
 }

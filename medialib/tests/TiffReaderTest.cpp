@@ -1,3 +1,4 @@
+#include "Core/OneShotRun.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
 #include "PeakMemory.h"
@@ -588,4 +589,34 @@ TEST(TiffReader, OrientationIsHonouredOnEveryPath)
                                                           x]));
                 EXPECT_LE(worst, 1e-3f);
             }
+}
+
+// In one-shot work (an export) the file is read, not mapped: its pages never count beside the decoded
+// picture, which a picture of floats (a file as large as its buffer) would otherwise double.
+TEST(TiffReader, AFileReadForOneShotWorkTakesNoMemoryBesideItsPicture)
+{
+    const NCore::OneShotRun::Scope work(true);
+    ScratchFolder folder;
+    constexpr unsigned width = 2000;
+    constexpr unsigned height = 1500;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) { return (x * 3 + y * 5 + c * 40) % 256; };
+    TiffPicture floats;
+    floats.width = width;
+    floats.height = height;
+    floats.samples = 3;
+    floats.bits = 32;
+    floats.format = SAMPLEFORMAT_IEEEFP;
+    floats.photometric = PHOTOMETRIC_RGB;
+    floats.rowsPerStrip = 16;
+    floats.sample = [&](uint32_t x, uint32_t y, unsigned c) { return floatBits(float(sample(x, y, c))); };
+    ASSERT_TRUE(writeTiffPicture(folder / "floats.tif", floats));
+    const long pictureMiB = long(width) * height * 3 * sizeof(float) >> 20;
+    ASSERT_GE(long(std::filesystem::file_size(folder / "floats.tif") >> 20), pictureMiB);
+    const PeakMemory peak;
+    const auto image = loadTiff(folder / "floats.tif");
+    ASSERT_EQ(image->getWidth(), width);
+    EXPECT_EQ(valueAt(image, width - 1, height - 1, 2), float(sample(width - 1, height - 1, 2)));
+    if (peak.available()) {
+        EXPECT_LT(peak.growthMiB(), pictureMiB * 3 / 2);
+    }
 }

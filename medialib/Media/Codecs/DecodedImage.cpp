@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace NMedia {
 
@@ -83,6 +85,31 @@ void adviseHugePages(void* data, std::size_t bytes)
     // Where the system has no huge pages to give, the buffer is as it would be.
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void releasePages(float* first, std::size_t count)
+{
+    // Whole huge pages alone: giving back part of one splits it, which takes a lock every thread of the
+    // process waits for.
+    constexpr uintptr_t hugePage = uintptr_t(1) << 21;
+    const auto start = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t low = (start + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t high = (start + count * sizeof(float)) & ~(hugePage - 1);
+    if (high > low)
+        ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+}
+
+void blackenPages(float* first, std::size_t count)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t end = start + count * sizeof(float);
+    const uintptr_t low = std::min(end, (start + page - 1) & ~(page - 1));
+    const uintptr_t high = std::max(low, end & ~(page - 1));
+    std::memset(first, 0, low - start);
+    if (high > low && ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED) != 0)
+        std::memset(reinterpret_cast<void*>(low), 0, high - low);
+    std::memset(reinterpret_cast<void*>(high), 0, end - high);
 }
 
 uint64_t DecodedImage::pixelLimit()
@@ -170,7 +197,7 @@ bool DecodedImage::make(uint64_t width, uint64_t height, uint64_t depth, uint64_
         return false;
     }
     m_touchedTarget = m_touchedTarget || intoTarget;
-    install(image, fresh);
+    install(image, fresh || (intoTarget && SpareImages::givesPagesBack()));
     return true;
 }
 
@@ -186,7 +213,8 @@ void DecodedImage::install(ToolkitImage* image, bool fresh)
     m_spectrum = image ? image->spectrum() : 0;
     m_readyFrom.store(0, std::memory_order_relaxed);
     m_readyTo.store(0, std::memory_order_relaxed);
-    // Only a fresh buffer has pages still to fault in: a spare one and the target's are resident.
+    // A spare buffer is resident; a fresh one, and in one-shot work a target made black by the system (a
+    // new frame), may have pages still to fault in.
     m_faulting.store(image && fresh && image->size() >= firstStretchFloats, std::memory_order_relaxed);
 }
 

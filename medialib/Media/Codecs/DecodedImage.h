@@ -22,6 +22,13 @@ ToolkitImage* newToolkitImage(unsigned width, unsigned height, unsigned depth, u
 void faultInPages(float* first, std::size_t count, std::size_t segments, std::size_t step);
 // Asks for huge pages behind the whole ones the buffer spans; only advice.
 void adviseHugePages(void* data, std::size_t bytes);
+// Gives the system back the huge pages (2 MiB) that lie wholly within count values from first on, which read
+// 0 when touched again; for values of a buffer that nothing reads before it is deleted or written afresh.
+constexpr std::size_t ReleasedBytes = std::size_t(1) << 21;
+void releasePages(float* first, std::size_t count);
+// Sets count values from first on to +0, the pages wholly within them given back to the system (released),
+// the values at their ends cleared.
+void blackenPages(float* first, std::size_t count);
 
 // Spreads count pixels of interleaved samples, stride a pixel, into the first `channels` of planes that lie
 // planeStep values apart from first on; each value is multiplied by the factor (skipped when it is 1).

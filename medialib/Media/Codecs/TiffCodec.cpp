@@ -1,5 +1,6 @@
 #include "Media/Codecs/TiffCodec.h"
 
+#include "Core/OneShotRun.h"
 #include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
 
@@ -768,7 +769,10 @@ bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessa
 {
     if (!codec.checkFile(path, log))
         return false;
-    tif = openTiff(path.c_str(), "r", messages);
+    // One-shot work reads the file rather than maps it: a mapped file's pages count to the process beside
+    // the decoded picture until it is closed, a quarter more memory for an 8-bit picture. A live render
+    // maps it, as its next render finds the pages the system still holds.
+    tif = openTiff(path.c_str(), NCore::OneShotRun::active() ? "rm" : "r", messages);
     if (!tif) {
         NCore::reportError(log, failure(path, messages));
         return false;

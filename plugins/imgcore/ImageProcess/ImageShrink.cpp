@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace NImage {
@@ -101,39 +103,40 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
     ToolkitImage& result = *made;
     const ToolkitImage& source = picture;
 
-    const int bandRows = std::max(1, SamplesPerBand / int(std::max(1u, sx * channels)));
-    NCore::BandSchedule::countPass();
-    const auto run = NCore::BandSchedule::pool().runBands(
-        int(sy),
-        [&](int y0, int y1) {
-            // The source row shrunk across, kept while the next result row starts with it.
-            std::vector<float> scratch(acrossToo ? std::size_t(sx) * channels : 0);
-            unsigned scratchRow = std::numeric_limits<unsigned>::max();
-            const auto sourceRow = [&](unsigned s, unsigned c) -> const float* {
-                if (!acrossToo)
-                    return source.data(0, s, 0, c);
-                if (scratchRow != s) {
-                    for (unsigned k = 0; k < channels; ++k)
-                        shrinkRow(source.data(0, s, 0, k), scratch.data() + std::size_t(k) * sx, sx, across);
-                    scratchRow = s;
-                }
-                return scratch.data() + std::size_t(c) * sx;
-            };
-            for (unsigned t = unsigned(y0); t < unsigned(y1); ++t) {
-                if (down.steps.empty()) {
-                    for (unsigned c = 0; c < channels; ++c) {
-                        const float* in = sourceRow(t, c);
-                        std::copy(in, in + sx, result.data(0, t, 0, c));
+    const int bandRows = std::max(1, SamplesPerBand / int(std::max(1u, sx)));
+    // A channel at a time, so that in one-shot work each channel of the source gives its pages back once it
+    // is shrunk: the two pictures together then hold no more than the source and a channel of the result,
+    // not both whole. A live render, and a run that keeps spares, keeps the source whole.
+    const bool givesBack = NMedia::SpareImages::givesPagesBack() && !picture.is_shared();
+    const std::size_t plane = std::size_t(w) * h;
+    for (unsigned c = 0; c < channels; ++c) {
+        NCore::BandSchedule::countPass();
+        const auto run = NCore::BandSchedule::pool().runBands(
+            int(sy),
+            [&](int y0, int y1) {
+                // The source row shrunk across, kept while the next result row starts with it.
+                std::vector<float> scratch(acrossToo ? std::size_t(sx) : 0);
+                unsigned scratchRow = std::numeric_limits<unsigned>::max();
+                const auto sourceRow = [&](unsigned s) -> const float* {
+                    if (!acrossToo)
+                        return source.data(0, s, 0, c);
+                    if (scratchRow != s) {
+                        shrinkRow(source.data(0, s, 0, c), scratch.data(), sx, across);
+                        scratchRow = s;
                     }
-                    continue;
-                }
-                for (unsigned c = 0; c < channels; ++c)
-                    std::fill(result.data(0, t, 0, c), result.data(0, t, 0, c) + sx, 0.0f);
-                for (std::size_t i = down.first[t]; i < down.first[t + 1]; ++i) {
-                    const AverageStep& step = down.steps[i];
-                    for (unsigned c = 0; c < channels; ++c) {
-                        const float* in = sourceRow(step.s, c);
-                        float* out = result.data(0, t, 0, c);
+                    return scratch.data();
+                };
+                for (unsigned t = unsigned(y0); t < unsigned(y1); ++t) {
+                    float* out = result.data(0, t, 0, c);
+                    if (down.steps.empty()) {
+                        const float* in = sourceRow(t);
+                        std::copy(in, in + sx, out);
+                        continue;
+                    }
+                    std::fill(out, out + sx, 0.0f);
+                    for (std::size_t i = down.first[t]; i < down.first[t + 1]; ++i) {
+                        const AverageStep& step = down.steps[i];
+                        const float* in = sourceRow(step.s);
                         for (unsigned x = 0; x < sx; ++x)
                             out[x] += in[x] * step.d;
                         if (step.last)
@@ -141,11 +144,18 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
                                 out[x] /= down.from;
                     }
                 }
-            }
-        },
-        {}, bandRows, NCore::BandSchedule::current().threads);
-    if (!run)
-        return false;
+            },
+            {}, bandRows, NCore::BandSchedule::current().threads);
+        if (!run) {
+            // The channels given back are gone: the picture cannot be left as it was.
+            if (givesBack && c > 0)
+                throw std::runtime_error(run.error.empty() ? std::string("the shrink did not end")
+                                                           : run.error);
+            return false;
+        }
+        if (givesBack)
+            NMedia::releasePages(picture.data() + std::size_t(c) * plane, plane);
+    }
     // The picture let go is the next frame's spare.
     picture.swap(result);
     NMedia::SpareImages::release(made.release());

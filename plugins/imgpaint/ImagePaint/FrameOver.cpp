@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/Codecs/DecodedImage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,18 @@ Channels channelsOf(int spectrum)
 
 void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at, const QRect& area,
                      float opacity, bool mirrorX, bool mirrorY)
+{
+    layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, nullptr);
+}
+
+void FrameOver::drawAndRelease(ToolkitImage& picture, ToolkitImage& frame, const QPoint& at,
+                               const QRect& area, float opacity, bool mirrorX, bool mirrorY)
+{
+    layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, picture.is_shared() ? nullptr : &picture);
+}
+
+void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at, const QRect& area,
+                        float opacity, bool mirrorX, bool mirrorY, ToolkitImage* released)
 {
     if (picture.is_empty() || frame.is_empty() || frame.spectrum() > 4 || !(opacity > 0.0f))
         return;
@@ -96,13 +109,37 @@ void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPo
                 frame(x, y, 0, to.alpha) = result * 255.0f;
         }
     };
+    // Rows of the picture a band has laid, given back behind it as it goes, from its first row on each time
+    // so that no block it spans is left between two steps.
+    const int blockRows =
+        released ? int(NMedia::ReleasedBytes / (std::size_t(picture.width()) * sizeof(float)) + 1) : 0;
+    const auto giveBack = [&](int first, int last) {
+        const int a = reached.top() + first - at.y();
+        const int b = reached.top() + last - 1 - at.y();
+        const int low = mirrorY ? picture.height() - 1 - b : a;
+        const int high = mirrorY ? picture.height() - 1 - a : b;
+        const std::size_t count = std::size_t(high - low + 1) * std::size_t(picture.width());
+        for (int c = 0; c < released->spectrum(); ++c)
+            NMedia::releasePages(released->data(0, low, 0, c), count);
+    };
     const auto drawRows = [&](int first, int last) {
-        for (int y = reached.top() + first; y < reached.top() + last; ++y)
-            drawRow(y);
+        for (int y = first; y < last; ++y) {
+            drawRow(reached.top() + y);
+            if (released && ((y + 1 - first) % blockRows == 0 || y + 1 == last))
+                giveBack(first, y + 1);
+        }
     };
     // A whole photograph is laid into an export's frame. Each row reads its own picture row and writes its
     // own frame row.
-    forPictureRows(reached.height(), reached.width(), drawRows);
+    const auto settings = NCore::BandSchedule::current();
+    if (!released || settings.bandRows >= 4 * blockRows) {
+        forPictureRows(reached.height(), reached.width(), drawRows);
+        return;
+    }
+    // A band that gives its rows back spans several blocks of each channel: it gives back all but the parts
+    // of two at its ends. The rows throw nothing, so every band runs.
+    (void)NCore::BandSchedule::pool().runBands(reached.height(), drawRows, {}, 4 * blockRows,
+                                               settings.threads);
 }
 
 namespace {

@@ -21,6 +21,11 @@ public:
     // pixel at opacity 1 replaces the frame pixel by its own values exactly. Slice 0 of both alone.
     static void draw(const NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
                      const QRect& area, float opacity, bool mirrorX, bool mirrorY);
+    // The same for a picture that is let go after: the rows laid give their pages back as they are laid, so
+    // that the frame's pages filling up and the picture's together hold little more than the larger of the
+    // two. The picture's values are then lost (read as +0 where they were given back).
+    static void drawAndRelease(NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
+                               const QRect& area, float opacity, bool mirrorX, bool mirrorY);
 
     // For a frame whose colour channels an opaque picture of its size was read into: what draw makes of
     // such a picture laid over the whole frame at full opacity, the frame's alpha (where it has one) 255.
@@ -29,6 +34,11 @@ public:
     // are; and setting them so again.
     static bool isBlackColour(const NMedia::ToolkitImage& frame);
     static void blackenColour(NMedia::ToolkitImage& frame);
+
+private:
+    static void layOver(const NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
+                        const QRect& area, float opacity, bool mirrorX, bool mirrorY,
+                        NMedia::ToolkitImage* released);
 };
 
 } // namespace NImage

@@ -7,7 +7,9 @@
 #include "ImagePaint/MNoBrush.h"
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/ObjectFields.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
+#include "Media/SpareImages.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"
@@ -99,7 +101,16 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
     const auto brush = std::dynamic_pointer_cast<MAbstractBrush>(
         choice ? choice->getValue(getOperationContext(task)) : nullptr);
     if (!brush || brush->getType()->is(MNoBrush::Class())) {
-        static_cast<NMedia::ToolkitImage*>(image->getImage())->fill(0.0f);
+        auto& pixels = *static_cast<NMedia::ToolkitImage*>(image->getImage());
+        // In one-shot work a large frame is made transparent black by the system, its pages handed out as
+        // they are first written: a frame that a picture is decoded to cover holds no memory meanwhile, and
+        // the bands that lay the picture take its pages on every core. A live render, and a run that keeps
+        // spare buffers, keeps their pages.
+        if (!pixels.is_shared() && NMedia::SpareImages::givesPagesBack() &&
+            pixels.size() * sizeof(float) >= NMedia::SpareImages::MinimumBytes)
+            NMedia::blackenPages(pixels.data(), pixels.size());
+        else
+            pixels.fill(0.0f);
     } else {
         const int width = static_cast<int>(image->getWidth());
         const int height = static_cast<int>(image->getHeight());

@@ -13,6 +13,7 @@
 #include "Media/MImageInfo.h"
 #include "Media/MMediaFactory.h"
 #include "Media/MMediaLibrary.h"
+#include "Media/SpareImages.h"
 #include "Model/MApplication.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
@@ -709,10 +710,15 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
     QRect area;
     if (record.frame && landsOnWholePixels(task, layout, static_cast<double>(record.frame->getWidth()),
                                            static_cast<double>(record.frame->getHeight()), at, area)) {
-        // The picture's own pixels, cut by the box as the box picture cuts them.
-        const auto& picture = *static_cast<const NMedia::ToolkitImage*>(record.frame->getImage());
-        FrameOver::draw(picture, pixels, at - origin, area.translated(-origin), opacity, layout.mirrorX,
-                        layout.mirrorY);
+        // The picture's own pixels, cut by the box as the box picture cuts them. In one-shot work a picture
+        // decoded for this draw alone gives its memory back as it is laid.
+        auto& picture = *static_cast<NMedia::ToolkitImage*>(record.frame->getImage());
+        if (record.frame.use_count() == 1 && NMedia::SpareImages::givesPagesBack())
+            FrameOver::drawAndRelease(picture, pixels, at - origin, area.translated(-origin), opacity,
+                                      layout.mirrorX, layout.mirrorY);
+        else
+            FrameOver::draw(picture, pixels, at - origin, area.translated(-origin), opacity, layout.mirrorX,
+                            layout.mirrorY);
         return true;
     }
     QImage picture = record.qimage();

@@ -9,9 +9,12 @@
 
 #include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "PeakMemory.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperation.h"
+#include "Process/MPointParameter.h"
 #include "Process/MProcess.h"
+#include "Process/MSizeParameter.h"
 #include "Reflection/MObjectFactory.h"
 #include "TestPictures.h"
 
@@ -237,4 +240,66 @@ TEST_F(PictureExport, APictureShownLargerThanItIsHasNoBrightLines)
             }
     EXPECT_TRUE(brightRows.empty()) << brightRows.size() << " rows, the first " << *brightRows.begin();
     EXPECT_TRUE(brightColumns.empty()) << brightColumns.size() << " columns";
+}
+
+// A photograph cropped by the canvas size and shrunk by the export, as a one-shot export runs it: the new
+// frame holds no memory while the picture is decoded, the file is read rather than mapped, the picture
+// gives its rows back as they are laid and the frame its channels as they are shrunk, so that the whole
+// export adds well below the frame and the picture together; every pixel comes out as the crop and the
+// linear shrink of the picture make it.
+TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLittleMoreThanItsFrame)
+{
+    if (!PipelinePlugins::drawsWithPaintLayers())
+        GTEST_SKIP() << "the stand-ins keep their box in pixels: no crop";
+    constexpr unsigned side = 3000;
+    constexpr unsigned margin = 100;
+    constexpr unsigned kept = side - 2 * margin;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 7u + y * 13u + c * 50u) % 256u;
+    };
+    const std::string picture = picturePath("Quay.tif");
+    ASSERT_TRUE(ZavrekTest::writeTiff(picture, side, side, 3, sample));
+    ImageDocumentProject project;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+    const auto frame = project.composition->getCompositionFrame(0, false);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(project.setCanvasSize(frame, kept, kept));
+    // The layer keeps the picture's size in pixels, its centre up and left by the margin.
+    const auto layer = project.document->getOperationSequence()->getOperation(0);
+    const auto size = PipelineExport::fieldOf<NProcess::MSizeParameter>(layer, "Size");
+    const auto position = PipelineExport::fieldOf<NProcess::MPointParameter>(layer, "Position");
+    ASSERT_TRUE(size && position);
+    size->setPercentileValue({100.0 * side / kept, 100.0 * side / kept});
+    position->setPercentileValue(
+        {100.0 * (side / 2.0 - margin) / kept, 100.0 * (side / 2.0 - margin) / kept});
+
+    const std::string out = outFolder("cropped");
+    const ZavrekTest::PeakMemory peak;
+    ASSERT_TRUE(
+        PipelineExport::exportFrames(project.composition, project.model, out, {".tif", 0, "Scale", 0.9, 1}));
+    const long growth = peak.growthMiB();
+
+    ToolkitImage cropped(kept, kept, 1, 4);
+    cimg_forXYC(cropped, x, y, c) cropped(x, y, 0, c) =
+        c == 3 ? 255.0f : float(sample(unsigned(x) + margin, unsigned(y) + margin, unsigned(c)));
+    const unsigned shrunk = kept * 9 / 10;
+    const ToolkitImage expected =
+        cropped.get_resize(shrunk, shrunk, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+    const auto image = loaded(out + "/Quay.tif");
+    ASSERT_EQ(image->getWidth(), shrunk);
+    ASSERT_EQ(image->getHeight(), shrunk);
+    ASSERT_EQ(image->getSpectrum(), 4u);
+    const auto& pixels = pixelsOf(image);
+    int wrong = 0;
+    cimg_forXYC(expected, x, y, c) if (std::abs(pixels(x, y, 0, c) - expected(x, y, 0, c)) > 0.5f &&
+                                       ++wrong <= 5) ADD_FAILURE()
+        << "(" << x << ", " << y << ") channel " << c << ": " << pixels(x, y, 0, c) << " for "
+        << expected(x, y, 0, c);
+    EXPECT_EQ(wrong, 0);
+    if (peak.available()) {
+        const long frameMiB = long(kept) * kept * 4 * sizeof(float) >> 20;
+        const long pictureMiB = long(side) * side * 3 * sizeof(float) >> 20;
+        const long allowedMiB = frameMiB * 8 / 5 + (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0);
+        EXPECT_LT(growth, allowedMiB) << "frame " << frameMiB << " MiB, picture " << pictureMiB << " MiB";
+    }
 }

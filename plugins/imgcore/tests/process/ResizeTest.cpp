@@ -3,12 +3,15 @@
 #include "ImageProcessTestTypes.h"
 
 #include "Core/BandSchedule.h"
+#include "Core/OneShotRun.h"
 #include "ImageModel/MImageCanvas.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageModel/MImageDocumentFrame.h"
 #include "ImageProcess/ImageShrink.h"
 #include "ImageProcess/OImageCanvasResize.h"
 #include "ImageProcess/OImageResize.h"
+#include "Media/SpareImages.h"
+#include "PeakMemory.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MObjectVector.h"
 #include "Reflection/MPoint2D.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 using namespace ImageProcessTest;
 using namespace NImage;
@@ -257,4 +262,41 @@ TEST(ImageResize, BandedShrinkGivesTheToolkitsValues)
     EXPECT_FALSE(ImageShrink::takes(picture, 11, 9));
     EXPECT_FALSE(ImageShrink::takes(picture, 10, 10));
     EXPECT_TRUE(ImageShrink::takes(picture, 10, 9));
+}
+
+// An export's shrink of a large frame (one-shot work): each channel of the frame gives its memory back once
+// it is shrunk, so that the result adds about a channel to what the frame held, not a whole picture; the
+// values are the toolkit's still. While a run keeps spare buffers the frame stays whole for its next frame,
+// and a live render's frame stays whole for the render after it.
+TEST(ImageResize, AShrinkAddsAChannelOfItsResultToTheFrame)
+{
+    ToolkitImage source(2400, 2000, 1, 4);
+    cimg_forXYC(source, x, y, k) source(x, y, 0, k) = float((x * 13 + y * 7 + k * 61) % 256);
+    const ToolkitImage expected = source.get_resize(2160, 1800, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+    const long resultMiB = long(expected.size() * sizeof(float)) >> 20;
+    struct Case
+    {
+        bool oneShot;
+        bool keeping;
+    };
+    for (const Case& run : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(std::string(run.oneShot ? "one-shot work" : "a live render") +
+                     (run.keeping ? ", spares kept" : ", no spares kept"));
+        const NCore::OneShotRun::Scope work(run.oneShot);
+        std::unique_ptr<NMedia::SpareImages::Keeping> keep;
+        if (run.keeping)
+            keep = std::make_unique<NMedia::SpareImages::Keeping>(1);
+        ToolkitImage shrunk(source);
+        const ZavrekTest::PeakMemory peak;
+        ASSERT_TRUE(ImageShrink::shrink(shrunk, 2160, 1800));
+        const long growth = peak.growthMiB();
+        EXPECT_EQ(0, std::memcmp(shrunk.data(), expected.data(), expected.size() * sizeof(float)));
+        if (!peak.available())
+            continue;
+        if (run.oneShot && !run.keeping) {
+            EXPECT_LT(growth, resultMiB / 2);
+        } else {
+            EXPECT_GE(growth, resultMiB * 3 / 4);
+        }
+    }
 }

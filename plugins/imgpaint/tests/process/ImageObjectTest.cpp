@@ -4,12 +4,15 @@
 #include "PaintTestSupport.h"
 
 #include "Core/BandSchedule.h"
+#include "Core/OneShotRun.h"
+#include "Core/ThreadPool.h"
 #include "ImageModel/MImageDirMedia.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "ImagePaint/OImageDirObject.h"
 #include "ImagePaint/OImageFileObject.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Model/MDocumentFrame.h"
+#include "PeakMemory.h"
 #include "Process/MOperationContext.h"
 #include "Process/MTaskController.h"
 #include "TestPictures.h"
@@ -566,6 +569,47 @@ TEST(ImageObject, APictureCoveringABlackFrameComesOutAsLaidOverIt)
         ASSERT_TRUE(paintTask(object, frame)->execute());
         EXPECT_EQ(pixelsOf(frame).min(), before);
         EXPECT_EQ(pixelsOf(frame).max(), before);
+    }
+}
+
+// A picture larger than a new frame, cropped by it (its corner 50 pixels up and left of the frame's), as an
+// export lays a photograph in one-shot work: the new frame holds no memory while the picture is decoded,
+// and the picture gives its rows back as they are laid, so that the two take well below both together; the
+// frame comes out as the picture laid over it, as it does over a frame drawn on already.
+TEST(ImageObject, APictureLaidOnANewFrameTakesLittleMoreMemoryThanTheFrame)
+{
+    registerMedia();
+    constexpr unsigned width = 2000;
+    constexpr unsigned height = 4000;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 7u + y * 13u + c * 50u) % 256u;
+    };
+    const std::string path = scratchPath("cropped-photograph.png");
+    ASSERT_TRUE(ZavrekTest::writePng(path, width, height, 3, sample));
+    const long pictureMiB = long(width) * height * 3 * sizeof(float) >> 20;
+    const long frameMiB = long(width - 100) * (height - 100) * 4 * sizeof(float) >> 20;
+    NCore::ThreadPool pool(2);
+    const NCore::BandSchedule::Override schedule({&pool, 2, 0});
+    for (const bool drawnOn : {false, true}) {
+        SCOPED_TRACE(drawnOn ? "a frame drawn on" : "a new frame");
+        // The export makes its frame in the run that lays the picture.
+        const NCore::OneShotRun::Scope work(true);
+        const auto object = placed<OImageFileObject>(width / 2.0 - 50, height / 2.0 - 50, width, height);
+        object->getImageFile()->setValue(path);
+        const ZavrekTest::PeakMemory peak;
+        const auto frame = drawnOn ? makeImage(int(width) - 100, int(height) - 100, 4, 60.0f)
+                                   : MImage::Create(int(width) - 100, int(height) - 100, 1, 4);
+        ASSERT_TRUE(paintTask(object, frame)->execute());
+        const long growth = peak.growthMiB();
+        const auto& pixels = pixelsOf(frame);
+        int wrong = 0;
+        cimg_forXYC(pixels, x, y, c) wrong +=
+            pixels(x, y, 0, c) != (c == 3 ? 255.0f : float(sample(unsigned(x) + 50, unsigned(y) + 50, c)));
+        EXPECT_EQ(wrong, 0);
+        if (peak.available() && !drawnOn) {
+            EXPECT_LT(growth, (frameMiB + pictureMiB) * 17 / 20)
+                << "frame " << frameMiB << " MiB, picture " << pictureMiB << " MiB";
+        }
     }
 }
 
