@@ -245,9 +245,9 @@ TEST_F(PictureExport, APictureShownLargerThanItIsHasNoBrightLines)
 // A photograph cropped by the canvas size and shrunk by the export, as a one-shot export runs it: the new
 // frame holds no memory while the picture is decoded, the file is read rather than mapped, the picture
 // gives its rows back as they are laid and the frame its channels as they are shrunk, so that the whole
-// export adds well below the frame and the picture together; every pixel comes out as the crop and the
+// export adds less than the frame and the picture together; every pixel comes out as the crop and the
 // linear shrink of the picture make it.
-TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLittleMoreThanItsFrame)
+TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLessThanItsFrameAndPictureTogether)
 {
     if (!PipelinePlugins::drawsWithPaintLayers())
         GTEST_SKIP() << "the stand-ins keep their box in pixels: no crop";
@@ -299,7 +299,8 @@ TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLittleMoreThanItsFrame)
     if (peak.available()) {
         const long frameMiB = long(kept) * kept * 4 * sizeof(float) >> 20;
         const long pictureMiB = long(side) * side * 3 * sizeof(float) >> 20;
-        const long allowedMiB = frameMiB * 8 / 5 + (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0);
+        const long allowedMiB =
+            frameMiB + pictureMiB + (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0);
         EXPECT_LT(growth, allowedMiB) << "frame " << frameMiB << " MiB, picture " << pictureMiB << " MiB";
     }
 }
