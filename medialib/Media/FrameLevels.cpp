@@ -1,15 +1,19 @@
 #include "Media/FrameLevels.h"
 
+#include "Core/File.h"
 #include "Core/MemoryInfo.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MMedia.h"
 #include "Media/PictureScaling.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <list>
 #include <mutex>
 
@@ -177,6 +181,34 @@ uint64_t FrameLevels::bytes() const
 {
     std::lock_guard<std::mutex> lock(registry().lock);
     return m_bytes;
+}
+
+namespace {
+
+std::atomic<bool> readAheadOnOpen{false};
+
+} // namespace
+
+void FrameLevels::setReadAheadOnOpen(bool on)
+{
+    readAheadOnOpen.store(on);
+}
+
+bool FrameLevels::readsAheadOnOpen()
+{
+    return readAheadOnOpen.load();
+}
+
+int64_t FrameLevels::fileVersion(const std::string& path)
+{
+    if (path.empty() || NCore::File::isForeignPath(path))
+        return 0;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+    if (error)
+        return 0;
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
 }
 
 std::vector<unsigned> FrameLevels::keptLevels(uint64_t channel, uint64_t frame) const

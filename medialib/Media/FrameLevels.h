@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace NMedia {
@@ -51,6 +52,16 @@ public:
     // shared with every other caller: read it, never change it. Null when the media gives no frame, the
     // size is 0 or memory ran out.
     MImage::Shared picture(const MMedia& media, const Request& request);
+
+    // The version of the frame of a file for Request::version: its modification time in nanoseconds; 0 for
+    // a path that names no local file.
+    static int64_t fileVersion(const std::string& path);
+
+    // Whether a picture just opened is read ahead at the size its canvas shows it at first: on while the
+    // program can show pictures (the plug-in of its canvas turns it on), off by default, so that a run
+    // without a canvas spends nothing on pictures nobody looks at.
+    static void setReadAheadOnOpen(bool on);
+    static bool readsAheadOnOpen();
 
     // The levels kept of a frame, smallest number (largest picture) first.
     std::vector<unsigned> keptLevels(uint64_t channel, uint64_t frame) const;

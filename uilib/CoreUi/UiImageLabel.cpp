@@ -1,5 +1,7 @@
 #include "CoreUi/UiImageLabel.h"
 
+#include "Model/CanvasResolution.h"
+
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -272,13 +274,7 @@ void UiImageLabel::setResolution(int32_t percent)
 
 float UiImageLabel::getResolutionFactorFor(uint32_t width, uint32_t height) const
 {
-    if (!m_autoResolution)
-        return getResolutionFactor();
-    const uint32_t longer = std::max(width, height);
-    if (longer == 0)
-        return 1.0f;
-    const float percent = std::min(120000.0f / static_cast<float>(longer), 100.0f);
-    return percent / 100.0f;
+    return m_autoResolution ? NModel::automaticCanvasResolution(width, height) : getResolutionFactor();
 }
 
 } // namespace CoreUi

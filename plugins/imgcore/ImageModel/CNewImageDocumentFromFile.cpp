@@ -49,6 +49,9 @@ bool CNewImageDocumentFromFile::doExecute(const TaskShared& task)
     const auto imported = importMedia(*this, getFiles(), nullptr, task);
     if (!imported)
         return false;
+    // One picture opened is shown next: its decode runs while its document and canvas are made.
+    if (imported->getItemCount() == 1)
+        readPictureAhead(imported->getItem(0));
     bool placed = false;
     setCreatedDocuments(CNewImageDocumentFromMedia::createDocumentsFor(*this, imported, task, placed));
     return placed;

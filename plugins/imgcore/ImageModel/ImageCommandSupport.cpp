@@ -1,8 +1,13 @@
 #include "ImageModel/ImageCommandSupport.h"
 
 #include "Command/MCommandVector.h"
+#include "ImageModel/MImageFileMedia.h"
 #include "Media/CImportMedia.h"
+#include "Media/Codecs/ImageCodecRegistry.h"
+#include "Media/FrameLevels.h"
+#include "Model/CanvasResolution.h"
 #include "Model/MModelLibraries.h"
+#include "Process/MWorkerThread.h"
 
 namespace NImage {
 
@@ -41,6 +46,40 @@ std::shared_ptr<NMedia::MMediaVector> importMedia(const NProcess::MRunnable& cal
     import->setFiles(paths);
     (void)import->execute(task);
     return import->getImportedMedia();
+}
+
+void readPictureAhead(const NMedia::MMedia::Shared& media)
+{
+    if (!NMedia::FrameLevels::readsAheadOnOpen())
+        return;
+    const auto file = MImageFileMedia::Cast(media);
+    const auto info = file && !file->getIsOpen() ? file->getImageInfo() : nullptr;
+    if (!info)
+        return;
+    const std::string path = file->getAbsolutePath();
+    const NMedia::ImageCodec* codec = NMedia::ImageCodecRegistry::instance().readerOf(path);
+    if (!codec || !codec->readsReduced())
+        return;
+    const float scale = NModel::keptCanvasResolution(
+        NModel::automaticCanvasResolution(info->getWidthValue(), info->getHeightValue()));
+    if (!(scale <= 0.5f))
+        return;
+    NMedia::FrameLevels::Request request;
+    request.version = NMedia::FrameLevels::fileVersion(path);
+    request.scale = scale;
+    const std::weak_ptr<NMedia::MMedia> weak = media;
+    // Left running when it goes: the thread is waited for when the program ends.
+    NProcess::MWorkerThread reader;
+    (void)reader.start(
+        [weak, request] {
+            try {
+                if (const auto held = weak.lock())
+                    (void)held->getFrameLevels().picture(*held, request);
+            } catch (...) {
+                // The canvas reads the file again and says what went wrong.
+            }
+        },
+        "the read-ahead of an opened picture");
 }
 
 } // namespace NImage

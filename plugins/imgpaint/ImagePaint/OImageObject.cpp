@@ -327,14 +327,7 @@ QSizeF OImageObject::boxForPicture(double width, double height, const QSizeF& ca
 
 int64_t OImageObject::getFileTime(const std::string& path)
 {
-    if (path.empty() || NCore::File::isForeignPath(path))
-        return 0;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
-    if (error)
-        return 0;
-    return static_cast<int64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+    return NMedia::FrameLevels::fileVersion(path);
 }
 
 uint64_t OImageObject::getFrameIndex(const std::shared_ptr<MOperationContext>& context)

@@ -10,6 +10,7 @@
 #include "EventLoopWaits.h"
 #include "InstalledImagePlugins.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/FrameLevels.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
@@ -321,9 +322,10 @@ TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
     }
 }
 
-// A photograph's first picture is read ahead while the canvas sets itself up and takes its run's snapshot:
-// the file is decoded once all the same, at the reduction the picture's resolution needs (a half, for a
-// landscape of 2400 x 1600 shown at 1200 x 800 and a portrait of 1500 x 3000 shown at 600 x 1200).
+// A photograph's first picture is read ahead from its import on, and while the canvas sets itself up and
+// takes its run's snapshot: the file is decoded once all the same, at the reduction the picture's
+// resolution needs (a half, for a landscape of 2400 x 1600 shown at 1200 x 800 and a portrait of
+// 1500 x 3000 shown at 600 x 1200).
 TEST_F(PaintedCanvasViewer, APhotographsFirstPictureIsDecodedOnceAtTheSizeItIsShownAt)
 {
     for (const QSize size : {QSize(2400, 1600), QSize(1500, 3000)}) {
@@ -334,12 +336,12 @@ TEST_F(PaintedCanvasViewer, APhotographsFirstPictureIsDecodedOnceAtTheSizeItIsSh
         ASSERT_TRUE(ZavrekTest::writeJpeg(
             picture, width, height, ZavrekTest::JpegColours::Rgb,
             [](unsigned x, unsigned y, unsigned c) { return (x / 8 + y / 5 + 60 * c + (x ^ y) % 5) % 256; }));
+        const auto before = NMedia::DecodedImage::tally();
         ImageDocumentProject photo;
         ASSERT_TRUE(ImageDocumentProject::import(picture, photo));
         CanvasViewerWindow::Window window;
         ASSERT_TRUE(CanvasViewerWindow::open(photo, QSize(640, 480), window));
         std::unique_ptr<QWidget> owner(window.viewer);
-        const auto before = NMedia::DecodedImage::tally();
         window.viewer->getWidget()->setDataObject(window.frame);
         const float r = window.surface->getResolutionFactorFor(width, height);
         const QSize rendered(int(float(width) * r), int(float(height) * r));
@@ -353,6 +355,60 @@ TEST_F(PaintedCanvasViewer, APhotographsFirstPictureIsDecodedOnceAtTheSizeItIsSh
         EXPECT_EQ(after.pictures - before.pictures, 1u) << width << " x " << height;
         EXPECT_EQ(after.pixels - before.pixels, uint64_t(width / 2) * (height / 2))
             << width << " x " << height;
+    }
+}
+
+// With the canvas's plug-in loaded, the one photograph an open brings in is decoded from the import on,
+// before any canvas asks for it, at the size its canvas shows it at first; the decode is shared with that
+// canvas (above). A picture shown at full size, a file decoded in full whatever the size asked for, an
+// import of several pictures, and any picture while the read-ahead is off (a program without a canvas)
+// are read when something asks for them alone.
+TEST_F(PaintedCanvasViewer, AnOpenedPhotographIsDecodedAheadAtTheSizeItsCanvasShowsFirst)
+{
+    ASSERT_TRUE(NMedia::FrameLevels::readsAheadOnOpen()) << "turned on by the canvas's plug-in";
+    struct Case
+    {
+        const char* name;
+        std::vector<QSize> sizes;
+        bool png;
+        bool readAhead;
+        // The pixels decoded ahead, none for none.
+        uint64_t decoded;
+    };
+    const Case cases[] = {
+        {"landscape", {QSize(2400, 1600)}, false, true, 1200 * 800},
+        {"portrait", {QSize(1500, 3000)}, false, true, 750 * 1500},
+        {"shown-whole", {QSize(960, 600)}, false, true, 0},
+        {"png", {QSize(2400, 1600)}, true, true, 0},
+        {"two", {QSize(2400, 1600), QSize(1600, 2400)}, false, true, 0},
+        {"off", {QSize(2400, 1600)}, false, false, 0},
+    };
+    const auto sample = [](unsigned x, unsigned y, unsigned c) { return (x / 4 + y / 3 + 70 * c) % 256; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pictures;
+        for (const QSize size : c.sizes) {
+            const unsigned width = unsigned(size.width());
+            const unsigned height = unsigned(size.height());
+            pictures.push_back(home->folder() + "ahead-" + c.name + "-" + std::to_string(width) + "x" +
+                               std::to_string(height) + (c.png ? ".png" : ".jpg"));
+            ASSERT_TRUE(c.png ? ZavrekTest::writePng(pictures.back(), width, height, 3, sample)
+                              : ZavrekTest::writeJpeg(pictures.back(), width, height,
+                                                      ZavrekTest::JpegColours::Rgb, sample));
+        }
+        const auto before = NMedia::DecodedImage::tally();
+        ImageDocumentProject project;
+        NMedia::FrameLevels::setReadAheadOnOpen(c.readAhead);
+        const bool imported = ImageDocumentProject::import(pictures, project);
+        NMedia::FrameLevels::setReadAheadOnOpen(true);
+        ASSERT_TRUE(imported);
+        if (c.decoded)
+            EXPECT_TRUE(waitFor([&] { return NMedia::DecodedImage::tally().pictures > before.pictures; }));
+        // Time for a read that should not come.
+        settleFor(300);
+        const auto after = NMedia::DecodedImage::tally();
+        EXPECT_EQ(after.pictures - before.pictures, c.decoded ? 1u : 0u);
+        EXPECT_EQ(after.pixels - before.pixels, c.decoded);
     }
 }
 
