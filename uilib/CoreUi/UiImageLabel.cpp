@@ -127,6 +127,62 @@ QImage* UiImageLabel::getImageToRewrite()
     return m_image;
 }
 
+struct UiImageLabel::PictureStore
+{
+    explicit PictureStore(qsizetype bytes) : pixels(new uchar[static_cast<size_t>(bytes)]), capacity(bytes) {}
+    std::unique_ptr<uchar[]> pixels;
+    qsizetype capacity;
+};
+
+namespace {
+
+// The cleanup of a picture in the label's store: its hold on the store goes with its pixels.
+void releasePictureStore(void* hold)
+{
+    delete static_cast<std::shared_ptr<void>*>(hold);
+}
+
+} // namespace
+
+QImage* UiImageLabel::getImageToRewrite(const QSize& size)
+{
+    if (m_image && m_image->size() == size)
+        return getImageToRewrite();
+    if (m_imageItem)
+        m_imageItem->setPixmap(QPixmap());
+    return pictureInStore(size);
+}
+
+QImage* UiImageLabel::pictureInStore(const QSize& size)
+{
+    const qsizetype bytesPerLine = static_cast<qsizetype>(std::max(size.width(), 0)) * 4;
+    const qsizetype bytes = bytesPerLine * std::max(size.height(), 0);
+    if (bytes == 0)
+        return new QImage(size, QImage::Format_ARGB32);
+    // The store is free when no picture holds it, or only the one shown, whose pixels nothing else
+    // shares: those are given up for the new picture.
+    const bool shownHoldsIt = m_image && m_store && m_image->constBits() == m_store->pixels.get();
+    const bool free = m_store && (m_store.use_count() == 1 ||
+                                  (m_store.use_count() == 2 && shownHoldsIt && m_image->isDetached()));
+    // A store far larger than the picture would keep memory the canvas does not use.
+    if (!free || bytes > m_store->capacity || bytes < m_store->capacity / 2) {
+        // Room for a picture an eighth larger: a canvas that grows step by step is written in place.
+        m_store = std::make_shared<PictureStore>(bytes + bytes / 8);
+    }
+    auto* image = new QImage(m_store->pixels.get(), size.width(), size.height(), bytesPerLine,
+                             QImage::Format_ARGB32, releasePictureStore,
+                             new std::shared_ptr<void>(m_store));
+    return image;
+}
+
+void UiImageLabel::keepShownImage(QImage* unwritten)
+{
+    if (unwritten != m_image)
+        delete unwritten;
+    if (m_image)
+        updatePixmaps(false);
+}
+
 QSize UiImageLabel::getImageSize() const
 {
     return m_image ? m_image->size() : QSize(0, 0);
@@ -137,24 +193,12 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
     QGraphicsScene* shown = scene();
     if (!shown || !m_image)
         return;
-    const bool newBackground = !m_backgroundItem;
-    if (newBackground) {
+    if (!m_backgroundItem) {
         m_backgroundItem = new QGraphicsPixmapItem();
         m_backgroundItem->setZValue(0);
         m_backgroundItem->setAcceptDrops(false);
         m_backgroundItem->setPos(0, 0);
         shown->addItem(m_backgroundItem);
-    }
-    if (sizeChanged || !m_background || newBackground) {
-        m_tile = checkerTile();
-        delete m_background;
-        m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
-        {
-            QPainter painter(m_background);
-            painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
-        }
-        // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
-        m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
     }
     if (!m_imageItem) {
         m_imageItem = new QGraphicsPixmapItem();
@@ -167,7 +211,19 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
     // its pixmap and hides the checkerboard, which the view would otherwise draw beneath it at every
     // paint.
     m_imageItem->setPixmap(QPixmap::fromImage(*m_image));
-    m_backgroundItem->setVisible(m_imageItem->pixmap().hasAlphaChannel());
+    const bool translucent = m_imageItem->pixmap().hasAlphaChannel();
+    // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
+    if (translucent && (!m_background || m_background->size() != m_image->size())) {
+        m_tile = checkerTile();
+        delete m_background;
+        m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
+        {
+            QPainter painter(m_background);
+            painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
+        }
+        m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
+    }
+    m_backgroundItem->setVisible(translucent);
     if (sizeChanged)
         imageSizeChanged(m_image->size());
 }
@@ -254,12 +310,13 @@ void UiImageLabel::clear()
     m_backgroundItem = nullptr;
     delete m_background;
     m_background = nullptr;
+    m_store.reset();
 }
 
 void UiImageLabel::setZoomScale(int32_t percent)
 {
     m_zoomScale = percent;
-    viewport()->repaint();
+    viewport()->update();
 }
 
 void UiImageLabel::setResolution(int32_t percent)
