@@ -170,8 +170,7 @@ QImage* UiImageLabel::pictureInStore(const QSize& size)
         m_store = std::make_shared<PictureStore>(bytes + bytes / 8);
     }
     auto* image = new QImage(m_store->pixels.get(), size.width(), size.height(), bytesPerLine,
-                             QImage::Format_ARGB32, releasePictureStore,
-                             new std::shared_ptr<void>(m_store));
+                             QImage::Format_ARGB32, releasePictureStore, new std::shared_ptr<void>(m_store));
     return image;
 }
 

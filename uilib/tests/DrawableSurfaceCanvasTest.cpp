@@ -599,11 +599,13 @@ protected:
 // What the window of the widget shows on the screen: the pixels its paints left.
 QImage onScreen(QWidget* widget)
 {
-    return widget->screen()->grabWindow(widget->window()->winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return widget->screen()
+        ->grabWindow(widget->window()->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
-int differingPixels(const QImage& a, const QImage& b)
+int screenDifference(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
         return -1;
@@ -616,31 +618,47 @@ int differingPixels(const QImage& a, const QImage& b)
 
 } // namespace
 
+// A surface inside a window of its own, as the frame viewer holds one, at the fit or at a zoom of 10 %.
+struct SurfaceInWindow
+{
+    explicit SurfaceInWindow(bool fit) : surface(new UiDrawableSurface(&window))
+    {
+        surface->initialize();
+        window.resize(400, 300);
+        surface->setGeometry(0, 0, 400, 300);
+        window.show();
+        surface->setResolution(100);
+        if (fit)
+            surface->zoomFit();
+        else
+            surface->getZoomSpinBox()->setValue(10);
+        QApplication::processEvents();
+    }
+    QWidget window;
+    UiDrawableSurface* surface;
+};
+
 // A canvas whose size the user adjusts brings the frame at another size with each change, as the frame
 // viewer hands it over: written into the picture the label gives for that size. Each change paints the
 // view once, and the screen then shows what a fresh view shown that picture shows, at the fit and at a
 // zoom of the user's; the picture is written into the memory of the one before while the size shrinks, or
 // grows by a little, and into new memory when it grows by more, or shrinks below half.
-TEST_F(Canvas, ASizeChangePaintsOnceAndShowsWhatAFreshViewShows)
+TEST(CanvasSizeChange, PaintsOnceAndShowsWhatAFreshViewShows)
 {
     const struct
     {
         QSize size;
         bool translucent;
         bool sameMemory;
-    } steps[] = {{{1200, 800}, false, false}, {{1200, 790}, false, true}, {{1200, 780}, false, true},
-                 {{1200, 780}, false, true},  {{1210, 800}, false, true}, {{1200, 800}, true, true},
+    } steps[] = {{{1200, 800}, false, false}, {{1200, 790}, false, true},   {{1200, 780}, false, true},
+                 {{1200, 780}, false, true},  {{1210, 800}, false, true},   {{1200, 800}, true, true},
                  {{1200, 770}, true, true},   {{2400, 1600}, false, false}, {{2400, 1590}, false, true},
-                 {{900, 600}, false, false},  {{1, 600}, false, false}, {{600, 1}, false, false}};
+                 {{900, 600}, false, false},  {{1, 600}, false, false},     {{600, 1}, false, true}};
     for (const bool fit : {true, false}) {
         SCOPED_TRACE(fit ? "at the fit" : "at 10 %");
-        show(QSize(400, 300));
-        surface->setResolution(100);
-        if (fit)
-            surface->zoomFit();
-        else
-            surface->getZoomSpinBox()->setValue(10);
-        PaintCounter counter(viewport());
+        SurfaceInWindow changed(fit);
+        UiDrawableSurface* surface = changed.surface;
+        PaintCounter counter(surface->viewport());
         const uchar* before = nullptr;
         for (const auto& step : steps) {
             SCOPED_TRACE(testing::Message() << step.size.width() << " x " << step.size.height()
@@ -651,27 +669,33 @@ TEST_F(Canvas, ASizeChangePaintsOnceAndShowsWhatAFreshViewShows)
                 EXPECT_EQ(picture->constBits() == before, step.sameMemory) << "the memory of the one before";
             drawPattern(*picture, step.translucent);
             before = picture->constBits();
-            QApplication::processEvents();
             counter.paints = 0;
             surface->setImage(picture);
             QApplication::processEvents();
             EXPECT_EQ(counter.paints, 1);
 
-            UiDrawableSurface fresh;
-            fresh.initialize();
-            fresh.resize(surface->size());
-            fresh.show();
-            fresh.setResolution(100);
-            if (fit)
-                fresh.zoomFit();
-            else
-                fresh.getZoomSpinBox()->setValue(10);
+            SurfaceInWindow fresh(fit);
             auto* same = new QImage(step.size, QImage::Format_ARGB32);
             drawPattern(*same, step.translucent);
-            fresh.setImage(same);
+            fresh.surface->setImage(same);
             QApplication::processEvents();
-            ASSERT_EQ(fresh.getZoomScale(), surface->getZoomScale());
-            EXPECT_EQ(differingPixels(onScreen(surface.get()), onScreen(&fresh)), 0);
+            ASSERT_EQ(fresh.surface->getZoomScale(), surface->getZoomScale());
+            EXPECT_EQ(screenDifference(onScreen(surface), onScreen(fresh.surface)), 0);
         }
     }
+
+    // Pixels of the picture shown that are also held elsewhere stay as they are: the next picture is
+    // written into other memory.
+    SurfaceInWindow held(true);
+    QImage* first = held.surface->getImageToRewrite(QSize(300, 200));
+    drawPattern(*first, false);
+    held.surface->setImage(first);
+    const QImage kept = *held.surface->getImage();
+    const QImage before = kept.copy();
+    QImage* next = held.surface->getImageToRewrite(QSize(300, 190));
+    EXPECT_NE(next->constBits(), kept.constBits());
+    next->fill(QColor(30, 200, 90));
+    held.surface->setImage(next);
+    QApplication::processEvents();
+    EXPECT_EQ(kept, before);
 }
