@@ -192,12 +192,24 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
     QGraphicsScene* shown = scene();
     if (!shown || !m_image)
         return;
-    if (!m_backgroundItem) {
+    const bool newBackground = !m_backgroundItem;
+    if (newBackground) {
         m_backgroundItem = new QGraphicsPixmapItem();
         m_backgroundItem->setZValue(0);
         m_backgroundItem->setAcceptDrops(false);
         m_backgroundItem->setPos(0, 0);
         shown->addItem(m_backgroundItem);
+    }
+    if (sizeChanged || !m_background || newBackground) {
+        m_tile = checkerTile();
+        delete m_background;
+        m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
+        {
+            QPainter painter(m_background);
+            painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
+        }
+        // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
+        m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
     }
     if (!m_imageItem) {
         m_imageItem = new QGraphicsPixmapItem();
@@ -210,19 +222,7 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
     // its pixmap and hides the checkerboard, which the view would otherwise draw beneath it at every
     // paint.
     m_imageItem->setPixmap(QPixmap::fromImage(*m_image));
-    const bool translucent = m_imageItem->pixmap().hasAlphaChannel();
-    // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
-    if (translucent && (!m_background || m_background->size() != m_image->size())) {
-        m_tile = checkerTile();
-        delete m_background;
-        m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
-        {
-            QPainter painter(m_background);
-            painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
-        }
-        m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
-    }
-    m_backgroundItem->setVisible(translucent);
+    m_backgroundItem->setVisible(m_imageItem->pixmap().hasAlphaChannel());
     if (sizeChanged)
         imageSizeChanged(m_image->size());
 }

@@ -60,8 +60,8 @@ public:
     QImage* getImageToRewrite(const QSize& size);
     void keepShownImage(QImage* unwritten);
     QSize getImageSize() const;
-    // The checkerboard behind the picture; made only while the picture shown has pixels that are not
-    // opaque, and again only when such a picture comes at another size.
+    // The checkerboard behind the picture; rebuilt only when the picture's size changes, and drawn only
+    // while the picture has pixels that are not opaque.
     const QImage* getBackground() const { return m_background; }
     QGraphicsPixmapItem* getImageItem() const { return m_imageItem; }
 
