@@ -129,6 +129,61 @@ QImage* UiImageLabel::getImageToRewrite()
     return m_image;
 }
 
+struct UiImageLabel::PictureStore
+{
+    explicit PictureStore(qsizetype bytes) : pixels(new uchar[static_cast<size_t>(bytes)]), capacity(bytes) {}
+    std::unique_ptr<uchar[]> pixels;
+    qsizetype capacity;
+};
+
+namespace {
+
+// The cleanup of a picture in the label's store: its hold on the store goes with its pixels.
+void releasePictureStore(void* hold)
+{
+    delete static_cast<std::shared_ptr<void>*>(hold);
+}
+
+} // namespace
+
+QImage* UiImageLabel::getImageToRewrite(const QSize& size)
+{
+    if (m_image && m_image->size() == size)
+        return getImageToRewrite();
+    if (m_imageItem)
+        m_imageItem->setPixmap(QPixmap());
+    return pictureInStore(size);
+}
+
+QImage* UiImageLabel::pictureInStore(const QSize& size)
+{
+    const qsizetype bytesPerLine = static_cast<qsizetype>(std::max(size.width(), 0)) * 4;
+    const qsizetype bytes = bytesPerLine * std::max(size.height(), 0);
+    if (bytes == 0)
+        return new QImage(size, QImage::Format_ARGB32);
+    // The store is free when no picture holds it, or only the one shown, whose pixels nothing else
+    // shares: those are given up for the new picture.
+    const bool shownHoldsIt = m_image && m_store && m_image->constBits() == m_store->pixels.get();
+    const bool free = m_store && (m_store.use_count() == 1 ||
+                                  (m_store.use_count() == 2 && shownHoldsIt && m_image->isDetached()));
+    // A store far larger than the picture would keep memory the canvas does not use.
+    if (!free || bytes > m_store->capacity || bytes < m_store->capacity / 2) {
+        // Room for a picture an eighth larger: a canvas that grows step by step is written in place.
+        m_store = std::make_shared<PictureStore>(bytes + bytes / 8);
+    }
+    auto* image = new QImage(m_store->pixels.get(), size.width(), size.height(), bytesPerLine,
+                             QImage::Format_ARGB32, releasePictureStore, new std::shared_ptr<void>(m_store));
+    return image;
+}
+
+void UiImageLabel::keepShownImage(QImage* unwritten)
+{
+    if (unwritten != m_image)
+        delete unwritten;
+    if (m_image)
+        updatePixmaps(false);
+}
+
 QSize UiImageLabel::getImageSize() const
 {
     return m_image ? m_image->size() : QSize(0, 0);
@@ -256,12 +311,13 @@ void UiImageLabel::clear()
     m_backgroundItem = nullptr;
     delete m_background;
     m_background = nullptr;
+    m_store.reset();
 }
 
 void UiImageLabel::setZoomScale(int32_t percent)
 {
     m_zoomScale = percent;
-    viewport()->repaint();
+    viewport()->update();
 }
 
 void UiImageLabel::setResolution(int32_t percent)

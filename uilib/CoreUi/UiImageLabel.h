@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <memory>
 
 class QGraphicsItem;
 class QGraphicsPixmapItem;
@@ -51,6 +52,13 @@ public:
     // setImage: its pixels stop being shared with the item that draws them, so that writing them copies
     // nothing.
     QImage* getImageToRewrite();
+    // The same for a picture of any size: the picture shown when it has that size, else a new one, which
+    // takes over the memory of the picture shown when that holds it (the size a little larger, or smaller
+    // down to half of it) and nothing else shares it, so that a canvas whose size changes step by step
+    // writes into the same memory. Until it is handed back the label draws no picture; one that was not
+    // written goes back with keepShownImage, which shows the picture before again.
+    QImage* getImageToRewrite(const QSize& size);
+    void keepShownImage(QImage* unwritten);
     QSize getImageSize() const;
     // The checkerboard behind the picture; rebuilt only when the picture's size changes, and drawn only
     // while the picture has pixels that are not opaque.
@@ -72,6 +80,8 @@ public:
 
     // Drops the picture, the checkerboard, the details and the items.
     virtual void clear();
+    // The view is painted again once control is back in the event loop, so that a change that also
+    // lays the view out, or brings a new picture, paints once.
     virtual void setZoomScale(int32_t percent);
     int32_t getZoomScale() const { return m_zoomScale; }
     float getZoomFactor() const { return static_cast<float>(m_zoomScale) / 100.0f; }
@@ -103,6 +113,11 @@ private:
     QPixmap m_tile;
     WWidget::Shared m_widget;
     QImage* m_image = nullptr;
+    // The memory of the pictures the label made (getImageToRewrite): held by the label and by each of
+    // those pictures.
+    struct PictureStore;
+    std::shared_ptr<PictureStore> m_store;
+    QImage* pictureInStore(const QSize& size);
     QGraphicsPixmapItem* m_imageItem = nullptr;
     QImage* m_background = nullptr;
     QGraphicsPixmapItem* m_backgroundItem = nullptr;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -562,4 +563,139 @@ TEST_F(Canvas, APictureShowsOverTheCheckerboardWhereItIsTranslucentAndIsRewritte
     QApplication::processEvents();
     const QImage grabbed = viewport()->grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(pictureBox().center().toPoint()).rgb(), QColor(30, 200, 90).rgb());
+}
+
+namespace {
+
+// A picture whose every pixel tells its place (a row written with another stride or at another offset
+// shows), opaque or with a translucent corner.
+void drawPattern(QImage& picture, bool translucent)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = translucent && x < picture.width() / 3 && y < picture.height() / 3 ? 90 : 255;
+            row[x] = qRgba((x * 7) & 255, (y * 13) & 255, (x + 3 * y) & 255, alpha);
+        }
+    }
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// What the window of the widget shows on the screen: the pixels its paints left.
+QImage onScreen(QWidget* widget)
+{
+    return widget->screen()
+        ->grabWindow(widget->window()->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int screenDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+} // namespace
+
+// A surface inside a window of its own, as the frame viewer holds one, at the fit or at a zoom of 10 %.
+struct SurfaceInWindow
+{
+    explicit SurfaceInWindow(bool fit) : surface(new UiDrawableSurface(&window))
+    {
+        surface->initialize();
+        window.resize(400, 300);
+        surface->setGeometry(0, 0, 400, 300);
+        window.show();
+        surface->setResolution(100);
+        if (fit)
+            surface->zoomFit();
+        else
+            surface->getZoomSpinBox()->setValue(10);
+        QApplication::processEvents();
+    }
+    QWidget window;
+    UiDrawableSurface* surface;
+};
+
+// A canvas whose size the user adjusts brings the frame at another size with each change, as the frame
+// viewer hands it over: written into the picture the label gives for that size. Each change paints the
+// view once, and the screen then shows what a fresh view shown that picture shows, at the fit and at a
+// zoom of the user's; the picture is written into the memory of the one before while the size shrinks, or
+// grows by a little, and into new memory when it grows by more, or shrinks below half.
+TEST(CanvasSizeChange, PaintsOnceAndShowsWhatAFreshViewShows)
+{
+    const struct
+    {
+        QSize size;
+        bool translucent;
+        bool sameMemory;
+    } steps[] = {{{1200, 800}, false, false}, {{1200, 790}, false, true},   {{1200, 780}, false, true},
+                 {{1200, 780}, false, true},  {{1210, 800}, false, true},   {{1200, 800}, true, true},
+                 {{1200, 770}, true, true},   {{2400, 1600}, false, false}, {{2400, 1590}, false, true},
+                 {{900, 600}, false, false},  {{1, 600}, false, false},     {{600, 1}, false, true}};
+    for (const bool fit : {true, false}) {
+        SCOPED_TRACE(fit ? "at the fit" : "at 10 %");
+        SurfaceInWindow changed(fit);
+        UiDrawableSurface* surface = changed.surface;
+        PaintCounter counter(surface->viewport());
+        const uchar* before = nullptr;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.size.width() << " x " << step.size.height()
+                                            << (step.translucent ? ", translucent" : ""));
+            QImage* picture = surface->getImageToRewrite(step.size);
+            ASSERT_EQ(picture->size(), step.size);
+            if (before)
+                EXPECT_EQ(picture->constBits() == before, step.sameMemory) << "the memory of the one before";
+            drawPattern(*picture, step.translucent);
+            before = picture->constBits();
+            counter.paints = 0;
+            surface->setImage(picture);
+            QApplication::processEvents();
+            EXPECT_EQ(counter.paints, 1);
+
+            SurfaceInWindow fresh(fit);
+            auto* same = new QImage(step.size, QImage::Format_ARGB32);
+            drawPattern(*same, step.translucent);
+            fresh.surface->setImage(same);
+            QApplication::processEvents();
+            ASSERT_EQ(fresh.surface->getZoomScale(), surface->getZoomScale());
+            EXPECT_EQ(screenDifference(onScreen(surface), onScreen(fresh.surface)), 0);
+        }
+    }
+
+    // Pixels of the picture shown that are also held elsewhere stay as they are: the next picture is
+    // written into other memory.
+    SurfaceInWindow held(true);
+    QImage* first = held.surface->getImageToRewrite(QSize(300, 200));
+    drawPattern(*first, false);
+    held.surface->setImage(first);
+    const QImage kept = *held.surface->getImage();
+    const QImage before = kept.copy();
+    QImage* next = held.surface->getImageToRewrite(QSize(300, 190));
+    EXPECT_NE(next->constBits(), kept.constBits());
+    next->fill(QColor(30, 200, 90));
+    held.surface->setImage(next);
+    QApplication::processEvents();
+    EXPECT_EQ(kept, before);
 }

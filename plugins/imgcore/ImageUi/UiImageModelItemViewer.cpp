@@ -401,17 +401,9 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
         followView();
         return true;
     }
-    QImage* target = surface->getImage();
-    const bool reuse = target && target->width() == width && target->height() == height;
-    if (reuse)
-        target = surface->getImageToRewrite();
-    else
-        target = new QImage(width, height, QImage::Format_ARGB32);
+    QImage* target = surface->getImageToRewrite(QSize(width, height));
     if (!imageToDisplayImage(theImage, *target)) {
-        if (reuse)
-            surface->setImage(target);
-        else
-            delete target;
+        surface->keepShownImage(target);
         return true;
     }
     surface->setImage(target);
