@@ -459,7 +459,9 @@ void UiImageModelItemViewer::onRenderEffectsChanged(bool)
 void UiImageModelItemViewer::onCanvasChanged()
 {
     // A canvas is rewritten field by field, and mostly in reaction to a parameter the frame has told of
-    // already: one update, once the edit has returned to the event loop, renders the canvas as it ends.
+    // already: one update, once the edit has returned to the event loop, renders the canvas as it ends,
+    // unless a render was asked after the canvas's last change (the snapshot is taken when asked).
+    m_canvasChangedAt = m_generation;
     if (m_canvasChangePending)
         return;
     m_canvasChangePending = true;
@@ -471,6 +473,8 @@ void UiImageModelItemViewer::updateAfterCanvasChange()
     if (!m_canvasChangePending)
         return;
     m_canvasChangePending = false;
+    if (m_generation > m_canvasChangedAt)
+        return;
     auto viewer = getImageModelItemViewer();
     if (auto frame = viewer ? viewer->getDataObject() : nullptr)
         (void)update_slot(frame);

@@ -108,6 +108,8 @@ private:
     QPointer<QWidget> m_editor;
     QPointer<QWidget> m_surface;
     bool m_canvasChangePending = false;
+    // The change count when a canvas last told of a change: a render asked after it has seen the canvas.
+    uint64_t m_canvasChangedAt = 0;
     // The render warnings told, by document: a handful of texts for each document the viewer showed.
     std::map<std::weak_ptr<NModel::MDocument>, std::set<std::string>, std::owner_less<>> m_toldWarnings;
     // Counts the changes of what is shown; the whole frame's picture is of the latest one when fresh.
