@@ -141,6 +141,14 @@ double OImageText::contentMargin(const TaskShared& task)
     return margin >= 0.0 && margin <= 50.0 ? 2.0 : -1.0;
 }
 
+bool OImageText::drawsInBands(const TaskShared& task)
+{
+    // Turned glyphs are drawn from the glyph cache about the band's top row other than one painter of the
+    // whole drawing draws them: turned text keeps the one painter.
+    const double angle = getRotate() ? getRotate()->getValue(getOperationContext(task)) : 0.0;
+    return !hasBackground(task) && !turns(task, angle);
+}
+
 bool OImageText::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     if (!hasBackground(task))

@@ -3,6 +3,7 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImagePaint/MSolidBrush.h"
 #include "ImagePaint/OImageText.h"
 #include "Model/MDocumentFrame.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -167,4 +169,72 @@ TEST(TextObject, ABackgroundFillsTheBoxAndAnInterruptedTaskDrawsNoText)
     text->getScaleToFit()->setValue(true, context);
     EXPECT_TRUE(text->parameterChanged(text->getScaleToFit(), context));
     EXPECT_TRUE(text->getPreserveAspect()->getIsEnabledValue());
+}
+
+TEST(TextObject, TextDrawnInBandsOfRowsIsTheTextOfOnePainter)
+{
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        bool fitted;
+        bool mirrored;
+        double rotate;
+        double opacity;
+        const char* blend;
+        int width;
+        int height;
+    };
+    // A large fitted word is drawn as outlines through the bands; small wrapped text from the glyph cache.
+    const char* const word = "<p style=\"color:#203040\">TARNE</p>";
+    const char* const wrapped = "<p style=\"font-size:11pt; color:#a02010\">A line of small words that wraps "
+                                "over several rows of the box, cut by the bands across its glyphs.</p>";
+    // Turned text is drawn by one painter (the glyph cache places turned glyphs about a band's first row
+    // otherwise); its cases hold that it stays so.
+    const Case cases[] = {
+        {"a large fitted word", word, true, false, 0.0, 1.0, "Normal", 1200, 800},
+        {"a large word, mirrored and half opaque", word, true, true, 0.0, 0.5, "Normal", 1200, 800},
+        {"a large word turned", word, true, false, 33.0, 1.0, "Normal", 1200, 800},
+        {"multiplied, on a portrait", word, true, false, 0.0, 1.0, "Multiply", 400, 600},
+        {"small wrapped words", wrapped, false, false, 0.0, 1.0, "Normal", 640, 360},
+        {"small words mirrored", wrapped, false, true, 0.0, 0.7, "Screen", 640, 360},
+        {"small words turned", wrapped, false, false, 12.0, 0.8, "Normal", 640, 360},
+    };
+    for (const Case& c : cases) {
+        const auto text = makeText(c.html, c.width * 0.47, c.height * 0.52, c.width * 0.83, c.height * 0.61);
+        text->getScaleToFit()->setValue(c.fitted);
+        text->getRotate()->setValue(c.rotate);
+        text->getFlipX()->setValue(c.mirrored);
+        text->getFlipY()->setValue(c.mirrored);
+        text->getOpacity()->setValue(c.opacity);
+        text->getBlend()->setValue(c.blend);
+        // A picture with alpha whose values vary, so that every blend reads what lies under the text.
+        const auto picture = [&] {
+            return makeImage(c.width, c.height, 4, [](int x, int y, int channel) {
+                return channel == 3 ? 128.0f + static_cast<float>((x * 3 + y) % 128)
+                                    : static_cast<float>((x * (channel + 1) + y * 7) % 256) + 0.25f;
+            });
+        };
+        const auto drawn = [&](int threads, int bandRows) {
+            const NCore::BandSchedule::Override schedule({nullptr, threads, bandRows});
+            const auto frame = picture();
+            EXPECT_TRUE(paintTask(text, frame)->execute()) << c.name;
+            return frame;
+        };
+        // One band on one thread is the drawing's one painter.
+        const auto one = drawn(1, 0);
+        const auto blank = picture();
+        ASSERT_NE(
+            std::memcmp(pixelsOf(one).data(), pixelsOf(blank).data(), pixelsOf(one).size() * sizeof(float)),
+            0)
+            << c.name << ": the text is drawn";
+        for (const int bandRows : {0, 1, 3, 7, 64}) {
+            const auto banded = drawn(8, bandRows);
+            const auto& expected = pixelsOf(one);
+            const auto& actual = pixelsOf(banded);
+            ASSERT_EQ(actual.size(), expected.size());
+            EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(float)), 0)
+                << c.name << ", bands of " << bandRows << " rows";
+        }
+    }
 }
