@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <mutex>
 
 namespace NImage {
 
@@ -252,72 +251,15 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
         // A drawing image of a part of the frame is drawn on in the frame's pixels all the same.
         if (const QRect* region = Items::getContextDrawingRegion(task))
             painter->translate(-QPointF(region->topLeft()));
-        startPainter(task, *painter);
+        setRenderHints(*painter);
+        painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
+                                                    : getCompositionMode(task));
     }
-    placePainter(placement, opacity, *painter);
-    return true;
-}
-
-void MImagePaintObject::startPainter(const TaskShared& task, QPainter& painter)
-{
-    setRenderHints(painter);
-    painter.setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
-                                               : getCompositionMode(task));
-}
-
-void MImagePaintObject::placePainter(const Placement& placement, double opacity, QPainter& painter)
-{
-    painter.save();
-    painter.translate(placement.topLeft());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::NoBrush);
-    painter.setOpacity(opacity);
-}
-
-bool MImagePaintObject::drawsInBands(const TaskShared&)
-{
-    return false;
-}
-
-bool MImagePaintObject::paintContentInBands(const TaskShared& task, bool rotate)
-{
-    QImage* const drawing = Items::getContextDrawingImage(task);
-    if (!drawing || !Items::getContextImage(task) || Items::getContextPainter(task) ||
-        drawing->format() != DeepFormat)
-        return false;
-    const Placement placement = getPlacement(task);
-    const double opacity = opacityOf(task);
-    const QRect* region = Items::getContextDrawingRegion(task);
-    const QPoint origin = region ? region->topLeft() : QPoint();
-    const int width = drawing->width();
-    const int rows = drawing->height();
-    const qsizetype line = drawing->bytesPerLine();
-    // Reached from the first line: a band that asked the image for its own line would detach it.
-    uchar* const lines = drawing->bits();
-    std::mutex faultLock;
-    std::exception_ptr fault;
-    const auto paintBand = [&](int first, int last) {
-        try {
-            // The band's painter stands where the drawing's one painter would, moved by whole rows: each
-            // pixel gets what that painter would give it.
-            QImage band(lines + static_cast<qsizetype>(first) * line, width, last - first, line, DeepFormat);
-            QPainter painter(&band);
-            painter.translate(-QPointF(origin + QPoint(0, first)));
-            startPainter(task, painter);
-            placePainter(placement, opacity, painter);
-            (void)paintContent(task, painter, rotate);
-            painter.restore();
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(faultLock);
-            fault = std::current_exception();
-        }
-    };
-    forPaintBands(rows, width, paintBand);
-    // The caller leaves the drawing out as it does for a fault on its own thread.
-    if (fault)
-        std::rethrow_exception(fault);
-    (void)Items::storeDrawingImage(task);
-    dropDrawing(task);
+    painter->save();
+    painter->translate(placement.topLeft());
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::NoBrush);
+    painter->setOpacity(opacity);
     return true;
 }
 
@@ -671,6 +613,12 @@ QRect MImagePaintObject::drawingBounds(const TaskShared& task, const QRect& fram
         margin = std::max(margin, LayerMargin);
     if (!(margin >= 0.0))
         return frame;
+    return contentReach(task, placement, margin, frame);
+}
+
+QRect MImagePaintObject::contentReach(const TaskShared&, const Placement& placement, double margin,
+                                      const QRect& frame)
+{
     return reachOf(placement, margin, frame);
 }
 
@@ -712,8 +660,6 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
     const QRect frameRect = frameRectOf(getOutputImage(task));
     if (!makeDrawing(task, layered ? visible & frameRect : drawingBounds(task, frameRect)))
         return !frameRect.isEmpty();
-    if (!layered && !filtered && drawsInBands(task) && paintContentInBands(task, !placement.preview))
-        return true;
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
     if (!painter) {

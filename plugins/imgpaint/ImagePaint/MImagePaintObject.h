@@ -77,11 +77,6 @@ public:
     virtual bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate);
     // The overlay pass.
     virtual bool paintOverlay(const TaskShared& task);
-    // Whether the normal pass may draw the object's content (paintContent) in row bands of its drawing at
-    // once, each band by a painter of its own that holds the band's rows alone: the content reads nothing
-    // but the task and the painter, keeps nothing between calls, and may be laid out once a band. The base
-    // cannot tell (false).
-    virtual bool drawsInBands(const TaskShared& task);
 
     // The normal pass.
     virtual bool paintObject(const TaskShared& task);
@@ -91,6 +86,11 @@ public:
     // box's centre, can reach: the square about the centre that holds it, within the frame; empty for an
     // object wholly outside it, the whole frame for a box too large for whole pixel numbers.
     static QRect reachOf(const Placement& placement, double margin, const QRect& frame);
+
+    // The part of the frame that the object's content and layer, drawn within the margin about the box,
+    // can reach in the task: the base's reachOf, for content turned any way.
+    virtual QRect contentReach(const TaskShared& task, const Placement& placement, double margin,
+                               const QRect& frame);
 
     // The context's drawing image, made from the image (the task's output when none is given) on first
     // use: a deep Qt image of the region of the image (the whole image without one), which the context's
@@ -171,17 +171,6 @@ private:
     void forEachSubOperation(const std::function<void(const NProcess::MOperation::Shared&)>& visit);
     // Takes the drawing of the pass away without writing it back, after a fault midway.
     static void dropDrawing(const TaskShared& task);
-    // What beginPaint sets on a new painter of the pass, after placing it in frame pixels: the render hints
-    // and the composition.
-    void startPainter(const TaskShared& task, QPainter& painter);
-    // What beginPaint sets for each object: its top-left corner as the origin, no pen or brush, its
-    // opacity; saved first, for the restore that ends the object.
-    static void placePainter(const Placement& placement, double opacity, QPainter& painter);
-    // The content drawn on the context's drawing image in row bands on the program's pool, each by a
-    // painter set as the pass's one painter would be and moved by the band's first row, and written back
-    // as endPaint writes it; false, drawing nothing, where the context holds a painter of its own or no
-    // deep drawing image of the frame.
-    bool paintContentInBands(const TaskShared& task, bool rotate);
     // Makes the drawing image of the reach (the frame's part that the drawing can change), unless the
     // context holds a drawing or a device already; false when the reach holds no pixel of the frame, so
     // that there is nothing to draw.

@@ -141,12 +141,19 @@ double OImageText::contentMargin(const TaskShared& task)
     return margin >= 0.0 && margin <= 50.0 ? 2.0 : -1.0;
 }
 
-bool OImageText::drawsInBands(const TaskShared& task)
+QRect OImageText::contentReach(const TaskShared& task, const Placement& placement, double margin,
+                               const QRect& frame)
 {
-    // Turned glyphs are drawn from the glyph cache about the band's top row other than one painter of the
-    // whole drawing draws them: turned text keeps the one painter.
     const double angle = getRotate() ? getRotate()->getValue(getOperationContext(task)) : 0.0;
-    return !hasBackground(task) && !turns(task, angle);
+    if (turns(task, angle))
+        return MImagePaintObject::contentReach(task, placement, margin, frame);
+    const QRectF around =
+        QRectF(placement.topLeft(), placement.scaledSize()).adjusted(-margin, -margin, margin, margin);
+    // A box far larger than any frame would not fit whole pixel numbers: it reaches the whole frame.
+    if (!(std::abs(around.left()) < 1.0e7 && std::abs(around.top()) < 1.0e7 && around.width() < 1.0e7 &&
+          around.height() < 1.0e7))
+        return frame;
+    return around.toAlignedRect() & frame;
 }
 
 bool OImageText::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)

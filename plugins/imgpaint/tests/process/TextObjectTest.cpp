@@ -3,7 +3,6 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
-#include "Core/BandSchedule.h"
 #include "ImagePaint/MSolidBrush.h"
 #include "ImagePaint/OImageText.h"
 #include "Model/MDocumentFrame.h"
@@ -20,9 +19,10 @@ using namespace PaintTest;
 
 namespace {
 
-OImageText::Shared makeText(const std::string& html, double x, double y, double w, double h)
+template <class Text = OImageText>
+std::shared_ptr<Text> makeText(const std::string& html, double x, double y, double w, double h)
 {
-    auto text = OImageText::Create();
+    auto text = Text::Create();
     text->getPosition()->setUsePercentileValue(false);
     text->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
     text->getSize()->setUsePercentileValue(false);
@@ -171,70 +171,61 @@ TEST(TextObject, ABackgroundFillsTheBoxAndAnInterruptedTaskDrawsNoText)
     EXPECT_TRUE(text->getPreserveAspect()->getIsEnabledValue());
 }
 
-TEST(TextObject, TextDrawnInBandsOfRowsIsTheTextOfOnePainter)
+TEST(TextObject, UnturnedTextDrawsWithinItsBoxAsTextDrawnOverAllItCouldReach)
 {
     struct Case
     {
         const char* name;
         const char* html;
         bool fitted;
+        bool keepAspect;
         bool mirrored;
+        bool background;
+        bool overlay;
         double rotate;
-        double opacity;
-        const char* blend;
-        int width;
-        int height;
+        QRectF box;
     };
-    // A large fitted word is drawn as outlines through the bands; small wrapped text from the glyph cache.
-    const char* const word = "<p style=\"color:#203040\">TARNE</p>";
-    const char* const wrapped = "<p style=\"font-size:11pt; color:#a02010\">A line of small words that wraps "
-                                "over several rows of the box, cut by the bands across its glyphs.</p>";
-    // Turned text is drawn by one painter (the glyph cache places turned glyphs about a band's first row
-    // otherwise); its cases hold that it stays so.
+    const char* const word = "<p style=\"color:#102030\">TARNE</p>";
+    const char* const overflowing =
+        "<p style=\"font-size:30pt; color:#802010\">Words enough to run out of the "
+        "bottom of their box, which cuts them there and draws nothing below it.</p>";
     const Case cases[] = {
-        {"a large fitted word", word, true, false, 0.0, 1.0, "Normal", 1200, 800},
-        {"a large word, mirrored and half opaque", word, true, true, 0.0, 0.5, "Normal", 1200, 800},
-        {"a large word turned", word, true, false, 33.0, 1.0, "Normal", 1200, 800},
-        {"multiplied, on a portrait", word, true, false, 0.0, 1.0, "Multiply", 400, 600},
-        {"small wrapped words", wrapped, false, false, 0.0, 1.0, "Normal", 640, 360},
-        {"small words mirrored", wrapped, false, true, 0.0, 0.7, "Screen", 640, 360},
-        {"small words turned", wrapped, false, false, 12.0, 0.8, "Normal", 640, 360},
+        {"a fitted word", word, true, true, false, false, false, 0.0, QRectF(300, 200, 300, 200)},
+        {"a stretched word, mirrored", word, true, false, true, false, false, 0.0, QRectF(300, 200, 500, 90)},
+        {"wrapped words overflowing their box", overflowing, false, false, false, false, false, 0.0,
+         QRectF(300, 200, 260, 120)},
+        {"on a background, half out of the frame", word, true, true, false, true, false, 0.0,
+         QRectF(560, 30, 200, 150)},
+        {"an overlay", word, true, true, false, false, true, 0.0, QRectF(200, 220, 340, 160)},
+        {"turned, which reaches as far as before", word, true, true, false, false, false, 25.0,
+         QRectF(300, 200, 300, 200)},
     };
     for (const Case& c : cases) {
-        const auto text = makeText(c.html, c.width * 0.47, c.height * 0.52, c.width * 0.83, c.height * 0.61);
-        text->getScaleToFit()->setValue(c.fitted);
-        text->getRotate()->setValue(c.rotate);
-        text->getFlipX()->setValue(c.mirrored);
-        text->getFlipY()->setValue(c.mirrored);
-        text->getOpacity()->setValue(c.opacity);
-        text->getBlend()->setValue(c.blend);
-        // A picture with alpha whose values vary, so that every blend reads what lies under the text.
-        const auto picture = [&] {
-            return makeImage(c.width, c.height, 4, [](int x, int y, int channel) {
-                return channel == 3 ? 128.0f + static_cast<float>((x * 3 + y) % 128)
-                                    : static_cast<float>((x * (channel + 1) + y * 7) % 256) + 0.25f;
+        const auto frameOf = [&](const auto& text) {
+            text->getScaleToFit()->setValue(c.fitted);
+            text->getPreserveAspect()->setValue(c.keepAspect);
+            text->getFlipX()->setValue(c.mirrored);
+            text->getRotate()->setValue(c.rotate);
+            text->getOverlay()->setValue(c.overlay);
+            if (c.background) {
+                text->getBackground()->setCurrentIndex(1);
+                std::dynamic_pointer_cast<MSolidBrush>(text->getBackground()->getValue(nullptr))
+                    ->getColor()
+                    ->setValue(NCore::RGBColor{0, 90, 200, 255});
+            }
+            const auto frame = makeImage(640, 400, 4, [](int x, int y, int channel) {
+                return channel == 3 ? 255.0f : static_cast<float>((x + y * (channel + 2)) % 250) + 0.5f;
             });
-        };
-        const auto drawn = [&](int threads, int bandRows) {
-            const NCore::BandSchedule::Override schedule({nullptr, threads, bandRows});
-            const auto frame = picture();
-            EXPECT_TRUE(paintTask(text, frame)->execute()) << c.name;
+            EXPECT_TRUE(paintTask(text, frame, 1.0f, c.overlay ? 1 : 0)->execute()) << c.name;
             return frame;
         };
-        // One band on one thread is the drawing's one painter.
-        const auto one = drawn(1, 0);
-        const auto blank = picture();
-        ASSERT_NE(
-            std::memcmp(pixelsOf(one).data(), pixelsOf(blank).data(), pixelsOf(one).size() * sizeof(float)),
-            0)
-            << c.name << ": the text is drawn";
-        for (const int bandRows : {0, 1, 3, 7, 64}) {
-            const auto banded = drawn(8, bandRows);
-            const auto& expected = pixelsOf(one);
-            const auto& actual = pixelsOf(banded);
-            ASSERT_EQ(actual.size(), expected.size());
-            EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(float)), 0)
-                << c.name << ", bands of " << bandRows << " rows";
-        }
+        const QRectF& b = c.box;
+        const auto tight = frameOf(makeText(c.html, b.center().x(), b.center().y(), b.width(), b.height()));
+        const auto wide =
+            frameOf(makeText<OTestWideText>(c.html, b.center().x(), b.center().y(), b.width(), b.height()));
+        const auto& expected = pixelsOf(wide);
+        const auto& actual = pixelsOf(tight);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(float)), 0) << c.name;
     }
 }
