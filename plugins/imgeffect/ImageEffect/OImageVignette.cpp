@@ -6,6 +6,7 @@
 #include "ImageEffect/EnlargedPicture.h"
 #include "ImageEffect/GradientPass.h"
 #include "ImageEffect/PixelRoutines.h"
+#include "ImageOperation/ImageBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,24 +48,55 @@ bool OImageVignette::doExecute(const TaskShared& task)
         const auto side = [](float size) {
             return std::isfinite(size) && size >= 1.0f ? static_cast<unsigned>(std::min(size, 512.0f)) : 0u;
         };
-        ToolkitImage layer(side(gridWidth), side(gridHeight), 1, 1);
-        if (layer.is_empty()) {
+        // The layer's alpha; its colour is the Color alone.
+        ToolkitImage alpha(side(gridWidth), side(gridHeight), 1, 1);
+        // The ellipse's values become the layer's alpha, value by value, rows apart.
+        const auto toAlpha = [&](ToolkitImage& values) {
+            values *= 255.0f;
+            adjustContrast(values, static_cast<float>((1.0 - softness) * 100.0), 0.5f);
+            values /= 255.0f;
+            invertValues(values, 1.0f);
+            values *= 255.0f;
+        };
+        if (alpha.is_empty()) {
             // No ellipse at all: one transparent sample, which becomes the colour over the whole picture.
-            layer.assign(1, 1, 1, 1, 0.0f);
+            alpha.assign(1, 1, 1, 1, 0.0f);
+            toAlpha(alpha);
         } else {
-            makeGaussianMask(layer, static_cast<float>(width * gridWidth * 0.5),
-                             static_cast<float>(height * gridHeight * 0.5), angle, cx, cy, false);
+            const GaussianMask mask(static_cast<int>(alpha.width()), static_cast<int>(alpha.height()),
+                                    static_cast<float>(width * gridWidth * 0.5),
+                                    static_cast<float>(height * gridHeight * 0.5), angle, cx, cy, false);
+            if (!frame.runBands(alpha.height(), frame.bandRows(),
+                                [&](int first, int last, EffectFrame::BandPoll&) {
+                                    for (int y = first; y < last; ++y)
+                                        mask.row(y, alpha.data(0, y));
+                                    ToolkitImage rows = alpha.get_shared_rows(first, last - 1);
+                                    toAlpha(rows);
+                                }))
+                return false;
         }
-        layer *= 255.0f;
-        adjustContrast(layer, static_cast<float>((1.0 - softness) * 100.0), 0.5f);
-        layer /= 255.0f;
-        layer.resize(-100, -100, -100, 4, 1);
-        invertValues(layer, 1.0f);
-        auto colourView = layer.get_shared_channels(0, 2);
-        fillColor(colourView, NCore::RGBColor{colour.red, colour.green, colour.blue, 255.0}, nullptr);
-        layer.get_shared_channel(3) *= 255.0f;
-        return blendEnlargedLayer(frame, uint64_t(BlendMode::Normal),
-                                  EnlargedPicture(std::move(layer), frame.width(), frame.height()), opacity);
+        const EnlargedPicture enlarged(std::move(alpha), frame.width(), frame.height());
+        const float layer[3] = {static_cast<float>(colour.red), static_cast<float>(colour.green),
+                                static_cast<float>(colour.blue)};
+        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& band, int top) {
+            EnlargedPicture::Rows rows(enlarged);
+            (void)onColourAndAlpha(band, [&](ToolkitImage& rgba) {
+                for (int y = 0; y < static_cast<int>(rgba.height()); ++y) {
+                    rows.load(top + y);
+                    const float* const laid = rows.channel(0);
+                    float* const planes[4] = {rgba.data(0, y, 0, 0), rgba.data(0, y, 0, 1),
+                                              rgba.data(0, y, 0, 2), rgba.data(0, y, 0, 3)};
+                    for (int x = 0; x < static_cast<int>(rgba.width()); ++x) {
+                        const float source[4] = {layer[0], layer[1], layer[2], laid[x]};
+                        float target[4] = {planes[0][x], planes[1][x], planes[2][x], planes[3][x]};
+                        overPixel(source, opacity, target);
+                        for (int c = 0; c < 4; ++c)
+                            planes[c][x] = target[c];
+                    }
+                }
+                return true;
+            });
+        });
     });
 }
 

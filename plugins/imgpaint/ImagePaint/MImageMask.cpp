@@ -13,7 +13,12 @@
 #include "Reflection/MBoolean.h"
 #include "Reflection/MString.h"
 
+#include <QTransform>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace NImage {
@@ -94,14 +99,10 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
     mask = QImage(width, height, QImage::Format_ARGB32);
     if (mask.isNull())
         return true;
-    mask.fill(QColor(0, 0, 0, 0));
-
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
-    painter.setPen(Qt::NoPen);
     box = QSizeF(width, height);
-
+    // The steps that place the shape's box on the mask, as the painter takes them.
+    std::function<void(QPainter&)> place = [](QPainter&) {};
+    QTransform placed;
     const auto parent = getParentOperation();
     if (parent && parent->getType() && parent->getType()->is(MImageObject::Class())) {
         const auto context = getOperationContext(task);
@@ -121,17 +122,62 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
         // An object without extent leaves nothing to cover.
         if (!(w > 0.0) || !(h > 0.0)) {
             box = QSizeF(0.0, 0.0);
+            mask.fill(QColor(0, 0, 0, 0));
             return true;
         }
         const double inset = (1.0 - s) * w;
-        painter.translate(f * position.x(), f * position.y());
-        painter.rotate(rotate);
-        painter.scale(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
-        painter.translate(-w / 2.0, -h / 2.0);
+        place = [=](QPainter& painter) {
+            painter.translate(f * position.x(), f * position.y());
+            painter.rotate(rotate);
+            painter.scale(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
+            painter.translate(-w / 2.0, -h / 2.0);
+        };
+        placed.translate(f * position.x(), f * position.y());
+        placed.rotate(rotate);
+        placed.scale(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
+        placed.translate(-w / 2.0, -h / 2.0);
     }
-    (void)drawMaskShape(task, painter, box);
-    painter.end();
+    const auto draw = [&](QImage& target, int firstRow) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
+        painter.setPen(Qt::NoPen);
+        if (firstRow != 0)
+            painter.translate(0.0, -firstRow);
+        place(painter);
+        (void)drawMaskShape(task, painter, box);
+    };
+    if (!drawsShapeInBands()) {
+        mask.fill(QColor(0, 0, 0, 0));
+        draw(mask, 0);
+        return true;
+    }
+    // The rows the shape can reach, with those that antialiasing touches beyond its box: the rest of the
+    // mask is transparent, and is only cleared.
+    const QRectF reach = placed.mapRect(QRectF(QPointF(0.0, 0.0), box));
+    const double top = std::floor(reach.top()) - 2.0;
+    const double bottom = std::ceil(reach.bottom()) + 2.0;
+    const qsizetype line = mask.bytesPerLine();
+    // Reached from the first line: a band that asked the image for its own line would detach it.
+    uchar* const lines = mask.bits();
+    // Each band draws the whole shape, clipped to its rows, with a painter that stands where one painter
+    // of the whole mask would, moved by whole rows: each pixel gets what that painter would give it.
+    const auto paintBand = [&](int first, int last) {
+        std::memset(lines + static_cast<qsizetype>(first) * line, 0,
+                    static_cast<std::size_t>(line) * static_cast<std::size_t>(last - first));
+        if (!(bottom >= first && top < last))
+            return;
+        QImage band(lines + static_cast<qsizetype>(first) * line, width, last - first, line,
+                    QImage::Format_ARGB32);
+        draw(band, first);
+    };
+    forPaintBands(height, width, paintBand);
     return true;
+}
+
+bool MImageMask::drawsShapeInBands() const
+{
+    return false;
 }
 
 bool MImageMask::drawMaskShape(const TaskShared&, QPainter&, const QSizeF&)

@@ -31,7 +31,11 @@ public:
 
     // Draws the shape into the rectangle (0, 0) to the box with the painter as buildMask prepared it.
     virtual bool drawMaskShape(const TaskShared& task, QPainter& painter, const QSizeF& box);
-    // Paints the mask image for the task's image; the box is the size the shape is drawn at.
+    // Whether drawMaskShape draws from the task's parameters and the painter alone, so that the mask may be
+    // painted in row bands at once, each by a painter of its own; the base cannot tell (false).
+    virtual bool drawsShapeInBands() const;
+    // Paints the mask image for the task's image; the box is the size the shape is drawn at. Where the
+    // shape is drawn in bands, the rows it cannot reach are only cleared.
     virtual bool buildMask(const TaskShared& task, QImage& mask, QSizeF& box);
     // Multiplies the image's alpha by the mask's normalised coverage.
     virtual bool applyMask(const TaskShared& task, const QImage& mask);

@@ -613,6 +613,12 @@ QRect MImagePaintObject::drawingBounds(const TaskShared& task, const QRect& fram
         margin = std::max(margin, LayerMargin);
     if (!(margin >= 0.0))
         return frame;
+    return contentReach(task, placement, margin, frame);
+}
+
+QRect MImagePaintObject::contentReach(const TaskShared&, const Placement& placement, double margin,
+                                      const QRect& frame)
+{
     return reachOf(placement, margin, frame);
 }
 

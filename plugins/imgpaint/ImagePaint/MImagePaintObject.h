@@ -87,6 +87,11 @@ public:
     // object wholly outside it, the whole frame for a box too large for whole pixel numbers.
     static QRect reachOf(const Placement& placement, double margin, const QRect& frame);
 
+    // The part of the frame that the object's content and layer, drawn within the margin about the box,
+    // can reach in the task: the base's reachOf, for content turned any way.
+    virtual QRect contentReach(const TaskShared& task, const Placement& placement, double margin,
+                               const QRect& frame);
+
     // The context's drawing image, made from the image (the task's output when none is given) on first
     // use: a deep Qt image of the region of the image (the whole image without one), which the context's
     // painter draws on in the image's pixels. Null for a region without pixels of the image.

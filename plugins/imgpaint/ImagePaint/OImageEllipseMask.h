@@ -11,6 +11,7 @@ class OImageEllipseMask : public MImageMask
 
 public:
     bool drawMaskShape(const TaskShared& task, QPainter& painter, const QSizeF& box) override;
+    bool drawsShapeInBands() const override { return true; }
 };
 
 } // namespace NImage

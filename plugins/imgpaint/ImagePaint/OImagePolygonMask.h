@@ -15,6 +15,7 @@ class OImagePolygonMask : public MImageMask
 public:
     bool initialize() override;
     bool drawMaskShape(const TaskShared& task, QPainter& painter, const QSizeF& box) override;
+    bool drawsShapeInBands() const override { return true; }
 };
 
 } // namespace NImage

@@ -14,6 +14,7 @@ class OImageRectMask : public MImageMask
 public:
     bool initialize() override;
     bool drawMaskShape(const TaskShared& task, QPainter& painter, const QSizeF& box) override;
+    bool drawsShapeInBands() const override { return true; }
 };
 
 } // namespace NImage

@@ -141,6 +141,21 @@ double OImageText::contentMargin(const TaskShared& task)
     return margin >= 0.0 && margin <= 50.0 ? 2.0 : -1.0;
 }
 
+QRect OImageText::contentReach(const TaskShared& task, const Placement& placement, double margin,
+                               const QRect& frame)
+{
+    const double angle = getRotate() ? getRotate()->getValue(getOperationContext(task)) : 0.0;
+    if (turns(task, angle))
+        return MImagePaintObject::contentReach(task, placement, margin, frame);
+    const QRectF around =
+        QRectF(placement.topLeft(), placement.scaledSize()).adjusted(-margin, -margin, margin, margin);
+    // A box far larger than any frame would not fit whole pixel numbers: it reaches the whole frame.
+    if (!(std::abs(around.left()) < 1.0e7 && std::abs(around.top()) < 1.0e7 && around.width() < 1.0e7 &&
+          around.height() < 1.0e7))
+        return frame;
+    return around.toAlignedRect() & frame;
+}
+
 bool OImageText::paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate)
 {
     if (!hasBackground(task))

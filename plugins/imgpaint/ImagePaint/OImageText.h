@@ -41,6 +41,9 @@ public:
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // Fitted text is shrunk into the box and wrapped text clipped to it, while the margin leaves room.
     double contentMargin(const TaskShared& task) override;
+    // Unturned, the text, its background and its layer keep to the box and the margin about it.
+    QRect contentReach(const TaskShared& task, const Placement& placement, double margin,
+                       const QRect& frame) override;
     // The background when there is one, else the text.
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // The text; false when the task was told to stop.

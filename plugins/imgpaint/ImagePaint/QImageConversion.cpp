@@ -471,6 +471,26 @@ void forPictureRows(int rows, int rowPixels, const std::function<void(int y0, in
     (void)NCore::BandSchedule::pool().runBands(rows, body, {}, settings.bandRows, settings.threads);
 }
 
+void forPaintBands(int rows, int rowPixels, const std::function<void(int y0, int y1)>& body)
+{
+    // Below this many pixels a picture is drawn in one band on the caller's thread.
+    constexpr std::size_t BandedPixels = std::size_t(1) << 16;
+    if (rows <= 0 || rowPixels <= 0)
+        return;
+    const auto settings = NCore::BandSchedule::current();
+    if (settings.bandRows <= 0 &&
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(rowPixels) < BandedPixels) {
+        body(0, rows);
+        return;
+    }
+    auto& pool = NCore::BandSchedule::pool();
+    const int threads =
+        settings.threads > 0 ? std::min(settings.threads, pool.getThreadCount()) : pool.getThreadCount();
+    const int bandRows = settings.bandRows > 0 ? settings.bandRows : (rows + threads - 1) / threads;
+    // The body throws nothing, so every band runs.
+    (void)pool.runBands(rows, body, {}, bandRows, threads);
+}
+
 bool isDeepFormat(QImage::Format format)
 {
     switch (format) {

@@ -25,6 +25,10 @@ bool isDeepFormat(QImage::Format format);
 // own rows and throw nothing.
 void forPictureRows(int rows, int rowPixels, const std::function<void(int y0, int y1)>& body);
 
+// The same for drawing: each band lays out and draws the whole of what is drawn, clipped to its rows, so
+// a large picture is cut into one band a thread (into bands of the height a test set, at any size).
+void forPaintBands(int rows, int rowPixels, const std::function<void(int y0, int y1)>& body);
+
 // Copies a Qt image into an image buffer. The buffer is made anew, zero-filled, at the Qt image's size with
 // 4 channels when the Qt image has an alpha channel (every ARGB format, whatever its pixels) and 3
 // otherwise, whenever it has another size, is not flat or has fewer channels than that; a buffer of the

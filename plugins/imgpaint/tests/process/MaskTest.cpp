@@ -4,6 +4,7 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImagePaint/MImageMask.h"
 #include "ImagePaint/OImageEllipseMask.h"
 #include "ImagePaint/OImagePolygonMask.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -327,4 +330,65 @@ TEST(ImageMask, TheShapeChooserStartsInTheShapesFolderUntilTheUserPicksOne)
     (void)OImageShapeFileMask::Create();
     EXPECT_EQ(storedFolder(*services), "/chosen") << "a folder stored before is kept";
     NProcess::ApplicationServices::install(nullptr);
+}
+
+TEST(ImageMask, MasksDrawnInBandsOfRowsAreTheMaskOfOnePainter)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::shared_ptr<MImageMask>()> make;
+        // In an object of this box (document pixels) turned so far; on its own when the box is empty.
+        QRectF box;
+        double rotate;
+        double smoothness;
+        int width;
+        int height;
+    };
+    const auto rounded = [] {
+        auto mask = OImageRectMask::Create();
+        mask->getRoundness()->setValue(35.0);
+        return std::shared_ptr<MImageMask>(mask);
+    };
+    const Case cases[] = {
+        {"an ellipse over a landscape", [] { return OImageEllipseMask::Create(); }, QRectF(), 0.0, 0.0, 1200,
+         800},
+        {"an ellipse over a portrait", [] { return OImageEllipseMask::Create(); }, QRectF(), 0.0, 0.0, 333,
+         500},
+        {"a softened ellipse", [] { return OImageEllipseMask::Create(); }, QRectF(), 0.0, 3.0, 640, 400},
+        {"an ellipse in a turned object", [] { return OImageEllipseMask::Create(); },
+         QRectF(210.3, 180.7, 310.5, 170.25), 31.0, 0.0, 640, 480},
+        {"a rounded rectangle in an object", rounded, QRectF(100.5, 90.25, 400.0, 250.0), 0.0, 0.0, 640, 480},
+        {"a star in a turned object", [] { return OImageStarMask::Create(); },
+         QRectF(320.0, 240.0, 300.0, 300.0), 17.0, 0.0, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto mask = c.make();
+        mask->getSmoothness()->setValue(c.smoothness);
+        std::shared_ptr<OTestPaintBox> box;
+        if (!c.box.isEmpty()) {
+            box = boxAt(c.box.x(), c.box.y(), c.box.width(), c.box.height(), c.rotate);
+            placeIn(box, mask);
+        }
+        const auto cut = [&](int threads, int bandRows) {
+            const NCore::BandSchedule::Override schedule({nullptr, threads, bandRows});
+            // A translucent picture whose alpha varies, which the mask cuts further.
+            auto image = makeImage(c.width, c.height, 4, [](int x, int y, int channel) {
+                return channel == 3 ? 100.0f + static_cast<float>((x + 2 * y) % 150) : 200.0f;
+            });
+            EXPECT_TRUE(mask->execute(paintTask(mask, image)));
+            return image;
+        };
+        const auto one = cut(1, 0);
+        EXPECT_GT(coveredPixels(one, 50.0f), 0) << "the shape keeps some of the picture";
+        for (const int bandRows : {0, 1, 7, 64}) {
+            const auto banded = cut(8, bandRows);
+            ASSERT_EQ(pixelsOf(banded).size(), pixelsOf(one).size());
+            EXPECT_EQ(std::memcmp(pixelsOf(banded).data(), pixelsOf(one).data(),
+                                  pixelsOf(one).size() * sizeof(float)),
+                      0)
+                << "bands of " << bandRows << " rows";
+        }
+    }
 }

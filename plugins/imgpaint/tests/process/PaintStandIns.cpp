@@ -14,6 +14,7 @@ namespace PaintTest {
 using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(OTestPaintBox, "MImagePaintObject", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(OTestWideText, "OImageText", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(OTestInvert, "MImageFilter", ZAVREK_NO_FIELDS,
                     MObjectFactory::createField(type, "ApplyToObjectLayer", "MBooleanParameter",
                                                 &NImage::MImageFilter::private_getApplyToObjectLayer,

@@ -6,6 +6,7 @@
 #include "ImageOperation/MImageFilter.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/MImagePaintObject.h"
+#include "ImagePaint/OImageText.h"
 #include "Model/MDocument.h"
 #include "Reflection/MSize.h"
 
@@ -37,6 +38,20 @@ public:
 
 private:
     void fillBox(const TaskShared& task, QPainter& painter, bool rotate, const QColor& fill);
+};
+
+// A text whose drawing spans all that its content could reach turned any way about the box's centre, as
+// every painted object's does: what the text draws within a tighter reach is held against it.
+class OTestWideText : public NImage::OImageText
+{
+    ZAVREK_CLASS(OTestWideText, NImage::OImageText, ZAVREK_NO_FIELDS)
+
+public:
+    QRect contentReach(const TaskShared&, const Placement& placement, double margin,
+                       const QRect& frame) override
+    {
+        return reachOf(placement, margin, frame);
+    }
 };
 
 // Holds every frame it runs on after the first until the test lets them go (or 20 s have passed), so that

@@ -12,15 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace NImage;
 using namespace PaintTest;
 
 namespace {
 
-OImageText::Shared makeText(const std::string& html, double x, double y, double w, double h)
+template <class Text = OImageText>
+std::shared_ptr<Text> makeText(const std::string& html, double x, double y, double w, double h)
 {
-    auto text = OImageText::Create();
+    auto text = Text::Create();
     text->getPosition()->setUsePercentileValue(false);
     text->getPosition()->setAbsoluteValue(NCore::Point2D{x, y});
     text->getSize()->setUsePercentileValue(false);
@@ -167,4 +169,63 @@ TEST(TextObject, ABackgroundFillsTheBoxAndAnInterruptedTaskDrawsNoText)
     text->getScaleToFit()->setValue(true, context);
     EXPECT_TRUE(text->parameterChanged(text->getScaleToFit(), context));
     EXPECT_TRUE(text->getPreserveAspect()->getIsEnabledValue());
+}
+
+TEST(TextObject, UnturnedTextDrawsWithinItsBoxAsTextDrawnOverAllItCouldReach)
+{
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        bool fitted;
+        bool keepAspect;
+        bool mirrored;
+        bool background;
+        bool overlay;
+        double rotate;
+        QRectF box;
+    };
+    const char* const word = "<p style=\"color:#102030\">TARNE</p>";
+    const char* const overflowing =
+        "<p style=\"font-size:30pt; color:#802010\">Words enough to run out of the "
+        "bottom of their box, which cuts them there and draws nothing below it.</p>";
+    const Case cases[] = {
+        {"a fitted word", word, true, true, false, false, false, 0.0, QRectF(300, 200, 300, 200)},
+        {"a stretched word, mirrored", word, true, false, true, false, false, 0.0, QRectF(300, 200, 500, 90)},
+        {"wrapped words overflowing their box", overflowing, false, false, false, false, false, 0.0,
+         QRectF(300, 200, 260, 120)},
+        {"on a background, half out of the frame", word, true, true, false, true, false, 0.0,
+         QRectF(560, 30, 200, 150)},
+        {"an overlay", word, true, true, false, false, true, 0.0, QRectF(200, 220, 340, 160)},
+        {"turned, which reaches as far as before", word, true, true, false, false, false, 25.0,
+         QRectF(300, 200, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        const auto frameOf = [&](const auto& text) {
+            text->getScaleToFit()->setValue(c.fitted);
+            text->getPreserveAspect()->setValue(c.keepAspect);
+            text->getFlipX()->setValue(c.mirrored);
+            text->getRotate()->setValue(c.rotate);
+            text->getOverlay()->setValue(c.overlay);
+            if (c.background) {
+                text->getBackground()->setCurrentIndex(1);
+                std::dynamic_pointer_cast<MSolidBrush>(text->getBackground()->getValue(nullptr))
+                    ->getColor()
+                    ->setValue(NCore::RGBColor{0, 90, 200, 255});
+            }
+            const auto frame = makeImage(640, 400, 4, [](int x, int y, int channel) {
+                return channel == 3 ? 255.0f : static_cast<float>((x + y * (channel + 2)) % 250) + 0.5f;
+            });
+            EXPECT_TRUE(paintTask(text, frame, 1.0f, c.overlay ? 1 : 0)->execute()) << c.name;
+            return frame;
+        };
+        const QRectF& b = c.box;
+        const auto tight = frameOf(makeText(c.html, b.center().x(), b.center().y(), b.width(), b.height()));
+        const auto wide =
+            frameOf(makeText<OTestWideText>(c.html, b.center().x(), b.center().y(), b.width(), b.height()));
+        const auto& expected = pixelsOf(wide);
+        const auto& actual = pixelsOf(tight);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(float)), 0) << c.name;
+    }
 }
