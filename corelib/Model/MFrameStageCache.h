@@ -34,11 +34,13 @@ namespace NModel {
 // The picture after the last operation is not kept while runs start at that operation one after another
 // (a slider of the last effect): only the picture before it serves them.
 //
-// Memory is bounded: the pictures kept take at most the budget; the least recently used go first, and
-// a picture larger than the whole budget is not kept. Pictures are copies: a run never works on a kept
-// picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted in the
-// budget and the first to go, so that the copies of the next runs are made into them rather than into
-// fresh memory: a slider's run drops the pictures after the changed operation and makes them again.
+// Memory is bounded: the pictures kept take at most the budget; the least recently used go first, but
+// never the picture the run started from (it serves the next change of the same operation, the likeliest
+// next run), and a picture larger than the whole budget is not kept. Pictures are copies: a run never works
+// on a kept picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted
+// in the budget and the first to go, so that the copies of the next runs are made into them rather than into
+// fresh memory: a slider's run drops the pictures after the changed operation and makes them again. A
+// picture that goes to make room for a new one of its size is the buffer that one is copied into.
 //
 // A run that composes a part of the frame keeps the pictures of that part: each picture is kept with the
 // part of the frame it holds (told by the cache's place function), and serves a later run whose next
@@ -152,11 +154,14 @@ private:
     // Under the lock.
     // Makes the pictures from the position on spares.
     void dropFrom(uint64_t position);
-    void fitBudget(uint64_t more, uint64_t keptPosition);
+    // Makes room for more bytes beside the pictures at the two positions; a picture of those bytes that
+    // goes is handed to spare when it is given and holds none yet.
+    void fitBudget(uint64_t more, uint64_t keptPosition, uint64_t startedFrom = UINT64_MAX,
+                   ObjectShared* spare = nullptr);
     // Takes a spare of the bytes out of the cache; null when there is none.
     ObjectShared takeSpare(uint64_t bytes);
-    // A copy of the picture, into a spare of its bytes when there is one.
-    ObjectShared copyOf(const ObjectShared& picture, uint64_t bytes);
+    // A copy of the picture, into the spare given or else a spare of its bytes when there is one.
+    ObjectShared copyOf(const ObjectShared& picture, uint64_t bytes, ObjectShared spare = nullptr);
 
     const Copy m_copy;
     const Size m_size;
@@ -179,6 +184,8 @@ private:
     Figures m_figures;
     // Where the last run started, whichever way its start was settled.
     uint64_t m_lastStarted = UINT64_MAX;
+    // The position of the picture the current run started from; UINT64_MAX when it started from none.
+    uint64_t m_startedFrom = UINT64_MAX;
 };
 
 } // namespace NModel
