@@ -249,9 +249,12 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
                   isClean(*context) && picture && task->getInputObject() == picture;
         interruptions = seen;
-        const bool last = position + 1 == sequence.getOperationCount();
+        const uint64_t count = sequence.getOperationCount();
+        const bool last = position + 1 == count;
+        const uint64_t lastKept = start.keepsLast ? count - 1 : count - 2;
         if (keeping && (start.keepsLast || !last))
-            (void)keep(start.run, position, picture, tailOf(task->getWarningsValue(), warnings),
+            (void)keep(start.run, position, lastKept > position ? lastKept - position : 0, picture,
+                       tailOf(task->getWarningsValue(), warnings),
                        tailOf(task->getConfirmationsValue(), confirmations));
     };
     return sequence.execute(task, types, start.first, observer);
@@ -264,7 +267,7 @@ void MFrameStageCache::counted(uint64_t run)
         ++m_figures.operationsRun;
 }
 
-bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared& picture,
+bool MFrameStageCache::keep(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
                             std::vector<std::string> warnings, std::vector<std::string> confirmations)
 {
     uint64_t bytes = 0;
@@ -278,6 +281,10 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
             return false;
         bytes = m_size(*picture);
         if (bytes > m_budget)
+            return false;
+        // Beside the picture the run started from, the newest pictures stay that fit: this one only when
+        // it and the later ones of its size do.
+        if (m_startedFrom < m_stages.size() && m_stages[m_startedFrom].bytes + (later + 1) * bytes > m_budget)
             return false;
         if (m_place)
             place = m_place(*picture);

@@ -40,7 +40,9 @@ namespace NModel {
 // on a kept picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted
 // in the budget and the first to go, so that the copies of the next runs are made into them rather than into
 // fresh memory: a slider's run drops the pictures after the changed operation and makes them again. A
-// picture that goes to make room for a new one of its size is the buffer that one is copied into.
+// picture that goes to make room for a new one of its size is the buffer that one is copied into. A run
+// that started from a kept picture copies no picture that the later ones of its size would make go
+// again before the run ends: the pictures it leaves are the same, without the copies made to be dropped.
 //
 // A run that composes a part of the frame keeps the pictures of that part: each picture is kept with the
 // part of the frame it holds (told by the cache's place function), and serves a later run whose next
@@ -147,9 +149,10 @@ private:
 
     MFrameStageCache(uint64_t budget, Copy copy, Size size);
 
-    // Takes a copy of the picture made by the operation at the position; false when it is not kept.
-    bool keep(uint64_t run, uint64_t position, const ObjectShared& picture, std::vector<std::string> warnings,
-              std::vector<std::string> confirmations);
+    // Takes a copy of the picture made by the operation at the position, which the run follows with later
+    // pictures to keep; false when it is not kept.
+    bool keep(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
+              std::vector<std::string> warnings, std::vector<std::string> confirmations);
     void counted(uint64_t run);
     // Under the lock.
     // Makes the pictures from the position on spares.

@@ -374,7 +374,8 @@ TEST(FrameStageCache, KeepsNoMoreThanItsBudgetTheNewestFirst)
 
 // With room for a few pictures only, a change keeps running from the picture before the changed
 // operation: the run's own pictures make room among themselves, never by dropping the one it started from,
-// and each is copied into the buffer of the picture that made room for it.
+// a picture that would go again before the run ends is not copied, and a copy goes into the buffer of the
+// picture that made room for it.
 TEST(FrameStageCache, ARunWithLittleRoomKeepsThePictureItStartedFrom)
 {
     StagedScene scene(2);
@@ -399,10 +400,14 @@ TEST(FrameStageCache, ARunWithLittleRoomKeepsThePictureItStartedFrom)
     expectRun(runs, scene, 2, 2);
     EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
     EXPECT_LE(runs.cache->getFigures().bytes, runs.cache->getFigures().budget);
-    EXPECT_EQ(offered, 2) << "the pictures that made room were not reused";
+    // The run's start and the picture after s3; the one after s0 made room for it.
+    EXPECT_EQ(copies, 4);
+    EXPECT_EQ(offered, 1) << "the picture that made room was not reused";
     for (const double amount : {5.0, 6.0, 7.0}) {
         s2->getAmount()->setValue(amount);
+        const int before = copies;
         expectRun(runs, scene, 2, 2);
+        EXPECT_EQ(copies - before, 2);
         EXPECT_LE(runs.cache->getFigures().bytes, runs.cache->getFigures().budget);
     }
     // The picture after s2 made room for the one after s3: a change of s3 starts after s1 too.
