@@ -93,8 +93,7 @@ void MFrameStageCache::dropFrom(uint64_t position)
     }
 }
 
-void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition, uint64_t startedFrom,
-                                 ObjectShared* spare)
+void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition, bool protecting, ObjectShared* spare)
 {
     const auto reuse = [&](ObjectShared& picture, uint64_t bytes) {
         if (spare && !*spare && bytes == more)
@@ -108,8 +107,8 @@ void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition, uint64_t 
     while (m_bytes + more > m_budget) {
         Stage* oldest = nullptr;
         for (uint64_t i = 0; i < m_stages.size(); ++i)
-            if (i != keptPosition && i != startedFrom && m_stages[i].picture &&
-                (!oldest || m_stages[i].used < oldest->used))
+            if (i != keptPosition && !(protecting && (i == m_startedFrom || i == m_beforeChange)) &&
+                m_stages[i].picture && (!oldest || m_stages[i].used < oldest->used))
                 oldest = &m_stages[i];
         if (!oldest)
             return;
@@ -172,6 +171,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
         m_settings = settings;
         m_stages.resize(records ? records->getOperationCount() : 0);
         m_startedFrom = UINT64_MAX;
+        m_beforeChange = holding > 0 && holding <= m_stages.size() ? holding - 1 : UINT64_MAX;
         for (uint64_t i = std::min<uint64_t>(holding, m_stages.size()); i-- > 0;) {
             auto& stage = m_stages[i];
             if (!stage.picture)
@@ -282,9 +282,14 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, uint64_t later, con
         bytes = m_size(*picture);
         if (bytes > m_budget)
             return false;
-        // Beside the picture the run started from, the newest pictures stay that fit: this one only when
-        // it and the later ones of its size do.
-        if (m_startedFrom < m_stages.size() && m_stages[m_startedFrom].bytes + (later + 1) * bytes > m_budget)
+        // Beside the pictures that stay, the newest ones that fit: this one only when it and the later ones
+        // of its size do.
+        uint64_t staying = 0;
+        for (const uint64_t kept :
+             {m_startedFrom, m_beforeChange == m_startedFrom ? UINT64_MAX : m_beforeChange})
+            if (kept < m_stages.size() && kept != position)
+                staying += m_stages[kept].bytes;
+        if (staying > 0 && position != m_beforeChange && staying + (later + 1) * bytes > m_budget)
             return false;
         if (m_place)
             place = m_place(*picture);
@@ -293,7 +298,7 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, uint64_t later, con
             m_spares.push_back(Spare{std::move(stage.picture), stage.bytes});
         stage = Stage();
         spare = takeSpare(bytes);
-        fitBudget(bytes, position, m_startedFrom, spare ? nullptr : &spare);
+        fitBudget(bytes, position, true, spare ? nullptr : &spare);
         if (m_bytes + bytes > m_budget)
             return false;
     }
@@ -306,7 +311,7 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, uint64_t later, con
     auto& stage = m_stages[position];
     m_bytes -= stage.bytes;
     stage = Stage();
-    fitBudget(bytes, position, m_startedFrom);
+    fitBudget(bytes, position, true);
     if (m_bytes + bytes > m_budget)
         return false;
     stage.picture = std::move(copy);
@@ -330,6 +335,7 @@ void MFrameStageCache::clear()
     m_bytes = 0;
     m_lastStarted = UINT64_MAX;
     m_startedFrom = UINT64_MAX;
+    m_beforeChange = UINT64_MAX;
 }
 
 void MFrameStageCache::setBudget(uint64_t budget)

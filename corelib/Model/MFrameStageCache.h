@@ -35,14 +35,16 @@ namespace NModel {
 // (a slider of the last effect): only the picture before it serves them.
 //
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, but
-// never the picture the run started from (it serves the next change of the same operation, the likeliest
-// next run), and a picture larger than the whole budget is not kept. Pictures are copies: a run never works
+// never the picture the run started from nor the one before the first operation that changed (they serve
+// the next change of the same operation, the likeliest next run), and a picture larger than the whole
+// budget is not kept. Pictures are copies: a run never works
 // on a kept picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted
 // in the budget and the first to go, so that the copies of the next runs are made into them rather than into
 // fresh memory: a slider's run drops the pictures after the changed operation and makes them again. A
-// picture that goes to make room for a new one of its size is the buffer that one is copied into. A run
-// that started from a kept picture copies no picture that the later ones of its size would make go
-// again before the run ends: the pictures it leaves are the same, without the copies made to be dropped.
+// picture that goes to make room for a new one of its size is the buffer that one is copied into. Once
+// one of those two pictures is kept, a run copies no picture that the later ones of its size would make
+// go again before the run ends: the pictures it leaves are the same, without the copies made to be
+// dropped.
 //
 // A run that composes a part of the frame keeps the pictures of that part: each picture is kept with the
 // part of the frame it holds (told by the cache's place function), and serves a later run whose next
@@ -157,9 +159,10 @@ private:
     // Under the lock.
     // Makes the pictures from the position on spares.
     void dropFrom(uint64_t position);
-    // Makes room for more bytes beside the pictures at the two positions; a picture of those bytes that
-    // goes is handed to spare when it is given and holds none yet.
-    void fitBudget(uint64_t more, uint64_t keptPosition, uint64_t startedFrom = UINT64_MAX,
+    // Makes room for more bytes beside the picture at the position and, when protecting, the run's two
+    // pictures named above; a picture of those bytes that goes is handed to spare when it is given and
+    // holds none yet.
+    void fitBudget(uint64_t more, uint64_t keptPosition, bool protecting = false,
                    ObjectShared* spare = nullptr);
     // Takes a spare of the bytes out of the cache; null when there is none.
     ObjectShared takeSpare(uint64_t bytes);
@@ -187,8 +190,10 @@ private:
     Figures m_figures;
     // Where the last run started, whichever way its start was settled.
     uint64_t m_lastStarted = UINT64_MAX;
-    // The position of the picture the current run started from; UINT64_MAX when it started from none.
+    // The position of the picture the current run started from, and of the one before the first operation
+    // whose record changed; UINT64_MAX for none.
     uint64_t m_startedFrom = UINT64_MAX;
+    uint64_t m_beforeChange = UINT64_MAX;
 };
 
 } // namespace NModel

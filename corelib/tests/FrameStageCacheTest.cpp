@@ -413,6 +413,16 @@ TEST(FrameStageCache, ARunWithLittleRoomKeepsThePictureItStartedFrom)
     // The picture after s2 made room for the one after s3: a change of s3 starts after s1 too.
     s3->getAmount()->setValue(9);
     expectRun(runs, scene, 2, 2);
+
+    // A change whose picture before it went runs from the beginning once, and keeps that picture then.
+    StagedScene again(4);
+    FrameRuns fresh(probeCache(PictureBytes * 2 + PictureBytes / 2));
+    expectRun(fresh, again, 0, 4);
+    for (const double amount : {5.0, 6.0}) {
+        again.steps[2]->getAmount()->setValue(amount);
+        expectRun(fresh, again, amount == 5.0 ? 0 : 2, amount == 5.0 ? 4 : 2);
+        EXPECT_LE(fresh.cache->getFigures().bytes, fresh.cache->getFigures().budget);
+    }
 }
 
 // Of a composition of two documents, only the edited one keeps its pictures; the other composes in full.
