@@ -93,20 +93,27 @@ void MFrameStageCache::dropFrom(uint64_t position)
     }
 }
 
-void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition)
+void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition, bool protecting, ObjectShared* spare)
 {
+    const auto reuse = [&](ObjectShared& picture, uint64_t bytes) {
+        if (spare && !*spare && bytes == more)
+            *spare = std::move(picture);
+    };
     while (m_bytes + more > m_budget && !m_spares.empty()) {
         m_bytes -= m_spares.front().bytes;
+        reuse(m_spares.front().picture, m_spares.front().bytes);
         m_spares.erase(m_spares.begin());
     }
     while (m_bytes + more > m_budget) {
         Stage* oldest = nullptr;
         for (uint64_t i = 0; i < m_stages.size(); ++i)
-            if (i != keptPosition && m_stages[i].picture && (!oldest || m_stages[i].used < oldest->used))
+            if (i != keptPosition && !(protecting && (i == m_startedFrom || i == m_beforeChange)) &&
+                m_stages[i].picture && (!oldest || m_stages[i].used < oldest->used))
                 oldest = &m_stages[i];
         if (!oldest)
             return;
         m_bytes -= oldest->bytes;
+        reuse(oldest->picture, oldest->bytes);
         *oldest = Stage();
         ++m_figures.evicted;
     }
@@ -125,10 +132,10 @@ MFrameStageCache::ObjectShared MFrameStageCache::takeSpare(uint64_t bytes)
     return nullptr;
 }
 
-MFrameStageCache::ObjectShared MFrameStageCache::copyOf(const ObjectShared& picture, uint64_t bytes)
+MFrameStageCache::ObjectShared MFrameStageCache::copyOf(const ObjectShared& picture, uint64_t bytes,
+                                                        ObjectShared spare)
 {
-    ObjectShared spare;
-    {
+    if (!spare) {
         std::lock_guard<std::mutex> lock(m_lock);
         spare = takeSpare(bytes);
     }
@@ -163,6 +170,8 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
         m_records = records;
         m_settings = settings;
         m_stages.resize(records ? records->getOperationCount() : 0);
+        m_startedFrom = UINT64_MAX;
+        m_beforeChange = holding > 0 && holding <= m_stages.size() ? holding - 1 : UINT64_MAX;
         for (uint64_t i = std::min<uint64_t>(holding, m_stages.size()); i-- > 0;) {
             auto& stage = m_stages[i];
             if (!stage.picture)
@@ -174,6 +183,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             if (planned ? !stage.place.contains(need) : !stage.place.empty())
                 continue;
             stage.used = ++m_clock;
+            m_startedFrom = i;
             kept = stage.picture;
             keptBytes = stage.bytes;
             cut = planned && need != stage.place ? need : NCore::PixelRect();
@@ -205,6 +215,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start = Start{start.run, 0, nullptr, {}, {}, true};
             std::lock_guard<std::mutex> lock(m_lock);
             m_lastStarted = 0;
+            m_startedFrom = UINT64_MAX;
             m_figures.first = 0;
         }
     }
@@ -238,9 +249,12 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
                   isClean(*context) && picture && task->getInputObject() == picture;
         interruptions = seen;
-        const bool last = position + 1 == sequence.getOperationCount();
+        const uint64_t count = sequence.getOperationCount();
+        const bool last = position + 1 == count;
+        const uint64_t lastKept = start.keepsLast ? count - 1 : count - 2;
         if (keeping && (start.keepsLast || !last))
-            (void)keep(start.run, position, picture, tailOf(task->getWarningsValue(), warnings),
+            (void)keep(start.run, position, lastKept > position ? lastKept - position : 0, picture,
+                       tailOf(task->getWarningsValue(), warnings),
                        tailOf(task->getConfirmationsValue(), confirmations));
     };
     return sequence.execute(task, types, start.first, observer);
@@ -253,11 +267,14 @@ void MFrameStageCache::counted(uint64_t run)
         ++m_figures.operationsRun;
 }
 
-bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared& picture,
+bool MFrameStageCache::keep(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
                             std::vector<std::string> warnings, std::vector<std::string> confirmations)
 {
     uint64_t bytes = 0;
     NCore::PixelRect place;
+    // Room is made before the copy, so that the copy goes into the buffer of a picture that makes room
+    // rather than into fresh memory, and the pictures never take more than the budget.
+    ObjectShared spare;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (run != m_run || position >= m_stages.size())
@@ -265,10 +282,27 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
         bytes = m_size(*picture);
         if (bytes > m_budget)
             return false;
+        // Beside the pictures that stay, the newest ones that fit: this one only when it and the later ones
+        // of its size do.
+        uint64_t staying = 0;
+        for (const uint64_t kept :
+             {m_startedFrom, m_beforeChange == m_startedFrom ? UINT64_MAX : m_beforeChange})
+            if (kept < m_stages.size() && kept != position)
+                staying += m_stages[kept].bytes;
+        if (staying > 0 && position != m_beforeChange && staying + (later + 1) * bytes > m_budget)
+            return false;
         if (m_place)
             place = m_place(*picture);
+        auto& stage = m_stages[position];
+        if (stage.picture)
+            m_spares.push_back(Spare{std::move(stage.picture), stage.bytes});
+        stage = Stage();
+        spare = takeSpare(bytes);
+        fitBudget(bytes, position, true, spare ? nullptr : &spare);
+        if (m_bytes + bytes > m_budget)
+            return false;
     }
-    ObjectShared copy = copyOf(picture, bytes);
+    ObjectShared copy = copyOf(picture, bytes, std::move(spare));
     if (!copy)
         return false;
     std::lock_guard<std::mutex> lock(m_lock);
@@ -277,7 +311,9 @@ bool MFrameStageCache::keep(uint64_t run, uint64_t position, const ObjectShared&
     auto& stage = m_stages[position];
     m_bytes -= stage.bytes;
     stage = Stage();
-    fitBudget(bytes, position);
+    fitBudget(bytes, position, true);
+    if (m_bytes + bytes > m_budget)
+        return false;
     stage.picture = std::move(copy);
     stage.bytes = bytes;
     stage.place = place;
@@ -298,6 +334,8 @@ void MFrameStageCache::clear()
     m_spares.clear();
     m_bytes = 0;
     m_lastStarted = UINT64_MAX;
+    m_startedFrom = UINT64_MAX;
+    m_beforeChange = UINT64_MAX;
 }
 
 void MFrameStageCache::setBudget(uint64_t budget)

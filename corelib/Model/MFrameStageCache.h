@@ -34,11 +34,17 @@ namespace NModel {
 // The picture after the last operation is not kept while runs start at that operation one after another
 // (a slider of the last effect): only the picture before it serves them.
 //
-// Memory is bounded: the pictures kept take at most the budget; the least recently used go first, and
-// a picture larger than the whole budget is not kept. Pictures are copies: a run never works on a kept
-// picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted in the
-// budget and the first to go, so that the copies of the next runs are made into them rather than into
-// fresh memory: a slider's run drops the pictures after the changed operation and makes them again.
+// Memory is bounded: the pictures kept take at most the budget; the least recently used go first, but
+// never the picture the run started from nor the one before the first operation that changed (they serve
+// the next change of the same operation, the likeliest next run), and a picture larger than the whole
+// budget is not kept. Pictures are copies: a run never works
+// on a kept picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted
+// in the budget and the first to go, so that the copies of the next runs are made into them rather than into
+// fresh memory: a slider's run drops the pictures after the changed operation and makes them again. A
+// picture that goes to make room for a new one of its size is the buffer that one is copied into. Once
+// one of those two pictures is kept, a run copies no picture that the later ones of its size would make
+// go again before the run ends: the pictures it leaves are the same, without the copies made to be
+// dropped.
 //
 // A run that composes a part of the frame keeps the pictures of that part: each picture is kept with the
 // part of the frame it holds (told by the cache's place function), and serves a later run whose next
@@ -145,18 +151,23 @@ private:
 
     MFrameStageCache(uint64_t budget, Copy copy, Size size);
 
-    // Takes a copy of the picture made by the operation at the position; false when it is not kept.
-    bool keep(uint64_t run, uint64_t position, const ObjectShared& picture, std::vector<std::string> warnings,
-              std::vector<std::string> confirmations);
+    // Takes a copy of the picture made by the operation at the position, which the run follows with later
+    // pictures to keep; false when it is not kept.
+    bool keep(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
+              std::vector<std::string> warnings, std::vector<std::string> confirmations);
     void counted(uint64_t run);
     // Under the lock.
     // Makes the pictures from the position on spares.
     void dropFrom(uint64_t position);
-    void fitBudget(uint64_t more, uint64_t keptPosition);
+    // Makes room for more bytes beside the picture at the position and, when protecting, the run's two
+    // pictures named above; a picture of those bytes that goes is handed to spare when it is given and
+    // holds none yet.
+    void fitBudget(uint64_t more, uint64_t keptPosition, bool protecting = false,
+                   ObjectShared* spare = nullptr);
     // Takes a spare of the bytes out of the cache; null when there is none.
     ObjectShared takeSpare(uint64_t bytes);
-    // A copy of the picture, into a spare of its bytes when there is one.
-    ObjectShared copyOf(const ObjectShared& picture, uint64_t bytes);
+    // A copy of the picture, into the spare given or else a spare of its bytes when there is one.
+    ObjectShared copyOf(const ObjectShared& picture, uint64_t bytes, ObjectShared spare = nullptr);
 
     const Copy m_copy;
     const Size m_size;
@@ -179,6 +190,10 @@ private:
     Figures m_figures;
     // Where the last run started, whichever way its start was settled.
     uint64_t m_lastStarted = UINT64_MAX;
+    // The position of the picture the current run started from, and of the one before the first operation
+    // whose record changed; UINT64_MAX for none.
+    uint64_t m_startedFrom = UINT64_MAX;
+    uint64_t m_beforeChange = UINT64_MAX;
 };
 
 } // namespace NModel

@@ -372,6 +372,59 @@ TEST(FrameStageCache, KeepsNoMoreThanItsBudgetTheNewestFirst)
     EXPECT_EQ(runs.cache->getFigures().bytes, 0u);
 }
 
+// With room for a few pictures only, a change keeps running from the picture before the changed
+// operation: the run's own pictures make room among themselves, never by dropping the one it started from,
+// a picture that would go again before the run ends is not copied, and a copy goes into the buffer of the
+// picture that made room for it.
+TEST(FrameStageCache, ARunWithLittleRoomKeepsThePictureItStartedFrom)
+{
+    StagedScene scene(2);
+    int offered = 0;
+    int copies = 0;
+    FrameRuns runs(MFrameStageCache::Create(
+        PictureBytes * 2 + PictureBytes / 2,
+        [&](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+            ++copies;
+            if (dataOf(spare))
+                ++offered;
+            const auto data = dataOf(picture);
+            return data ? data->duplicate(true) : nullptr;
+        },
+        [](const MObject&) { return PictureBytes; }));
+    expectRun(runs, scene, 0, 2);
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(offered, 0);
+    // Two operations more: the run starts from the picture after s1 and keeps the newest beside it.
+    const auto s2 = scene.add("s2", 4);
+    const auto s3 = scene.add("s3", 8);
+    expectRun(runs, scene, 2, 2);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
+    EXPECT_LE(runs.cache->getFigures().bytes, runs.cache->getFigures().budget);
+    // The run's start and the picture after s3; the one after s0 made room for it.
+    EXPECT_EQ(copies, 4);
+    EXPECT_EQ(offered, 1) << "the picture that made room was not reused";
+    for (const double amount : {5.0, 6.0, 7.0}) {
+        s2->getAmount()->setValue(amount);
+        const int before = copies;
+        expectRun(runs, scene, 2, 2);
+        EXPECT_EQ(copies - before, 2);
+        EXPECT_LE(runs.cache->getFigures().bytes, runs.cache->getFigures().budget);
+    }
+    // The picture after s2 made room for the one after s3: a change of s3 starts after s1 too.
+    s3->getAmount()->setValue(9);
+    expectRun(runs, scene, 2, 2);
+
+    // A change whose picture before it went runs from the beginning once, and keeps that picture then.
+    StagedScene again(4);
+    FrameRuns fresh(probeCache(PictureBytes * 2 + PictureBytes / 2));
+    expectRun(fresh, again, 0, 4);
+    for (const double amount : {5.0, 6.0}) {
+        again.steps[2]->getAmount()->setValue(amount);
+        expectRun(fresh, again, amount == 5.0 ? 0 : 2, amount == 5.0 ? 4 : 2);
+        EXPECT_LE(fresh.cache->getFigures().bytes, fresh.cache->getFigures().budget);
+    }
+}
+
 // Of a composition of two documents, only the edited one keeps its pictures; the other composes in full.
 TEST(FrameStageCache, KeepsThePicturesOfTheEditedDocumentOnly)
 {
