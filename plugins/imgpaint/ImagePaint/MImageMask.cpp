@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace NImage {
@@ -100,9 +99,13 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
     if (mask.isNull())
         return true;
     box = QSizeF(width, height);
-    // The steps that place the shape's box on the mask, as the painter takes them.
-    std::function<void(QPainter&)> place = [](QPainter&) {};
-    QTransform placed;
+    // The steps that place the shape's box on the mask (none on a mask of its own), taken by the painters
+    // and by the transform that tells which rows the shape reaches.
+    bool onObject = false;
+    QPointF centre;
+    double rotate = 0.0;
+    QPointF shrink;
+    QPointF half;
     const auto parent = getParentOperation();
     if (parent && parent->getType() && parent->getType()->is(MImageObject::Class())) {
         const auto context = getOperationContext(task);
@@ -115,7 +118,7 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
         const QPointF size = MImagePaintObject::absoluteValueOf(
             NProcess::MPointParameter::Cast(parent->getField("Size")), context, canvas);
         const auto rotateParameter = MDoubleParameter::Cast(parent->getField("Rotate"));
-        const double rotate = rotateParameter ? rotateParameter->getValue(context) : 0.0;
+        rotate = rotateParameter ? rotateParameter->getValue(context) : 0.0;
         const double w = f * size.x();
         const double h = f * size.y();
         box = QSizeF(w, h);
@@ -126,17 +129,21 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
             return true;
         }
         const double inset = (1.0 - s) * w;
-        place = [=](QPainter& painter) {
-            painter.translate(f * position.x(), f * position.y());
-            painter.rotate(rotate);
-            painter.scale(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
-            painter.translate(-w / 2.0, -h / 2.0);
-        };
-        placed.translate(f * position.x(), f * position.y());
-        placed.rotate(rotate);
-        placed.scale(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
-        placed.translate(-w / 2.0, -h / 2.0);
+        onObject = true;
+        centre = QPointF(f * position.x(), f * position.y());
+        shrink = QPointF(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
+        half = QPointF(-w / 2.0, -h / 2.0);
     }
+    const auto place = [&](auto& placing) {
+        if (!onObject)
+            return;
+        placing.translate(centre.x(), centre.y());
+        placing.rotate(rotate);
+        placing.scale(shrink.x(), shrink.y());
+        placing.translate(half.x(), half.y());
+    };
+    QTransform placed;
+    place(placed);
     const auto draw = [&](QImage& target, int firstRow) {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::Antialiasing, true);
