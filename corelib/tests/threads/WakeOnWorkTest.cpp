@@ -25,7 +25,9 @@ using namespace ThreadTests;
 // half a poll: generous, since a signalled hand-over takes well under a millisecond even on two cores that
 // other work keeps busy, and yet well below what polling gives (a restart makes the worker sleep a whole
 // poll between the abort and the start; a queued task waits for a poll of each of two threads, 5 to 10 ms
-// in the median).
+// in the median). Under ThreadSanitizer every lock and wait goes through its runtime, which on a machine busy
+// with other instrumented tests takes a poll's time by itself: there the hand-overs run for their races and
+// their figures are printed, and the count of wake-ups alone holds the threads to waiting for a signal.
 
 namespace {
 
@@ -109,6 +111,20 @@ constexpr long FewWakeUps = 10;
 constexpr double HalfAPoll = 2.5;
 constexpr int Repetitions = 40;
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZAVREK_WAKE_TIMINGS_INSTRUMENTED
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) && !defined(ZAVREK_WAKE_TIMINGS_INSTRUMENTED)
+#define ZAVREK_WAKE_TIMINGS_INSTRUMENTED
+#endif
+#ifdef ZAVREK_WAKE_TIMINGS_INSTRUMENTED
+constexpr bool HandOverTimesHold = false;
+#else
+constexpr bool HandOverTimesHold = true;
+#endif
+
 } // namespace
 
 TEST(WakeOnWork, TheThreadsOfAnIdleProcessSleepUntilWorkComes)
@@ -181,7 +197,8 @@ TEST(WakeOnWork, AQueuedTaskStartsWithinHalfAPoll)
     }
     std::printf("queued task to worker: median %.3f ms, worst %.3f ms\n", median(latencies),
                 *std::max_element(latencies.begin(), latencies.end()));
-    EXPECT_LT(median(latencies), HalfAPoll);
+    if (HandOverTimesHold)
+        EXPECT_LT(median(latencies), HalfAPoll);
 }
 
 TEST(WakeOnWork, ARestartReachesTheWorkerWithinHalfAPoll)
@@ -209,5 +226,6 @@ TEST(WakeOnWork, ARestartReachesTheWorkerWithinHalfAPoll)
                 *std::max_element(toStop.begin(), toStop.end()));
     std::printf("restart to the next task's start: median %.3f ms, worst %.3f ms\n", median(toNextTask),
                 *std::max_element(toNextTask.begin(), toNextTask.end()));
-    EXPECT_LT(median(toNextTask), HalfAPoll);
+    if (HandOverTimesHold)
+        EXPECT_LT(median(toNextTask), HalfAPoll);
 }
