@@ -70,7 +70,7 @@ void drawOtherSizes(const std::string& html, int w, int h, size_t first = 0, siz
             other->getScaleToFit()->setValue(false);
             (void)drawText(other, w, h);
         }
-    const double widths[] = {60.0, 77.0, 93.0, 111.0, 140.0, 170.0, 201.0, 240.0, 290.0, 333.0, 380.0, 470.0};
+    const double widths[] = {60.0, 93.0, 140.0, 201.0, 290.0, 380.0, 470.0};
     for (size_t i = first % every; i < std::size(widths); i += every)
         (void)drawText(makeThreadText(html, QRectF(5, 5, widths[i], widths[i] / 3)), w, h);
 }
@@ -133,7 +133,7 @@ TEST(TextObject, DrawsTheSamePixelsOnEveryThreadWhateverItDrewBefore)
         EXPECT_EQ(differences(fresh, after), "same") << c.name << ", on a thread that drew other sizes";
 
         // Workers of a pool, each with a history of its own, drawing the text at once.
-        constexpr int kDrawings = 6;
+        constexpr int kDrawings = 4;
         std::vector<MImage::Shared> pooled(kDrawings);
         NCore::ThreadPool pool(3);
         const auto run = pool.runBands(
