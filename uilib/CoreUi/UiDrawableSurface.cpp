@@ -446,6 +446,12 @@ void UiDrawableSurface::refreshHostedWidgets()
         if (descriptor)
             shown->doUpdate(descriptor->getDataObject());
     }
+    // A hosted widget that took another size repaints itself, and its proxy learns of it only when the
+    // widget's own update request is delivered: after the view's, when the view repaints too, so that the
+    // view would paint a second time. Handed over now, the repaint is part of the view's next paint.
+    for (const QPointer<QWidget>& widget : hosted)
+        if (widget)
+            QCoreApplication::sendPostedEvents(widget.data(), QEvent::UpdateRequest);
 }
 
 void UiDrawableSurface::imageSizeChanged(const QSize& size)

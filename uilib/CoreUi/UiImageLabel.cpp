@@ -184,6 +184,24 @@ void UiImageLabel::keepShownImage(QImage* unwritten)
         updatePixmaps(false);
 }
 
+const QImage* UiImageLabel::getBackground()
+{
+    // Made when it is first drawn or asked for: beneath an opaque picture nothing shows it, and a canvas
+    // whose size the user adjusts step by step would otherwise make one at every step.
+    if (!m_image || !m_backgroundItem || (m_background && !m_backgroundStale))
+        return m_background;
+    m_tile = checkerTile();
+    delete m_background;
+    m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
+    {
+        QPainter painter(m_background);
+        painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
+    }
+    m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
+    m_backgroundStale = false;
+    return m_background;
+}
+
 QSize UiImageLabel::getImageSize() const
 {
     return m_image ? m_image->size() : QSize(0, 0);
@@ -202,17 +220,9 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         m_backgroundItem->setPos(0, 0);
         shown->addItem(m_backgroundItem);
     }
-    if (sizeChanged || !m_background || newBackground) {
-        m_tile = checkerTile();
-        delete m_background;
-        m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
-        {
-            QPainter painter(m_background);
-            painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
-        }
-        // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
-        m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
-    }
+    // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
+    if (sizeChanged || newBackground)
+        m_backgroundStale = true;
     if (!m_imageItem) {
         m_imageItem = new QGraphicsPixmapItem();
         m_imageItem->setTransformationMode(Qt::SmoothTransformation);
@@ -224,7 +234,10 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
     // its pixmap and hides the checkerboard, which the view would otherwise draw beneath it at every
     // paint.
     m_imageItem->setPixmap(QPixmap::fromImage(*m_image));
-    m_backgroundItem->setVisible(m_imageItem->pixmap().hasAlphaChannel());
+    const bool translucent = m_imageItem->pixmap().hasAlphaChannel();
+    if (translucent)
+        (void)getBackground();
+    m_backgroundItem->setVisible(translucent);
     if (sizeChanged)
         imageSizeChanged(m_image->size());
 }
@@ -311,6 +324,7 @@ void UiImageLabel::clear()
     m_backgroundItem = nullptr;
     delete m_background;
     m_background = nullptr;
+    m_backgroundStale = false;
     m_store.reset();
 }
 

@@ -60,9 +60,10 @@ public:
     QImage* getImageToRewrite(const QSize& size);
     void keepShownImage(QImage* unwritten);
     QSize getImageSize() const;
-    // The checkerboard behind the picture; rebuilt only when the picture's size changes, and drawn only
-    // while the picture has pixels that are not opaque.
-    const QImage* getBackground() const { return m_background; }
+    // The checkerboard behind the picture, of the picture's size (null without a picture shown); made
+    // again only after the picture's size changed, and drawn only while the picture has pixels that are
+    // not opaque.
+    const QImage* getBackground();
     QGraphicsPixmapItem* getImageItem() const { return m_imageItem; }
 
     // A detail: the picture of a part of the document at the scale (a factor of the document's size),
@@ -120,6 +121,8 @@ private:
     QImage* pictureInStore(const QSize& size);
     QGraphicsPixmapItem* m_imageItem = nullptr;
     QImage* m_background = nullptr;
+    // The checkerboard is of an earlier size than the picture's.
+    bool m_backgroundStale = false;
     QGraphicsPixmapItem* m_backgroundItem = nullptr;
     bool m_autoResolution = true;
     struct Detail

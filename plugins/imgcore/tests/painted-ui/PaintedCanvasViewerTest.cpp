@@ -169,6 +169,32 @@ TEST_F(PaintedCanvasViewer, ACanvasSizeChangeItsUndoAndItsRedoEachShowThePicture
     EXPECT_EQ(count.paints, 0);
 }
 
+// The picture's layer stands on the canvas as a widget of the canvas's size: with each change of the size
+// it takes the new size together with the picture. The canvas is painted once a change, the picture and the
+// layer's widget in the same paint, also when the resolution changes with the canvas.
+TEST_F(PaintedCanvasViewer, EachCanvasSizeChangePaintsTheCanvasOnce)
+{
+    ASSERT_FALSE(surface->getWidgets().isEmpty()) << "the picture's layer stands on the canvas";
+    const struct
+    {
+        double width, height;
+        int shownWidth, shownHeight;
+    } steps[] = {{2000, 1500, 1200, 900},
+                 {2000, 1490, 1200, 894},
+                 {1990, 1490, 1194, 894},
+                 {80, 60, 80, 60},
+                 {80, 90, 80, 90}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.width << " x " << step.height);
+        settleFor(200);
+        PaintCount count(surface->viewport());
+        writeCanvasSize(step.width, step.height);
+        ASSERT_TRUE(waitFor([&] { return shows(step.shownWidth, step.shownHeight); }));
+        settleFor(300);
+        EXPECT_EQ(count.paints, 1);
+    }
+}
+
 // As a user does it: the sizes typed into the canvas size operation's editor, each ended with Return, at a
 // fixed resolution of 25 percent; the undo while the editor is open, the redo once it is closed.
 TEST_F(PaintedCanvasViewer, ACanvasSizeTypedIntoItsEditorShowsAtOnceAndSoDoItsUndoAndItsRedo)
