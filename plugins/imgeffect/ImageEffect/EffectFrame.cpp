@@ -13,10 +13,13 @@
 #include "Reflection/MType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace NImage {
 
@@ -376,6 +379,292 @@ bool EffectFrame::toolkitColumnBlocks(FramePlanes& planes,
     });
 }
 
+namespace {
+
+// The lines smoothed side by side: as many as fill a few vector registers a variable.
+constexpr int SmoothingLanes = 16;
+
+// What a thread's smoothing works in, kept from pass to pass so that no pass takes fresh memory for it.
+struct SmoothingScratch
+{
+    std::vector<double> forward;
+    std::vector<float> interleaved;
+
+    double* forwardFor(int count)
+    {
+        const std::size_t size = std::size_t(std::max(1, count)) * SmoothingLanes;
+        if (forward.size() < size)
+            forward.resize(size);
+        return forward.data();
+    }
+    float* interleavedFor(int count)
+    {
+        const std::size_t size = std::size_t(std::max(1, count)) * SmoothingLanes;
+        if (interleaved.size() < size)
+            interleaved.resize(size);
+        return interleaved.data();
+    }
+};
+
+SmoothingScratch& smoothingScratch()
+{
+    thread_local SmoothingScratch scratch;
+    return scratch;
+}
+
+// Deriche's recursive smoothing of order 0 with the edges repeated, in the toolkit's arithmetic and order of
+// operations (the same coefficients, the forward half kept in doubles): each line comes out as the
+// toolkit's own filter gives it, to the bit. It runs on Lanes lines side by side, sample s of line l at
+// data[s * stride + l], so that the compiler keeps the lines in the lanes of vector registers instead of
+// waiting on one line's chain of dependent steps: down a block of columns the lines are neighbouring
+// columns, along the rows a group of rows interleaved into a buffer first.
+class RecursiveSmoothing
+{
+public:
+    // sigma in pixels, or minus a percentage of the lines' length of length samples.
+    RecursiveSmoothing(float sigma, int length)
+    {
+        const double pixels =
+            sigma >= 0.0f ? double(sigma) : double(-sigma * static_cast<float>(length) / 100.0f);
+        m_still = pixels < 0.1f;
+        if (m_still)
+            return;
+        const double alpha = 1.695f / pixels;
+        const double ema = std::exp(-alpha);
+        const double ema2 = std::exp(-2 * alpha);
+        m_b1 = -2 * ema;
+        m_b2 = ema2;
+        const double k = (1 - ema) * (1 - ema) / (1 + 2 * alpha * ema - ema2);
+        m_a0 = k;
+        m_a1 = k * (alpha - 1) * ema;
+        m_a2 = k * (alpha + 1) * ema;
+        m_a3 = -k * ema2;
+        m_startForward = (m_a0 + m_a1) / (1 + m_b1 + m_b2);
+        m_startBackward = (m_a2 + m_a3) / (1 + m_b1 + m_b2);
+    }
+
+    // Whether every line stays as it is (a sigma below 0.1 pixel).
+    bool still() const { return m_still; }
+
+    // Smooths Lanes lines of count samples in place; before and after, when given, take in the range of
+    // the samples before and after.
+    template <int Lanes>
+    void lines(float* data, int count, std::ptrdiff_t stride, SmoothingScratch& scratch, Range* before,
+               Range* after) const
+    {
+        double* forward = scratch.forwardFor(count);
+        if (before && after)
+            linesWith<Lanes, true, true>(data, count, stride, forward, before, after);
+        else if (before)
+            linesWith<Lanes, true, false>(data, count, stride, forward, before, after);
+        else if (after)
+            linesWith<Lanes, false, true>(data, count, stride, forward, before, after);
+        else
+            linesWith<Lanes, false, false>(data, count, stride, forward, before, after);
+    }
+
+private:
+    // forward holds count × Lanes doubles. The ranges run in lanes of their own, one a line, folded at the
+    // end, so that they cost a comparison in the vector registers a sample.
+    template <int Lanes, bool Before, bool After>
+    void linesWith(float* data, int count, std::ptrdiff_t stride, double* forward, Range* before,
+                   Range* after) const
+    {
+        float low[Lanes];
+        float high[Lanes];
+        double xp[Lanes];
+        double yp[Lanes];
+        double yb[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            xp[l] = data[l];
+            yp[l] = yb[l] = m_startForward * xp[l];
+            low[l] = std::numeric_limits<float>::infinity();
+            high[l] = -std::numeric_limits<float>::infinity();
+        }
+        for (int m = 0; m < count; ++m) {
+            const float* x = data + m * stride;
+            double* y = forward + std::ptrdiff_t(m) * Lanes;
+            for (int l = 0; l < Lanes; ++l) {
+                const float sample = x[l];
+                if (Before) {
+                    low[l] = sample < low[l] ? sample : low[l];
+                    high[l] = sample > high[l] ? sample : high[l];
+                }
+                const double xc = sample;
+                const double yc = m_a0 * xc + m_a1 * xp[l] - m_b1 * yp[l] - m_b2 * yb[l];
+                y[l] = yc;
+                xp[l] = xc;
+                yb[l] = yp[l];
+                yp[l] = yc;
+            }
+        }
+        if (Before)
+            for (int l = 0; l < Lanes; ++l)
+                before->add(Range{low[l], high[l]});
+        double xn[Lanes];
+        double xa[Lanes];
+        double yn[Lanes];
+        double ya[Lanes];
+        const float* last = data + std::ptrdiff_t(count - 1) * stride;
+        for (int l = 0; l < Lanes; ++l) {
+            xn[l] = xa[l] = last[l];
+            yn[l] = ya[l] = m_startBackward * xn[l];
+            low[l] = std::numeric_limits<float>::infinity();
+            high[l] = -std::numeric_limits<float>::infinity();
+        }
+        for (int m = count - 1; m >= 0; --m) {
+            float* x = data + m * stride;
+            const double* y = forward + std::ptrdiff_t(m) * Lanes;
+            for (int l = 0; l < Lanes; ++l) {
+                const double xc = x[l];
+                const double yc = m_a2 * xn[l] + m_a3 * xa[l] - m_b1 * yn[l] - m_b2 * ya[l];
+                xa[l] = xn[l];
+                xn[l] = xc;
+                ya[l] = yn[l];
+                yn[l] = yc;
+                const float result = static_cast<float>(y[l] + yc);
+                x[l] = result;
+                if (After) {
+                    low[l] = result < low[l] ? result : low[l];
+                    high[l] = result > high[l] ? result : high[l];
+                }
+            }
+        }
+        if (After)
+            for (int l = 0; l < Lanes; ++l)
+                after->add(Range{low[l], high[l]});
+    }
+
+    bool m_still = true;
+    double m_a0 = 0;
+    double m_a1 = 0;
+    double m_a2 = 0;
+    double m_a3 = 0;
+    double m_b1 = 0;
+    double m_b2 = 0;
+    double m_startForward = 0;
+    double m_startBackward = 0;
+};
+
+// Smooths the columns [0, width) of a plane whose rows lie stride samples apart, count rows long: whole
+// groups of lanes first, the rest in narrower groups; after, when given, takes in the range of the result.
+void smoothColumns(const RecursiveSmoothing& smoothing, float* plane, std::ptrdiff_t stride, int count,
+                   int width, SmoothingScratch& scratch, Range* after)
+{
+    int x = 0;
+    for (; x + SmoothingLanes <= width; x += SmoothingLanes)
+        smoothing.lines<SmoothingLanes>(plane + x, count, stride, scratch, nullptr, after);
+    for (; x + 4 <= width; x += 4)
+        smoothing.lines<4>(plane + x, count, stride, scratch, nullptr, after);
+    for (; x < width; ++x)
+        smoothing.lines<1>(plane + x, count, stride, scratch, nullptr, after);
+}
+
+// Smooths the rows of a plane given by rowOf(i), i in [0, rows), each of width samples, in groups
+// interleaved into the scratch, the rest one by one in place; before and after as for smoothColumns.
+template <class RowOf>
+void smoothRows(const RecursiveSmoothing& smoothing, RowOf rowOf, int rows, int width,
+                SmoothingScratch& scratch, Range* before, Range* after)
+{
+    int i = 0;
+    const auto inGroups = [&](auto lanes) {
+        constexpr int Lanes = decltype(lanes)::value;
+        float* interleaved = scratch.interleavedFor(width);
+        for (; i + Lanes <= rows; i += Lanes) {
+            float* row[Lanes];
+            for (int l = 0; l < Lanes; ++l)
+                row[l] = rowOf(i + l);
+            for (int s = 0; s < width; ++s)
+                for (int l = 0; l < Lanes; ++l)
+                    interleaved[s * Lanes + l] = row[l][s];
+            smoothing.lines<Lanes>(interleaved, width, Lanes, scratch, before, after);
+            for (int s = 0; s < width; ++s)
+                for (int l = 0; l < Lanes; ++l)
+                    row[l][s] = interleaved[s * Lanes + l];
+        }
+    };
+    inGroups(std::integral_constant<int, SmoothingLanes>());
+    inGroups(std::integral_constant<int, 4>());
+    for (; i < rows; ++i)
+        smoothing.lines<1>(rowOf(i), width, 1, scratch, before, after);
+}
+
+// The range of the rows [y0, y1) of every plane into range.
+void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
+{
+    for (int c = 0; c < planes.count(); ++c)
+        for (int y = y0; y < y1; ++y)
+            range.add(planes.row(c, y), planes.width());
+}
+
+// The two halves of the blur, in place: each row (each column) smoothed on its own, in bands of rows
+// (blocks of columns), reading the ranges asked for before and after the smoothing as they go.
+bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after)
+{
+    const RecursiveSmoothing smoothing(sigma, planes.width());
+    if (smoothing.still() && !before && !after)
+        return true;
+    const int rows = frame.bandRows();
+    const std::size_t bands = std::size_t((planes.height() + rows - 1) / rows);
+    std::vector<Range> befores(before ? bands : 0);
+    std::vector<Range> afters(after ? bands : 0);
+    if (!frame.runBands(planes.height(), rows, [&](int y0, int y1, EffectFrame::BandPoll&) {
+            const std::size_t band = std::size_t(y0 / rows);
+            Range* bandBefore = before ? &befores[band] : nullptr;
+            Range* bandAfter = after ? &afters[band] : nullptr;
+            if (smoothing.still()) {
+                for (Range* range : {bandBefore, bandAfter})
+                    if (range)
+                        addRowsRange(planes, y0, y1, *range);
+                return;
+            }
+            SmoothingScratch& scratch = smoothingScratch();
+            for (int c = 0; c < planes.count(); ++c)
+                smoothRows(
+                    smoothing, [&](int i) { return planes.row(c, y0 + i); }, y1 - y0, planes.width(), scratch,
+                    bandBefore, bandAfter);
+        }))
+        return false;
+    for (const Range& partial : befores)
+        before->add(partial);
+    for (const Range& partial : afters)
+        after->add(partial);
+    return true;
+}
+
+bool smoothAlongColumns(EffectFrame& frame, FramePlanes& planes, float sigma, Range* after)
+{
+    const RecursiveSmoothing smoothing(sigma, planes.height());
+    if (smoothing.still() && !after)
+        return true;
+    const int columns = frame.blockColumns();
+    const int blocks = (planes.width() + columns - 1) / columns;
+    std::vector<Range> afters(after ? std::size_t(blocks) : 0);
+    const int height = planes.height();
+    if (!frame.runBands(blocks, 1, [&](int first, int last, EffectFrame::BandPoll&) {
+            SmoothingScratch& scratch = smoothingScratch();
+            for (int block = first; block < last; ++block) {
+                const int x0 = block * columns;
+                const int n = std::min(planes.width(), x0 + columns) - x0;
+                Range* blockAfter = after ? &afters[std::size_t(block)] : nullptr;
+                for (int c = 0; c < planes.count(); ++c) {
+                    if (!smoothing.still())
+                        smoothColumns(smoothing, planes.row(c, 0) + x0, planes.width(), height, n, scratch,
+                                      blockAfter);
+                    else
+                        for (int y = 0; y < height; ++y)
+                            blockAfter->add(planes.row(c, y) + x0, n);
+                }
+            }
+        }))
+        return false;
+    for (const Range& partial : afters)
+        after->add(partial);
+    return true;
+}
+
+} // namespace
+
 bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* after)
 {
     if (planes.empty())
@@ -387,17 +676,18 @@ bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* a
                 static_cast<float>(pictureSides ? std::max(m_frameWidth, m_frameHeight)
                                                 : std::max(planes.width(), planes.height())) /
                 -100.0f;
-    if (before && !rangeOf(planes, *before))
-        return false;
     // Each row, then each column, is smoothed on its own, so a band or a block gives what the whole
-    // picture would.
-    if (planes.width() > 1 &&
-        !toolkitRowBands(planes, 0, [sigma](ToolkitImage& band, int) { band.deriche(sigma, 0, 'x', true); }))
+    // picture would. The ranges are read in the passes that smooth: before by the rows' pass, after by the
+    // last pass.
+    const bool alongRows = planes.width() > 1;
+    const bool alongColumns = planes.height() > 1;
+    if (before && !alongRows && !rangeOf(planes, *before))
         return false;
-    if (planes.height() > 1 &&
-        !toolkitColumnBlocks(planes, [sigma](ToolkitImage& block) { block.deriche(sigma, 0, 'y', true); }))
+    if (alongRows && !smoothAlongRows(*this, planes, sigma, before, alongColumns ? nullptr : after))
         return false;
-    return !after || rangeOf(planes, *after);
+    if (alongColumns && !smoothAlongColumns(*this, planes, sigma, after))
+        return false;
+    return !after || alongRows || alongColumns || rangeOf(planes, *after);
 }
 
 bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)
@@ -410,9 +700,8 @@ bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)
     if (sigma < 0.0f && pictureSides)
         sigma = sigma * static_cast<float>(axis == Axis::Rows ? m_frameWidth : m_frameHeight) / -100.0f;
     if (axis == Axis::Rows)
-        return toolkitRowBands(planes, 0,
-                               [sigma](ToolkitImage& band, int) { band.deriche(sigma, 0, 'x', true); });
-    return toolkitColumnBlocks(planes, [sigma](ToolkitImage& block) { block.deriche(sigma, 0, 'y', true); });
+        return smoothAlongRows(*this, planes, sigma, nullptr, nullptr);
+    return smoothAlongColumns(*this, planes, sigma, nullptr);
 }
 
 bool EffectFrame::boxMean(FramePlanes& planes, float size)

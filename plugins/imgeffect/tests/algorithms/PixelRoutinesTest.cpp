@@ -3,10 +3,13 @@
 // the warp pass's sampling.
 
 #include "EffectTestSupport.h"
+#include "GoldenPictures.h"
 #include "ValueRange.h"
 #include "WholePictureSteps.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageEffect/ColourRoutines.h"
+#include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PointStages.h"
 #include "ImageEffect/WarpPass.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -244,6 +248,77 @@ TEST(PixelRoutines, BlurKeepsAFlatFrameFlatAndTheMeanOfAnyFrame)
     blurImage(row, 1.0f, false);
     EXPECT_GT(row(3, 0), 0.0f);
     EXPECT_LT(row(4, 0), 255.0f);
+}
+
+// The frame's blur runs the toolkit's recursive smoothing on many rows or columns side by side: every
+// sample is the toolkit's own to the bit, whatever the sides (groups of lines and the narrower rest), the
+// sigma, the planes, the bands and the threads, and the ranges read along the way are the picture's.
+TEST(PixelRoutines, TheFramesBlurIsTheToolkitsRecursiveSmoothing)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        int channels;
+        float sigma;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 2.0f},    {1, 23, 1, 2.0f},  {23, 1, 3, 2.0f},   {2, 2, 4, 0.5f},      {37, 21, 4, 0.5f},
+        {37, 21, 4, 1.0f},  {53, 38, 3, 5.0f}, {70, 45, 4, 12.0f}, {45, 70, 2, 60.0f},   {19, 33, 4, 0.1f},
+        {19, 33, 4, 0.05f}, {64, 9, 4, -3.0f}, {9, 64, 1, -30.0f}, {300, 200, 4, 16.0f},
+    };
+    for (const Case& c : cases) {
+        // Edges, a gradient, fine detail and the extremes of a sample.
+        const auto source = picture(c.width, c.height, c.channels, [](int x, int y, int ch) {
+            return (x * 13 + y * 7 + ch) % 11 == 0 ? 255.0f
+                                                   : float((x * 37 + y * 91 + ch * 53) % 256) * 0.75f;
+        });
+        ToolkitImage expected = source;
+        const float pixels =
+            c.sigma < 0.0f ? c.sigma * float(std::max(c.width, c.height)) / -100.0f : c.sigma;
+        if (c.width > 1)
+            expected.deriche(pixels, 0, 'x', 1);
+        if (c.height > 1)
+            expected.deriche(pixels, 0, 'y', 1);
+        ToolkitImage alongRows = source;
+        ToolkitImage alongColumns = source;
+        // Along one axis a negative sigma is a share of that side, as the toolkit takes it.
+        alongRows.deriche(c.sigma, 0, 'x', 1);
+        alongColumns.deriche(c.sigma, 0, 'y', 1);
+        for (const int threads : {1, 2, 8}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                         std::to_string(c.channels) + " sigma " + std::to_string(c.sigma) + " at " +
+                         std::to_string(threads) + " threads");
+            const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
+            const auto run = [&](const std::function<bool(NImage::EffectFrame&)>& body) {
+                ToolkitImage image = source;
+                EXPECT_TRUE(
+                    NImage::EffectFrame::run(image, nullptr, NImage::FrameLayout::everyChannel(), body));
+                return image;
+            };
+            NImage::Range before;
+            NImage::Range after;
+            const ToolkitImage blurred = run([&](NImage::EffectFrame& frame) {
+                return frame.blur(frame.picture(), c.sigma, &before, &after);
+            });
+            EXPECT_TRUE(sameSamples(blurred.data(), expected.data(), expected.size()));
+            float low = 0.0f;
+            float high = source.max_min(low);
+            EXPECT_EQ(before.low, low);
+            EXPECT_EQ(before.high, high);
+            high = blurred.max_min(low);
+            EXPECT_EQ(after.low, low);
+            EXPECT_EQ(after.high, high);
+            const ToolkitImage rows = run([&](NImage::EffectFrame& frame) {
+                return frame.blurAlong(frame.picture(), c.sigma, NImage::EffectFrame::Axis::Rows);
+            });
+            const ToolkitImage columns = run([&](NImage::EffectFrame& frame) {
+                return frame.blurAlong(frame.picture(), c.sigma, NImage::EffectFrame::Axis::Columns);
+            });
+            EXPECT_TRUE(sameSamples(rows.data(), alongRows.data(), alongRows.size()));
+            EXPECT_TRUE(sameSamples(columns.data(), alongColumns.data(), alongColumns.size()));
+        }
+    }
 }
 
 TEST(PixelRoutines, UnsharpMaskStaysWithinTheFramesRange)
