@@ -188,17 +188,15 @@ const QImage* UiImageLabel::getBackground()
 {
     // Made when it is first drawn or asked for: beneath an opaque picture nothing shows it, and a canvas
     // whose size the user adjusts step by step would otherwise make one at every step.
-    if (!m_image || !m_backgroundItem || (m_background && !m_backgroundStale))
+    if (!m_image || !m_backgroundItem || m_background)
         return m_background;
     m_tile = checkerTile();
-    delete m_background;
     m_background = new QImage(m_image->width(), m_image->height(), QImage::Format_RGB32);
     {
         QPainter painter(m_background);
         painter.drawTiledPixmap(QRect(0, 0, m_image->width(), m_image->height()), m_tile, QPoint(0, 0));
     }
     m_backgroundItem->setPixmap(QPixmap::fromImage(*m_background));
-    m_backgroundStale = false;
     return m_background;
 }
 
@@ -220,9 +218,13 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         m_backgroundItem->setPos(0, 0);
         shown->addItem(m_backgroundItem);
     }
-    // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it.
-    if (sizeChanged || newBackground)
-        m_backgroundStale = true;
+    // The checkerboard depends on the picture's size alone: a new picture of the same size keeps it, one of
+    // another size lets it go until a picture of that size shows through.
+    if (sizeChanged || newBackground) {
+        m_backgroundItem->setPixmap(QPixmap());
+        delete m_background;
+        m_background = nullptr;
+    }
     if (!m_imageItem) {
         m_imageItem = new QGraphicsPixmapItem();
         m_imageItem->setTransformationMode(Qt::SmoothTransformation);
@@ -324,7 +326,6 @@ void UiImageLabel::clear()
     m_backgroundItem = nullptr;
     delete m_background;
     m_background = nullptr;
-    m_backgroundStale = false;
     m_store.reset();
 }
 

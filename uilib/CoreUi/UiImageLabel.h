@@ -121,8 +121,6 @@ private:
     QImage* pictureInStore(const QSize& size);
     QGraphicsPixmapItem* m_imageItem = nullptr;
     QImage* m_background = nullptr;
-    // The checkerboard is of an earlier size than the picture's.
-    bool m_backgroundStale = false;
     QGraphicsPixmapItem* m_backgroundItem = nullptr;
     bool m_autoResolution = true;
     struct Detail

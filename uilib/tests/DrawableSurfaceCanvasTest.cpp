@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -563,6 +565,65 @@ TEST_F(Canvas, APictureShowsOverTheCheckerboardWhereItIsTranslucentAndIsRewritte
     QApplication::processEvents();
     const QImage grabbed = viewport()->grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(pictureBox().center().toPoint()).rgb(), QColor(30, 200, 90).rgb());
+}
+
+// The checkerboard costs a picture of its size: it is made once a picture shows through it, kept for
+// later pictures of that size, and let go at another size; an opaque photograph never waits for it.
+TEST_F(Canvas, TheCheckerboardIsMadeOnceAPictureOfItsSizeShowsThroughIt)
+{
+    const auto checkerboard = [&]() -> const QGraphicsPixmapItem* {
+        for (const QGraphicsItem* item : surface->scene()->items())
+            if (const auto* pixmap = dynamic_cast<const QGraphicsPixmapItem*>(item))
+                if (pixmap->zValue() == 0.0)
+                    return pixmap;
+        return nullptr;
+    };
+    const struct
+    {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        int alpha;
+        bool made;
+    } steps[] = {
+        {"an opaque landscape photograph", {1200, 800}, QImage::Format_RGB32, 255, false},
+        {"opaque in the alpha format", {1200, 800}, QImage::Format_ARGB32, 255, false},
+        {"translucent", {1200, 800}, QImage::Format_ARGB32, 0, true},
+        {"opaque again, of the same size", {1200, 800}, QImage::Format_RGB32, 255, true},
+        {"an opaque portrait", {800, 1200}, QImage::Format_RGB32, 255, false},
+        {"a translucent portrait", {800, 1200}, QImage::Format_ARGB32, 0, true},
+        {"one pixel thin and opaque", {800, 1}, QImage::Format_RGB32, 255, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QColor colour(200, 40, 60, step.alpha);
+        auto* picture = new QImage(step.size, step.format);
+        picture->fill(colour);
+        surface->setImage(picture);
+        surface->zoomFit();
+        QApplication::processEvents();
+        const QGraphicsPixmapItem* board = checkerboard();
+        ASSERT_TRUE(board);
+        EXPECT_EQ(!board->pixmap().isNull(), step.made);
+        EXPECT_EQ(board->isVisible(), step.alpha < 255);
+        if (step.made)
+            EXPECT_EQ(board->pixmap().size(), step.size);
+        // A sliver shows blended with what lies around it: only the photographs' middles are looked at.
+        if (step.size.height() < 10)
+            continue;
+        const QImage grabbed = viewport()->grab().toImage();
+        const QColor middle = grabbed.pixelColor(pictureBox().center().toPoint());
+        if (step.alpha == 255)
+            EXPECT_EQ(middle.rgb(), colour.rgb());
+        else
+            // White or light grey, not the picture's red.
+            EXPECT_GT(middle.green(), 200) << "the checkerboard shows through";
+    }
+    // Asked for, it is at the picture's size, as drawn.
+    ASSERT_TRUE(surface->getBackground());
+    EXPECT_EQ(surface->getBackground()->size(), QSize(800, 1));
+    EXPECT_EQ(surface->getBackground()->pixel(3, 0), qRgb(240, 240, 240));
+    EXPECT_EQ(surface->getBackground()->pixel(13, 0), qRgb(255, 255, 255));
 }
 
 namespace {
