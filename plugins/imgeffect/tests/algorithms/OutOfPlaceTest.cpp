@@ -100,8 +100,8 @@ TEST(OutOfPlaceEffects, WriteThePictureTheyMakeInPlaceAndLeaveTheirInputAsItWas)
                 const auto output = placed(
                     flat(shape.width, shape.height, shape.channels, std::numeric_limits<float>::quiet_NaN()),
                     shape.place);
-                const auto task = taskFor(operation, output);
-                task->setInputObject(input);
+                const auto task = taskFor(operation, input);
+                task->setOutputObject(output);
                 task->setOutOfPlace(true);
                 EXPECT_TRUE(operation->writesOutOfPlace(task));
                 ASSERT_TRUE(operation->initialize(task));
