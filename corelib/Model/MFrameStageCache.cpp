@@ -42,6 +42,12 @@ void MFrameStageCache::setParts(Place place, Crop crop)
     m_crop = std::move(crop);
 }
 
+void MFrameStageCache::setBlank(Blank blank)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_blank = std::move(blank);
+}
+
 uint64_t MFrameStageCache::defaultBudget()
 {
     constexpr uint64_t MiB = uint64_t(1) << 20;
@@ -145,9 +151,11 @@ MFrameStageCache::ObjectShared MFrameStageCache::copyOf(const ObjectShared& pict
     } catch (...) {
         return nullptr;
     }
-    if (copy && copy == spare) {
+    if (copy) {
         std::lock_guard<std::mutex> lock(m_lock);
-        ++m_figures.reused;
+        ++m_figures.copies;
+        if (copy == spare)
+            ++m_figures.reused;
     }
     return copy;
 }
@@ -240,7 +248,87 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
     uint64_t interruptions = controller ? controller->getInterruptionCount() : 0;
     // What the context holds at the start is no part of the records: with anything there, nothing is kept.
     bool keeping = context && isClean(*context);
+    Blank blank;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        blank = m_blank;
+    }
+    // The picture to keep waits for the next operation: one that writes out of place leaves it as it is,
+    // and it is kept as it is; before any other it is copied.
+    struct Pending
+    {
+        bool held = false;
+        bool outOfPlace = false;
+        uint64_t position = 0;
+        uint64_t later = 0;
+        ObjectShared picture;
+        Room room;
+        std::vector<std::string> warnings;
+        std::vector<std::string> confirmations;
+    } pending;
+    const auto keepPending = [&] {
+        if (pending.held)
+            (void)keep(start.run, pending.position, pending.later, pending.picture,
+                       std::move(pending.warnings), std::move(pending.confirmations));
+        pending = Pending();
+    };
+    const NProcess::MOperationSequence::StepStart starting = [&](uint64_t, NProcess::MOperation& operation) {
+        if (!pending.held)
+            return;
+        if (!blank || !operation.writesOutOfPlace(task)) {
+            keepPending();
+            return;
+        }
+        if (!makeRoom(start.run, pending.position, pending.later, pending.picture, pending.room)) {
+            pending = Pending();
+            return;
+        }
+        ObjectShared into;
+        try {
+            into = blank(pending.picture, pending.room.spare);
+        } catch (...) {
+            into = nullptr;
+        }
+        if (!into) {
+            ObjectShared copy = copyOf(pending.picture, pending.room.bytes, std::move(pending.room.spare));
+            if (copy)
+                (void)store(start.run, pending.position, pending.room, std::move(copy),
+                            std::move(pending.warnings), std::move(pending.confirmations));
+            pending = Pending();
+            return;
+        }
+        if (into == pending.room.spare) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_figures.reused;
+        }
+        pending.room.spare = nullptr;
+        pending.outOfPlace = true;
+        task->setOutputObject(into);
+        task->setOutOfPlace(true);
+    };
     const NProcess::MOperationSequence::StepObserver observer = [&](uint64_t position, bool result) {
+        if (pending.outOfPlace) {
+            // The task goes on with what the operation wrote; where it failed, that may be unwritten, and
+            // the task goes on with the picture it read, as an operation that failed in place leaves it.
+            task->setOutOfPlace(false);
+            if (!result) {
+                ObjectShared copy;
+                try {
+                    copy = m_copy(pending.picture, task->getOutputObject());
+                } catch (...) {
+                    copy = nullptr;
+                }
+                if (copy)
+                    task->setOutputObject(copy);
+            }
+            task->setInputObject(task->getOutputObject());
+            if (store(start.run, pending.position, pending.room, pending.picture, std::move(pending.warnings),
+                      std::move(pending.confirmations))) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                ++m_figures.handedOver;
+            }
+            pending = Pending();
+        }
         counted(start.run);
         if (result && trim)
             trim(position);
@@ -252,12 +340,18 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         const uint64_t count = sequence.getOperationCount();
         const bool last = position + 1 == count;
         const uint64_t lastKept = start.keepsLast ? count - 1 : count - 2;
-        if (keeping && (start.keepsLast || !last))
-            (void)keep(start.run, position, lastKept > position ? lastKept - position : 0, picture,
-                       tailOf(task->getWarningsValue(), warnings),
-                       tailOf(task->getConfirmationsValue(), confirmations));
+        if (keeping && (start.keepsLast || !last)) {
+            pending.held = true;
+            pending.position = position;
+            pending.later = lastKept > position ? lastKept - position : 0;
+            pending.picture = picture;
+            pending.warnings = tailOf(task->getWarningsValue(), warnings);
+            pending.confirmations = tailOf(task->getConfirmationsValue(), confirmations);
+        }
     };
-    return sequence.execute(task, types, start.first, observer);
+    const bool result = sequence.execute(task, types, start.first, observer, starting);
+    keepPending();
+    return result;
 }
 
 void MFrameStageCache::counted(uint64_t run)
@@ -270,57 +364,64 @@ void MFrameStageCache::counted(uint64_t run)
 bool MFrameStageCache::keep(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
                             std::vector<std::string> warnings, std::vector<std::string> confirmations)
 {
-    uint64_t bytes = 0;
-    NCore::PixelRect place;
-    // Room is made before the copy, so that the copy goes into the buffer of a picture that makes room
-    // rather than into fresh memory, and the pictures never take more than the budget.
-    ObjectShared spare;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (run != m_run || position >= m_stages.size())
-            return false;
-        bytes = m_size(*picture);
-        if (bytes > m_budget)
-            return false;
-        // Beside the pictures that stay, the newest ones that fit: this one only when it and the later ones
-        // of its size do.
-        uint64_t staying = 0;
-        for (const uint64_t kept :
-             {m_startedFrom, m_beforeChange == m_startedFrom ? UINT64_MAX : m_beforeChange})
-            if (kept < m_stages.size() && kept != position)
-                staying += m_stages[kept].bytes;
-        if (staying > 0 && position != m_beforeChange && staying + (later + 1) * bytes > m_budget)
-            return false;
-        if (m_place)
-            place = m_place(*picture);
-        auto& stage = m_stages[position];
-        if (stage.picture)
-            m_spares.push_back(Spare{std::move(stage.picture), stage.bytes});
-        stage = Stage();
-        spare = takeSpare(bytes);
-        fitBudget(bytes, position, true, spare ? nullptr : &spare);
-        if (m_bytes + bytes > m_budget)
-            return false;
-    }
-    ObjectShared copy = copyOf(picture, bytes, std::move(spare));
+    Room room;
+    if (!makeRoom(run, position, later, picture, room))
+        return false;
+    ObjectShared copy = copyOf(picture, room.bytes, std::move(room.spare));
     if (!copy)
         return false;
+    return store(run, position, room, std::move(copy), std::move(warnings), std::move(confirmations));
+}
+
+bool MFrameStageCache::makeRoom(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
+                                Room& room)
+{
+    // Room is made before the copy, so that the copy goes into the buffer of a picture that makes room
+    // rather than into fresh memory, and the pictures never take more than the budget.
     std::lock_guard<std::mutex> lock(m_lock);
-    if (run != m_run || bytes > m_budget)
+    if (run != m_run || position >= m_stages.size())
+        return false;
+    const uint64_t bytes = m_size(*picture);
+    if (bytes > m_budget)
+        return false;
+    // Beside the pictures that stay, the newest ones that fit: this one only when it and the later ones
+    // of its size do.
+    uint64_t staying = 0;
+    for (const uint64_t kept : {m_startedFrom, m_beforeChange == m_startedFrom ? UINT64_MAX : m_beforeChange})
+        if (kept < m_stages.size() && kept != position)
+            staying += m_stages[kept].bytes;
+    if (staying > 0 && position != m_beforeChange && staying + (later + 1) * bytes > m_budget)
+        return false;
+    room.bytes = bytes;
+    room.place = m_place ? m_place(*picture) : NCore::PixelRect();
+    auto& stage = m_stages[position];
+    if (stage.picture)
+        m_spares.push_back(Spare{std::move(stage.picture), stage.bytes});
+    stage = Stage();
+    room.spare = takeSpare(bytes);
+    fitBudget(bytes, position, true, room.spare ? nullptr : &room.spare);
+    return m_bytes + bytes <= m_budget;
+}
+
+bool MFrameStageCache::store(uint64_t run, uint64_t position, const Room& room, ObjectShared picture,
+                             std::vector<std::string> warnings, std::vector<std::string> confirmations)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (run != m_run || position >= m_stages.size() || room.bytes > m_budget)
         return false;
     auto& stage = m_stages[position];
     m_bytes -= stage.bytes;
     stage = Stage();
-    fitBudget(bytes, position, true);
-    if (m_bytes + bytes > m_budget)
+    fitBudget(room.bytes, position, true);
+    if (m_bytes + room.bytes > m_budget)
         return false;
-    stage.picture = std::move(copy);
-    stage.bytes = bytes;
-    stage.place = place;
+    stage.picture = std::move(picture);
+    stage.bytes = room.bytes;
+    stage.place = room.place;
     stage.used = ++m_clock;
     stage.warnings = std::move(warnings);
     stage.confirmations = std::move(confirmations);
-    m_bytes += bytes;
+    m_bytes += room.bytes;
     return true;
 }
 

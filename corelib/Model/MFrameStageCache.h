@@ -38,8 +38,11 @@ namespace NModel {
 // never the picture the run started from nor the one before the first operation that changed (they serve
 // the next change of the same operation, the likeliest next run), and a picture larger than the whole
 // budget is not kept. Pictures are copies: a run never works
-// on a kept picture, nor is one handed out. The pictures a run no longer holds stay as spare buffers, counted
-// in the budget and the first to go, so that the copies of the next runs are made into them rather than into
+// on a kept picture, nor is one handed out. A copy is free where the operation after the picture writes out
+// of place (MOperation::writesOutOfPlace) and the cache can make a blank picture (setBlank): that operation
+// reads the picture and writes its result into a blank the cache hands the task, and the picture itself is
+// kept, as the run no longer holds it. The pictures a run no longer holds stay as spare buffers, counted in
+// the budget and the first to go, so that the copies of the next runs are made into them rather than into
 // fresh memory: a slider's run drops the pictures after the changed operation and makes them again. A
 // picture that goes to make room for a new one of its size is the buffer that one is copied into. Once
 // one of those two pictures is kept, a run copies no picture that the later ones of its size would make
@@ -68,6 +71,9 @@ public:
     // A new picture of the part of the picture's frame, which lies within the picture's place; null when
     // it cannot be made.
     using Crop = std::function<ObjectShared(const ObjectShared& picture, const NCore::PixelRect& part)>;
+    // A picture of the picture's sides and record whose samples are not set, made into the spare when it
+    // fits (a picture of the same bytes nothing else holds); null when it cannot be made.
+    using Blank = std::function<ObjectShared(const ObjectShared& picture, const ObjectShared& spare)>;
     // What a run does to the picture after the operation at the position and before it is kept (it may
     // hand the task a smaller part).
     using Trim = std::function<void(uint64_t position)>;
@@ -104,14 +110,20 @@ public:
         uint64_t first = 0;
         uint64_t operationsRun = 0;
         uint64_t evicted = 0;
-        // The spare buffers held and the copies made into one.
+        // The spare buffers held and the copies (or blanks) made into one.
         uint64_t spares = 0;
         uint64_t reused = 0;
+        // Of every run: the copies made of pictures, and the pictures kept without one, as the operation
+        // after them wrote out of place.
+        uint64_t copies = 0;
+        uint64_t handedOver = 0;
     };
 
     static Shared Create(uint64_t budget, Copy copy, Size size);
     // Makes the cache keep parts of frames (see above); call before the first run.
     void setParts(Place place, Crop crop);
+    // Lets the operations after kept pictures write out of place (see above); call before the first run.
+    void setBlank(Blank blank);
     // A sixteenth of the machine's memory, within 64 MiB and 2 GiB: ten pictures of a 1200 by 800 frame
     // in floats fit on a machine of 4 GiB, and a full-size picture of 24 megapixels on one of 8 GiB.
     static uint64_t defaultBudget();
@@ -155,6 +167,19 @@ private:
     // pictures to keep; false when it is not kept.
     bool keep(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture,
               std::vector<std::string> warnings, std::vector<std::string> confirmations);
+    // What keeping a picture settles before the picture is there: its bytes and place, and the buffer of
+    // its bytes it may be made into.
+    struct Room
+    {
+        uint64_t bytes = 0;
+        NCore::PixelRect place;
+        ObjectShared spare;
+    };
+    // Makes room for the picture at the position (keep's first step); false when it is not kept.
+    bool makeRoom(uint64_t run, uint64_t position, uint64_t later, const ObjectShared& picture, Room& room);
+    // Keeps the picture, a copy or the run's own, at the position after makeRoom.
+    bool store(uint64_t run, uint64_t position, const Room& room, ObjectShared picture,
+               std::vector<std::string> warnings, std::vector<std::string> confirmations);
     void counted(uint64_t run);
     // Under the lock.
     // Makes the pictures from the position on spares.
@@ -173,6 +198,7 @@ private:
     const Size m_size;
     Place m_place;
     Crop m_crop;
+    Blank m_blank;
     mutable std::mutex m_lock;
     uint64_t m_budget = 0;
     uint64_t m_bytes = 0;

@@ -66,6 +66,11 @@ bool MOperation::inputRegion(const TaskShared&, const NCore::PixelRect&, const N
     return false;
 }
 
+bool MOperation::writesOutOfPlace(const TaskShared&)
+{
+    return false;
+}
+
 MOperation::Shared MOperation::getParentOperation() const
 {
     auto list = getOwner();

@@ -53,6 +53,12 @@ public:
     // the operations run.
     virtual bool inputRegion(const TaskShared& task, const NCore::PixelRect& output,
                              const NCore::PixelRect& frame, NCore::PixelRect& input);
+    // Whether the operation can make its result apart from its picture: run on a task that is out of
+    // place (MOperationTask::isOutOfPlace), it reads the task's input, leaves it as it was, and writes the
+    // whole result into the task's output, a picture of the input's sides and record whose samples are
+    // not set. A run that keeps the picture an operation starts from asks, so that the picture need not
+    // be copied first. The base answers false: the operation changes the output in place.
+    virtual bool writesOutOfPlace(const TaskShared& task);
 
     // The model item and the project of the holding sequence; empty without one. The model layer defines
     // them, as it defines the item and the project.

@@ -96,7 +96,7 @@ std::vector<NCore::PixelRect> MOperationSequence::regionPlan(const TaskShared& t
 }
 
 bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types,
-                             uint64_t first, const StepObserver* observer)
+                             uint64_t first, const StepObserver* observer, const StepStart* starting)
 {
     std::shared_ptr<MOperationTask> operationTask;
     if (types && task) {
@@ -114,6 +114,8 @@ bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MType
         }
         if (types && operationTask)
             operationTask->setOperationTypes(*types);
+        if (starting && *starting)
+            (*starting)(i, *operation);
         const bool ok = operation->execute(task);
         advanceProgress(task);
         if (observer && *observer)
@@ -137,11 +139,11 @@ bool MOperationSequence::execute(const TaskShared& task, const std::shared_ptr<M
 }
 
 bool MOperationSequence::execute(const TaskShared& task, const std::shared_ptr<MTypeVector>& types,
-                                 uint64_t first, const StepObserver& observer)
+                                 uint64_t first, const StepObserver& observer, const StepStart& starting)
 {
     if (!isEnabled(task))
         return false;
-    return run(task, &types, first, &observer);
+    return run(task, &types, first, &observer, &starting);
 }
 
 template <class Step> bool MOperationSequence::forEachOperation(Step step)

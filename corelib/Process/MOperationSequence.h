@@ -50,8 +50,10 @@ public:
     // As the filtered execute, from the operation at the position first on: those before it count as run
     // (their progress steps are taken), which is for the caller to make true, by handing the task the
     // picture they made.
+    // Told before each operation runs: its position and the operation.
+    using StepStart = std::function<void(uint64_t position, MOperation& operation)>;
     bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types,
-                 uint64_t first, const StepObserver& observer);
+                 uint64_t first, const StepObserver& observer, const StepStart& starting = nullptr);
 
     // The parts of the frame a run of the task holds, for the part `output` of what its last operation
     // makes (frame pixels; `frame` is the whole frame): entry i is the part the picture must hold when
@@ -88,7 +90,7 @@ protected:
 
 private:
     bool run(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>* types,
-             uint64_t first = 0, const StepObserver* observer = nullptr);
+             uint64_t first = 0, const StepObserver* observer = nullptr, const StepStart* starting = nullptr);
     // Whether the operation runs in the task, with the type filter when there is one.
     static bool runsIn(MOperation& operation, const TaskShared& task,
                        const std::shared_ptr<NReflection::MTypeVector>* types);

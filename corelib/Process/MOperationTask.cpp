@@ -15,6 +15,12 @@ ZAVREK_DEFINE_CLASS(MOperationTask, "MTask", MOperationTask_FIELDS)
 
 ZAVREK_DEFINE_CONTAINER_CLASS(MOperationTaskVector)
 
+bool MOperationTask::isOutOfPlace(const std::shared_ptr<MTask>& task)
+{
+    const auto* operationTask = dynamic_cast<const MOperationTask*>(task.get());
+    return operationTask && operationTask->isOutOfPlace();
+}
+
 MOperationTask::Shared MOperationTask::Create(const RunnableShared& runnable)
 {
     auto task = Create();

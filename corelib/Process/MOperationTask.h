@@ -22,7 +22,8 @@ using NReflection::MTypeVector;
 // own.
 class MOperationTask : public MTask
 {
-    ZAVREK_CLASS(MOperationTask, MTask, MOperationTask_FIELDS, bool LastResult = true;)
+    ZAVREK_CLASS(MOperationTask, MTask, MOperationTask_FIELDS, bool LastResult = true;
+                 bool OutOfPlace = false;)
 
 public:
     static Shared Create(const RunnableShared& runnable);
@@ -46,6 +47,13 @@ public:
     // What the last run answered; true before any run. The process that handed the task out reads it
     // when the task has completed, on the thread that ran it.
     bool getLastResult() const { return getPrivateMOperationTask()->LastResult; }
+
+    // Whether the operation that runs next is to write its result into the output, reading the input
+    // (MOperation::writesOutOfPlace); set by the run for the one operation that answered true.
+    bool isOutOfPlace() const { return getPrivateMOperationTask()->OutOfPlace; }
+    void setOutOfPlace(bool value) { getPrivateMOperationTask()->OutOfPlace = value; }
+    // Whether the task is an operation task that is out of place.
+    static bool isOutOfPlace(const std::shared_ptr<MTask>& task);
 };
 
 using MOperationTaskVectorBase = NReflection::MVector<MOperationTask>;

@@ -336,6 +336,79 @@ TEST(FrameStageCache, NothingIsKeptFromAFailureOrAStopOn)
     }
 }
 
+// An operation that writes out of place reads the picture the cache keeps and writes into a blank: the
+// picture is kept without a copy, and every run gives the picture a run from the beginning gives (which it
+// would not, had the operation changed the kept picture it read).
+TEST(FrameStageCache, APictureReadByAnOperationWritingOutOfPlaceIsKeptWithoutACopy)
+{
+    constexpr auto A = ProbeStage::Adds;
+    constexpr auto O = ProbeStage::WritesOutOfPlace;
+    enum class Blanks { Made, Fail, None };
+    struct Case
+    {
+        std::vector<ProbeStage::Behaviour> steps;
+        Blanks blanks;
+        // Of a run from the beginning: the pictures kept without a copy.
+        uint64_t handedOver;
+        bool asksBlanks;
+    };
+    const std::vector<Case> cases = {
+        {{A, O, O, A, O}, Blanks::Made, 3, true},
+        // Nothing is kept before the first operation.
+        {{O, A}, Blanks::Made, 0, false},
+        // Without a blank the picture is copied as before any other operation.
+        {{A, O}, Blanks::Fail, 0, true},
+        {{A, O}, Blanks::None, 0, false},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        const Case& test = cases[c];
+        StagedScene scene(0);
+        for (size_t i = 0; i < test.steps.size(); ++i)
+            scene.add("s" + std::to_string(i), double(uint64_t(1) << i), test.steps[i]);
+        int copies = 0;
+        int blanks = 0;
+        auto cache = MFrameStageCache::Create(
+            uint64_t(1) << 30,
+            [&](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
+                ++copies;
+                const auto data = dataOf(picture);
+                return data ? data->duplicate(true) : nullptr;
+            },
+            [](const MObject&) { return PictureBytes; });
+        if (test.blanks != Blanks::None)
+            cache->setBlank([&](const MObject::Shared&, const MObject::Shared&) -> MObject::Shared {
+                ++blanks;
+                if (test.blanks == Blanks::Fail)
+                    return nullptr;
+                auto blank = ProbeFrameData::Create();
+                blank->setValueValue(-1000);
+                blank->setTraceValue("unset;");
+                return blank;
+            });
+        FrameRuns runs(cache);
+        const uint64_t count = test.steps.size();
+        // From the beginning, twice (the second into the spares the first left).
+        for (int run = 0; run < 2; ++run) {
+            const auto before = cache->getFigures();
+            const int copied = copies;
+            ProbeStage::Cast(scene.operations()->getItem(0))->getAmount()->setValue(run + 1);
+            expectRun(runs, scene, 0, int(count));
+            const auto after = cache->getFigures();
+            EXPECT_EQ(after.pictures, count);
+            EXPECT_EQ(after.handedOver - before.handedOver, test.handedOver);
+            EXPECT_EQ(uint64_t(copies - copied), count - test.handedOver);
+        }
+        EXPECT_EQ(blanks > 0, test.asksBlanks);
+        // A change of each operation starts from the picture before it, kept as it was.
+        for (uint64_t k = 0; k < count; ++k) {
+            ProbeStage::Cast(scene.operations()->getItem(k))->getAmount()->setValue(100.0 + double(k));
+            expectRun(runs, scene, k, int(count - k));
+            EXPECT_EQ(cache->getFigures().pictures, count);
+        }
+    }
+}
+
 TEST(FrameStageCache, AKeptPictureBringsItsWarningsAlong)
 {
     StagedScene scene(0);

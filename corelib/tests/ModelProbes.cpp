@@ -225,6 +225,15 @@ bool ProbeStage::doExecute(const TaskShared& task)
                 return false;
         }
         break;
+    case WritesOutOfPlace:
+        if (NProcess::MOperationTask::isOutOfPlace(task)) {
+            const auto input = dataOf(task->getInputObject());
+            if (!input || input == data)
+                return false;
+            data->setValueValue(input->getValueValue());
+            data->setTraceValue(input->getTraceValue());
+        }
+        break;
     default:
         break;
     }

@@ -158,11 +158,15 @@ public:
         RunsSubOperations,
         // Adds after taking its time (about 2 ms), looking for a stop all along; answers false when told.
         TakesItsTime,
+        // Adds, and writes out of place when the task asks: the input's value and trace, with its own, go
+        // into the output.
+        WritesOutOfPlace,
     };
 
     static Shared Create(const std::string& name, double amount, Behaviour behaviour = Adds);
     bool initialize() override;
     bool readsOtherOperations() const override { return getReadsOthersValue(); }
+    bool writesOutOfPlace(const TaskShared&) override { return getBehaviourValue() == WritesOutOfPlace; }
 
     // The runs of every probe step.
     static std::atomic<int>& runs();

@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "ImageOperation/MImageOperation.h"
+#include "Media/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
 #include "Model/MDocument.h"
@@ -66,6 +67,21 @@ void copyPixels(const MImage& from, MImage& to)
         std::memcpy(target, source, valuesOf(from) * sizeof(float));
 }
 
+bool hasSidesOf(const MImage::Shared& into, const MImage& image)
+{
+    return into && into->getImage() && into->getWidth() == image.getWidth() &&
+           into->getHeight() == image.getHeight() && into->getDepth() == image.getDepth() &&
+           into->getSpectrum() == image.getSpectrum();
+}
+
+void takeRecordOf(const MImage& image, MImage& into)
+{
+    into.setUnscaledWidth(image.getUnscaledWidth());
+    into.setUnscaledHeight(image.getUnscaledHeight());
+    into.setFilePath(image.getFilePath());
+    into.setColorSpace(image.getColorSpace());
+}
+
 // The pictures of a frame are image buffers: a copy is a buffer of its own, or the spare's when it has the
 // picture's sizes.
 std::shared_ptr<NModel::MFrameStageCache> createStageCache()
@@ -77,17 +93,10 @@ std::shared_ptr<NModel::MFrameStageCache> createStageCache()
             if (!image || !image->getImage())
                 return nullptr;
             auto into = MImage::Cast(spare);
-            const bool fits = into && into->getImage() && into->getWidth() == image->getWidth() &&
-                              into->getHeight() == image->getHeight() &&
-                              into->getDepth() == image->getDepth() &&
-                              into->getSpectrum() == image->getSpectrum();
-            if (!fits)
+            if (!hasSidesOf(into, *image))
                 return MImage::CreateFullCopy(image);
             copyPixels(*image, *into);
-            into->setUnscaledWidth(image->getUnscaledWidth());
-            into->setUnscaledHeight(image->getUnscaledHeight());
-            into->setFilePath(image->getFilePath());
-            into->setColorSpace(image->getColorSpace());
+            takeRecordOf(*image, *into);
             return into;
         },
         [](const MObject& picture) -> uint64_t {
@@ -102,6 +111,27 @@ std::shared_ptr<NModel::MFrameStageCache> createStageCache()
         [](const MObject::Shared& picture, const NCore::PixelRect& part) -> MObject::Shared {
             return MImage::CreateFramePart(MImage::Cast(picture), part);
         });
+    // A blank is the spare's buffer when it has the picture's sizes, else one of its own whose samples the
+    // operation writes before any is read.
+    cache->setBlank([](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+        auto image = MImage::Cast(picture);
+        if (!image || !image->getImage())
+            return nullptr;
+        auto into = MImage::Cast(spare);
+        if (!hasSidesOf(into, *image)) {
+            void* buffer = new NMedia::ToolkitImage(
+                static_cast<unsigned>(image->getWidth()), static_cast<unsigned>(image->getHeight()),
+                static_cast<unsigned>(image->getDepth()), static_cast<unsigned>(image->getSpectrum()));
+            into = MImage::Create(buffer);
+            if (!into)
+                return nullptr;
+        }
+        takeRecordOf(*image, *into);
+        const NCore::PixelRect place = image->getFramePlace();
+        into->setFramePlace(place.x, place.y, image->isFramePart() ? image->getFrameWidth() : 0,
+                            image->getFrameHeight());
+        return into;
+    });
     return cache;
 }
 

@@ -6,6 +6,7 @@
 #include "ImageEffect/SlidingMedian.h"
 #include "ImageOperation/MImageObject.h"
 #include "Process/MOperationContext.h"
+#include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MSizeParameter.h"
 #include "Reflection/AttributeKeys.h"
@@ -127,13 +128,20 @@ EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayou
 }
 
 bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
-                      const FramePlace& place)
+                      const FramePlace& place, const ToolkitImage* source)
 {
     if (picture.is_empty())
         return true;
+    if (source && (source->width() != picture.width() || source->height() != picture.height() ||
+                   source->depth() != picture.depth() || source->spectrum() != picture.spectrum()))
+        throw std::logic_error("the picture to write differs from the picture read");
     if (task && isInterrupted(task))
         return false;
     EffectFrame frame(picture, task, layout, place);
+    frame.m_source = source && source->data() != picture.data() ? source : nullptr;
+    // The bands of a pass are rows of one slice.
+    if (picture.depth() != 1)
+        frame.takeSource();
     if (body(frame) && frame.finish())
         return true;
     if (!frame.m_failed.load())
@@ -145,7 +153,46 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
 FramePlanes& EffectFrame::picture()
 {
     ensureLayout();
+    takeSource();
     return m_planes;
+}
+
+FramePlanes& EffectFrame::layoutPlanes()
+{
+    ensureLayout();
+    return m_planes;
+}
+
+ToolkitImage& EffectFrame::toolkitPicture()
+{
+    takeSource();
+    return m_image;
+}
+
+void EffectFrame::takeSourceRows(int y0, int y1)
+{
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    for (int c = 0; c < static_cast<int>(m_image.spectrum()); ++c)
+        std::copy(m_source->data(0, y0, 0, c), m_source->data(0, y0, 0, c) + width * std::size_t(y1 - y0),
+                  m_image.data(0, y0, 0, c));
+}
+
+void EffectFrame::takeSource()
+{
+    if (!m_source)
+        return;
+    // Not interrupted: the picture is the source's from here on, whatever the passes after it do.
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    const int rows = static_cast<int>(m_image.height() * m_image.depth() * m_image.spectrum());
+    const float* from = m_source->data();
+    float* to = m_image.data();
+    const auto copy = [&](int y0, int y1) {
+        std::copy(from + width * std::size_t(y0), from + width * std::size_t(y1),
+                  to + width * std::size_t(y0));
+    };
+    if (!NCore::BandSchedule::pool().runBands(rows, copy, {}, 0, NCore::BandSchedule::current().threads))
+        copy(0, rows);
+    m_source = nullptr;
 }
 
 FramePlanes EffectFrame::newPlanes(int count) const
@@ -175,6 +222,10 @@ void EffectFrame::ensureLayout()
         return;
     m_converted = true;
     const int channels = m_image.spectrum();
+    // A grey copy reads the picture as a whole; the premultiplication is a row pass of the picture's
+    // planes, which reads the source as it goes.
+    if (m_layout.channels == FrameLayout::Channels::Colour && channels < 3)
+        takeSource();
     if (m_layout.channels == FrameLayout::Channels::Colour) {
         if (m_alphaChannel >= 0)
             m_alpha = FramePlanes::viewOf(m_image, m_alphaChannel, 1);
@@ -209,6 +260,7 @@ void EffectFrame::ensureLayout()
 
 bool EffectFrame::finish()
 {
+    takeSource();
     if (m_greyCopy) {
         FramePlanes grey = FramePlanes::viewOf(m_image, 0, 1);
         const FramePlanes& rgb = m_planes;
@@ -307,10 +359,17 @@ bool EffectFrame::forEachRow(const FramePlanes& planes, const std::function<void
 {
     if (planes.empty())
         return true;
-    return runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
-        for (int y = first; y < last && !poll.stopped(); ++y)
-            kernel(spanOf(planes, 0, y, planes.width()));
-    });
+    const bool reading = readsSource(planes);
+    if (!runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
+            if (reading)
+                takeSourceRows(first, last);
+            for (int y = first; y < last && !poll.stopped(); ++y)
+                kernel(spanOf(planes, 0, y, planes.width()));
+        }))
+        return false;
+    if (reading)
+        m_source = nullptr;
+    return true;
 }
 
 bool EffectFrame::rangeOf(const FramePlanes& planes, Range& result)
@@ -323,6 +382,9 @@ bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
 {
     if (planes.empty())
         return true;
+    const bool reading = margin <= 0 && readsSource(planes);
+    if (!reading)
+        takeSource();
     margin = std::max(0, std::min(margin, planes.height()));
     // With margins a band reads the rows its neighbours write, so the results go to planes of their own.
     FramePlanes written =
@@ -331,6 +393,8 @@ bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
     const int width = planes.width();
     const std::size_t rowSamples = static_cast<std::size_t>(width);
     if (!runBands(planes.height(), bandRows(), [&](int y0, int y1, BandPoll&) {
+            if (reading)
+                takeSourceRows(y0, y1);
             const int top = std::max(0, y0 - margin);
             const int bottom = std::min(planes.height(), y1 + margin);
             ToolkitImage copy(static_cast<unsigned>(width), static_cast<unsigned>(bottom - top), 1,
@@ -345,10 +409,17 @@ bool EffectFrame::toolkitRowBands(FramePlanes& planes, int margin,
                           target.row(c, y0));
         }))
         return false;
+    if (reading)
+        m_source = nullptr;
     return margin == 0 || rowsOf(planes, [&](const RowSpan& row) {
                for (int c = 0; c < row.count; ++c)
                    std::copy(written.row(c, row.y), written.row(c, row.y) + row.width, row[c]);
            });
+}
+
+bool EffectFrame::toolkitPictureBands(const std::function<void(ToolkitImage& band, int top)>& kernel)
+{
+    return toolkitRowBands(layoutPlanes(), 0, kernel);
 }
 
 bool EffectFrame::toolkitColumnBlocks(FramePlanes& planes,
@@ -829,7 +900,14 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
             place.frameWidth = static_cast<int>(image.getFrameWidth());
             place.frameHeight = static_cast<int>(image.getFrameHeight());
         }
-        return EffectFrame::run(pixels, task, layout, body, place);
+        const ToolkitImage* source = nullptr;
+        if (NProcess::MOperationTask::isOutOfPlace(task)) {
+            const auto input = MImageOperation::getInputImage(task);
+            source = input ? static_cast<const ToolkitImage*>(input->getImage()) : nullptr;
+            if (!source)
+                throw std::logic_error("there is no picture to read");
+        }
+        return EffectFrame::run(pixels, task, layout, body, place, source);
     });
 }
 

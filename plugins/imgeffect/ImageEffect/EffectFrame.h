@@ -45,6 +45,12 @@
 // width() and height() are the part's, frameWidth() and frameHeight() the whole frame's, and the part's
 // pixel (0, 0) is the frame's pixel (originX(), originY()). A body that places anything by the frame's
 // geometry (a centre, a gradient, a grid, a seeded position) works in the frame's pixels.
+//
+// A frame may write out of place: given a source, the picture's samples are not set, and the frame reads
+// the source, which it leaves as it is. The first point pass (points) or band pass of the picture
+// (toolkitPictureBands) reads each band's rows from the source as it goes; before anything else reads the
+// picture (picture(), toolkitPicture(), a conversion of the layout, the end of the body) the frame copies
+// the source in. A body is the same either way.
 
 #include "Core/ValueTypes.h"
 #include "ImageEffect/EffectTask.h"
@@ -151,8 +157,9 @@ public:
     // Runs the body on the picture in the layout, on the task's worker; true when the body answers true,
     // false when it answers false (interrupted). A failure of a band throws std::runtime_error with the
     // band's reason, which runFrame reports as the task's error. The task may be null (no interruption).
+    // With a source (of the picture's sides and channels) the frame writes out of place, see above.
     static bool run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
-                    const FramePlace& place = FramePlace());
+                    const FramePlace& place = FramePlace(), const ToolkitImage* source = nullptr);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -166,7 +173,7 @@ public:
     // Whether the picture has alpha (2 or 4 channels).
     bool hasAlpha() const { return m_alphaChannel >= 0; }
     // The toolkit picture itself, for a body that hands it to a routine of the toolkit between passes.
-    ToolkitImage& toolkitPicture() { return m_image; }
+    ToolkitImage& toolkitPicture();
 
     // The planes of the picture in the frame's layout. Asking converts the layout (a grey copy, the
     // premultiplication) when no pass did yet; a failed conversion throws, which the frame reports.
@@ -249,6 +256,9 @@ public:
     // the margin), with the picture's row that is the copy's row 0. The kernel must keep the band's sides.
     bool toolkitRowBands(FramePlanes& planes, int margin,
                          const std::function<void(ToolkitImage& band, int top)>& kernel);
+    // The same over the picture's planes without margin, reading the rows from the source where the frame
+    // writes out of place.
+    bool toolkitPictureBands(const std::function<void(ToolkitImage& band, int top)>& kernel);
 
     // Runs the work over the items [0, count) in bands of size items on the pool, the task's worker taking
     // part, checking for interruption before each band that worker takes; the building block of every pass,
@@ -264,8 +274,15 @@ public:
 private:
     EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayout layout, const FramePlace& place);
 
-    // The planes in the layout, converting on first use.
+    // The planes in the layout, converting on first use; their samples may still be the source's to copy.
+    FramePlanes& layoutPlanes();
     void ensureLayout();
+    // Copies the source into the picture where that is still to be done; throws when it cannot.
+    void takeSource();
+    // Copies every channel of the rows [y0, y1) from the source, for a pass that reads its rows no sooner.
+    void takeSourceRows(int y0, int y1);
+    // Whether a pass over the planes reads each band's rows from the source.
+    bool readsSource(const FramePlanes& planes) const { return m_source && &planes == &m_planes; }
     // Undoes the conversion after the body's last pass: the grey back from its three planes, the
     // premultiplication divided out.
     bool finish();
@@ -277,6 +294,7 @@ private:
     bool toolkitColumnBlocks(FramePlanes& planes, const std::function<void(ToolkitImage& block)>& kernel);
 
     ToolkitImage& m_image;
+    const ToolkitImage* m_source = nullptr;
     TaskShared m_task;
     FrameLayout m_layout;
     int m_width = 0;
@@ -311,7 +329,7 @@ template <class... Stages> bool EffectFrame::points(const Stages&... stages)
     const bool anyActive = (... || !stages.isNeutral());
     if (!anyActive)
         return true;
-    return pointsOn(picture(), stages...);
+    return pointsOn(layoutPlanes(), stages...);
 }
 
 template <class... Stages> bool EffectFrame::pointsOn(FramePlanes& planes, const Stages&... stages)

@@ -21,6 +21,10 @@ class OImageBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBlur, MImageFilter, OImageBlur_PARAMETERS)
 
+public:
+    // It reads the picture through the frame alone, whose first pass reads the task's input.
+    bool writesOutOfPlace(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -23,6 +23,8 @@ class OImageBrightness : public MImageFilter
 
 public:
     int regionMargin(const TaskShared&) override { return 0; }
+    // Its one pass is the frame's point pass, which reads a band from the task's input as it writes it.
+    bool writesOutOfPlace(const TaskShared&) override { return true; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

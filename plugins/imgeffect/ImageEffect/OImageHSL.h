@@ -20,6 +20,8 @@ class OImageHSL : public MImageFilter
 
 public:
     int regionMargin(const TaskShared&) override { return 0; }
+    // Its one pass is the frame's point pass, which reads a band from the task's input as it writes it.
+    bool writesOutOfPlace(const TaskShared&) override { return true; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

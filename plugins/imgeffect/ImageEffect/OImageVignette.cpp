@@ -78,7 +78,7 @@ bool OImageVignette::doExecute(const TaskShared& task)
         const EnlargedPicture enlarged(std::move(alpha), frame.width(), frame.height());
         const float layer[3] = {static_cast<float>(colour.red), static_cast<float>(colour.green),
                                 static_cast<float>(colour.blue)};
-        return frame.toolkitRowBands(frame.picture(), 0, [&](ToolkitImage& band, int top) {
+        return frame.toolkitPictureBands([&](ToolkitImage& band, int top) {
             EnlargedPicture::Rows rows(enlarged);
             (void)onColourAndAlpha(band, [&](ToolkitImage& rgba) {
                 for (int y = 0; y < static_cast<int>(rgba.height()); ++y) {

@@ -26,6 +26,10 @@ class OImageVignette : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageVignette, MImageFilter, OImageVignette_PARAMETERS)
 
+public:
+    // Its mask is its own and the picture is laid over in bands that the frame reads from the task's input.
+    bool writesOutOfPlace(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

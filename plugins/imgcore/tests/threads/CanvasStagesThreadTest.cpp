@@ -298,6 +298,28 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
     EXPECT_LE(live.figures().bytes, live.figures().budget);
 }
 
+// Blur, HSL and Vignette each follow a kept picture and write out of place: a change of the first effect
+// keeps those three pictures without copying them, and its picture is the full render's.
+TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACopy)
+{
+    LiveRenderer live(5000);
+    const auto document = project.document;
+    ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
+    for (const double brightness : {-6.0, 4.0}) {
+        const auto before = live.figures();
+        change(effects.front(), "Brightness", brightness);
+        const auto picture = live.render(frame, 1.0f, document);
+        const auto after = live.figures();
+        EXPECT_EQ(after.first, firstEffect);
+        EXPECT_EQ(after.pictures, operations);
+        EXPECT_EQ(after.handedOver - before.handedOver, 3u);
+        // The other seven pictures of the effects are copies, beside the copy of the picture the run
+        // starts from.
+        EXPECT_EQ(after.copies - before.copies, effects.size() - 3 + 1);
+        EXPECT_TRUE(samePicture(picture, fullRender()));
+    }
+}
+
 TEST_F(CanvasStages, AChangeOfScaleOrOfTheSourcePictureRunsEverything)
 {
     LiveRenderer live(5000);
