@@ -122,15 +122,20 @@ TEST(PaintCopies, ACopyIsTheSourcesFieldsOverAFreshObjectAndIndependentOfTheSour
             EXPECT_EQ(fileOf(copy), written);
         }
 
-        // A field the source does not give gets the default a fresh object has.
+        // Fields the source does not give get the defaults a fresh object has.
         const auto fields = parameterFields(*source);
-        if (fields.empty())
-            continue;
-        ASSERT_TRUE(source->unsetField(fields.back()));
+        for (const auto& field : fields)
+            ASSERT_TRUE(source->unsetField(field)) << field;
         const auto made = MCompound::Cast(source->duplicate(true));
         const auto fresh = MCompound::Cast(MObjectFactory::Singleton()->createObject(name));
-        ASSERT_TRUE(made && fresh && made->getField(fields.back())) << fields.back();
-        EXPECT_EQ(fileOf(made->getField(fields.back())), fileOf(fresh->getField(fields.back())));
+        ASSERT_TRUE(made && fresh);
+        for (const auto& field : fields) {
+            const auto given = made->getField(field);
+            const auto byDefault = fresh->getField(field);
+            ASSERT_EQ(given != nullptr, byDefault != nullptr) << field;
+            if (given)
+                EXPECT_EQ(fileOf(given), fileOf(byDefault)) << field;
+        }
         EXPECT_EQ(fileOf(made), fileOf(copyOverDefaults(source)));
     }
     EXPECT_GT(objectsWithParameters, 15);
