@@ -18,8 +18,14 @@ ZAVREK_DEFINE_MEMBERS(MImageFilter_MEMBERS, MImageFilter)
 
 bool MImageFilter::initialize()
 {
+    return initializeFrom(nullptr);
+}
+
+bool MImageFilter::initializeFrom(const MImageFilter* source)
+{
     MImageOperation::initialize();
-    setApplyToObjectLayer(MBooleanParameter::Create("ApplyToObjectLayer", false, std::string()));
+    if (makesField(source, "ApplyToObjectLayer", &MImageFilter::getApplyToObjectLayer))
+        setApplyToObjectLayer(MBooleanParameter::Create("ApplyToObjectLayer", false, std::string()));
     return true;
 }
 

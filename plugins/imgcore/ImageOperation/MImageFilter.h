@@ -37,6 +37,8 @@ public:
     virtual int regionMargin(const TaskShared& task);
 
 protected:
+    // The default of the switch unless a copy made from the source takes it, after the base's initialize.
+    bool initializeFrom(const MImageFilter* source);
     // Follows the filter's place: the switch is enabled while the filter has a parent operation.
     bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;

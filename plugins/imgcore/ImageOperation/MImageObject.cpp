@@ -155,19 +155,35 @@ const char* const MImageObject::BlendModes =
 
 bool MImageObject::initialize()
 {
+    return initializeFrom(nullptr);
+}
+
+bool MImageObject::initializeFrom(const MImageObject* source)
+{
     MImageOperation::initialize();
-    setSize(layerPoint<MSizeParameter>("Size", NCore::Point2D{50, 50}, true, false, NCore::Point2D{50, 50}));
-    setPosition(layerPoint<MPositionParameter>("Position", NCore::Point2D{50, 50}, false, false,
-                                               NCore::Point2D{50, 50}));
-    setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
-    setBlend(MStringChoiceParameter::Create("Blend", 0, std::string(BlendModes), std::string()));
-    setRotate(MDoubleParameter::Create("Rotate", 0.0, -360.0, 360.0, 0.1, false));
-    setOverlay(MBooleanParameter::Create("Overlay", false, std::string()));
-    setSourceParameters(MGroupParameter::Create("SourceParameters", true));
-    setSourceSize(
-        layerPoint<MSizeParameter>("SourceSize", NCore::Point2D{0, 0}, true, true, NCore::Point2D{100, 100}));
-    setFlipX(MBooleanParameter::Create("FlipX", false, std::string()));
-    setFlipY(MBooleanParameter::Create("FlipY", false, std::string()));
+    if (makesField(source, "Size", &MImageObject::getSize))
+        setSize(
+            layerPoint<MSizeParameter>("Size", NCore::Point2D{50, 50}, true, false, NCore::Point2D{50, 50}));
+    if (makesField(source, "Position", &MImageObject::getPosition))
+        setPosition(layerPoint<MPositionParameter>("Position", NCore::Point2D{50, 50}, false, false,
+                                                   NCore::Point2D{50, 50}));
+    if (makesField(source, "Opacity", &MImageObject::getOpacity))
+        setOpacity(MDoubleParameter::Create("Opacity", 1.0, 0.0, 1.0, 0.01, false));
+    if (makesField(source, "Blend", &MImageObject::getBlend))
+        setBlend(MStringChoiceParameter::Create("Blend", 0, std::string(BlendModes), std::string()));
+    if (makesField(source, "Rotate", &MImageObject::getRotate))
+        setRotate(MDoubleParameter::Create("Rotate", 0.0, -360.0, 360.0, 0.1, false));
+    if (makesField(source, "Overlay", &MImageObject::getOverlay))
+        setOverlay(MBooleanParameter::Create("Overlay", false, std::string()));
+    if (makesField(source, "SourceParameters", &MImageObject::getSourceParameters))
+        setSourceParameters(MGroupParameter::Create("SourceParameters", true));
+    if (makesField(source, "SourceSize", &MImageObject::getSourceSize))
+        setSourceSize(layerPoint<MSizeParameter>("SourceSize", NCore::Point2D{0, 0}, true, true,
+                                                 NCore::Point2D{100, 100}));
+    if (makesField(source, "FlipX", &MImageObject::getFlipX))
+        setFlipX(MBooleanParameter::Create("FlipX", false, std::string()));
+    if (makesField(source, "FlipY", &MImageObject::getFlipY))
+        setFlipY(MBooleanParameter::Create("FlipY", false, std::string()));
     return true;
 }
 

@@ -66,6 +66,9 @@ public:
     bool isObject() override { return true; }
 
 protected:
+    // The defaults of this level's fields, each only where a copy made from the source takes none (all of
+    // them without a source), after the base's initialize.
+    bool initializeFrom(const MImageObject* source);
     bool doExecute(const TaskShared& task) override;
 };
 

@@ -14,8 +14,7 @@ ZAVREK_DEFINE_CLASS(MImageBorder, "MImagePaintFilter", ZAVREK_NO_FIELDS,
 
 bool MImageBorder::initialize()
 {
-    MImagePaintFilter::initialize();
-    return true;
+    return initializeFrom(nullptr);
 }
 
 } // namespace NImage

@@ -12,6 +12,9 @@ class MImageBorder : public MImagePaintFilter
 
 public:
     bool initialize() override;
+
+protected:
+    bool initializeFrom(const MImageBorder* source) { return MImagePaintFilter::initializeFrom(source); }
 };
 
 } // namespace NImage

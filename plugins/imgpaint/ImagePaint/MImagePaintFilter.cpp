@@ -16,8 +16,14 @@ ZAVREK_DEFINE_MEMBERS(MImagePaintFilter_MEMBERS, MImagePaintFilter)
 
 bool MImagePaintFilter::initialize()
 {
-    MImageFilter::initialize();
-    setOverlay(NProcess::MBooleanParameter::Create("Overlay", false, std::string()));
+    return initializeFrom(nullptr);
+}
+
+bool MImagePaintFilter::initializeFrom(const MImagePaintFilter* source)
+{
+    MImageFilter::initializeFrom(source);
+    if (makesField(source, "Overlay", &MImagePaintFilter::getOverlay))
+        setOverlay(NProcess::MBooleanParameter::Create("Overlay", false, std::string()));
     return true;
 }
 

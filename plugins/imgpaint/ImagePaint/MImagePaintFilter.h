@@ -36,6 +36,8 @@ public:
     static QSizeF getImageSize(const TaskShared& task);
 
 protected:
+    // The default of "Overlay" unless a copy made from the source takes it, with the base's.
+    bool initializeFrom(const MImagePaintFilter* source);
     // A concrete paint filter replaces it; the base has nothing to draw.
     bool doExecute(const TaskShared& task) override;
 };

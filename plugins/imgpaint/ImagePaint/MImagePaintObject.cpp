@@ -94,7 +94,7 @@ QSizeF MImagePaintObject::Placement::scaledSize() const
 
 bool MImagePaintObject::initialize()
 {
-    return MImageObject::initialize();
+    return initializeFrom(nullptr);
 }
 
 bool MImagePaintObject::acceptsPass(uint64_t, const std::shared_ptr<MOperationTask>&)

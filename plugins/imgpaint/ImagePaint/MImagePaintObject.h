@@ -154,6 +154,7 @@ public:
     static void setRenderHints(QPainter& painter);
 
 protected:
+    bool initializeFrom(const MImagePaintObject* source) { return MImageObject::initializeFrom(source); }
     bool doInitialize(const TaskShared& task) override;
     bool doExecute(const TaskShared& task) override;
     // An overlay object is drawn with the plain mode whatever "Blend" says, so "Blend" is offered only

@@ -72,9 +72,18 @@ bool BorderBox::almostEquals(const BorderBox& other) const
 
 bool MImageShapeBorder::initialize()
 {
-    MImagePaintFilter::initialize();
-    setShapeGroup(MGroupParameter::Create("ShapeGroup", true));
-    setFillGroup(MGroupParameter::Create("FillGroup", false));
+    return initializeFrom(nullptr);
+}
+
+bool MImageShapeBorder::initializeFrom(const MImageShapeBorder* source)
+{
+    MImageBorder::initializeFrom(source);
+    if (makesField(source, "ShapeGroup", &MImageShapeBorder::getShapeGroup))
+        setShapeGroup(MGroupParameter::Create("ShapeGroup", true));
+    if (makesField(source, "FillGroup", &MImageShapeBorder::getFillGroup))
+        setFillGroup(MGroupParameter::Create("FillGroup", false));
+    if (!makesField(source, "Fill", &MImageShapeBorder::getFill))
+        return true;
     auto brushes = MObjectVector::Create();
     brushes->addItem(MNoBrush::Create());
     auto solid = MSolidBrush::Create();

@@ -111,6 +111,9 @@ public:
     static void addOverlayField(const std::shared_ptr<NReflection::MType>& type);
 
 protected:
+    // The defaults of this level's fields, each only where a copy made from the source takes none (all of
+    // them without a source), with the base's.
+    bool initializeFrom(const MImageShapeBorder* source);
     bool doExecute(const TaskShared& task) override;
     // Any change of a parameter makes the next preview build its path again.
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;

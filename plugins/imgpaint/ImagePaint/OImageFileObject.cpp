@@ -26,7 +26,19 @@ ZAVREK_DEFINE_MEMBERS(OImageFileObject_MEMBERS, OImageFileObject)
 
 bool OImageFileObject::initialize()
 {
-    OImageObject::initialize();
+    return initializeFrom(nullptr);
+}
+
+bool OImageFileObject::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFrom(&static_cast<const OImageFileObject&>(source));
+}
+
+bool OImageFileObject::initializeFrom(const OImageFileObject* source)
+{
+    OImageObject::initializeFrom(source);
+    if (!makesField(source, "ImageFile", &OImageFileObject::getImageFile))
+        return true;
     const auto& factory = NMedia::MMediaFactory::Singleton();
     const auto mediaType = MObjectFactory::getClass(MediaTypeName);
     const auto filters = factory && mediaType ? factory->getInputFileFilters(mediaType) : nullptr;

@@ -20,9 +20,12 @@ public:
         static constexpr const char* MediaTypeName = "MImageFileMedia";
 
     bool initialize() override;
+    // Its file parameter lists the readers' file types: a copy that takes its source's is spared that.
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     std::string getSourcePath(const TaskShared& task) override;
 
 protected:
+    bool initializeFrom(const OImageFileObject* source);
     std::string getChosenPath(const TaskShared& task) override;
     bool doInitialize(const TaskShared& task) override;
     // A new path links the object to its media and names it; the box takes the picture's size only while

@@ -91,18 +91,39 @@ ZAVREK_DEFINE_MEMBERS(OImageObject_MEMBERS, OImageObject)
 
 bool OImageObject::initialize()
 {
-    setObjectProperties(MObjectVector::Create());
-    MImagePaintObject::initialize();
-    auto resize =
-        MStringChoiceParameter::Create("Resize", 0, std::string("Manual,Fit,Stretch,Fill"), std::string());
-    resize->setCurrentIndex(0);
-    setResize(resize);
-    auto scale = MDoubleParameter::Create("SourceScale", 1.0, 0.0, 10.0, 0.1, false);
-    scale->setIsEnabledValue(true);
-    setSourceScale(scale);
-    auto rotate = MDoubleParameter::Create("SourceRotate", 0.0, -360.0, 360.0, 0.1, false);
-    rotate->setIsEnabledValue(true);
-    setSourceRotate(rotate);
+    return initializeFrom(nullptr);
+}
+
+bool OImageObject::initializeFrom(const OImageObject* source)
+{
+    if (makesField(source, "ObjectProperties", &OImageObject::getObjectProperties))
+        setObjectProperties(MObjectVector::Create());
+    MImagePaintObject::initializeFrom(source);
+    if (makesField(source, "Resize", &OImageObject::getResize)) {
+        auto resize = MStringChoiceParameter::Create("Resize", 0, std::string("Manual,Fit,Stretch,Fill"),
+                                                     std::string());
+        resize->setCurrentIndex(0);
+        setResize(resize);
+    }
+    if (makesField(source, "SourceScale", &OImageObject::getSourceScale)) {
+        auto scale = MDoubleParameter::Create("SourceScale", 1.0, 0.0, 10.0, 0.1, false);
+        scale->setIsEnabledValue(true);
+        setSourceScale(scale);
+    }
+    if (makesField(source, "SourceRotate", &OImageObject::getSourceRotate)) {
+        auto rotate = MDoubleParameter::Create("SourceRotate", 0.0, -360.0, 360.0, 0.1, false);
+        rotate->setIsEnabledValue(true);
+        setSourceRotate(rotate);
+    }
+    if (makesField(source, "SourceOffset", &OImageObject::getSourceOffset))
+        setSourceOffset(makeSourceOffset());
+    if (makesField(source, "SubOperations", &OImageObject::getSubOperations))
+        OImageShape::installFilterSequence(*this);
+    return true;
+}
+
+std::shared_ptr<MPositionParameter> OImageObject::makeSourceOffset()
+{
     auto offset = MPositionParameter::Create("SourceOffset", NCore::Point2D{50, 50});
     offset->setUsePercentileValue(true);
     offset->setIsPercentileValue(true);
@@ -117,9 +138,7 @@ bool OImageObject::initialize()
     offset->setPercentileValue(NCore::Point2D{50, 50});
     offset->setPercentileDefaultValue(NCore::Point2D{50, 50});
     offset->setIsEnabledValue(true);
-    setSourceOffset(offset);
-    OImageShape::installFilterSequence(*this);
-    return true;
+    return offset;
 }
 
 std::string OImageObject::getSourcePath(const TaskShared& task)

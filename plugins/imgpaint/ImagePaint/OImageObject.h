@@ -126,6 +126,10 @@ public:
     static QSizeF boxForPicture(double width, double height, const QSizeF& canvas);
 
 protected:
+    // The defaults of this level's fields and its filters, each only where a copy made from the source
+    // takes none (all of them without a source), with the base's.
+    bool initializeFrom(const OImageObject* source);
+    static std::shared_ptr<NProcess::MPositionParameter> makeSourceOffset();
     // "Manual" offers the source scale, rotation and offset; the other modes do not use them.
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
     // The link to the media (made on the thread that edits the object): the object's name and, for a box

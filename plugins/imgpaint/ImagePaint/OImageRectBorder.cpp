@@ -24,12 +24,25 @@ ZAVREK_DEFINE_MEMBERS(OImageRectBorder_MEMBERS, OImageRectBorder)
 
 bool OImageRectBorder::initialize()
 {
-    MImageShapeBorder::initialize();
-    setBorderSize(MRectangleParameter::Create("BorderSize", NCore::Rectangle{5.0, 5.0, 5.0, 5.0},
-                                              NCore::Rectangle{0.0, 0.0, 0.0, 0.0},
-                                              NCore::Rectangle{100.0, 100.0, 100.0, 100.0}, 0.1));
-    setOuterRoundness(MDoubleParameter::Create("OuterRoundness", 0.0, 0.0, 100.0, 0.1, false));
-    setInnerRoundness(MDoubleParameter::Create("InnerRoundness", 0.0, 0.0, 100.0, 0.1, false));
+    return initializeFrom(nullptr);
+}
+
+bool OImageRectBorder::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFrom(&static_cast<const OImageRectBorder&>(source));
+}
+
+bool OImageRectBorder::initializeFrom(const OImageRectBorder* source)
+{
+    MImageShapeBorder::initializeFrom(source);
+    if (makesField(source, "BorderSize", &OImageRectBorder::getBorderSize))
+        setBorderSize(MRectangleParameter::Create("BorderSize", NCore::Rectangle{5.0, 5.0, 5.0, 5.0},
+                                                  NCore::Rectangle{0.0, 0.0, 0.0, 0.0},
+                                                  NCore::Rectangle{100.0, 100.0, 100.0, 100.0}, 0.1));
+    if (makesField(source, "OuterRoundness", &OImageRectBorder::getOuterRoundness))
+        setOuterRoundness(MDoubleParameter::Create("OuterRoundness", 0.0, 0.0, 100.0, 0.1, false));
+    if (makesField(source, "InnerRoundness", &OImageRectBorder::getInnerRoundness))
+        setInnerRoundness(MDoubleParameter::Create("InnerRoundness", 0.0, 0.0, 100.0, 0.1, false));
     return true;
 }
 

@@ -23,6 +23,8 @@ public:
     OImageRectBorder_MEMBERS(ZAVREK_FIELD_DECL, OImageRectBorder)
 
         bool initialize() override;
+    // The fill holds a brush of every kind: a copy that takes its source's is spared making them.
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     QPainterPath outerPath(const TaskShared& task, const QSizeF& size) override;
     QPainterPath innerPath(const TaskShared& task, const QSizeF& size) override;
     BorderInsets getInsets(const TaskShared& task) override;
@@ -30,6 +32,9 @@ public:
     // The rectangle (0, 0) to size, its corners rounded by roundness percent of half its width; empty
     // without an input image or for a size without extent.
     static QPainterPath roundedBox(const TaskShared& task, const QSizeF& size, double roundness);
+
+protected:
+    bool initializeFrom(const OImageRectBorder* source);
 };
 
 } // namespace NImage

@@ -78,18 +78,37 @@ ZAVREK_DEFINE_MEMBERS(OImageText_MEMBERS, OImageText)
 
 bool OImageText::initialize()
 {
-    MImagePaintObject::initialize();
-    setText(MTextParameter::Create("Text", std::string()));
-    setMargin(MDoubleParameter::Create("Margin", 0.0, 0.0, 100.0, 0.01, false));
-    auto scaleToFit = MBooleanParameter::Create("ScaleToFit", true, std::string());
-    scaleToFit->setIsEnabledValue(true);
-    setScaleToFit(scaleToFit);
-    auto preserveAspect = MBooleanParameter::Create("PreserveAspect", true, std::string());
-    preserveAspect->setIsEnabledValue(true);
-    setPreserveAspect(preserveAspect);
-    OImageShape::installFilterSequence(*this);
-    setBackgroundGroup(MGroupParameter::Create("BackgroundGroup", false));
-    setBackground(OImageShape::createBrushChoice("Background"));
+    return initializeFrom(nullptr);
+}
+
+bool OImageText::initializeAsCopyOf(const NReflection::MObject& source)
+{
+    return initializeFrom(&static_cast<const OImageText&>(source));
+}
+
+bool OImageText::initializeFrom(const OImageText* source)
+{
+    MImagePaintObject::initializeFrom(source);
+    if (makesField(source, "Text", &OImageText::getText))
+        setText(MTextParameter::Create("Text", std::string()));
+    if (makesField(source, "Margin", &OImageText::getMargin))
+        setMargin(MDoubleParameter::Create("Margin", 0.0, 0.0, 100.0, 0.01, false));
+    if (makesField(source, "ScaleToFit", &OImageText::getScaleToFit)) {
+        auto scaleToFit = MBooleanParameter::Create("ScaleToFit", true, std::string());
+        scaleToFit->setIsEnabledValue(true);
+        setScaleToFit(scaleToFit);
+    }
+    if (makesField(source, "PreserveAspect", &OImageText::getPreserveAspect)) {
+        auto preserveAspect = MBooleanParameter::Create("PreserveAspect", true, std::string());
+        preserveAspect->setIsEnabledValue(true);
+        setPreserveAspect(preserveAspect);
+    }
+    if (makesField(source, "SubOperations", &OImageText::getSubOperations))
+        OImageShape::installFilterSequence(*this);
+    if (makesField(source, "BackgroundGroup", &OImageText::getBackgroundGroup))
+        setBackgroundGroup(MGroupParameter::Create("BackgroundGroup", false));
+    if (makesField(source, "Background", &OImageText::getBackground))
+        setBackground(OImageShape::createBrushChoice("Background"));
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
         static constexpr double ReferenceCanvasWidth = 1920.0;
 
     bool initialize() override;
+    // Its background choice holds a brush of every kind: a copy that takes its source's is spared making
+    // them.
+    bool initializeAsCopyOf(const NReflection::MObject& source) override;
     // A placeholder may name a layer anywhere in the document, or the time.
     bool readsOtherOperations() const override;
     // The background, and in the normal pass the text.
@@ -69,6 +72,7 @@ public:
     static std::string timeText(int64_t seconds);
 
 protected:
+    bool initializeFrom(const OImageText* source);
     // "PreserveAspect" is offered only while "ScaleToFit" is on.
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
