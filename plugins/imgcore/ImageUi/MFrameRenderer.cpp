@@ -74,12 +74,17 @@ bool hasSidesOf(const MImage::Shared& into, const MImage& image)
            into->getSpectrum() == image.getSpectrum();
 }
 
+// What a picture tells of itself besides its pixels, the place in its frame among it: a buffer taken over
+// from another part of the frame would otherwise lie where that part lay.
 void takeRecordOf(const MImage& image, MImage& into)
 {
     into.setUnscaledWidth(image.getUnscaledWidth());
     into.setUnscaledHeight(image.getUnscaledHeight());
     into.setFilePath(image.getFilePath());
     into.setColorSpace(image.getColorSpace());
+    const NCore::PixelRect place = image.getFramePlace();
+    into.setFramePlace(place.x, place.y, image.isFramePart() ? image.getFrameWidth() : 0,
+                       image.getFrameHeight());
 }
 
 // The pictures of a frame are image buffers: a copy is a buffer of its own, or the spare's when it has the
@@ -127,9 +132,6 @@ std::shared_ptr<NModel::MFrameStageCache> createStageCache()
                 return nullptr;
         }
         takeRecordOf(*image, *into);
-        const NCore::PixelRect place = image->getFramePlace();
-        into->setFramePlace(place.x, place.y, image->isFramePart() ? image->getFrameWidth() : 0,
-                            image->getFrameHeight());
         return into;
     });
     return cache;

@@ -191,7 +191,7 @@ bool UiImageModelItemViewer::doUpdate(const NReflection::MObject::Shared&)
     if (!viewer || !viewer->getDataObject())
         return false;
     // This update reads the canvases as they are now.
-    m_canvasChangePending = false;
+    m_canvasChange.pending = false;
     viewer->followCanvases();
     auto frame = getCompositionFrame();
     auto* surface = getSurface();
@@ -267,7 +267,11 @@ bool UiImageModelItemViewer::doUpdate(const NReflection::MObject::Shared&)
                     static_cast<int32_t>(surface->getResolutionFactorFor(width, height) * 100.0f));
         }
     }
-    requestRender(true);
+    // A document's first picture here is asked at once: its files are read while the view is set up.
+    if (m_settling || !surface || !surface->getImage())
+        requestRender(true);
+    else
+        renderOnceSettled(m_frameChange);
     return true;
 }
 
@@ -459,25 +463,45 @@ void UiImageModelItemViewer::onRenderEffectsChanged(bool)
 void UiImageModelItemViewer::onCanvasChanged()
 {
     // A canvas is rewritten field by field, and mostly in reaction to a parameter the frame has told of
-    // already: one update, once the edit has returned to the event loop, renders the canvas as it ends,
-    // unless a render was asked after the canvas's last change (the snapshot is taken when asked).
-    m_canvasChangedAt = m_generation;
-    if (m_canvasChangePending)
-        return;
-    m_canvasChangePending = true;
-    QMetaObject::invokeMethod(this, &UiImageModelItemViewer::updateAfterCanvasChange, Qt::QueuedConnection);
+    // already: the update that follows reads the canvas as the edit leaves it.
+    renderOnceSettled(m_canvasChange);
 }
 
-void UiImageModelItemViewer::updateAfterCanvasChange()
+void UiImageModelItemViewer::renderOnceSettled(Pending& change)
 {
-    if (!m_canvasChangePending)
+    // An edit writes a parameter, then the operation's reaction to it (the canvas a canvas size sets) in the
+    // same undo step, and the frame tells of each write at once: a render asked in between would show half
+    // the edit and hold up the one that shows all of it. One render follows once the edit has returned to
+    // the event loop, unless one was asked after the change (the snapshot is taken when asked).
+    change.pending = true;
+    change.at = m_generation;
+    if (m_settlePending)
         return;
-    m_canvasChangePending = false;
-    if (m_generation > m_canvasChangedAt)
+    m_settlePending = true;
+    QMetaObject::invokeMethod(this, &UiImageModelItemViewer::renderSettled, Qt::QueuedConnection);
+}
+
+void UiImageModelItemViewer::renderSettled()
+{
+    m_settlePending = false;
+    const auto unseen = [this](Pending& change) {
+        const bool wanted = change.pending && m_generation <= change.at;
+        change.pending = false;
+        return wanted;
+    };
+    const bool canvas = unseen(m_canvasChange);
+    const bool frame = unseen(m_frameChange);
+    if (!canvas && !frame)
         return;
+    m_settling = true;
     auto viewer = getImageModelItemViewer();
-    if (auto frame = viewer ? viewer->getDataObject() : nullptr)
-        (void)update_slot(frame);
+    auto shown = viewer ? viewer->getDataObject() : nullptr;
+    // A new canvas may need another resolution: the update works it out before it asks.
+    if (canvas && shown)
+        (void)update_slot(shown);
+    else
+        requestRender(true);
+    m_settling = false;
 }
 
 void UiImageModelItemViewer::onFrameChanged(int theFrameIndex)

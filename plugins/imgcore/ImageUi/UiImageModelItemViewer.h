@@ -33,11 +33,12 @@ namespace NImage {
 
 // The canvas window of one composition frame: the drawable surface with its controls in a tool bar (the
 // model window's main window's, or its own), a frame slider for documents of several frames, and, hidden,
-// the image document editor of the selected model item. It asks for a render on every change of its frame,
-// after a change of a shown canvas, on a new resolution and on the effects switch, and shows the picture of
-// the latest request. What a render could draw only in part (a shape, mask, border or texture file
-// refused or cut short) is told in the status bar of the window the viewer is in, each text once a
-// document: a box at every render would stop the user at every step of a slider. GUI thread only.
+// the image document editor of the selected model item. It asks for a render after a change of its frame or
+// of a shown canvas, once the edit has returned to the event loop (a document's first picture at once), on a
+// new resolution and on the effects switch, and shows the picture of the latest request. What a render could
+// draw only in part (a shape, mask, border or texture file refused or cut short) is told in the status bar of
+// the window the viewer is in, each text once a document: a box at every render would stop the user at every
+// step of a slider. GUI thread only.
 //
 // Where the view enlarges the whole frame's picture (CanvasDetail), a change renders first the part the view
 // shows, at the scale the view needs, and shows it as a detail over the picture; the whole frame follows
@@ -95,8 +96,18 @@ private:
     bool canvasSize(uint32_t& width, uint32_t& height) const;
     // A change of a shown canvas: one update follows, once the edit has returned to the event loop.
     void onCanvasChanged();
-    // The update that a change of a canvas asked for, unless an update has run since.
-    void updateAfterCanvasChange();
+    // A change told while an edit may still be under way, and the change count when it was told: a render
+    // asked after it has seen it.
+    struct Pending
+    {
+        bool pending = false;
+        uint64_t at = 0;
+    };
+    // The change renders once the edit has returned to the event loop, together with the others told
+    // meanwhile.
+    void renderOnceSettled(Pending& change);
+    // The render the changes told since the last one ask for; the update first after a canvas's change.
+    void renderSettled();
     // Shows in the window's status bar those of the renders' warnings not told yet for the current document.
     void tellRenderWarnings(const std::vector<std::string>& warnings);
 
@@ -107,9 +118,11 @@ private:
     std::shared_ptr<NModel::MDocumentFrame> m_documentFrame;
     QPointer<QWidget> m_editor;
     QPointer<QWidget> m_surface;
-    bool m_canvasChangePending = false;
-    // The change count when a canvas last told of a change: a render asked after it has seen the canvas.
-    uint64_t m_canvasChangedAt = 0;
+    Pending m_canvasChange;
+    Pending m_frameChange;
+    bool m_settlePending = false;
+    // While the render of the changes told runs: an update asks at once.
+    bool m_settling = false;
     // The render warnings told, by document: a handful of texts for each document the viewer showed.
     std::map<std::weak_ptr<NModel::MDocument>, std::set<std::string>, std::owner_less<>> m_toldWarnings;
     // Counts the changes of what is shown; the whole frame's picture is of the latest one when fresh.

@@ -442,3 +442,33 @@ TEST_F(CanvasStagesTimed, DISABLED_AChangeOfTheLastAndOfTheFirstEffect)
     }
     EXPECT_TRUE(samePicture(kept, fullRender(kScale)));
 }
+
+// As the canvas asks at Original Size when the view pans and comes back: parts of one size at other places
+// in turn, the kept pictures of one part copied into the buffers another part's left. Each part lies where
+// it was asked, with the pixels of a renderer that keeps nothing, also once a change runs from a kept
+// picture.
+TEST_F(CanvasStages, PartsOfOneSizeInTurnLieWhereTheyWereAskedWithTheirOwnPixels)
+{
+    const auto renderPart = [&](LiveRenderer& renderer, const NCore::PixelRect& part,
+                                const NModel::MDocument::Shared& edited) {
+        const int before = renderer.deliveries();
+        EXPECT_TRUE(renderer.renderer->request(frame, 1.0f, true, false, edited, part));
+        return renderer.latest(before);
+    };
+    LiveRenderer live(5000);
+    const NCore::PixelRect parts[] = {{8, 6, 64, 48}, {110, 70, 64, 48}};
+    const auto check = [&](const char* what) {
+        for (int turn = 0; turn < 4; ++turn) {
+            const NCore::PixelRect& part = parts[turn % 2];
+            SCOPED_TRACE(testing::Message() << what << ", turn " << turn);
+            const auto picture = renderPart(live, part, project.document);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->getFramePlace(), part);
+            LiveRenderer fresh(5001);
+            EXPECT_TRUE(samePicture(picture, renderPart(fresh, part, nullptr)));
+        }
+    };
+    check("unchanged");
+    change(effects.back(), "Seed", 8);
+    check("after a change of the last effect");
+}
