@@ -61,6 +61,12 @@ inline void overPixel(const float (&layer)[4], float weight, float (&destination
     destination[3] = static_cast<float>(double(as) * 255.0);
 }
 
+// A colour laid "over" a row of planes (red, green, blue and alpha, count samples each, in place), its
+// alpha the row's layer alpha times the weight: each pixel as overPixel makes it, many at once.
+ZAVREK_IMAGE_OPERATION_EXPORT void overColourRow(const float (&colour)[3], float weight,
+                                                 const float* layerAlpha, float* const (&planes)[4],
+                                                 int count);
+
 // The "Normal" mode. Where both images have four channels (colour and alpha, not premultiplied) it is the
 // "over" compositing of the layer onto the destination; a pixel of weight 0 changes nothing, also where
 // the destination is transparent. With other channel counts each common channel is covered by the layer

@@ -86,13 +86,7 @@ bool OImageVignette::doExecute(const TaskShared& task)
                     const float* const laid = rows.channel(0);
                     float* const planes[4] = {rgba.data(0, y, 0, 0), rgba.data(0, y, 0, 1),
                                               rgba.data(0, y, 0, 2), rgba.data(0, y, 0, 3)};
-                    for (int x = 0; x < static_cast<int>(rgba.width()); ++x) {
-                        const float source[4] = {layer[0], layer[1], layer[2], laid[x]};
-                        float target[4] = {planes[0][x], planes[1][x], planes[2][x], planes[3][x]};
-                        overPixel(source, opacity, target);
-                        for (int c = 0; c < 4; ++c)
-                            planes[c][x] = target[c];
-                    }
+                    overColourRow(layer, opacity, laid, planes, static_cast<int>(rgba.width()));
                 }
                 return true;
             });

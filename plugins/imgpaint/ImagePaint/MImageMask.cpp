@@ -78,14 +78,75 @@ bool MImageMask::initialize()
 
 bool MImageMask::doExecute(const TaskShared& task)
 {
+    const Placing placing = placingOf(task);
+    const double radius = PaintParameters::valueOf(getSmoothness(), task, 0.0) / 100.0 * placing.box.width();
+    if (radius == 0.0 && cutInBands(task, placing))
+        return true;
     QImage mask;
     QSizeF box(0.0, 0.0);
     if (!buildMask(task, mask, box))
         return false;
-    const double radius = PaintParameters::valueOf(getSmoothness(), task, 0.0) / 100.0 * box.width();
     if (radius != 0.0 && !mask.isNull())
         expBlurImage(mask, static_cast<float>(radius));
     return applyMask(task, mask);
+}
+
+MImageMask::Placing MImageMask::placingOf(const TaskShared& task)
+{
+    Placing placing;
+    const auto image = getOutputImage(task);
+    if (!pixelsOf(image))
+        return placing;
+    placing.box = QSizeF(static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight()));
+    const auto parent = getParentOperation();
+    if (!parent || !parent->getType() || !parent->getType()->is(MImageObject::Class()))
+        return placing;
+    const auto context = getOperationContext(task);
+    const double s = PaintParameters::valueOf(getScale(), task, 90.0) / 100.0;
+    const double f = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
+    // The object may come from another plug-in: its placement is read by field name.
+    const QSizeF canvas = MImagePaintObject::getCanvasSize(context);
+    const QPointF position = MImagePaintObject::absoluteValueOf(
+        NProcess::MPointParameter::Cast(parent->getField("Position")), context, canvas);
+    const QPointF size = MImagePaintObject::absoluteValueOf(
+        NProcess::MPointParameter::Cast(parent->getField("Size")), context, canvas);
+    const auto rotateParameter = MDoubleParameter::Cast(parent->getField("Rotate"));
+    placing.rotate = rotateParameter ? rotateParameter->getValue(context) : 0.0;
+    const double w = f * size.x();
+    const double h = f * size.y();
+    placing.box = QSizeF(w, h);
+    // An object without extent leaves nothing to cover.
+    if (!(w > 0.0) || !(h > 0.0)) {
+        placing.box = QSizeF(0.0, 0.0);
+        placing.empty = true;
+        return placing;
+    }
+    const double inset = (1.0 - s) * w;
+    placing.onObject = true;
+    placing.centre = QPointF(f * position.x(), f * position.y());
+    placing.shrink = QPointF(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
+    placing.half = QPointF(-w / 2.0, -h / 2.0);
+    return placing;
+}
+
+void MImageMask::drawRows(const TaskShared& task, const Placing& placing, QImage& target, int firstRow)
+{
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
+    painter.setPen(Qt::NoPen);
+    if (firstRow != 0)
+        painter.translate(0.0, -firstRow);
+    placing.place(painter);
+    (void)drawMaskShape(task, painter, placing.box);
+}
+
+MImageMask::RowReach MImageMask::rowReachOf(const Placing& placing)
+{
+    QTransform placed;
+    placing.place(placed);
+    const QRectF reach = placed.mapRect(QRectF(QPointF(0.0, 0.0), placing.box));
+    return RowReach{std::floor(reach.top()) - 2.0, std::ceil(reach.bottom()) + 2.0};
 }
 
 bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
@@ -98,72 +159,20 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
     mask = QImage(width, height, QImage::Format_ARGB32);
     if (mask.isNull())
         return true;
-    box = QSizeF(width, height);
-    // The steps that place the shape's box on the mask (none on a mask of its own), taken by the painters
-    // and by the transform that tells which rows the shape reaches.
-    bool onObject = false;
-    QPointF centre;
-    double rotate = 0.0;
-    QPointF shrink;
-    QPointF half;
-    const auto parent = getParentOperation();
-    if (parent && parent->getType() && parent->getType()->is(MImageObject::Class())) {
-        const auto context = getOperationContext(task);
-        const double s = PaintParameters::valueOf(getScale(), task, 90.0) / 100.0;
-        const double f = context && context->getFrameScale() ? context->getFrameScaleValue() : 1.0;
-        // The object may come from another plug-in: its placement is read by field name.
-        const QSizeF canvas = MImagePaintObject::getCanvasSize(context);
-        const QPointF position = MImagePaintObject::absoluteValueOf(
-            NProcess::MPointParameter::Cast(parent->getField("Position")), context, canvas);
-        const QPointF size = MImagePaintObject::absoluteValueOf(
-            NProcess::MPointParameter::Cast(parent->getField("Size")), context, canvas);
-        const auto rotateParameter = MDoubleParameter::Cast(parent->getField("Rotate"));
-        rotate = rotateParameter ? rotateParameter->getValue(context) : 0.0;
-        const double w = f * size.x();
-        const double h = f * size.y();
-        box = QSizeF(w, h);
-        // An object without extent leaves nothing to cover.
-        if (!(w > 0.0) || !(h > 0.0)) {
-            box = QSizeF(0.0, 0.0);
-            mask.fill(QColor(0, 0, 0, 0));
-            return true;
-        }
-        const double inset = (1.0 - s) * w;
-        onObject = true;
-        centre = QPointF(f * position.x(), f * position.y());
-        shrink = QPointF(1.0 - inset / w, 1.0 - std::min(inset, h) / h);
-        half = QPointF(-w / 2.0, -h / 2.0);
+    const Placing placing = placingOf(task);
+    box = placing.box;
+    if (placing.empty) {
+        mask.fill(QColor(0, 0, 0, 0));
+        return true;
     }
-    const auto place = [&](auto& placing) {
-        if (!onObject)
-            return;
-        placing.translate(centre.x(), centre.y());
-        placing.rotate(rotate);
-        placing.scale(shrink.x(), shrink.y());
-        placing.translate(half.x(), half.y());
-    };
-    QTransform placed;
-    place(placed);
-    const auto draw = [&](QImage& target, int firstRow) {
-        QPainter painter(&target);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
-        painter.setPen(Qt::NoPen);
-        if (firstRow != 0)
-            painter.translate(0.0, -firstRow);
-        place(painter);
-        (void)drawMaskShape(task, painter, box);
-    };
     if (!drawsShapeInBands()) {
         mask.fill(QColor(0, 0, 0, 0));
-        draw(mask, 0);
+        drawRows(task, placing, mask, 0);
         return true;
     }
     // The rows the shape can reach, with those that antialiasing touches beyond its box: the rest of the
     // mask is transparent, and is only cleared.
-    const QRectF reach = placed.mapRect(QRectF(QPointF(0.0, 0.0), box));
-    const double top = std::floor(reach.top()) - 2.0;
-    const double bottom = std::ceil(reach.bottom()) + 2.0;
+    const RowReach reach = rowReachOf(placing);
     const qsizetype line = mask.bytesPerLine();
     // Reached from the first line: a band that asked the image for its own line would detach it.
     uchar* const lines = mask.bits();
@@ -172,13 +181,87 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
     const auto paintBand = [&](int first, int last) {
         std::memset(lines + static_cast<qsizetype>(first) * line, 0,
                     static_cast<std::size_t>(line) * static_cast<std::size_t>(last - first));
-        if (!(bottom >= first && top < last))
+        if (!reach.touches(first, last))
             return;
         QImage band(lines + static_cast<qsizetype>(first) * line, width, last - first, line,
                     QImage::Format_ARGB32);
-        draw(band, first);
+        drawRows(task, placing, band, first);
     };
     forPaintBands(height, width, paintBand);
+    return true;
+}
+
+bool MImageMask::cutInBands(const TaskShared& task, const Placing& placing)
+{
+    const auto image = getOutputImage(task);
+    auto* pixels = pixelsOf(image);
+    if (!pixels || placing.empty || !drawsShapeInBands())
+        return false;
+    const int width = pixels->width();
+    const int height = pixels->height();
+    // The coverage is normalised by the mask's largest alpha; where a row through the middle of the shape
+    // holds a wholly covered pixel that is 255 already, and each band of the mask can cut its rows as soon
+    // as it is drawn. Otherwise the whole mask is drawn first.
+    QTransform placed;
+    placing.place(placed);
+    const double middle = placed.map(QPointF(placing.box.width() / 2.0, placing.box.height() / 2.0)).y();
+    if (!(middle >= 0.0 && middle < height))
+        return false;
+    const int probed = static_cast<int>(middle);
+    QImage probe(width, 1, QImage::Format_ARGB32);
+    if (probe.isNull())
+        return false;
+    probe.fill(QColor(0, 0, 0, 0));
+    drawRows(task, placing, probe, probed);
+    const auto* probeRow = reinterpret_cast<const QRgb*>(probe.constScanLine(0));
+    if (!std::any_of(probeRow, probeRow + width, [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+        return false;
+    // A picture without alpha is opaque: it gets an alpha channel that the mask can cut.
+    if (pixels->spectrum() == 3)
+        (void)image->addAlphaChannel();
+    if (pixels->spectrum() < 4)
+        return true;
+    const RowReach reach = rowReachOf(placing);
+    const int depth = pixels->depth();
+    const auto cutBand = [&](int first, int last) {
+        const int rows = last - first;
+        if (!reach.touches(first, last)) {
+            for (int z = 0; z < depth; ++z)
+                for (int y = first; y < last; ++y) {
+                    float* alpha = &(*pixels)(0, y, z, 3);
+                    for (int x = 0; x < width; ++x)
+                        alpha[x] *= 0.0f;
+                }
+            return;
+        }
+        const auto cutRows = [&](QImage& band, int top) {
+            band.fill(QColor(0, 0, 0, 0));
+            drawRows(task, placing, band, top);
+            for (int y = top; y < top + band.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(band.constScanLine(y - top));
+                for (int z = 0; z < depth; ++z) {
+                    float* alpha = &(*pixels)(0, y, z, 3);
+                    for (int x = 0; x < width; ++x)
+                        alpha[x] *= static_cast<float>(qAlpha(row[x])) / 255.0f;
+                }
+            }
+        };
+        if (QImage band(width, rows, QImage::Format_ARGB32); !band.isNull()) {
+            cutRows(band, first);
+            return;
+        }
+        // Short of memory a row at a time; a row without a mask keeps nothing, as a mask that could not be
+        // made leaves nothing.
+        for (int y = first; y < last; ++y) {
+            if (QImage row(width, 1, QImage::Format_ARGB32); !row.isNull()) {
+                cutRows(row, y);
+                continue;
+            }
+            for (int z = 0; z < depth; ++z)
+                std::fill_n(&(*pixels)(0, y, z, 3), width, 0.0f);
+        }
+    };
+    forPaintBands(height, width, cutBand);
     return true;
 }
 

@@ -45,6 +45,48 @@ public:
 
 protected:
     bool doExecute(const TaskShared& task) override;
+
+private:
+    // Where the shape is drawn on the mask: the box, and inside an image object the steps that place the
+    // box (none on a mask of its own), taken by the painters and by the transform that tells which rows
+    // the shape reaches.
+    struct Placing
+    {
+        QSizeF box;
+        // An object without extent: the mask covers nothing.
+        bool empty = false;
+        bool onObject = false;
+        QPointF centre;
+        double rotate = 0.0;
+        QPointF shrink;
+        QPointF half;
+        template <class Placed> void place(Placed& placed) const
+        {
+            if (!onObject)
+                return;
+            placed.translate(centre.x(), centre.y());
+            placed.rotate(rotate);
+            placed.scale(shrink.x(), shrink.y());
+            placed.translate(half.x(), half.y());
+        }
+    };
+    // The rows the shape can reach, with those that antialiasing touches beyond its box.
+    struct RowReach
+    {
+        double top = 0.0;
+        double bottom = 0.0;
+        bool touches(int first, int last) const { return bottom >= first && top < last; }
+    };
+    Placing placingOf(const TaskShared& task);
+    static RowReach rowReachOf(const Placing& placing);
+    // Draws the shape on the rows of the mask from firstRow on that the target holds, as one painter of the
+    // whole mask draws them.
+    void drawRows(const TaskShared& task, const Placing& placing, QImage& target, int firstRow);
+    // Cuts the alpha a band of rows at a time, each band drawing its part of the mask and cutting its rows
+    // at once, without a mask of the whole image: the pixels applyMask gives with buildMask's mask. False,
+    // having changed nothing, where the shape is not drawn in bands or the largest alpha of the mask is not
+    // known to be 255 before it is drawn.
+    bool cutInBands(const TaskShared& task, const Placing& placing);
 };
 
 } // namespace NImage

@@ -364,6 +364,14 @@ void MImageShapeBorder::clearOutside(QPainter& painter, const Cut& cut)
     painter.restore();
 }
 
+namespace {
+
+// A border and its cut lie along the picture's sides: tiles narrower than the painting's own leave the
+// middle of the strips between the top and the bottom out (the pixels are the same at any tile side).
+constexpr int BorderTileSide = 64;
+
+} // namespace
+
 bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia::MImage::Shared& image,
                                            const QBrush& brush, const BorderShared&,
                                            const BorderBox& innerBox, const BorderShared& outerEdgeBorder,
@@ -389,7 +397,7 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawBand(painter, brush, FramePainting::ownCopy(band));
         },
-        {FramePainting::Reach{cut.outside, cut.penWidth}, FramePainting::Reach{band, 0.0}});
+        {FramePainting::Reach{cut.outside, cut.penWidth}, FramePainting::Reach{band, 0.0}}, BorderTileSide);
 }
 
 bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::MImage::Shared& image)
@@ -401,9 +409,9 @@ bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::M
     if (cut.outside.isEmpty())
         return true;
     (void)image->addAlphaChannel();
-    return FramePainting::paint(image, whole,
-                                [&](QPainter& painter, const QRect&) { clearOutside(painter, cut); },
-                                {FramePainting::Reach{cut.outside, cut.penWidth}});
+    return FramePainting::paint(
+        image, whole, [&](QPainter& painter, const QRect&) { clearOutside(painter, cut); },
+        {FramePainting::Reach{cut.outside, cut.penWidth}}, BorderTileSide);
 }
 
 bool MImageShapeBorder::doParameterChanged(const ParameterShared&, const ContextShared&)

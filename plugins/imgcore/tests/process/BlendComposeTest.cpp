@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 using namespace ImageProcessTest;
 using namespace NImage;
 
@@ -84,6 +88,51 @@ TEST(NormalBlend, LaysTheLayerOverByItsAlphaAndWeight)
     ToolkitImage base(1, 1, 1, 3, 100.0f);
     blendNormal(grey, base, 0.5f, 0, 0, nullptr);
     EXPECT_NEAR(base(0, 0, 0, 1), (255.0 - 127.5) * 100.0 / 255.0 + 127.5, 1e-3);
+}
+
+TEST(NormalBlend, AColourOverARowGivesEachPixelWhatOverPixelGivesIt)
+{
+    // Every pairing of these layer and destination alphas (transparent, barely there, partly and wholly
+    // opaque, beyond the range, negative and not a number) with colours, at weights 0 to 1; rows of 1 to
+    // 37 pixels, so that the vector code's remainders are taken as well.
+    const float layerAlphas[] = {0.0f, 1.0e-6f, 0.3f, 77.7f, 128.0f, 254.9f, 255.0f, 400.0f, -3.0f, NAN};
+    const float belowAlphas[] = {0.0f, -0.0f, 1.0e-7f, 0.4f, 99.5f, 200.0f, 255.0f, 310.0f, -2.0f, NAN};
+    const float weights[] = {0.0f, 0.25f, 0.6f, 1.0f};
+    const float colour[3] = {12.5f, 200.0f, 254.75f};
+    std::vector<float> alphas;
+    std::vector<float> below[4];
+    for (const float layerAlpha : layerAlphas)
+        for (const float belowAlpha : belowAlphas) {
+            const auto i = static_cast<float>(alphas.size());
+            alphas.push_back(layerAlpha);
+            below[0].push_back(3.0f * i);
+            below[1].push_back(255.0f - i);
+            below[2].push_back(i / 7.0f);
+            below[3].push_back(belowAlpha);
+        }
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const float weight : weights)
+        for (const int count : {1, 7, 8, 9, 37, static_cast<int>(alphas.size())})
+            for (size_t first = 0; first + static_cast<size_t>(count) <= alphas.size(); first += 13) {
+                std::vector<float> planes[4];
+                for (int c = 0; c < 4; ++c)
+                    planes[c].assign(below[c].begin() + static_cast<std::ptrdiff_t>(first),
+                                     below[c].begin() + static_cast<std::ptrdiff_t>(first) + count);
+                float* const rows[4] = {planes[0].data(), planes[1].data(), planes[2].data(),
+                                        planes[3].data()};
+                overColourRow(colour, weight, alphas.data() + first, rows, count);
+                for (int x = 0; x < count; ++x) {
+                    const size_t at = first + static_cast<size_t>(x);
+                    const float layer[4] = {colour[0], colour[1], colour[2], alphas[at]};
+                    float expected[4] = {below[0][at], below[1][at], below[2][at], below[3][at]};
+                    overPixel(layer, weight, expected);
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_TRUE(same(planes[c][static_cast<size_t>(x)], expected[c]))
+                            << "weight " << weight << ", layer alpha " << alphas[at] << ", below alpha "
+                            << below[3][at] << ", channel " << c << ": " << planes[c][static_cast<size_t>(x)]
+                            << " against " << expected[c];
+                }
+            }
 }
 
 TEST(NormalBlend, ChangesOnlyTheOverlapAndFollowsTheMask)

@@ -392,3 +392,71 @@ TEST(ImageMask, MasksDrawnInBandsOfRowsAreTheMaskOfOnePainter)
         }
     }
 }
+
+TEST(ImageMask, AMaskCutBandByBandIsTheWholeMaskOfOnePainterApplied)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::shared_ptr<MImageMask>()> make;
+        // In an object of this box (document pixels) turned so far; on its own when the box is empty.
+        QRectF box;
+        double rotate;
+        int width;
+        int height;
+        int channels;
+    };
+    const auto rect = [] { return std::shared_ptr<MImageMask>(OImageRectMask::Create()); };
+    const auto ellipse = [] { return std::shared_ptr<MImageMask>(OImageEllipseMask::Create()); };
+    const Case cases[] = {
+        {"an ellipse over a landscape with alpha", ellipse, QRectF(), 0.0, 1200, 800, 4},
+        {"an ellipse over an opaque portrait", ellipse, QRectF(), 0.0, 400, 600, 3},
+        {"an ellipse over a row one pixel high", ellipse, QRectF(), 0.0, 3000, 1, 4},
+        {"an ellipse over a column one pixel wide", ellipse, QRectF(), 0.0, 1, 3000, 4},
+        {"an ellipse in a turned object", ellipse, QRectF(210.3, 180.7, 310.5, 170.25), 31.0, 640, 480, 4},
+        {"a rectangle in an object partly outside", rect, QRectF(600.5, 90.25, 400.0, 250.0), 0.0, 640, 480,
+         4},
+        {"a star in a turned object", [] { return std::shared_ptr<MImageMask>(OImageStarMask::Create()); },
+         QRectF(320.0, 240.0, 300.0, 300.0), 17.0, 640, 480, 4},
+        // No wholly covered pixel, and a shape whose middle lies outside the picture.
+        {"an ellipse thinner than a pixel", ellipse, QRectF(320.0, 240.0, 300.0, 0.6), 0.0, 640, 480, 4},
+        {"an ellipse about a point below the picture", ellipse, QRectF(320.0, 700.0, 300.0, 300.0), 0.0, 640,
+         480, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto mask = c.make();
+        std::shared_ptr<OTestPaintBox> box;
+        if (!c.box.isEmpty()) {
+            box = boxAt(c.box.x(), c.box.y(), c.box.width(), c.box.height(), c.rotate);
+            placeIn(box, mask);
+        }
+        // A translucent picture whose alpha varies, or an opaque one without alpha.
+        const auto picture = [&] {
+            return makeImage(c.width, c.height, c.channels, [](int x, int y, int channel) {
+                return channel == 3 ? 100.0f + static_cast<float>((x + 2 * y) % 150) : 200.0f;
+            });
+        };
+        // The mask of the whole picture drawn by one painter, then applied.
+        auto expected = picture();
+        {
+            const NCore::BandSchedule::Override schedule({nullptr, 1, 0});
+            const auto task = paintTask(mask, expected);
+            QImage whole;
+            QSizeF shape;
+            ASSERT_TRUE(mask->buildMask(task, whole, shape));
+            ASSERT_TRUE(mask->applyMask(task, whole));
+        }
+        for (const int threads : {1, 2, 8})
+            for (const int bandRows : {0, 1, 7, 64}) {
+                const NCore::BandSchedule::Override schedule({nullptr, threads, bandRows});
+                auto image = picture();
+                ASSERT_TRUE(mask->execute(paintTask(mask, image)));
+                ASSERT_EQ(pixelsOf(image).size(), pixelsOf(expected).size());
+                EXPECT_EQ(std::memcmp(pixelsOf(image).data(), pixelsOf(expected).data(),
+                                      pixelsOf(expected).size() * sizeof(float)),
+                          0)
+                    << threads << " threads, bands of " << bandRows << " rows";
+            }
+    }
+}
