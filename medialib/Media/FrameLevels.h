@@ -63,6 +63,10 @@ public:
     static void setReadAheadOnOpen(bool on);
     static bool readsAheadOnOpen();
 
+    // The pictures resampled from a level while it was being decoded, since the program started: what tells
+    // that way from a resampling after the decode.
+    static uint64_t resampledWhileDecoding();
+
     // The levels kept of a frame, smallest number (largest picture) first.
     std::vector<unsigned> keptLevels(uint64_t channel, uint64_t frame) const;
     // The bytes of the levels and pictures this object keeps.
