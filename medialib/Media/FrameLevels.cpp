@@ -140,6 +140,9 @@ template <typename Make> MImage::Shared madeUnlocked(std::unique_lock<std::mutex
 // once the reader says the rows come from the top.
 class ResampledWhileDecoded : public RowWatch
 {
+    // While the decoder runs, a few threads keep up with it and leave it the processors it needs.
+    static constexpr int alongsideThreads = 4;
+
 public:
     ResampledWhileDecoded(double scale, unsigned halvings) : m_scale(scale), m_halvings(halvings) {}
     ~ResampledWhileDecoded() override { stop(); }
@@ -214,7 +217,7 @@ private:
             lock.unlock();
             bool failed = false;
             try {
-                m_resampling->upTo(top);
+                m_resampling->upTo(top, alongsideThreads);
             } catch (const std::exception&) {
                 failed = true;
             }

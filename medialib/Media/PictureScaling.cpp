@@ -188,9 +188,10 @@ void resampleDown(const float* rows, uint32_t first, const AxisWeights& down, ui
 // Runs body(j0, j1) over the output rows [0, rows) in bands on the program's pool. Each output value is
 // made by the same operations in the same order whatever band it falls in, so the result is the same to
 // the last bit at any band and thread count. A small picture is made at once. What a band throws (its
-// scratch rows not to be had) reaches the caller as a failed allocation.
+// scratch rows not to be had) reaches the caller as a failed allocation. At most `most` threads take part
+// where it is above 0.
 template <class Body>
-void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body)
+void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body, int most = 0)
 {
     constexpr std::size_t kAtOnce = std::size_t(1) << 16;
     if (rows == 0)
@@ -203,7 +204,8 @@ void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Bod
     const auto run = NCore::BandSchedule::pool().runBands(
         static_cast<int>(rows),
         [&](int y0, int y1) { body(static_cast<uint32_t>(y0), static_cast<uint32_t>(y1)); }, {},
-        settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows), settings.threads);
+        settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows),
+        most > 0 && (settings.threads <= 0 || most < settings.threads) ? most : settings.threads);
     if (!run)
         throw std::bad_alloc();
 }
@@ -311,7 +313,7 @@ PictureScaling::Resampling::Resampling(const ToolkitImage& source, uint32_t widt
 
 PictureScaling::Resampling::~Resampling() = default;
 
-void PictureScaling::Resampling::upTo(uint32_t sourceRows)
+void PictureScaling::Resampling::upTo(uint32_t sourceRows, int threads)
 {
     Plan& plan = *m_plan;
     const auto height = static_cast<uint32_t>(plan.made->height());
@@ -324,8 +326,9 @@ void PictureScaling::Resampling::upTo(uint32_t sourceRows)
     const auto width = static_cast<std::size_t>(plan.made->width());
     const auto planes = static_cast<std::size_t>(plan.source.spectrum()) * plan.source.depth();
     // A band of at least 8 rows keeps what bands side by side resample twice small.
-    inRowBands(ready - from, width * planes, std::max(8u, height / 64),
-               [&](uint32_t j0, uint32_t j1) { plan.band(from + j0, from + j1); });
+    inRowBands(
+        ready - from, width * planes, std::max(8u, height / 64),
+        [&](uint32_t j0, uint32_t j1) { plan.band(from + j0, from + j1); }, threads);
     plan.done = ready;
 }
 

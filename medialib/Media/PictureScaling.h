@@ -41,8 +41,9 @@ public:
         Resampling(const Resampling&) = delete;
         Resampling& operator=(const Resampling&) = delete;
 
-        // Makes the output rows not yet made that read no source row at or below sourceRows.
-        void upTo(uint32_t sourceRows);
+        // Makes the output rows not yet made that read no source row at or below sourceRows, on at most
+        // `threads` threads where that is above 0.
+        void upTo(uint32_t sourceRows, int threads = 0);
         // The result, the caller's, once upTo was given the source's height.
         ToolkitImage* take();
 
