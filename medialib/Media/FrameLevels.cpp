@@ -2,6 +2,7 @@
 
 #include "Core/File.h"
 #include "Core/MemoryInfo.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/ImageToolkit.h"
 #include "Media/MMedia.h"
 #include "Media/PictureScaling.h"
@@ -15,7 +16,10 @@
 #include <exception>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace NMedia {
 
@@ -129,6 +133,128 @@ template <typename Make> MImage::Shared madeUnlocked(std::unique_lock<std::mutex
     return made;
 }
 
+// The picture asked for, resampled from the level being decoded while the decoder's rows arrive: on a
+// thread of its own, band by band on the program's pool, each band once the rows it reads are stored, so that
+// little of the resampling is left when the last row comes. The reader's calls decide whether it pays: only
+// where the picture is made from that level by a resampling (not by halvings beyond the decoder's), and only
+// once the reader says the rows come from the top.
+class ResampledWhileDecoded : public RowWatch
+{
+    // While the decoder runs, a few threads keep up with it and leave it the processors it needs.
+    static constexpr int alongsideThreads = 4;
+
+public:
+    ResampledWhileDecoded(double scale, unsigned halvings) : m_scale(scale), m_halvings(halvings) {}
+    ~ResampledWhileDecoded() override { stop(); }
+    ResampledWhileDecoded(const ResampledWhileDecoded&) = delete;
+    ResampledWhileDecoded& operator=(const ResampledWhileDecoded&) = delete;
+
+    void started(const ToolkitImage& image, uint64_t wholeWidth, uint64_t wholeHeight) override
+    {
+        const auto levelWidth = static_cast<uint32_t>(image.width());
+        const auto levelHeight = static_cast<uint32_t>(image.height());
+        if (wholeWidth > UINT32_MAX || wholeHeight > UINT32_MAX || image.depth() != 1 ||
+            PictureScaling::halvedSide(wholeWidth, m_halvings) != levelWidth ||
+            PictureScaling::halvedSide(wholeHeight, m_halvings) != levelHeight)
+            return;
+        const uint32_t width = scaledSide(static_cast<uint32_t>(wholeWidth), m_scale);
+        const uint32_t height = scaledSide(static_cast<uint32_t>(wholeHeight), m_scale);
+        if (width == 0 || height == 0 || (width == levelWidth && height == levelHeight) ||
+            FrameLevels::halvingsFor(wholeWidth, wholeHeight, width, height) != m_halvings)
+            return;
+        try {
+            m_stored.assign(levelHeight, 0);
+            m_resampling = std::make_unique<PictureScaling::Resampling>(image, width, height);
+            m_source = &image;
+            // About eight steps over the picture: few passes of the pool, little left for the end.
+            m_step = std::max<uint32_t>(1, levelHeight / 8);
+            m_wanted = m_step;
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::exception&) {
+            m_resampling.reset();
+            m_source = nullptr;
+        }
+    }
+
+    void rowStored(uint32_t y) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_source || y >= m_stored.size())
+            return;
+        m_stored[y] = 1;
+        while (m_top < m_stored.size() && m_stored[m_top])
+            ++m_top;
+        if (m_top >= m_wanted)
+            m_arrived.notify_one();
+    }
+
+    void readerDone() override { stop(); }
+
+    // The picture asked for made from `level`, the decoded level whose rows were watched, once the reader is
+    // done; null where nothing was resampled along the way or a band failed.
+    MImage::Shared finished(const MImage::Shared& level)
+    {
+        stop();
+        if (!m_resampling || m_failed || !level || level->getImage() != m_source)
+            return nullptr;
+        try {
+            m_resampling->upTo(static_cast<uint32_t>(m_source->height()));
+            return adopted(m_resampling->take());
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_stopping && !m_failed) {
+            m_arrived.wait(lock, [this] { return m_stopping || m_top >= m_wanted; });
+            if (m_stopping)
+                break;
+            const auto top = static_cast<uint32_t>(m_top);
+            lock.unlock();
+            bool failed = false;
+            try {
+                m_resampling->upTo(top, alongsideThreads);
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            lock.lock();
+            m_failed = failed;
+            m_wanted = static_cast<std::size_t>(top) + m_step;
+        }
+    }
+
+    // Waits until the thread has left the picture alone.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+        }
+        m_arrived.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    const double m_scale;
+    const unsigned m_halvings;
+    std::unique_ptr<PictureScaling::Resampling> m_resampling;
+    const ToolkitImage* m_source = nullptr;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    // Per row of the level, whether it is stored; the rows from the top that are.
+    std::vector<unsigned char> m_stored;
+    std::size_t m_top = 0;
+    std::size_t m_wanted = 0;
+    uint32_t m_step = 1;
+    bool m_stopping = false;
+    bool m_failed = false;
+};
+
 } // namespace
 
 FrameLevels::FrameLevels()
@@ -186,8 +312,14 @@ uint64_t FrameLevels::bytes() const
 namespace {
 
 std::atomic<bool> readAheadOnOpen{false};
+std::atomic<uint64_t> resampledAlongTheDecode{0};
 
 } // namespace
+
+uint64_t FrameLevels::resampledWhileDecoding()
+{
+    return resampledAlongTheDecode.load();
+}
 
 void FrameLevels::setReadAheadOnOpen(bool on)
 {
@@ -474,10 +606,17 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
 {
     Source* source = findSource(request.channel, request.frame);
     const uint64_t generation = source->generation;
-    const unsigned reduction = 1u << std::min(halvings, decoderHalvings);
+    const unsigned decodedHalvings = std::min(halvings, decoderHalvings);
+    const unsigned reduction = 1u << decodedHalvings;
     source->decoding = true;
-    const MImage::Shared decoded = madeUnlocked(
-        lock, [&] { return MImage::Cast(media.getReducedFrame(request.channel, request.frame, reduction)); });
+    ResampledWhileDecoded watch(request.scale, decodedHalvings);
+    MImage::Shared sized;
+    const MImage::Shared decoded = madeUnlocked(lock, [&] {
+        auto read =
+            MImage::Cast(media.getReducedFrameWatched(request.channel, request.frame, reduction, &watch));
+        sized = watch.finished(read);
+        return read;
+    });
     source = sourceStill(request, generation);
     if (!source)
         return Outcome::Again;
@@ -511,6 +650,18 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
     if (source->levels.size() <= level)
         source->levels.resize(level + 1);
     store(*source, source->levels[level], decoded);
+    if (sized && level == decodedHalvings) {
+        const auto width = static_cast<uint32_t>(sized->getWidth());
+        const auto height = static_cast<uint32_t>(sized->getHeight());
+        const bool known = std::any_of(source->pictures.begin(), source->pictures.end(), [&](const Sized& s) {
+            return s.width == width && s.height == height;
+        });
+        if (!known) {
+            source->pictures.push_back(Sized{width, height, Item{nullptr, true, 0}});
+            store(*source, source->pictures.back().item, sized);
+            resampledAlongTheDecode.fetch_add(1);
+        }
+    }
     return Outcome::Again;
 }
 

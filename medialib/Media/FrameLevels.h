@@ -20,7 +20,8 @@ class MMedia;
 // change of size picks or makes one level and never decodes the frame again, and asking again for a size
 // costs nothing. The first decode of a frame asked for at half its size or less asks the media for it at
 // that reduction (MMedia::getReducedFrame: a JPEG file is decoded at 1/2, 1/4 or 1/8 by its decoder, other
-// files in full), so the larger levels are made only when asked for.
+// files in full), so the larger levels are made only when asked for; where the picture asked for is
+// resampled from the level so decoded, it is resampled band by band while the decoder's rows arrive.
 //
 // Memory: the levels and pictures of one frame stay within 1.5 times the frame at its own size in floats,
 // and those of every media object within one limit for the process; past either, what was used longest ago
@@ -62,6 +63,10 @@ public:
     // without a canvas spends nothing on pictures nobody looks at.
     static void setReadAheadOnOpen(bool on);
     static bool readsAheadOnOpen();
+
+    // The pictures resampled from a level while it was being decoded, since the program started: what tells
+    // that way from a resampling after the decode.
+    static uint64_t resampledWhileDecoding();
 
     // The levels kept of a frame, smallest number (largest picture) first.
     std::vector<unsigned> keptLevels(uint64_t channel, uint64_t frame) const;

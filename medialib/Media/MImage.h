@@ -12,6 +12,7 @@ namespace NMedia {
 
 class ImageCodec;
 struct PictureToWrite;
+class RowWatch;
 
 // How the values of an image are encoded: linear, or sRGB-encoded.
 enum ColorSpaceEnum { RGB = 0, SRGB = 1 };
@@ -127,8 +128,8 @@ public:
     [[nodiscard]] bool loadInto(const std::string& path, uint64_t frame, bool& into, Shared& other);
     // Reads the first frame; a file whose codec decodes at a reduced size (JPEG) is decoded at 1/reduction of
     // its size (2, 4 or 8), its own size kept as the unscaled size. Other files, and a reduction of 1, are
-    // read in full.
-    [[nodiscard]] bool loadReduced(const std::string& path, unsigned reduction);
+    // read in full. A reader that stores its rows from the top tells the watch of them as it goes.
+    [[nodiscard]] bool loadReduced(const std::string& path, unsigned reduction, RowWatch* watch = nullptr);
     // Writes the file by its extension through a temporary file that replaces the target only when whole.
     [[nodiscard]] bool save(const std::string& path, ImageBitDepthEnum depth);
     // What save hands the writer of the path: the writer, and in picture the pixels (the image's own) with

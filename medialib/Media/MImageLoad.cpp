@@ -75,7 +75,7 @@ bool MImage::loadInto(const std::string& path, uint64_t frame, bool& into, Share
     return true;
 }
 
-bool MImage::loadReduced(const std::string& path, unsigned reduction)
+bool MImage::loadReduced(const std::string& path, unsigned reduction, RowWatch* watch)
 {
     const ImageCodec* codec = ImageCodecRegistry::instance().readerOf(path);
     if (reduction <= 1 || !codec || !codec->readsReduced())
@@ -89,6 +89,7 @@ bool MImage::loadReduced(const std::string& path, unsigned reduction)
     ImageHeader whole;
     DecodedImage decoded;
     decoded.readFrom(converted);
+    decoded.watchRows(watch);
     try {
         if (!codec->readReduced(converted, reduction, decoded, whole, &m_log))
             return false;

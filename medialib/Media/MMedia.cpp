@@ -64,6 +64,12 @@ NReflection::MObject::Shared MMedia::getReducedFrame(uint64_t channel, uint64_t 
     return getFrame(channel, frame, 1.0f);
 }
 
+NReflection::MObject::Shared MMedia::getReducedFrameWatched(uint64_t channel, uint64_t frame,
+                                                            unsigned reduction, RowWatch*) const
+{
+    return getReducedFrame(channel, frame, reduction);
+}
+
 bool MMedia::getFrameInto(uint64_t channel, uint64_t frame, MImage&, bool& into,
                           NReflection::MObject::Shared& other) const
 {

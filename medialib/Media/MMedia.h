@@ -13,6 +13,7 @@ class MImage;
 
 class FrameLevels;
 class MMediaChannel;
+class RowWatch;
 
 enum Media_OpenType { Media_OpenRead = 0, Media_OpenWrite = 1 };
 
@@ -61,6 +62,10 @@ public:
     // file), with its own size as the unscaled size; at its own size otherwise, as getFrame gives it.
     virtual NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
                                                          unsigned reduction) const;
+    // The same, telling the watch of the rows as the reader stores them where it stores them from the top
+    // (MImage::loadReduced); the base tells nothing.
+    virtual NReflection::MObject::Shared getReducedFrameWatched(uint64_t channel, uint64_t frame,
+                                                                unsigned reduction, RowWatch* watch) const;
     virtual bool setFrame(uint64_t, uint64_t, const NReflection::MObject::Shared&) { return false; }
     // The frame read into the target image's own buffer where the media reads its frames from files and the
     // frame fits (MImage::loadInto: `into` tells that the target's first three channels were handed to the

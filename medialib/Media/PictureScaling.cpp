@@ -188,9 +188,10 @@ void resampleDown(const float* rows, uint32_t first, const AxisWeights& down, ui
 // Runs body(j0, j1) over the output rows [0, rows) in bands on the program's pool. Each output value is
 // made by the same operations in the same order whatever band it falls in, so the result is the same to
 // the last bit at any band and thread count. A small picture is made at once. What a band throws (its
-// scratch rows not to be had) reaches the caller as a failed allocation.
+// scratch rows not to be had) reaches the caller as a failed allocation. At most `most` threads take part
+// where it is above 0.
 template <class Body>
-void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body)
+void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Body&& body, int most = 0)
 {
     constexpr std::size_t kAtOnce = std::size_t(1) << 16;
     if (rows == 0)
@@ -203,7 +204,8 @@ void inRowBands(uint32_t rows, std::size_t samplesPerRow, uint32_t bandRows, Bod
     const auto run = NCore::BandSchedule::pool().runBands(
         static_cast<int>(rows),
         [&](int y0, int y1) { body(static_cast<uint32_t>(y0), static_cast<uint32_t>(y1)); }, {},
-        settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows), settings.threads);
+        settings.bandRows > 0 ? settings.bandRows : static_cast<int>(bandRows),
+        most > 0 && (settings.threads <= 0 || most < settings.threads) ? most : settings.threads);
     if (!run)
         throw std::bad_alloc();
 }
@@ -247,31 +249,40 @@ ToolkitImage* PictureScaling::halved(const ToolkitImage& source)
     return made.release();
 }
 
-ToolkitImage* PictureScaling::resampled(const ToolkitImage& source, uint32_t width, uint32_t height)
+// Everything a resampling reads: its source, the weights of both axes and the result being made.
+struct PictureScaling::Resampling::Plan
 {
-    const auto depth = static_cast<unsigned>(source.depth());
-    const auto spectrum = static_cast<unsigned>(source.spectrum());
-    ToolkitImage* result = newToolkitImage(width, height, depth, spectrum);
-    if (source.is_empty() || width == 0 || height == 0)
-        return result;
-    const auto sourceWidth = static_cast<uint32_t>(source.width());
-    const auto sourceHeight = static_cast<uint32_t>(source.height());
-    if (sourceWidth == width && sourceHeight == height) {
-        std::memcpy(result->data(), source.data(), source.size() * sizeof(float));
-        return result;
+    const ToolkitImage& source;
+    std::unique_ptr<ToolkitImage> made;
+    AxisWeights across;
+    AxisWeights down;
+    int alpha = -1;
+    // The output rows made so far, from the top.
+    uint32_t done = 0;
+
+    Plan(const ToolkitImage& from, uint32_t width, uint32_t height)
+        : source(from), made(newToolkitImage(width, height, static_cast<unsigned>(from.depth()),
+                                             static_cast<unsigned>(from.spectrum()))),
+          across(axisWeights(static_cast<uint32_t>(from.width()), width)),
+          down(axisWeights(static_cast<uint32_t>(from.height()), height)), alpha(alphaChannel(from))
+    {
     }
-    std::unique_ptr<ToolkitImage> made(result);
-    const int alpha = alphaChannel(source);
-    const AxisWeights across = axisWeights(sourceWidth, width);
-    const AxisWeights down = axisWeights(sourceHeight, height);
-    const auto planes = static_cast<std::size_t>(spectrum) * depth;
-    // Each band resamples along the source rows its output rows reach, which bands side by side share: a
-    // band of at least 8 rows keeps what is made twice small.
-    inRowBands(height, width * planes, std::max(8u, height / 64), [&](uint32_t j0, uint32_t j1) {
-        uint32_t first = down.first[j0];
+
+    // The last source row that output row j reads.
+    uint32_t lastRowOf(uint32_t j) const { return down.first[j] + down.count[j] - 1; }
+
+    // Output rows [j0, j1) of every plane.
+    void band(uint32_t j0, uint32_t j1)
+    {
+        const auto width = static_cast<uint32_t>(made->width());
+        const auto sourceWidth = static_cast<uint32_t>(source.width());
+        const auto depth = static_cast<unsigned>(source.depth());
+        const auto spectrum = static_cast<unsigned>(source.spectrum());
+        // Each band resamples along the source rows its output rows reach, which bands side by side share.
+        const uint32_t first = down.first[j0];
         uint32_t last = first;
         for (uint32_t j = j0; j < j1; ++j)
-            last = std::max(last, down.first[j] + down.count[j] - 1);
+            last = std::max(last, lastRowOf(j));
         std::vector<float> rows(static_cast<std::size_t>(last - first + 1) * width);
         std::vector<float> line;
         for (unsigned z = 0; z < depth; ++z) {
@@ -292,8 +303,54 @@ ToolkitImage* PictureScaling::resampled(const ToolkitImage& source, uint32_t wid
                     out[p] = resampledAlpha[p] > 0.0f ? out[p] / resampledAlpha[p] : 0.0f;
             }
         }
-    });
-    return made.release();
+    }
+};
+
+PictureScaling::Resampling::Resampling(const ToolkitImage& source, uint32_t width, uint32_t height)
+    : m_plan(std::make_unique<Plan>(source, width, height))
+{
+}
+
+PictureScaling::Resampling::~Resampling() = default;
+
+void PictureScaling::Resampling::upTo(uint32_t sourceRows, int threads)
+{
+    Plan& plan = *m_plan;
+    const auto height = static_cast<uint32_t>(plan.made->height());
+    uint32_t ready = plan.done;
+    while (ready < height && plan.lastRowOf(ready) < sourceRows)
+        ++ready;
+    if (ready == plan.done)
+        return;
+    const uint32_t from = plan.done;
+    const auto width = static_cast<std::size_t>(plan.made->width());
+    const auto planes = static_cast<std::size_t>(plan.source.spectrum()) * plan.source.depth();
+    // A band of at least 8 rows keeps what bands side by side resample twice small.
+    inRowBands(
+        ready - from, width * planes, std::max(8u, height / 64),
+        [&](uint32_t j0, uint32_t j1) { plan.band(from + j0, from + j1); }, threads);
+    plan.done = ready;
+}
+
+ToolkitImage* PictureScaling::Resampling::take()
+{
+    return m_plan->made.release();
+}
+
+ToolkitImage* PictureScaling::resampled(const ToolkitImage& source, uint32_t width, uint32_t height)
+{
+    const auto sourceWidth = static_cast<uint32_t>(source.width());
+    const auto sourceHeight = static_cast<uint32_t>(source.height());
+    if (source.is_empty() || width == 0 || height == 0 || (sourceWidth == width && sourceHeight == height)) {
+        ToolkitImage* result = newToolkitImage(width, height, static_cast<unsigned>(source.depth()),
+                                               static_cast<unsigned>(source.spectrum()));
+        if (!source.is_empty() && width != 0 && height != 0)
+            std::memcpy(result->data(), source.data(), source.size() * sizeof(float));
+        return result;
+    }
+    Resampling resampling(source, width, height);
+    resampling.upTo(sourceHeight);
+    return resampling.take();
 }
 
 } // namespace NMedia

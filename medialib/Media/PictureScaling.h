@@ -3,6 +3,7 @@
 #include "Media/ToolkitImageFwd.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace NMedia {
 
@@ -27,6 +28,29 @@ public:
     static ToolkitImage* halved(const ToolkitImage& source);
     // The picture at width x height; a copy where the size is the picture's own.
     static ToolkitImage* resampled(const ToolkitImage& source, uint32_t width, uint32_t height);
+
+    // The resampling of a picture to another size, made band by band while the source's rows arrive from
+    // its top: each call makes the output rows whose source rows are all there, with the values resampled
+    // gives. Not for a size that is the picture's own or 0. One thread calls it at a time.
+    class Resampling
+    {
+    public:
+        // A failed allocation reaches the caller.
+        Resampling(const ToolkitImage& source, uint32_t width, uint32_t height);
+        ~Resampling();
+        Resampling(const Resampling&) = delete;
+        Resampling& operator=(const Resampling&) = delete;
+
+        // Makes the output rows not yet made that read no source row at or below sourceRows, on at most
+        // `threads` threads where that is above 0.
+        void upTo(uint32_t sourceRows, int threads = 0);
+        // The result, the caller's, once upTo was given the source's height.
+        ToolkitImage* take();
+
+    private:
+        struct Plan;
+        std::unique_ptr<Plan> m_plan;
+    };
 
     PictureScaling() = delete;
 };

@@ -319,3 +319,50 @@ TEST(PictureScaling, BandsAndThreadsLeaveEveryValueAsOneBandMakesIt)
         }
     }
 }
+
+// A picture resampled while its rows arrive from the top, in steps of any size, is the picture resampled
+// whole: no band reads a row before it is there (the rows still to come are NaN until they arrive).
+TEST(PictureScaling, AResamplingMadeAsRowsArriveReadsNoRowBeforeItComes)
+{
+    std::mt19937 random(20261220);
+    std::uniform_real_distribution<float> sample(0.0f, 255.0f);
+    struct Case
+    {
+        const char* what;
+        unsigned width, height, spectrum;
+        uint32_t toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {"shrunk, colour", 1500, 1000, 3, 1200, 800}, {"shrunk, colour and alpha", 601, 403, 4, 247, 163},
+        {"grown, grey", 157, 111, 1, 331, 229},       {"shrunk across, grown down", 401, 99, 3, 253, 311},
+        {"a row of pixels", 1500, 3, 3, 1200, 2},     {"a column of pixels", 3, 1500, 3, 2, 1200},
+        {"grown from one row", 40, 1, 3, 90, 7},
+    };
+    for (const auto& c : cases) {
+        const auto source = std::make_unique<ToolkitImage>(c.width, c.height, 1, c.spectrum);
+        for (std::size_t i = 0; i < source->size(); ++i)
+            source->data()[i] = sample(random);
+        const Pixels whole(PictureScaling::resampled(*source, c.toWidth, c.toHeight));
+        for (const int threads : {1, 2, 8}) {
+            const NCore::BandSchedule::Override schedule({nullptr, threads, 0});
+            ToolkitImage arriving(c.width, c.height, 1, c.spectrum);
+            std::fill(arriving.data(), arriving.data() + arriving.size(), std::nanf(""));
+            PictureScaling::Resampling resampling(arriving, c.toWidth, c.toHeight);
+            std::uniform_int_distribution<unsigned> step(1, std::max(1u, c.height / 5));
+            for (unsigned rows = 0; rows < c.height;) {
+                const unsigned next = std::min(c.height, rows + step(random));
+                for (unsigned ch = 0; ch < c.spectrum; ++ch)
+                    std::copy(source->data(0, static_cast<int>(rows), 0, static_cast<int>(ch)),
+                              source->data(0, static_cast<int>(next - 1), 0, static_cast<int>(ch)) + c.width,
+                              arriving.data(0, static_cast<int>(rows), 0, static_cast<int>(ch)));
+                rows = next;
+                resampling.upTo(rows);
+            }
+            const Pixels made(resampling.take());
+            ASSERT_EQ(made->width(), whole->width()) << c.what;
+            ASSERT_EQ(made->height(), whole->height()) << c.what;
+            EXPECT_EQ(std::memcmp(made->data(), whole->data(), whole->size() * sizeof(float)), 0)
+                << c.what << " on " << threads << " threads";
+        }
+    }
+}

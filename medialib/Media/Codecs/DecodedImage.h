@@ -41,6 +41,23 @@ extern template void spreadSamples(const uint16_t*, unsigned, unsigned, std::siz
                                    std::size_t);
 extern template void spreadSamples(const float*, unsigned, unsigned, std::size_t, float, float*, std::size_t);
 
+// What a reader tells, while it decodes, of the rows it has stored: for work that reads the picture's top
+// rows while the rest is still on its way. The reader's thread calls started and readerDone; rowStored may
+// come from any of the reader's threads, once a row, in any order.
+class RowWatch
+{
+public:
+    virtual ~RowWatch() = default;
+    // The buffer is allocated and no row stored yet; the rows will arrive as rows of the upright picture.
+    // `wholeWidth` and `wholeHeight` are the upright picture's own size, which a reduced read leaves.
+    virtual void started(const ToolkitImage& image, uint64_t wholeWidth, uint64_t wholeHeight) = 0;
+    // Row y holds its values in every channel.
+    virtual void rowStored(uint32_t y) = 0;
+    // The reader stored its last row or gave up: nothing may read the buffer after this returns but the
+    // caller of the read, who owns it then.
+    virtual void readerDone() = 0;
+};
+
 // The buffer a reader decodes into: a new toolkit image, owned until it is handed to an image whole. A reader
 // that fails drops it, so the image it was reading for keeps what it held.
 class DecodedImage
@@ -92,6 +109,10 @@ public:
     void decodeInto(ToolkitImage* target) { m_target = target; }
     // Whether the picture is decoded into the target: its buffer is then a view of the target's.
     bool inTarget() const;
+    // Who is told of the rows as they are stored (a reader that stores them in order from the top tells
+    // it); null for nobody. The watch must outlive the read.
+    void watchRows(RowWatch* watch) { m_watch = watch; }
+    RowWatch* rowWatch() const { return m_watch; }
     // Whether the reader was handed the target's channels to decode into, and so may have changed them.
     bool touchedTarget() const { return m_touchedTarget; }
     bool empty() const { return m_image == nullptr; }
@@ -100,6 +121,8 @@ public:
         return m_data + (static_cast<std::size_t>(channel) * m_depth + slice) * planeSize();
     }
     float* data() { return m_data; }
+    // The buffer decoded into, still this object's; null before allocate.
+    const ToolkitImage* buffer() const { return m_image; }
     // Row y of slice z from interleaved samples, stride samples a pixel, of which the first spectrum() are
     // taken; each value is multiplied by the factor.
     template <class Sample>
@@ -151,6 +174,7 @@ private:
 
     std::string m_source;
     ToolkitImage* m_target = nullptr;
+    RowWatch* m_watch = nullptr;
     bool m_touchedTarget = false;
     ToolkitImage* m_image = nullptr;
     float* m_data = nullptr;

@@ -702,14 +702,30 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     const unsigned stride = static_cast<unsigned>(reader.info.output_components);
     const bool cmyk = reader.cmyk;
     const bool inverted = reader.info.saw_Adobe_marker;
+    // Rows of the file are rows of the upright picture, from its top, unless the picture is turned or
+    // upside down.
+    RowWatch* watch = image && orientation.value() <= 2 ? image->rowWatch() : nullptr;
+    struct WatchEnd
+    {
+        RowWatch* watch;
+        ~WatchEnd()
+        {
+            if (watch)
+                watch->readerDone();
+        }
+    } watchEnd{watch};
+    if (watch && image->buffer())
+        watch->started(*image->buffer(), whole ? whole->width : width, whole ? whole->height : height);
     reader.strips = std::make_unique<DecodedStrips>(
         reader.info.output_height, static_cast<std::size_t>(fileWidth) * stride,
-        [image, orientation, fileWidth, stride, cmyk, inverted](uint32_t y, unsigned char* samples) {
+        [image, orientation, fileWidth, stride, cmyk, inverted, watch](uint32_t y, unsigned char* samples) {
             if (!image)
                 return;
             if (cmyk)
                 cmykToRgb(samples, fileWidth, inverted);
             orientation.storeRow(*image, y, 0, samples, stride, 1.0f);
+            if (watch)
+                watch->rowStored(y);
         });
     reader.rows.resize(reader.strips->stripRows());
     if (!readPixelsGuarded(reader)) {

@@ -101,10 +101,16 @@ bool MImageFileMedia::getFrameSize(uint64_t channel, uint64_t frame, float scale
 
 MObject::Shared MImageFileMedia::getReducedFrame(uint64_t channel, uint64_t frame, unsigned reduction) const
 {
+    return getReducedFrameWatched(channel, frame, reduction, nullptr);
+}
+
+MObject::Shared MImageFileMedia::getReducedFrameWatched(uint64_t channel, uint64_t frame, unsigned reduction,
+                                                        NMedia::RowWatch* watch) const
+{
     if (m_keptImage.load() || !getPath() || (frame != 0 && getFrameCount(channel) > 1))
         return getFrame(channel, frame, 1.0f);
     auto image = MImage::Create();
-    if (!image->loadReduced(getAbsolutePath(), reduction))
+    if (!image->loadReduced(getAbsolutePath(), reduction, watch))
         return nullptr;
     return image;
 }

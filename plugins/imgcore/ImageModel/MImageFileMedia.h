@@ -37,6 +37,8 @@ public:
     // The first frame of a JPEG file that is not open decoded at the reduction; any other as getFrame.
     NReflection::MObject::Shared getReducedFrame(uint64_t channel, uint64_t frame,
                                                  unsigned reduction) const override;
+    NReflection::MObject::Shared getReducedFrameWatched(uint64_t channel, uint64_t frame, unsigned reduction,
+                                                        NMedia::RowWatch* watch) const override;
     // Keeps a copy of the image while the media is opened for writing; the file is never written.
     bool setFrame(uint64_t channel, uint64_t frame, const NReflection::MObject::Shared& object) override;
     bool open(NMedia::Media_OpenType type) override;

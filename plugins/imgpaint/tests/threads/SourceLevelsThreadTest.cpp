@@ -4,15 +4,21 @@
 
 #include "PaintTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImageModel/MImageFileMedia.h"
 #include "ImagePaint/OImageFileObject.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/Codecs/RowStrips.h"
 #include "Media/FrameLevels.h"
+#include "Media/ImageToolkit.h"
+#include "Media/PictureScaling.h"
 #include "Process/MOperationContext.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -168,4 +174,94 @@ TEST(SourceLevels, AReadAheadAndThePreviewShareOneDecode)
     const auto before = NMedia::DecodedImage::tally();
     std::thread(read).join();
     EXPECT_EQ(NMedia::DecodedImage::tally().pictures, before.pictures);
+}
+
+// A photograph's first picture on the canvas is resampled from the level being decoded while its rows
+// arrive: the picture is the level's resampling after the decode, whatever the picture's shape and colours,
+// a damaged or cut file, and the threads; a picture turned by its Exif data, or made by halvings beyond the
+// decoder's, is resampled afterwards.
+TEST(SourceLevels, APictureResampledWhileItsLevelIsDecodedIsTheLevelsResampling)
+{
+    (void)MImageFileMedia::Class();
+    const auto photo = [](unsigned x, unsigned y, unsigned c) {
+        return (3 * x + 7 * y + 80 * c + (x * y) % 13 + (x ^ (y / 3)) % 11) % 256;
+    };
+    struct Case
+    {
+        const char* name;
+        unsigned width;
+        unsigned height;
+        ZavrekTest::JpegColours colours;
+        ZavrekTest::JpegOptions options;
+        // The share of the file's bytes kept; 1 for the whole file.
+        double kept;
+        float scale;
+        bool alongTheDecode;
+    };
+    ZavrekTest::JpegOptions plain;
+    ZavrekTest::JpegOptions restarts;
+    restarts.restartInterval = 7;
+    ZavrekTest::JpegOptions progressive;
+    progressive.progressive = true;
+    ZavrekTest::JpegOptions turned;
+    turned.app1 = ZavrekTest::exifOrientationSegment(6);
+    ZavrekTest::JpegOptions mirrored;
+    mirrored.app1 = ZavrekTest::exifOrientationSegment(2);
+    using ZavrekTest::JpegColours;
+    const Case cases[] = {
+        {"landscape at 0.4", 1200, 800, JpegColours::Rgb, plain, 1.0, 0.4f, true},
+        {"portrait at 0.4", 800, 1200, JpegColours::Rgb, plain, 1.0, 0.4f, true},
+        {"grey at 0.3", 1000, 750, JpegColours::Grey, plain, 1.0, 0.3f, true},
+        {"CMYK at 0.4", 600, 900, JpegColours::AdobeCmyk, plain, 1.0, 0.4f, true},
+        {"five pixels wide", 5, 1500, JpegColours::Rgb, plain, 1.0, 0.4f, true},
+        {"five pixels high", 1500, 5, JpegColours::Rgb, plain, 1.0, 0.4f, true},
+        {"restart markers", 1200, 800, JpegColours::Rgb, restarts, 1.0, 0.4f, true},
+        {"progressive", 1000, 700, JpegColours::Rgb, progressive, 1.0, 0.4f, true},
+        {"cut short", 1200, 800, JpegColours::Rgb, plain, 0.55, 0.4f, true},
+        {"mirrored", 1200, 800, JpegColours::Rgb, mirrored, 1.0, 0.4f, true},
+        {"at 0.2 from a quarter", 1200, 800, JpegColours::Rgb, plain, 1.0, 0.2f, true},
+        {"at 0.1 from an eighth", 1200, 800, JpegColours::Rgb, plain, 1.0, 0.1f, true},
+        {"turned by its Exif data", 1200, 800, JpegColours::Rgb, turned, 1.0, 0.4f, false},
+        {"at 0.05, halved beyond the decoder", 1200, 800, JpegColours::Rgb, plain, 1.0, 0.05f, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string path = scratchPath("along-" + std::to_string(++number) + ".jpg");
+        ASSERT_TRUE(ZavrekTest::writeJpeg(path, c.width, c.height, c.colours, photo, c.options)) << c.name;
+        if (c.kept < 1.0)
+            std::filesystem::resize_file(
+                path, static_cast<uintmax_t>(static_cast<double>(std::filesystem::file_size(path)) * c.kept));
+        unsigned halvings = 0;
+        while (std::ldexp(1.0, -static_cast<int>(halvings + 1)) >= c.scale && halvings < 3)
+            ++halvings;
+        const auto level = MImage::Create();
+        ASSERT_TRUE(level->loadReduced(path, 1u << halvings)) << c.name;
+        uint64_t width = level->getUnscaledWidth();
+        uint64_t height = level->getUnscaledHeight();
+        const auto wanted = NMedia::FrameLevels::scaledFrom(
+            level, static_cast<uint32_t>(std::trunc(static_cast<double>(width) * c.scale)),
+            static_cast<uint32_t>(std::trunc(static_cast<double>(height) * c.scale)));
+        ASSERT_TRUE(wanted) << c.name;
+        for (const int threads : {1, 2, 8})
+            for (const auto helper : {NMedia::HelperThreads::Always, NMedia::HelperThreads::Never}) {
+                SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads" +
+                             (helper == NMedia::HelperThreads::Always ? ", strips stored by a helper" : ""));
+                NMedia::setHelperThreads(helper);
+                const NCore::BandSchedule::Override schedule({nullptr, threads, 0});
+                const auto object = placed<OImageFileObject>(240, 160, 480, 320);
+                const auto media = object->makeDrawingMedia(path, OImageFileObject::MediaTypeName);
+                ASSERT_TRUE(media);
+                NMedia::FrameLevels::Request request;
+                request.version = NMedia::FrameLevels::fileVersion(path);
+                request.scale = c.scale;
+                const uint64_t along = NMedia::FrameLevels::resampledWhileDecoding();
+                const auto picture = media->getFrameLevels().picture(*media, request);
+                ASSERT_TRUE(picture);
+                EXPECT_EQ(NMedia::FrameLevels::resampledWhileDecoding() - along, c.alongTheDecode ? 1u : 0u);
+                EXPECT_EQ(picture->getWidth(), wanted->getWidth());
+                EXPECT_EQ(picture->getHeight(), wanted->getHeight());
+                EXPECT_EQ(pixelsOf(picture), pixelsOf(wanted));
+            }
+        NMedia::setHelperThreads(NMedia::HelperThreads::WhileProcessorsAreFree);
+    }
 }
