@@ -13,8 +13,10 @@
 #include "Process/MProcess.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/Interfaces.h"
+#include "Reflection/MSize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace NProcess {
@@ -87,19 +89,76 @@ void takeRecordOf(const MImage& image, MImage& into)
                        image.getFrameHeight());
 }
 
+} // namespace
+
+// Buffers of the size a document's first picture on the canvas will have, their pages touched on a thread
+// of their own while the picture's file is read: the first run of a document keeps a copy of the picture
+// after each operation, and copies into fresh memory wait for the system to clear each page. Any thread.
+struct MFrameRenderer::FirstBuffers
+{
+    std::mutex lock;
+    std::vector<MImage::Shared> ready;
+    // Counts the read-aheads: buffers made for an earlier one are let go.
+    uint64_t generation = 0;
+    // Once a run has ended, buffers made later are let go too.
+    bool closed = false;
+    uint64_t taken = 0;
+
+    uint64_t open()
+    {
+        std::vector<MImage::Shared> gone;
+        std::lock_guard<std::mutex> guard(lock);
+        closed = false;
+        gone.swap(ready);
+        return ++generation;
+    }
+    void add(uint64_t of, MImage::Shared buffer)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!closed && of == generation)
+            ready.push_back(std::move(buffer));
+    }
+    // A buffer of the picture's sides; null when none is ready. A guess of other sides is never taken.
+    MImage::Shared take(const MImage& like)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto it = ready.begin(); it != ready.end(); ++it)
+            if (hasSidesOf(*it, like)) {
+                MImage::Shared buffer = std::move(*it);
+                ready.erase(it);
+                ++taken;
+                return buffer;
+            }
+        return nullptr;
+    }
+    void close()
+    {
+        std::vector<MImage::Shared> gone;
+        std::lock_guard<std::mutex> guard(lock);
+        closed = true;
+        gone.swap(ready);
+    }
+};
+
+namespace {
+
 // The pictures of a frame are image buffers: a copy is a buffer of its own, or the spare's when it has the
-// picture's sizes.
-std::shared_ptr<NModel::MFrameStageCache> createStageCache()
+// picture's sizes, or else one made ahead for the first run when one of its sizes is ready.
+std::shared_ptr<NModel::MFrameStageCache>
+createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first)
 {
     auto cache = NModel::MFrameStageCache::Create(
         NModel::MFrameStageCache::defaultBudget(),
-        [](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+        [first](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
             auto image = MImage::Cast(picture);
             if (!image || !image->getImage())
                 return nullptr;
             auto into = MImage::Cast(spare);
-            if (!hasSidesOf(into, *image))
-                return MImage::CreateFullCopy(image);
+            if (!hasSidesOf(into, *image)) {
+                into = first ? first->take(*image) : nullptr;
+                if (!into)
+                    return MImage::CreateFullCopy(image);
+            }
             copyPixels(*image, *into);
             takeRecordOf(*image, *into);
             return into;
@@ -118,11 +177,13 @@ std::shared_ptr<NModel::MFrameStageCache> createStageCache()
         });
     // A blank is the spare's buffer when it has the picture's sizes, else one of its own whose samples the
     // operation writes before any is read.
-    cache->setBlank([](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+    cache->setBlank([first](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
         auto image = MImage::Cast(picture);
         if (!image || !image->getImage())
             return nullptr;
         auto into = MImage::Cast(spare);
+        if (!hasSidesOf(into, *image) && first)
+            into = first->take(*image);
         if (!hasSidesOf(into, *image)) {
             void* buffer = new NMedia::ToolkitImage(
                 static_cast<unsigned>(image->getWidth()), static_cast<unsigned>(image->getHeight()),
@@ -160,7 +221,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         staged = m_edited.lock();
         auto& kept = region.empty() ? m_stages : m_partStages;
         if (!kept)
-            kept = createStageCache();
+            kept = createStageCache(region.empty() ? m_firstBuffers : nullptr);
         stages = kept;
     }
     {
@@ -203,6 +264,7 @@ void MFrameRenderer::readAhead(const std::shared_ptr<NModel::MCompositionFrame>&
     }
     if (m_readDropped)
         m_readDropped->store(true);
+    prepareFirstBuffers(document, frameScale);
     if (reads.empty())
         return;
     auto dropped = std::make_shared<std::atomic<bool>>(false);
@@ -224,6 +286,74 @@ void MFrameRenderer::readAhead(const std::shared_ptr<NModel::MCompositionFrame>&
         return;
     m_readDropped = std::move(dropped);
     m_reader = std::move(reader);
+}
+
+namespace {
+
+// The canvas pictures of a run have four planes.
+constexpr uint64_t firstPlanes = 4;
+// A copy after the canvas's size, after its fill and after the document's last operation.
+constexpr int firstCopies = 3;
+// The pictures of a canvas at its automatic resolution are far smaller: a document shown larger is not
+// worth memory the run may never use.
+constexpr uint64_t firstPixelLimit = uint64_t(1920) * 1200;
+
+} // namespace
+
+void MFrameRenderer::prepareFirstBuffers(const std::shared_ptr<NModel::MDocument>& document, float frameScale)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_firstBuffers)
+            m_firstBuffers = std::make_shared<FirstBuffers>();
+    }
+    const uint64_t generation = m_firstBuffers->open();
+    const auto canvas = document ? NReflection::MCompound::Cast(document->getField("Canvas")) : nullptr;
+    // The sides the run gives the canvas's picture at the scale.
+    const auto side = [&](const char* name) -> uint64_t {
+        const auto value = canvas ? NReflection::MSize::Cast(canvas->getField(name)) : nullptr;
+        const double shown = value ? std::trunc(static_cast<double>(value->getValue()) * frameScale) : 0.0;
+        return shown >= 1.0 && shown <= double(firstPixelLimit) ? static_cast<uint64_t>(shown) : 0;
+    };
+    const uint64_t width = side("Width");
+    const uint64_t height = side("Height");
+    if (width == 0 || height == 0 || width * height > firstPixelLimit)
+        return;
+    auto maker = std::make_unique<MWorkerThread>();
+    const bool started = maker->start(
+        [first = m_firstBuffers, generation, width, height] {
+            for (int i = 0; i < firstCopies; ++i) {
+                try {
+                    void* pixels =
+                        new NMedia::ToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                                 1, static_cast<unsigned>(firstPlanes));
+                    auto buffer = MImage::Create(pixels);
+                    if (!buffer || !buffer->getPixels())
+                        return;
+                    std::memset(buffer->getPixels(), 0, width * height * firstPlanes * sizeof(float));
+                    first->add(generation, std::move(buffer));
+                } catch (const std::exception&) {
+                    // The copies are made into fresh memory then.
+                    return;
+                }
+            }
+        },
+        "the canvas's first buffers");
+    if (started)
+        m_bufferMaker = std::move(maker);
+}
+
+uint64_t MFrameRenderer::getFirstBufferCopies() const
+{
+    std::shared_ptr<FirstBuffers> first;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        first = m_firstBuffers;
+    }
+    if (!first)
+        return 0;
+    std::lock_guard<std::mutex> lock(first->lock);
+    return first->taken;
 }
 
 bool MFrameRenderer::isLatest(const MImage::Shared& image)
@@ -271,6 +401,11 @@ void MFrameRenderer::onTaskCompleted(const TaskShared& task)
 
 void MFrameRenderer::onProcessCompleted()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_firstBuffers)
+            m_firstBuffers->close();
+    }
     auto process = getProcess();
     auto output = process ? process->getOutputObject() : nullptr;
     auto container = std::dynamic_pointer_cast<NReflection::IContainer>(output);

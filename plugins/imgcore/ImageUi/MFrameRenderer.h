@@ -60,8 +60,14 @@ public:
     // will read of files (each image operation's readAhead), so that the run that follows finds it decoded
     // or under way while the thread that edits the model sets the view up and takes the run's snapshot.
     // Call on that thread. A read-ahead not yet begun is dropped by the next one and by the renderer's end.
+    // It also has buffers of the sides the document's canvas picture takes at the scale made ahead, on
+    // another thread, for the copies of its pictures the first run keeps (a buffer of other sides is never
+    // used); those no run took are let go once a run has ended.
     void readAhead(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
                    const std::shared_ptr<NModel::MDocument>& document);
+    // Buffers made ahead for the copies a document's first run keeps (readAhead makes them).
+    struct FirstBuffers;
+
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
     // dropped either way.
     bool isLatest(const NMedia::MImage::Shared& image);
@@ -71,6 +77,8 @@ public:
     std::vector<std::string> takeWarnings();
     // How many requests were made; how many pictures were delivered.
     uint64_t getRequestCount() const;
+    // How many pictures the runs copied into buffers made ahead by a read-ahead.
+    uint64_t getFirstBufferCopies() const;
     // Where the pictures of the edited document are kept; made on the first request. Runs of the whole
     // frame and runs of a part keep theirs apart, as the canvas asks for both in turn.
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
@@ -97,6 +105,12 @@ private:
     // The last read-ahead's thread, and what tells its work to stop before the next step.
     std::unique_ptr<MWorkerThread> m_reader;
     std::shared_ptr<std::atomic<bool>> m_readDropped;
+    // The buffers made ahead for the first run of the document read ahead last, and the thread making them.
+    std::shared_ptr<FirstBuffers> m_firstBuffers;
+    std::unique_ptr<MWorkerThread> m_bufferMaker;
+
+    // Starts making buffers of the sides the document's canvas picture has at the scale.
+    void prepareFirstBuffers(const std::shared_ptr<NModel::MDocument>& document, float frameScale);
 };
 
 } // namespace NProcess

@@ -320,6 +320,35 @@ TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACop
     }
 }
 
+// A read-ahead has buffers of the sides the canvas picture takes at its scale made ahead for the first run's
+// copies: a run at that scale copies into them and gives the full render's picture; a run at another scale
+// (the guess was wrong) takes none; and what the first run left is let go, so a later change copies as
+// before.
+TEST_F(CanvasStages, AFirstRunCopiesIntoBuffersMadeAheadOfItsSidesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        float ahead;
+        float scale;
+        uint64_t taken;
+    };
+    // Three buffers are made; the ten effects' run copies and makes blanks far more often.
+    const Case cases[] = {{"right guess", 1.0f, 1.0f, 3}, {"wrong guess", 0.5f, 1.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveRenderer live(5000);
+        live.renderer->readAhead(frame, c.ahead, project.document);
+        // Time for the buffers of a small picture to be made.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(samePicture(live.render(frame, c.scale, project.document), fullRender(c.scale)));
+        EXPECT_EQ(live.renderer->getFirstBufferCopies(), c.taken);
+        change(effects.front(), "Brightness", c.taken ? 5.0 : -5.0);
+        EXPECT_TRUE(samePicture(live.render(frame, c.scale, project.document), fullRender(c.scale)));
+        EXPECT_EQ(live.renderer->getFirstBufferCopies(), c.taken);
+    }
+}
+
 TEST_F(CanvasStages, AChangeOfScaleOrOfTheSourcePictureRunsEverything)
 {
     LiveRenderer live(5000);
