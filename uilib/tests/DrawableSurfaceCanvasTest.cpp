@@ -762,7 +762,9 @@ TEST(CanvasSizeChange, PaintsOnceAndShowsWhatAFreshViewShows)
 }
 
 // The checkerboard under a translucent picture shows on the screen as the view draws its pixmap, at the
-// fit, zoomed out and in, scrolled, after new pictures over it and when a part of the view is painted again.
+// fit, zoomed out and in, scrolled, after new pictures over it and when a part of the view is painted again
+// (held against the same part painted with the plain item: a part painted again may differ from a whole
+// paint).
 TEST(CanvasCheckerboard, ShowsAsTheViewDrawsItsPixmapWhateverThePictureAndTheZoom)
 {
     const struct
@@ -824,12 +826,15 @@ TEST(CanvasCheckerboard, ShowsAsTheViewDrawsItsPixmapWhateverThePictureAndTheZoo
             viewport->update();
             QApplication::processEvents();
             const QImage reference = onScreen(&shown.window);
+            viewport->update(QRect(13, 7, 90, 61));
+            QApplication::processEvents();
+            const QImage referencePart = onScreen(&shown.window);
             shown.surface->scene()->removeItem(&plain);
             board->setVisible(true);
             QApplication::processEvents();
 
             EXPECT_EQ(screenDifference(whole, reference), 0);
-            EXPECT_EQ(screenDifference(part, reference), 0);
+            EXPECT_EQ(screenDifference(part, referencePart), 0);
         }
     }
 }
