@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -80,25 +83,88 @@ private:
         text(type ? type->getNameValue() : std::string());
     }
 
-    template <class S> bool exactValue(const MObject& object)
+    template <class S> void exactValue(const MObject& object)
     {
-        const auto* scalar = dynamic_cast<const S*>(&object);
-        if (!scalar)
-            return false;
-        const auto value = scalar->getValue();
+        const auto value = static_cast<const S&>(object).getValue();
         bytes(&value, sizeof value);
-        return true;
     }
-    template <class L> bool exactList(const MObject& object)
+    template <class L> void exactList(const MObject& object)
     {
-        const auto* list = dynamic_cast<const L*>(&object);
-        if (!list)
-            return false;
-        const auto& values = list->getVector();
+        const auto& values = static_cast<const L&>(object).getVector();
         number(values.size());
         if (!values.empty())
             bytes(values.data(), values.size() * sizeof(values[0]));
-        return true;
+    }
+
+    // How a scalar of a class is written: the first of these kinds its class is one of.
+    enum class ScalarKind {
+        Double,
+        Float,
+        Color,
+        Point2D,
+        Point3D,
+        Rectangle,
+        DoubleList,
+        FloatList,
+        ColorList,
+        Point2DList,
+        Point3DList,
+        RectangleList,
+        BitField,
+        Uuid,
+        Texts,
+        Text,
+        None
+    };
+    static ScalarKind kindOfClass(const MObject& object)
+    {
+        const auto is = [&](auto* typed) { return dynamic_cast<decltype(typed)>(&object) != nullptr; };
+        if (is(static_cast<const MDouble*>(nullptr)))
+            return ScalarKind::Double;
+        if (is(static_cast<const MFloat*>(nullptr)))
+            return ScalarKind::Float;
+        if (is(static_cast<const MColor*>(nullptr)))
+            return ScalarKind::Color;
+        if (is(static_cast<const MPoint2D*>(nullptr)))
+            return ScalarKind::Point2D;
+        if (is(static_cast<const MPoint3D*>(nullptr)))
+            return ScalarKind::Point3D;
+        if (is(static_cast<const MRectangle*>(nullptr)))
+            return ScalarKind::Rectangle;
+        if (is(static_cast<const MDoubleList*>(nullptr)))
+            return ScalarKind::DoubleList;
+        if (is(static_cast<const MFloatList*>(nullptr)))
+            return ScalarKind::FloatList;
+        if (is(static_cast<const MColorList*>(nullptr)))
+            return ScalarKind::ColorList;
+        if (is(static_cast<const MPoint2DList*>(nullptr)))
+            return ScalarKind::Point2DList;
+        if (is(static_cast<const MPoint3DList*>(nullptr)))
+            return ScalarKind::Point3DList;
+        if (is(static_cast<const MRectangleList*>(nullptr)))
+            return ScalarKind::RectangleList;
+        if (is(static_cast<const MBitField*>(nullptr)))
+            return ScalarKind::BitField;
+        if (is(static_cast<const MUUID*>(nullptr)))
+            return ScalarKind::Uuid;
+        if (is(static_cast<const MStringList*>(nullptr)))
+            return ScalarKind::Texts;
+        if (is(static_cast<const IScalar*>(nullptr)))
+            return ScalarKind::Text;
+        return ScalarKind::None;
+    }
+    // A record visits thousands of scalars of a few classes: each class is looked at once per thread,
+    // as the casts between the libraries' classes compare their names.
+    static ScalarKind kindOf(const MObject& object)
+    {
+        thread_local std::unordered_map<std::type_index, ScalarKind> kinds;
+        const std::type_index type(typeid(object));
+        const auto found = kinds.find(type);
+        if (found != kinds.end())
+            return found->second;
+        const ScalarKind kind = kindOfClass(object);
+        kinds.emplace(type, kind);
+        return kind;
     }
 
     // A scalar's text is exact for most kinds; the ones whose text rounds (colours) or joins parts that may
@@ -107,33 +173,59 @@ private:
     {
         tag('S');
         typeOf(object);
-        if (exactValue<MDouble>(object) || exactValue<MFloat>(object) || exactValue<MColor>(object) ||
-            exactValue<MPoint2D>(object) || exactValue<MPoint3D>(object) || exactValue<MRectangle>(object) ||
-            exactList<MDoubleList>(object) || exactList<MFloatList>(object) ||
-            exactList<MColorList>(object) || exactList<MPoint2DList>(object) ||
-            exactList<MPoint3DList>(object) || exactList<MRectangleList>(object))
-            return;
-        if (const auto* bits = dynamic_cast<const MBitField*>(&object)) {
-            const uint32_t value = bits->getValue();
+        switch (kindOf(object)) {
+        case ScalarKind::Double:
+            return exactValue<MDouble>(object);
+        case ScalarKind::Float:
+            return exactValue<MFloat>(object);
+        case ScalarKind::Color:
+            return exactValue<MColor>(object);
+        case ScalarKind::Point2D:
+            return exactValue<MPoint2D>(object);
+        case ScalarKind::Point3D:
+            return exactValue<MPoint3D>(object);
+        case ScalarKind::Rectangle:
+            return exactValue<MRectangle>(object);
+        case ScalarKind::DoubleList:
+            return exactList<MDoubleList>(object);
+        case ScalarKind::FloatList:
+            return exactList<MFloatList>(object);
+        case ScalarKind::ColorList:
+            return exactList<MColorList>(object);
+        case ScalarKind::Point2DList:
+            return exactList<MPoint2DList>(object);
+        case ScalarKind::Point3DList:
+            return exactList<MPoint3DList>(object);
+        case ScalarKind::RectangleList:
+            return exactList<MRectangleList>(object);
+        case ScalarKind::BitField: {
+            const uint32_t value = dynamic_cast<const MBitField&>(object).getValue();
             bytes(&value, sizeof value);
             return;
         }
-        if (const auto* uuid = dynamic_cast<const MUUID*>(&object)) {
+        case ScalarKind::Uuid: {
+            const auto& uuid = dynamic_cast<const MUUID&>(object);
             // Reading a nil identity would make one up, another in every copy.
-            if (uuid->empty())
+            if (uuid.empty())
                 tag('0');
             else
-                bytes(uuid->getValue().data(), uuid->getValue().size());
+                bytes(uuid.getValue().data(), uuid.getValue().size());
             return;
         }
-        if (const auto* texts = dynamic_cast<const MStringList*>(&object)) {
-            number(texts->getVector().size());
-            for (const auto& element : texts->getVector())
+        case ScalarKind::Texts: {
+            const auto& texts = dynamic_cast<const MStringList&>(object);
+            number(texts.getVector().size());
+            for (const auto& element : texts.getVector())
                 text(element);
             return;
         }
-        const auto* value = dynamic_cast<const IScalar*>(&object);
-        text(value ? value->getString() : std::string());
+        case ScalarKind::Text:
+            text(dynamic_cast<const IScalar&>(object).getString());
+            return;
+        case ScalarKind::None:
+            text(std::string());
+            return;
+        }
     }
 
     // Told by identity, kept alive by the records so that no other object can take its place.

@@ -5,6 +5,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -72,6 +73,68 @@ private:
     QRectF m_rect;
     bool m_translucent;
     QPixmap m_tile;
+};
+
+// The checkerboard under a translucent picture. Its pixmap has the picture's size and is scaled to the view
+// by sampling the nearest pixel, the same at every paint while neither it nor the view changes; the picture
+// above changes with every edit. So where the view holds it whole, it is scaled once into a picture of the
+// screen's pixels and that is copied at each paint. The scaled picture is drawn exactly as the item would
+// draw itself, moved by whole device pixels, which the nearest sampling follows: the screen is the same.
+class CheckerboardItem : public QGraphicsPixmapItem
+{
+public:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        QPaintEngine* engine = painter->paintEngine();
+        QPaintDevice* device = painter->device();
+        const QTransform world = painter->worldTransform();
+        // Elsewhere the item's own drawing, which may take other paths than the scaled copy.
+        const bool plain = engine && engine->type() == QPaintEngine::Raster && device &&
+                           world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
+                           transformationMode() == Qt::FastTransformation && painter->opacity() == 1.0 &&
+                           painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                           (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1) &&
+                           engine->systemClip().rectCount() <= 1 && !pixmap().isNull();
+        const QRectF mapped = world.mapRect(QRectF(offset(), pixmap().deviceIndependentSize()));
+        const QRect place = mapped.toAlignedRect();
+        if (!plain || !QRect(0, 0, device->width(), device->height()).contains(place) || place.isEmpty()) {
+            m_scaled = QImage();
+            QGraphicsPixmapItem::paint(painter, option, widget);
+            return;
+        }
+        if (m_scaled.isNull() || !sameTransform(m_world, world) || m_place != place ||
+            m_key != pixmap().cacheKey() || m_hints != painter->renderHints()) {
+            m_scaled = QImage(place.size(), QImage::Format_ARGB32_Premultiplied);
+            m_scaled.fill(Qt::transparent);
+            QPainter scaler(&m_scaled);
+            scaler.setRenderHints(painter->renderHints());
+            scaler.setTransform(world * QTransform::fromTranslate(-place.x(), -place.y()));
+            QGraphicsPixmapItem::paint(&scaler, option, widget);
+            m_world = world;
+            m_place = place;
+            m_key = pixmap().cacheKey();
+            m_hints = painter->renderHints();
+        }
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(place.topLeft(), m_scaled);
+        painter->restore();
+    }
+
+private:
+    // Exactly: a scaled picture of a transform a rounding away would sample other pixels.
+    static bool sameTransform(const QTransform& a, const QTransform& b)
+    {
+        return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+               a.m22() == b.m22() && a.m23() == b.m23() && a.m31() == b.m31() && a.m32() == b.m32() &&
+               a.m33() == b.m33();
+    }
+
+    QImage m_scaled;
+    QTransform m_world;
+    QRect m_place;
+    qint64 m_key = 0;
+    QPainter::RenderHints m_hints;
 };
 
 } // namespace
@@ -212,7 +275,7 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         return;
     const bool newBackground = !m_backgroundItem;
     if (newBackground) {
-        m_backgroundItem = new QGraphicsPixmapItem();
+        m_backgroundItem = new CheckerboardItem();
         m_backgroundItem->setZValue(0);
         m_backgroundItem->setAcceptDrops(false);
         m_backgroundItem->setPos(0, 0);

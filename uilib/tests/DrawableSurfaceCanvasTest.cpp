@@ -760,3 +760,81 @@ TEST(CanvasSizeChange, PaintsOnceAndShowsWhatAFreshViewShows)
     QApplication::processEvents();
     EXPECT_EQ(kept, before);
 }
+
+// The checkerboard under a translucent picture shows on the screen as the view draws its pixmap, at the
+// fit, zoomed out and in, scrolled, after new pictures over it and when a part of the view is painted again
+// (held against the same part painted with the plain item: a part painted again may differ from a whole
+// paint).
+TEST(CanvasCheckerboard, ShowsAsTheViewDrawsItsPixmapWhateverThePictureAndTheZoom)
+{
+    const struct
+    {
+        const char* name;
+        QSize size;
+        int zoom; // 0: the fit
+        QPoint scroll;
+    } cases[] = {
+        {"at the fit, nearly at screen size", {410, 290}, 0, {}},
+        {"a large picture at the fit", {1620, 1080}, 0, {}},
+        {"zoomed out", {1200, 800}, 37, {}},
+        {"at 96 %", {380, 260}, 96, {}},
+        {"at 100 %", {300, 200}, 100, {}},
+        {"zoomed in", {130, 90}, 257, {}},
+        {"zoomed in on a sliver", {41, 3}, 333, {}},
+        {"larger than the view, scrolled", {1200, 800}, 150, {150, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceInWindow shown(c.zoom == 0);
+        if (c.zoom != 0)
+            shown.surface->getZoomSpinBox()->setValue(c.zoom);
+        QWidget* viewport = shown.surface->viewport();
+        for (int picture = 0; picture < 3; ++picture) {
+            SCOPED_TRACE(picture);
+            auto* image = new QImage(c.size, QImage::Format_ARGB32);
+            for (int y = 0; y < image->height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+                for (int x = 0; x < image->width(); ++x)
+                    row[x] = qRgba((x * 7 + picture * 50) & 255, (y * 13) & 255, (x + 3 * y) & 255,
+                                   ((x / 5 + y / 3 + picture) % 4) * 85);
+            }
+            shown.surface->setImage(image);
+            QApplication::processEvents();
+            if (picture == 0 && !c.scroll.isNull()) {
+                shown.surface->horizontalScrollBar()->setValue(c.scroll.x());
+                shown.surface->verticalScrollBar()->setValue(c.scroll.y());
+                QApplication::processEvents();
+            }
+            const QImage whole = onScreen(&shown.window);
+            viewport->update(QRect(13, 7, 90, 61));
+            QApplication::processEvents();
+            const QImage part = onScreen(&shown.window);
+
+            // The same view with the checkerboard's pixmap drawn by a plain item of the view.
+            QGraphicsPixmapItem* board = nullptr;
+            for (QGraphicsItem* item : shown.surface->scene()->items())
+                if (auto* pixmap = dynamic_cast<QGraphicsPixmapItem*>(item))
+                    if (pixmap->zValue() == 0.0)
+                        board = pixmap;
+            ASSERT_TRUE(board);
+            ASSERT_TRUE(board->isVisible());
+            ASSERT_FALSE(board->pixmap().isNull());
+            QGraphicsPixmapItem plain(board->pixmap());
+            plain.setZValue(0.0);
+            shown.surface->scene()->addItem(&plain);
+            board->setVisible(false);
+            viewport->update();
+            QApplication::processEvents();
+            const QImage reference = onScreen(&shown.window);
+            viewport->update(QRect(13, 7, 90, 61));
+            QApplication::processEvents();
+            const QImage referencePart = onScreen(&shown.window);
+            shown.surface->scene()->removeItem(&plain);
+            board->setVisible(true);
+            QApplication::processEvents();
+
+            EXPECT_EQ(screenDifference(whole, reference), 0);
+            EXPECT_EQ(screenDifference(part, referencePart), 0);
+        }
+    }
+}
