@@ -121,15 +121,23 @@ ToolkitImage tile(const ToolkitImage& pixels, const std::string& label)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    // An option where the folder belongs (--help, a misplaced --only=) would otherwise become a folder of
+    // that name.
+    if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: zavrek-effect-pictures output-folder [--only=name,name...]\n");
-        return 2;
+        return argc >= 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     const std::filesystem::path folder = argv[1];
     std::vector<std::string> only;
-    for (int i = 2; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--only=", 0) == 0)
-            only = namesOf(std::string(argv[i]).substr(7));
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--only=", 0) == 0) {
+            only = namesOf(argument.substr(7));
+        } else {
+            std::fprintf(stderr, "zavrek-effect-pictures: unknown argument \"%s\"\n", argv[i]);
+            return 2;
+        }
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
