@@ -20,7 +20,7 @@ bool OImageBlur::doExecute(const TaskShared& task)
         Range before;
         Range after;
         return frame.blur(frame.picture(), sigma, &before, &after) &&
-               frame.points(StretchStage{after, before});
+               frame.finishWith(StretchStage{after, before});
     });
 }
 
