@@ -220,7 +220,7 @@ bool EffectFrame::replacePicture(FramePlanes& planes)
     });
 }
 
-void EffectFrame::ensureLayout()
+void EffectFrame::ensureLayout(bool premultiplyLater)
 {
     if (m_converted)
         return;
@@ -251,15 +251,22 @@ void EffectFrame::ensureLayout()
     if (m_layout.alpha != FrameLayout::Alpha::Premultiplied || channels != 4)
         return;
     m_premultiplied = true;
+    if (premultiplyLater)
+        return;
+    (void)bandsReadingSource(m_planes, [this](int y0, int y1, BandPoll&) { premultiplyRows(y0, y1); });
+}
+
+void EffectFrame::premultiplyRows(int y0, int y1)
+{
     // The same arithmetic as the image's own premultiplication, so that either undoes the other.
-    (void)rowsOf(m_planes, [](const RowSpan& row) {
-        const float* alpha = row[3];
+    for (int y = y0; y < y1; ++y) {
+        const float* alpha = m_planes.row(3, y);
         for (int c = 0; c < 3; ++c) {
-            float* values = row[c];
-            for (int i = 0; i < row.width; ++i)
+            float* values = m_planes.row(c, y);
+            for (int i = 0; i < m_width; ++i)
                 values[i] *= alpha[i] / 255.0f;
         }
-    });
+    }
 }
 
 bool EffectFrame::finish()
@@ -844,10 +851,12 @@ void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
 
 // The two halves of the blur, in place: each row (each column) smoothed on its own, in bands of rows
 // (blocks of columns), reading the ranges asked for before and after the smoothing as they go.
-bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after)
+// prepare, when given, readies the rows [y0, y1) of the planes just before their band reads them.
+bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after,
+                     const std::function<void(int y0, int y1)>& prepare = {})
 {
     const RecursiveSmoothing smoothing(sigma, planes.width());
-    if (smoothing.still() && !before && !after)
+    if (smoothing.still() && !before && !after && !prepare)
         return true;
     // A band of the automatic height holds whole groups of the rows smoothed side by side: a narrower
     // group takes about as long as a whole one.
@@ -858,6 +867,8 @@ bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range
     std::vector<Range> befores(before ? bands : 0);
     std::vector<Range> afters(after ? bands : 0);
     if (!frame.runBands(planes.height(), rows, [&](int y0, int y1, EffectFrame::BandPoll&) {
+            if (prepare)
+                prepare(y0, y1);
             const std::size_t band = std::size_t(y0 / rows);
             Range* bandBefore = before ? &befores[band] : nullptr;
             Range* bandAfter = after ? &afters[band] : nullptr;
@@ -936,6 +947,30 @@ bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* a
     if (alongColumns && !smoothAlongColumns(*this, planes, sigma, after))
         return false;
     return !after || alongRows || alongColumns || rangeOf(planes, *after);
+}
+
+bool EffectFrame::blurPicture(float sigma, Range* before, Range* after)
+{
+    // A grey picture is copied into its three planes whole, and a picture of one column has no rows to
+    // smooth: those convert first.
+    const bool greyCopy = m_layout.channels == FrameLayout::Channels::Colour && m_image.spectrum() < 3;
+    if (m_converted || greyCopy || m_width <= 1)
+        return blur(picture(), sigma, before, after);
+    ensureLayout(true);
+    const bool reading = m_source != nullptr;
+    const bool premultiplying = m_premultiplied;
+    if (sigma < 0.0f)
+        sigma = sigma * static_cast<float>(std::max(m_frameWidth, m_frameHeight)) / -100.0f;
+    const bool alongColumns = m_height > 1;
+    if (!smoothAlongRows(*this, m_planes, sigma, before, alongColumns ? nullptr : after, [&](int y0, int y1) {
+            if (reading)
+                takeSourceRows(y0, y1);
+            if (premultiplying)
+                premultiplyRows(y0, y1);
+        }))
+        return false;
+    m_source = nullptr;
+    return !alongColumns || smoothAlongColumns(*this, m_planes, sigma, after);
 }
 
 bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)

@@ -231,6 +231,9 @@ public:
     // columns, the edges repeated; sigma in pixels, or minus a percentage of the frame's larger side; below
     // 0.1 nothing happens. before and after, when given, get the range of the planes before and after.
     bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
+    // The same smoothing of the picture (blur(picture(), ...)), whose pass along the rows takes each band's
+    // rows from the source and into the layout just before it smooths them, instead of a pass of their own.
+    bool blurPicture(float sigma, Range* before = nullptr, Range* after = nullptr);
     // The same smoothing along one axis only, the rows or the columns; sigma in pixels, or minus a
     // percentage of the frame's side along that axis.
     enum class Axis { Rows, Columns };
@@ -286,7 +289,10 @@ private:
 
     // The planes in the layout, converting on first use; their samples may still be the source's to copy.
     FramePlanes& layoutPlanes();
-    void ensureLayout();
+    // With premultiplyLater, a premultiplied layout is left for the caller to make row by row
+    // (premultiplyRows) before anything reads the planes.
+    void ensureLayout(bool premultiplyLater = false);
+    void premultiplyRows(int y0, int y1);
     // Copies the source into the picture where that is still to be done; throws when it cannot.
     void takeSource();
     // Copies every channel of the rows [y0, y1) from the source, for a pass that reads its rows no sooner.
