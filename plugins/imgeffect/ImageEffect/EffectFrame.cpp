@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "Core/FloatingPoint.h"
+#include "Core/WideVectors.h"
 #include "ImageEffect/RunningExtremum.h"
 #include "ImageEffect/SlidingMedian.h"
 #include "ImageOperation/MImageObject.h"
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#ifdef ZAVREK_WIDE_VECTORS
+#include <immintrin.h>
+#endif
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -216,7 +220,7 @@ bool EffectFrame::replacePicture(FramePlanes& planes)
     });
 }
 
-void EffectFrame::ensureLayout()
+void EffectFrame::ensureLayout(bool premultiplyLater)
 {
     if (m_converted)
         return;
@@ -247,24 +251,34 @@ void EffectFrame::ensureLayout()
     if (m_layout.alpha != FrameLayout::Alpha::Premultiplied || channels != 4)
         return;
     m_premultiplied = true;
+    if (premultiplyLater)
+        return;
+    (void)bandsReadingSource(m_planes, [this](int y0, int y1, BandPoll&) { premultiplyRows(y0, y1); });
+}
+
+void EffectFrame::premultiplyRows(int y0, int y1)
+{
     // The same arithmetic as the image's own premultiplication, so that either undoes the other.
-    (void)rowsOf(m_planes, [](const RowSpan& row) {
-        const float* alpha = row[3];
+    for (int y = y0; y < y1; ++y) {
+        const float* alpha = m_planes.row(3, y);
         for (int c = 0; c < 3; ++c) {
-            float* values = row[c];
-            for (int i = 0; i < row.width; ++i)
+            float* values = m_planes.row(c, y);
+            for (int i = 0; i < m_width; ++i)
                 values[i] *= alpha[i] / 255.0f;
         }
-    });
+    }
 }
 
 bool EffectFrame::finish()
 {
     takeSource();
+    const std::function<void(const RowSpan&)> lastPoints = std::move(m_lastPoints);
     if (m_greyCopy) {
         FramePlanes grey = FramePlanes::viewOf(m_image, 0, 1);
         const FramePlanes& rgb = m_planes;
         return rowsOf(grey, [&](const RowSpan& row) {
+            if (lastPoints)
+                lastPoints(spanOf(rgb, 0, row.y, row.width));
             const float* r = rgb.row(0, row.y);
             const float* g = rgb.row(1, row.y);
             const float* b = rgb.row(2, row.y);
@@ -274,7 +288,9 @@ bool EffectFrame::finish()
         });
     }
     if (m_premultiplied) {
-        return rowsOf(m_planes, [](const RowSpan& row) {
+        return rowsOf(m_planes, [&](const RowSpan& row) {
+            if (lastPoints)
+                lastPoints(row);
             float* alpha = row[3];
             for (int i = 0; i < row.width; ++i) {
                 if (alpha[i] >= 255.0f)
@@ -293,7 +309,7 @@ bool EffectFrame::finish()
             }
         });
     }
-    return true;
+    return !lastPoints || rowsOf(m_planes, lastPoints);
 }
 
 bool EffectFrame::pollFromBand()
@@ -357,14 +373,28 @@ RowSpan EffectFrame::spanOf(const FramePlanes& planes, int x, int y, int width) 
 
 bool EffectFrame::forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel)
 {
+    return bandsReadingSource(planes, [&](int first, int last, BandPoll& poll) {
+        for (int y = first; y < last && !poll.stopped(); ++y)
+            kernel(spanOf(planes, 0, y, planes.width()));
+    });
+}
+
+bool EffectFrame::pictureRowBands(
+    const std::function<void(const FramePlanes& planes, int first, int last)>& kernel)
+{
+    const FramePlanes& planes = layoutPlanes();
+    return bandsReadingSource(planes, [&](int first, int last, BandPoll&) { kernel(planes, first, last); });
+}
+
+bool EffectFrame::bandsReadingSource(const FramePlanes& planes, const BandWork& work)
+{
     if (planes.empty())
         return true;
     const bool reading = readsSource(planes);
     if (!runBands(planes.height(), bandRows(), [&](int first, int last, BandPoll& poll) {
             if (reading)
                 takeSourceRows(first, last);
-            for (int y = first; y < last && !poll.stopped(); ++y)
-                kernel(spanOf(planes, 0, y, planes.width()));
+            work(first, last, poll);
         }))
         return false;
     if (reading)
@@ -488,7 +518,10 @@ SmoothingScratch& smoothingScratch()
 // toolkit's own filter gives it, to the bit. It runs on Lanes lines side by side, sample s of line l at
 // data[s * stride + l], so that the compiler keeps the lines in the lanes of vector registers instead of
 // waiting on one line's chain of dependent steps: down a block of columns the lines are neighbouring
-// columns, along the rows a group of rows interleaved into a buffer first.
+// columns, along the rows a group of rows interleaved into a buffer first. The passes are compiled twice
+// (Core/WideVectors.h): the AVX2 form holds a line's four lanes of doubles in one register, and moves the
+// rows into and out of the interleaved buffer eight by eight in registers; both do the same operations in
+// the same order.
 class RecursiveSmoothing
 {
 public:
@@ -520,8 +553,8 @@ public:
     // Smooths Lanes lines of count samples in place; before and after, when given, take in the range of
     // the samples before and after.
     template <int Lanes>
-    void lines(float* data, int count, std::ptrdiff_t stride, SmoothingScratch& scratch, Range* before,
-               Range* after) const
+    ZAVREK_WIDE_INLINE void lines(float* data, int count, std::ptrdiff_t stride, SmoothingScratch& scratch,
+                                  Range* before, Range* after) const
     {
         double* forward = scratch.forwardFor(count);
         if (before && after)
@@ -536,11 +569,19 @@ public:
 
 private:
     // forward holds count × Lanes doubles. The ranges run in lanes of their own, one a line, folded at the
-    // end, so that they cost a comparison in the vector registers a sample.
+    // end, so that they cost a comparison in the vector registers a sample. The coefficients are taken
+    // into locals: read through this, they might be changed by the stores into forward, and the compiler
+    // would keep the lines' state in memory instead of registers.
     template <int Lanes, bool Before, bool After>
-    void linesWith(float* data, int count, std::ptrdiff_t stride, double* forward, Range* before,
-                   Range* after) const
+    ZAVREK_WIDE_INLINE void linesWith(float* data, int count, std::ptrdiff_t stride, double* forward,
+                                      Range* before, Range* after) const
     {
+        const double a0 = m_a0;
+        const double a1 = m_a1;
+        const double a2 = m_a2;
+        const double a3 = m_a3;
+        const double b1 = m_b1;
+        const double b2 = m_b2;
         float low[Lanes];
         float high[Lanes];
         double xp[Lanes];
@@ -562,7 +603,7 @@ private:
                     high[l] = sample > high[l] ? sample : high[l];
                 }
                 const double xc = sample;
-                const double yc = m_a0 * xc + m_a1 * xp[l] - m_b1 * yp[l] - m_b2 * yb[l];
+                const double yc = a0 * xc + a1 * xp[l] - b1 * yp[l] - b2 * yb[l];
                 y[l] = yc;
                 xp[l] = xc;
                 yb[l] = yp[l];
@@ -588,7 +629,7 @@ private:
             const double* y = forward + std::ptrdiff_t(m) * Lanes;
             for (int l = 0; l < Lanes; ++l) {
                 const double xc = x[l];
-                const double yc = m_a2 * xn[l] + m_a3 * xa[l] - m_b1 * yn[l] - m_b2 * ya[l];
+                const double yc = a2 * xn[l] + a3 * xa[l] - b1 * yn[l] - b2 * ya[l];
                 xa[l] = xn[l];
                 xn[l] = xc;
                 ya[l] = yn[l];
@@ -619,8 +660,9 @@ private:
 
 // Smooths the columns [0, width) of a plane whose rows lie stride samples apart, count rows long: whole
 // groups of lanes first, the rest in narrower groups; after, when given, takes in the range of the result.
-void smoothColumns(const RecursiveSmoothing& smoothing, float* plane, std::ptrdiff_t stride, int count,
-                   int width, SmoothingScratch& scratch, Range* after)
+ZAVREK_WIDE_INLINE void smoothColumnsIn(const RecursiveSmoothing& smoothing, float* plane,
+                                        std::ptrdiff_t stride, int count, int width,
+                                        SmoothingScratch& scratch, Range* after)
 {
     int x = 0;
     for (; x + SmoothingLanes <= width; x += SmoothingLanes)
@@ -631,34 +673,173 @@ void smoothColumns(const RecursiveSmoothing& smoothing, float* plane, std::ptrdi
         smoothing.lines<1>(plane + x, count, stride, scratch, nullptr, after);
 }
 
-// Smooths the rows of a plane given by rowOf(i), i in [0, rows), each of width samples, in groups
-// interleaved into the scratch, the rest one by one in place; before and after as for smoothColumns.
-template <class RowOf>
-void smoothRows(const RecursiveSmoothing& smoothing, RowOf rowOf, int rows, int width,
-                SmoothingScratch& scratch, Range* before, Range* after)
+#ifdef ZAVREK_WIDE_VECTORS
+// The 8 x 8 samples at from[r] + x, r in [0, 8), written transposed: sample x + i of row r to
+// to[i * toStride + r].
+ZAVREK_WIDE_TARGET ZAVREK_WIDE_INLINE void transposeEight(const float* const* from, int x, float* to,
+                                                          std::ptrdiff_t toStride)
+{
+    const __m256 r0 = _mm256_loadu_ps(from[0] + x);
+    const __m256 r1 = _mm256_loadu_ps(from[1] + x);
+    const __m256 r2 = _mm256_loadu_ps(from[2] + x);
+    const __m256 r3 = _mm256_loadu_ps(from[3] + x);
+    const __m256 r4 = _mm256_loadu_ps(from[4] + x);
+    const __m256 r5 = _mm256_loadu_ps(from[5] + x);
+    const __m256 r6 = _mm256_loadu_ps(from[6] + x);
+    const __m256 r7 = _mm256_loadu_ps(from[7] + x);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
+    const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 t4 = _mm256_unpacklo_ps(r4, r5);
+    const __m256 t5 = _mm256_unpackhi_ps(r4, r5);
+    const __m256 t6 = _mm256_unpacklo_ps(r6, r7);
+    const __m256 t7 = _mm256_unpackhi_ps(r6, r7);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44);
+    const __m256 u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44);
+    const __m256 u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44);
+    const __m256 u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44);
+    const __m256 u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    _mm256_storeu_ps(to, _mm256_permute2f128_ps(u0, u4, 0x20));
+    _mm256_storeu_ps(to + toStride, _mm256_permute2f128_ps(u1, u5, 0x20));
+    _mm256_storeu_ps(to + 2 * toStride, _mm256_permute2f128_ps(u2, u6, 0x20));
+    _mm256_storeu_ps(to + 3 * toStride, _mm256_permute2f128_ps(u3, u7, 0x20));
+    _mm256_storeu_ps(to + 4 * toStride, _mm256_permute2f128_ps(u0, u4, 0x31));
+    _mm256_storeu_ps(to + 5 * toStride, _mm256_permute2f128_ps(u1, u5, 0x31));
+    _mm256_storeu_ps(to + 6 * toStride, _mm256_permute2f128_ps(u2, u6, 0x31));
+    _mm256_storeu_ps(to + 7 * toStride, _mm256_permute2f128_ps(u3, u7, 0x31));
+}
+#endif
+
+#ifdef ZAVREK_WIDE_VECTORS
+// Moves the first multiple of 8 samples of SmoothingLanes rows into the interleaved buffer (In) or back out
+// of it, eight by eight in registers; answers the samples moved. A call of its own, not inlined into the
+// baseline form, which may not hold AVX2 code.
+template <bool In> ZAVREK_WIDE_TARGET int interleaveEights(float* const* row, float* interleaved, int width)
+{
+    int s = 0;
+    for (; s + 8 <= width; s += 8)
+        for (int l = 0; l < SmoothingLanes; l += 8) {
+            float* const lines = interleaved + std::ptrdiff_t(s) * SmoothingLanes + l;
+            if (In) {
+                transposeEight(row + l, s, lines, SmoothingLanes);
+                continue;
+            }
+            const float* from[8];
+            for (int i = 0; i < 8; ++i)
+                from[i] = lines + std::ptrdiff_t(i) * SmoothingLanes;
+            alignas(32) float block[64];
+            transposeEight(from, 0, block, 8);
+            for (int i = 0; i < 8; ++i)
+                _mm256_storeu_ps(row[l + i] + s, _mm256_load_ps(block + 8 * i));
+        }
+    return s;
+}
+#endif
+
+// Moves Lanes rows of width samples into the interleaved buffer (In) or back out of it.
+template <bool In, bool Wide, int Lanes>
+ZAVREK_WIDE_INLINE void interleaveRows(float* const (&row)[Lanes], float* interleaved, int width)
+{
+    int s = 0;
+#ifdef ZAVREK_WIDE_VECTORS
+    if constexpr (Wide && Lanes == SmoothingLanes)
+        s = interleaveEights<In>(row, interleaved, width);
+#endif
+    for (; s < width; ++s)
+        for (int l = 0; l < Lanes; ++l) {
+            if (In)
+                interleaved[s * Lanes + l] = row[l][s];
+            else
+                row[l][s] = interleaved[s * Lanes + l];
+        }
+}
+
+// Smooths rows rows of width samples, stride samples apart from first on, in groups interleaved into the
+// scratch, the rest one by one in place; before and after as for smoothColumnsIn.
+template <bool Wide>
+ZAVREK_WIDE_INLINE void smoothRowsIn(const RecursiveSmoothing& smoothing, float* first, std::ptrdiff_t stride,
+                                     int rows, int width, SmoothingScratch& scratch, Range* before,
+                                     Range* after)
 {
     int i = 0;
-    const auto inGroups = [&](auto lanes) {
-        constexpr int Lanes = decltype(lanes)::value;
-        float* interleaved = scratch.interleavedFor(width);
-        for (; i + Lanes <= rows; i += Lanes) {
-            float* row[Lanes];
-            for (int l = 0; l < Lanes; ++l)
-                row[l] = rowOf(i + l);
-            for (int s = 0; s < width; ++s)
-                for (int l = 0; l < Lanes; ++l)
-                    interleaved[s * Lanes + l] = row[l][s];
-            smoothing.lines<Lanes>(interleaved, width, Lanes, scratch, before, after);
-            for (int s = 0; s < width; ++s)
-                for (int l = 0; l < Lanes; ++l)
-                    row[l][s] = interleaved[s * Lanes + l];
-        }
-    };
-    inGroups(std::integral_constant<int, SmoothingLanes>());
-    inGroups(std::integral_constant<int, 4>());
+    float* interleaved = scratch.interleavedFor(width);
+    for (; i + SmoothingLanes <= rows; i += SmoothingLanes) {
+        float* row[SmoothingLanes];
+        for (int l = 0; l < SmoothingLanes; ++l)
+            row[l] = first + std::ptrdiff_t(i + l) * stride;
+        interleaveRows<true, Wide>(row, interleaved, width);
+        smoothing.lines<SmoothingLanes>(interleaved, width, SmoothingLanes, scratch, before, after);
+        interleaveRows<false, Wide>(row, interleaved, width);
+    }
+    for (; i + 4 <= rows; i += 4) {
+        float* row[4];
+        for (int l = 0; l < 4; ++l)
+            row[l] = first + std::ptrdiff_t(i + l) * stride;
+        interleaveRows<true, Wide>(row, interleaved, width);
+        smoothing.lines<4>(interleaved, width, 4, scratch, before, after);
+        interleaveRows<false, Wide>(row, interleaved, width);
+    }
     for (; i < rows; ++i)
-        smoothing.lines<1>(rowOf(i), width, 1, scratch, before, after);
+        smoothing.lines<1>(first + std::ptrdiff_t(i) * stride, width, 1, scratch, before, after);
 }
+
+#define ZAVREK_SMOOTH_ROWS_PARAMETERS                                                                        \
+    (const RecursiveSmoothing& smoothing, float* first, std::ptrdiff_t stride, int rows, int width,          \
+     SmoothingScratch& scratch, Range* before, Range* after)
+#define ZAVREK_SMOOTH_COLUMNS_PARAMETERS                                                                     \
+    (const RecursiveSmoothing& smoothing, float* plane, std::ptrdiff_t stride, int count, int width,         \
+     SmoothingScratch& scratch, Range* after)
+
+void smoothRowsBaseline ZAVREK_SMOOTH_ROWS_PARAMETERS
+{
+    smoothRowsIn<false>(smoothing, first, stride, rows, width, scratch, before, after);
+}
+
+void smoothColumnsBaseline ZAVREK_SMOOTH_COLUMNS_PARAMETERS
+{
+    smoothColumnsIn(smoothing, plane, stride, count, width, scratch, after);
+}
+
+#ifdef ZAVREK_WIDE_VECTORS
+ZAVREK_WIDE_TARGET void smoothRowsWide ZAVREK_SMOOTH_ROWS_PARAMETERS
+{
+    smoothRowsIn<true>(smoothing, first, stride, rows, width, scratch, before, after);
+}
+
+ZAVREK_WIDE_TARGET void smoothColumnsWide ZAVREK_SMOOTH_COLUMNS_PARAMETERS
+{
+    smoothColumnsIn(smoothing, plane, stride, count, width, scratch, after);
+}
+#endif
+
+void smoothRows ZAVREK_SMOOTH_ROWS_PARAMETERS
+{
+#ifdef ZAVREK_WIDE_VECTORS
+    if (NCore::WideVectors::available()) {
+        smoothRowsWide(smoothing, first, stride, rows, width, scratch, before, after);
+        return;
+    }
+#endif
+    smoothRowsBaseline(smoothing, first, stride, rows, width, scratch, before, after);
+}
+
+void smoothColumns ZAVREK_SMOOTH_COLUMNS_PARAMETERS
+{
+#ifdef ZAVREK_WIDE_VECTORS
+    if (NCore::WideVectors::available()) {
+        smoothColumnsWide(smoothing, plane, stride, count, width, scratch, after);
+        return;
+    }
+#endif
+    smoothColumnsBaseline(smoothing, plane, stride, count, width, scratch, after);
+}
+
+#undef ZAVREK_SMOOTH_ROWS_PARAMETERS
+#undef ZAVREK_SMOOTH_COLUMNS_PARAMETERS
 
 // The range of the rows [y0, y1) of every plane into range.
 void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
@@ -670,16 +851,24 @@ void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
 
 // The two halves of the blur, in place: each row (each column) smoothed on its own, in bands of rows
 // (blocks of columns), reading the ranges asked for before and after the smoothing as they go.
-bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after)
+// prepare, when given, readies the rows [y0, y1) of the planes just before their band reads them.
+bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after,
+                     const std::function<void(int y0, int y1)>& prepare = {})
 {
     const RecursiveSmoothing smoothing(sigma, planes.width());
-    if (smoothing.still() && !before && !after)
+    if (smoothing.still() && !before && !after && !prepare)
         return true;
-    const int rows = frame.bandRows();
+    // A band of the automatic height holds whole groups of the rows smoothed side by side: a narrower
+    // group takes about as long as a whole one.
+    int rows = frame.bandRows();
+    if (NCore::BandSchedule::current().bandRows <= 0)
+        rows = (rows + SmoothingLanes - 1) / SmoothingLanes * SmoothingLanes;
     const std::size_t bands = std::size_t((planes.height() + rows - 1) / rows);
     std::vector<Range> befores(before ? bands : 0);
     std::vector<Range> afters(after ? bands : 0);
     if (!frame.runBands(planes.height(), rows, [&](int y0, int y1, EffectFrame::BandPoll&) {
+            if (prepare)
+                prepare(y0, y1);
             const std::size_t band = std::size_t(y0 / rows);
             Range* bandBefore = before ? &befores[band] : nullptr;
             Range* bandAfter = after ? &afters[band] : nullptr;
@@ -691,9 +880,8 @@ bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range
             }
             SmoothingScratch& scratch = smoothingScratch();
             for (int c = 0; c < planes.count(); ++c)
-                smoothRows(
-                    smoothing, [&](int i) { return planes.row(c, y0 + i); }, y1 - y0, planes.width(), scratch,
-                    bandBefore, bandAfter);
+                smoothRows(smoothing, planes.row(c, y0), planes.width(), y1 - y0, planes.width(), scratch,
+                           bandBefore, bandAfter);
         }))
         return false;
     for (const Range& partial : befores)
@@ -759,6 +947,30 @@ bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* a
     if (alongColumns && !smoothAlongColumns(*this, planes, sigma, after))
         return false;
     return !after || alongRows || alongColumns || rangeOf(planes, *after);
+}
+
+bool EffectFrame::blurPicture(float sigma, Range* before, Range* after)
+{
+    // A grey picture is copied into its three planes whole, and a picture of one column has no rows to
+    // smooth: those convert first.
+    const bool greyCopy = m_layout.channels == FrameLayout::Channels::Colour && m_image.spectrum() < 3;
+    if (m_converted || greyCopy || m_width <= 1)
+        return blur(picture(), sigma, before, after);
+    ensureLayout(true);
+    const bool reading = m_source != nullptr;
+    const bool premultiplying = m_premultiplied;
+    if (sigma < 0.0f)
+        sigma = sigma * static_cast<float>(std::max(m_frameWidth, m_frameHeight)) / -100.0f;
+    const bool alongColumns = m_height > 1;
+    if (!smoothAlongRows(*this, m_planes, sigma, before, alongColumns ? nullptr : after, [&](int y0, int y1) {
+            if (reading)
+                takeSourceRows(y0, y1);
+            if (premultiplying)
+                premultiplyRows(y0, y1);
+        }))
+        return false;
+    m_source = nullptr;
+    return !alongColumns || smoothAlongColumns(*this, m_planes, sigma, after);
 }
 
 bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)

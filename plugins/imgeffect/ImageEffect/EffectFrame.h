@@ -162,6 +162,8 @@ public:
                     const FramePlace& place = FramePlace(), const ToolkitImage* source = nullptr);
 
     int width() const { return m_width; }
+    // The picture's channels.
+    int channels() const { return static_cast<int>(m_image.spectrum()); }
     int height() const { return m_height; }
     // The whole frame's sides and where the picture's pixel (0, 0) lies in it.
     int frameWidth() const { return m_frameWidth; }
@@ -192,10 +194,18 @@ public:
     // that changes the samples of the span in place (PointStages.h has the common ones).
     template <class... Stages> bool points(const Stages&... stages);
     template <class... Stages> bool pointsOn(FramePlanes& planes, const Stages&... stages);
+    // The body's last step: the same stages as points applies them, each row just before the frame turns
+    // it back from its layout (the premultiplication divided out, the grey made again), in that one pass
+    // instead of a pass of their own. Nothing of the picture may be read or written after it.
+    template <class... Stages> bool finishWith(const Stages&... stages);
 
     // One pass that hands every run of every row of the planes to the kernel (void(const RowSpan&)), in
     // any order and on any thread; for work that is never neutral.
     template <class Kernel> bool rowsOf(const FramePlanes& planes, Kernel kernel);
+    // One pass over the picture's planes in the layout a band of rows at a time: the kernel
+    // (void(const FramePlanes& planes, int first, int last)) works on the rows [first, last) of every plane,
+    // for work that carries something from row to row of a band.
+    bool pictureRowBands(const std::function<void(const FramePlanes& planes, int first, int last)>& kernel);
 
     // The range of every sample of the planes, read in one pass.
     bool rangeOf(const FramePlanes& planes, Range& result);
@@ -221,6 +231,9 @@ public:
     // columns, the edges repeated; sigma in pixels, or minus a percentage of the frame's larger side; below
     // 0.1 nothing happens. before and after, when given, get the range of the planes before and after.
     bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
+    // The same smoothing of the picture (blur(picture(), ...)), whose pass along the rows takes each band's
+    // rows from the source and into the layout just before it smooths them, instead of a pass of their own.
+    bool blurPicture(float sigma, Range* before = nullptr, Range* after = nullptr);
     // The same smoothing along one axis only, the rows or the columns; sigma in pixels, or minus a
     // percentage of the frame's side along that axis.
     enum class Axis { Rows, Columns };
@@ -276,7 +289,10 @@ private:
 
     // The planes in the layout, converting on first use; their samples may still be the source's to copy.
     FramePlanes& layoutPlanes();
-    void ensureLayout();
+    // With premultiplyLater, a premultiplied layout is left for the caller to make row by row
+    // (premultiplyRows) before anything reads the planes.
+    void ensureLayout(bool premultiplyLater = false);
+    void premultiplyRows(int y0, int y1);
     // Copies the source into the picture where that is still to be done; throws when it cannot.
     void takeSource();
     // Copies every channel of the rows [y0, y1) from the source, for a pass that reads its rows no sooner.
@@ -289,6 +305,8 @@ private:
     bool pollFromBand();
     void fail(const std::string& reason);
     bool forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel);
+    // Bands of rows of the planes, each band's rows copied from the source first where the planes read it.
+    bool bandsReadingSource(const FramePlanes& planes, const BandWork& work);
     RowSpan spanOf(const FramePlanes& planes, int x, int y, int width) const;
     // The same for blocks of whole columns, for work along the columns.
     bool toolkitColumnBlocks(FramePlanes& planes, const std::function<void(ToolkitImage& block)>& kernel);
@@ -308,6 +326,8 @@ private:
     bool m_converted = false;
     bool m_greyCopy = false;
     bool m_premultiplied = false;
+    // The stages finishWith leaves to the end of the run, for a row of the layout's planes.
+    std::function<void(const RowSpan&)> m_lastPoints;
     FramePlanes m_planes;
     FramePlanes m_alpha;
     std::thread::id m_worker;
@@ -341,6 +361,19 @@ template <class... Stages> bool EffectFrame::pointsOn(FramePlanes& planes, const
         std::size_t stage = 0;
         ((active[stage++] ? stages.apply(row) : void()), ...);
     });
+}
+
+template <class... Stages> bool EffectFrame::finishWith(const Stages&... stages)
+{
+    const std::array<bool, sizeof...(Stages)> active{{!stages.isNeutral()...}};
+    if (std::none_of(active.begin(), active.end(), [](bool on) { return on; }))
+        return true;
+    (void)layoutPlanes();
+    m_lastPoints = [active, stages...](const RowSpan& row) {
+        std::size_t stage = 0;
+        ((active[stage++] ? stages.apply(row) : void()), ...);
+    };
+    return true;
 }
 
 template <class Kernel> bool EffectFrame::rowsOf(const FramePlanes& planes, Kernel kernel)

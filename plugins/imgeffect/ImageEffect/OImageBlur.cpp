@@ -19,8 +19,7 @@ bool OImageBlur::doExecute(const TaskShared& task)
         // The blurred frame keeps its darkest and brightest values.
         Range before;
         Range after;
-        return frame.blur(frame.picture(), sigma, &before, &after) &&
-               frame.points(StretchStage{after, before});
+        return frame.blurPicture(sigma, &before, &after) && frame.finishWith(StretchStage{after, before});
     });
 }
 

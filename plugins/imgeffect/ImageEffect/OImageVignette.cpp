@@ -78,15 +78,27 @@ bool OImageVignette::doExecute(const TaskShared& task)
         const EnlargedPicture enlarged(std::move(alpha), frame.width(), frame.height());
         const float layer[3] = {static_cast<float>(colour.red), static_cast<float>(colour.green),
                                 static_cast<float>(colour.blue)};
+        const auto overRow = [&](EnlargedPicture::Rows& rows, int y, float* const(&planes)[4], int count) {
+            rows.load(y);
+            overColourRow(layer, opacity, rows.channel(0), planes, count);
+        };
+        // A picture with alpha is laid over in its own planes, band by band.
+        if (frame.channels() == 4)
+            return frame.pictureRowBands([&](const FramePlanes& planes, int first, int last) {
+                EnlargedPicture::Rows rows(enlarged);
+                for (int y = first; y < last; ++y) {
+                    float* const row[4] = {planes.row(0, y), planes.row(1, y), planes.row(2, y),
+                                           planes.row(3, y)};
+                    overRow(rows, y, row, planes.width());
+                }
+            });
         return frame.toolkitPictureBands([&](ToolkitImage& band, int top) {
             EnlargedPicture::Rows rows(enlarged);
             (void)onColourAndAlpha(band, [&](ToolkitImage& rgba) {
                 for (int y = 0; y < static_cast<int>(rgba.height()); ++y) {
-                    rows.load(top + y);
-                    const float* const laid = rows.channel(0);
                     float* const planes[4] = {rgba.data(0, y, 0, 0), rgba.data(0, y, 0, 1),
                                               rgba.data(0, y, 0, 2), rgba.data(0, y, 0, 3)};
-                    overColourRow(layer, opacity, laid, planes, static_cast<int>(rgba.width()));
+                    overRow(rows, top + y, planes, static_cast<int>(rgba.width()));
                 }
                 return true;
             });
