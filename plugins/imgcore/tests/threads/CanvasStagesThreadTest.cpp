@@ -349,6 +349,40 @@ TEST_F(CanvasStages, AFirstRunCopiesIntoBuffersMadeAheadOfItsSidesOnly)
     }
 }
 
+// The buffers of the pictures a renderer handed out and its stage cache let go serve the copies and blanks
+// of later changes: from the third change on, each change of the first effect (its run needs a buffer
+// more than the cache's spares, as the picture it hands out leaves) makes one in a buffer an earlier run
+// wrote, its picture is the full render's, and a picture the viewer still holds is never written.
+TEST_F(CanvasStages, ChangesCopyIntoBuffersEarlierRunsLetGoAndNeverIntoAHeldPicture)
+{
+    LiveRenderer live(5000);
+    // The test's pictures are small: the renderer holds buffers of any size here.
+    live.renderer->setTouchedBufferLeast(0);
+    const auto document = project.document;
+    ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
+    MImage::Shared held;
+    MImage::Shared heldPixels;
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const uint64_t before = live.renderer->getTouchedBufferReuses();
+        // The first effect and the last in turn: runs of ten and of one operation.
+        if (step % 2)
+            change(effects.front(), "Brightness", step % 4 == 1 ? 5.0 * step : -3.0 * step);
+        else
+            change(effects.back(), "Seed", 10 + step);
+        const auto picture = live.render(frame, 1.0f, document);
+        EXPECT_TRUE(samePicture(picture, fullRender()));
+        if (step >= 3 && step % 2)
+            EXPECT_GT(live.renderer->getTouchedBufferReuses(), before);
+        if (step == 2) {
+            held = picture;
+            heldPixels = MImage::CreateFullCopy(picture);
+        }
+    }
+    EXPECT_TRUE(samePicture(held, heldPixels)) << "a held picture was written by a later run";
+    EXPECT_LE(live.figures().bytes, live.figures().budget);
+}
+
 TEST_F(CanvasStages, AChangeOfScaleOrOfTheSourcePictureRunsEverything)
 {
     LiveRenderer live(5000);
