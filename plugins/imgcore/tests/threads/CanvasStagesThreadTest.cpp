@@ -298,8 +298,9 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
     EXPECT_LE(live.figures().bytes, live.figures().budget);
 }
 
-// Blur, HSL and Vignette each follow a kept picture and write out of place: a change of the first effect
-// keeps those three pictures without copying them, and its picture is the full render's.
+// Brightness, Blur, HSL and Vignette each follow a kept picture and write out of place: a change of the
+// first effect starts from the picture before it without copying it, keeps the pictures before the other
+// three without copying them, and its picture is the full render's.
 TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACopy)
 {
     LiveRenderer live(5000);
@@ -313,9 +314,9 @@ TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACop
         EXPECT_EQ(after.first, firstEffect);
         EXPECT_EQ(after.pictures, operations);
         EXPECT_EQ(after.handedOver - before.handedOver, 3u);
-        // The other seven pictures of the effects are copies, beside the copy of the picture the run
-        // starts from.
-        EXPECT_EQ(after.copies - before.copies, effects.size() - 3 + 1);
+        // The other seven pictures of the effects are copies; the picture the run starts from is read by
+        // Brightness, which writes out of place, and is not copied.
+        EXPECT_EQ(after.copies - before.copies, effects.size() - 3);
         EXPECT_TRUE(samePicture(picture, fullRender()));
     }
 }
