@@ -207,8 +207,17 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
         m_figures.first = start.first;
         m_figures.operationsRun = 0;
     }
-    // The kept picture stays as it is: the copy is the run's.
-    if (kept) {
+    bool lending = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        lending = m_blank != nullptr;
+    }
+    // The kept picture stays as it is: the copy is the run's, made by execute where the picture is lent.
+    if (kept && cut.empty() && lending) {
+        start.picture = kept;
+        start.lent = true;
+        start.bytes = keptBytes;
+    } else if (kept) {
         Crop crop;
         if (!cut.empty()) {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -220,7 +229,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.picture = nullptr;
         }
         if (!start.picture) {
-            start = Start{start.run, 0, nullptr, {}, {}, true};
+            start = Start{start.run, 0, nullptr, false, 0, {}, {}, true};
             std::lock_guard<std::mutex> lock(m_lock);
             m_lastStarted = 0;
             m_startedFrom = UINT64_MAX;
@@ -228,6 +237,21 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
         }
     }
     return start;
+}
+
+MFrameStageCache::ObjectShared MFrameStageCache::ownCopyOf(const Start& start)
+{
+    if (ObjectShared copy = copyOf(start.picture, start.bytes))
+        return copy;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (start.run == m_run && start.first > 0 && start.first <= m_stages.size()) {
+        auto& stage = m_stages[start.first - 1];
+        if (stage.picture == start.picture) {
+            m_bytes -= stage.bytes;
+            stage = Stage();
+        }
+    }
+    return start.picture;
 }
 
 bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence& sequence,
@@ -266,6 +290,41 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
     } pending;
+    // The kept picture lent to the run until its first operation starts, and whether that operation
+    // reads it, writing out of place.
+    ObjectShared lent = start.lent ? start.picture : nullptr;
+    bool readsLent = false;
+    const auto takeLent = [&](NProcess::MOperation* operation) {
+        ObjectShared into;
+        if (blank && operation && operation->writesOutOfPlace(task)) {
+            ObjectShared spare;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                spare = takeSpare(start.bytes);
+            }
+            try {
+                into = blank(lent, spare);
+            } catch (...) {
+                into = nullptr;
+            }
+            if (into && into == spare) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                ++m_figures.reused;
+            }
+        }
+        if (into) {
+            task->setOutputObject(into);
+            task->setOutOfPlace(true);
+            readsLent = true;
+        } else {
+            const ObjectShared own = ownCopyOf(start);
+            if (task->getInputObject() == lent)
+                task->setInputObject(own);
+            if (task->getOutputObject() == lent)
+                task->setOutputObject(own);
+        }
+        lent = nullptr;
+    };
     const auto keepPending = [&] {
         if (pending.held)
             (void)keep(start.run, pending.position, pending.later, pending.picture,
@@ -273,6 +332,8 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         pending = Pending();
     };
     const NProcess::MOperationSequence::StepStart starting = [&](uint64_t, NProcess::MOperation& operation) {
+        if (lent)
+            takeLent(&operation);
         if (!pending.held)
             return;
         if (!blank || !operation.writesOutOfPlace(task)) {
@@ -307,14 +368,15 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         task->setOutOfPlace(true);
     };
     const NProcess::MOperationSequence::StepObserver observer = [&](uint64_t position, bool result) {
-        if (pending.outOfPlace) {
-            // The task goes on with what the operation wrote; where it failed, that may be unwritten, and
-            // the task goes on with the picture it read, as an operation that failed in place leaves it.
+        // The task goes on with what an operation out of place wrote; where it failed, that may be
+        // unwritten, and the task goes on with the picture it read, as an operation that failed in place
+        // leaves it.
+        const auto goOnFrom = [&](const ObjectShared& read) {
             task->setOutOfPlace(false);
             if (!result) {
                 ObjectShared copy;
                 try {
-                    copy = m_copy(pending.picture, task->getOutputObject());
+                    copy = m_copy(read, task->getOutputObject());
                 } catch (...) {
                     copy = nullptr;
                 }
@@ -322,6 +384,13 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
                     task->setOutputObject(copy);
             }
             task->setInputObject(task->getOutputObject());
+        };
+        if (readsLent) {
+            readsLent = false;
+            goOnFrom(start.picture);
+        }
+        if (pending.outOfPlace) {
+            goOnFrom(pending.picture);
             if (store(start.run, pending.position, pending.room, pending.picture, std::move(pending.warnings),
                       std::move(pending.confirmations))) {
                 std::lock_guard<std::mutex> lock(m_lock);
@@ -350,6 +419,9 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         }
     };
     const bool result = sequence.execute(task, types, start.first, observer, starting);
+    // No operation ran: the run's picture is a copy all the same, as it is handed on.
+    if (lent)
+        takeLent(nullptr);
     keepPending();
     return result;
 }

@@ -41,7 +41,9 @@ namespace NModel {
 // on a kept picture, nor is one handed out. A copy is free where the operation after the picture writes out
 // of place (MOperation::writesOutOfPlace) and the cache can make a blank picture (setBlank): that operation
 // reads the picture and writes its result into a blank the cache hands the task, and the picture itself is
-// kept, as the run no longer holds it. The pictures a run no longer holds stay as spare buffers, counted in
+// kept, as the run no longer holds it. So with the picture a run starts from: where the first operation the
+// run executes writes out of place, it reads the kept picture, which stays kept as it is, and writes into a
+// blank. The pictures a run no longer holds stay as spare buffers, counted in
 // the budget and the first to go, so that the copies of the next runs are made into them rather than into
 // fresh memory: a slider's run drops the pictures after the changed operation and makes them again. A
 // picture that goes to make room for a new one of its size is the buffer that one is copied into. Once
@@ -92,6 +94,12 @@ public:
         uint64_t run = 0;
         uint64_t first = 0;
         ObjectShared picture;
+        // Whether the picture is the kept one itself, lent to the run, which must not change it: execute
+        // hands the first operation that runs a copy of it or, where that operation writes out of place
+        // and a blank can be made, lets it read the picture and write into a blank, so that no copy is
+        // made. Such a start is for execute only.
+        bool lent = false;
+        uint64_t bytes = 0;
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
         // Whether the picture after the last operation is kept. It is not while that operation is being
@@ -134,9 +142,9 @@ public:
     static bool isClean(const NProcess::MOperationContext& context);
 
     // Drops the pictures that the records no longer describe and says where a run of those records
-    // starts. Later runs outdate it. With a plan (MOperationSequence::regionPlan: what the picture must
-    // hold when each operation starts), a picture serves only where it holds the plan's part, and the
-    // start's picture is that part.
+    // starts, its picture lent where the cache can make blanks. Later runs outdate it. With a plan
+    // (MOperationSequence::regionPlan: what the picture must hold when each operation starts), a picture
+    // serves only where it holds the plan's part, and the start's picture is that part.
     Start begin(const MFrameStageRecords::Shared& records, const std::string& settings,
                 const std::vector<NCore::PixelRect>* plan = nullptr);
     // Runs the sequence on the task (initialised already, its input and output the start's picture or the
@@ -189,6 +197,9 @@ private:
     // holds none yet.
     void fitBudget(uint64_t more, uint64_t keptPosition, bool protecting = false,
                    ObjectShared* spare = nullptr);
+    // The run's own copy of the picture lent to it; where none can be made, the cache gives the picture
+    // up to the run.
+    ObjectShared ownCopyOf(const Start& start);
     // Takes a spare of the bytes out of the cache; null when there is none.
     ObjectShared takeSpare(uint64_t bytes);
     // A copy of the picture, into the spare given or else a spare of its bytes when there is one.

@@ -61,6 +61,28 @@ MFrameStageCache::Shared probeCache(uint64_t budget = uint64_t(1) << 30)
         [](const MObject&) { return PictureBytes; });
 }
 
+// A probe cache that counts the copies it makes.
+MFrameStageCache::Shared countingCache(int& copies)
+{
+    return MFrameStageCache::Create(
+        uint64_t(1) << 30,
+        [&copies](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
+            ++copies;
+            const auto data = dataOf(picture);
+            return data ? data->duplicate(true) : nullptr;
+        },
+        [](const MObject&) { return PictureBytes; });
+}
+
+// A blank picture whose samples show where they are read before being written.
+MObject::Shared unsetBlank()
+{
+    auto blank = ProbeFrameData::Create();
+    blank->setValueValue(-1000);
+    blank->setTraceValue("unset;");
+    return blank;
+}
+
 // One document of two frames whose operations are probe steps s0 to s(n-1) adding 1, 2, 4, ...
 struct StagedScene
 {
@@ -368,23 +390,13 @@ TEST(FrameStageCache, APictureReadByAnOperationWritingOutOfPlaceIsKeptWithoutACo
             scene.add("s" + std::to_string(i), double(uint64_t(1) << i), test.steps[i]);
         int copies = 0;
         int blanks = 0;
-        auto cache = MFrameStageCache::Create(
-            uint64_t(1) << 30,
-            [&](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
-                ++copies;
-                const auto data = dataOf(picture);
-                return data ? data->duplicate(true) : nullptr;
-            },
-            [](const MObject&) { return PictureBytes; });
+        auto cache = countingCache(copies);
         if (test.blanks != Blanks::None)
             cache->setBlank([&](const MObject::Shared&, const MObject::Shared&) -> MObject::Shared {
                 ++blanks;
                 if (test.blanks == Blanks::Fail)
                     return nullptr;
-                auto blank = ProbeFrameData::Create();
-                blank->setValueValue(-1000);
-                blank->setTraceValue("unset;");
-                return blank;
+                return unsetBlank();
             });
         FrameRuns runs(cache);
         const uint64_t count = test.steps.size();
@@ -406,6 +418,64 @@ TEST(FrameStageCache, APictureReadByAnOperationWritingOutOfPlaceIsKeptWithoutACo
             expectRun(runs, scene, k, int(count - k));
             EXPECT_EQ(cache->getFigures().pictures, count);
         }
+    }
+}
+
+// A run that starts from a kept picture lets its first operation read that picture where it writes out of
+// place: no copy is made, the picture stays as it was, and the next change starts from it again.
+TEST(FrameStageCache, ARunStartingBeforeAnOperationWritingOutOfPlaceCopiesNoPicture)
+{
+    constexpr auto A = ProbeStage::Adds;
+    constexpr auto O = ProbeStage::WritesOutOfPlace;
+    constexpr auto F = ProbeStage::FailsOutOfPlace;
+    struct Case
+    {
+        ProbeStage::Behaviour changed;
+        bool blanks;
+        // The copies of a change of the last operation while it is adjusted (its picture is not kept).
+        int copies;
+    };
+    const std::vector<Case> cases = {
+        {O, true, 0},
+        // Otherwise the run works on a copy of the picture it starts from.
+        {A, true, 1},
+        {O, false, 1},
+        // What the failed operation wrote goes: the run goes on with a copy of the picture it read.
+        {F, true, 1},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        const Case& test = cases[c];
+        StagedScene scene(0);
+        scene.add("s0", 1);
+        auto changed = scene.add("s1", 2, test.changed);
+        int copies = 0;
+        auto cache = countingCache(copies);
+        // The pictures the blanks were made for, as they were then.
+        std::vector<std::pair<ProbeFrameData::Shared, Picture>> read;
+        if (test.blanks)
+            cache->setBlank([&](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
+                if (const auto data = dataOf(picture))
+                    read.push_back({data, Picture{data->getValueValue(), data->getTraceValue()}});
+                return unsetBlank();
+            });
+        FrameRuns runs(cache);
+        expectRun(runs, scene, 0, 2);
+        for (int change = 0; change < 3; ++change) {
+            changed->getAmount()->setValue(10.0 + change);
+            const int copied = copies;
+            expectRun(runs, scene, 1, 1);
+            // The first change keeps the last picture; the later ones adjust it.
+            if (change > 0)
+                EXPECT_EQ(copies - copied, test.copies);
+        }
+        // The run from the beginning asks one for the picture after s0 too.
+        EXPECT_EQ(read.size(), test.blanks && test.changed != A ? 4u : 0u);
+        for (const auto& [data, was] : read) {
+            EXPECT_EQ(data->getValueValue(), was.value);
+            EXPECT_EQ(data->getTraceValue(), was.trace);
+        }
+        EXPECT_EQ(cache->getFigures().pictures, 1u);
     }
 }
 

@@ -225,6 +225,11 @@ bool ProbeStage::doExecute(const TaskShared& task)
                 return false;
         }
         break;
+    case FailsOutOfPlace:
+        task->addError(getNameValue() + " failed");
+        if (NProcess::MOperationTask::isOutOfPlace(task))
+            data->setValueValue(-amount);
+        return false;
     case WritesOutOfPlace:
         if (NProcess::MOperationTask::isOutOfPlace(task)) {
             const auto input = dataOf(task->getInputObject());

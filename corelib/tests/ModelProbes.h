@@ -161,12 +161,18 @@ public:
         // Adds, and writes out of place when the task asks: the input's value and trace, with its own, go
         // into the output.
         WritesOutOfPlace,
+        // Writes out of place when the task asks, and answers false with an error after writing part of
+        // the output (in place it adds nothing).
+        FailsOutOfPlace,
     };
 
     static Shared Create(const std::string& name, double amount, Behaviour behaviour = Adds);
     bool initialize() override;
     bool readsOtherOperations() const override { return getReadsOthersValue(); }
-    bool writesOutOfPlace(const TaskShared&) override { return getBehaviourValue() == WritesOutOfPlace; }
+    bool writesOutOfPlace(const TaskShared&) override
+    {
+        return getBehaviourValue() == WritesOutOfPlace || getBehaviourValue() == FailsOutOfPlace;
+    }
 
     // The runs of every probe step.
     static std::atomic<int>& runs();

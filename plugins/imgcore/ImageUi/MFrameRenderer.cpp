@@ -140,16 +140,96 @@ struct MFrameRenderer::FirstBuffers
     }
 };
 
+// The buffers the renderer's copies and blanks were made in, held beside their users so that a buffer
+// nobody else holds any more (the picture the viewer showed before the last one, a kept picture the stage
+// cache let go) serves the next copy or blank of its sides with its pages touched. Only large buffers are
+// held: the allocator maps each of them afresh, so a copy into one waits for the system to clear its pages,
+// and letting one go on the path waits for the system to unmap it; smaller ones it reuses by itself.
+// Buffers let go that no run took are given back after a delivery, off the path. Memory is bounded: only
+// buffers of least to largestBytes are held; between runs at most restingFree of them are held by nothing
+// else (128 MiB), while a run makes new ones at most runningFree (256 MiB). Any thread.
+struct MFrameRenderer::TouchedBuffers
+{
+    // The allocator's largest threshold for mapping a block of its own.
+    uint64_t least = uint64_t(32) << 20;
+    static constexpr uint64_t largestBytes = uint64_t(128) << 20;
+    // The next change's start copy takes the picture shown before the last one.
+    static constexpr size_t restingFree = 1;
+    static constexpr size_t runningFree = 2;
+    // Beyond this many, the oldest held buffers are forgotten: their users let them go as before.
+    static constexpr size_t mostHeld = 24;
+
+    std::mutex lock;
+    // The oldest first.
+    std::vector<MImage::Shared> held;
+    uint64_t reused = 0;
+
+    // A buffer of the picture's sides that nothing else holds; null when there is none.
+    MImage::Shared take(const MImage& like)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            if (it->use_count() == 1 && hasSidesOf(*it, like)) {
+                // Taking a reference is an exchange on the count the last user's release wrote, so that
+                // its reads of the pixels come before the writes of the next run.
+                MImage::Shared buffer = *it;
+                ++reused;
+                return buffer;
+            }
+        return nullptr;
+    }
+    // Holds a buffer a copy or a blank was made in.
+    void add(const MImage::Shared& buffer)
+    {
+        if (!buffer)
+            return;
+        const uint64_t bytes = valuesOf(*buffer) * sizeof(float);
+        std::vector<MImage::Shared> gone;
+        std::lock_guard<std::mutex> guard(lock);
+        if (bytes < least || bytes > largestBytes)
+            return;
+        held.push_back(buffer);
+        letGo(runningFree, gone);
+    }
+    // Gives back the buffers beyond what a run at rest may hold; the caller's gone frees them outside the
+    // lock.
+    void trim(std::vector<MImage::Shared>& gone)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        letGo(restingFree, gone);
+    }
+
+private:
+    void letGo(size_t free, std::vector<MImage::Shared>& gone)
+    {
+        size_t unheld = 0;
+        for (const auto& buffer : held)
+            unheld += buffer.use_count() == 1 ? 1 : 0;
+        for (auto it = held.begin(); it != held.end() && (unheld > free || held.size() > mostHeld);) {
+            const bool alone = it->use_count() == 1;
+            if (!alone && held.size() <= mostHeld) {
+                ++it;
+                continue;
+            }
+            unheld -= alone ? 1 : 0;
+            gone.push_back(std::move(*it));
+            it = held.erase(it);
+        }
+    }
+};
+
 namespace {
 
 // The pictures of a frame are image buffers: a copy is a buffer of its own, or the spare's when it has the
-// picture's sizes, or else one made ahead for the first run when one of its sizes is ready.
+// picture's sizes, or else one made ahead for the first run when one of its sizes is ready, or else a
+// touched buffer of its sides that nothing holds any more.
 std::shared_ptr<NModel::MFrameStageCache>
-createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first)
+createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first,
+                 const std::shared_ptr<MFrameRenderer::TouchedBuffers>& touched)
 {
     auto cache = NModel::MFrameStageCache::Create(
         NModel::MFrameStageCache::defaultBudget(),
-        [first](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+        [first, touched](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
             auto image = MImage::Cast(picture);
             if (!image || !image->getImage())
                 return nullptr;
@@ -157,7 +237,12 @@ createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first)
             if (!hasSidesOf(into, *image)) {
                 into = first ? first->take(*image) : nullptr;
                 if (!into)
-                    return MImage::CreateFullCopy(image);
+                    into = touched->take(*image);
+                if (!into) {
+                    auto copy = MImage::CreateFullCopy(image);
+                    touched->add(copy);
+                    return copy;
+                }
             }
             copyPixels(*image, *into);
             takeRecordOf(*image, *into);
@@ -177,24 +262,28 @@ createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first)
         });
     // A blank is the spare's buffer when it has the picture's sizes, else one of its own whose samples the
     // operation writes before any is read.
-    cache->setBlank([first](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
-        auto image = MImage::Cast(picture);
-        if (!image || !image->getImage())
-            return nullptr;
-        auto into = MImage::Cast(spare);
-        if (!hasSidesOf(into, *image) && first)
-            into = first->take(*image);
-        if (!hasSidesOf(into, *image)) {
-            void* buffer = new NMedia::ToolkitImage(
-                static_cast<unsigned>(image->getWidth()), static_cast<unsigned>(image->getHeight()),
-                static_cast<unsigned>(image->getDepth()), static_cast<unsigned>(image->getSpectrum()));
-            into = MImage::Create(buffer);
-            if (!into)
+    cache->setBlank(
+        [first, touched](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+            auto image = MImage::Cast(picture);
+            if (!image || !image->getImage())
                 return nullptr;
-        }
-        takeRecordOf(*image, *into);
-        return into;
-    });
+            auto into = MImage::Cast(spare);
+            if (!hasSidesOf(into, *image) && first)
+                into = first->take(*image);
+            if (!hasSidesOf(into, *image))
+                into = touched->take(*image);
+            if (!hasSidesOf(into, *image)) {
+                void* buffer = new NMedia::ToolkitImage(
+                    static_cast<unsigned>(image->getWidth()), static_cast<unsigned>(image->getHeight()),
+                    static_cast<unsigned>(image->getDepth()), static_cast<unsigned>(image->getSpectrum()));
+                into = MImage::Create(buffer);
+                if (!into)
+                    return nullptr;
+                touched->add(into);
+            }
+            takeRecordOf(*image, *into);
+            return into;
+        });
     return cache;
 }
 
@@ -220,8 +309,10 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         }
         staged = m_edited.lock();
         auto& kept = region.empty() ? m_stages : m_partStages;
+        if (!m_touched)
+            m_touched = std::make_shared<TouchedBuffers>();
         if (!kept)
-            kept = createStageCache(region.empty() ? m_firstBuffers : nullptr);
+            kept = createStageCache(region.empty() ? m_firstBuffers : nullptr, m_touched);
         stages = kept;
     }
     {
@@ -415,6 +506,7 @@ void MFrameRenderer::onProcessCompleted()
     if (!image)
         return;
     Delivery delivery;
+    std::shared_ptr<TouchedBuffers> touched;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         // A run of an older request that completed before its restart was fetched.
@@ -424,8 +516,39 @@ void MFrameRenderer::onProcessCompleted()
             return;
         delivery = m_delivery;
         m_delivered[image.get()] = m_completedSnapshot;
+        touched = m_touched;
     }
     delivery(image);
+    // Once the picture is on its way, the buffers no run took go back to the system.
+    std::vector<MImage::Shared> gone;
+    if (touched)
+        touched->trim(gone);
+}
+
+void MFrameRenderer::setTouchedBufferLeast(uint64_t bytes)
+{
+    std::shared_ptr<TouchedBuffers> touched;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_touched)
+            m_touched = std::make_shared<TouchedBuffers>();
+        touched = m_touched;
+    }
+    std::lock_guard<std::mutex> lock(touched->lock);
+    touched->least = bytes;
+}
+
+uint64_t MFrameRenderer::getTouchedBufferReuses() const
+{
+    std::shared_ptr<TouchedBuffers> touched;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        touched = m_touched;
+    }
+    if (!touched)
+        return 0;
+    std::lock_guard<std::mutex> lock(touched->lock);
+    return touched->reused;
 }
 
 } // namespace NProcess

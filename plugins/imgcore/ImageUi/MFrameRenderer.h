@@ -79,6 +79,12 @@ public:
     uint64_t getRequestCount() const;
     // How many pictures the runs copied into buffers made ahead by a read-ahead.
     uint64_t getFirstBufferCopies() const;
+    // Buffers of earlier runs that nothing else holds, for the copies and blanks of later ones.
+    struct TouchedBuffers;
+    // How many copies and blanks were made in such a buffer.
+    uint64_t getTouchedBufferReuses() const;
+    // The least bytes of a buffer held for them (32 MiB: the allocator reuses smaller ones itself).
+    void setTouchedBufferLeast(uint64_t bytes);
     // Where the pictures of the edited document are kept; made on the first request. Runs of the whole
     // frame and runs of a part keep theirs apart, as the canvas asks for both in turn.
     std::shared_ptr<NModel::MFrameStageCache> getStageCache() const;
@@ -108,6 +114,7 @@ private:
     // The buffers made ahead for the first run of the document read ahead last, and the thread making them.
     std::shared_ptr<FirstBuffers> m_firstBuffers;
     std::unique_ptr<MWorkerThread> m_bufferMaker;
+    std::shared_ptr<TouchedBuffers> m_touched;
 
     // Starts making buffers of the sides the document's canvas picture has at the scale.
     void prepareFirstBuffers(const std::shared_ptr<NModel::MDocument>& document, float frameScale);

@@ -298,8 +298,9 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
     EXPECT_LE(live.figures().bytes, live.figures().budget);
 }
 
-// Blur, HSL and Vignette each follow a kept picture and write out of place: a change of the first effect
-// keeps those three pictures without copying them, and its picture is the full render's.
+// Brightness, Blur, HSL and Vignette each follow a kept picture and write out of place: a change of the
+// first effect starts from the picture before it without copying it, keeps the pictures before the other
+// three without copying them, and its picture is the full render's.
 TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACopy)
 {
     LiveRenderer live(5000);
@@ -313,9 +314,9 @@ TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACop
         EXPECT_EQ(after.first, firstEffect);
         EXPECT_EQ(after.pictures, operations);
         EXPECT_EQ(after.handedOver - before.handedOver, 3u);
-        // The other seven pictures of the effects are copies, beside the copy of the picture the run
-        // starts from.
-        EXPECT_EQ(after.copies - before.copies, effects.size() - 3 + 1);
+        // The other seven pictures of the effects are copies; the picture the run starts from is read by
+        // Brightness, which writes out of place, and is not copied.
+        EXPECT_EQ(after.copies - before.copies, effects.size() - 3);
         EXPECT_TRUE(samePicture(picture, fullRender()));
     }
 }
@@ -347,6 +348,40 @@ TEST_F(CanvasStages, AFirstRunCopiesIntoBuffersMadeAheadOfItsSidesOnly)
         EXPECT_TRUE(samePicture(live.render(frame, c.scale, project.document), fullRender(c.scale)));
         EXPECT_EQ(live.renderer->getFirstBufferCopies(), c.taken);
     }
+}
+
+// The buffers of the pictures a renderer handed out and its stage cache let go serve the copies and blanks
+// of later changes: from the third change on, each change of the first effect (its run needs a buffer
+// more than the cache's spares, as the picture it hands out leaves) makes one in a buffer an earlier run
+// wrote, its picture is the full render's, and a picture the viewer still holds is never written.
+TEST_F(CanvasStages, ChangesCopyIntoBuffersEarlierRunsLetGoAndNeverIntoAHeldPicture)
+{
+    LiveRenderer live(5000);
+    // The test's pictures are small: the renderer holds buffers of any size here.
+    live.renderer->setTouchedBufferLeast(0);
+    const auto document = project.document;
+    ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
+    MImage::Shared held;
+    MImage::Shared heldPixels;
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const uint64_t before = live.renderer->getTouchedBufferReuses();
+        // The first effect and the last in turn: runs of ten and of one operation.
+        if (step % 2)
+            change(effects.front(), "Brightness", step % 4 == 1 ? 5.0 * step : -3.0 * step);
+        else
+            change(effects.back(), "Seed", 10 + step);
+        const auto picture = live.render(frame, 1.0f, document);
+        EXPECT_TRUE(samePicture(picture, fullRender()));
+        if (step >= 3 && step % 2)
+            EXPECT_GT(live.renderer->getTouchedBufferReuses(), before);
+        if (step == 2) {
+            held = picture;
+            heldPixels = MImage::CreateFullCopy(picture);
+        }
+    }
+    EXPECT_TRUE(samePicture(held, heldPixels)) << "a held picture was written by a later run";
+    EXPECT_LE(live.figures().bytes, live.figures().budget);
 }
 
 TEST_F(CanvasStages, AChangeOfScaleOrOfTheSourcePictureRunsEverything)
