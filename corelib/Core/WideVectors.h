@@ -16,15 +16,17 @@
 // Defines `void name PARAMETERS`, which runs `body ARGUMENTS` (a ZAVREK_WIDE_INLINE loop) in its AVX2 form
 // where the processor has it and in its baseline form elsewhere:
 //   ZAVREK_WIDE_FORMS(lookUp, lookUpRow, (const LookUp& l, float* values, int count), (l, values, count))
+// ZAVREK_WIDE_FORMS_OF takes a body of its own for each form, for a loop whose AVX2 form also calls
+// intrinsics that the baseline form may not hold.
 #ifdef ZAVREK_WIDE_VECTORS
-#define ZAVREK_WIDE_FORMS(name, body, PARAMETERS, ARGUMENTS)                                                 \
+#define ZAVREK_WIDE_FORMS_OF(name, baselineBody, wideBody, PARAMETERS, ARGUMENTS)                            \
     static void name##Baseline PARAMETERS                                                                    \
     {                                                                                                        \
-        body ARGUMENTS;                                                                                      \
+        baselineBody ARGUMENTS;                                                                              \
     }                                                                                                        \
     ZAVREK_WIDE_TARGET static void name##Wide PARAMETERS                                                     \
     {                                                                                                        \
-        body ARGUMENTS;                                                                                      \
+        wideBody ARGUMENTS;                                                                                  \
     }                                                                                                        \
     void name PARAMETERS                                                                                     \
     {                                                                                                        \
@@ -34,12 +36,14 @@
             name##Baseline ARGUMENTS;                                                                        \
     }
 #else
-#define ZAVREK_WIDE_FORMS(name, body, PARAMETERS, ARGUMENTS)                                                 \
+#define ZAVREK_WIDE_FORMS_OF(name, baselineBody, wideBody, PARAMETERS, ARGUMENTS)                            \
     void name PARAMETERS                                                                                     \
     {                                                                                                        \
-        body ARGUMENTS;                                                                                      \
+        baselineBody ARGUMENTS;                                                                              \
     }
 #endif
+#define ZAVREK_WIDE_FORMS(name, body, PARAMETERS, ARGUMENTS)                                                 \
+    ZAVREK_WIDE_FORMS_OF(name, body, body, PARAMETERS, ARGUMENTS)
 
 namespace NCore {
 

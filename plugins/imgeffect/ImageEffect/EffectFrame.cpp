@@ -787,59 +787,14 @@ ZAVREK_WIDE_INLINE void smoothRowsIn(const RecursiveSmoothing& smoothing, float*
         smoothing.lines<1>(first + std::ptrdiff_t(i) * stride, width, 1, scratch, before, after);
 }
 
-#define ZAVREK_SMOOTH_ROWS_PARAMETERS                                                                        \
-    (const RecursiveSmoothing& smoothing, float* first, std::ptrdiff_t stride, int rows, int width,          \
-     SmoothingScratch& scratch, Range* before, Range* after)
-#define ZAVREK_SMOOTH_COLUMNS_PARAMETERS                                                                     \
-    (const RecursiveSmoothing& smoothing, float* plane, std::ptrdiff_t stride, int count, int width,         \
-     SmoothingScratch& scratch, Range* after)
-
-void smoothRowsBaseline ZAVREK_SMOOTH_ROWS_PARAMETERS
-{
-    smoothRowsIn<false>(smoothing, first, stride, rows, width, scratch, before, after);
-}
-
-void smoothColumnsBaseline ZAVREK_SMOOTH_COLUMNS_PARAMETERS
-{
-    smoothColumnsIn(smoothing, plane, stride, count, width, scratch, after);
-}
-
-#ifdef ZAVREK_WIDE_VECTORS
-ZAVREK_WIDE_TARGET void smoothRowsWide ZAVREK_SMOOTH_ROWS_PARAMETERS
-{
-    smoothRowsIn<true>(smoothing, first, stride, rows, width, scratch, before, after);
-}
-
-ZAVREK_WIDE_TARGET void smoothColumnsWide ZAVREK_SMOOTH_COLUMNS_PARAMETERS
-{
-    smoothColumnsIn(smoothing, plane, stride, count, width, scratch, after);
-}
-#endif
-
-void smoothRows ZAVREK_SMOOTH_ROWS_PARAMETERS
-{
-#ifdef ZAVREK_WIDE_VECTORS
-    if (NCore::WideVectors::available()) {
-        smoothRowsWide(smoothing, first, stride, rows, width, scratch, before, after);
-        return;
-    }
-#endif
-    smoothRowsBaseline(smoothing, first, stride, rows, width, scratch, before, after);
-}
-
-void smoothColumns ZAVREK_SMOOTH_COLUMNS_PARAMETERS
-{
-#ifdef ZAVREK_WIDE_VECTORS
-    if (NCore::WideVectors::available()) {
-        smoothColumnsWide(smoothing, plane, stride, count, width, scratch, after);
-        return;
-    }
-#endif
-    smoothColumnsBaseline(smoothing, plane, stride, count, width, scratch, after);
-}
-
-#undef ZAVREK_SMOOTH_ROWS_PARAMETERS
-#undef ZAVREK_SMOOTH_COLUMNS_PARAMETERS
+ZAVREK_WIDE_FORMS_OF(smoothRows, smoothRowsIn<false>, smoothRowsIn<true>,
+                     (const RecursiveSmoothing& smoothing, float* first, std::ptrdiff_t stride, int rows,
+                      int width, SmoothingScratch& scratch, Range* before, Range* after),
+                     (smoothing, first, stride, rows, width, scratch, before, after))
+ZAVREK_WIDE_FORMS(smoothColumns, smoothColumnsIn,
+                  (const RecursiveSmoothing& smoothing, float* plane, std::ptrdiff_t stride, int count,
+                   int width, SmoothingScratch& scratch, Range* after),
+                  (smoothing, plane, stride, count, width, scratch, after))
 
 // The range of the rows [y0, y1) of every plane into range.
 void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
