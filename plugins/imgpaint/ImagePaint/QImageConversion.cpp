@@ -299,11 +299,8 @@ void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool wi
     const PlaneRow<ToolkitImage> row(pixels, layout, y);
     const float* in = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
     const float* was = filled ? filled + 4 * static_cast<ptrdiff_t>(x0 - lineStart) : nullptr;
-    const auto writeBack = [&](int x, const float* now, const float* before) {
+    const auto write = [&](int x, const float* now) {
         FloatPixel pixel{now[0], now[1], now[2], now[3]};
-        if (changedOnly && pixel.isAbout(before ? FloatPixel{before[0], before[1], before[2], before[3]}
-                                                : floatPixelOf(row, x, premultiplied)))
-            return;
         pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
         if (premultiplied) {
             // A transparent pixel has no colour left to recover.
@@ -322,6 +319,12 @@ void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool wi
         if (withAlpha && row.alpha)
             row.alpha[x] = pixel.alpha * 255.0f;
     };
+    const auto writeBack = [&](int x, const float* now, const float* before) {
+        const FloatPixel pixel{now[0], now[1], now[2], now[3]};
+        if (!changedOnly || !pixel.isAbout(before ? FloatPixel{before[0], before[1], before[2], before[3]}
+                                                  : floatPixelOf(row, x, premultiplied)))
+            write(x, now);
+    };
     int x = x0;
 #if defined(__SSE2__)
     // Four pixels at once where only the changed ones are written: most of the part a painted object may
@@ -338,10 +341,10 @@ void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool wi
             const __m128 stayed =
                 _mm_and_ps(_mm_and_ps(near(now.red, before.red), near(now.green, before.green)),
                            _mm_and_ps(near(now.blue, before.blue), near(now.alpha, before.alpha)));
-            if (_mm_movemask_ps(stayed) == 0xF)
-                continue;
+            const int kept = _mm_movemask_ps(stayed);
             for (int k = 0; k < 4; ++k)
-                writeBack(x + k, in + 4 * k, was ? was + 4 * k : nullptr);
+                if (!(kept & (1 << k)))
+                    write(x + k, in + 4 * k);
         }
     }
 #endif
