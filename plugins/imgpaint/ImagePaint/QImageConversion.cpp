@@ -12,6 +12,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace NImage {
@@ -182,9 +183,10 @@ struct FloatPixel
 
     // Within what the painter's own trips through other forms of a pixel move it by, far below a step of
     // 16 bits (1 / 65535): the painter may write a pixel back so without drawing on it.
+    static constexpr float Unchanged = 1.0f / (1 << 20);
+
     bool isAbout(const FloatPixel& other) const
     {
-        constexpr float Unchanged = 1.0f / (1 << 20);
         return std::abs(red - other.red) <= Unchanged && std::abs(green - other.green) <= Unchanged &&
                std::abs(blue - other.blue) <= Unchanged && std::abs(alpha - other.alpha) <= Unchanged;
     }
@@ -220,6 +222,45 @@ template <class Image> inline FloatPixel floatPixelOf(const PlaneRow<Image>& row
     return {red * alpha, green * alpha, blue * alpha, alpha};
 }
 
+#if defined(__SSE2__)
+// Four pixels' channels apart, in the steps of floatPixelOf (the minimum and the maximum answer their second
+// operand where the first is NaN, as its comparisons do): the same values.
+struct FloatPixels
+{
+    __m128 red;
+    __m128 green;
+    __m128 blue;
+    __m128 alpha;
+};
+
+inline __m128 unitsOf(const float* values)
+{
+    const __m128 low = _mm_max_ps(_mm_loadu_ps(values), _mm_setzero_ps());
+    return _mm_div_ps(_mm_min_ps(low, _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f));
+}
+
+template <class Image> inline FloatPixels floatPixelsOf(const PlaneRow<Image>& row, int x, bool premultiplied)
+{
+    FloatPixels pixels{unitsOf(row.red + x), unitsOf(row.green + x), unitsOf(row.blue + x),
+                       row.alpha ? unitsOf(row.alpha + x) : _mm_set1_ps(1.0f)};
+    if (premultiplied) {
+        pixels.red = _mm_mul_ps(pixels.red, pixels.alpha);
+        pixels.green = _mm_mul_ps(pixels.green, pixels.alpha);
+        pixels.blue = _mm_mul_ps(pixels.blue, pixels.alpha);
+    }
+    return pixels;
+}
+
+// Four pixels of a float Qt image's line (red, green, blue, alpha each) as their channels apart.
+inline FloatPixels floatPixelsAt(const float* line)
+{
+    FloatPixels pixels{_mm_loadu_ps(line), _mm_loadu_ps(line + 4), _mm_loadu_ps(line + 8),
+                       _mm_loadu_ps(line + 12)};
+    _MM_TRANSPOSE4_PS(pixels.red, pixels.green, pixels.blue, pixels.alpha);
+    return pixels;
+}
+#endif
+
 // Columns x0 to x1 (exclusive) of the buffer's row y, from its planes into the float Qt image's line, whose
 // first pixel is the buffer's column lineStart.
 void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y, int x0, int x1,
@@ -227,7 +268,19 @@ void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y,
 {
     const PlaneRow<const ToolkitImage> row(pixels, layout, y);
     float* out = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
-    for (int x = x0; x < x1; ++x, out += 4) {
+    int x = x0;
+#if defined(__SSE2__)
+    // Four pixels at once: a painted object fills the whole part of the frame it may draw on.
+    for (; x + 4 <= x1; x += 4, out += 16) {
+        FloatPixels four = floatPixelsOf(row, x, premultiplied);
+        _MM_TRANSPOSE4_PS(four.red, four.green, four.blue, four.alpha);
+        _mm_storeu_ps(out, four.red);
+        _mm_storeu_ps(out + 4, four.green);
+        _mm_storeu_ps(out + 8, four.blue);
+        _mm_storeu_ps(out + 12, four.alpha);
+    }
+#endif
+    for (; x < x1; ++x, out += 4) {
         const FloatPixel pixel = floatPixelOf(row, x, premultiplied);
         out[0] = pixel.red;
         out[1] = pixel.green;
@@ -246,11 +299,8 @@ void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool wi
     const PlaneRow<ToolkitImage> row(pixels, layout, y);
     const float* in = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
     const float* was = filled ? filled + 4 * static_cast<ptrdiff_t>(x0 - lineStart) : nullptr;
-    for (int x = x0; x < x1; ++x, in += 4, was += was ? 4 : 0) {
-        FloatPixel pixel{in[0], in[1], in[2], in[3]};
-        if (changedOnly && pixel.isAbout(was ? FloatPixel{was[0], was[1], was[2], was[3]}
-                                             : floatPixelOf(row, x, premultiplied)))
-            continue;
+    const auto write = [&](int x, const float* now) {
+        FloatPixel pixel{now[0], now[1], now[2], now[3]};
         pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
         if (premultiplied) {
             // A transparent pixel has no colour left to recover.
@@ -268,7 +318,38 @@ void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool wi
         }
         if (withAlpha && row.alpha)
             row.alpha[x] = pixel.alpha * 255.0f;
+    };
+    const auto writeBack = [&](int x, const float* now, const float* before) {
+        const FloatPixel pixel{now[0], now[1], now[2], now[3]};
+        if (!changedOnly || !pixel.isAbout(before ? FloatPixel{before[0], before[1], before[2], before[3]}
+                                                  : floatPixelOf(row, x, premultiplied)))
+            write(x, now);
+    };
+    int x = x0;
+#if defined(__SSE2__)
+    // Four pixels at once where only the changed ones are written: most of the part a painted object may
+    // draw on is left as it was filled, and four pixels that all stayed are passed over at once.
+    if (changedOnly) {
+        const __m128 unchanged = _mm_set1_ps(FloatPixel::Unchanged);
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const auto near = [&](__m128 a, __m128 b) {
+            return _mm_cmple_ps(_mm_and_ps(_mm_sub_ps(a, b), magnitude), unchanged);
+        };
+        for (; x + 4 <= x1; x += 4, in += 16, was += was ? 16 : 0) {
+            const FloatPixels now = floatPixelsAt(in);
+            const FloatPixels before = was ? floatPixelsAt(was) : floatPixelsOf(row, x, premultiplied);
+            const __m128 stayed =
+                _mm_and_ps(_mm_and_ps(near(now.red, before.red), near(now.green, before.green)),
+                           _mm_and_ps(near(now.blue, before.blue), near(now.alpha, before.alpha)));
+            const int kept = _mm_movemask_ps(stayed);
+            for (int k = 0; k < 4; ++k)
+                if (!(kept & (1 << k)))
+                    write(x + k, in + 4 * k);
+        }
     }
+#endif
+    for (; x < x1; ++x, in += 4, was += was ? 4 : 0)
+        writeBack(x, in, was);
 }
 
 // The 16-bit channels of a buffer's colour and alpha values (0 to 255, clamped; NaN as 0), premultiplied
