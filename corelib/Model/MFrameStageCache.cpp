@@ -200,9 +200,11 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.confirmations = stage.confirmations;
             break;
         }
+        // A run in which nothing changed goes on with the gesture of the run before.
         const uint64_t count = m_stages.size();
-        start.keepsLast = !(count > 0 && start.first == count - 1 && m_lastStarted == start.first);
-        m_lastStarted = start.first;
+        const uint64_t changed = holding < count ? holding : m_lastChanged;
+        start.keptBefore = changed == m_lastChanged && changed < count ? changed : count;
+        m_lastChanged = changed;
         ++m_figures.runs;
         m_figures.first = start.first;
         m_figures.operationsRun = 0;
@@ -229,9 +231,9 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.picture = nullptr;
         }
         if (!start.picture) {
-            start = Start{start.run, 0, nullptr, false, 0, {}, {}, true};
+            start = Start{start.run, 0, nullptr, false, 0, {}, {}, UINT64_MAX};
             std::lock_guard<std::mutex> lock(m_lock);
-            m_lastStarted = 0;
+            m_lastChanged = UINT64_MAX;
             m_startedFrom = UINT64_MAX;
             m_figures.first = 0;
         }
@@ -407,9 +409,9 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
                   isClean(*context) && picture && task->getInputObject() == picture;
         interruptions = seen;
         const uint64_t count = sequence.getOperationCount();
-        const bool last = position + 1 == count;
-        const uint64_t lastKept = start.keepsLast ? count - 1 : count - 2;
-        if (keeping && (start.keepsLast || !last)) {
+        const uint64_t keptBefore = std::min(start.keptBefore, count);
+        const uint64_t lastKept = keptBefore > 0 ? keptBefore - 1 : 0;
+        if (keeping && position < keptBefore) {
             pending.held = true;
             pending.position = position;
             pending.later = lastKept > position ? lastKept - position : 0;
@@ -506,7 +508,7 @@ void MFrameStageCache::clear()
     m_stages.clear();
     m_spares.clear();
     m_bytes = 0;
-    m_lastStarted = UINT64_MAX;
+    m_lastChanged = UINT64_MAX;
     m_startedFrom = UINT64_MAX;
     m_beforeChange = UINT64_MAX;
 }

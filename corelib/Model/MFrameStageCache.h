@@ -31,8 +31,10 @@ namespace NModel {
 // interruption on, nothing more is kept. The operations' warnings and confirmations are kept with the
 // picture and given again to a run that starts from it.
 //
-// The picture after the last operation is not kept while runs start at that operation one after another
-// (a slider of the last effect): only the picture before it serves them.
+// While one operation is adjusted run after run (a slider's drag: the first operation whose record
+// changed is the same as at the run before), the pictures after it and after the operations that follow
+// are not kept: the next change makes them again, and only the picture before it serves it. A change of
+// another operation keeps every picture of its run again.
 //
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, but
 // never the picture the run started from nor the one before the first operation that changed (they serve
@@ -102,10 +104,11 @@ public:
         uint64_t bytes = 0;
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
-        // Whether the picture after the last operation is kept. It is not while that operation is being
-        // adjusted (this run and the one before both start at it): each change runs it again from the
-        // picture before it, and a copy of its picture would be made only to be dropped by the next.
-        bool keepsLast = true;
+        // The run keeps the pictures after the operations before this position. While an operation is
+        // being adjusted (the first operation whose record changed is the one of the run before, or
+        // nothing changed since), each change runs it and those after it again from the picture before
+        // it, and copies of their pictures would be made only to be dropped by the next change.
+        uint64_t keptBefore = UINT64_MAX;
     };
 
     struct Figures
@@ -225,8 +228,9 @@ private:
     };
     std::vector<Spare> m_spares;
     Figures m_figures;
-    // Where the last run started, whichever way its start was settled.
-    uint64_t m_lastStarted = UINT64_MAX;
+    // The first operation whose record changed at the last run (the gesture it served); UINT64_MAX for
+    // none.
+    uint64_t m_lastChanged = UINT64_MAX;
     // The position of the picture the current run started from, and of the one before the first operation
     // whose record changed; UINT64_MAX for none.
     uint64_t m_startedFrom = UINT64_MAX;

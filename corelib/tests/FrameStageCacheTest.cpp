@@ -235,6 +235,54 @@ TEST(FrameStageCache, ThePictureAfterTheLastOperationIsNotKeptWhileItIsAdjusted)
     expectRun(runs, scene, 5, 0);
 }
 
+// While one operation is adjusted run after run, neither its picture nor those after it are kept: each
+// change runs them again from the picture before it, and nothing is copied to be dropped by the next. A
+// change of another operation, before or after it, keeps every picture of its run again; so does a change
+// of the run's settings, and a second one in a row keeps none.
+TEST(FrameStageCache, ThePicturesFromAnOperationOnAreNotKeptWhileItIsAdjusted)
+{
+    StagedScene scene(5);
+    FrameRuns runs(probeCache());
+    expectRun(runs, scene, 0, 5);
+    scene.steps[1]->getAmount()->setValue(10);
+    expectRun(runs, scene, 1, 4);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 5u) << "a single change keeps every picture";
+    const uint64_t copies = runs.cache->getFigures().copies;
+    for (const double amount : {11.0, 12.0, 13.0}) {
+        scene.steps[1]->getAmount()->setValue(amount);
+        expectRun(runs, scene, 1, 4);
+        EXPECT_EQ(runs.cache->getFigures().pictures, 1u);
+    }
+    // Nothing changed: the same gesture.
+    expectRun(runs, scene, 1, 4);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 1u);
+    EXPECT_EQ(runs.cache->getFigures().copies - copies, 4u) << "only the copies each run starts from";
+    // A later operation: its run starts where pictures are left and keeps them all, then it is adjusted.
+    scene.steps[3]->getAmount()->setValue(-1);
+    expectRun(runs, scene, 1, 4);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 5u);
+    scene.steps[3]->getAmount()->setValue(-2);
+    expectRun(runs, scene, 3, 2);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 3u);
+    // An earlier one again.
+    scene.steps[0]->getAmount()->setValue(7);
+    expectRun(runs, scene, 0, 5);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 5u);
+    scene.steps[4]->getAmount()->setValue(3);
+    expectRun(runs, scene, 4, 1);
+    // The run's settings: the first change keeps every picture, a second in a row none.
+    scene.scale = 0.5f;
+    expectRun(runs, scene, 0, 5);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 5u);
+    scene.scale = 0.25f;
+    expectRun(runs, scene, 0, 5);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 0u);
+    scene.steps[2]->getAmount()->setValue(1);
+    expectRun(runs, scene, 0, 5);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 5u);
+    expectRun(runs, scene, 5, 0);
+}
+
 // Each change on a scene rendered once before, with where the next run starts and how many steps it runs.
 TEST(FrameStageCache, WhatAChangeInvalidates)
 {
@@ -410,6 +458,10 @@ TEST(FrameStageCache, APictureReadByAnOperationWritingOutOfPlaceIsKeptWithoutACo
             EXPECT_EQ(after.pictures, count);
             EXPECT_EQ(after.handedOver - before.handedOver, test.handedOver);
             EXPECT_EQ(uint64_t(copies - copied), count - test.handedOver);
+            // A change of the last operation between, so that the next change of the first is not a
+            // drag of it.
+            ProbeStage::Cast(scene.operations()->getItem(count - 1))->getAmount()->setValue(50.0 + run);
+            expectRun(runs, scene, count - 1, 1);
         }
         EXPECT_EQ(blanks > 0, test.asksBlanks);
         // A change of each operation starts from the picture before it, kept as it was.
@@ -547,6 +599,9 @@ TEST(FrameStageCache, ARunWithLittleRoomKeepsThePictureItStartedFrom)
     EXPECT_EQ(copies, 4);
     EXPECT_EQ(offered, 1) << "the picture that made room was not reused";
     for (const double amount : {5.0, 6.0, 7.0}) {
+        // A change of s3 before, so that each change of s2 is not a drag of it.
+        s3->getAmount()->setValue(amount);
+        expectRun(runs, scene, 2, 2);
         s2->getAmount()->setValue(amount);
         const int before = copies;
         expectRun(runs, scene, 2, 2);

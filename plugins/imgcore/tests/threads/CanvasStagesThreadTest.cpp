@@ -300,13 +300,19 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
 
 // Brightness, Blur, HSL and Vignette each follow a kept picture and write out of place: a change of the
 // first effect starts from the picture before it without copying it, keeps the pictures before the other
-// three without copying them, and its picture is the full render's.
+// three without copying them, and its picture is the full render's. While the first effect is adjusted
+// change after change, a change copies nothing at all.
 TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACopy)
 {
     LiveRenderer live(5000);
     const auto document = project.document;
     ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
     for (const double brightness : {-6.0, 4.0}) {
+        // Another effect's change in between: the first effect's change is not a drag of it.
+        if (brightness > 0) {
+            change(effects.back(), "Seed", 17);
+            ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
+        }
         const auto before = live.figures();
         change(effects.front(), "Brightness", brightness);
         const auto picture = live.render(frame, 1.0f, document);
@@ -317,6 +323,17 @@ TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACop
         // The other seven pictures of the effects are copies; the picture the run starts from is read by
         // Brightness, which writes out of place, and is not copied.
         EXPECT_EQ(after.copies - before.copies, effects.size() - 3);
+        EXPECT_TRUE(samePicture(picture, fullRender()));
+    }
+    for (const double brightness : {9.0, -2.0, 3.0}) {
+        const auto before = live.figures();
+        change(effects.front(), "Brightness", brightness);
+        const auto picture = live.render(frame, 1.0f, document);
+        const auto after = live.figures();
+        EXPECT_EQ(after.first, firstEffect);
+        EXPECT_EQ(after.operationsRun, effects.size());
+        EXPECT_EQ(after.pictures, firstEffect);
+        EXPECT_EQ(after.copies - before.copies, 0u);
         EXPECT_TRUE(samePicture(picture, fullRender()));
     }
 }
