@@ -200,11 +200,10 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.confirmations = stage.confirmations;
             break;
         }
-        // A run in which nothing changed goes on with the gesture of the run before.
+        // A run in which nothing changed (the view settled) keeps every picture again.
         const uint64_t count = m_stages.size();
-        const uint64_t changed = holding < count ? holding : m_lastChanged;
-        start.keptBefore = changed == m_lastChanged && changed < count ? changed : count;
-        m_lastChanged = changed;
+        start.keptBefore = holding == m_lastChanged && holding < count ? holding : count;
+        m_lastChanged = holding;
         ++m_figures.runs;
         m_figures.first = start.first;
         m_figures.operationsRun = 0;

@@ -34,7 +34,7 @@ namespace NModel {
 // While one operation is adjusted run after run (a slider's drag: the first operation whose record
 // changed is the same as at the run before), the pictures after it and after the operations that follow
 // are not kept: the next change makes them again, and only the picture before it serves it. A change of
-// another operation keeps every picture of its run again.
+// another operation, or a run in which nothing changed, keeps every picture of its run again.
 //
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, but
 // never the picture the run started from nor the one before the first operation that changed (they serve
@@ -105,9 +105,9 @@ public:
         std::vector<std::string> warnings;
         std::vector<std::string> confirmations;
         // The run keeps the pictures after the operations before this position. While an operation is
-        // being adjusted (the first operation whose record changed is the one of the run before, or
-        // nothing changed since), each change runs it and those after it again from the picture before
-        // it, and copies of their pictures would be made only to be dropped by the next change.
+        // being adjusted (the first operation whose record changed is the one of the run before), each
+        // change runs it and those after it again from the picture before it, and copies of their
+        // pictures would be made only to be dropped by the next change.
         uint64_t keptBefore = UINT64_MAX;
     };
 

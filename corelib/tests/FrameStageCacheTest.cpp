@@ -217,9 +217,10 @@ TEST(FrameStageCache, ThePictureAfterTheLastOperationIsNotKeptWhileItIsAdjusted)
         expectRun(runs, scene, 3, 1);
         EXPECT_EQ(runs.cache->getFigures().pictures, 3u);
     }
-    // Nothing changed: the last runs again from the picture before it.
+    // Nothing changed: the last runs again from the picture before it, and the view having settled, its
+    // picture is kept again.
     expectRun(runs, scene, 3, 1);
-    EXPECT_EQ(runs.cache->getFigures().pictures, 3u);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 4u);
     // A change elsewhere keeps every picture of its run again.
     scene.steps[1]->getAmount()->setValue(-1);
     expectRun(runs, scene, 1, 3);
@@ -253,11 +254,17 @@ TEST(FrameStageCache, ThePicturesFromAnOperationOnAreNotKeptWhileItIsAdjusted)
         expectRun(runs, scene, 1, 4);
         EXPECT_EQ(runs.cache->getFigures().pictures, 1u);
     }
-    // Nothing changed: the same gesture.
+    EXPECT_EQ(runs.cache->getFigures().copies - copies, 3u) << "only the copies each run starts from";
+    // Nothing changed (the view settled): every picture is kept again.
+    expectRun(runs, scene, 1, 4);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 5u);
+    // A later operation adjusted after a drag of an earlier one, before the view settled: its first run
+    // starts where pictures are left and keeps them all.
+    scene.steps[1]->getAmount()->setValue(14);
+    expectRun(runs, scene, 1, 4);
+    scene.steps[1]->getAmount()->setValue(15);
     expectRun(runs, scene, 1, 4);
     EXPECT_EQ(runs.cache->getFigures().pictures, 1u);
-    EXPECT_EQ(runs.cache->getFigures().copies - copies, 4u) << "only the copies each run starts from";
-    // A later operation: its run starts where pictures are left and keeps them all, then it is adjusted.
     scene.steps[3]->getAmount()->setValue(-1);
     expectRun(runs, scene, 1, 4);
     EXPECT_EQ(runs.cache->getFigures().pictures, 5u);

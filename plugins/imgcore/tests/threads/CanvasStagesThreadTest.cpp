@@ -445,7 +445,9 @@ TEST_F(CanvasStages, RestartsDuringRunsKeepNothingPartial)
     ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, document));
     EXPECT_TRUE(samePicture(live.latest(before), fullRender()));
     EXPECT_LE(live.figures().bytes, live.figures().budget);
-    // The pictures kept by the runs cut short serve a change of the last effect.
+    // Once the view has settled (a run in which nothing changed), the pictures kept serve a change of the
+    // last effect.
+    EXPECT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
     change(effects.back(), "Seed", 1000);
     const auto picture = live.render(frame, 1.0f, document);
     EXPECT_EQ(live.figures().first, operations - 1);
