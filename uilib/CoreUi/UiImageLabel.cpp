@@ -137,46 +137,6 @@ private:
     QPainter::RenderHints m_hints;
 };
 
-// The picture, scaled smoothly. Qt's raster engine blends the rows it draws in batches and hands each
-// batch of more than 95 spans (an antialiased row gives three) to the toolkit's threads, waiting for the
-// slowest of them: a canvas at Zoom Fit waited a dozen times a paint, on a loaded machine for threads
-// that were not running at all. Drawn in strips of fewer rows, each call blends on the painting thread
-// alone. The clip cuts whole device rows and every strip is the same call under the same transform, so
-// every pixel is sampled and blended as in one call over the whole picture.
-class PictureItem : public QGraphicsPixmapItem
-{
-public:
-    // Rows whose spans (three an antialiased row) stay below what the engine hands to its threads.
-    static constexpr int StripRows = 30;
-
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
-    {
-        QPaintEngine* engine = painter->paintEngine();
-        QPaintDevice* device = painter->device();
-        const QTransform world = painter->worldTransform();
-        QRect place;
-        if (engine && engine->type() == QPaintEngine::Raster && device &&
-            world.type() == QTransform::TxScale && !pixmap().isNull())
-            place = world.mapRect(QRectF(offset(), pixmap().deviceIndependentSize()))
-                        .toAlignedRect()
-                        .intersected(QRect(0, 0, device->width(), device->height()));
-        if (place.height() <= StripRows) {
-            QGraphicsPixmapItem::paint(painter, option, widget);
-            return;
-        }
-        for (int top = place.top(); top <= place.bottom(); top += StripRows) {
-            painter->save();
-            painter->resetTransform();
-            painter->setClipRect(
-                QRect(place.left(), top, place.width(), std::min(StripRows, place.bottom() + 1 - top)),
-                Qt::IntersectClip);
-            painter->setTransform(world);
-            QGraphicsPixmapItem::paint(painter, option, widget);
-            painter->restore();
-        }
-    }
-};
-
 } // namespace
 
 UiImageLabel::UiImageLabel(QWidget* parent) : QGraphicsView(parent)
@@ -329,7 +289,7 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         m_background = nullptr;
     }
     if (!m_imageItem) {
-        m_imageItem = new PictureItem();
+        m_imageItem = new QGraphicsPixmapItem();
         m_imageItem->setTransformationMode(Qt::SmoothTransformation);
         m_imageItem->setZValue(1);
         m_imageItem->setAcceptDrops(false);

@@ -13,11 +13,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -680,51 +678,6 @@ int screenDifference(const QImage& a, const QImage& b)
 }
 
 } // namespace
-
-// The picture scaled smoothly is drawn in strips of rows, each on the painting thread alone: the screen
-// is the one call of the painter over the whole picture, pixel for pixel, at zooms up and down, at
-// offsets between pixels, opaque or translucent, and for slivers.
-TEST_F(Canvas, TheScaledPictureIsThePaintersOneCallOverIt)
-{
-    const struct
-    {
-        const char* name;
-        QSize size;
-        bool translucent;
-        double zoom;
-        QPointF offset;
-    } cases[] = {
-        {"a canvas at Zoom Fit", {1200, 790}, false, 1.3164, {7.3, 5.6}},
-        {"translucent", {1200, 790}, true, 1.3164, {7.3, 5.6}},
-        {"a portrait zoomed out", {790, 1200}, false, 0.8731, {0.5, 11.25}},
-        {"zoomed far in", {333, 97}, true, 2.9, {-3.7, 2.2}},
-        {"one pixel high", {900, 1}, false, 40.0, {1.5, 0.4}},
-        {"one pixel wide", {1, 900}, false, 1.1, {12.0, 3.5}},
-        {"cut by the target's edges", {1200, 790}, false, 1.3164, {-150.4, -97.8}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage picture(c.size, QImage::Format_ARGB32);
-        drawPattern(picture, c.translucent);
-        surface->setImage(new QImage(picture));
-        QGraphicsPixmapItem* item = surface->getImageItem();
-        ASSERT_TRUE(item);
-        QGraphicsPixmapItem plain(item->pixmap());
-        plain.setTransformationMode(item->transformationMode());
-        const auto drawn = [&](QGraphicsPixmapItem& shown) {
-            QImage target(1600, 1100, QImage::Format_ARGB32_Premultiplied);
-            target.fill(QColor(20, 30, 40));
-            QPainter painter(&target);
-            painter.setRenderHints(surface->renderHints());
-            painter.setTransform(QTransform(c.zoom, 0, 0, c.zoom, c.offset.x(), c.offset.y()));
-            const QStyleOptionGraphicsItem option;
-            shown.paint(&painter, &option, nullptr);
-            painter.end();
-            return target;
-        };
-        EXPECT_EQ(screenDifference(drawn(*item), drawn(plain)), 0);
-    }
-}
 
 // A surface inside a window of its own, as the frame viewer holds one, at the fit or at a zoom of 10 %.
 struct SurfaceInWindow
