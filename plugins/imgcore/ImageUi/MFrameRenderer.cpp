@@ -146,13 +146,20 @@ struct MFrameRenderer::FirstBuffers
 // held: the allocator maps each of them afresh, so a copy into one waits for the system to clear its pages,
 // and letting one go on the path waits for the system to unmap it; smaller ones it reuses by itself.
 // Buffers let go that no run took are given back after a delivery, off the path. Memory is bounded: only
-// buffers of least to largestBytes are held; between runs at most restingFree of them are held by nothing
-// else (128 MiB), while a run makes new ones at most runningFree (256 MiB). Any thread.
+// buffers of least to largest() are held, the largest a picture the stage cache may keep (a whole frame
+// under "Full", which a run that keeps no picture makes anew at each change); between runs at most
+// restingFree of them are held by nothing else, while a run makes new ones at most runningFree. Any
+// thread.
 struct MFrameRenderer::TouchedBuffers
 {
     // The allocator's largest threshold for mapping a block of its own.
     uint64_t least = uint64_t(32) << 20;
-    static constexpr uint64_t largestBytes = uint64_t(128) << 20;
+    static uint64_t largest()
+    {
+        static const uint64_t bytes =
+            std::max(uint64_t(128) << 20, NModel::MFrameStageCache::defaultBudget());
+        return bytes;
+    }
     // The next change's start copy takes the picture shown before the last one.
     static constexpr size_t restingFree = 1;
     static constexpr size_t runningFree = 2;
@@ -186,7 +193,7 @@ struct MFrameRenderer::TouchedBuffers
         const uint64_t bytes = valuesOf(*buffer) * sizeof(float);
         std::vector<MImage::Shared> gone;
         std::lock_guard<std::mutex> guard(lock);
-        if (bytes < least || bytes > largestBytes)
+        if (bytes < least || bytes > largest())
             return;
         held.push_back(buffer);
         letGo(runningFree, gone);
