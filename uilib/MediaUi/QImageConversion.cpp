@@ -3,9 +3,7 @@
 #include "Core/BandSchedule.h"
 #include "Media/MImage.h"
 
-#include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
 
 namespace NImage {
@@ -30,12 +28,6 @@ bool is32Bit(const QImage& image)
 // Pictures of fewer rows are converted on the calling thread: handing them to the pool costs more than
 // it saves.
 constexpr int kBandedRows = 128;
-
-// The conversion is a pass over memory: a thread converts about this many pixels in a millisecond.
-// Each thread given a band is waited for, and on a loaded machine one that has lost its processor keeps
-// the picture from the screen for longer than the band took; a canvas at Zoom Fit (about a million
-// pixels) takes two threads, a whole 24-MP frame all of them.
-constexpr size_t kPixelsPerThread = size_t(1) << 19;
 
 // One row of the planes into words: its own arguments and unaliased pointers, so that the loop is vector
 // code. Answers the AND of the words written (its top byte is 255 when every pixel is opaque).
@@ -88,9 +80,7 @@ template <int Planes> bool convert(const float* pixels, QImage& image)
         rows(0, height);
     } else {
         const auto settings = NCore::BandSchedule::current();
-        const int wanted = static_cast<int>(std::min<size_t>(plane / kPixelsPerThread + 1, size_t(INT_MAX)));
-        const int threads = settings.threads > 0 ? std::min(settings.threads, wanted) : wanted;
-        (void)NCore::BandSchedule::pool().runBands(height, rows, {}, settings.bandRows, threads);
+        (void)NCore::BandSchedule::pool().runBands(height, rows, {}, settings.bandRows, settings.threads);
     }
     return !translucent.load(std::memory_order_relaxed);
 }
