@@ -203,6 +203,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
         // A run in which nothing changed (the view settled) keeps every picture again.
         const uint64_t count = m_stages.size();
         start.keptBefore = holding == m_lastChanged && holding < count ? holding : count;
+        start.unchangedBefore = std::min(holding, count);
         m_lastChanged = holding;
         ++m_figures.runs;
         m_figures.first = start.first;
@@ -230,7 +231,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
             start.picture = nullptr;
         }
         if (!start.picture) {
-            start = Start{start.run, 0, nullptr, false, 0, {}, {}, UINT64_MAX};
+            start = Start{start.run, 0, nullptr, false, 0, {}, {}, UINT64_MAX, start.unchangedBefore};
             std::lock_guard<std::mutex> lock(m_lock);
             m_lastChanged = UINT64_MAX;
             m_startedFrom = UINT64_MAX;
@@ -368,6 +369,15 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         task->setOutputObject(into);
         task->setOutOfPlace(true);
     };
+    // The run's change left the pictures of the page's operations before it as they were; those from it on
+    // are not kept.
+    uint64_t canvasSteps = 0;
+    while (canvasSteps < sequence.getOperationCount()) {
+        const auto operation = sequence.getOperation(canvasSteps);
+        if (!operation || !operation->makesCanvas())
+            break;
+        ++canvasSteps;
+    }
     const NProcess::MOperationSequence::StepObserver observer = [&](uint64_t position, bool result) {
         // The task goes on with what an operation out of place wrote; where it failed, that may be
         // unwritten, and the task goes on with the picture it read, as an operation that failed in place
@@ -410,7 +420,8 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         const uint64_t count = sequence.getOperationCount();
         const uint64_t keptBefore = std::min(start.keptBefore, count);
         const uint64_t lastKept = keptBefore > 0 ? keptBefore - 1 : 0;
-        if (keeping && position < keptBefore) {
+        if (keeping && position < keptBefore &&
+            (position < start.unchangedBefore || position >= canvasSteps)) {
             pending.held = true;
             pending.position = position;
             pending.later = lastKept > position ? lastKept - position : 0;

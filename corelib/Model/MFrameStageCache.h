@@ -36,6 +36,11 @@ namespace NModel {
 // are not kept: the next change makes them again, and only the picture before it serves it. A change of
 // another operation, or a run in which nothing changed, keeps every picture of its run again.
 //
+// The pictures of the operations that make the frame's blank page (MOperation::makesCanvas) are kept only
+// by a run whose change came after them: they serve only a change of what is laid on the page, cost about
+// what their copies cost to make again, and a document's first run, or a change of the page itself, would
+// copy each of them beside the work that lays the first picture.
+//
 // Memory is bounded: the pictures kept take at most the budget; the least recently used go first, but
 // never the picture the run started from nor the one before the first operation that changed (they serve
 // the next change of the same operation, the likeliest next run), and a picture larger than the whole
@@ -109,6 +114,8 @@ public:
         // change runs it and those after it again from the picture before it, and copies of their
         // pictures would be made only to be dropped by the next change.
         uint64_t keptBefore = UINT64_MAX;
+        // The operations before this position are as at the run before (the first whose record changed).
+        uint64_t unchangedBefore = 0;
     };
 
     struct Figures

@@ -59,6 +59,11 @@ public:
     // not set. A run that keeps the picture an operation starts from asks, so that the picture need not
     // be copied first. The base answers false: the operation changes the output in place.
     virtual bool writesOutOfPlace(const TaskShared& task);
+    // Whether the operation, run first in its sequence or after such operations alone, only makes the
+    // blank page the frame's pictures are laid on (its size, its background): its picture is made again
+    // from the frame's data for about what a copy of it costs, and serves only a change of what is laid on
+    // it. A run keeps such a picture only where that run's change came after it. The base answers false.
+    virtual bool makesCanvas() const { return false; }
 
     // The model item and the project of the holding sequence; empty without one. The model layer defines
     // them, as it defines the item and the project.

@@ -11,6 +11,9 @@ class ZAVREK_IMAGE_OPERATION_EXPORT MImageTransform : public MImageOperation
 {
     ZAVREK_CLASS(MImageTransform, MImageOperation, ZAVREK_NO_FIELDS)
 
+public:
+    bool makesCanvas() const override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -390,8 +390,9 @@ namespace {
 
 // The canvas pictures of a run have four planes.
 constexpr uint64_t firstPlanes = 4;
-// A copy after the canvas's size, after its fill and after the document's last operation.
-constexpr int firstCopies = 3;
+// A copy after the document's last operation: the first run keeps no picture of the canvas's size and
+// fill (MOperation::makesCanvas).
+constexpr int firstCopies = 1;
 // The pictures of a canvas at its automatic resolution are far smaller: a document shown larger is not
 // worth memory the run may never use.
 constexpr uint64_t firstPixelLimit = uint64_t(1920) * 1200;

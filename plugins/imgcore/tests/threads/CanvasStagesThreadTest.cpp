@@ -197,6 +197,10 @@ protected:
         }
         operations = sequence->getOperationCount();
         ASSERT_EQ(operations, firstEffect + effects.size());
+        while (canvasSteps < operations && sequence->getOperation(canvasSteps)->makesCanvas())
+            ++canvasSteps;
+        ASSERT_GT(canvasSteps, 0u);
+        ASSERT_LT(canvasSteps, layer + 1);
     }
 
     void writePicture(unsigned seed)
@@ -249,6 +253,9 @@ protected:
     uint64_t layer = 0;
     NProcess::MOperation::Shared layerOperation;
     uint64_t operations = 0;
+    // The operations before the layer that make the canvas's blank page; a run from the beginning keeps
+    // none of their pictures.
+    uint64_t canvasSteps = 0;
 };
 
 } // namespace CanvasStageTests
@@ -263,7 +270,7 @@ TEST_F(CanvasStages, TenEffectsRunFromTheChangedOneAndGiveTheFullRendersPicture)
     const auto document = project.document;
     ASSERT_TRUE(samePicture(live.render(frame, 1.0f, document), fullRender()));
     EXPECT_EQ(live.figures().first, 0u);
-    EXPECT_EQ(live.figures().pictures, operations);
+    EXPECT_EQ(live.figures().pictures, operations - canvasSteps);
 
     const struct
     {
@@ -318,7 +325,7 @@ TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACop
         const auto picture = live.render(frame, 1.0f, document);
         const auto after = live.figures();
         EXPECT_EQ(after.first, firstEffect);
-        EXPECT_EQ(after.pictures, operations);
+        EXPECT_EQ(after.pictures, operations - canvasSteps);
         EXPECT_EQ(after.handedOver - before.handedOver, 3u);
         // The other seven pictures of the effects are copies; the picture the run starts from is read by
         // Brightness, which writes out of place, and is not copied.
@@ -332,8 +339,47 @@ TEST_F(CanvasStages, ThePicturesBeforeEffectsWritingOutOfPlaceAreKeptWithoutACop
         const auto after = live.figures();
         EXPECT_EQ(after.first, firstEffect);
         EXPECT_EQ(after.operationsRun, effects.size());
-        EXPECT_EQ(after.pictures, firstEffect);
+        EXPECT_EQ(after.pictures, firstEffect - canvasSteps);
         EXPECT_EQ(after.copies - before.copies, 0u);
+        EXPECT_TRUE(samePicture(picture, fullRender()));
+    }
+}
+
+// The pictures of the canvas's own steps (its size) are kept only by a run whose change lies on the
+// canvas: the document's first run and a canvas size change keep none of them, a change of the layer keeps
+// them, and the next change of the layer starts from them without making the canvas again. Each picture is
+// the full render's.
+TEST_F(CanvasStages, TheCanvasPicturesAreKeptOnlyByAChangeOfWhatLiesOnTheCanvas)
+{
+    LiveRenderer live(5000);
+    const auto document = project.document;
+    const auto turnLayer = [this](bool on) { return [this, on] { layerOperation->setEnabledValue(on); }; };
+    const auto sides = [this](double width, double height) {
+        return [this, width, height] { ASSERT_TRUE(project.setCanvasSize(frame, width, height)); };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+        uint64_t first;
+        uint64_t pictures;
+    } steps[] = {
+        {"the first run", [] {}, 0, operations - canvasSteps},
+        // A layer turned off makes no picture of its own.
+        {"the layer turned off", turnLayer(false), 0, operations - 1},
+        // Adjusted twice in a row: the pictures from the layer on are not kept.
+        {"the layer turned on", turnLayer(true), layer, layer},
+        {"the view settled", [] {}, layer, operations},
+        {"a canvas size", sides(180, 120), 0, operations - canvasSteps},
+        {"another canvas size", sides(192, 128), 0, 0},
+        {"the layer turned off again", turnLayer(false), 0, operations - 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        const auto picture = live.render(frame, 1.0f, document);
+        EXPECT_EQ(live.figures().first, step.first);
+        EXPECT_EQ(live.figures().pictures, step.pictures);
         EXPECT_TRUE(samePicture(picture, fullRender()));
     }
 }
@@ -351,8 +397,9 @@ TEST_F(CanvasStages, AFirstRunCopiesIntoBuffersMadeAheadOfItsSidesOnly)
         float scale;
         uint64_t taken;
     };
-    // Three buffers are made; the ten effects' run copies and makes blanks far more often.
-    const Case cases[] = {{"right guess", 1.0f, 1.0f, 3}, {"wrong guess", 0.5f, 1.0f, 0}};
+    // One buffer is made, for the copy after the last operation; the ten effects' run copies and makes
+    // blanks far more often.
+    const Case cases[] = {{"right guess", 1.0f, 1.0f, 1}, {"wrong guess", 0.5f, 1.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LiveRenderer live(5000);
