@@ -369,8 +369,8 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
         task->setOutputObject(into);
         task->setOutOfPlace(true);
     };
-    // The run's change left the pictures of the page's operations before it as they were; those from it on
-    // are not kept.
+    // The operations that make the frame's blank page come first; their pictures are kept only before the
+    // run's change (see MOperation::makesCanvas).
     uint64_t canvasSteps = 0;
     while (canvasSteps < sequence.getOperationCount()) {
         const auto operation = sequence.getOperation(canvasSteps);
