@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTextFrame>
 #include <QTextOption>
+#include <QTransform>
 
 #include <cmath>
 #include <ctime>
@@ -166,6 +167,12 @@ QRect OImageText::contentReach(const TaskShared& task, const Placement& placemen
     const double angle = getRotate() ? getRotate()->getValue(getOperationContext(task)) : 0.0;
     if (turns(task, angle))
         return MImagePaintObject::contentReach(task, placement, margin, frame);
+    // Fitted words alone in the normal pass draw within the text's own extent, which may be far smaller
+    // than the box; a placeholder may change the words before they are drawn.
+    const bool fitted = getScaleToFit() ? getScaleToFit()->getValue(getOperationContext(task)) : true;
+    if (fitted && isNormalPass(task) && !isOverlay(task) && !hasBackground(task) && !hasImageFilters(task) &&
+        !readsOtherOperations())
+        return fittedTextReach(task, placement, margin, frame);
     const QRectF around =
         QRectF(placement.topLeft(), placement.scaledSize()).adjusted(-margin, -margin, margin, margin);
     // A box far larger than any frame would not fit whole pixel numbers: it reaches the whole frame.
@@ -221,17 +228,6 @@ bool OImageText::paintOverlayContent(const TaskShared& task, QPainter& painter, 
     if (task && task->getController() && task->getController()->interrupt())
         return false;
 
-    QTextDocument document;
-    document.setUseDesignMetrics(true);
-    document.setUndoRedoEnabled(true);
-    document.setDocumentMargin(0);
-    document.setIndentWidth(0);
-    QTextFrameFormat frameFormat = document.rootFrame()->frameFormat();
-    frameFormat.setMargin(0);
-    frameFormat.setProperty(QTextFormat::FrameLeftMargin, 0.0);
-    frameFormat.setProperty(QTextFormat::FrameTopMargin, 0.0);
-    document.rootFrame()->setFrameFormat(frameFormat);
-
     std::string source = getText() ? getText()->getValue(context) : std::string();
     (void)expandPlaceholders(source, task);
     QString html = QString::fromStdString(source);
@@ -243,6 +239,25 @@ bool OImageText::paintOverlayContent(const TaskShared& task, QPainter& painter, 
         if (canvasWidth > 0.0 && !nearlyEqual(factor, 1.0))
             scaleFontSizes(html, factor);
     }
+    QTextDocument document;
+    layOut(document, html, scaleToFit, (1.0 - 2.0 * margin) * box.width());
+    const double angle = rotate ? rotation : 0.0;
+    (void)paintDocument(painter, task, document, box, margin, angle, scaleToFit, preserveAspect, flipX,
+                        flipY);
+    return true;
+}
+
+void OImageText::layOut(QTextDocument& document, const QString& html, bool scaleToFit, double wrapWidth)
+{
+    document.setUseDesignMetrics(true);
+    document.setUndoRedoEnabled(true);
+    document.setDocumentMargin(0);
+    document.setIndentWidth(0);
+    QTextFrameFormat frameFormat = document.rootFrame()->frameFormat();
+    frameFormat.setMargin(0);
+    frameFormat.setProperty(QTextFormat::FrameLeftMargin, 0.0);
+    frameFormat.setProperty(QTextFormat::FrameTopMargin, 0.0);
+    document.rootFrame()->setFrameFormat(frameFormat);
     document.setHtml(html);
     QTextOption option;
     if (scaleToFit) {
@@ -252,12 +267,50 @@ bool OImageText::paintOverlayContent(const TaskShared& task, QPainter& painter, 
     } else {
         option.setWrapMode(QTextOption::WordWrap);
         document.setDefaultTextOption(option);
-        document.setTextWidth((1.0 - 2.0 * margin) * box.width());
+        document.setTextWidth(wrapWidth);
     }
-    const double angle = rotate ? rotation : 0.0;
-    (void)paintDocument(painter, task, document, box, margin, angle, scaleToFit, preserveAspect, flipX,
-                        flipY);
-    return true;
+}
+
+QRect OImageText::fittedTextReach(const TaskShared& task, const Placement& placement, double margin,
+                                  const QRect& frame)
+{
+    const auto context = getOperationContext(task);
+    const std::string source = getText() ? getText()->getValue(context) : std::string();
+    QTextDocument document;
+    layOut(document, QString::fromStdString(source), true, 0.0);
+    const QSizeF documentSize = document.documentLayout()->documentSize();
+    const double dw = documentSize.width();
+    const double dh = documentSize.height();
+    // An empty text draws nothing.
+    if (!(dw > 0.0) || !(dh > 0.0))
+        return QRect();
+    const QSizeF box = placement.scaledSize();
+    const double w = box.width();
+    const double h = box.height();
+    const bool flipX = getFlipX() ? getFlipX()->getValue(context) : false;
+    const bool flipY = getFlipY() ? getFlipY()->getValue(context) : false;
+    const bool preserveAspect = getPreserveAspect() ? getPreserveAspect()->getValue(context) : true;
+    const double border = (getMargin() ? getMargin()->getValue(context) : 0.0) / 100.0;
+    // paintDocument's transform from the box's top-left corner, and what it clips the drawing to.
+    QTransform placed;
+    placed.translate(placement.topLeft().x(), placement.topLeft().y());
+    placed.translate(w / 2, h / 2);
+    if (flipX || flipY)
+        placed.scale(flipX ? -1.0 : 1.0, flipY ? -1.0 : 1.0);
+    if (preserveAspect) {
+        const double k = fitScale(box, documentSize);
+        placed.scale(k, k);
+    } else {
+        placed.scale(w / dw, h / dh);
+    }
+    placed.scale(1.0 - border, 1.0 - border);
+    placed.translate(-dw / 2, -dh / 2);
+    const QRectF around = placed.mapRect(QRectF(0, 0, std::trunc(dw), std::trunc(dh)))
+                              .adjusted(-margin, -margin, margin, margin);
+    if (!(std::abs(around.left()) < 1.0e7 && std::abs(around.top()) < 1.0e7 && around.width() < 1.0e7 &&
+          around.height() < 1.0e7))
+        return frame;
+    return around.toAlignedRect() & frame;
 }
 
 bool OImageText::paintDocument(QPainter& painter, const TaskShared& task, QTextDocument& document,

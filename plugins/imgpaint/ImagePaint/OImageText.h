@@ -77,6 +77,13 @@ protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
 
 private:
+    // Sets the document up as every drawing lays its text out: fitted text on one line per paragraph,
+    // other text wrapped at the width.
+    static void layOut(QTextDocument& document, const QString& html, bool scaleToFit, double wrapWidth);
+    // The part of the frame that fitted words without placeholders reach, unturned: the rectangle
+    // paintDocument clips them to, placed, within the margin about it.
+    QRect fittedTextReach(const TaskShared& task, const Placement& placement, double margin,
+                          const QRect& frame);
     QSizeF boxOf(const TaskShared& task);
     // Whether the painter turns by the angle: not for a turn of none, nor in a preview drawn without a
     // canvas buffer.

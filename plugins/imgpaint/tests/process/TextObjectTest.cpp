@@ -229,3 +229,45 @@ TEST(TextObject, UnturnedTextDrawsWithinItsBoxAsTextDrawnOverAllItCouldReach)
         EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(float)), 0) << c.name;
     }
 }
+
+TEST(TextObject, FittedWordsAloneDrawOnlyWhereTheyLie)
+{
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        bool background;
+        double rotate;
+        // Whether the drawing spans the box about the margin, or the words alone.
+        bool wholeBox;
+    };
+    // One short line fitted into a tall box fills a thin strip across its middle.
+    const QRectF box(100, 50, 400, 300);
+    const Case cases[] = {
+        {"a fitted word", "<p>TARNE</p>", false, 0.0, false},
+        {"on a background", "<p>TARNE</p>", true, 0.0, true},
+        {"with a placeholder, which may change the words", "<p>@IMAGE_NAME@</p>", false, 0.0, true},
+        {"turned", "<p>TARNE</p>", false, 30.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = makeText(c.html, box.center().x(), box.center().y(), box.width(), box.height());
+        text->getRotate()->setValue(c.rotate);
+        if (c.background)
+            text->getBackground()->setCurrentIndex(1);
+        const auto frame = makeImage(640, 400, 4, 255.0f);
+        const QRect bounds = text->drawingBounds(paintTask(text, frame), QRect(0, 0, 640, 400));
+        if (c.wholeBox) {
+            EXPECT_TRUE(bounds.contains(box.toAlignedRect())) << bounds.height();
+            continue;
+        }
+        EXPECT_TRUE(box.toAlignedRect().adjusted(-2, -2, 2, 2).contains(bounds));
+        EXPECT_GT(bounds.width(), 2 * bounds.height()) << "a strip across the box";
+        EXPECT_LT(bounds.height(), box.height() / 2);
+        // Drawn on that part alone, the word is the word drawn over all the box could reach.
+        const auto wide =
+            makeText<OTestWideText>(c.html, box.center().x(), box.center().y(), box.width(), box.height());
+        EXPECT_EQ(inkOf(render(text, 640, 400)), inkOf(render(wide, 640, 400)));
+        EXPECT_FALSE(inkOf(render(text, 640, 400)).isEmpty());
+    }
+}
