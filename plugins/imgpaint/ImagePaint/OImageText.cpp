@@ -27,6 +27,7 @@
 #include <cmath>
 #include <ctime>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 namespace NImage {
@@ -271,6 +272,33 @@ void OImageText::layOut(QTextDocument& document, const QString& html, bool scale
     }
 }
 
+namespace {
+
+// Places fitted text's document in its box: on a painter that draws it, or on a transform that tells where
+// the drawing lands, by the same steps in the same order, so both give the same place.
+template <class Target>
+void placeFitted(Target& target, const QSizeF& box, const QSizeF& documentSize, std::optional<double> angle,
+                 bool preserveAspect, bool flipX, bool flipY, double margin)
+{
+    const double w = box.width();
+    const double h = box.height();
+    target.translate(w / 2, h / 2);
+    if (flipX || flipY)
+        target.scale(flipX ? -1.0 : 1.0, flipY ? -1.0 : 1.0);
+    if (angle)
+        target.rotate(*angle);
+    if (preserveAspect) {
+        const double k = fitScale(box, documentSize);
+        target.scale(k, k);
+    } else {
+        target.scale(w / documentSize.width(), h / documentSize.height());
+    }
+    target.scale(1.0 - margin, 1.0 - margin);
+    target.translate(-documentSize.width() / 2, -documentSize.height() / 2);
+}
+
+} // namespace
+
 QRect OImageText::fittedTextReach(const TaskShared& task, const Placement& placement, double margin,
                                   const QRect& frame)
 {
@@ -285,26 +313,14 @@ QRect OImageText::fittedTextReach(const TaskShared& task, const Placement& place
     if (!(dw > 0.0) || !(dh > 0.0))
         return QRect();
     const QSizeF box = placement.scaledSize();
-    const double w = box.width();
-    const double h = box.height();
     const bool flipX = getFlipX() ? getFlipX()->getValue(context) : false;
     const bool flipY = getFlipY() ? getFlipY()->getValue(context) : false;
     const bool preserveAspect = getPreserveAspect() ? getPreserveAspect()->getValue(context) : true;
     const double border = (getMargin() ? getMargin()->getValue(context) : 0.0) / 100.0;
-    // paintDocument's transform from the box's top-left corner, and what it clips the drawing to.
+    // The drawing's own transform from the box's top-left corner, and what it clips the drawing to.
     QTransform placed;
     placed.translate(placement.topLeft().x(), placement.topLeft().y());
-    placed.translate(w / 2, h / 2);
-    if (flipX || flipY)
-        placed.scale(flipX ? -1.0 : 1.0, flipY ? -1.0 : 1.0);
-    if (preserveAspect) {
-        const double k = fitScale(box, documentSize);
-        placed.scale(k, k);
-    } else {
-        placed.scale(w / dw, h / dh);
-    }
-    placed.scale(1.0 - border, 1.0 - border);
-    placed.translate(-dw / 2, -dh / 2);
+    placeFitted(placed, box, documentSize, std::nullopt, preserveAspect, flipX, flipY, border);
     const QRectF around = placed.mapRect(QRectF(0, 0, std::trunc(dw), std::trunc(dh)))
                               .adjusted(-margin, -margin, margin, margin);
     if (!(std::abs(around.left()) < 1.0e7 && std::abs(around.top()) < 1.0e7 && around.width() < 1.0e7 &&
@@ -331,19 +347,9 @@ bool OImageText::paintDocument(QPainter& painter, const TaskShared& task, QTextD
             painter.restore();
             return true;
         }
-        painter.translate(w / 2, h / 2);
-        if (flipX || flipY)
-            painter.scale(sx, sy);
-        if (turns(task, angle))
-            painter.rotate(angle);
-        if (preserveAspect) {
-            const double k = fitScale(box, documentSize);
-            painter.scale(k, k);
-        } else {
-            painter.scale(w / dw, h / dh);
-        }
-        painter.scale(1.0 - margin, 1.0 - margin);
-        painter.translate(-dw / 2, -dh / 2);
+        placeFitted(painter, box, documentSize,
+                    turns(task, angle) ? std::optional<double>(angle) : std::nullopt, preserveAspect, flipX,
+                    flipY, margin);
         document.drawContents(&painter, QRectF(0, 0, std::trunc(dw), std::trunc(dh)));
     } else {
         if (flipX || flipY) {
