@@ -188,6 +188,16 @@ public:
             m_arrived.notify_one();
     }
 
+    // What was resampled may hold rows the reader writes again: the picture is made from the level instead.
+    void startedOver() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_failed = true;
+        }
+        stop();
+    }
+
     void readerDone() override { stop(); }
 
     // The picture asked for made from `level`, the decoded level whose rows were watched, once the reader is
@@ -222,7 +232,7 @@ private:
                 failed = true;
             }
             lock.lock();
-            m_failed = failed;
+            m_failed = m_failed || failed;
             m_wanted = static_cast<std::size_t>(top) + m_step;
         }
     }

@@ -2,6 +2,7 @@
 // copy broken off, damaged inside.
 
 #include "Core/BandSchedule.h"
+#include "Media/Codecs/JpegCodec.h"
 #include "Media/Codecs/Orientation.h"
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
@@ -418,5 +419,152 @@ TEST(JpegBands, ALargePictureIsTheFileOfOneEncoderWithRestarts)
         ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
         EXPECT_TRUE(banded->messages().empty());
         EXPECT_TRUE(samePixels(banded, plain));
+    }
+}
+
+namespace {
+
+// Detail in every block and every channel, with edges that the colour's upsampling blends across rows.
+unsigned busySample(unsigned x, unsigned y, unsigned c)
+{
+    return (x * 7 + y * 13 + c * 71 + ((x * y) >> 3) + ((x / 5 + y / 3) % 2) * 90) & 255u;
+}
+
+// The picture of the file at 1/reduction (1 for the whole), with the warnings the read gave, decoded in
+// bands side by side or serially, and whether it was decoded in bands.
+struct JpegRead
+{
+    MImage::Shared image;
+    std::vector<std::string> warnings;
+    bool loaded = false;
+    bool inBands = false;
+};
+
+JpegRead readJpeg(const std::string& path, unsigned reduction, HelperThreads use)
+{
+    setHelperThreads(use);
+    JpegRead read;
+    read.image = MImage::Create();
+    const uint64_t before = JpegCodec::bandedReads();
+    read.loaded = reduction == 1 ? read.image->load(path, 0) : read.image->loadReduced(path, reduction);
+    read.inBands = JpegCodec::bandedReads() != before;
+    read.warnings = read.image->messages().texts(NCore::MessageLog::Severity::Warning);
+    setHelperThreads(HelperThreads::WhileProcessorsAreFree);
+    return read;
+}
+
+} // namespace
+
+// A baseline picture decoded in bands of rows side by side, each band's decoder passing over the rows above
+// it, gives every sample the serial decode gives, whatever the sampling of its colour, its channels, its
+// restart markers, its size and the reduction; a picture turned by its camera is stored turned the same.
+TEST(JpegBands, APictureDecodedInBandsIsTheSerialDecodesSampleForSample)
+{
+    ScratchFolder folder;
+    JpegOptions halved; // 4:2:0
+    halved.quality = 90;
+    JpegOptions across = halved;
+    across.halfWidthChroma = true;
+    JpegOptions full = halved;
+    full.fullChroma = true;
+    JpegOptions restarts = halved;
+    restarts.restartInterval = 5;
+    JpegOptions turned = halved;
+    turned.app1 = exifOrientationSegment(6);
+    JpegOptions mirrored = halved;
+    mirrored.app1 = exifOrientationSegment(2);
+    const struct
+    {
+        const char* name;
+        unsigned width;
+        unsigned height;
+        JpegColours colours;
+        JpegOptions options;
+    } cases[] = {
+        {"4:2:0", 240, 176, JpegColours::Rgb, halved},
+        {"4:2:0, sides no multiple of 16", 203, 157, JpegColours::Rgb, halved},
+        {"4:2:2", 203, 157, JpegColours::Rgb, across},
+        {"4:4:4", 203, 157, JpegColours::Rgb, full},
+        {"grey", 203, 157, JpegColours::Grey, halved},
+        {"Adobe CMYK", 203, 157, JpegColours::AdobeCmyk, halved},
+        {"restart markers", 203, 157, JpegColours::Rgb, restarts},
+        {"a few rows tall", 301, 5, JpegColours::Rgb, halved},
+        {"two rows tall", 64, 2, JpegColours::Rgb, halved},
+        {"turned by its Exif data", 203, 157, JpegColours::Rgb, turned},
+        {"mirrored by its Exif data", 203, 157, JpegColours::Rgb, mirrored},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string path = folder / ("bands-" + std::to_string(++number) + ".jpg");
+        ASSERT_TRUE(writeJpeg(path, c.width, c.height, c.colours, busySample, c.options)) << c.name;
+        for (const unsigned reduction : {1u, 2u, 4u, 8u}) {
+            SCOPED_TRACE(std::string(c.name) + " at 1/" + std::to_string(reduction));
+            const JpegRead serial = readJpeg(path, reduction, HelperThreads::Never);
+            const JpegRead banded = readJpeg(path, reduction, HelperThreads::Always);
+            ASSERT_TRUE(serial.loaded && banded.loaded);
+            EXPECT_FALSE(serial.inBands);
+            // Bands of one row at least: a picture of one row is decoded whole.
+            const unsigned decodedRows = (c.height + reduction - 1) / reduction;
+            EXPECT_EQ(banded.inBands, decodedRows >= 2);
+            EXPECT_TRUE(samePixels(banded.image, serial.image));
+            EXPECT_TRUE(banded.warnings.empty()) << banded.warnings.front();
+            EXPECT_TRUE(serial.warnings.empty()) << serial.warnings.front();
+        }
+    }
+}
+
+// Whatever the bands' decoders meet that the decoder warns of (damage in the middle of the data, a file cut
+// short, bytes of padding before its end marker) drops what they decoded: the picture is decoded again
+// serially, with the same pixels and the same warnings as a serial read. A progressive file is decoded
+// serially.
+TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
+{
+    ScratchFolder folder;
+    JpegOptions options;
+    options.quality = 90;
+    ASSERT_TRUE(writeJpeg(folder / "whole.jpg", 240, 176, JpegColours::Rgb, busySample, options));
+    const std::string whole = readBytes(folder / "whole.jpg");
+    options.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "progressive.jpg", 240, 176, JpegColours::Rgb, busySample, options));
+    std::string damaged = whole;
+    // Entropy-coded data in the middle of the scan made of ones (stuffed bytes of 0xFF), which no Huffman
+    // code is.
+    for (std::size_t at = whole.size() / 2 & ~std::size_t(1); at < whole.size() / 2 + 12; at += 2) {
+        damaged[at] = '\xFF';
+        damaged[at + 1] = '\0';
+    }
+    std::string marker = whole;
+    // A restart marker the file has no restart interval for ends the scan's data early.
+    marker[whole.size() / 2] = '\xFF';
+    marker[whole.size() / 2 + 1] = '\xD3';
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        // Whether the serial read warns. It passes over the bad codes in silence where the decoder takes its
+        // fast path, and the data the scan is left with before its end marker counts as padding: the bands'
+        // decoders are told of those bytes all the same.
+        bool warned;
+    } cases[] = {
+        {"garbled.jpg", damaged, false},
+        {"marker.jpg", marker, true},
+        {"cut.jpg", whole.substr(0, whole.size() * 6 / 10), true},
+        {"cut-late.jpg", whole.substr(0, whole.size() - 30), true},
+        {"padded.jpg", whole.substr(0, whole.size() - 2) + std::string(16, '\0') + "\xFF\xD9", false},
+        {"progressive.jpg", readBytes(folder / "progressive.jpg"), false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        for (const unsigned reduction : {1u, 2u}) {
+            SCOPED_TRACE(std::string(c.name) + " at 1/" + std::to_string(reduction));
+            const JpegRead serial = readJpeg(path, reduction, HelperThreads::Never);
+            const JpegRead banded = readJpeg(path, reduction, HelperThreads::Always);
+            ASSERT_TRUE(serial.loaded && banded.loaded);
+            EXPECT_FALSE(banded.inBands);
+            EXPECT_TRUE(samePixels(banded.image, serial.image));
+            EXPECT_EQ(banded.warnings, serial.warnings);
+            EXPECT_EQ(serial.warnings.empty(), !c.warned);
+        }
     }
 }

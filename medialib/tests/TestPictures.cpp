@@ -227,6 +227,8 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
             info.comp_info[c].h_samp_factor = 1;
             info.comp_info[c].v_samp_factor = 1;
         }
+    if (options.halfWidthChroma && info.num_components == 3)
+        info.comp_info[0].v_samp_factor = 1;
     info.restart_interval = options.restartInterval;
     if (options.progressive)
         jpeg_simple_progression(&info);

@@ -37,6 +37,8 @@ struct JpegOptions
     std::string app1;
     // Colour at full resolution (4:4:4) rather than the library's halved chroma.
     bool fullChroma = false;
+    // Colour halved across only (4:2:2).
+    bool halfWidthChroma = false;
     // The blocks between two restart markers; none at 0.
     unsigned restartInterval = 0;
 };

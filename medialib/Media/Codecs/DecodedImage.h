@@ -52,7 +52,11 @@ public:
     // `wholeWidth` and `wholeHeight` are the upright picture's own size, which a reduced read leaves.
     virtual void started(const ToolkitImage& image, uint64_t wholeWidth, uint64_t wholeHeight) = 0;
     // Row y holds its values in every channel.
+    // Rows may arrive in any order (a reader decoding bands side by side stores each band's from its top).
     virtual void rowStored(uint32_t y) = 0;
+    // The reader gave up on the rows it stored and stores every row again from the start: nothing made of
+    // the rows seen so far may be used, and the watch may leave the rest alone.
+    virtual void startedOver() {}
     // The reader stored its last row or gave up: nothing may read the buffer after this returns but the
     // caller of the read, who owns it then.
     virtual void readerDone() = 0;

@@ -4,6 +4,7 @@
 #include "Media/Codecs/RowStrips.h"
 
 #include "Core/BandSchedule.h"
+#include "Core/ThreadPool.h"
 
 #include <cstdio>
 // libjpeg's headers need the standard definitions first.
@@ -12,6 +13,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -42,6 +44,8 @@ struct JpegDamage
     JDIMENSION wholeBands = 0;
     // A progressive picture some of whose coefficients never got their last refinement.
     bool unrefined = false;
+    // Any warning at all, those that say nothing of the pixels too.
+    bool warned = false;
     // The other warnings, one of each kind.
     std::vector<int> codes;
     std::string texts;
@@ -73,6 +77,7 @@ void onMessage(j_common_ptr info, int level)
     if (level >= 0 || !error->damage)
         return;
     JpegDamage& damage = *error->damage;
+    damage.warned = true;
     const int code = info->err->msg_code;
     if (code == JWRN_JPEG_EOF) {
         damage.endedEarly = true;
@@ -293,6 +298,136 @@ bool readPixelsGuarded(JpegReader& r)
     r.damage.unrefined = !fullyRefined(r.info);
     jpeg_finish_decompress(&r.info);
     return true;
+}
+
+// A large baseline picture is decoded in bands of output rows side by side, each band by a decoder of its own
+// that reads the file from its start: it passes over the rows above its band with jpeg_skip_scanlines, which
+// only entropy-decodes them, and decodes its own rows as the whole decode does, so every band's rows are the
+// samples the serial decode gives them. A later band pays for decoding the data of every row above it, so
+// the bands bring the decode down towards that of the data alone. The band's rows go through the same store.
+//
+// Only a file every band reads without a word from the decoder counts: at any warning or error the bands'
+// rows are dropped and the picture is decoded serially from the start, which stores every row again and says
+// what it meets as it always did.
+std::atomic<uint64_t> bandedReadCount{0};
+
+struct JpegBandPlan
+{
+    // At most this many: more bands gain little, each paying for nearly all the data.
+    static constexpr unsigned maxBands = 8;
+    // Below this many output pixels a decode is too short for the bands' own starts to pay.
+    static constexpr uint64_t fewestPixels = 1000 * 1000;
+    // Rows decoded between two stores: few enough for a small buffer per band.
+    static constexpr uint32_t chunkRows = 16;
+
+    // The bands' first rows and the end.
+    std::vector<uint32_t> starts;
+    unsigned count() const { return starts.empty() ? 0 : unsigned(starts.size() - 1); }
+};
+
+JpegBandPlan planJpegBands(const jpeg_decompress_struct& info)
+{
+    JpegBandPlan plan;
+    const uint32_t height = info.output_height;
+    if (info.progressive_mode || height < 2)
+        return plan;
+    const HelperThreads use = helperThreadsUse();
+    if (use == HelperThreads::Never ||
+        (use == HelperThreads::WhileProcessorsAreFree &&
+         uint64_t(info.output_width) * height < JpegBandPlan::fewestPixels))
+        return plan;
+    const unsigned wanted = std::min<unsigned>(JpegBandPlan::maxBands, height);
+    const unsigned bands = helperThreadsFree(wanted);
+    if (bands < 2)
+        return plan;
+    plan.starts.resize(bands + 1);
+    for (unsigned b = 0; b <= bands; ++b)
+        plan.starts[b] = static_cast<uint32_t>(uint64_t(height) * b / bands);
+    return plan;
+}
+
+struct JpegBand
+{
+    JpegReader reader;
+    std::vector<unsigned char> samples;
+    std::vector<JSAMPROW> rows;
+};
+
+// Decodes the rows [first, last) into the picture through store; false at the first warning of any band
+// (`stop`, which makes the others stop too) or error.
+bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const DecodedStrips::Store& store,
+                     std::atomic<bool>& stop)
+{
+    JpegReader& r = band.reader;
+    if (setjmp(r.error.jump))
+        return false;
+    jpeg_start_decompress(&r.info);
+    if (first > 0 && jpeg_skip_scanlines(&r.info, first) != first)
+        return false;
+    const std::size_t rowBytes = std::size_t(r.info.output_width) * unsigned(r.info.output_components);
+    for (uint32_t y = first; y < last;) {
+        const uint32_t count = std::min(JpegBandPlan::chunkRows, last - y);
+        for (uint32_t done = 0; done < count;) {
+            const JDIMENSION read = jpeg_read_scanlines(&r.info, band.rows.data() + done, count - done);
+            if (read == 0)
+                return false;
+            done += read;
+        }
+        // Rows decoded after a warning are never stored: a file cut short fills no more of the picture than
+        // the serial decode does.
+        if (r.damage.warned || stop.load(std::memory_order_relaxed))
+            return false;
+        for (uint32_t i = 0; i < count; ++i)
+            store(y + i, band.rows[i]);
+        y += count;
+    }
+    if (last == r.info.output_height)
+        jpeg_finish_decompress(&r.info);
+    else
+        jpeg_abort_decompress(&r.info);
+    return !r.damage.warned;
+}
+
+bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path, NCore::MessageLog* log);
+
+// Decodes the picture in the plan's bands; false, with some of its rows stored, when a band failed or met
+// anything the decoder warns of.
+bool readInBands(const ImageCodec& codec, const std::string& path, const JpegReader& whole,
+                 const JpegBandPlan& plan, const DecodedStrips::Store& store)
+{
+    std::atomic<bool> stop{false};
+    const unsigned bands = plan.count();
+    const NCore::BandRun run = NCore::ThreadPool::Singleton().runBands(
+        int(bands),
+        [&](int b0, int b1) {
+            for (int b = b0; b < b1 && !stop.load(std::memory_order_relaxed); ++b) {
+                bool done = false;
+                try {
+                    auto band = std::make_unique<JpegBand>();
+                    band->reader.reduction = whole.reduction;
+                    if (openReader(codec, band->reader, path, nullptr) &&
+                        band->reader.info.output_width == whole.info.output_width &&
+                        band->reader.info.output_height == whole.info.output_height &&
+                        band->reader.info.output_components == whole.info.output_components &&
+                        !band->reader.damage.warned) {
+                        const std::size_t rowBytes = std::size_t(band->reader.info.output_width) *
+                                                     unsigned(band->reader.info.output_components);
+                        band->samples.resize(rowBytes * JpegBandPlan::chunkRows);
+                        band->rows.resize(JpegBandPlan::chunkRows);
+                        for (uint32_t i = 0; i < JpegBandPlan::chunkRows; ++i)
+                            band->rows[i] = band->samples.data() + i * rowBytes;
+                        done = readBandGuarded(*band, plan.starts[std::size_t(b)],
+                                               plan.starts[std::size_t(b) + 1], store, stop);
+                    }
+                } catch (const std::exception&) {
+                    done = false;
+                }
+                if (!done)
+                    stop.store(true);
+            }
+        },
+        {}, 1, int(bands));
+    return run.completed && !stop.load();
 }
 
 bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path, NCore::MessageLog* log)
@@ -716,17 +851,29 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     } watchEnd{watch};
     if (watch && image->buffer())
         watch->started(*image->buffer(), whole ? whole->width : width, whole ? whole->height : height);
-    reader.strips = std::make_unique<DecodedStrips>(
-        reader.info.output_height, static_cast<std::size_t>(fileWidth) * stride,
-        [image, orientation, fileWidth, stride, cmyk, inverted, watch](uint32_t y, unsigned char* samples) {
-            if (!image)
-                return;
-            if (cmyk)
-                cmykToRgb(samples, fileWidth, inverted);
-            orientation.storeRow(*image, y, 0, samples, stride, 1.0f);
+    const DecodedStrips::Store store = [image, orientation, fileWidth, stride, cmyk, inverted,
+                                        watch](uint32_t y, unsigned char* samples) {
+        if (!image)
+            return;
+        if (cmyk)
+            cmykToRgb(samples, fileWidth, inverted);
+        orientation.storeRow(*image, y, 0, samples, stride, 1.0f);
+        if (watch)
+            watch->rowStored(y);
+    };
+    if (image) {
+        const JpegBandPlan plan = planJpegBands(reader.info);
+        if (plan.count() >= 2) {
+            if (readInBands(codec, path, reader, plan, store)) {
+                bandedReadCount.fetch_add(1, std::memory_order_relaxed);
+                return tellDamage(reader, path, log);
+            }
             if (watch)
-                watch->rowStored(y);
-        });
+                watch->startedOver();
+        }
+    }
+    reader.strips = std::make_unique<DecodedStrips>(reader.info.output_height,
+                                                    static_cast<std::size_t>(fileWidth) * stride, store);
     reader.rows.resize(reader.strips->stripRows());
     if (!readPixelsGuarded(reader)) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
@@ -850,6 +997,11 @@ bool JpegCodec::readReduced(const std::string& path, unsigned reduction, Decoded
                             ImageHeader& whole, NCore::MessageLog* log) const
 {
     return decode(*this, path, reduction, &image, &whole, log);
+}
+
+uint64_t JpegCodec::bandedReads()
+{
+    return bandedReadCount.load(std::memory_order_relaxed);
 }
 
 bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const

@@ -1,6 +1,7 @@
 #include "Media/Codecs/RowStrips.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <utility>
@@ -82,6 +83,27 @@ StripPlan planStrips(uint32_t height, std::size_t rowBytes, uint32_t stripMultip
 void setHelperThreads(HelperThreads use)
 {
     helperThreads.store(use, std::memory_order_relaxed);
+}
+
+HelperThreads helperThreadsUse()
+{
+    return helperThreads.load(std::memory_order_relaxed);
+}
+
+unsigned helperThreadsFree(unsigned wanted)
+{
+    const HelperThreads use = helperThreads.load(std::memory_order_relaxed);
+    if (use != HelperThreads::WhileProcessorsAreFree || wanted <= 1)
+        return use == HelperThreads::Always ? wanted : std::min(wanted, 1u);
+    if (!helperPays())
+        return 1;
+    double load = 0.0;
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    if (::getloadavg(&load, 1) != 1)
+        load = 0.0;
+    // The caller's own thread is one of the threads the load counts.
+    const double free = std::floor(double(processors) - load + 0.5);
+    return free < 2.0 ? 1u : std::min(wanted, static_cast<unsigned>(free));
 }
 
 RowStrips::RowStrips(const PlanarView& image, const SampleLayout& layout, uint32_t slice,

@@ -18,6 +18,11 @@ namespace NMedia {
 // rule), for every picture large enough, or never (the last two for tests, which compare both ways).
 enum class HelperThreads { WhileProcessorsAreFree, Always, Never };
 void setHelperThreads(HelperThreads use);
+HelperThreads helperThreadsUse();
+// How many threads a piece of work that could use `wanted` of them may take, its caller's among them: under
+// the rule, as many as the machine's load leaves processors free (1 once it has none to spare), wanted when
+// tests say Always, 1 when they say Never.
+unsigned helperThreadsFree(unsigned wanted);
 
 // The rows of one slice of a planar buffer as interleaved file samples, handed to a writer strip by strip.
 // For a large picture, on a machine with a processor to spare, a second thread converts strips ahead of the

@@ -257,7 +257,11 @@ TEST(SourceLevels, APictureResampledWhileItsLevelIsDecodedIsTheLevelsResampling)
                 const uint64_t along = NMedia::FrameLevels::resampledWhileDecoding();
                 const auto picture = media->getFrameLevels().picture(*media, request);
                 ASSERT_TRUE(picture);
-                EXPECT_EQ(NMedia::FrameLevels::resampledWhileDecoding() - along, c.alongTheDecode ? 1u : 0u);
+                // A file cut short meets its cut in the bands a helper decodes side by side, which decodes it
+                // again alone: what was resampled from the bands' rows is not used.
+                const bool startedOver = c.kept < 1.0 && helper == NMedia::HelperThreads::Always;
+                EXPECT_EQ(NMedia::FrameLevels::resampledWhileDecoding() - along,
+                          c.alongTheDecode && !startedOver ? 1u : 0u);
                 EXPECT_EQ(picture->getWidth(), wanted->getWidth());
                 EXPECT_EQ(picture->getHeight(), wanted->getHeight());
                 EXPECT_EQ(pixelsOf(picture), pixelsOf(wanted));
