@@ -313,8 +313,10 @@ std::atomic<uint64_t> bandedReadCount{0};
 
 struct JpegBandPlan
 {
-    // At most this many: more bands gain little, each paying for nearly all the data.
-    static constexpr unsigned maxBands = 8;
+    // At most this many. The last band ends after decoding the data of the rows above it and its own rows;
+    // at 1/2, where the data's decoding is most of the decode, six bands end within a few percent of that
+    // floor, and more bands cost the other threads a processor each for little gain.
+    static constexpr unsigned maxBands = 6;
     // Below this many output pixels a decode is too short for the bands' own starts to pay.
     static constexpr uint64_t fewestPixels = 1000 * 1000;
     // Rows decoded between two stores: few enough for a small buffer per band.
