@@ -366,7 +366,6 @@ bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const Decode
     jpeg_start_decompress(&r.info);
     if (first > 0 && jpeg_skip_scanlines(&r.info, first) != first)
         return false;
-    const std::size_t rowBytes = std::size_t(r.info.output_width) * unsigned(r.info.output_components);
     for (uint32_t y = first; y < last;) {
         const uint32_t count = std::min(JpegBandPlan::chunkRows, last - y);
         for (uint32_t done = 0; done < count;) {
@@ -375,8 +374,8 @@ bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const Decode
                 return false;
             done += read;
         }
-        // Rows decoded after a warning are never stored: a file cut short fills no more of the picture than
-        // the serial decode does.
+        // Rows decoded after a warning (this band's or another's) are never stored: a file cut short makes
+        // no more of the picture resident than the serial decode does.
         if (r.damage.warned || stop.load(std::memory_order_relaxed))
             return false;
         for (uint32_t i = 0; i < count; ++i)
