@@ -513,6 +513,25 @@ TEST(JpegBands, APictureDecodedInBandsIsTheSerialDecodesSampleForSample)
     }
 }
 
+// As the program reads a large picture: the calling thread's decoder goes on from the top through every band
+// no other thread has taken, and the others' decoders take bands from the bottom; however they meet, every
+// row is the serial decode's. (Whether the read is in bands at all depends on the machine's load here.)
+TEST(JpegBands, ALargePictureReadAsTheProgramReadsItIsTheSerialDecodes)
+{
+    ScratchFolder folder;
+    JpegOptions options;
+    options.quality = 90;
+    const std::string path = folder / "large.jpg";
+    ASSERT_TRUE(writeJpeg(path, 1400, 1000, JpegColours::Rgb, busySample, options));
+    for (int round = 0; round < 3; ++round) {
+        const JpegRead serial = readJpeg(path, 1, HelperThreads::Never);
+        const JpegRead read = readJpeg(path, 1, HelperThreads::WhileProcessorsAreFree);
+        ASSERT_TRUE(serial.loaded && read.loaded);
+        EXPECT_TRUE(samePixels(read.image, serial.image)) << "round " << round;
+        EXPECT_TRUE(read.warnings.empty());
+    }
+}
+
 // Whatever the bands' decoders meet that the decoder warns of (damage in the middle of the data, a file cut
 // short, bytes of padding before its end marker) drops what they decoded: the picture is decoded again
 // serially, with the same pixels and the same warnings as a serial read. A progressive file is decoded

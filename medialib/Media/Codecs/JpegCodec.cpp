@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <functional>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -355,10 +358,11 @@ struct JpegBand
     std::vector<JSAMPROW> rows;
 };
 
-// Decodes the rows [first, last) into the picture through store; false at the first warning of any band
-// (`stop`, which makes the others stop too) or error.
-bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const DecodedStrips::Store& store,
-                     std::atomic<bool>& stop)
+// Decodes the rows from `first` into the picture through store: those up to `last`, then, as long as `more`
+// moves `last` on to the end of the next band, that band's rows too, with the same decoder. False at the
+// first warning of any band (`stop`, which makes the others stop too) or error.
+bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const std::function<bool(uint32_t&)>& more,
+                     const DecodedStrips::Store& store, std::atomic<bool>& stop)
 {
     JpegReader& r = band.reader;
     if (setjmp(r.error.jump))
@@ -366,7 +370,7 @@ bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const Decode
     jpeg_start_decompress(&r.info);
     if (first > 0 && jpeg_skip_scanlines(&r.info, first) != first)
         return false;
-    for (uint32_t y = first; y < last;) {
+    for (uint32_t y = first; y < last || (more && more(last));) {
         const uint32_t count = std::min(JpegBandPlan::chunkRows, last - y);
         for (uint32_t done = 0; done < count;) {
             const JDIMENSION read = jpeg_read_scanlines(&r.info, band.rows.data() + done, count - done);
@@ -393,39 +397,85 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
 
 // Decodes the picture in the plan's bands; false, with some of its rows stored, when a band failed or met
 // anything the decoder warns of.
+//
+// The bands are taken from both ends. The calling thread decodes from the top and goes on, with the same
+// decoder, through every band no other thread has taken; the others take the lowest band left, each with a
+// decoder of its own that passes over the rows above it. A pool too busy to lend a thread leaves the caller
+// decoding the picture as the serial decode does, without any band's pass over rows above it; the lowest
+// band, whose pass is the longest, starts first.
 bool readInBands(const ImageCodec& codec, const std::string& path, const JpegReader& whole,
                  const JpegBandPlan& plan, const DecodedStrips::Store& store)
 {
     std::atomic<bool> stop{false};
     const unsigned bands = plan.count();
+    std::mutex claims;
+    // The bands [top, bottom) are taken by nobody yet.
+    unsigned top = 0;
+    unsigned bottom = bands;
+    const auto takeTop = [&](unsigned& band) {
+        std::lock_guard<std::mutex> lock(claims);
+        if (top >= bottom)
+            return false;
+        band = top++;
+        return true;
+    };
+    const auto takeBottom = [&](unsigned& band) {
+        std::lock_guard<std::mutex> lock(claims);
+        if (top >= bottom)
+            return false;
+        band = --bottom;
+        return true;
+    };
+    // Decodes from the band taken, and on through each band after it that `more` takes.
+    const auto decodeFrom = [&](unsigned first, const std::function<bool(uint32_t&)>& more) {
+        bool done = false;
+        try {
+            auto band = std::make_unique<JpegBand>();
+            band->reader.reduction = whole.reduction;
+            if (openReader(codec, band->reader, path, nullptr) &&
+                band->reader.info.output_width == whole.info.output_width &&
+                band->reader.info.output_height == whole.info.output_height &&
+                band->reader.info.output_components == whole.info.output_components &&
+                !band->reader.damage.warned) {
+                const std::size_t rowBytes = std::size_t(band->reader.info.output_width) *
+                                             unsigned(band->reader.info.output_components);
+                band->samples.resize(rowBytes * JpegBandPlan::chunkRows);
+                band->rows.resize(JpegBandPlan::chunkRows);
+                for (uint32_t i = 0; i < JpegBandPlan::chunkRows; ++i)
+                    band->rows[i] = band->samples.data() + i * rowBytes;
+                done = readBandGuarded(*band, plan.starts[first], plan.starts[first + 1], more, store, stop);
+            }
+        } catch (const std::exception&) {
+            done = false;
+        }
+        if (!done)
+            stop.store(true);
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    // Where the bands are forced (for the tests that compare them with the serial decode), each band has a
+    // decoder of its own, whichever thread takes it.
+    const bool ownDecoders = helperThreadsUse() == HelperThreads::Always;
     const NCore::BandRun run = NCore::ThreadPool::Singleton().runBands(
         int(bands),
-        [&](int b0, int b1) {
-            for (int b = b0; b < b1 && !stop.load(std::memory_order_relaxed); ++b) {
-                bool done = false;
-                try {
-                    auto band = std::make_unique<JpegBand>();
-                    band->reader.reduction = whole.reduction;
-                    if (openReader(codec, band->reader, path, nullptr) &&
-                        band->reader.info.output_width == whole.info.output_width &&
-                        band->reader.info.output_height == whole.info.output_height &&
-                        band->reader.info.output_components == whole.info.output_components &&
-                        !band->reader.damage.warned) {
-                        const std::size_t rowBytes = std::size_t(band->reader.info.output_width) *
-                                                     unsigned(band->reader.info.output_components);
-                        band->samples.resize(rowBytes * JpegBandPlan::chunkRows);
-                        band->rows.resize(JpegBandPlan::chunkRows);
-                        for (uint32_t i = 0; i < JpegBandPlan::chunkRows; ++i)
-                            band->rows[i] = band->samples.data() + i * rowBytes;
-                        done = readBandGuarded(*band, plan.starts[std::size_t(b)],
-                                               plan.starts[std::size_t(b) + 1], store, stop);
-                    }
-                } catch (const std::exception&) {
-                    done = false;
-                }
-                if (!done)
-                    stop.store(true);
+        [&](int, int) {
+            unsigned band = 0;
+            if (std::this_thread::get_id() == caller && !ownDecoders) {
+                if (!takeTop(band))
+                    return;
+                unsigned reached = band;
+                decodeFrom(band, [&](uint32_t& last) {
+                    unsigned next = 0;
+                    if (stop.load(std::memory_order_relaxed) || !takeTop(next))
+                        return false;
+                    // The bands from the top are taken in turn, so this one follows the last.
+                    reached = next;
+                    last = plan.starts[reached + 1];
+                    return true;
+                });
+                return;
             }
+            while (!stop.load(std::memory_order_relaxed) && takeBottom(band))
+                decodeFrom(band, {});
         },
         {}, 1, int(bands));
     return run.completed && !stop.load();
