@@ -656,6 +656,41 @@ TEST(FrameStageCache, KeepsThePicturesOfTheEditedDocumentOnly)
     EXPECT_EQ(runs.cache->getFigures().pictures, 2u);
 }
 
+// The run's own picture is written after the cache kept the picture after the document's last operation:
+// by the overlay pass, which works on it in place, or by a later document composed onto it. What is kept
+// is the picture as the operations left it, so that a run starting from it gives what a run from the
+// beginning gives, and the writes are not counted twice.
+TEST(FrameStageCache, TheLastPictureKeptIsNotWhatTheRunWritesOnItAfterwards)
+{
+    for (const bool overlay : {true, false}) {
+        SCOPED_TRACE(overlay ? "the overlay pass" : "a later document");
+        StagedScene scene(3);
+        if (overlay) {
+            auto step = ProbeAdd::Create("overlay", 1000);
+            step->setPassesValue(2);
+            ASSERT_TRUE(scene.document->addOperation(step));
+        } else {
+            auto other = scene.composition->addAssembly("ProbeAssembly");
+            auto second = ProbeDocument::Create("second", 2, 50);
+            ASSERT_TRUE(other && other->addDocument(second));
+            second->setComposeOperation(ProbeCompose::Create());
+        }
+        FrameRuns runs(probeCache());
+        const Picture first = runs.render(scene);
+        EXPECT_EQ(first, fullRender(scene));
+        EXPECT_EQ(first.value, 1 + 2 + 4 + (overlay ? 1000 : 50));
+        // Nothing changed: the run starts from the picture after the last step.
+        const int before = ProbeStage::runs();
+        EXPECT_EQ(runs.render(scene), first);
+        EXPECT_EQ(ProbeStage::runs() - before, 0);
+        EXPECT_EQ(runs.cache->getFigures().first, 3u);
+        // And again, after a change of the last step that starts from the picture before it.
+        scene.steps[2]->getAmount()->setValue(9);
+        expectRun(runs, scene, 2, 1);
+        EXPECT_EQ(runs.render(scene).value, 1 + 2 + 9 + (overlay ? 1000 : 50));
+    }
+}
+
 TEST(FrameStageRecords, TellOperationsApartByTheirValuesNotTheirCopies)
 {
     StagedScene scene(2);
