@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <thread>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace NMedia {
@@ -337,9 +337,8 @@ JpegBandPlan planJpegBands(const jpeg_decompress_struct& info)
     if (info.progressive_mode || height < 2)
         return plan;
     const HelperThreads use = helperThreadsUse();
-    if (use == HelperThreads::Never ||
-        (use == HelperThreads::WhileProcessorsAreFree &&
-         uint64_t(info.output_width) * height < JpegBandPlan::fewestPixels))
+    if (use == HelperThreads::Never || (use == HelperThreads::WhileProcessorsAreFree &&
+                                        uint64_t(info.output_width) * height < JpegBandPlan::fewestPixels))
         return plan;
     const unsigned wanted = std::min<unsigned>(JpegBandPlan::maxBands, height);
     const unsigned bands = helperThreadsFree(wanted);
@@ -361,8 +360,9 @@ struct JpegBand
 // Decodes the rows from `first` into the picture through store: those up to `last`, then, as long as `more`
 // moves `last` on to the end of the next band, that band's rows too, with the same decoder. False at the
 // first warning of any band (`stop`, which makes the others stop too) or error.
-bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last, const std::function<bool(uint32_t&)>& more,
-                     const DecodedStrips::Store& store, std::atomic<bool>& stop)
+bool readBandGuarded(JpegBand& band, uint32_t first, uint32_t last,
+                     const std::function<bool(uint32_t&)>& more, const DecodedStrips::Store& store,
+                     std::atomic<bool>& stop)
 {
     JpegReader& r = band.reader;
     if (setjmp(r.error.jump))
