@@ -336,9 +336,8 @@ JpegBandPlan planJpegBands(const jpeg_decompress_struct& info)
     const uint32_t height = info.output_height;
     if (info.progressive_mode || height < 2)
         return plan;
-    const HelperThreads use = helperThreadsUse();
-    if (use == HelperThreads::Never || (use == HelperThreads::WhileProcessorsAreFree &&
-                                        uint64_t(info.output_width) * height < JpegBandPlan::fewestPixels))
+    if (helperThreadsUse() == HelperThreads::WhileProcessorsAreFree &&
+        uint64_t(info.output_width) * height < JpegBandPlan::fewestPixels)
         return plan;
     const unsigned wanted = std::min<unsigned>(JpegBandPlan::maxBands, height);
     const unsigned bands = helperThreadsFree(wanted);
@@ -462,14 +461,12 @@ bool readInBands(const ImageCodec& codec, const std::string& path, const JpegRea
             if (std::this_thread::get_id() == caller && !ownDecoders) {
                 if (!takeTop(band))
                     return;
-                unsigned reached = band;
                 decodeFrom(band, [&](uint32_t& last) {
                     unsigned next = 0;
                     if (stop.load(std::memory_order_relaxed) || !takeTop(next))
                         return false;
                     // The bands from the top are taken in turn, so this one follows the last.
-                    reached = next;
-                    last = plan.starts[reached + 1];
+                    last = plan.starts[next + 1];
                     return true;
                 });
                 return;

@@ -95,13 +95,12 @@ unsigned helperThreadsFree(unsigned wanted)
     const HelperThreads use = helperThreads.load(std::memory_order_relaxed);
     if (use != HelperThreads::WhileProcessorsAreFree || wanted <= 1)
         return use == HelperThreads::Always ? wanted : std::min(wanted, 1u);
-    if (!helperPays())
-        return 1;
     double load = 0.0;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     if (::getloadavg(&load, 1) != 1)
         load = 0.0;
-    // The caller's own thread is one of the threads the load counts.
+    // The caller's own thread is one of the threads the load counts. A load the helpers do not pay at (see
+    // helperPays) leaves none free.
     const double free = std::floor(double(processors) - load + 0.5);
     return free < 2.0 ? 1u : std::min(wanted, static_cast<unsigned>(free));
 }
