@@ -20,10 +20,6 @@ root = pathlib.Path(__file__).resolve().parent.parent
 # Each library may include from itself and from the libraries listed before it.
 LIBRARIES = ["corelib", "medialib", "uilib", "app", "plugins"]
 
-# The toolkit's own entry (its settings, the name of its image) and the pool of its buffers lie below
-# everything else of the media library, in one layer of files beside the folders of that library.
-TOOLKIT = ["Media/ImageToolkit.h", "Media/ToolkitImageFwd.h", "Media/SpareImages.h", "Media/SpareImages.cpp"]
-
 # The layers of each library by rank, bottom up: a folder (a path below the library) or a file. A path stands
 # in the layer of the longest folder or file it lies in.
 LAYERS = {
@@ -31,7 +27,9 @@ LAYERS = {
                 "Command": 6},
     # The codecs read and write files into the toolkit's buffers; the image, the media model and the rest
     # of Media stand on the codecs.
-    "medialib": {**{name: 0 for name in TOOLKIT}, "Media/Codecs": 1, "Media": 2},
+    # The toolkit's own entry (its settings, the name of its image) and the pool of its buffers lie below
+    # everything else.
+    "medialib": {"Media/Toolkit": 0, "Media/Codecs": 1, "Media": 2},
     # ModelUi and MediaUi side by side: neither includes the other.
     "uilib": {"Controls": 0, "CoreUi": 1, "ModelUi": 2, "MediaUi": 2, "ProcessUi": 3},
     # The image document model; the operation bases, which follow its page ranges; then side by side the
@@ -40,9 +38,6 @@ LAYERS = {
                 "imgeffect/ImageEffect": 2, "imgpaint/ImagePaint": 2, "imgcore/ImageUi": 3,
                 "imgpaint/ImagePaintUi": 3},
 }
-
-# Paths that make one layer together, by its name.
-GROUPS = {("medialib", name): "the toolkit" for name in TOOLKIT}
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -79,7 +74,7 @@ def layer_of(path):
     for name, rank in LAYERS[library].items():
         if (inside == name or inside.startswith(name + "/")) and (best is None or len(name) > len(best[0])):
             best = (name, rank)
-    return (GROUPS.get((library, best[0]), best[0]), best[1]) if best else None
+    return best
 
 
 def sources(library):

@@ -6,7 +6,7 @@
 // pictures hold soft gradients, hard edges and noise as a camera's do, not a synthetic ramp that a codec or
 // a cache finds easy.
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace ZavrekBench {
 

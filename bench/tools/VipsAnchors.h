@@ -5,7 +5,7 @@
 // explicitly, its operation cache off so that no call is answered from an earlier one. The system itself
 // never uses libvips; the benchmarks that do are built only where pkg-config finds it.
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <cstddef>
 #include <functional>

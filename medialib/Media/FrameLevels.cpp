@@ -3,9 +3,9 @@
 #include "Core/File.h"
 #include "Core/MemoryInfo.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MMedia.h"
 #include "Media/PictureScaling.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 #include <atomic>

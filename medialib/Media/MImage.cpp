@@ -2,8 +2,8 @@
 
 #include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/ImageToolkit.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/ImageToolkit.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Core/MessageLog.h"
 #include "Core/PixelRect.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 #include "Reflection/MObject.h"
 
 #include <cstdint>
@@ -57,7 +57,7 @@ public:
     // place and then bring the size fields in line, but never deletes it.
     void* getImage() const { return m_image; }
     // Takes over a toolkit image made with new (any library that builds the toolkit through
-    // Media/ImageToolkit.h); the old buffer is released. The size fields follow the new buffer.
+    // Media/Toolkit/ImageToolkit.h); the old buffer is released. The size fields follow the new buffer.
     void setImage(void* image);
     float* getPixels();
 

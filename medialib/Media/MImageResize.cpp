@@ -1,7 +1,7 @@
 #include "Core/File.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 #include <vector>

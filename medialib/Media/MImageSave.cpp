@@ -1,7 +1,7 @@
 #include "Core/File.h"
 #include "Media/Codecs/ImageCodecRegistry.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Reflection/MString.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 
 #include <cstdint>
 #include <memory>

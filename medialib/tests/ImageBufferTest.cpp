@@ -1,7 +1,7 @@
 #include "Core/BandSchedule.h"
 #include "Core/ThreadPool.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Reflection/MType.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"

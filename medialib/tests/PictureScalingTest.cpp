@@ -6,8 +6,8 @@
 #include "Media/PictureScaling.h"
 #include "Core/BandSchedule.h"
 #include "Media/FrameLevels.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 

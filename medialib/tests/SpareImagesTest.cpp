@@ -1,11 +1,11 @@
 // The buffers a run of frames keeps for its next frames: kept only while a run asks, as many as it asks,
 // found by their sizes, given back when a picture of other sizes is made; and the pictures made in them.
 
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Core/OneShotRun.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <gtest/gtest.h>
 

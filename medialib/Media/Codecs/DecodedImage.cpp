@@ -2,8 +2,8 @@
 
 #include "Core/BandSchedule.h"
 #include "Core/WideVectors.h"
-#include "Media/ImageToolkit.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/ImageToolkit.h"
+#include "Media/Toolkit/SpareImages.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/MessageLog.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 
 #include <atomic>
 #include <cstddef>

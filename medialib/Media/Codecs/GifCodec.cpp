@@ -2,8 +2,8 @@
 
 #include "Media/Codecs/MGifDecoder.h"
 #include "Media/Codecs/MGifEncoder.h"
-#include "Media/ImageToolkit.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/ImageToolkit.h"
+#include "Media/Toolkit/SpareImages.h"
 
 #include <memory>
 

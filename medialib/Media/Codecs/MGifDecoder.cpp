@@ -2,7 +2,7 @@
 
 #include "Media/Codecs/GifError.h"
 #include "Media/Codecs/ImageCodec.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <gif_lib.h>
 

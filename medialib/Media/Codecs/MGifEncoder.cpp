@@ -2,7 +2,7 @@
 
 #include "Core/AtomicFile.h"
 #include "Media/Codecs/GifError.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <gif_lib.h>
 

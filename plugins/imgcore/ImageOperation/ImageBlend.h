@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageOperation/ImageOperationExport.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 #include <cstdint>

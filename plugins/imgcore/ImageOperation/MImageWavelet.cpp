@@ -2,7 +2,7 @@
 
 #include "ImageOperation/WaveletRows.h"
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MBoolean.h"
 

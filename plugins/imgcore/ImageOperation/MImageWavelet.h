@@ -2,7 +2,7 @@
 
 #include "ImageOperation/ImageOperationExport.h"
 #include "ImageOperation/MImageFilter.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 #include "Process/MIntegerParameter.h"
 
 namespace NImage {

@@ -3,7 +3,7 @@
 #include "Command/CProcessComposition.h"
 #include "Command/CommandPreferences.h"
 #include "ImageOperation/PageRangeFollower.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"

@@ -2,7 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace NImage {
 

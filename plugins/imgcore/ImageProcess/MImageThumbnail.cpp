@@ -1,7 +1,7 @@
 #include "ImageProcess/MImageThumbnail.h"
 
 #include "Command/CommandTypeSupport.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"

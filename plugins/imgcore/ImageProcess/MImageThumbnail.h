@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageOperation/MImageOperation.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MIntegerParameter.h"
 #include "Process/MStringChoiceParameter.h"

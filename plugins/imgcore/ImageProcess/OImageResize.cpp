@@ -2,7 +2,7 @@
 
 #include "Command/CommandTypeSupport.h"
 #include "ImageProcess/ImageShrink.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"

@@ -2,7 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "ImageOperation/MImageOperation.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
 #include "Model/MDocument.h"

@@ -11,7 +11,7 @@
 // scale. "Normal" is the image core's (ImageOperation/ImageBlend.h).
 
 #include "ImageOperation/ImageBlend.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // rotated elliptical Gaussian. They keep no state and report nothing.
 
 #include "Core/ValueTypes.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <cstdint>
 #include <map>

@@ -15,7 +15,7 @@
 
 #include "Core/WideVectors.h"
 #include "ImageEffect/LaneSelect.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <cmath>
 #include <cstddef>

@@ -56,8 +56,8 @@
 #include "ImageEffect/EffectTask.h"
 #include "ImageEffect/FramePlanes.h"
 #include "ImageOperation/MImageFilter.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperation.h"
 
 #include <algorithm>

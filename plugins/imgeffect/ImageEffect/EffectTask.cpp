@@ -1,6 +1,6 @@
 #include "ImageEffect/EffectTask.h"
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MTaskController.h"
 
 namespace NImage {

@@ -9,7 +9,7 @@
 // cubic's values held within the floats. A side of one sample is repeated; a side that shrinks is averaged,
 // as the toolkit averages it, on the small picture when the enlarger is made.
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "ImageEffect/FramePlanes.h"
 
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 
 #include <algorithm>
 #include <memory>

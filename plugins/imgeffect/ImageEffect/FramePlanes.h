@@ -3,7 +3,7 @@
 // The samples the passes of an effect work on: planes of one size, each a width × height grid of floats
 // whose rows are contiguous, and the run of one row across them that a row kernel is handed.
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <array>
 #include <cstddef>

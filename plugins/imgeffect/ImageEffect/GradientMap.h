@@ -4,7 +4,7 @@
 
 #include "Core/ValueTypes.h"
 #include "ImageEffect/FramePlanes.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <vector>
 

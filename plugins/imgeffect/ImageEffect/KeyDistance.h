@@ -6,7 +6,7 @@
 #include "Core/ValueTypes.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/FramePlanes.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "ImageEffect/ColourRoutines.h"
 #include "ImageEffect/EffectFrame.h"
 #include "ImageEffect/PixelRoutines.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageEffect/EffectDefinition.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 #include "Process/MFloatParameter.h"
 #include "Process/MObjectChoiceParameter.h"
 #include "Process/MOperation.h"

@@ -2,7 +2,7 @@
 
 #include "Core/WideVectors.h"
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Reflection/MValueList.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "Core/ValueTypes.h"
 #include "ImageEffect/EffectDefinition.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 #include "Process/MCubicSpline.h"
 #include "Process/MObjectChoiceParameter.h"
 #include "Process/MOperation.h"

@@ -1,6 +1,6 @@
 #include "ImageEffect/MHSVCurves.h"
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace NImage {
 

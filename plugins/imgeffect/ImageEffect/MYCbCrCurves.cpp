@@ -1,7 +1,7 @@
 #include "ImageEffect/MYCbCrCurves.h"
 
 #include "ImageEffect/ColourRoutines.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace NImage {
 

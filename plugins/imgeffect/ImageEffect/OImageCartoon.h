@@ -2,7 +2,7 @@
 
 #include "ImageEffect/EffectDefinition.h"
 #include "ImageOperation/MImageFilter.h"
-#include "Media/ToolkitImageFwd.h"
+#include "Media/Toolkit/ToolkitImageFwd.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MIntegerParameter.h"
 

@@ -7,7 +7,7 @@
 #include "ImageEffect/MLabCurves.h"
 #include "ImageEffect/MRGBCurves.h"
 #include "ImageEffect/MYCbCrCurves.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <vector>
 

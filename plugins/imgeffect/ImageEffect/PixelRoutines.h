@@ -6,7 +6,7 @@
 // channels than an image has leaves that image as it is.
 
 #include "Core/ValueTypes.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace NImage {
 

@@ -10,7 +10,7 @@
 // nearest edge sample.
 
 #include "ImageEffect/EffectFrame.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <cstdint>
 #include <functional>

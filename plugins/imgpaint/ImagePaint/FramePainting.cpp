@@ -2,7 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "ImagePaint/QImageConversion.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "ImagePaint/MImagePaintObject.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/QImageConversion.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"

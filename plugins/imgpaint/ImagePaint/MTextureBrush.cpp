@@ -5,8 +5,8 @@
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/QImageConversion.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <QFileInfo>

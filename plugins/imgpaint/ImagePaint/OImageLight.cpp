@@ -3,7 +3,7 @@
 
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PreviewOutline.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
 

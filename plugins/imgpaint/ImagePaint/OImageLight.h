@@ -2,7 +2,7 @@
 
 #include "Core/ValueTypes.h"
 #include "ImagePaint/MImagePaintObject.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MColorParameter.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 #include "ImagePaint/OImageLight.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PreviewOutline.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
 

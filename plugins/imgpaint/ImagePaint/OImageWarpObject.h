@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImagePaint/MImagePaintObject.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace NImage {
 

@@ -2,7 +2,7 @@
 
 #include "ImagePaint/PageLayout.h"
 #include "ImagePaint/PdfOutputFile.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 
 #include <QPainter>
 

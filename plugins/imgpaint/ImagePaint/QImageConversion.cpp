@@ -1,7 +1,7 @@
 #include "ImagePaint/QImageConversion.h"
 
 #include "Core/BandSchedule.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ImageLayerStandIns.h"
 
 #include "ImageOperation/ImageBlend.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperationContext.h"
 #include "Process/MTask.h"

@@ -3,8 +3,8 @@
 // What the tests of image operations share to run one operation on one picture: pictures made in code, and
 // a task of the operation with the picture as its input, at one pass, as the task engine makes it.
 
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MDocumentFrame.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationTask.h"

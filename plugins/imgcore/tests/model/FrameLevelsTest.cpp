@@ -9,9 +9,9 @@
 #include "ImageModel/MImageFileMedia.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MMediaFactory.h"
 #include "Media/PictureScaling.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 

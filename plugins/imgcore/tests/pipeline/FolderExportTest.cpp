@@ -6,8 +6,8 @@
 #include "PipelineExport.h"
 #include "PipelinePlugins.h"
 
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MProcess.h"
 #include "TestPictures.h"
 

@@ -10,11 +10,11 @@
 
 #include "Command/CFileCommands.h"
 #include "Command/CProcessComposition.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/MMediaLibrary.h"
 #include "Media/PMedia.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
 #include "Process/MDirectoryParameter.h"

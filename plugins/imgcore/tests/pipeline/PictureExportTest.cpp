@@ -7,8 +7,8 @@
 #include "PipelineExport.h"
 #include "PipelinePlugins.h"
 
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "PeakMemory.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperation.h"

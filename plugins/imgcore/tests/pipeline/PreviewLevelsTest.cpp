@@ -8,9 +8,9 @@
 
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MProcess.h"

@@ -10,8 +10,8 @@
 
 #include "Core/BandSchedule.h"
 #include "Core/PixelRect.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MFrameStageCache.h"
 #include "Model/MFrameStageRecords.h"

@@ -10,7 +10,7 @@
 #include "ImageProcess/ImageShrink.h"
 #include "ImageProcess/OImageCanvasResize.h"
 #include "ImageProcess/OImageResize.h"
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "PeakMemory.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MObjectVector.h"

@@ -3,7 +3,7 @@
 #include "WholePictureSteps.h"
 
 #include "ImageEffect/ColorStopGradients.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <gtest/gtest.h>
 

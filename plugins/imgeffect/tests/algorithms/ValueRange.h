@@ -3,7 +3,7 @@
 // Whole-picture stretching and warping steps through the toolkit: the oracles the tests hold the banded
 // stroke, range and warp passes against.
 
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 namespace EffectTest {
 

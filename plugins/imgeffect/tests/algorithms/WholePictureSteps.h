@@ -5,7 +5,7 @@
 // another. Values are on the 0 ... 255 scale; a picture without samples is left as it is.
 
 #include "ImageEffect/ColorStopGradients.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,8 +11,8 @@
 // builds can be compared bit for bit.
 
 #include "Core/BandSchedule.h"
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <map>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include "PluginInstallation.h"
 
-#include "Media/ImageToolkit.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperation.h"
 #include "Process/MTaskController.h"
 

@@ -2,7 +2,7 @@
 #include "PaintTestSupport.h"
 
 #include "ImagePaint/PaintContextItems.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationSequence.h"
 #include "Reflection/ClassDefinition.h"
 

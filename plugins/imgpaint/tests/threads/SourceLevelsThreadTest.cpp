@@ -10,8 +10,8 @@
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/Codecs/RowStrips.h"
 #include "Media/FrameLevels.h"
-#include "Media/ImageToolkit.h"
 #include "Media/PictureScaling.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "TestPictures.h"
 

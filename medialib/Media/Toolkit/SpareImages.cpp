@@ -1,7 +1,7 @@
-#include "Media/SpareImages.h"
+#include "Media/Toolkit/SpareImages.h"
 
 #include "Core/OneShotRun.h"
-#include "Media/ImageToolkit.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
 #include <deque>
 #include <memory>
