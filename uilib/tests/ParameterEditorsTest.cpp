@@ -701,7 +701,12 @@ TEST_F(EditorFixture, FileAndFolderPathsAreTypedOrChosen)
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog->objectName(), "WFileDialog");
         dialog->setDirectory(folder.path());
+        // Qt leaves the name field as it is when it has the focus, which it has or not by when the window
+        // system activated the window: the name is typed as well, so that the answer does not hang on that.
         dialog->selectFile(file);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QFileInfo(file).fileName());
         QMetaObject::invokeMethod(dialog, "accept");
     });
     widget->browseButton()->click();
