@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -370,4 +371,58 @@ TEST(PngCutShort, RowsAFileNeverHeldCostNoMemory)
     // Under AddressSanitizer the freed buffer's shadow, an eighth of it, is written whole.
     const long allowedMiB = 96 + long(underAddressSanitizer ? declaredMiB / 8 : 0);
     EXPECT_EXIT(exitWithPeakGrowth(readAndLook, allowedMiB), testing::ExitedWithCode(0), "");
+}
+
+// A file whose data holds every row, yet ends before its pixel data chunk does: one whose chunk declares
+// the largest length a chunk may have and whose data runs to the end of the file (the second row filtered
+// against the first), one whose data lacks only its checksum, and an interlaced one with all its passes.
+// Every row is read as the data gives it, with a warning of where the file ends.
+TEST(PngCutShort, EveryRowTheDataHoldsIsReadWhereTheFileEndsAfterIt)
+{
+    ScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        unsigned width, height;
+        bool interlaced;
+        // The length the chunk declares, 0 for its own; the bytes of its data left out at its end.
+        uint32_t declared;
+        std::size_t dataLeftOut;
+    } cases[] = {{"two-rows", 3, 2, false, 0x7fffffff, 0},
+                 {"no-checksum", 5, 4, false, 0, 4},
+                 {"interlaced", 9, 9, true, 0x7fffffff, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wholePath = folder / (std::string(c.name) + "-whole.png");
+        PngOptions options;
+        options.interlaced = c.interlaced;
+        ASSERT_TRUE(writePng(wholePath, c.width, c.height, 3, incompressible, options));
+        const std::string bytes = readBytes(wholePath);
+        const std::size_t data = pixelDataAt(bytes);
+        const uint32_t length = bigEndian32At(bytes, data - 8);
+        ASSERT_EQ(bytes.compare(data + length + 4 + 4, 4, "IEND"), 0)
+            << "the writer put the data in one chunk";
+        const uint32_t declared = c.declared ? c.declared : length;
+        const std::string cut = bytes.substr(0, data - 8) + bigEndian32(declared) + "IDAT" +
+                                bytes.substr(data, length - c.dataLeftOut);
+        const std::string path = folder / (std::string(c.name) + ".png");
+        ASSERT_TRUE(writeBytes(path, cut));
+        const uint64_t early = uint64_t(data) + declared + 4 - cut.size();
+        const std::string warning = "\"" + path +
+                                    "\" is cut short after its whole picture: it ends inside its " +
+                                    "IDAT chunk, " + std::to_string(early) + " bytes early";
+
+        auto whole = MImage::Create();
+        ASSERT_TRUE(whole->load(wholePath, 0));
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(path, 0)) << image->messages().errorText();
+        EXPECT_EQ(rowsShown(image, whole), c.height);
+        NCore::MessageLog log;
+        ASSERT_TRUE(MImageInfo::Create(path, &log)) << log.errorText();
+        for (const auto& warnings : {warningsOf(image->messages()), warningsOf(log)}) {
+            EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1);
+            for (const auto& text : warnings)
+                EXPECT_EQ(text.find("is cut short: "), std::string::npos) << text;
+        }
+    }
 }
