@@ -19,11 +19,17 @@ namespace NMedia {
 
 namespace {
 
+// A few of them say all there is to say of a damaged file.
+constexpr std::size_t maxPngWarnings = 4;
+
+// What libpng says of a failure, and of damage it read past. Its callbacks note them in place: they are
+// called from inside libpng, through which nothing may be thrown, so they allocate nothing.
 struct PngFailure
 {
     char message[200] = {};
-    // libpng's warnings of damage it read past, each text once.
-    std::vector<std::string> warnings;
+    // The warnings, each text once, cut to the length of a slot.
+    char warnings[maxPngWarnings][200] = {};
+    std::size_t warningCount = 0;
 };
 
 void onError(png_structp png, png_const_charp message)
@@ -33,31 +39,27 @@ void onError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-// A few of them say all there is to say of a damaged file.
-constexpr std::size_t maxPngWarnings = 4;
-
 void onWarning(png_structp png, png_const_charp message)
 {
     auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    const std::string text = message ? message : "";
-    if (text.empty() || failure->warnings.size() >= maxPngWarnings ||
-        std::find(failure->warnings.begin(), failure->warnings.end(), text) != failure->warnings.end())
+    if (!message || !message[0] || failure->warningCount >= maxPngWarnings)
         return;
-    // Called from inside libpng, through which nothing may be thrown.
-    try {
-        failure->warnings.push_back(text);
-    } catch (const std::exception&) {
-    }
+    char* slot = failure->warnings[failure->warningCount];
+    std::snprintf(slot, sizeof failure->warnings[0], "%s", message);
+    for (std::size_t i = 0; i < failure->warningCount; ++i)
+        if (std::strcmp(failure->warnings[i], slot) == 0)
+            return;
+    ++failure->warningCount;
 }
 
 // The damage libpng read past, as one warning that names the file.
 void tellWarnings(const PngFailure& failure, const std::string& path, NCore::MessageLog* log)
 {
-    if (!log || failure.warnings.empty())
+    if (!log || failure.warningCount == 0)
         return;
     std::string texts;
-    for (const auto& text : failure.warnings)
-        texts += (texts.empty() ? "" : "; ") + text;
+    for (std::size_t i = 0; i < failure.warningCount; ++i)
+        texts += (texts.empty() ? "" : "; ") + std::string(failure.warnings[i]);
     log->addWarning("\"" + path + "\" is damaged, and parts of its picture may be wrong: " + texts);
 }
 
