@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <dlfcn.h>
 
@@ -562,5 +563,150 @@ TEST(GifDecoder, TheFrameCountIsTheFramesThatCanBeShown)
         EXPECT_EQ(rgba(image, 1, 1),
                   (std::vector<float>{float(colour[0]), float(colour[1]), float(colour[2]), 255}));
         EXPECT_FALSE(image->load(folder / c.name, c.frames));
+    }
+}
+
+namespace {
+
+// Palette indexes coded as a GIF's LZW data of the given minimum code size, in sub-blocks with their end. A
+// clear code starts the data; once the code table holds its 4096 entries it is used as it stands, with
+// 12-bit codes, unless clearWhenFull has a clear code follow at once.
+std::string lzwBlocks(const std::vector<unsigned char>& indexes, int minimumCodeSize, bool clearWhenFull)
+{
+    const unsigned clear = 1u << minimumCodeSize;
+    std::map<std::pair<unsigned, unsigned char>, unsigned> table;
+    unsigned next = clear + 2;
+    int width = minimumCodeSize + 1;
+    std::string data;
+    uint32_t bits = 0;
+    int held = 0;
+    const auto put = [&](unsigned code) {
+        bits |= uint32_t(code) << held;
+        for (held += width; held >= 8; held -= 8, bits >>= 8)
+            data += char(bits & 0xFF);
+    };
+    put(clear);
+    unsigned prefix = indexes.front();
+    for (std::size_t i = 1; i < indexes.size(); ++i) {
+        const auto found = table.find({prefix, indexes[i]});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        put(prefix);
+        if (next < 4096) {
+            table[{prefix, indexes[i]}] = next++;
+            if (next - 1 == (1u << width) && width < 12)
+                ++width;
+        } else if (clearWhenFull) {
+            put(clear);
+            table.clear();
+            next = clear + 2;
+            width = minimumCodeSize + 1;
+        }
+        prefix = indexes[i];
+    }
+    put(prefix);
+    put(clear + 1);
+    if (held > 0)
+        data += char(bits & 0xFF);
+    std::string blocks;
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        blocks += char(block.size()) + block;
+    }
+    return blocks + '\0';
+}
+
+// A GIF of one frame at (0, 0) on a screen of its size unless given, with a global map of 256 colours, the
+// frame's pixel data (its code size and blocks) as given.
+std::string gifWith(int width, int height, unsigned char codeSize, const std::string& blocks,
+                    int screenWidth = 0, int screenHeight = 0)
+{
+    const auto word = [](int value) { return std::string{char(value & 0xFF), char(value >> 8)}; };
+    std::string bytes = "GIF89a" + word(screenWidth ? screenWidth : width) +
+                        word(screenHeight ? screenHeight : height) + std::string{'\xF7', 0, 0};
+    for (int i = 0; i < 256; ++i)
+        bytes += std::string{char(i), char(255 - i), char(i * 7)};
+    return bytes + '\x2C' + word(0) + word(0) + word(width) + word(height) + '\0' + char(codeSize) + blocks +
+           ';';
+}
+
+} // namespace
+
+// LZW data at the ends of what GIF allows: a code table filled to its 4096 entries and used on without a
+// clear code (or cleared only then) is read as coded, whatever the code size; pixel data that starts with a
+// code size above the 8 bits of 256 colours, which giflib does not decode, is refused with what it holds.
+TEST(GifDecoder, LzwDataAtItsLimits)
+{
+    ScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        int width, height, codeSize, colours;
+        bool clearWhenFull;
+    } readCases[] = {{"full-table-4-colours", 256, 128, 2, 4, false},
+                     {"full-table-256-colours", 64, 64, 8, 256, false},
+                     {"cleared-when-full", 256, 128, 2, 4, true}};
+    for (const auto& c : readCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> indexes(std::size_t(c.width) * c.height);
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            indexes[i] = static_cast<unsigned char>(incompressible(unsigned(i), 3, 0) % c.colours);
+        const std::string path = folder / (std::string(c.name) + ".gif");
+        ASSERT_TRUE(writeBytes(path, gifWith(c.width, c.height, static_cast<unsigned char>(c.codeSize),
+                                             lzwBlocks(indexes, c.codeSize, c.clearWhenFull))));
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(path, 0)) << image->messages().errorText();
+        std::size_t wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int index = indexes[std::size_t(y) * c.width + x];
+                wrong += rgba(image, x, y) !=
+                         std::vector<float>{float(index), float(255 - index), float((index * 7) & 0xFF), 255};
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+
+    const std::vector<unsigned char> few{1, 2, 3, 4, 1, 2, 3, 4};
+    for (const int codeSize : {9, 11}) {
+        SCOPED_TRACE(codeSize);
+        const std::string path = folder / ("code-size-" + std::to_string(codeSize) + ".gif");
+        ASSERT_TRUE(writeBytes(
+            path, gifWith(4, 2, static_cast<unsigned char>(codeSize), lzwBlocks(few, codeSize, false))));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        EXPECT_EQ(image->messages().errorText(),
+                  "\"" + path +
+                      "\" cannot be read: the pixel data of a frame starts with an LZW code size of " +
+                      std::to_string(codeSize) +
+                      " bits, above the 8 bits of GIF's 256 colours, which the GIF decoder does not read");
+    }
+}
+
+// A file that declares a screen or a frame larger than any picture is refused for its size before anything
+// of it is decoded, and says so.
+TEST(GifDecoder, ScreensAndFramesAboveThePixelLimitAreRefused)
+{
+    ScratchFolder folder;
+    const std::vector<unsigned char> indexes(64, 1);
+    const std::string blocks = lzwBlocks(indexes, 8, false);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {{"screen.gif", gifWith(8, 8, 8, blocks, 65535, 65535), "its picture of 65535 x 65535"},
+                 {"frame.gif", gifWith(65535, 65535, 8, blocks, 8, 8), "its frame of 65535 x 65535"},
+                 {"wide-frame.gif", gifWith(65535, 4097, 8, blocks, 8, 8), "its frame of 65535 x 4097"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        EXPECT_EQ(image->messages().errorText(),
+                  "\"" + path + "\" cannot be read: " + c.said +
+                      " pixels is larger than the 268435456 pixels an image may hold");
     }
 }

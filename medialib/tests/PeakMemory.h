@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace ZavrekTest {
@@ -41,5 +44,26 @@ private:
     bool m_available = false;
     long m_start = 0;
 };
+
+// Runs the work and ends the process: with 0 when the work found nothing wrong (it answers what it found,
+// empty for nothing) and the peak resident memory rose by at most allowedMiB over it, else with 1; what it
+// measured and found goes to the error output. Meant for a process of its own, so that nothing the test
+// process made before counts: gtest's EXPECT_EXIT under the "threadsafe" death test style starts the test
+// binary afresh for it.
+[[noreturn]] inline void exitWithPeakGrowth(const std::function<std::string()>& work, long allowedMiB)
+{
+    const PeakMemory peak;
+    const std::string found = work();
+    const long grown = peak.available() ? peak.growthMiB() : 0;
+    if (peak.available())
+        std::fprintf(stderr, "the peak resident memory rose by %ld MiB, of %ld MiB allowed\n", grown,
+                     allowedMiB);
+    else
+        std::fprintf(stderr, "the peak resident memory cannot be measured here\n");
+    if (!found.empty())
+        std::fprintf(stderr, "%s\n", found.c_str());
+    std::fflush(stderr);
+    std::_Exit(found.empty() && grown <= allowedMiB ? 0 : 1);
+}
 
 } // namespace ZavrekTest

@@ -3,11 +3,14 @@
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +78,44 @@ unsigned rowsShown(const MImage::Shared& cut, const MImage::Shared& whole)
 std::vector<std::string> warningsOf(const NCore::MessageLog& log)
 {
     return log.texts(Severity::Warning);
+}
+
+std::string bigEndian32(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+uint32_t bigEndian32At(const std::string& bytes, std::size_t at)
+{
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// The signature and header of an 8-bit RGB picture.
+std::string pngStart(uint32_t width, uint32_t height)
+{
+    const std::string header =
+        "IHDR" + bigEndian32(width) + bigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
+    const auto check = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(header.data()), uInt(header.size())));
+    return "\x89PNG\r\n\x1a\n" + bigEndian32(13) + header + bigEndian32(check);
+}
+
+// The rows deflated up to the last of them, with the stream left unfinished, as a writer broken off leaves
+// it.
+std::string deflatedSoFar(const std::string& rows)
+{
+    z_stream stream{};
+    std::string out(compressBound(uLong(rows.size())) + 64, '\0');
+    if (deflateInit(&stream, 9) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data()));
+    stream.avail_in = uInt(rows.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 } // namespace
@@ -287,4 +328,101 @@ TEST(PngCutShort, AFileCutBetweenItsDataChunksIsReadAsFarAsItGoes)
     NCore::MessageLog log;
     ASSERT_TRUE(MImageInfo::Create(path, &log)) << log.errorText();
     EXPECT_EQ(warningsOf(log), std::vector<std::string>{warning});
+}
+
+// A file that declares a picture of gigabytes and holds a few rows of it is read at its size, with its
+// warning, yet costs memory only for the rows it holds: neither its read into an image nor its information
+// record makes the rows it never held resident. Measured in a process of its own.
+TEST(PngCutShort, RowsAFileNeverHeldCostNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const unsigned side = 12000;
+    // Five rows of grey 80 (the first as it is, the others as the row above) and half of a sixth.
+    const std::string first = '\0' + std::string(side * 3, '\x50');
+    const std::string above = '\2' + std::string(side * 3, '\0');
+    const std::string rows = first + above + above + above + above + above.substr(0, side * 3 / 2);
+    const std::string path = folder / "huge.png";
+    ASSERT_TRUE(writeBytes(path, pngStart(side, side) + bigEndian32(1 << 20) + "IDAT" + deflatedSoFar(rows)));
+    ASSERT_LT(readBytes(path).size(), 1024u);
+
+    const auto readAndLook = [path, side]() -> std::string {
+        auto image = MImage::Create();
+        if (!image->load(path, 0))
+            return "not read: " + image->messages().errorText();
+        const std::string warning = "\"" + path + "\" is cut short: its last rows are missing";
+        if (warningsOf(image->messages()) != std::vector<std::string>{warning})
+            return "not the warning of a file cut short";
+        if (image->getWidth() != side || image->getHeight() != side || image->getSpectrum() != 3)
+            return "not read at its size";
+        for (const unsigned y : {0u, 4u})
+            if (rowOf(image, 2, y)[side - 1] != 80.0f)
+                return "row " + std::to_string(y) + " is not the file's";
+        for (const unsigned y : {5u, side - 1})
+            if (rowOf(image, 0, y)[0] != 0.0f || rowOf(image, 2, y)[side - 1] != 0.0f)
+                return "row " + std::to_string(y) + " is not black";
+        image.reset();
+        NCore::MessageLog log;
+        if (!MImageInfo::Create(path, &log))
+            return "no information: " + log.errorText();
+        return {};
+    };
+    const uint64_t declaredMiB = (uint64_t(side) * side * 3 * sizeof(float)) >> 20;
+    // Under AddressSanitizer the freed buffer's shadow, an eighth of it, is written whole.
+    const long allowedMiB = 96 + long(underAddressSanitizer ? declaredMiB / 8 : 0);
+    EXPECT_EXIT(exitWithPeakGrowth(readAndLook, allowedMiB), testing::ExitedWithCode(0), "");
+}
+
+// A file whose data holds every row, yet ends before its pixel data chunk does: one whose chunk declares
+// the largest length a chunk may have and whose data runs to the end of the file (the second row filtered
+// against the first), one whose data lacks only its checksum, and an interlaced one with all its passes.
+// Every row is read as the data gives it, with a warning of where the file ends.
+TEST(PngCutShort, EveryRowTheDataHoldsIsReadWhereTheFileEndsAfterIt)
+{
+    ScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        unsigned width, height;
+        bool interlaced;
+        // The length the chunk declares, 0 for its own; the bytes of its data left out at its end.
+        uint32_t declared;
+        std::size_t dataLeftOut;
+    } cases[] = {{"two-rows", 3, 2, false, 0x7fffffff, 0},
+                 {"no-checksum", 5, 4, false, 0, 4},
+                 {"interlaced", 9, 9, true, 0x7fffffff, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wholePath = folder / (std::string(c.name) + "-whole.png");
+        PngOptions options;
+        options.interlaced = c.interlaced;
+        ASSERT_TRUE(writePng(wholePath, c.width, c.height, 3, incompressible, options));
+        const std::string bytes = readBytes(wholePath);
+        const std::size_t data = pixelDataAt(bytes);
+        const uint32_t length = bigEndian32At(bytes, data - 8);
+        ASSERT_EQ(bytes.compare(data + length + 4 + 4, 4, "IEND"), 0)
+            << "the writer put the data in one chunk";
+        const uint32_t declared = c.declared ? c.declared : length;
+        const std::string cut = bytes.substr(0, data - 8) + bigEndian32(declared) + "IDAT" +
+                                bytes.substr(data, length - c.dataLeftOut);
+        const std::string path = folder / (std::string(c.name) + ".png");
+        ASSERT_TRUE(writeBytes(path, cut));
+        const uint64_t early = uint64_t(data) + declared + 4 - cut.size();
+        const std::string warning = "\"" + path +
+                                    "\" is cut short after its whole picture: it ends inside its " +
+                                    "IDAT chunk, " + std::to_string(early) + " bytes early";
+
+        auto whole = MImage::Create();
+        ASSERT_TRUE(whole->load(wholePath, 0));
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(path, 0)) << image->messages().errorText();
+        EXPECT_EQ(rowsShown(image, whole), c.height);
+        NCore::MessageLog log;
+        ASSERT_TRUE(MImageInfo::Create(path, &log)) << log.errorText();
+        for (const auto& warnings : {warningsOf(image->messages()), warningsOf(log)}) {
+            EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1);
+            for (const auto& text : warnings)
+                EXPECT_EQ(text.find("is cut short: "), std::string::npos) << text;
+        }
+    }
 }

@@ -331,9 +331,11 @@ void DecodedImage::clearRowsFrom(uint32_t y)
 {
     if (!m_image || y >= m_height)
         return;
-    rowsHeld(y, m_height - y);
+    // Neither faulted in nor written: a fresh buffer's pages there are still the system's zero pages, and
+    // those of a spare buffer or a target go back to it.
     for (unsigned c = 0; c < m_spectrum; ++c)
-        std::fill(plane(c) + static_cast<std::size_t>(y) * m_width, plane(c) + planeSize(), 0.0f);
+        blackenPages(plane(c) + static_cast<std::size_t>(y) * m_width,
+                     planeSize() - static_cast<std::size_t>(y) * m_width);
 }
 
 float DecodedImage::maximum() const

@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -111,6 +112,20 @@ struct GifState
         return true;
     }
 
+    // The LZW code size that starts the pixel data of the image descriptor at that place of the file (after
+    // its separator), read from the file itself; 0 where the file does not hold it.
+    int lzwCodeSize(long descriptorAt)
+    {
+        unsigned char descriptor[9];
+        if (descriptorAt < 0 || std::fseek(handle.get(), descriptorAt, SEEK_SET) != 0 ||
+            std::fread(descriptor, 1, sizeof descriptor, handle.get()) != sizeof descriptor)
+            return 0;
+        // A local colour map of 2^(n + 1) entries of three bytes lies between the two.
+        const long colours = (descriptor[8] & 0x80) ? 3L << ((descriptor[8] & 0x07) + 1) : 0;
+        const int size = std::fseek(handle.get(), colours, SEEK_CUR) == 0 ? std::fgetc(handle.get()) : EOF;
+        return size == EOF ? 0 : size;
+    }
+
     // The next image record, drawn onto the canvas or, when it is not wanted, decoded and passed over.
     bool readNext(NCore::MessageLog& log, bool draw)
     {
@@ -148,11 +163,30 @@ struct GifState
                     return fail(log, gifErrorText(file->Error));
             }
         }
-        if (DGifGetImageDesc(file) == GIF_ERROR)
+        const long descriptorAt = std::ftell(handle.get());
+        if (DGifGetImageDesc(file) == GIF_ERROR) {
+            const int codeSize = lzwCodeSize(descriptorAt);
+            if (codeSize > 8) {
+                log.addError(
+                    "\"" + path +
+                    "\" cannot be read: the pixel data of a frame starts with an LZW code size of " +
+                    std::to_string(codeSize) +
+                    " bits, above the 8 bits of GIF's 256 colours, which the GIF decoder does not read");
+                return false;
+            }
             return fail(log, gifErrorText(file->Error));
+        }
         const GifImageDesc frame = file->Image;
         if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0)
             return fail(log, "a frame has a negative size");
+        // Frames are cut at the screen's edges, but every pixel of one is decoded: a frame declared larger
+        // than any picture is refused before its data is.
+        if (uint64_t(frame.Width) * uint64_t(frame.Height) > DecodedImage::pixelLimit()) {
+            log.addError("\"" + path + "\" cannot be read: its frame of " + std::to_string(frame.Width) +
+                         " x " + std::to_string(frame.Height) + " pixels is larger than the " +
+                         std::to_string(DecodedImage::pixelLimit()) + " pixels an image may hold");
+            return false;
+        }
         // A frame that reaches past the screen is cut at the screen's edges.
         GifImageDesc visible = frame;
         visible.Width = uint64_t(frame.Left) >= width

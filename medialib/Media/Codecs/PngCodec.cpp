@@ -19,11 +19,17 @@ namespace NMedia {
 
 namespace {
 
+// A few of them say all there is to say of a damaged file.
+constexpr std::size_t maxPngWarnings = 4;
+
+// What libpng says of a failure, and of damage it read past. Its callbacks note them in place: they are
+// called from inside libpng, through which nothing may be thrown, so they allocate nothing.
 struct PngFailure
 {
     char message[200] = {};
-    // libpng's warnings of damage it read past, each text once.
-    std::vector<std::string> warnings;
+    // The warnings, each text once, cut to the length of a slot.
+    char warnings[maxPngWarnings][200] = {};
+    std::size_t warningCount = 0;
 };
 
 void onError(png_structp png, png_const_charp message)
@@ -33,31 +39,27 @@ void onError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-// A few of them say all there is to say of a damaged file.
-constexpr std::size_t maxPngWarnings = 4;
-
 void onWarning(png_structp png, png_const_charp message)
 {
     auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    const std::string text = message ? message : "";
-    if (text.empty() || failure->warnings.size() >= maxPngWarnings ||
-        std::find(failure->warnings.begin(), failure->warnings.end(), text) != failure->warnings.end())
+    if (!message || !message[0] || failure->warningCount >= maxPngWarnings)
         return;
-    // Called from inside libpng, through which nothing may be thrown.
-    try {
-        failure->warnings.push_back(text);
-    } catch (const std::exception&) {
-    }
+    char* slot = failure->warnings[failure->warningCount];
+    std::snprintf(slot, sizeof failure->warnings[0], "%s", message);
+    for (std::size_t i = 0; i < failure->warningCount; ++i)
+        if (std::strcmp(failure->warnings[i], slot) == 0)
+            return;
+    ++failure->warningCount;
 }
 
 // The damage libpng read past, as one warning that names the file.
 void tellWarnings(const PngFailure& failure, const std::string& path, NCore::MessageLog* log)
 {
-    if (!log || failure.warnings.empty())
+    if (!log || failure.warningCount == 0)
         return;
     std::string texts;
-    for (const auto& text : failure.warnings)
-        texts += (texts.empty() ? "" : "; ") + text;
+    for (std::size_t i = 0; i < failure.warningCount; ++i)
+        texts += (texts.empty() ? "" : "; ") + std::string(failure.warnings[i]);
     log->addWarning("\"" + path + "\" is damaged, and parts of its picture may be wrong: " + texts);
 }
 
@@ -119,8 +121,9 @@ struct PngReader
     }
 
     // Whether the pixels decoded before a failure show something of the picture: a whole row of it, or the
-    // whole first pass of an interlaced one.
+    // whole first pass of an interlaced one; and whether they show all of it.
     bool partlyRead() const { return interlaced ? passesRead > 0 : rowsRead > 0; }
+    bool readWhole() const { return interlaced ? passesRead >= passes : rowsRead >= height; }
 };
 
 // libpng's reading of the file, which notes where it ends early. A piece of pixel data is never asked for
@@ -177,8 +180,17 @@ bool readInfo(PngReader& r)
 // it holds. False where libpng stops, with the rows and passes read whole by then.
 bool readPixels(PngReader& r, bool keep)
 {
-    if (setjmp(png_jmpbuf(r.png)))
+    if (setjmp(png_jmpbuf(r.png))) {
+        // libpng counts a row, and a pass, once it has handed it over; the data after the last one (the rest
+        // of the stream, its checksum, the rest of its chunk) is read after that, within the same call, so a
+        // file that ends there has given every row.
+        if (r.interlaced)
+            r.passesRead =
+                std::max(r.passesRead, std::min(r.passes, int(png_get_current_pass_number(r.png))));
+        else
+            r.rowsRead = std::max(r.rowsRead, std::min(r.height, png_get_current_row_number(r.png)));
         return false;
+    }
     if (r.interlaced) {
         for (r.passesRead = 0; r.passesRead < r.passes; ++r.passesRead)
             for (png_uint_32 y = 0; y < r.height; ++y)
@@ -327,8 +339,8 @@ std::string cutShortText(const std::string& path, const PngEnd& end)
 
 // Whether a decode that libpng stopped leaves a picture to show: true for a file cut short after a whole row
 // (or, interlaced, a whole first pass), with a warning of what the picture lacks (the rows after the cut, or
-// the detail of the passes after it); false, with the reason, for a damaged file and one with nothing of its
-// picture left.
+// the detail of the passes after it) or, where it lacks nothing, of where the file ends; false, with the
+// reason, for a damaged file and one with nothing of its picture left.
 bool showsPart(const PngReader& r, const std::string& path, const PngEnd& end, NCore::MessageLog* log)
 {
     if (!r.endedEarly) {
@@ -339,7 +351,12 @@ bool showsPart(const PngReader& r, const std::string& path, const PngEnd& end, N
         NCore::reportError(log, cutShortText(path, end));
         return false;
     }
-    if (log)
+    if (!log)
+        return true;
+    if (r.readWhole())
+        log->addWarning("\"" + path + "\" is cut short after its whole picture: it ends " +
+                        (end.inside.empty() ? std::string("before the end of its pixel data") : end.inside));
+    else
         log->addWarning("\"" + path + "\" is cut short: " +
                         (r.interlaced ? "part of its picture lacks detail" : "its last rows are missing"));
     return true;
