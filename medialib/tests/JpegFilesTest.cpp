@@ -178,6 +178,8 @@ TEST(JpegOrientation, HostileExifDataIsShownAsItLies)
         {"value 9", patched(6 + 8 + 2 + 12 + 8, std::string("\x09\x00", 2))},
         {"value 65535", patched(6 + 8 + 2 + 12 + 8, std::string("\xFF\xFF", 2))},
         {"count 0", patched(6 + 8 + 2 + 12 + 4, std::string("\x00\x00\x00\x00", 4))},
+        // Three shorts do not fit the entry, which holds their offset in their place.
+        {"count 3", patched(6 + 8 + 2 + 12 + 4, std::string("\x03\x00\x00\x00", 4))},
         {"type ASCII", patched(6 + 8 + 2 + 12 + 2, std::string("\x02\x00", 2))},
         {"byte order mark", patched(6, "IM")},
         {"magic number", patched(6 + 2, std::string("\x2B\x00", 2))},
@@ -205,6 +207,45 @@ TEST(JpegOrientation, HostileExifDataIsShownAsItLies)
         EXPECT_EQ(info->getWidthValue(), c.orientation == 1 ? 40u : 24u);
     }
     EXPECT_EQ(exifOrientation(nullptr, 0).value(), 1u);
+}
+
+// The tag is a short by the standard, but writers store it with any of the integer types, signed or not: each
+// is taken, in either byte order, on its own and in a file. A type of no integer says nothing.
+TEST(JpegOrientation, TheTagOfEveryIntegerTypeIsTaken)
+{
+    const struct
+    {
+        const char* name;
+        uint16_t type;
+        bool taken;
+    } types[] = {
+        {"BYTE", 1, true},   {"SHORT", 3, true}, {"LONG", 4, true},      {"SBYTE", 6, true},
+        {"SSHORT", 8, true}, {"SLONG", 9, true}, {"RATIONAL", 5, false}, {"UNDEFINED", 7, false},
+    };
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "plain.jpg", 40, 24, JpegColours::Rgb, texture));
+    auto plain = MImage::Create();
+    ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
+    for (const auto& t : types)
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (bigEndian ? " big-endian" : " little-endian"));
+            for (const unsigned value : {3u, 6u, 8u}) {
+                const std::string segment = exifOrientationSegment(value, bigEndian, t.type);
+                const std::vector<unsigned char> bytes(segment.begin(), segment.end());
+                EXPECT_EQ(exifOrientation(bytes.data(), bytes.size()).value(), t.taken ? value : 1u) << value;
+            }
+            // Minus six, which no value of the tag is.
+            const std::string negative = exifOrientationSegment(0xFFFFFFFAu, bigEndian, t.type);
+            const std::vector<unsigned char> bytes(negative.begin(), negative.end());
+            EXPECT_EQ(exifOrientation(bytes.data(), bytes.size()).value(), 1u);
+
+            JpegOptions options;
+            options.app1 = exifOrientationSegment(6, bigEndian, t.type);
+            ASSERT_TRUE(writeJpeg(folder / "turned.jpg", 40, 24, JpegColours::Rgb, texture, options));
+            auto image = MImage::Create();
+            ASSERT_TRUE(image->load(folder / "turned.jpg", 0));
+            EXPECT_TRUE(samePixels(image, turned(plain, t.taken ? 6 : 1)));
+        }
 }
 
 namespace {

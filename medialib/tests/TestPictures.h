@@ -45,7 +45,8 @@ struct JpegOptions
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, const JpegOptions& options);
 // An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
-// Orientation tag itself, of the type given (3 short, 4 long), in the byte order given.
+// Orientation tag itself, of the type given (any of the TIFF integer types: 1 byte, 3 short, 4 long, 6, 8
+// and 9 their signed forms), in the byte order given.
 std::string exifOrientationSegment(unsigned orientation, bool bigEndian = false, uint16_t type = 3);
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, int quality = 95);
