@@ -226,6 +226,7 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
                                                         : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
+    info.write_Adobe_marker = colours == JpegColours::AdobeCmyk;
     if (options.fullChroma)
         for (int c = 0; c < info.num_components; ++c) {
             info.comp_info[c].h_samp_factor = 1;

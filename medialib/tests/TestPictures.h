@@ -27,7 +27,9 @@ struct PngOptions
 bool writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
               const SampleFunction& sample, const PngOptions& options = PngOptions());
 
-enum class JpegColours { Grey, Rgb, AdobeCmyk };
+// CMYK samples are written inverted (255 is no ink), as the convention has it, with or without the marker
+// that says so.
+enum class JpegColours { Grey, Rgb, AdobeCmyk, UnmarkedCmyk };
 struct JpegOptions
 {
     int quality = 95;

@@ -246,18 +246,13 @@ bool readHeaderGuarded(JpegReader& r)
     return true;
 }
 
-// CMYK as Adobe writes it, with inverted samples: a full channel is no ink.
-void cmykToRgb(JSAMPLE* row, uint32_t width, bool inverted)
+// CMYK samples are inverted, a full channel being no ink: Adobe's writers mark their files so, and files
+// without the mark hold them the same way by libjpeg's convention, which other readers keep too.
+void cmykToRgb(JSAMPLE* row, uint32_t width)
 {
     for (uint32_t x = 0; x < width; ++x) {
         JSAMPLE* p = row + 4 * static_cast<std::size_t>(x);
-        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
+        const unsigned c = p[0], m = p[1], y = p[2], k = p[3];
         p[0] = static_cast<JSAMPLE>((c * k + 127) / 255);
         p[1] = static_cast<JSAMPLE>((m * k + 127) / 255);
         p[2] = static_cast<JSAMPLE>((y * k + 127) / 255);
@@ -884,7 +879,6 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     const uint32_t fileWidth = reader.info.output_width;
     const unsigned stride = static_cast<unsigned>(reader.info.output_components);
     const bool cmyk = reader.cmyk;
-    const bool inverted = reader.info.saw_Adobe_marker;
     // Rows of the file are rows of the upright picture, from its top, unless the picture is turned or
     // upside down.
     RowWatch* watch = image && orientation.value() <= 2 ? image->rowWatch() : nullptr;
@@ -899,12 +893,12 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     } watchEnd{watch};
     if (watch && image->buffer())
         watch->started(*image->buffer(), whole ? whole->width : width, whole ? whole->height : height);
-    const DecodedStrips::Store store = [image, orientation, fileWidth, stride, cmyk, inverted,
+    const DecodedStrips::Store store = [image, orientation, fileWidth, stride, cmyk,
                                         watch](uint32_t y, unsigned char* samples) {
         if (!image)
             return;
         if (cmyk)
-            cmykToRgb(samples, fileWidth, inverted);
+            cmykToRgb(samples, fileWidth);
         orientation.storeRow(*image, y, 0, samples, stride, 1.0f);
         if (watch)
             watch->rowStored(y);
