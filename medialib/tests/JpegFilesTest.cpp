@@ -7,12 +7,15 @@
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,44 @@ std::size_t segmentEnd(const std::string& bytes, std::size_t at)
     return at + 2 + ((std::size_t(uint8_t(bytes[at + 2])) << 8) | uint8_t(bytes[at + 3]));
 }
 
+// The frame header (baseline or progressive) of a JPEG file libjpeg wrote, which precedes its tables of
+// codes: its marker's position.
+std::size_t frameHeader(const std::string& bytes)
+{
+    const auto baseline = markersIn(bytes, 0xC0);
+    return baseline.empty() ? markersIn(bytes, 0xC2).front() : baseline.front();
+}
+
+// The bytes of a JPEG file whose frame header declares a picture of width x height in place of its own.
+std::string declaring(std::string bytes, unsigned width, unsigned height)
+{
+    const std::size_t at = frameHeader(bytes);
+    bytes[at + 5] = char(height >> 8);
+    bytes[at + 6] = char(height & 0xFF);
+    bytes[at + 7] = char(width >> 8);
+    bytes[at + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+// The file up to its first scan's header, and count bytes of its data.
+std::string toScanData(const std::string& bytes, std::size_t count = 0)
+{
+    return bytes.substr(0, segmentEnd(bytes, markersIn(bytes, 0xDA).front()) + count);
+}
+
+// The file without its end marker.
+std::string withoutEnd(const std::string& bytes)
+{
+    return bytes.substr(0, bytes.size() - 2);
+}
+
+// The mebibytes a refusal may make resident: a picture's own buffer is not one of them. Under
+// AddressSanitizer the shadow of a freed buffer, an eighth of it, is written whole.
+long allowedMiB(uint64_t declaredValues)
+{
+    return 96 + (underAddressSanitizer ? long(declaredValues * sizeof(float) >> 20) / 8 : 0);
+}
+
 } // namespace
 
 // A JPEG file that ends early gives what can be read of it and says so, naming the file, on its open and in
@@ -347,6 +388,60 @@ TEST(JpegCutShort, WhatIsLeftIsReadWithAWarningAndNothingLeftIsRefused)
     auto endless = MImage::Create();
     ASSERT_TRUE(endless->load(folder / "endless.jpg", 0));
     EXPECT_TRUE(samePixels(endless, whole));
+}
+
+// A file that declares a picture of gigabytes and is cut right after its scan's header or inside its first
+// row of blocks is refused, as having none of its picture left, by every read and by the information reader,
+// and the refusal costs no memory: the decode stops at the first row the decoder would make up in place of
+// the data, serially and in bands, and a progressive file's at its first scan.
+TEST(JpegCutShort, AFileWithNoneOfItsPictureLeftCostsNoMemory)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "rgb.jpg", 32, 32, JpegColours::Rgb, texture));
+    ASSERT_TRUE(writeJpeg(folder / "grey.jpg", 32, 32, JpegColours::Grey, texture));
+    JpegOptions progressive;
+    progressive.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "progressive.jpg", 32, 32, JpegColours::Rgb, texture, progressive));
+    // The small picture's data, without the end marker after it, ends inside the first row of blocks of the
+    // declared one.
+    const std::string rgb = declaring(readBytes(folder / "rgb.jpg"), 12000, 12000);
+    const std::string grey = declaring(readBytes(folder / "grey.jpg"), 20000, 13000);
+    const std::string layered = declaring(readBytes(folder / "progressive.jpg"), 12000, 12000);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        uint64_t values;
+    } cases[] = {
+        {"header.jpg", toScanData(rgb), 12000ull * 12000 * 3},
+        {"first-row.jpg", withoutEnd(rgb), 12000ull * 12000 * 3},
+        {"grey-header.jpg", toScanData(grey), 20000ull * 13000},
+        {"grey-first-row.jpg", withoutEnd(grey), 20000ull * 13000},
+        {"progressive-header.jpg", toScanData(layered), 12000ull * 12000 * 3},
+        {"progressive-first-row.jpg", toScanData(layered, 5), 12000ull * 12000 * 3},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        ASSERT_LT(c.bytes.size(), 4096u);
+        const std::string refusal = "\"" + path + "\" is cut short: none of its picture is left";
+        for (const HelperThreads use : {HelperThreads::Never, HelperThreads::Always}) {
+            SCOPED_TRACE(std::string(c.name) + (use == HelperThreads::Always ? " in bands" : " serially"));
+            const auto refused = [&] {
+                setHelperThreads(use);
+                auto image = MImage::Create();
+                auto reduced = MImage::Create();
+                NCore::MessageLog log;
+                return !image->load(path, 0) && image->messages().firstError() == refusal &&
+                       !reduced->loadReduced(path, 8) && reduced->messages().firstError() == refusal &&
+                       !MImageInfo::Create(path, &log) && log.firstError() == refusal;
+            };
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            EXPECT_EXIT(endWithPeak(refused, allowedMiB(c.values), folder.path()), testing::ExitedWithCode(0),
+                        "")
+                << "each read refuses it with: " << refusal;
+        }
+    }
 }
 
 // Damage inside a file that reads to its end is told too, with the decoder's own words.

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace ZavrekTest {
@@ -41,5 +46,28 @@ private:
     bool m_available = false;
     long m_start = 0;
 };
+
+// The statement of a death test of the "threadsafe" style, which runs in a child process of its own, the test
+// binary started anew and run up to the statement: there neither the memory nor the threads of the tests
+// before count. Ends the process with 0 when work() went as expected and raised its resident memory by less
+// than limitMiB, else with 1, saying why on the error output. The scratch folder the child made for itself
+// is removed first, as the test's end would.
+[[noreturn]] inline void endWithPeak(const std::function<bool()>& work, long limitMiB,
+                                     const std::string& scratch)
+{
+    const PeakMemory peak;
+    const bool passed = work();
+    const long growth = peak.available() ? peak.growthMiB() : -1;
+    if (!passed)
+        std::fprintf(stderr, "the work did not go as expected\n");
+    if (growth >= limitMiB)
+        std::fprintf(stderr, "the resident memory rose by %ld MiB, more than the %ld allowed\n", growth,
+                     limitMiB);
+    std::fflush(stderr);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    // Nothing else of the test is torn down in the child.
+    ::_exit(passed && growth < limitMiB ? 0 : 1);
+}
 
 } // namespace ZavrekTest

@@ -52,6 +52,10 @@ struct JpegDamage
     // The other warnings, one of each kind.
     std::vector<int> codes;
     std::string texts;
+
+    // Whether the data ended inside the first band of rows of the first scan: then every row the decoder
+    // gives is made up, and the file holds none of its picture.
+    bool nothingLeft() const { return dataMissing && missingScan <= 1 && wholeBands == 0; }
 };
 
 struct JpegError
@@ -93,6 +97,12 @@ void onMessage(j_common_ptr info, int level)
             damage.dataMissing = true;
             damage.missingScan = decoder->input_scan_number;
             damage.wholeBands = decoder->input_iMCU_row;
+            // The decode stops here: the rows it would go on to make up, grey from the top, would make the
+            // whole declared picture resident (and a progressive file's coefficients too) only to be refused.
+            if (damage.nothingLeft()) {
+                std::snprintf(error->message, sizeof error->message, "none of its picture is left");
+                std::longjmp(error->jump, 1);
+            }
         }
         return;
     }
@@ -829,7 +839,7 @@ bool tellDamage(const JpegReader& r, const std::string& path, NCore::MessageLog*
 {
     const JpegDamage& damage = r.damage;
     const std::string file = "\"" + path + "\"";
-    if (damage.dataMissing && damage.missingScan <= 1 && damage.wholeBands == 0) {
+    if (damage.nothingLeft()) {
         NCore::reportError(log, file + " is cut short: none of its picture is left");
         return false;
     }
@@ -917,7 +927,7 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     reader.strips = std::make_unique<DecodedStrips>(reader.info.output_height,
                                                     static_cast<std::size_t>(fileWidth) * stride, store);
     reader.rows.resize(reader.strips->stripRows());
-    if (!readPixelsGuarded(reader)) {
+    if (!readPixelsGuarded(reader) && !reader.damage.nothingLeft()) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
         return false;
     }
