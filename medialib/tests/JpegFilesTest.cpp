@@ -473,6 +473,37 @@ TEST(JpegCutShort, DamageInsideTheDataIsAWarning)
         << warnings[0];
 }
 
+// The information reader holds a picture to the pixel limit before it decodes anything, as a read does: a
+// file that declares more pixels than an image may hold is refused, whole or damaged, at no cost.
+TEST(JpegRefusals, APictureAboveThePixelLimitIsRefusedBeforeItsDataIsRead)
+{
+    ScratchFolder folder;
+    JpegOptions progressive;
+    progressive.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "small.jpg", 32, 32, JpegColours::Rgb, texture, progressive));
+    const std::string huge = declaring(readBytes(folder / "small.jpg"), 19789, 19789);
+    // Without its end marker the information reader would decode what the file holds to tell what a read
+    // finds.
+    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"whole.jpg", huge},
+                                      std::pair<const char*, std::string>{"cut.jpg", withoutEnd(huge)}}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        ASSERT_TRUE(writeBytes(path, bytes));
+        const std::string refusal =
+            "\"" + path + "\" cannot be read: its picture of 19789 x 19789 pixels is larger than the " +
+            std::to_string(MImage::getPixelLimit()) + " pixels an image may hold";
+        const auto refused = [&] {
+            auto image = MImage::Create();
+            NCore::MessageLog log;
+            return !MImageInfo::Create(path, &log) && log.firstError() == refusal && !image->load(path, 0) &&
+                   image->messages().firstError() == refusal;
+        };
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(endWithPeak(refused, 96, folder.path()), testing::ExitedWithCode(0), "")
+            << "both readers refuse it with: " << refusal;
+    }
+}
+
 namespace {
 
 // The blocks between two restart markers that the file declares (its DRI segment); 0 without one.

@@ -1066,6 +1066,10 @@ bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
     reader.orientation.upright(info.header.width, info.header.height);
     info.header.spectrum = reader.cmyk ? 3 : static_cast<uint64_t>(reader.info.output_components);
     info.header.depth = 1;
+    // Before anything is decoded: the decode below, even at its smallest size, costs memory in proportion to
+    // the declared picture (a progressive file's coefficients).
+    if (!DecodedImage::withinLimit(path, info.header.width, info.header.height, 1, log))
+        return false;
     if (endsWithEndMarker(reader.file) || reachesEndMarker(reader.file))
         return tellDamage(reader, path, log);
     // Cut short, or so damaged that its end is not found: a decode at the smallest size, which reads all the
