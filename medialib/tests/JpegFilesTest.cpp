@@ -504,6 +504,44 @@ TEST(JpegRefusals, APictureAboveThePixelLimitIsRefusedBeforeItsDataIsRead)
     }
 }
 
+// A file of samples of more than 8 bits is refused for what it is, by the read and by the information
+// reader; so is a damaged file.
+TEST(JpegRefusals, SamplesOfMoreThanEightBitsAreNotSupported)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "eight.jpg", 16, 16, JpegColours::Rgb, texture));
+    const std::string eight = readBytes(folder / "eight.jpg");
+    const auto withPrecision = [&](char bits) {
+        std::string bytes = eight;
+        bytes[frameHeader(bytes) + 4] = bits;
+        return bytes;
+    };
+    std::string garbled = eight;
+    // A frame header shorter than its components.
+    garbled[frameHeader(garbled) + 3] = 8;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string refusal;
+    } cases[] = {
+        {"twelve.jpg", withPrecision(12), "is a JPEG file of 12-bit samples: 12-bit JPEG is not supported"},
+        {"sixteen.jpg", withPrecision(16), "is a JPEG file of 16-bit samples: 16-bit JPEG is not supported"},
+        {"garbled.jpg", garbled, "is a damaged JPEG file: Bogus marker length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        EXPECT_EQ(image->messages().firstError(), "\"" + path + "\" " + c.refusal);
+        NCore::MessageLog log;
+        EXPECT_FALSE(MImageInfo::Create(path, &log));
+        EXPECT_EQ(log.firstError(), "\"" + path + "\" " + c.refusal);
+    }
+}
+
 namespace {
 
 // The blocks between two restart markers that the file declares (its DRI segment); 0 without one.

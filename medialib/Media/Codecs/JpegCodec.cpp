@@ -491,9 +491,15 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
     r.source.file = r.file;
     r.source.buffer.resize(JpegFileSource::pieceSize);
     if (!readHeaderGuarded(r)) {
-        NCore::reportError(log, r.damage.endedEarly
-                                    ? "\"" + path + "\" is cut short: it ends before its picture"
-                                    : "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
+        const std::string file = "\"" + path + "\"";
+        const std::string bits = std::to_string(r.info.data_precision);
+        if (r.error.manager.msg_code == JERR_BAD_PRECISION)
+            NCore::reportError(log, file + " is a JPEG file of " + bits + "-bit samples: " + bits +
+                                        "-bit JPEG is not supported");
+        else
+            NCore::reportError(log, r.damage.endedEarly
+                                        ? file + " is cut short: it ends before its picture"
+                                        : file + " is a damaged JPEG file: " + r.error.message);
         return false;
     }
     const int components = r.info.output_components;
