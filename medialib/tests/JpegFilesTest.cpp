@@ -635,14 +635,26 @@ unsigned busySample(unsigned x, unsigned y, unsigned c)
     return (x * 7 + y * 13 + c * 71 + ((x * y) >> 3) + ((x / 5 + y / 3) % 2) * 90) & 255u;
 }
 
+// The bytes this process has read from files so far, over all its threads.
+uint64_t bytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
 // The picture of the file at 1/reduction (1 for the whole), with the warnings the read gave, decoded in
-// bands side by side or serially, and whether it was decoded in bands.
+// bands side by side or serially, and the bytes the read took from the file.
 struct JpegRead
 {
     MImage::Shared image;
     std::vector<std::string> warnings;
     bool loaded = false;
-    bool inBands = false;
+    uint64_t bytesRead = 0;
 };
 
 JpegRead readJpeg(const std::string& path, unsigned reduction, HelperThreads use)
@@ -650,12 +662,19 @@ JpegRead readJpeg(const std::string& path, unsigned reduction, HelperThreads use
     setHelperThreads(use);
     JpegRead read;
     read.image = MImage::Create();
-    const uint64_t before = JpegCodec::bandedReads();
+    const uint64_t before = bytesReadByProcess();
     read.loaded = reduction == 1 ? read.image->load(path, 0) : read.image->loadReduced(path, reduction);
-    read.inBands = JpegCodec::bandedReads() != before;
+    read.bytesRead = bytesReadByProcess() - before;
     read.warnings = read.image->messages().texts(NCore::MessageLog::Severity::Warning);
     setHelperThreads(HelperThreads::WhileProcessorsAreFree);
     return read;
+}
+
+// Whether a read went through the decoders of bands, each of which reads the file from its start up to its
+// band's end: it read a good part of the file more than the serial read did.
+bool readByBands(const JpegRead& read, const JpegRead& serial, const std::string& path)
+{
+    return read.bytesRead > serial.bytesRead + std::filesystem::file_size(path) / 4;
 }
 
 } // namespace
@@ -707,10 +726,9 @@ TEST(JpegBands, APictureDecodedInBandsIsTheSerialDecodesSampleForSample)
             const JpegRead serial = readJpeg(path, reduction, HelperThreads::Never);
             const JpegRead banded = readJpeg(path, reduction, HelperThreads::Always);
             ASSERT_TRUE(serial.loaded && banded.loaded);
-            EXPECT_FALSE(serial.inBands);
             // Bands of one row at least: a picture of one row is decoded whole.
             const unsigned decodedRows = (c.height + reduction - 1) / reduction;
-            EXPECT_EQ(banded.inBands, decodedRows >= 2);
+            EXPECT_EQ(readByBands(banded, serial, path), decodedRows >= 2);
             EXPECT_TRUE(samePixels(banded.image, serial.image));
             EXPECT_TRUE(banded.warnings.empty()) << banded.warnings.front();
             EXPECT_TRUE(serial.warnings.empty()) << serial.warnings.front();
@@ -740,7 +758,7 @@ TEST(JpegBands, ALargePictureReadAsTheProgramReadsItIsTheSerialDecodes)
 // Whatever the bands' decoders meet that the decoder warns of (damage in the middle of the data, a file cut
 // short, bytes of padding before its end marker) drops what they decoded: the picture is decoded again
 // serially, with the same pixels and the same warnings as a serial read. A progressive file is decoded
-// serially.
+// serially alone.
 TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
 {
     ScratchFolder folder;
@@ -769,13 +787,15 @@ TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
         // fast path, and the data the scan is left with before its end marker counts as padding: the bands'
         // decoders are told of those bytes all the same.
         bool warned;
+        // Whether bands' decoders read it before the serial decode.
+        bool banded = true;
     } cases[] = {
         {"garbled.jpg", damaged, false},
         {"marker.jpg", marker, true},
         {"cut.jpg", whole.substr(0, whole.size() * 6 / 10), true},
         {"cut-late.jpg", whole.substr(0, whole.size() - 30), true},
         {"padded.jpg", whole.substr(0, whole.size() - 2) + std::string(16, '\0') + "\xFF\xD9", false},
-        {"progressive.jpg", readBytes(folder / "progressive.jpg"), false},
+        {"progressive.jpg", readBytes(folder / "progressive.jpg"), false, false},
     };
     for (const auto& c : cases) {
         const std::string path = folder / c.name;
@@ -785,7 +805,7 @@ TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
             const JpegRead serial = readJpeg(path, reduction, HelperThreads::Never);
             const JpegRead banded = readJpeg(path, reduction, HelperThreads::Always);
             ASSERT_TRUE(serial.loaded && banded.loaded);
-            EXPECT_FALSE(banded.inBands);
+            EXPECT_EQ(readByBands(banded, serial, path), c.banded);
             EXPECT_TRUE(samePixels(banded.image, serial.image));
             EXPECT_EQ(banded.warnings, serial.warnings);
             EXPECT_EQ(serial.warnings.empty(), !c.warned);

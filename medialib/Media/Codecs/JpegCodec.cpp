@@ -317,8 +317,6 @@ bool readPixelsGuarded(JpegReader& r)
 // Only a file every band reads without a word from the decoder counts: at any warning or error the bands'
 // rows are dropped and the picture is decoded serially from the start, which stores every row again and says
 // what it meets as it always did.
-std::atomic<uint64_t> bandedReadCount{0};
-
 struct JpegBandPlan
 {
     // At most this many. The last band ends after decoding the data of the rows above it and its own rows;
@@ -922,10 +920,8 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     if (image) {
         const JpegBandPlan plan = planJpegBands(reader.info);
         if (plan.count() >= 2) {
-            if (readInBands(codec, path, reader, plan, store)) {
-                bandedReadCount.fetch_add(1, std::memory_order_relaxed);
+            if (readInBands(codec, path, reader, plan, store))
                 return tellDamage(reader, path, log);
-            }
             if (watch)
                 watch->startedOver();
         }
@@ -1055,11 +1051,6 @@ bool JpegCodec::readReduced(const std::string& path, unsigned reduction, Decoded
                             ImageHeader& whole, NCore::MessageLog* log) const
 {
     return decode(*this, path, reduction, &image, &whole, log);
-}
-
-uint64_t JpegCodec::bandedReads()
-{
-    return bandedReadCount.load(std::memory_order_relaxed);
 }
 
 bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
