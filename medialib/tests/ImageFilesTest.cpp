@@ -263,15 +263,19 @@ TEST(ImageLoad, JpegGreyColourAndCmyk)
     EXPECT_EQ(colour->getSpectrum(), 3u);
     EXPECT_EQ(colour->getFilePath(), folder / "colour.JPG");
 
-    // Adobe CMYK stores inverted samples: 255 is no ink. A pure red picture.
-    ASSERT_TRUE(writeJpeg(
-        folder / "cmyk.jpg", 16, 16, JpegColours::AdobeCmyk,
-        [](unsigned, unsigned, unsigned c) { return c == 0 || c == 3 ? 255u : 0u; }, 100));
-    auto cmyk = loaded(folder / "cmyk.jpg");
-    ASSERT_EQ(cmyk->getSpectrum(), 3u);
-    EXPECT_NEAR(pixel(cmyk, 5, 5, 0), 255.0f, 3.0f);
-    EXPECT_NEAR(pixel(cmyk, 5, 5, 1), 0.0f, 3.0f);
-    EXPECT_NEAR(pixel(cmyk, 5, 5, 2), 0.0f, 3.0f);
+    // CMYK files store inverted samples, 255 for no ink, whether or not the Adobe marker says so. A pure red
+    // picture.
+    for (const JpegColours colours : {JpegColours::AdobeCmyk, JpegColours::UnmarkedCmyk}) {
+        SCOPED_TRACE(colours == JpegColours::AdobeCmyk ? "with the Adobe marker" : "without a marker");
+        ASSERT_TRUE(writeJpeg(
+            folder / "cmyk.jpg", 16, 16, colours,
+            [](unsigned, unsigned, unsigned c) { return c == 0 || c == 3 ? 255u : 0u; }, 100));
+        auto cmyk = loaded(folder / "cmyk.jpg");
+        ASSERT_EQ(cmyk->getSpectrum(), 3u);
+        EXPECT_NEAR(pixel(cmyk, 5, 5, 0), 255.0f, 3.0f);
+        EXPECT_NEAR(pixel(cmyk, 5, 5, 1), 0.0f, 3.0f);
+        EXPECT_NEAR(pixel(cmyk, 5, 5, 2), 0.0f, 3.0f);
+    }
 }
 
 TEST(ImageLoad, JpegDecodesAtAReducedSize)

@@ -103,14 +103,12 @@ TEST(ImageRefusals, AFileCutShortNeverMakesItsWholePictureResident)
     for (const auto& [name, values] : files) {
         SCOPED_TRACE(name);
         ASSERT_LT(std::filesystem::file_size(folder / name), 64u << 10);
-        const uint64_t declaredMiB = values * sizeof(float) >> 20;
-        // Under AddressSanitizer the freed buffer's shadow, an eighth of it, is written whole.
-        const uint64_t allowedMiB = 96 + (underAddressSanitizer ? declaredMiB / 8 : 0);
+        const long allowedMiB = peakAllowanceMiB(values);
         const PeakMemory peak;
         auto image = MImage::Create();
         EXPECT_FALSE(image->load(folder / name, 0));
         expectNamed(image->messages(), folder / name);
         if (peak.available())
-            EXPECT_LT(uint64_t(peak.growthMiB()), allowedMiB) << "of a picture of " << declaredMiB << " MiB";
+            EXPECT_LE(peak.growthMiB(), allowedMiB) << "of a picture declaring " << values << " samples";
     }
 }

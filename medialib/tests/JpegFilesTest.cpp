@@ -7,12 +7,15 @@
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,8 @@ TEST(JpegOrientation, HostileExifDataIsShownAsItLies)
         {"value 9", patched(6 + 8 + 2 + 12 + 8, std::string("\x09\x00", 2))},
         {"value 65535", patched(6 + 8 + 2 + 12 + 8, std::string("\xFF\xFF", 2))},
         {"count 0", patched(6 + 8 + 2 + 12 + 4, std::string("\x00\x00\x00\x00", 4))},
+        // Three shorts do not fit the entry, which holds their offset in their place.
+        {"count 3", patched(6 + 8 + 2 + 12 + 4, std::string("\x03\x00\x00\x00", 4))},
         {"type ASCII", patched(6 + 8 + 2 + 12 + 2, std::string("\x02\x00", 2))},
         {"byte order mark", patched(6, "IM")},
         {"magic number", patched(6 + 2, std::string("\x2B\x00", 2))},
@@ -207,6 +212,45 @@ TEST(JpegOrientation, HostileExifDataIsShownAsItLies)
     EXPECT_EQ(exifOrientation(nullptr, 0).value(), 1u);
 }
 
+// The tag is a short by the standard, but writers store it with any of the integer types, signed or not: each
+// is taken, in either byte order, on its own and in a file. A type of no integer says nothing.
+TEST(JpegOrientation, TheTagOfEveryIntegerTypeIsTaken)
+{
+    const struct
+    {
+        const char* name;
+        uint16_t type;
+        bool taken;
+    } types[] = {
+        {"BYTE", 1, true},   {"SHORT", 3, true}, {"LONG", 4, true},      {"SBYTE", 6, true},
+        {"SSHORT", 8, true}, {"SLONG", 9, true}, {"RATIONAL", 5, false}, {"UNDEFINED", 7, false},
+    };
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "plain.jpg", 40, 24, JpegColours::Rgb, texture));
+    auto plain = MImage::Create();
+    ASSERT_TRUE(plain->load(folder / "plain.jpg", 0));
+    for (const auto& t : types)
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (bigEndian ? " big-endian" : " little-endian"));
+            for (const unsigned value : {3u, 6u, 8u}) {
+                const std::string segment = exifOrientationSegment(value, bigEndian, t.type);
+                const std::vector<unsigned char> bytes(segment.begin(), segment.end());
+                EXPECT_EQ(exifOrientation(bytes.data(), bytes.size()).value(), t.taken ? value : 1u) << value;
+            }
+            // Minus six, which no value of the tag is.
+            const std::string negative = exifOrientationSegment(0xFFFFFFFAu, bigEndian, t.type);
+            const std::vector<unsigned char> bytes(negative.begin(), negative.end());
+            EXPECT_EQ(exifOrientation(bytes.data(), bytes.size()).value(), 1u);
+
+            JpegOptions options;
+            options.app1 = exifOrientationSegment(6, bigEndian, t.type);
+            ASSERT_TRUE(writeJpeg(folder / "turned.jpg", 40, 24, JpegColours::Rgb, texture, options));
+            auto image = MImage::Create();
+            ASSERT_TRUE(image->load(folder / "turned.jpg", 0));
+            EXPECT_TRUE(samePixels(image, turned(plain, t.taken ? 6 : 1)));
+        }
+}
+
 namespace {
 
 // Where the segments of a marker start in a JPEG file (at their 0xFF).
@@ -223,6 +267,37 @@ std::vector<std::size_t> markersIn(const std::string& bytes, unsigned char marke
 std::size_t segmentEnd(const std::string& bytes, std::size_t at)
 {
     return at + 2 + ((std::size_t(uint8_t(bytes[at + 2])) << 8) | uint8_t(bytes[at + 3]));
+}
+
+// The frame header (baseline or progressive) of a JPEG file libjpeg wrote, which precedes its tables of
+// codes: its marker's position.
+std::size_t frameHeader(const std::string& bytes)
+{
+    const auto baseline = markersIn(bytes, 0xC0);
+    return baseline.empty() ? markersIn(bytes, 0xC2).front() : baseline.front();
+}
+
+// The bytes of a JPEG file whose frame header declares a picture of width x height in place of its own.
+std::string declaring(std::string bytes, unsigned width, unsigned height)
+{
+    const std::size_t at = frameHeader(bytes);
+    bytes[at + 5] = char(height >> 8);
+    bytes[at + 6] = char(height & 0xFF);
+    bytes[at + 7] = char(width >> 8);
+    bytes[at + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+// The file up to its first scan's header, and count bytes of its data.
+std::string toScanData(const std::string& bytes, std::size_t count = 0)
+{
+    return bytes.substr(0, segmentEnd(bytes, markersIn(bytes, 0xDA).front()) + count);
+}
+
+// The file without its end marker.
+std::string withoutEnd(const std::string& bytes)
+{
+    return bytes.substr(0, bytes.size() - 2);
 }
 
 } // namespace
@@ -308,6 +383,62 @@ TEST(JpegCutShort, WhatIsLeftIsReadWithAWarningAndNothingLeftIsRefused)
     EXPECT_TRUE(samePixels(endless, whole));
 }
 
+// A file that declares a picture of gigabytes and is cut right after its scan's header or inside its first
+// row of blocks is refused, as having none of its picture left, by every read and by the information reader,
+// and the refusal costs no memory: the decode stops at the first row the decoder would make up in place of
+// the data, serially and in bands, and a progressive file's at its first scan.
+TEST(JpegCutShort, AFileWithNoneOfItsPictureLeftCostsNoMemory)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "rgb.jpg", 32, 32, JpegColours::Rgb, texture));
+    ASSERT_TRUE(writeJpeg(folder / "grey.jpg", 32, 32, JpegColours::Grey, texture));
+    JpegOptions progressive;
+    progressive.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "progressive.jpg", 32, 32, JpegColours::Rgb, texture, progressive));
+    // The small picture's data, without the end marker after it, ends inside the first row of blocks of the
+    // declared one.
+    const std::string rgb = declaring(readBytes(folder / "rgb.jpg"), 12000, 12000);
+    const std::string grey = declaring(readBytes(folder / "grey.jpg"), 20000, 13000);
+    const std::string layered = declaring(readBytes(folder / "progressive.jpg"), 12000, 12000);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        uint64_t values;
+    } cases[] = {
+        {"header.jpg", toScanData(rgb), 12000ull * 12000 * 3},
+        {"first-row.jpg", withoutEnd(rgb), 12000ull * 12000 * 3},
+        {"grey-header.jpg", toScanData(grey), 20000ull * 13000},
+        {"grey-first-row.jpg", withoutEnd(grey), 20000ull * 13000},
+        {"progressive-header.jpg", toScanData(layered), 12000ull * 12000 * 3},
+        {"progressive-first-row.jpg", toScanData(layered, 5), 12000ull * 12000 * 3},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        ASSERT_LT(c.bytes.size(), 4096u);
+        const std::string refusal = "\"" + path + "\" is cut short: none of its picture is left";
+        for (const HelperThreads use : {HelperThreads::Never, HelperThreads::Always}) {
+            SCOPED_TRACE(std::string(c.name) + (use == HelperThreads::Always ? " in bands" : " serially"));
+            const auto refused = [&] {
+                setHelperThreads(use);
+                auto image = MImage::Create();
+                auto reduced = MImage::Create();
+                NCore::MessageLog log;
+                const bool asExpected = !image->load(path, 0) && image->messages().firstError() == refusal &&
+                                        !reduced->loadReduced(path, 8) &&
+                                        reduced->messages().firstError() == refusal &&
+                                        !MImageInfo::Create(path, &log) && log.firstError() == refusal;
+                return asExpected ? std::string() : "not refused so by each read";
+            };
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            EXPECT_EXIT(exitWithPeakGrowth(refused, peakAllowanceMiB(c.values), folder.path()),
+                        testing::ExitedWithCode(0), "")
+                << "each read refuses it with: " << refusal;
+        }
+    }
+}
+
 // Damage inside a file that reads to its end is told too, with the decoder's own words.
 TEST(JpegCutShort, DamageInsideTheDataIsAWarning)
 {
@@ -335,6 +466,76 @@ TEST(JpegCutShort, DamageInsideTheDataIsAWarning)
                                 0),
               0u)
         << warnings[0];
+}
+
+// The information reader holds a picture to the pixel limit before it decodes anything, as a read does: a
+// file that declares more pixels than an image may hold is refused, whole or damaged, at no cost.
+TEST(JpegRefusals, APictureAboveThePixelLimitIsRefusedBeforeItsDataIsRead)
+{
+    ScratchFolder folder;
+    JpegOptions progressive;
+    progressive.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "small.jpg", 32, 32, JpegColours::Rgb, texture, progressive));
+    const std::string huge = declaring(readBytes(folder / "small.jpg"), 19789, 19789);
+    // Without its end marker the information reader would decode what the file holds to tell what a read
+    // finds.
+    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"whole.jpg", huge},
+                                      std::pair<const char*, std::string>{"cut.jpg", withoutEnd(huge)}}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        ASSERT_TRUE(writeBytes(path, bytes));
+        const std::string refusal =
+            "\"" + path + "\" cannot be read: its picture of 19789 x 19789 pixels is larger than the " +
+            std::to_string(MImage::getPixelLimit()) + " pixels an image may hold";
+        const auto refused = [&] {
+            auto image = MImage::Create();
+            NCore::MessageLog log;
+            const bool asExpected = !MImageInfo::Create(path, &log) && log.firstError() == refusal &&
+                                    !image->load(path, 0) && image->messages().firstError() == refusal;
+            return asExpected ? std::string() : "not refused so by both readers";
+        };
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(exitWithPeakGrowth(refused, 96, folder.path()), testing::ExitedWithCode(0), "")
+            << "both readers refuse it with: " << refusal;
+    }
+}
+
+// A file of samples of more than 8 bits is refused for what it is, by the read and by the information
+// reader; so is a damaged file.
+TEST(JpegRefusals, SamplesOfMoreThanEightBitsAreNotSupported)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(writeJpeg(folder / "eight.jpg", 16, 16, JpegColours::Rgb, texture));
+    const std::string eight = readBytes(folder / "eight.jpg");
+    const auto withPrecision = [&](char bits) {
+        std::string bytes = eight;
+        bytes[frameHeader(bytes) + 4] = bits;
+        return bytes;
+    };
+    std::string garbled = eight;
+    // A frame header shorter than its components.
+    garbled[frameHeader(garbled) + 3] = 8;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string refusal;
+    } cases[] = {
+        {"twelve.jpg", withPrecision(12), "is a JPEG file of 12-bit samples: 12-bit JPEG is not supported"},
+        {"sixteen.jpg", withPrecision(16), "is a JPEG file of 16-bit samples: 16-bit JPEG is not supported"},
+        {"garbled.jpg", garbled, "is a damaged JPEG file: Bogus marker length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        EXPECT_EQ(image->messages().firstError(), "\"" + path + "\" " + c.refusal);
+        NCore::MessageLog log;
+        EXPECT_FALSE(MImageInfo::Create(path, &log));
+        EXPECT_EQ(log.firstError(), "\"" + path + "\" " + c.refusal);
+    }
 }
 
 namespace {
@@ -430,14 +631,26 @@ unsigned busySample(unsigned x, unsigned y, unsigned c)
     return (x * 7 + y * 13 + c * 71 + ((x * y) >> 3) + ((x / 5 + y / 3) % 2) * 90) & 255u;
 }
 
+// The bytes this process has read from files so far, over all its threads.
+uint64_t bytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
 // The picture of the file at 1/reduction (1 for the whole), with the warnings the read gave, decoded in
-// bands side by side or serially, and whether it was decoded in bands.
+// bands side by side or serially, and the bytes the read took from the file.
 struct JpegRead
 {
     MImage::Shared image;
     std::vector<std::string> warnings;
     bool loaded = false;
-    bool inBands = false;
+    uint64_t bytesRead = 0;
 };
 
 JpegRead readJpeg(const std::string& path, unsigned reduction, HelperThreads use)
@@ -445,12 +658,19 @@ JpegRead readJpeg(const std::string& path, unsigned reduction, HelperThreads use
     setHelperThreads(use);
     JpegRead read;
     read.image = MImage::Create();
-    const uint64_t before = JpegCodec::bandedReads();
+    const uint64_t before = bytesReadByProcess();
     read.loaded = reduction == 1 ? read.image->load(path, 0) : read.image->loadReduced(path, reduction);
-    read.inBands = JpegCodec::bandedReads() != before;
+    read.bytesRead = bytesReadByProcess() - before;
     read.warnings = read.image->messages().texts(NCore::MessageLog::Severity::Warning);
     setHelperThreads(HelperThreads::WhileProcessorsAreFree);
     return read;
+}
+
+// Whether a read went through the decoders of bands, each of which reads the file from its start up to its
+// band's end: it read a good part of the file more than the serial read did.
+bool readByBands(const JpegRead& read, const JpegRead& serial, const std::string& path)
+{
+    return read.bytesRead > serial.bytesRead + std::filesystem::file_size(path) / 4;
 }
 
 } // namespace
@@ -502,10 +722,9 @@ TEST(JpegBands, APictureDecodedInBandsIsTheSerialDecodesSampleForSample)
             const JpegRead serial = readJpeg(path, reduction, HelperThreads::Never);
             const JpegRead banded = readJpeg(path, reduction, HelperThreads::Always);
             ASSERT_TRUE(serial.loaded && banded.loaded);
-            EXPECT_FALSE(serial.inBands);
             // Bands of one row at least: a picture of one row is decoded whole.
             const unsigned decodedRows = (c.height + reduction - 1) / reduction;
-            EXPECT_EQ(banded.inBands, decodedRows >= 2);
+            EXPECT_EQ(readByBands(banded, serial, path), decodedRows >= 2);
             EXPECT_TRUE(samePixels(banded.image, serial.image));
             EXPECT_TRUE(banded.warnings.empty()) << banded.warnings.front();
             EXPECT_TRUE(serial.warnings.empty()) << serial.warnings.front();
@@ -535,7 +754,7 @@ TEST(JpegBands, ALargePictureReadAsTheProgramReadsItIsTheSerialDecodes)
 // Whatever the bands' decoders meet that the decoder warns of (damage in the middle of the data, a file cut
 // short, bytes of padding before its end marker) drops what they decoded: the picture is decoded again
 // serially, with the same pixels and the same warnings as a serial read. A progressive file is decoded
-// serially.
+// serially alone.
 TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
 {
     ScratchFolder folder;
@@ -564,13 +783,15 @@ TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
         // fast path, and the data the scan is left with before its end marker counts as padding: the bands'
         // decoders are told of those bytes all the same.
         bool warned;
+        // Whether bands' decoders read it before the serial decode.
+        bool banded = true;
     } cases[] = {
         {"garbled.jpg", damaged, false},
         {"marker.jpg", marker, true},
         {"cut.jpg", whole.substr(0, whole.size() * 6 / 10), true},
         {"cut-late.jpg", whole.substr(0, whole.size() - 30), true},
         {"padded.jpg", whole.substr(0, whole.size() - 2) + std::string(16, '\0') + "\xFF\xD9", false},
-        {"progressive.jpg", readBytes(folder / "progressive.jpg"), false},
+        {"progressive.jpg", readBytes(folder / "progressive.jpg"), false, false},
     };
     for (const auto& c : cases) {
         const std::string path = folder / c.name;
@@ -580,7 +801,7 @@ TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
             const JpegRead serial = readJpeg(path, reduction, HelperThreads::Never);
             const JpegRead banded = readJpeg(path, reduction, HelperThreads::Always);
             ASSERT_TRUE(serial.loaded && banded.loaded);
-            EXPECT_FALSE(banded.inBands);
+            EXPECT_EQ(readByBands(banded, serial, path), c.banded);
             EXPECT_TRUE(samePixels(banded.image, serial.image));
             EXPECT_EQ(banded.warnings, serial.warnings);
             EXPECT_EQ(serial.warnings.empty(), !c.warned);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -47,10 +48,12 @@ private:
 
 // Runs the work and ends the process: with 0 when the work found nothing wrong (it answers what it found,
 // empty for nothing) and the peak resident memory rose by at most allowedMiB over it, else with 1; what it
-// measured and found goes to the error output. Meant for a process of its own, so that nothing the test
-// process made before counts: gtest's EXPECT_EXIT under the "threadsafe" death test style starts the test
-// binary afresh for it.
-[[noreturn]] inline void exitWithPeakGrowth(const std::function<std::string()>& work, long allowedMiB)
+// measured and found goes to the error output. Meant for a process of its own, so that neither the memory
+// nor the threads of the tests before count: gtest's EXPECT_EXIT under the "threadsafe" death test style
+// starts the test binary afresh and runs it up to the statement. The scratch folder the child made for
+// itself, when it names one, is removed first, as the test's end would; nothing else is torn down there.
+[[noreturn]] inline void exitWithPeakGrowth(const std::function<std::string()>& work, long allowedMiB,
+                                            const std::string& scratch = {})
 {
     const PeakMemory peak;
     const std::string found = work();
@@ -63,6 +66,10 @@ private:
     if (!found.empty())
         std::fprintf(stderr, "%s\n", found.c_str());
     std::fflush(stderr);
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
     std::_Exit(found.empty() && grown <= allowedMiB ? 0 : 1);
 }
 

@@ -367,10 +367,8 @@ TEST(PngCutShort, RowsAFileNeverHeldCostNoMemory)
             return "no information: " + log.errorText();
         return {};
     };
-    const uint64_t declaredMiB = (uint64_t(side) * side * 3 * sizeof(float)) >> 20;
-    // Under AddressSanitizer the freed buffer's shadow, an eighth of it, is written whole.
-    const long allowedMiB = 96 + long(underAddressSanitizer ? declaredMiB / 8 : 0);
-    EXPECT_EXIT(exitWithPeakGrowth(readAndLook, allowedMiB), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithPeakGrowth(readAndLook, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
+                testing::ExitedWithCode(0), "");
 }
 
 // A file whose data holds every row, yet ends before its pixel data chunk does: one whose chunk declares

@@ -112,8 +112,12 @@ std::string exifOrientationSegment(unsigned orientation, bool bigEndian, uint16_
     put16(0x0112);
     put16(type);
     put32(1);
-    if (type == 3) {
-        put16(orientation);
+    // The value lies in the first bytes of the entry's four, whatever its width.
+    if (type == 1 || type == 6) {
+        tiff += char(orientation & 0xFF);
+        tiff += std::string(3, '\0');
+    } else if (type == 3 || type == 8) {
+        put16(orientation & 0xFFFF);
         put16(0);
     } else {
         put32(orientation);
@@ -222,6 +226,7 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
                                                         : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
+    info.write_Adobe_marker = colours == JpegColours::AdobeCmyk;
     if (options.fullChroma)
         for (int c = 0; c < info.num_components; ++c) {
             info.comp_info[c].h_samp_factor = 1;

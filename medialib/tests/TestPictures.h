@@ -27,7 +27,9 @@ struct PngOptions
 bool writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
               const SampleFunction& sample, const PngOptions& options = PngOptions());
 
-enum class JpegColours { Grey, Rgb, AdobeCmyk };
+// CMYK samples are written inverted (255 is no ink), as the convention has it, with or without the marker
+// that says so.
+enum class JpegColours { Grey, Rgb, AdobeCmyk, UnmarkedCmyk };
 struct JpegOptions
 {
     int quality = 95;
@@ -45,7 +47,8 @@ struct JpegOptions
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, const JpegOptions& options);
 // An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
-// Orientation tag itself, of the type given (3 short, 4 long), in the byte order given.
+// Orientation tag itself, of the type given (any of the TIFF integer types: 1 byte, 3 short, 4 long, 6, 8
+// and 9 their signed forms), in the byte order given.
 std::string exifOrientationSegment(unsigned orientation, bool bigEndian = false, uint16_t type = 3);
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, int quality = 95);
@@ -151,6 +154,14 @@ constexpr bool underAddressSanitizer = false;
 #else
 constexpr bool underAddressSanitizer = false;
 #endif
+
+// The mebibytes a read refused or cut short may make resident beside the declared picture of so many float
+// values, whose own buffer is not one of them: under AddressSanitizer the freed buffer's shadow, an eighth of
+// it, is written whole.
+constexpr long peakAllowanceMiB(uint64_t declaredValues)
+{
+    return 96 + (underAddressSanitizer ? long(declaredValues * sizeof(float) >> 20) / 8 : 0);
+}
 
 // The lowest count bytes of a value, the lowest first, as little-endian file formats store numbers.
 std::string littleEndian(unsigned count, uint64_t value);

@@ -187,14 +187,13 @@ TEST(TiffReader, AFileCutShortNeverMakesItsWholePictureResident)
     for (const char* name : {"rgb.tif", "palette.tif", "ycbcr.tif"}) {
         SCOPED_TRACE(name);
         ASSERT_LT(std::filesystem::file_size(folder / name), 64u << 10);
-        const uint64_t declaredMiB = (12000ull * 12000 * 3 * sizeof(float)) >> 20;
-        const uint64_t allowedMiB = 96 + (underAddressSanitizer ? declaredMiB / 8 : 0);
+        const long allowedMiB = peakAllowanceMiB(12000ull * 12000 * 3);
         const PeakMemory peak;
         auto image = MImage::Create();
         EXPECT_FALSE(image->load(folder / name, 0));
         EXPECT_TRUE(namesInEveryError(image->messages(), folder / name)) << image->messages().errorText();
         if (peak.available())
-            EXPECT_LT(uint64_t(peak.growthMiB()), allowedMiB) << "of a picture of " << declaredMiB << " MiB";
+            EXPECT_LE(peak.growthMiB(), allowedMiB);
     }
 }
 

@@ -52,6 +52,10 @@ struct JpegDamage
     // The other warnings, one of each kind.
     std::vector<int> codes;
     std::string texts;
+
+    // Whether the data ended inside the first band of rows of the first scan: then every row the decoder
+    // gives is made up, and the file holds none of its picture.
+    bool nothingLeft() const { return dataMissing && missingScan <= 1 && wholeBands == 0; }
 };
 
 struct JpegError
@@ -93,6 +97,12 @@ void onMessage(j_common_ptr info, int level)
             damage.dataMissing = true;
             damage.missingScan = decoder->input_scan_number;
             damage.wholeBands = decoder->input_iMCU_row;
+            // The decode stops here: the rows it would go on to make up, grey from the top, would make the
+            // whole declared picture resident (and a progressive file's coefficients too) only to be refused.
+            if (damage.nothingLeft()) {
+                std::snprintf(error->message, sizeof error->message, "none of its picture is left");
+                std::longjmp(error->jump, 1);
+            }
         }
         return;
     }
@@ -246,18 +256,13 @@ bool readHeaderGuarded(JpegReader& r)
     return true;
 }
 
-// CMYK as Adobe writes it, with inverted samples: a full channel is no ink.
-void cmykToRgb(JSAMPLE* row, uint32_t width, bool inverted)
+// CMYK samples are inverted, a full channel being no ink: Adobe's writers mark their files so, and files
+// without the mark hold them the same way by libjpeg's convention, which other readers keep too.
+void cmykToRgb(JSAMPLE* row, uint32_t width)
 {
     for (uint32_t x = 0; x < width; ++x) {
         JSAMPLE* p = row + 4 * static_cast<std::size_t>(x);
-        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
+        const unsigned c = p[0], m = p[1], y = p[2], k = p[3];
         p[0] = static_cast<JSAMPLE>((c * k + 127) / 255);
         p[1] = static_cast<JSAMPLE>((m * k + 127) / 255);
         p[2] = static_cast<JSAMPLE>((y * k + 127) / 255);
@@ -312,8 +317,6 @@ bool readPixelsGuarded(JpegReader& r)
 // Only a file every band reads without a word from the decoder counts: at any warning or error the bands'
 // rows are dropped and the picture is decoded serially from the start, which stores every row again and says
 // what it meets as it always did.
-std::atomic<uint64_t> bandedReadCount{0};
-
 struct JpegBandPlan
 {
     // At most this many. The last band ends after decoding the data of the rows above it and its own rows;
@@ -486,9 +489,15 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
     r.source.file = r.file;
     r.source.buffer.resize(JpegFileSource::pieceSize);
     if (!readHeaderGuarded(r)) {
-        NCore::reportError(log, r.damage.endedEarly
-                                    ? "\"" + path + "\" is cut short: it ends before its picture"
-                                    : "\"" + path + "\" is a damaged JPEG file: " + r.error.message);
+        const std::string file = "\"" + path + "\"";
+        const std::string bits = std::to_string(r.info.data_precision);
+        if (r.error.manager.msg_code == JERR_BAD_PRECISION)
+            NCore::reportError(log, file + " is a JPEG file of " + bits + "-bit samples: " + bits +
+                                        "-bit JPEG is not supported");
+        else
+            NCore::reportError(log, r.damage.endedEarly
+                                        ? file + " is cut short: it ends before its picture"
+                                        : file + " is a damaged JPEG file: " + r.error.message);
         return false;
     }
     const int components = r.info.output_components;
@@ -834,7 +843,7 @@ bool tellDamage(const JpegReader& r, const std::string& path, NCore::MessageLog*
 {
     const JpegDamage& damage = r.damage;
     const std::string file = "\"" + path + "\"";
-    if (damage.dataMissing && damage.missingScan <= 1 && damage.wholeBands == 0) {
+    if (damage.nothingLeft()) {
         NCore::reportError(log, file + " is cut short: none of its picture is left");
         return false;
     }
@@ -884,7 +893,6 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     const uint32_t fileWidth = reader.info.output_width;
     const unsigned stride = static_cast<unsigned>(reader.info.output_components);
     const bool cmyk = reader.cmyk;
-    const bool inverted = reader.info.saw_Adobe_marker;
     // Rows of the file are rows of the upright picture, from its top, unless the picture is turned or
     // upside down.
     RowWatch* watch = image && orientation.value() <= 2 ? image->rowWatch() : nullptr;
@@ -899,12 +907,12 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     } watchEnd{watch};
     if (watch && image->buffer())
         watch->started(*image->buffer(), whole ? whole->width : width, whole ? whole->height : height);
-    const DecodedStrips::Store store = [image, orientation, fileWidth, stride, cmyk, inverted,
+    const DecodedStrips::Store store = [image, orientation, fileWidth, stride, cmyk,
                                         watch](uint32_t y, unsigned char* samples) {
         if (!image)
             return;
         if (cmyk)
-            cmykToRgb(samples, fileWidth, inverted);
+            cmykToRgb(samples, fileWidth);
         orientation.storeRow(*image, y, 0, samples, stride, 1.0f);
         if (watch)
             watch->rowStored(y);
@@ -912,10 +920,8 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     if (image) {
         const JpegBandPlan plan = planJpegBands(reader.info);
         if (plan.count() >= 2) {
-            if (readInBands(codec, path, reader, plan, store)) {
-                bandedReadCount.fetch_add(1, std::memory_order_relaxed);
+            if (readInBands(codec, path, reader, plan, store))
                 return tellDamage(reader, path, log);
-            }
             if (watch)
                 watch->startedOver();
         }
@@ -923,7 +929,7 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     reader.strips = std::make_unique<DecodedStrips>(reader.info.output_height,
                                                     static_cast<std::size_t>(fileWidth) * stride, store);
     reader.rows.resize(reader.strips->stripRows());
-    if (!readPixelsGuarded(reader)) {
+    if (!readPixelsGuarded(reader) && !reader.damage.nothingLeft()) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
         return false;
     }
@@ -1047,11 +1053,6 @@ bool JpegCodec::readReduced(const std::string& path, unsigned reduction, Decoded
     return decode(*this, path, reduction, &image, &whole, log);
 }
 
-uint64_t JpegCodec::bandedReads()
-{
-    return bandedReadCount.load(std::memory_order_relaxed);
-}
-
 bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     JpegReader reader;
@@ -1062,6 +1063,10 @@ bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
     reader.orientation.upright(info.header.width, info.header.height);
     info.header.spectrum = reader.cmyk ? 3 : static_cast<uint64_t>(reader.info.output_components);
     info.header.depth = 1;
+    // Before anything is decoded: the decode below, even at its smallest size, costs memory in proportion to
+    // the declared picture (a progressive file's coefficients).
+    if (!DecodedImage::withinLimit(path, info.header.width, info.header.height, 1, log))
+        return false;
     if (endsWithEndMarker(reader.file) || reachesEndMarker(reader.file))
         return tellDamage(reader, path, log);
     // Cut short, or so damaged that its end is not found: a decode at the smallest size, which reads all the

@@ -16,11 +16,6 @@ class JpegCodec : public ImageCodec
                      NCore::MessageLog* log) const override;
 
     ZAVREK_IMAGE_CODEC_FILE_WRITER
-
-public:
-    // The reads of this process whose pictures were decoded in bands side by side (and kept): what tells a
-    // test which way a read went.
-    static uint64_t bandedReads();
 };
 
 } // namespace NMedia

@@ -112,15 +112,18 @@ Orientation exifOrientation(const unsigned char* segment, std::size_t size)
             break;
         if (read16(entry) != 0x0112)
             continue;
+        // A short, as the tag is defined; writers give it as any integer type, signed or not (a negative
+        // value reads as one far above 8).
         const uint32_t type = read16(entry + 2);
-        if (read32(entry + 4) < 1)
+        const uint32_t bytes = type == 1 || type == 6   ? 1
+                               : type == 3 || type == 8 ? 2
+                               : type == 4 || type == 9 ? 4
+                                                        : 0;
+        // Values of more than four bytes lie elsewhere, the entry holding their offset.
+        const uint32_t count = read32(entry + 4);
+        if (bytes == 0 || count < 1 || count > 4 / bytes)
             break;
-        // A short, as the tag is defined; some writers give it as a long.
-        if (type == 3)
-            return Orientation(read16(entry + 8));
-        if (type == 4)
-            return Orientation(read32(entry + 8));
-        break;
+        return Orientation(bytes == 1 ? tiff[entry + 8] : bytes == 2 ? read16(entry + 8) : read32(entry + 8));
     }
     return Orientation();
 }
