@@ -500,9 +500,9 @@ TEST(JpegRefusals, APictureAboveThePixelLimitIsRefusedBeforeItsDataIsRead)
     }
 }
 
-// A file of samples of more than 8 bits is refused for what it is, by the read and by the information
-// reader; so is a damaged file.
-TEST(JpegRefusals, SamplesOfMoreThanEightBitsAreNotSupported)
+// A file of samples of more than 8 bits or of a coding process the decoder does not know is refused for what
+// it is, by the read and by the information reader; so is a damaged file.
+TEST(JpegRefusals, SamplesOfMoreThanEightBitsAndOtherProcessesAreNotSupported)
 {
     ScratchFolder folder;
     ASSERT_TRUE(writeJpeg(folder / "eight.jpg", 16, 16, JpegColours::Rgb, texture));
@@ -510,6 +510,11 @@ TEST(JpegRefusals, SamplesOfMoreThanEightBitsAreNotSupported)
     const auto withPrecision = [&](char bits) {
         std::string bytes = eight;
         bytes[frameHeader(bytes) + 4] = bits;
+        return bytes;
+    };
+    const auto withFrameMarker = [&](char marker) {
+        std::string bytes = eight;
+        bytes[frameHeader(bytes) + 1] = marker;
         return bytes;
     };
     std::string garbled = eight;
@@ -523,6 +528,9 @@ TEST(JpegRefusals, SamplesOfMoreThanEightBitsAreNotSupported)
     } cases[] = {
         {"twelve.jpg", withPrecision(12), "is a JPEG file of 12-bit samples: 12-bit JPEG is not supported"},
         {"sixteen.jpg", withPrecision(16), "is a JPEG file of 16-bit samples: 16-bit JPEG is not supported"},
+        {"lossless.jpg", withFrameMarker('\xC3'), "is a lossless JPEG file: lossless JPEG is not supported"},
+        {"hierarchical.jpg", withFrameMarker('\xC5'),
+         "is a hierarchical JPEG file: hierarchical JPEG is not supported"},
         {"garbled.jpg", garbled, "is a damaged JPEG file: Bogus marker length"},
     };
     for (const auto& c : cases) {

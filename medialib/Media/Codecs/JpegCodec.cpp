@@ -481,6 +481,26 @@ bool readInBands(const ImageCodec& codec, const std::string& path, const JpegRea
     return run.completed && !stop.load();
 }
 
+// The name of the coding process of a frame marker the decoder refuses: the lossless ones (also where they
+// are the last step of a hierarchical file) and the other hierarchical ones.
+const char* unsupportedProcess(int frameMarker)
+{
+    switch (frameMarker) {
+    case 0xC3:
+    case 0xC7:
+    case 0xCB:
+    case 0xCF:
+        return "lossless";
+    case 0xC5:
+    case 0xC6:
+    case 0xCD:
+    case 0xCE:
+        return "hierarchical";
+    default:
+        return nullptr;
+    }
+}
+
 bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path, NCore::MessageLog* log)
 {
     r.file = codec.openFile(path, log).release();
@@ -491,9 +511,15 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
     if (!readHeaderGuarded(r)) {
         const std::string file = "\"" + path + "\"";
         const std::string bits = std::to_string(r.info.data_precision);
+        const char* process = r.error.manager.msg_code == JERR_SOF_UNSUPPORTED
+                                  ? unsupportedProcess(r.error.manager.msg_parm.i[0])
+                                  : nullptr;
         if (r.error.manager.msg_code == JERR_BAD_PRECISION)
             NCore::reportError(log, file + " is a JPEG file of " + bits + "-bit samples: " + bits +
                                         "-bit JPEG is not supported");
+        else if (process)
+            NCore::reportError(log, file + " is a " + process + " JPEG file: " + process +
+                                        " JPEG is not supported");
         else
             NCore::reportError(log, r.damage.endedEarly
                                         ? file + " is cut short: it ends before its picture"
