@@ -81,6 +81,51 @@ bool damageTiffData(const std::string& path)
     return !spans.empty() && writeBytes(path, bytes);
 }
 
+// The first directory of a little-endian classic TIFF file, as libtiff writes it here: the offset of each of
+// its entries by tag, and that of the next directory's offset.
+struct FirstDirectory
+{
+    std::string& bytes;
+
+    uint32_t at(std::size_t offset, unsigned count) const
+    {
+        uint32_t value = 0;
+        for (unsigned i = 0; i < count; ++i)
+            value |= uint32_t(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+        return value;
+    }
+    void put(std::size_t offset, unsigned count, uint32_t value)
+    {
+        bytes.replace(offset, count, littleEndian(count, value));
+    }
+    std::size_t entry(uint16_t tag) const
+    {
+        const uint32_t start = at(4, 4);
+        for (uint32_t i = 0; i < at(start, 2); ++i)
+            if (at(start + 2 + 12 * i, 2) == tag)
+                return start + 2 + 12 * i;
+        ADD_FAILURE() << "no tag " << tag;
+        return 0;
+    }
+    // A value of one SHORT or LONG, held in the entry itself.
+    void setValue(uint16_t tag, uint32_t value)
+    {
+        const std::size_t e = entry(tag);
+        put(e + 8, at(e + 2, 2) == TIFF_SHORT ? 2 : 4, value);
+    }
+    void retag(uint16_t tag, uint16_t other, uint16_t type)
+    {
+        const std::size_t e = entry(tag);
+        put(e, 2, other);
+        put(e + 2, 2, type);
+    }
+    void setNextDirectory(uint32_t offset)
+    {
+        const uint32_t start = at(4, 4);
+        put(start + 2 + 12 * at(start, 2), 4, offset);
+    }
+};
+
 // How the samples of a picture lie in its file.
 struct SampleLayout
 {
@@ -618,5 +663,73 @@ TEST(TiffReader, AFileReadForOneShotWorkTakesNoMemoryBesideItsPicture)
     EXPECT_EQ(valueAt(image, width - 1, height - 1, 2), float(sample(width - 1, height - 1, 2)));
     if (peak.available()) {
         EXPECT_LT(peak.growthMiB(), pictureMiB * 3 / 2);
+    }
+}
+
+// Every refusal says what is wrong with the file, once: libtiff's reason for what it cannot open or decode
+// (without the file's name, which the refusal gives already), its warning where that is all it says (a fax
+// strip that ends before its first line), the reader's own for a picture it will not read; and the error
+// that stopped the step, not one that libtiff went on from (an entry of an unknown type, a second directory
+// it cannot read).
+TEST(TiffReader, RefusalsSayWhatIsWrong)
+{
+    ScratchFolder folder;
+    TiffPicture grey;
+    grey.width = 40;
+    grey.height = 24;
+    grey.rowsPerStrip = 24;
+    grey.sample = [](uint32_t x, uint32_t y, unsigned) { return (x * 7 + y * 3) % 256; };
+    TiffPicture fax = grey;
+    fax.bits = 1;
+    fax.photometric = PHOTOMETRIC_MINISWHITE;
+    fax.compression = COMPRESSION_CCITTFAX4;
+    fax.sample = [](uint32_t x, uint32_t y, unsigned) { return (x / 3 + y / 2) % 2; };
+    TiffPicture deflated = grey;
+    deflated.compression = COMPRESSION_ADOBE_DEFLATE;
+    struct Case
+    {
+        const char* name;
+        const TiffPicture* picture;
+        std::function<void(FirstDirectory&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"header.tif", nullptr, nullptr, "is a damaged TIFF file: Cannot read TIFF header"},
+        // An entry of a type libtiff does not know, which it reports as an error and goes on from, in
+        // place of the strips' offsets.
+        {"lost-offsets.tif", &grey, [](FirstDirectory& d) { d.retag(TIFFTAG_STRIPOFFSETS, 65000, 256); },
+         "is a damaged TIFF file: MissingRequired: TIFF directory is missing required \"StripOffsets\" "
+         "field"},
+        {"samples.tif", &grey, [](FirstDirectory& d) { d.setValue(TIFFTAG_SAMPLESPERPIXEL, 20); },
+         "is a damaged TIFF file: it declares 20 samples a pixel"},
+        {"photometric.tif", &grey, [](FirstDirectory& d) { d.setValue(TIFFTAG_PHOTOMETRIC, 255); },
+         "is a TIFF file of a layout that cannot be read: Sorry, can not handle image with "
+         "PhotometricInterpretation=255"},
+        {"fax-cut.tif", &fax, [](FirstDirectory& d) { d.setValue(TIFFTAG_STRIPBYTECOUNTS, 1); },
+         "is a damaged TIFF file: Fax4Decode: Premature EOL at line 0 of strip 0"},
+        {"deflate-and-a-lost-directory.tif", &deflated,
+         [](FirstDirectory& d) {
+             const std::size_t data = d.at(d.entry(TIFFTAG_STRIPOFFSETS) + 8, 4);
+             d.bytes.replace(data, 8, "damaged!");
+             d.setNextDirectory(0x7FFFFF00);
+         },
+         "is a damaged TIFF file: ZIPDecode: Decoding error at scanline 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        SCOPED_TRACE(path);
+        std::string bytes = std::string("II*\0\x08\0", 6);
+        if (c.picture) {
+            ASSERT_TRUE(writeTiffPicture(path, *c.picture));
+            bytes = readBytes(path);
+            FirstDirectory directory{bytes};
+            c.damage(directory);
+        }
+        ASSERT_TRUE(writeBytes(path, bytes));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        const std::string why = image->messages().errorText();
+        EXPECT_EQ(why.find("\"" + path + "\" " + c.reason), 0u) << why;
+        EXPECT_EQ(why.find(path, path.size() + 1), std::string::npos) << why;
     }
 }

@@ -26,28 +26,68 @@ namespace {
 // Slices beyond this many are not read: a chain of thousands of tiny directories is no picture.
 constexpr uint32_t maxSlices = 4096;
 
+// The library's messages of one step are kept in place: its handlers are called from C, where nothing may
+// be thrown, so they allocate nothing.
+using TiffText = char[256];
+
 struct TiffMessages
 {
-    char error[256] = {};
+    // The name the file was opened by, which the library gives as the module of some of its messages.
+    std::string name;
+    // The first and the last error and the first warning since the step began.
+    TiffText error = {};
+    TiffText lastError = {};
+    TiffText warning = {};
     // Errors reported so far: one during a read makes the picture damaged, whatever the call answered.
     int errors = 0;
+
+    // The library also reports errors it goes on from (a tag it does not know, a later directory it cannot
+    // read), so each step that can fail keeps the reasons of its own.
+    void beginStep()
+    {
+        error[0] = '\0';
+        lastError[0] = '\0';
+        warning[0] = '\0';
+    }
+    // Why the step failed. Opening the file or a directory ends at the error that stops it, the last one; a
+    // decode is stopped at its first. Where the library gave no error, its first warning (a fax strip that
+    // ends before its first line only warns), or else the reader's own words.
+    std::string reason(bool opening, const std::string& otherwise) const
+    {
+        const char* text = opening ? lastError : error;
+        return text[0] ? text : warning[0] ? warning : otherwise;
+    }
 };
+
+void keep(TiffText& to, const TiffMessages& messages, const char* module, const char* format, va_list args)
+{
+    char text[200];
+    std::vsnprintf(text, sizeof text, format, args);
+    // The refusal names the file already, and some messages begin with their module.
+    const std::size_t length = module ? std::strlen(module) : 0;
+    const bool named = length > 0 && messages.name != module &&
+                       !(std::strncmp(text, module, length) == 0 && text[length] == ':');
+    std::snprintf(to, sizeof to, "%s%s%s", named ? module : "", named ? ": " : "", text);
+}
 
 int onError(TIFF*, void* user, const char* module, const char* format, va_list args)
 {
     auto* messages = static_cast<TiffMessages*>(user);
     ++messages->errors;
-    if (!messages->error[0]) {
-        char text[200];
-        std::vsnprintf(text, sizeof text, format, args);
-        std::snprintf(messages->error, sizeof messages->error, "%s%s%s", module ? module : "",
-                      module ? ": " : "", text);
-    }
+    va_list copy;
+    va_copy(copy, args);
+    if (!messages->error[0])
+        keep(messages->error, *messages, module, format, copy);
+    va_end(copy);
+    keep(messages->lastError, *messages, module, format, args);
     return 1;
 }
 
-int onWarning(TIFF*, void*, const char*, const char*, va_list)
+int onWarning(TIFF*, void* user, const char* module, const char* format, va_list args)
 {
+    auto* messages = static_cast<TiffMessages*>(user);
+    if (!messages->warning[0])
+        keep(messages->warning, *messages, module, format, args);
     return 1;
 }
 
@@ -70,6 +110,7 @@ using TiffHandle = std::unique_ptr<TIFF, TiffDeleter>;
 
 TiffHandle openTiff(const char* path, const char* mode, TiffMessages& messages)
 {
+    messages.name = path;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
         return nullptr;
@@ -758,10 +799,10 @@ bool holdsEveryRow(TIFF* tif)
     return true;
 }
 
-std::string failure(const std::string& path, const TiffMessages& messages)
+std::string failure(const std::string& path, const TiffMessages& messages, bool opening,
+                    const std::string& otherwise)
 {
-    return "\"" + path + "\" is a damaged TIFF file" +
-           (messages.error[0] ? std::string(": ") + messages.error : std::string());
+    return "\"" + path + "\" is a damaged TIFF file: " + messages.reason(opening, otherwise);
 }
 
 bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessages& messages,
@@ -774,7 +815,7 @@ bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessa
     // maps it, as its next render finds the pages the system still holds.
     tif = openTiff(path.c_str(), NCore::OneShotRun::active() ? "rm" : "r", messages);
     if (!tif) {
-        NCore::reportError(log, failure(path, messages));
+        NCore::reportError(log, failure(path, messages, true, "it cannot be opened"));
         return false;
     }
     std::string reason;
@@ -824,8 +865,10 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     if (!image.allocate(layout.width, layout.height, slices, layout.channels, log))
         return false;
     for (uint32_t z = 0; z < slices; ++z) {
+        messages.beginStep();
         if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(z))) {
-            NCore::reportError(log, failure(path, messages));
+            NCore::reportError(
+                log, failure(path, messages, true, "its page " + std::to_string(z + 1) + " cannot be read"));
             return false;
         }
         if (holdsEveryRow(tif.get()))
@@ -833,8 +876,9 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
         // Whatever the library reports as an error while it decodes leaves the picture incomplete, even
         // where it goes on.
         const int errors = messages.errors;
+        messages.beginStep();
         if (!readSlice(tif.get(), layout, image, z) || messages.errors != errors) {
-            NCore::reportError(log, failure(path, messages));
+            NCore::reportError(log, failure(path, messages, false, "its samples cannot be decoded"));
             return false;
         }
     }
@@ -877,6 +921,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     const PlanarView& image = picture.pixels;
     const SampleLayout& layout = picture.layout;
     TiffMessages messages;
+    messages.name = "image.tif";
     // libtiff seeks back to fill in directory offsets, so it writes into the temporary file directly.
     const int duplicate = file.descriptor() >= 0 ? ::dup(file.descriptor()) : -1;
     TIFFOpenOptions* options = duplicate >= 0 ? TIFFOpenOptionsAlloc() : nullptr;
@@ -884,7 +929,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     if (options) {
         TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
         TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
-        opened = TIFFFdOpenExt(duplicate, "image.tif", "w", options);
+        opened = TIFFFdOpenExt(duplicate, messages.name.c_str(), "w", options);
         TIFFOpenOptionsFree(options);
     }
     if (!opened) {
