@@ -733,3 +733,81 @@ TEST(TiffReader, RefusalsSayWhatIsWrong)
         EXPECT_EQ(why.find(path, path.size() + 1), std::string::npos) << why;
     }
 }
+
+// Samples of 1, 2 and 4 bits, which lie several to a byte, give the levels of their range exactly: a bilevel
+// picture black and white (either way round), 2 bits in steps of 85, 4 bits in steps of 17; in rows of widths
+// that end inside a byte, from strips, tiles and separate planes, as grey, grey with alpha and palette
+// pictures, and on every page of a multi-page fax.
+TEST(TiffReader, SamplesNarrowerThanAByteGiveExactLevels)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* name;
+        uint16_t samples, bits, photometric, compression;
+        bool separate, tiled;
+        unsigned width, pages;
+    };
+    const Case cases[] = {
+        {"white-is-zero.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, false, 21, 1},
+        {"black-is-zero.tif", 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, 13, 1},
+        {"fax-pages.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, false, false, 37, 3},
+        {"fax-black-is-zero.tif", 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, false, false, 29, 1},
+        {"bilevel-tiles.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, true, 35, 1},
+        {"grey2.tif", 1, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, 11, 1},
+        {"grey2-white.tif", 1, 2, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, false, false, 7, 1},
+        {"grey4.tif", 1, 4, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, false, false, 9, 1},
+        {"grey4-white-tiles.tif", 1, 4, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, true, 19, 1},
+        {"grey4-alpha.tif", 2, 4, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, 5, 1},
+        {"grey2-alpha-planes.tif", 2, 2, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, true, false, 3, 1},
+        {"palette1.tif", 1, 1, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, false, 17, 1},
+        {"palette2.tif", 1, 2, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, true, 6, 1},
+        {"palette4.tif", 1, 4, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, false, 15, 2},
+    };
+    constexpr unsigned height = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t top = (1u << c.bits) - 1;
+        const auto sample = [top](uint32_t x, uint32_t y, unsigned s) {
+            return uint64_t((x * 5 + y * 3 + s * 7 + (x * y) % 5) % (top + 1));
+        };
+        TiffPicture picture = laidOut(
+            c.width, height, {c.samples, c.bits, SAMPLEFORMAT_UINT, c.photometric, c.separate, c.tiled});
+        picture.compression = c.compression;
+        picture.rowsPerStrip = 3;
+        picture.pages = c.pages;
+        picture.sample = sample;
+        if (c.samples == 2)
+            picture.extraSamples = {EXTRASAMPLE_UNASSALPHA};
+        if (c.photometric == PHOTOMETRIC_PALETTE)
+            picture.colourMap = colourMap(c.bits);
+        ASSERT_TRUE(writeTiffPicture(folder / c.name, picture));
+        auto image = loadTiff(folder / c.name);
+        ASSERT_EQ(image->getWidth(), c.width);
+        ASSERT_EQ(image->getDepth(), c.pages);
+        const unsigned channels = c.photometric == PHOTOMETRIC_PALETTE ? 3 : c.samples;
+        ASSERT_EQ(image->getSpectrum(), channels);
+        const auto level = [&](uint64_t v) { return static_cast<float>(double(v) * (255.0 / top)); };
+        const std::size_t planeSize = std::size_t(c.width) * height;
+        for (unsigned page = 0; page < c.pages; ++page)
+            for (unsigned ch = 0; ch < channels; ++ch)
+                for (uint32_t y = 0; y < height; ++y)
+                    for (uint32_t x = 0; x < c.width; ++x) {
+                        const uint32_t row = y + page * height;
+                        float expected = 0.0f;
+                        if (c.photometric == PHOTOMETRIC_PALETTE)
+                            expected =
+                                picture.colourMap[ch * (top + 1) + sample(x, row, 0)] * (255.0f / 65535.0f);
+                        else if (ch == 1)
+                            expected = level(sample(x, row, 1));
+                        else if (c.photometric == PHOTOMETRIC_MINISWHITE)
+                            expected = 255.0f - level(sample(x, row, 0));
+                        else
+                            expected = level(sample(x, row, 0));
+                        const float value =
+                            image->getPixels()[((ch * c.pages + page) * height + y) * c.width + x];
+                        ASSERT_EQ(value, expected)
+                            << "page " << page << " channel " << ch << " at " << x << ", " << y;
+                    }
+    }
+}

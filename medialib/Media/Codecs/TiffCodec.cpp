@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -441,25 +442,33 @@ bool readRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow& ro
     return layout.tiled ? readTileRows(tif, layout, plane, row) : readStripRows(tif, layout, plane, row);
 }
 
+// The rows of strips whose samples of a pixel lie together, stored on a helper thread while the library
+// decodes the next ones.
+bool readStripsBeside(TIFF* tif, const Layout& layout, const DecodedStrips::Store& store)
+{
+    const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize64(tif));
+    const std::size_t samples = static_cast<std::size_t>(layout.width) * layout.samples;
+    if (rowBytes < (samples * layout.bits + 7) / 8)
+        return false;
+    // The work of storing a row goes by its samples: a row of samples narrower than a byte gets the room of
+    // a byte a sample, so that its strips are as many, and a helper thread as worth it, as for 8 bits.
+    DecodedStrips strips(layout.height, std::max(rowBytes, samples), store);
+    uint32_t first = 0;
+    uint32_t count = 0;
+    while (unsigned char* strip = strips.next(first, count))
+        for (uint32_t i = 0; i < count; ++i)
+            if (TIFFReadScanline(tif, strip + i * strips.rowBytes(), first + i, 0) < 0)
+                return false;
+    strips.finish();
+    return true;
+}
+
 bool readPlain(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z)
 {
-    if (!layout.tiled && !layout.separate()) {
-        // The strips are stored on a helper thread while the library decodes the next ones.
-        std::vector<unsigned char> row(static_cast<std::size_t>(TIFFScanlineSize64(tif)));
-        if (row.size() < static_cast<std::size_t>(layout.width) * (layout.bits / 8) * layout.samples)
-            return false;
-        DecodedStrips strips(layout.height, row.size(), [&](uint32_t y, unsigned char* samples) {
+    if (!layout.tiled && !layout.separate())
+        return readStripsBeside(tif, layout, [&](uint32_t y, unsigned char* samples) {
             storeBuffer(image, layout, y, z, samples, layout.samples, 0);
         });
-        uint32_t first = 0;
-        uint32_t count = 0;
-        while (unsigned char* strip = strips.next(first, count))
-            for (uint32_t i = 0; i < count; ++i)
-                if (TIFFReadScanline(tif, strip + i * row.size(), first + i, 0) < 0)
-                    return false;
-        strips.finish();
-        return true;
-    }
     if (!layout.separate())
         return readRows(tif, layout, 0, [&](uint32_t y, unsigned char* samples) {
             storeBuffer(image, layout, y, z, samples, layout.samples, 0);
@@ -482,6 +491,38 @@ template <class Sample> void unpackWholeSamples(const unsigned char* row, std::s
     }
 }
 
+// Sample k of a byte of samples of 1, 2, 4 or 8 bits, the first in its highest bits.
+template <unsigned Bits> constexpr unsigned sampleInByte(unsigned byte, unsigned k)
+{
+    return (byte >> (8 - Bits * (k + 1))) & ((1u << Bits) - 1);
+}
+
+// The samples that a byte holds as numbers, for every byte: rows of narrow samples are unpacked a byte at a
+// time.
+template <unsigned Bits> struct ByteSamples
+{
+    static constexpr unsigned perByte = 8 / Bits;
+    double values[256][perByte];
+
+    ByteSamples()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned k = 0; k < perByte; ++k)
+                values[byte][k] = sampleInByte<Bits>(byte, k);
+    }
+};
+
+template <unsigned Bits> void unpackNarrowSamples(const unsigned char* row, std::size_t count, double* values)
+{
+    static const ByteSamples<Bits> table;
+    constexpr unsigned perByte = ByteSamples<Bits>::perByte;
+    const std::size_t whole = count / perByte;
+    for (std::size_t i = 0; i < whole; ++i)
+        std::memcpy(values + i * perByte, table.values[row[i]], sizeof table.values[0]);
+    for (std::size_t k = 0; k < count - whole * perByte; ++k)
+        values[whole * perByte + k] = table.values[row[whole]][k];
+}
+
 // count samples from the start of a row of samples as numbers: unsigned ones of 1 to 16 and of 32 bits,
 // signed ones of 16 and 32 bits, floating-point ones of 32 and 64 bits.
 void unpackTiffSamples(const unsigned char* row, const Layout& layout, std::size_t count, double* values)
@@ -499,6 +540,12 @@ void unpackTiffSamples(const unsigned char* row, const Layout& layout, std::size
         return unpackWholeSamples<uint16_t>(row, count, values);
     if (bits == 32)
         return unpackWholeSamples<uint32_t>(row, count, values);
+    if (bits == 1)
+        return unpackNarrowSamples<1>(row, count, values);
+    if (bits == 2)
+        return unpackNarrowSamples<2>(row, count, values);
+    if (bits == 4)
+        return unpackNarrowSamples<4>(row, count, values);
     // Samples of other widths follow each other bit by bit, the first in a byte's highest bits.
     for (std::size_t i = 0; i < count; ++i) {
         const uint64_t first = uint64_t(i) * bits;
@@ -647,6 +694,54 @@ private:
     std::vector<float> m_map;
 };
 
+// The channels of a pixel of one sample of 1, 2, 4 or 8 bits (grey, a palette index) depend on that sample
+// alone: the conversion's result for each value it can take, for each byte of such samples, copied whole.
+template <unsigned Bits> class ByteLevels
+{
+public:
+    static constexpr unsigned perByte = 8 / Bits;
+
+    ByteLevels(const TiffPixels& pixels, unsigned channels) : m_levels(std::size_t(channels) * 256)
+    {
+        float levels[1u << Bits][4] = {};
+        for (unsigned v = 0; v < (1u << Bits); ++v) {
+            const double sample = v;
+            pixels.convert(&sample, levels[v]);
+        }
+        for (unsigned c = 0; c < channels; ++c)
+            for (unsigned byte = 0; byte < 256; ++byte)
+                for (unsigned k = 0; k < perByte; ++k)
+                    m_levels[c * 256 + byte][k] = levels[sampleInByte<Bits>(byte, k)][c];
+    }
+
+    // Channel c of a row of width pixels from its bytes.
+    void store(const unsigned char* row, std::size_t width, unsigned c, float* to) const
+    {
+        const std::array<float, perByte>* levels = m_levels.data() + std::size_t(c) * 256;
+        const std::size_t whole = width / perByte;
+        for (std::size_t i = 0; i < whole; ++i)
+            std::memcpy(to + i * perByte, levels[row[i]].data(), sizeof(float) * perByte);
+        for (std::size_t k = 0; k < width - whole * perByte; ++k)
+            to[whole * perByte + k] = levels[row[whole]][k];
+    }
+
+private:
+    std::vector<std::array<float, perByte>> m_levels;
+};
+
+template <unsigned Bits>
+bool readLookedUp(TIFF* tif, const Layout& layout, const TiffPixels& pixels, DecodedImage& image, uint32_t z)
+{
+    const ByteLevels<Bits> levels(pixels, layout.channels);
+    const std::size_t width = layout.width;
+    const auto store = [&](uint32_t y, unsigned char* samples) {
+        image.rowArrives(y, z);
+        for (unsigned c = 0; c < layout.channels; ++c)
+            levels.store(samples, width, c, image.plane(c, z) + y * width);
+    };
+    return layout.tiled ? readRows(tif, layout, 0, store) : readStripsBeside(tif, layout, store);
+}
+
 // Every layout read sample by sample but the plain ones: each pixel's samples as numbers, converted to its
 // channels. Separate planes are read a plane at a time, into the picture's own planes where it has one for
 // the sample and into planes of their own beyond, and converted once all are read.
@@ -655,6 +750,20 @@ bool readConverted(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_
     TiffPixels pixels;
     if (!pixels.prepare(tif, layout))
         return false;
+    if (layout.samples == 1) {
+        switch (layout.bits) {
+        case 1:
+            return readLookedUp<1>(tif, layout, pixels, image, z);
+        case 2:
+            return readLookedUp<2>(tif, layout, pixels, image, z);
+        case 4:
+            return readLookedUp<4>(tif, layout, pixels, image, z);
+        case 8:
+            return readLookedUp<8>(tif, layout, pixels, image, z);
+        default:
+            break;
+        }
+    }
     const unsigned used = layout.usedSamples();
     const unsigned channels = layout.channels;
     const std::size_t width = layout.width;
