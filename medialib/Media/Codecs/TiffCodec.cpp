@@ -406,7 +406,14 @@ bool readTileRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow
                     std::memcpy(to + tx * pixelBits / 8, from, columns * pixelBits / 8);
                     continue;
                 }
-                // Samples of fewer bits than a byte, bit by bit.
+                // Pixels narrower than a byte: tiles of a whole number of bytes a row (as wide as a multiple
+                // of 16, as writers make them) begin at a byte of the picture's row, and the bits that a last
+                // tile's row holds past the picture's width fall past it in the band's row too.
+                if (uint64_t(tileWidth) * pixelBits % 8 == 0) {
+                    std::memcpy(to + tx * pixelBits / 8, from, (columns * pixelBits + 7) / 8);
+                    continue;
+                }
+                // Tiles of other widths, bit by bit.
                 for (uint64_t bit = 0; bit < columns * pixelBits; ++bit) {
                     const uint64_t at = uint64_t(tx) * pixelBits + bit;
                     if ((from[bit / 8] >> (7 - bit % 8)) & 1)
