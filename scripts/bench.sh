@@ -4,6 +4,7 @@
 #   scripts/bench.sh [ARGUMENTS...]          the benchmarks of zavrek-bench (Google Benchmark's arguments)
 #   scripts/bench.sh effects [ARGUMENTS...]  every effect beside libvips and memcpy (zavrek-effect-bench)
 #   scripts/bench.sh latency [ARGUMENTS...]  the canvas from a change to its paint (zavrek-preview-latency-bench)
+#   scripts/bench.sh bilevel [ARGUMENTS...]  bilevel TIFF files read beside libtiff (zavrek-bilevel-tiff-bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The image benchmarks time the same work with these programs and with libvips's library in their own
@@ -18,6 +19,10 @@ effects)
     ;;
 latency)
     program=zavrek-preview-latency-bench
+    shift
+    ;;
+bilevel)
+    program=zavrek-bilevel-tiff-bench
     shift
     ;;
 esac

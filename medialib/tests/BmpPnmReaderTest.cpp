@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace NMedia;
@@ -101,6 +102,21 @@ std::vector<float> paletteColours(const std::vector<unsigned>& indexes)
     return values;
 }
 
+// A run-length coded picture (compression 1 of 8 bits, 2 of 4) of the five-entry palette.
+Bmp runLengthCoded(uint32_t compression, uint16_t bits, int32_t width, int32_t height,
+                   const std::string& data)
+{
+    Bmp bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bits = bits;
+    bmp.compression = compression;
+    bmp.palette = fivePalette;
+    bmp.colours = 5;
+    bmp.pixels = data;
+    return bmp;
+}
+
 // A BMP file and what reading it gives: its pixels, row after row from the top, of as many channels.
 struct BmpRead
 {
@@ -133,18 +149,7 @@ void expectReads(const ScratchFolder& folder, const std::vector<BmpRead>& cases)
 TEST(BmpReader, RunLengthCodedPictures)
 {
     ScratchFolder folder;
-    const auto coded = [](uint32_t compression, uint16_t bits, int32_t width, int32_t height,
-                          const std::string& data) {
-        Bmp bmp;
-        bmp.width = width;
-        bmp.height = height;
-        bmp.bits = bits;
-        bmp.compression = compression;
-        bmp.palette = fivePalette;
-        bmp.colours = 5;
-        bmp.pixels = data;
-        return bmp;
-    };
+    const auto coded = runLengthCoded;
     const std::string eol("\0\0", 2), eob("\0\1", 2);
     expectReads(
         folder,
@@ -167,6 +172,32 @@ TEST(BmpReader, RunLengthCodedPictures)
          {"rle4-unended.bmp",
           // The file ends with its last line, without the marks that end it.
           coded(2, 4, 2, 1, std::string("\2\x31", 2)), paletteColours({3, 1}), 3}});
+}
+
+// A run or a literal stretch that goes past the end of its line is cut there, and so is what follows it on
+// that line: a line's data never reaches into another, which begins only at an end of line or a move.
+TEST(BmpReader, RunsPastTheEndOfALineAreCutThere)
+{
+    ScratchFolder folder;
+    const auto coded = [](uint32_t compression, uint16_t bits, int32_t width, const std::string& data) {
+        return runLengthCoded(compression, bits, width, 2, data);
+    };
+    const std::string eol("\0\0", 2), eob("\0\1", 2);
+    expectReads(
+        folder,
+        {// Five pixels on a line of three, and the end of the picture: the top line keeps the first entry.
+         {"rle8-long-run.bmp", coded(1, 8, 3, std::string("\5\1", 2) + eob),
+          paletteColours({0, 0, 0, 1, 1, 1}), 3},
+         // A run past the end, another run on the same line, and the top line's own run.
+         {"rle8-run-after-the-end.bmp",
+          coded(1, 8, 3, std::string("\4\1\2\2", 4) + eol + std::string("\3\3", 2) + eob),
+          paletteColours({3, 3, 3, 1, 1, 1}), 3},
+         // A literal stretch of three (padded) on a line of two.
+         {"rle8-long-literal.bmp", coded(1, 8, 2, std::string("\0\3\1\2\3\0", 6) + eob),
+          paletteColours({0, 0, 1, 2}), 3},
+         // Five alternating nibbles on a line of three.
+         {"rle4-long-run.bmp", coded(2, 4, 3, std::string("\5\x12", 2) + eob),
+          paletteColours({0, 0, 0, 1, 2, 1}), 3}});
 }
 
 // Palettes of 2 bits, the OS/2 headers of 12 and 16 bytes, and bit fields with and without an alpha mask.
@@ -233,20 +264,40 @@ TEST(BmpReader, HeadersPalettesAndBitFields)
                  {"v4-plain.bmp", fields(108, 0, 32, {}, "\x10\x20\x30\x80"), {0x30, 0x20, 0x10}, 3}});
 }
 
-// Damaged files are refused with the reason: pixel data said to begin inside the palette or the header,
-// run-length data cut short, and a run-length picture stored from the top.
-TEST(BmpReader, DamagedFilesAreRefused)
+// Pixel data said to begin where the palette is begins after it: some writers give the end of the header.
+TEST(BmpReader, PixelsSaidToBeginInsideThePaletteFollowIt)
 {
     ScratchFolder folder;
-    Bmp inPalette;
-    inPalette.width = 2;
-    inPalette.height = 1;
-    inPalette.bits = 8;
-    inPalette.colours = 2;
-    inPalette.palette = {fivePalette[1], fivePalette[2]};
-    inPalette.pixels = std::string("\0\1\0\0", 4);
-    inPalette.offset = 14 + 40 + 4;
-    Bmp inHeader = inPalette;
+    Bmp atHeaderEnd;
+    atHeaderEnd.width = 2;
+    atHeaderEnd.height = 1;
+    atHeaderEnd.bits = 8;
+    atHeaderEnd.palette = fivePalette;
+    atHeaderEnd.palette.resize(256, {{0, 0, 0}});
+    atHeaderEnd.pixels = std::string("\3\1\0\0", 4);
+    atHeaderEnd.offset = 14 + 40;
+    Bmp inside = atHeaderEnd;
+    inside.colours = 2;
+    inside.palette = {fivePalette[1], fivePalette[2]};
+    inside.pixels = std::string("\0\1\0\0", 4);
+    inside.offset = 14 + 40 + 4;
+    expectReads(folder, {{"offset-at-header-end.bmp", atHeaderEnd, paletteColours({3, 1}), 3},
+                         {"offset-in-palette.bmp", inside, paletteColours({1, 2}), 3}});
+}
+
+// Files that cannot be read are refused with the reason: pixel data said to begin inside the header,
+// run-length data cut short, a run-length picture stored from the top, and a JPEG or PNG picture inside,
+// whose header declares no bits a pixel.
+TEST(BmpReader, FilesThatCannotBeReadAreRefusedWithTheReason)
+{
+    ScratchFolder folder;
+    Bmp inHeader;
+    inHeader.width = 2;
+    inHeader.height = 1;
+    inHeader.bits = 8;
+    inHeader.colours = 2;
+    inHeader.palette = {fivePalette[1], fivePalette[2]};
+    inHeader.pixels = std::string("\0\1\0\0", 4);
     inHeader.offset = 30;
     Bmp cut;
     cut.width = 4;
@@ -259,20 +310,29 @@ TEST(BmpReader, DamagedFilesAreRefused)
     Bmp topDown = cut;
     topDown.height = -3;
     topDown.pixels = std::string("\0\1", 2);
-    const std::pair<const char*, const char*> cases[] = {{"in-palette.bmp", "inside the palette"},
-                                                         {"in-header.bmp", "inside the header"},
-                                                         {"cut-rle.bmp", "cut short"},
-                                                         {"top-down-rle.bmp", "top to bottom"}};
-    const Bmp* files[] = {&inPalette, &inHeader, &cut, &topDown};
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string path = folder / cases[i].first;
+    Bmp jpeg;
+    jpeg.width = 8;
+    jpeg.height = 8;
+    jpeg.bits = 0;
+    jpeg.compression = 4;
+    jpeg.pixels = std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11);
+    Bmp png = jpeg;
+    png.compression = 5;
+    png.pixels = "\x89PNG\r\n\x1A\n";
+    const std::tuple<const char*, const Bmp*, const char*> cases[] = {
+        {"in-header.bmp", &inHeader, "is a damaged BMP file: the pixel data begins inside the header"},
+        {"cut-rle.bmp", &cut, "is a damaged BMP file: the pixels are cut short"},
+        {"top-down-rle.bmp", &topDown, "is a damaged BMP file: a compressed picture is stored top to bottom"},
+        {"jpeg.bmp", &jpeg, "is a BMP file holding a JPEG picture, which cannot be read"},
+        {"png.bmp", &png, "is a BMP file holding a PNG picture, which cannot be read"}};
+    for (const auto& [name, file, reason] : cases) {
+        const std::string path = folder / name;
         SCOPED_TRACE(path);
-        ASSERT_TRUE(writeBytes(path, files[i]->bytes()));
+        ASSERT_TRUE(writeBytes(path, file->bytes()));
         auto image = MImage::Create();
         EXPECT_FALSE(image->load(path, 0));
         const std::string why = image->messages().errorText();
-        EXPECT_NE(why.find("\"" + path + "\""), std::string::npos) << why;
-        EXPECT_NE(why.find(cases[i].second), std::string::npos) << why;
+        EXPECT_NE(why.find("\"" + path + "\" " + reason), std::string::npos) << why;
     }
 }
 

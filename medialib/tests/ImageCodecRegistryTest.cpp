@@ -114,7 +114,7 @@ TEST(ImageCodecRegistry, AFileOfAnotherFormatIsRefusedByItsLeadingBytes)
     } cases[] = {
         {"named.png", jpeg, "is not a PNG file"},       {"named.jpg", png, "is not a JPEG file"},
         {"named.jif", png, "is not a JPEG file"},       {"named.tif", png, "is not a TIFF file"},
-        {"named.exr", png, "is not a OpenEXR file"},    {"named.bmp", png, "is not a BMP file"},
+        {"named.exr", png, "is not an OpenEXR file"},   {"named.bmp", png, "is not a BMP file"},
         {"named.pgm", png, "is not a PNM file"},        {"named.gif", png, "is not a GIF file"},
         {"named.NEF", png, "is not a camera raw file"},
     };

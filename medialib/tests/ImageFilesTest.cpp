@@ -591,16 +591,39 @@ TEST(ImageLoad, LargePicturesLoadTheSameWithTheHelperThread)
     ASSERT_TRUE(writeJpeg(folder / "cmyk.jpg", width, height, JpegColours::AdobeCmyk, sample));
     ASSERT_TRUE(writeTiff(folder / "rgb16.tif", width, height, 3, wide, deepTiff));
     ASSERT_TRUE(writeExr(folder / "rgba.exr", width, height, 4, sample));
-    for (const char* name : {"rgb.png", "rgba16.png", "rgb.jpg", "cmyk.jpg", "rgb16.tif", "rgba.exr"}) {
+    // Samples narrower than a byte go by their count, not their bytes: a fax page and a palette picture of
+    // 4 bits, as large in samples as the others in bytes.
+    TiffPicture fax;
+    fax.width = 2400;
+    fax.height = 1800;
+    fax.bits = 1;
+    fax.photometric = PHOTOMETRIC_MINISWHITE;
+    fax.compression = COMPRESSION_CCITTFAX4;
+    fax.rowsPerStrip = fax.height;
+    fax.sample = [](uint32_t x, uint32_t y, unsigned) { return (x / 3 + y / 5 + (x * y) % 7) % 2; };
+    TiffPicture palette = fax;
+    palette.bits = 4;
+    palette.photometric = PHOTOMETRIC_PALETTE;
+    palette.compression = COMPRESSION_LZW;
+    palette.sample = [](uint32_t x, uint32_t y, unsigned) { return (x * 3 + y * 5 + (x * y) % 7) % 16; };
+    for (unsigned c = 0; c < 3; ++c)
+        for (unsigned i = 0; i < 16; ++i)
+            palette.colourMap.push_back(static_cast<uint16_t>((i * (c + 2) * 37 % 256) * 257));
+    ASSERT_TRUE(writeTiffPicture(folder / "fax.tif", fax));
+    ASSERT_TRUE(writeTiffPicture(folder / "palette4.tif", palette));
+    for (const char* name : {"rgb.png", "rgba16.png", "rgb.jpg", "cmyk.jpg", "rgb16.tif", "rgba.exr",
+                             "fax.tif", "palette4.tif"}) {
         SCOPED_TRACE(name);
         setHelperThreads(HelperThreads::Never);
         auto alone = loaded(folder / name);
         setHelperThreads(HelperThreads::Always);
         auto helped = loaded(folder / name);
         setHelperThreads(HelperThreads::WhileProcessorsAreFree);
-        ASSERT_EQ(helped->getWidth(), static_cast<int>(width));
+        ASSERT_GE(alone->getWidth(), width);
+        ASSERT_EQ(helped->getWidth(), alone->getWidth());
+        ASSERT_EQ(helped->getHeight(), alone->getHeight());
         ASSERT_EQ(helped->getSpectrum(), alone->getSpectrum());
-        const std::size_t count = static_cast<std::size_t>(width) * height * alone->getSpectrum();
+        const std::size_t count = alone->getWidth() * alone->getHeight() * alone->getSpectrum();
         EXPECT_EQ(std::memcmp(alone->getPixels(), helped->getPixels(), count * sizeof(float)), 0);
     }
 }

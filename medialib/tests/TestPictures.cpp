@@ -389,62 +389,71 @@ bool writeTiffPicture(const std::string& path, const TiffPicture& p)
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
         return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.bits);
-    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, p.format);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, p.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    if (p.orientation)
-        TIFFSetField(tif, TIFFTAG_ORIENTATION, p.orientation);
-    if (!p.extraSamples.empty())
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(p.extraSamples.size()),
-                     p.extraSamples.data());
-    if (!p.colourMap.empty()) {
-        const std::size_t entries = p.colourMap.size() / 3;
-        TIFFSetField(tif, TIFFTAG_COLORMAP, p.colourMap.data(), p.colourMap.data() + entries,
-                     p.colourMap.data() + 2 * entries);
-    }
-    if (p.photometric == PHOTOMETRIC_YCBCR)
-        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, p.subsampling[0], p.subsampling[1]);
-    const unsigned perPixel = p.separatePlanes ? 1 : p.samples;
-    const unsigned planes = p.separatePlanes ? p.samples : 1;
     bool ok = true;
-    if (p.tiled) {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
-        const std::size_t tileRow = (16u * perPixel * p.bits + 7) / 8;
-        std::vector<unsigned char> tile(tileRow * 16);
-        std::vector<unsigned char> row(tileRow);
-        for (unsigned plane = 0; plane < planes; ++plane)
-            for (uint32_t ty = 0; ty < p.height; ty += 16)
-                for (uint32_t tx = 0; tx < p.width; tx += 16) {
-                    std::fill(tile.begin(), tile.end(), 0);
-                    for (uint32_t y = ty; y < std::min(p.height, ty + 16); ++y) {
-                        std::fill(row.begin(), row.end(), 0);
-                        for (uint32_t x = tx; x < std::min(p.width, tx + 16); ++x)
-                            for (unsigned k = 0; k < perPixel; ++k)
-                                packTiffSample(row, (x - tx) * perPixel + k, p.bits,
-                                               p.sample(x, y, plane + k));
-                        std::memcpy(&tile[(y - ty) * tileRow], row.data(), tileRow);
+    for (unsigned page = 0; ok && page < p.pages; ++page) {
+        const auto sample = [&](uint32_t x, uint32_t y, unsigned s) {
+            return p.sample(x, y + page * p.height, s);
+        };
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.samples);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.bits);
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, p.format);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG,
+                     p.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+        if (p.pages > 1)
+            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        if (p.orientation)
+            TIFFSetField(tif, TIFFTAG_ORIENTATION, p.orientation);
+        if (!p.extraSamples.empty())
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(p.extraSamples.size()),
+                         p.extraSamples.data());
+        if (!p.colourMap.empty()) {
+            const std::size_t entries = p.colourMap.size() / 3;
+            TIFFSetField(tif, TIFFTAG_COLORMAP, p.colourMap.data(), p.colourMap.data() + entries,
+                         p.colourMap.data() + 2 * entries);
+        }
+        if (p.photometric == PHOTOMETRIC_YCBCR)
+            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, p.subsampling[0], p.subsampling[1]);
+        const unsigned perPixel = p.separatePlanes ? 1 : p.samples;
+        const unsigned planes = p.separatePlanes ? p.samples : 1;
+        if (p.tiled) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+            const std::size_t tileRow = (16u * perPixel * p.bits + 7) / 8;
+            std::vector<unsigned char> tile(tileRow * 16);
+            std::vector<unsigned char> row(tileRow);
+            for (unsigned plane = 0; plane < planes; ++plane)
+                for (uint32_t ty = 0; ty < p.height; ty += 16)
+                    for (uint32_t tx = 0; tx < p.width; tx += 16) {
+                        std::fill(tile.begin(), tile.end(), 0);
+                        for (uint32_t y = ty; y < std::min(p.height, ty + 16); ++y) {
+                            std::fill(row.begin(), row.end(), 0);
+                            for (uint32_t x = tx; x < std::min(p.width, tx + 16); ++x)
+                                for (unsigned k = 0; k < perPixel; ++k)
+                                    packTiffSample(row, (x - tx) * perPixel + k, p.bits,
+                                                   sample(x, y, plane + k));
+                            std::memcpy(&tile[(y - ty) * tileRow], row.data(), tileRow);
+                        }
+                        ok = ok &&
+                             TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) >= 0;
                     }
-                    ok = ok && TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) >= 0;
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip);
+            std::vector<unsigned char> row((static_cast<std::size_t>(p.width) * perPixel * p.bits + 7) / 8);
+            for (unsigned plane = 0; plane < planes; ++plane)
+                for (uint32_t y = 0; y < p.height; ++y) {
+                    std::fill(row.begin(), row.end(), 0);
+                    for (uint32_t x = 0; x < p.width; ++x)
+                        for (unsigned k = 0; k < perPixel; ++k)
+                            packTiffSample(row, x * perPixel + k, p.bits, sample(x, y, plane + k));
+                    ok = ok && TIFFWriteScanline(tif, row.data(), y, static_cast<uint16_t>(plane)) >= 0;
                 }
-    } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip);
-        std::vector<unsigned char> row((static_cast<std::size_t>(p.width) * perPixel * p.bits + 7) / 8);
-        for (unsigned plane = 0; plane < planes; ++plane)
-            for (uint32_t y = 0; y < p.height; ++y) {
-                std::fill(row.begin(), row.end(), 0);
-                for (uint32_t x = 0; x < p.width; ++x)
-                    for (unsigned k = 0; k < perPixel; ++k)
-                        packTiffSample(row, x * perPixel + k, p.bits, p.sample(x, y, plane + k));
-                ok = ok && TIFFWriteScanline(tif, row.data(), y, static_cast<uint16_t>(plane)) >= 0;
-            }
+        }
+        ok = ok && TIFFWriteDirectory(tif);
     }
-    ok = ok && TIFFWriteDirectory(tif);
     TIFFClose(tif);
     return ok;
 }

@@ -91,6 +91,8 @@ struct TiffPicture
     // Written for YCbCr pictures; 1 x 1 stores a Y, Cb and Cr sample for every pixel.
     uint16_t subsampling[2] = {1, 1};
     std::function<uint64_t(uint32_t x, uint32_t y, unsigned sample)> sample;
+    // Pages of the same layout, one directory each: page k holds the samples of rows k * height on.
+    unsigned pages = 1;
 };
 bool writeTiffPicture(const std::string& path, const TiffPicture& picture);
 

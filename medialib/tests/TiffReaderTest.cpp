@@ -81,6 +81,51 @@ bool damageTiffData(const std::string& path)
     return !spans.empty() && writeBytes(path, bytes);
 }
 
+// The first directory of a little-endian classic TIFF file, as libtiff writes it here: the offset of each of
+// its entries by tag, and that of the next directory's offset.
+struct FirstDirectory
+{
+    std::string& bytes;
+
+    uint32_t at(std::size_t offset, unsigned count) const
+    {
+        uint32_t value = 0;
+        for (unsigned i = 0; i < count; ++i)
+            value |= uint32_t(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+        return value;
+    }
+    void put(std::size_t offset, unsigned count, uint32_t value)
+    {
+        bytes.replace(offset, count, littleEndian(count, value));
+    }
+    std::size_t entry(uint16_t tag) const
+    {
+        const uint32_t start = at(4, 4);
+        for (uint32_t i = 0; i < at(start, 2); ++i)
+            if (at(start + 2 + 12 * i, 2) == tag)
+                return start + 2 + 12 * i;
+        ADD_FAILURE() << "no tag " << tag;
+        return 0;
+    }
+    // A value of one SHORT or LONG, held in the entry itself.
+    void setValue(uint16_t tag, uint32_t value)
+    {
+        const std::size_t e = entry(tag);
+        put(e + 8, at(e + 2, 2) == TIFF_SHORT ? 2 : 4, value);
+    }
+    void retag(uint16_t tag, uint16_t other, uint16_t type)
+    {
+        const std::size_t e = entry(tag);
+        put(e, 2, other);
+        put(e + 2, 2, type);
+    }
+    void setNextDirectory(uint32_t offset)
+    {
+        const uint32_t start = at(4, 4);
+        put(start + 2 + 12 * at(start, 2), 4, offset);
+    }
+};
+
 // How the samples of a picture lie in its file.
 struct SampleLayout
 {
@@ -617,5 +662,151 @@ TEST(TiffReader, AFileReadForOneShotWorkTakesNoMemoryBesideItsPicture)
     EXPECT_EQ(valueAt(image, width - 1, height - 1, 2), float(sample(width - 1, height - 1, 2)));
     if (peak.available()) {
         EXPECT_LT(peak.growthMiB(), pictureMiB * 3 / 2);
+    }
+}
+
+// Every refusal says what is wrong with the file, once: libtiff's reason for what it cannot open or decode
+// (without the file's name, which the refusal gives already), its warning where that is all it says (a fax
+// strip that ends before its first line), the reader's own for a picture it will not read; and the error
+// that stopped the step, not one that libtiff went on from (an entry of an unknown type, a second directory
+// it cannot read).
+TEST(TiffReader, RefusalsSayWhatIsWrong)
+{
+    ScratchFolder folder;
+    TiffPicture grey;
+    grey.width = 40;
+    grey.height = 24;
+    grey.rowsPerStrip = 24;
+    grey.sample = [](uint32_t x, uint32_t y, unsigned) { return (x * 7 + y * 3) % 256; };
+    TiffPicture fax = grey;
+    fax.bits = 1;
+    fax.photometric = PHOTOMETRIC_MINISWHITE;
+    fax.compression = COMPRESSION_CCITTFAX4;
+    fax.sample = [](uint32_t x, uint32_t y, unsigned) { return (x / 3 + y / 2) % 2; };
+    TiffPicture deflated = grey;
+    deflated.compression = COMPRESSION_ADOBE_DEFLATE;
+    struct Case
+    {
+        const char* name;
+        const TiffPicture* picture;
+        std::function<void(FirstDirectory&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"header.tif", nullptr, nullptr, "is a damaged TIFF file: Cannot read TIFF header"},
+        // An entry of a type libtiff does not know, which it reports as an error and goes on from, in
+        // place of the strips' offsets.
+        {"lost-offsets.tif", &grey, [](FirstDirectory& d) { d.retag(TIFFTAG_STRIPOFFSETS, 65000, 256); },
+         "is a damaged TIFF file: MissingRequired: TIFF directory is missing required \"StripOffsets\" "
+         "field"},
+        {"samples.tif", &grey, [](FirstDirectory& d) { d.setValue(TIFFTAG_SAMPLESPERPIXEL, 20); },
+         "is a damaged TIFF file: it declares 20 samples a pixel"},
+        {"photometric.tif", &grey, [](FirstDirectory& d) { d.setValue(TIFFTAG_PHOTOMETRIC, 255); },
+         "is a TIFF file of a layout that cannot be read: Sorry, can not handle image with "
+         "PhotometricInterpretation=255"},
+        {"fax-cut.tif", &fax, [](FirstDirectory& d) { d.setValue(TIFFTAG_STRIPBYTECOUNTS, 1); },
+         "is a damaged TIFF file: Fax4Decode: Premature EOL at line 0 of strip 0"},
+        {"deflate-and-a-lost-directory.tif", &deflated,
+         [](FirstDirectory& d) {
+             const std::size_t data = d.at(d.entry(TIFFTAG_STRIPOFFSETS) + 8, 4);
+             d.bytes.replace(data, 8, "damaged!");
+             d.setNextDirectory(0x7FFFFF00);
+         },
+         "is a damaged TIFF file: ZIPDecode: Decoding error at scanline 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        SCOPED_TRACE(path);
+        std::string bytes = std::string("II*\0\x08\0", 6);
+        if (c.picture) {
+            ASSERT_TRUE(writeTiffPicture(path, *c.picture));
+            bytes = readBytes(path);
+            FirstDirectory directory{bytes};
+            c.damage(directory);
+        }
+        ASSERT_TRUE(writeBytes(path, bytes));
+        auto image = MImage::Create();
+        EXPECT_FALSE(image->load(path, 0));
+        const std::string why = image->messages().errorText();
+        EXPECT_EQ(why.find("\"" + path + "\" " + c.reason), 0u) << why;
+        EXPECT_EQ(why.find(path, path.size() + 1), std::string::npos) << why;
+    }
+}
+
+// Samples of 1, 2 and 4 bits, which lie several to a byte, give the levels of their range exactly: a bilevel
+// picture black and white (either way round), 2 bits in steps of 85, 4 bits in steps of 17; in rows of widths
+// that end inside a byte, from strips, tiles and separate planes, as grey, grey with alpha and palette
+// pictures, and on every page of a multi-page fax.
+TEST(TiffReader, SamplesNarrowerThanAByteGiveExactLevels)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* name;
+        uint16_t samples, bits, photometric, compression;
+        bool separate, tiled;
+        unsigned width, pages;
+    };
+    const Case cases[] = {
+        {"white-is-zero.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, false, 21, 1},
+        {"black-is-zero.tif", 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, 13, 1},
+        {"fax-pages.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, false, false, 37, 3},
+        {"fax-black-is-zero.tif", 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, false, false, 29, 1},
+        {"bilevel-tiles.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, true, 35, 1},
+        {"grey2.tif", 1, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, 11, 1},
+        {"grey2-white.tif", 1, 2, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, false, false, 7, 1},
+        {"grey4.tif", 1, 4, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, false, false, 9, 1},
+        {"grey4-white-tiles.tif", 1, 4, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, true, 19, 1},
+        {"grey4-alpha.tif", 2, 4, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, 5, 1},
+        {"grey2-alpha-planes.tif", 2, 2, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, true, false, 3, 1},
+        {"palette1.tif", 1, 1, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, false, 17, 1},
+        {"palette2.tif", 1, 2, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, true, 6, 1},
+        {"palette4.tif", 1, 4, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, false, 15, 2},
+    };
+    constexpr unsigned height = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t top = (1u << c.bits) - 1;
+        const auto sample = [top](uint32_t x, uint32_t y, unsigned s) {
+            return uint64_t((x * 5 + y * 3 + s * 7 + (x * y) % 5) % (top + 1));
+        };
+        TiffPicture picture = laidOut(
+            c.width, height, {c.samples, c.bits, SAMPLEFORMAT_UINT, c.photometric, c.separate, c.tiled});
+        picture.compression = c.compression;
+        picture.rowsPerStrip = 3;
+        picture.pages = c.pages;
+        picture.sample = sample;
+        if (c.samples == 2)
+            picture.extraSamples = {EXTRASAMPLE_UNASSALPHA};
+        if (c.photometric == PHOTOMETRIC_PALETTE)
+            picture.colourMap = colourMap(c.bits);
+        ASSERT_TRUE(writeTiffPicture(folder / c.name, picture));
+        auto image = loadTiff(folder / c.name);
+        ASSERT_EQ(image->getWidth(), c.width);
+        ASSERT_EQ(image->getDepth(), c.pages);
+        const unsigned channels = c.photometric == PHOTOMETRIC_PALETTE ? 3 : c.samples;
+        ASSERT_EQ(image->getSpectrum(), channels);
+        const auto level = [&](uint64_t v) { return static_cast<float>(double(v) * (255.0 / top)); };
+        const std::size_t planeSize = std::size_t(c.width) * height;
+        for (unsigned page = 0; page < c.pages; ++page)
+            for (unsigned ch = 0; ch < channels; ++ch)
+                for (uint32_t y = 0; y < height; ++y)
+                    for (uint32_t x = 0; x < c.width; ++x) {
+                        const uint32_t row = y + page * height;
+                        float expected = 0.0f;
+                        if (c.photometric == PHOTOMETRIC_PALETTE)
+                            expected =
+                                picture.colourMap[ch * (top + 1) + sample(x, row, 0)] * (255.0f / 65535.0f);
+                        else if (ch == 1)
+                            expected = level(sample(x, row, 1));
+                        else if (c.photometric == PHOTOMETRIC_MINISWHITE)
+                            expected = 255.0f - level(sample(x, row, 0));
+                        else
+                            expected = level(sample(x, row, 0));
+                        const float value =
+                            image->getPixels()[((ch * c.pages + page) * height + y) * c.width + x];
+                        ASSERT_EQ(value, expected)
+                            << "page " << page << " channel " << ch << " at " << x << ", " << y;
+                    }
     }
 }

@@ -134,14 +134,19 @@ bool BmpCodec::readHeader(std::FILE* file, const std::string& path, BmpHeader& h
     }
     h.topDown = height < 0;
     h.height = static_cast<uint32_t>(height < 0 ? -height : height);
+    // The compression is judged first: a file that holds a JPEG or PNG picture declares no bits a pixel.
+    if (!windows && !core && h.compression > BmpRle4)
+        return unreadable(h.compression == 3 ? "of Huffman coding" : "of an unknown compression");
+    const bool fields = h.compression == BmpBitFields || h.compression == BmpAlphaBitFields;
+    if (!fields && h.compression != BmpPlain && !h.runLengths())
+        return unreadable(h.compression == 4   ? "holding a JPEG picture"
+                          : h.compression == 5 ? "holding a PNG picture"
+                                               : "of an unknown compression");
     if (h.bits != 1 && h.bits != 2 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 &&
         h.bits != 32)
         return damaged(std::to_string(h.bits) + " bits per pixel");
 
     std::size_t maskBytes = 0;
-    const bool fields = h.compression == BmpBitFields || h.compression == BmpAlphaBitFields;
-    if (!windows && !core && h.compression > BmpRle4)
-        return unreadable(h.compression == 3 ? "of Huffman coding" : "of an unknown compression");
     if (fields) {
         if (h.bits != 16 && h.bits != 32)
             return damaged("bit fields of " + std::to_string(h.bits) + " bits per pixel");
@@ -165,10 +170,6 @@ bool BmpCodec::readHeader(std::FILE* file, const std::string& path, BmpHeader& h
                            std::to_string(h.bits) + " bits per pixel");
         if (h.topDown)
             return damaged("a compressed picture is stored top to bottom");
-    } else if (h.compression != BmpPlain) {
-        return unreadable(h.compression == 4   ? "holding a JPEG picture"
-                          : h.compression == 5 ? "holding a PNG picture"
-                                               : "of an unknown compression");
     } else if (h.bits == 16) {
         h.masks[0] = 0x7C00;
         h.masks[1] = 0x03E0;
@@ -190,8 +191,10 @@ bool BmpCodec::readHeader(std::FILE* file, const std::string& path, BmpHeader& h
             entries = colours;
         if (!counted)
             entries = static_cast<uint32_t>(std::min<uint64_t>(limit, (h.offset - paletteStart) / entrySize));
-        if (paletteStart + uint64_t(entries) * entrySize > h.offset)
-            return damaged("the pixel data begins inside the palette");
+        // Some writers give the end of the header as the start of the pixels, which follow the palette.
+        const uint64_t paletteEnd = paletteStart + uint64_t(entries) * entrySize;
+        if (paletteEnd > h.offset)
+            h.offset = static_cast<uint32_t>(paletteEnd);
         std::vector<unsigned char> raw(static_cast<std::size_t>(entries) * entrySize);
         if (std::fread(raw.data(), 1, raw.size(), file) != raw.size())
             return damaged("the palette is cut short");
@@ -249,7 +252,9 @@ private:
 };
 
 // Runs of one index and literal stretches, a line at a time from the bottom up, with moves that skip
-// pixels; pixels a file skips, and those after its end of picture, take the first palette entry.
+// pixels; pixels a file skips, and those after its end of picture, take the first palette entry. What a line
+// holds past its end is dropped: the next line begins only at an end of line or a move, so that a run too
+// long for its line never shifts the lines above it.
 bool readRunLengths(std::FILE* file, const std::string& path, const BmpHeader& h, DecodedImage& image,
                     NCore::MessageLog* log)
 {

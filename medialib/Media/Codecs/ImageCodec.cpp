@@ -40,6 +40,13 @@ std::string systemReason(int error)
     return error ? std::string(": ") + std::strerror(error) : std::string();
 }
 
+// "a PNG file", "an OpenEXR file": the article follows the name's first letter, which serves the names of
+// the formats read.
+std::string withArticle(const std::string& name)
+{
+    return (!name.empty() && std::strchr("AEIOUaeiou", name[0]) ? "an " : "a ") + name;
+}
+
 } // namespace
 
 ImageCodec::ImageCodec(ImageFormat format, std::string name, std::vector<std::string> extensions,
@@ -153,7 +160,7 @@ ImageCodec::FileHandle ImageCodec::openFile(const std::string& path, NCore::Mess
     unsigned char bytes[16] = {};
     const std::size_t size = std::fread(bytes, 1, sizeof bytes, file.get());
     if (!hasSignature(bytes, size)) {
-        NCore::reportError(log, "\"" + path + "\" is not a " + m_name + " file");
+        NCore::reportError(log, "\"" + path + "\" is not " + withArticle(m_name) + " file");
         file.reset();
         return file;
     }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -26,28 +27,68 @@ namespace {
 // Slices beyond this many are not read: a chain of thousands of tiny directories is no picture.
 constexpr uint32_t maxSlices = 4096;
 
+// The library's messages of one step are kept in place: its handlers are called from C, where nothing may
+// be thrown, so they allocate nothing.
+using TiffText = char[256];
+
 struct TiffMessages
 {
-    char error[256] = {};
+    // The name the file was opened by, which the library gives as the module of some of its messages.
+    std::string name;
+    // The first and the last error and the first warning since the step began.
+    TiffText error = {};
+    TiffText lastError = {};
+    TiffText warning = {};
     // Errors reported so far: one during a read makes the picture damaged, whatever the call answered.
     int errors = 0;
+
+    // The library also reports errors it goes on from (a tag it does not know, a later directory it cannot
+    // read), so each step that can fail keeps the reasons of its own.
+    void beginStep()
+    {
+        error[0] = '\0';
+        lastError[0] = '\0';
+        warning[0] = '\0';
+    }
+    // Why the step failed. Opening the file or a directory ends at the error that stops it, the last one; a
+    // decode is stopped at its first. Where the library gave no error, its first warning (a fax strip that
+    // ends before its first line only warns), or else the reader's own words.
+    std::string reason(bool opening, const std::string& otherwise) const
+    {
+        const char* text = opening ? lastError : error;
+        return text[0] ? text : warning[0] ? warning : otherwise;
+    }
 };
+
+void keep(TiffText& to, const TiffMessages& messages, const char* module, const char* format, va_list args)
+{
+    char text[200];
+    std::vsnprintf(text, sizeof text, format, args);
+    // The refusal names the file already, and some messages begin with their module.
+    const std::size_t length = module ? std::strlen(module) : 0;
+    const bool named = length > 0 && messages.name != module &&
+                       !(std::strncmp(text, module, length) == 0 && text[length] == ':');
+    std::snprintf(to, sizeof to, "%s%s%s", named ? module : "", named ? ": " : "", text);
+}
 
 int onError(TIFF*, void* user, const char* module, const char* format, va_list args)
 {
     auto* messages = static_cast<TiffMessages*>(user);
     ++messages->errors;
-    if (!messages->error[0]) {
-        char text[200];
-        std::vsnprintf(text, sizeof text, format, args);
-        std::snprintf(messages->error, sizeof messages->error, "%s%s%s", module ? module : "",
-                      module ? ": " : "", text);
-    }
+    va_list copy;
+    va_copy(copy, args);
+    if (!messages->error[0])
+        keep(messages->error, *messages, module, format, copy);
+    va_end(copy);
+    keep(messages->lastError, *messages, module, format, args);
     return 1;
 }
 
-int onWarning(TIFF*, void*, const char*, const char*, va_list)
+int onWarning(TIFF*, void* user, const char* module, const char* format, va_list args)
 {
+    auto* messages = static_cast<TiffMessages*>(user);
+    if (!messages->warning[0])
+        keep(messages->warning, *messages, module, format, args);
     return 1;
 }
 
@@ -70,6 +111,7 @@ using TiffHandle = std::unique_ptr<TIFF, TiffDeleter>;
 
 TiffHandle openTiff(const char* path, const char* mode, TiffMessages& messages)
 {
+    messages.name = path;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
         return nullptr;
@@ -364,7 +406,14 @@ bool readTileRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow
                     std::memcpy(to + tx * pixelBits / 8, from, columns * pixelBits / 8);
                     continue;
                 }
-                // Samples of fewer bits than a byte, bit by bit.
+                // Pixels narrower than a byte: tiles of a whole number of bytes a row (as wide as a multiple
+                // of 16, as writers make them) begin at a byte of the picture's row, and the bits that a last
+                // tile's row holds past the picture's width fall past it in the band's row too.
+                if (uint64_t(tileWidth) * pixelBits % 8 == 0) {
+                    std::memcpy(to + tx * pixelBits / 8, from, (columns * pixelBits + 7) / 8);
+                    continue;
+                }
+                // Tiles of other widths, bit by bit.
                 for (uint64_t bit = 0; bit < columns * pixelBits; ++bit) {
                     const uint64_t at = uint64_t(tx) * pixelBits + bit;
                     if ((from[bit / 8] >> (7 - bit % 8)) & 1)
@@ -400,25 +449,33 @@ bool readRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow& ro
     return layout.tiled ? readTileRows(tif, layout, plane, row) : readStripRows(tif, layout, plane, row);
 }
 
+// The rows of strips whose samples of a pixel lie together, stored on a helper thread while the library
+// decodes the next ones.
+bool readStripsBeside(TIFF* tif, const Layout& layout, const DecodedStrips::Store& store)
+{
+    const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize64(tif));
+    const std::size_t samples = static_cast<std::size_t>(layout.width) * layout.samples;
+    if (rowBytes < (samples * layout.bits + 7) / 8)
+        return false;
+    // The work of storing a row goes by its samples: a row of samples narrower than a byte gets the room of
+    // a byte a sample, so that its strips are as many, and a helper thread as worth it, as for 8 bits.
+    DecodedStrips strips(layout.height, std::max(rowBytes, samples), store);
+    uint32_t first = 0;
+    uint32_t count = 0;
+    while (unsigned char* strip = strips.next(first, count))
+        for (uint32_t i = 0; i < count; ++i)
+            if (TIFFReadScanline(tif, strip + i * strips.rowBytes(), first + i, 0) < 0)
+                return false;
+    strips.finish();
+    return true;
+}
+
 bool readPlain(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z)
 {
-    if (!layout.tiled && !layout.separate()) {
-        // The strips are stored on a helper thread while the library decodes the next ones.
-        std::vector<unsigned char> row(static_cast<std::size_t>(TIFFScanlineSize64(tif)));
-        if (row.size() < static_cast<std::size_t>(layout.width) * (layout.bits / 8) * layout.samples)
-            return false;
-        DecodedStrips strips(layout.height, row.size(), [&](uint32_t y, unsigned char* samples) {
+    if (!layout.tiled && !layout.separate())
+        return readStripsBeside(tif, layout, [&](uint32_t y, unsigned char* samples) {
             storeBuffer(image, layout, y, z, samples, layout.samples, 0);
         });
-        uint32_t first = 0;
-        uint32_t count = 0;
-        while (unsigned char* strip = strips.next(first, count))
-            for (uint32_t i = 0; i < count; ++i)
-                if (TIFFReadScanline(tif, strip + i * row.size(), first + i, 0) < 0)
-                    return false;
-        strips.finish();
-        return true;
-    }
     if (!layout.separate())
         return readRows(tif, layout, 0, [&](uint32_t y, unsigned char* samples) {
             storeBuffer(image, layout, y, z, samples, layout.samples, 0);
@@ -441,6 +498,38 @@ template <class Sample> void unpackWholeSamples(const unsigned char* row, std::s
     }
 }
 
+// Sample k of a byte of samples of 1, 2, 4 or 8 bits, the first in its highest bits.
+template <unsigned Bits> constexpr unsigned sampleInByte(unsigned byte, unsigned k)
+{
+    return (byte >> (8 - Bits * (k + 1))) & ((1u << Bits) - 1);
+}
+
+// The samples that a byte holds as numbers, for every byte: rows of narrow samples are unpacked a byte at a
+// time.
+template <unsigned Bits> struct ByteSamples
+{
+    static constexpr unsigned perByte = 8 / Bits;
+    double values[256][perByte];
+
+    ByteSamples()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned k = 0; k < perByte; ++k)
+                values[byte][k] = sampleInByte<Bits>(byte, k);
+    }
+};
+
+template <unsigned Bits> void unpackNarrowSamples(const unsigned char* row, std::size_t count, double* values)
+{
+    static const ByteSamples<Bits> table;
+    constexpr unsigned perByte = ByteSamples<Bits>::perByte;
+    const std::size_t whole = count / perByte;
+    for (std::size_t i = 0; i < whole; ++i)
+        std::memcpy(values + i * perByte, table.values[row[i]], sizeof table.values[0]);
+    for (std::size_t k = 0; k < count - whole * perByte; ++k)
+        values[whole * perByte + k] = table.values[row[whole]][k];
+}
+
 // count samples from the start of a row of samples as numbers: unsigned ones of 1 to 16 and of 32 bits,
 // signed ones of 16 and 32 bits, floating-point ones of 32 and 64 bits.
 void unpackTiffSamples(const unsigned char* row, const Layout& layout, std::size_t count, double* values)
@@ -458,6 +547,12 @@ void unpackTiffSamples(const unsigned char* row, const Layout& layout, std::size
         return unpackWholeSamples<uint16_t>(row, count, values);
     if (bits == 32)
         return unpackWholeSamples<uint32_t>(row, count, values);
+    if (bits == 1)
+        return unpackNarrowSamples<1>(row, count, values);
+    if (bits == 2)
+        return unpackNarrowSamples<2>(row, count, values);
+    if (bits == 4)
+        return unpackNarrowSamples<4>(row, count, values);
     // Samples of other widths follow each other bit by bit, the first in a byte's highest bits.
     for (std::size_t i = 0; i < count; ++i) {
         const uint64_t first = uint64_t(i) * bits;
@@ -606,6 +701,54 @@ private:
     std::vector<float> m_map;
 };
 
+// The channels of a pixel of one sample of 1, 2, 4 or 8 bits (grey, a palette index) depend on that sample
+// alone: the conversion's result for each value it can take, for each byte of such samples, copied whole.
+template <unsigned Bits> class ByteLevels
+{
+public:
+    static constexpr unsigned perByte = 8 / Bits;
+
+    ByteLevels(const TiffPixels& pixels, unsigned channels) : m_levels(std::size_t(channels) * 256)
+    {
+        float levels[1u << Bits][4] = {};
+        for (unsigned v = 0; v < (1u << Bits); ++v) {
+            const double sample = v;
+            pixels.convert(&sample, levels[v]);
+        }
+        for (unsigned c = 0; c < channels; ++c)
+            for (unsigned byte = 0; byte < 256; ++byte)
+                for (unsigned k = 0; k < perByte; ++k)
+                    m_levels[c * 256 + byte][k] = levels[sampleInByte<Bits>(byte, k)][c];
+    }
+
+    // Channel c of a row of width pixels from its bytes.
+    void store(const unsigned char* row, std::size_t width, unsigned c, float* to) const
+    {
+        const std::array<float, perByte>* levels = m_levels.data() + std::size_t(c) * 256;
+        const std::size_t whole = width / perByte;
+        for (std::size_t i = 0; i < whole; ++i)
+            std::memcpy(to + i * perByte, levels[row[i]].data(), sizeof(float) * perByte);
+        for (std::size_t k = 0; k < width - whole * perByte; ++k)
+            to[whole * perByte + k] = levels[row[whole]][k];
+    }
+
+private:
+    std::vector<std::array<float, perByte>> m_levels;
+};
+
+template <unsigned Bits>
+bool readLookedUp(TIFF* tif, const Layout& layout, const TiffPixels& pixels, DecodedImage& image, uint32_t z)
+{
+    const ByteLevels<Bits> levels(pixels, layout.channels);
+    const std::size_t width = layout.width;
+    const auto store = [&](uint32_t y, unsigned char* samples) {
+        image.rowArrives(y, z);
+        for (unsigned c = 0; c < layout.channels; ++c)
+            levels.store(samples, width, c, image.plane(c, z) + y * width);
+    };
+    return layout.tiled ? readRows(tif, layout, 0, store) : readStripsBeside(tif, layout, store);
+}
+
 // Every layout read sample by sample but the plain ones: each pixel's samples as numbers, converted to its
 // channels. Separate planes are read a plane at a time, into the picture's own planes where it has one for
 // the sample and into planes of their own beyond, and converted once all are read.
@@ -614,6 +757,20 @@ bool readConverted(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_
     TiffPixels pixels;
     if (!pixels.prepare(tif, layout))
         return false;
+    if (layout.samples == 1) {
+        switch (layout.bits) {
+        case 1:
+            return readLookedUp<1>(tif, layout, pixels, image, z);
+        case 2:
+            return readLookedUp<2>(tif, layout, pixels, image, z);
+        case 4:
+            return readLookedUp<4>(tif, layout, pixels, image, z);
+        case 8:
+            return readLookedUp<8>(tif, layout, pixels, image, z);
+        default:
+            break;
+        }
+    }
     const unsigned used = layout.usedSamples();
     const unsigned channels = layout.channels;
     const std::size_t width = layout.width;
@@ -758,10 +915,10 @@ bool holdsEveryRow(TIFF* tif)
     return true;
 }
 
-std::string failure(const std::string& path, const TiffMessages& messages)
+std::string failure(const std::string& path, const TiffMessages& messages, bool opening,
+                    const std::string& otherwise)
 {
-    return "\"" + path + "\" is a damaged TIFF file" +
-           (messages.error[0] ? std::string(": ") + messages.error : std::string());
+    return "\"" + path + "\" is a damaged TIFF file: " + messages.reason(opening, otherwise);
 }
 
 bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessages& messages,
@@ -774,7 +931,7 @@ bool openAndDescribe(const ImageCodec& codec, const std::string& path, TiffMessa
     // maps it, as its next render finds the pages the system still holds.
     tif = openTiff(path.c_str(), NCore::OneShotRun::active() ? "rm" : "r", messages);
     if (!tif) {
-        NCore::reportError(log, failure(path, messages));
+        NCore::reportError(log, failure(path, messages, true, "it cannot be opened"));
         return false;
     }
     std::string reason;
@@ -824,8 +981,10 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
     if (!image.allocate(layout.width, layout.height, slices, layout.channels, log))
         return false;
     for (uint32_t z = 0; z < slices; ++z) {
+        messages.beginStep();
         if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(z))) {
-            NCore::reportError(log, failure(path, messages));
+            NCore::reportError(
+                log, failure(path, messages, true, "its page " + std::to_string(z + 1) + " cannot be read"));
             return false;
         }
         if (holdsEveryRow(tif.get()))
@@ -833,8 +992,9 @@ bool TiffCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCo
         // Whatever the library reports as an error while it decodes leaves the picture incomplete, even
         // where it goes on.
         const int errors = messages.errors;
+        messages.beginStep();
         if (!readSlice(tif.get(), layout, image, z) || messages.errors != errors) {
-            NCore::reportError(log, failure(path, messages));
+            NCore::reportError(log, failure(path, messages, false, "its samples cannot be decoded"));
             return false;
         }
     }
@@ -877,6 +1037,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     const PlanarView& image = picture.pixels;
     const SampleLayout& layout = picture.layout;
     TiffMessages messages;
+    messages.name = "image.tif";
     // libtiff seeks back to fill in directory offsets, so it writes into the temporary file directly.
     const int duplicate = file.descriptor() >= 0 ? ::dup(file.descriptor()) : -1;
     TIFFOpenOptions* options = duplicate >= 0 ? TIFFOpenOptionsAlloc() : nullptr;
@@ -884,7 +1045,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     if (options) {
         TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
         TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
-        opened = TIFFFdOpenExt(duplicate, "image.tif", "w", options);
+        opened = TIFFFdOpenExt(duplicate, messages.name.c_str(), "w", options);
         TIFFOpenOptionsFree(options);
     }
     if (!opened) {
