@@ -441,16 +441,21 @@ TEST_F(PaintedCanvasViewer, AnOpenedPhotographIsDecodedAheadAtTheSizeItsCanvasSh
 namespace {
 
 // A shape object of the paint plug-in drawing the file, made as the object library makes it.
-NProcess::MOperation::Shared shapeDrawing(const std::string& file)
+// A painted object of the type that draws the file its file field names.
+NProcess::MOperation::Shared fileDrawing(const char* type, const char* field, const std::string& file)
 {
-    const auto shape =
-        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageShapeFile"));
+    const auto drawing = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(type));
     const auto path =
-        shape ? std::dynamic_pointer_cast<NProcess::MFileParameter>(shape->getField("ShapeFile")) : nullptr;
+        drawing ? std::dynamic_pointer_cast<NProcess::MFileParameter>(drawing->getField(field)) : nullptr;
     if (!path)
         return nullptr;
     path->setValue(file);
-    return shape;
+    return drawing;
+}
+
+NProcess::MOperation::Shared shapeDrawing(const std::string& file)
+{
+    return fileDrawing("OImageShapeFile", "ShapeFile", file);
 }
 
 std::string writeFile(const std::string& path, const std::string& text)
@@ -479,6 +484,7 @@ std::vector<std::string> writePictures(const std::string& folder, const std::vec
 
 // The canvas tells what it could draw only in part in its window's status bar: each warning once for a
 // document, not again at every render while an object's value moves; another document tells its own.
+// A vector drawing refused is told as a shape file is.
 TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheStatusBar)
 {
     const std::string refused =
@@ -536,6 +542,18 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(first->getOperationSequence()->addOperation(shapeDrawing(cut)));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
     EXPECT_EQ(told(), cutShort);
+    // So is a vector drawing refused for a number beyond the range, which draws nothing.
+    const std::string drawing = writeFile(home->folder() + "drawing.svg",
+                                          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                          "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/></svg>");
+    bar->clearMessage();
+    ASSERT_TRUE(
+        first->getOperationSequence()->addOperation(fileDrawing("OImageVector", "VectorFile", drawing)));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(),
+              "\"" + drawing + "\": SVG handling error : \"a coordinate is out of the range of numbers\"");
+    (void)main.grab().save(
+        QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-vector-warning.png"));
 
     // The second document draws the refused file too: shown, it tells it for itself.
     bar->clearMessage();
