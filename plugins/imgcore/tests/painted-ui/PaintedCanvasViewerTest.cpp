@@ -11,7 +11,10 @@
 #include "InstalledImagePlugins.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
+#include "Media/MMedia.h"
 #include "Media/MMediaDocumentAssembly.h"
+#include "MediaUi/UiMediaDocumentThumbnail.h"
+#include "MediaUi/WMediaDocumentThumbnail.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
@@ -683,4 +686,57 @@ TEST_F(PaintedCanvasViewer, ALayerTakesNoSizeFromAnotherPicturesFrame)
         return image && image->size() == sizes[0] && !layerOutline().isEmpty();
     }));
     EXPECT_EQ(layerOutline(), QRectF(QPointF(0, 0), QSizeF(sizes[0])));
+}
+
+// A folder clip whose first picture is damaged: its tile in the sequence strip and its entry in the media
+// list show the first frame whose picture can be read, not an empty one.
+TEST_F(PaintedCanvasViewer, AFolderClipWhoseFirstPictureIsDamagedShowsTheFirstThatCanBeReadInItsThumbnails)
+{
+    const std::string pictures = home->folder() + "clip/";
+    fs::create_directories(pictures);
+    const auto written = writePictures(pictures, {"1.png", "2.png", "3.png"}, {{64, 48}, {64, 48}, {64, 48}});
+    ASSERT_EQ(written.size(), 3u);
+    // The first keeps its signature, every byte after it turned.
+    std::string damaged;
+    {
+        std::ifstream in(written[0], std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (std::size_t i = 8; i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(~damaged[i]);
+    writeFile(written[0], damaged);
+    ImageDocumentProject clip;
+    ASSERT_TRUE(ImageDocumentProject::importFolder(pictures, clip));
+    // The folder medium of the media list, which the clip's layer shows.
+    const auto sequence = clip.document->getOperationSequence();
+    const auto layer = sequence && sequence->getOperationCount() > 0 ? sequence->getOperation(0) : nullptr;
+    const auto media = layer ? NMedia::MMedia::Cast(layer->getField("Media")) : nullptr;
+    ASSERT_TRUE(media && media->getType()->getNameValue() == "MImageDirMedia");
+
+    // The second picture's plain colour, as writePictures gives it.
+    const QColor second(80, 120, 160);
+    struct Case
+    {
+        const char* name;
+        NReflection::MObject::Shared shown;
+        int width;
+        int height;
+        uint64_t resizeType;
+    };
+    const Case cases[] = {{"strip", clip.document, 150, 100, 0}, {"media", media, 48, 48, 1}};
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MediaUi::UiMediaDocumentThumbnail> thumbnail(
+            qobject_cast<MediaUi::UiMediaDocumentThumbnail*>(
+                MediaUi::WMediaDocumentThumbnail::Create()->createQObject(true)));
+        ASSERT_TRUE(thumbnail);
+        thumbnail->render(clip.model->getTaskQueue(), c.shown, c.width, c.height, c.resizeType);
+        ASSERT_TRUE(waitFor([&] { return thumbnail->hasImage(); }));
+        const QImage& image = thumbnail->getImage();
+        (void)image.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/damaged-clip-") +
+                         QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_EQ(centre, second) << centre.name().toStdString() << " alpha " << centre.alpha();
+    }
 }
