@@ -15,6 +15,7 @@
 #include "Media/MMediaDocumentAssembly.h"
 #include "MediaUi/UiMediaDocumentThumbnail.h"
 #include "MediaUi/WMediaDocumentThumbnail.h"
+#include "MessageLog.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
@@ -483,6 +484,46 @@ std::vector<std::string> writePictures(const std::string& folder, const std::vec
     return paths;
 }
 
+// The medium that the document's first layer shows, as the media list lists it.
+NMedia::MMedia::Shared layerMedium(const NModel::MDocument::Shared& document)
+{
+    const auto sequence = document ? document->getOperationSequence() : nullptr;
+    const auto layer = sequence && sequence->getOperationCount() > 0 ? sequence->getOperation(0) : nullptr;
+    return layer ? NMedia::MMedia::Cast(layer->getField("Media")) : nullptr;
+}
+
+// How the sequence strip's tiles and the media list's rows ask for a thumbnail.
+struct ThumbnailView
+{
+    const char* name;
+    int width;
+    int height;
+    uint64_t resizeType;
+};
+constexpr ThumbnailView kStripTile{"strip", 150, 100, 0};
+constexpr ThumbnailView kMediaRow{"media", 48, 48, 1};
+
+// The picture the thumbnail widget shows of the document or medium once its render on the model's task
+// queue has come, the widget painted once; it is written among the renders under the name. Null when no
+// picture comes.
+QImage renderedThumbnail(const NModel::MModel::Shared& model, const MObject::Shared& shown,
+                         const ThumbnailView& view, const QString& name)
+{
+    std::unique_ptr<MediaUi::UiMediaDocumentThumbnail> thumbnail(
+        qobject_cast<MediaUi::UiMediaDocumentThumbnail*>(
+            MediaUi::WMediaDocumentThumbnail::Create()->createQObject(true)));
+    if (!thumbnail)
+        return QImage();
+    thumbnail->render(model->getTaskQueue(), shown, view.width, view.height, view.resizeType);
+    if (!waitFor([&] { return thumbnail->hasImage(); }))
+        return QImage();
+    (void)thumbnail->grab();
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    (void)thumbnail->getImage().save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/") + name +
+                                     QStringLiteral(".png"));
+    return thumbnail->getImage();
+}
+
 } // namespace
 
 // The canvas tells what it could draw only in part in its window's status bar: each warning once for a
@@ -707,36 +748,55 @@ TEST_F(PaintedCanvasViewer, AFolderClipWhoseFirstPictureIsDamagedShowsTheFirstTh
     writeFile(written[0], damaged);
     ImageDocumentProject clip;
     ASSERT_TRUE(ImageDocumentProject::importFolder(pictures, clip));
-    // The folder medium of the media list, which the clip's layer shows.
-    const auto sequence = clip.document->getOperationSequence();
-    const auto layer = sequence && sequence->getOperationCount() > 0 ? sequence->getOperation(0) : nullptr;
-    const auto media = layer ? NMedia::MMedia::Cast(layer->getField("Media")) : nullptr;
+    const auto media = layerMedium(clip.document);
     ASSERT_TRUE(media && media->getType()->getNameValue() == "MImageDirMedia");
 
     // The second picture's plain colour, as writePictures gives it.
     const QColor second(80, 120, 160);
-    struct Case
-    {
-        const char* name;
-        NReflection::MObject::Shared shown;
-        int width;
-        int height;
-        uint64_t resizeType;
-    };
-    const Case cases[] = {{"strip", clip.document, 150, 100, 0}, {"media", media, 48, 48, 1}};
-    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<MediaUi::UiMediaDocumentThumbnail> thumbnail(
-            qobject_cast<MediaUi::UiMediaDocumentThumbnail*>(
-                MediaUi::WMediaDocumentThumbnail::Create()->createQObject(true)));
-        ASSERT_TRUE(thumbnail);
-        thumbnail->render(clip.model->getTaskQueue(), c.shown, c.width, c.height, c.resizeType);
-        ASSERT_TRUE(waitFor([&] { return thumbnail->hasImage(); }));
-        const QImage& image = thumbnail->getImage();
-        (void)image.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/damaged-clip-") +
-                         QString::fromLatin1(c.name) + QStringLiteral(".png"));
+    const std::pair<ThumbnailView, NReflection::MObject::Shared> cases[] = {{kStripTile, clip.document},
+                                                                            {kMediaRow, media}};
+    for (const auto& [view, shown] : cases) {
+        SCOPED_TRACE(view.name);
+        const QImage image =
+            renderedThumbnail(clip.model, shown, view, QStringLiteral("damaged-clip-") + view.name);
+        ASSERT_FALSE(image.isNull());
         const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
         EXPECT_EQ(centre, second) << centre.name().toStdString() << " alpha " << centre.alpha();
     }
+}
+
+// Pictures a pixel thin, standing and lying, imported: their tiles in the sequence strip and their entries
+// in the media list show them thin, the whole length of the box a pixel or two across, and nothing paints
+// on an empty picture on the way.
+TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowThinInTheStripAndTheMediaList)
+{
+    ZavrekTest::MessageLog warnings(QStringLiteral("QPainter"));
+    const std::string folder = home->folder() + "thin/";
+    fs::create_directories(folder);
+    const auto pictures = writePictures(folder, {"standing.png", "lying.png"}, {{1, 4000}, {4000, 2}});
+    ASSERT_EQ(pictures.size(), 2u);
+    ImageDocumentProject thin;
+    ASSERT_TRUE(ImageDocumentProject::import(pictures, thin));
+    const auto assembly = thin.composition->getAssembly(0);
+    ASSERT_TRUE(assembly && assembly->getDocumentCount() == 2);
+    for (uint64_t i = 0; i < 2; ++i) {
+        const auto document = assembly->getDocument(i);
+        const auto media = layerMedium(document);
+        ASSERT_TRUE(media);
+        const bool standing = i == 0;
+        // The strip fits a picture into its tile; the media list crops the overhang of a picture's square.
+        const std::pair<ThumbnailView, NReflection::MObject::Shared> cases[] = {{kStripTile, document},
+                                                                                {kMediaRow, media}};
+        for (const auto& [view, shown] : cases) {
+            const QString name = QStringLiteral("thin-%1-%2").arg(view.name, standing ? "standing" : "lying");
+            SCOPED_TRACE(name.toStdString());
+            const QImage image = renderedThumbnail(thin.model, shown, view, name);
+            ASSERT_FALSE(image.isNull());
+            const int across = standing ? image.width() : image.height();
+            const int along = standing ? image.height() : image.width();
+            EXPECT_LE(across, 2) << image.width() << " x " << image.height();
+            EXPECT_EQ(along, standing ? view.height : view.width) << image.width() << " x " << image.height();
+        }
+    }
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
 }
