@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the SVG path reader of the paint plug-in as the text of a shape file: whatever the
-// bytes, the read must never crash, touch memory it does not own or hang, and the path it gives holds only
-// finite points, no more of them than a shape may hold.
+// Feeds arbitrary bytes to the SVG path reader of the paint plug-in as the text of a shape file, and to its
+// check of a whole drawing's numbers: whatever the bytes, neither may crash, touch memory it does not own or
+// hang, and the path the reader gives holds only finite points, no more of them than a shape may hold.
 
 #include "ImagePaint/MSvgPath.h"
 
@@ -13,9 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    NImage::MSvgPath check;
+    (void)check.checkDrawingNumbers(text);
     NImage::MSvgPath reader;
-    const QPainterPath path =
-        reader.readPathData(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QPainterPath path = reader.readPathData(text);
     if (path.elementCount() > NImage::MSvgPath::MaximumPoints)
         __builtin_trap();
     for (int i = 0; i < path.elementCount(); ++i) {

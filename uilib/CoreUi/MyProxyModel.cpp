@@ -1,10 +1,10 @@
 #include "CoreUi/MyProxyModel.h"
 
+#include "CoreUi/WIconProvider.h"
 #include "CoreUi/WThumbnailCache.h"
 
 #include <QFileSystemModel>
 #include <QIcon>
-#include <QPixmap>
 
 namespace ModelUi {
 
@@ -29,7 +29,7 @@ QVariant MyProxyModel::data(const QModelIndex& index, int role) const
         return QIdentityProxyModel::data(index, role);
     QImage image;
     if (cache()->findThumbnail(info, image))
-        return QIcon(QPixmap::fromImage(image));
+        return WIconProvider::pictureIcon(image);
     cache()->requestThumbnail(info);
     return QIdentityProxyModel::data(index, role);
 }

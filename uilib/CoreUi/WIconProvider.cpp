@@ -1,13 +1,18 @@
 #include "CoreUi/WIconProvider.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace ModelUi {
 
@@ -25,13 +30,66 @@ template <typename Picture> Picture scaledPicture(const Picture& picture, int wi
             return picture;
         return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
-    if (mode == WIconProvider::CropMode) {
+    if (mode == WIconProvider::CropMode && !WIconProvider::isSliver(picture.size(), width, height)) {
         const Picture scaled =
             picture.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
         return scaled.copy((scaled.width() - width) / 2, (scaled.height() - height) / 2, width, height);
     }
+    if (mode == WIconProvider::CropMode)
+        return scaledPicture(picture, width, height, WIconProvider::FitMode);
     return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
+
+// Draws a picture fitted into whatever size is asked, as the thumbnails are fitted, in every mode of the
+// icon: the icon of a picture a pixel thin keeps its pixel in a view of icons smaller than the picture.
+class FittedIconEngine : public QIconEngine
+{
+public:
+    explicit FittedIconEngine(QImage picture) : m_picture(std::move(picture)) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (m_picture.width() <= size.width() && m_picture.height() <= size.height())
+            return m_picture.size();
+        return WIconProvider::fitSize(m_picture.size(), size.width(), size.height());
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize fitted = actualSize(size, mode, state);
+        if (fitted.isEmpty() || m_picture.isNull())
+            return QPixmap();
+        QPixmap drawn =
+            QPixmap::fromImage(fitted == m_picture.size() ? m_picture
+                                                          : m_picture.scaled(fitted, Qt::IgnoreAspectRatio,
+                                                                             Qt::SmoothTransformation));
+        // A selected or disabled item shows the picture as the style shows the icons it makes for such items.
+        if (mode != QIcon::Normal && !drawn.isNull())
+            if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                QStyleOption option;
+                option.palette = QGuiApplication::palette();
+                const QPixmap styled = application->style()->generatedIconPixmap(mode, drawn, &option);
+                if (!styled.isNull())
+                    drawn = styled;
+            }
+        return drawn;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap drawn = pixmap(rect.size(), mode, state);
+        if (drawn.isNull())
+            return;
+        const QPoint corner(rect.x() + (rect.width() - drawn.width()) / 2,
+                            rect.y() + (rect.height() - drawn.height()) / 2);
+        painter->drawPixmap(corner, drawn);
+    }
+
+    QIconEngine* clone() const override { return new FittedIconEngine(m_picture); }
+
+private:
+    QImage m_picture;
+};
 
 // Draws the SVG into a transparent white picture of its drawing size; false when it does not load.
 template <typename Picture> bool drawSvg(const QString& path, int width, int height, Picture& picture)
@@ -83,6 +141,23 @@ QSize WIconProvider::fitSize(const QSize& picture, int width, int height)
     if (pw * height >= ph * width)
         return QSize(width, static_cast<int>(std::max<int64_t>(1, ph * width / pw)));
     return QSize(static_cast<int>(std::max<int64_t>(1, pw * height / ph)), height);
+}
+
+bool WIconProvider::isSliver(const QSize& picture, int width, int height)
+{
+    if (picture.width() <= 0 || picture.height() <= 0 || width <= 0 || height <= 0)
+        return false;
+    const int64_t pw = picture.width();
+    const int64_t ph = picture.height();
+    // Filling the box enlarges the picture when either side falls short of the box's.
+    const bool enlarged = pw < width || ph < height;
+    // Fitted, the side that does not reach the box is the picture's side times the box's over the other.
+    return enlarged && (pw * height >= ph * width ? ph * width <= pw : pw * height <= ph);
+}
+
+QIcon WIconProvider::pictureIcon(const QImage& picture)
+{
+    return picture.isNull() ? QIcon() : QIcon(new FittedIconEngine(picture));
 }
 
 QSize WIconProvider::svgDrawingSize(const QSize& viewBox, int width, int height)

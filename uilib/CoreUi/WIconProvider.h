@@ -36,11 +36,19 @@ public:
     // The thumbnail of an SVG file or of a file the thumbnail source reads; false for any other.
     static bool thumbnailImage(const QFileInfo& info, QImage& image, int width, int height);
 
+    // An icon of the picture that draws it at any size asked fitted within that size (never larger than
+    // the picture), a pixel at the least on each side, as thumbnails are fitted: a picture a pixel thin
+    // never scales to nothing in a view of smaller icons.
+    static QIcon pictureIcon(const QImage& picture);
+
     static QPixmap scaledPixmap(const QPixmap& picture, int width, int height, int mode);
     static QImage scaledImage(const QImage& picture, int width, int height, int mode);
     // The size a picture of the given size is scaled to in the fit mode: within width × height, keeping
     // the aspect, each side at least a pixel; empty for an empty picture or box.
     static QSize fitSize(const QSize& picture, int width, int height);
+    // Whether the picture fitted into the box whole is a pixel across or less while filling the box would
+    // enlarge it: the crop mode fits such a sliver rather than blowing it up into a block of one colour.
+    static bool isSliver(const QSize& picture, int width, int height);
 
     // The platform's thumbnail of the file, no larger than width × height; false when there is none.
     static bool getShellThumbnail(const QString& path, QImage& image, int width, int height);

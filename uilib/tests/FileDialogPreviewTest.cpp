@@ -435,6 +435,8 @@ TEST(FileThumbnails, PicturesAPixelThinShowWithinTheirBox)
         EXPECT_GT(shareOf(image, green), 0.9) << name;
         const QImage icon = WIconProvider::instance().icon(QFileInfo(file)).pixmap(32, 32).toImage();
         EXPECT_GT(shareOf(icon, green), 0.9) << name << " in the list";
+        EXPECT_LE(std::min(icon.width(), icon.height()), 2)
+            << name << " in the list, not blown up: " << icon.width() << " x " << icon.height();
         showCurrent(dialog, file);
         const QImage preview = dialog.previewLabel()->pixmap().toImage();
         EXPECT_TRUE(QRect(0, 0, 128, 64).contains(preview.rect()))
@@ -480,4 +482,69 @@ TEST(FileDialog, TheNameFieldsCompletionsCloseWithTheDialog)
         EXPECT_FALSE(dialog.isVisible()) << accepting;
         EXPECT_FALSE(list->isVisible()) << accepting;
     }
+}
+
+// The list of the dialog shows pictures a pixel thin in both its views, at the icon size of the view,
+// selected or not, and nothing paints on an empty picture: the list's icon of a thumbnail never scales a
+// side to nothing.
+TEST(FileThumbnails, TheListShowsPicturesAPixelThinInEitherViewSelectedOrNot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ZavrekTest::MessageLog warnings(QStringLiteral("QPainter"));
+    const QColor green(30, 200, 40);
+    QStringList files;
+    for (const QSize size : {QSize(1, 4000), QSize(4000, 2)}) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(green);
+        files.append(folder.filePath(QStringLiteral("thin-%1x%2.png").arg(size.width()).arg(size.height())));
+        ASSERT_TRUE(picture.save(files.last()));
+    }
+    for (const auto mode : {QFileDialog::List, QFileDialog::Detail}) {
+        SCOPED_TRACE(mode == QFileDialog::List ? "list" : "details");
+        WFileDialog dialog(nullptr, "Open", folder.path(), QString());
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setViewMode(mode);
+        dialog.resize(900, 600);
+        dialog.show();
+        QAbstractItemView* view = nullptr;
+        auto* proxy = dialog.proxyModel();
+        auto* model = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+        ASSERT_TRUE(model);
+        const auto iconOf = [&](const QString& file) {
+            return proxy->data(proxy->mapFromSource(model->index(file)), Qt::DecorationRole).value<QIcon>();
+        };
+        // Until the folder is listed in the view and the cache has made both thumbnails.
+        QElapsedTimer clock;
+        clock.start();
+        const auto listed = [&] {
+            for (QAbstractItemView* candidate : dialog.findChildren<QAbstractItemView*>())
+                if (candidate->isVisible() && candidate->model() == proxy)
+                    view = candidate;
+            QImage made;
+            return view && model->index(files[0]).isValid() &&
+                   WThumbnailCache::instance()->findThumbnail(QFileInfo(files[0]), made) &&
+                   WThumbnailCache::instance()->findThumbnail(QFileInfo(files[1]), made);
+        };
+        while (!listed() && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(listed());
+        const QModelIndex first = proxy->mapFromSource(model->index(files[0]));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(first).center());
+        QApplication::processEvents();
+        (void)dialog.grab();
+        const QSize iconSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+        for (const QString& file : files) {
+            const std::string name = QFileInfo(file).fileName().toStdString();
+            for (const QIcon::Mode state : {QIcon::Normal, QIcon::Selected}) {
+                const QImage icon = iconOf(file).pixmap(iconSize, state).toImage();
+                ASSERT_FALSE(icon.isNull()) << name;
+                EXPECT_TRUE(QRect(QPoint(0, 0), iconSize).contains(icon.rect()))
+                    << name << " " << icon.width() << " x " << icon.height();
+                if (state == QIcon::Normal)
+                    EXPECT_GT(shareOf(icon, green), 0.9) << name;
+            }
+        }
+    }
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
 }

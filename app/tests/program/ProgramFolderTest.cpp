@@ -1,7 +1,9 @@
 // A folder of photographs of several sizes, landscapes and portraits, one of them 6000 x 4000, imported
 // through "Import Image Directory": the canvas shows each frame at its own photograph's shape, and the
 // PNG, TIFF and PDF exports of the whole sequence give every frame its photograph's size and orientation,
-// with no white line in any of them. Pictures of the canvas and of the exports are kept with the run's.
+// with no white line in any of them. A folder whose first photograph is damaged names that frame and its
+// file on the canvas and in the export's box, and its thumbnails show the next photograph. Pictures of the
+// canvas and of the exports are kept with the run's.
 
 #include "CommandOutput.h"
 #include "ProgramDriving.h"
@@ -20,6 +22,7 @@
 
 #include <QImage>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -149,6 +154,25 @@ CoreUi::UiDrawableSurface* shownSurface(QWidget* window)
     return nullptr;
 }
 
+// Clicks the strip's tile of the folder and waits until the canvas shows a frame of it and its frame slider
+// is there.
+::testing::AssertionResult openFolderOnCanvas(QWidget* window, CoreUi::UiDrawableSurface*& surface,
+                                              QSlider*& slider)
+{
+    QWidget* tile = nullptr;
+    for (auto* child : window->findChildren<QWidget*>())
+        if (child->isVisible() && child->inherits("ModelUi::UiDocumentAssemblyItem"))
+            tile = child;
+    if (!tile)
+        return ::testing::AssertionFailure() << "no tile in the strip";
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    if (!QTest::qWaitFor([&] { return (surface = shownSurface(window)) && surface->getImage(); }, 60000))
+        return ::testing::AssertionFailure() << "no frame on the canvas";
+    if (!QTest::qWaitFor([&] { return (slider = frameSlider(window)) && slider->isVisible(); }, 30000))
+        return ::testing::AssertionFailure() << "no frame slider";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(ProgramFolder, PhotographsOfEverySizeAndOrientationKeepTheirShapeOnTheCanvasAndInEveryExport)
@@ -184,18 +208,9 @@ TEST(ProgramFolder, PhotographsOfEverySizeAndOrientationKeepTheirShapeOnTheCanva
             << answers->state();
 
         // Each frame on the canvas, with the shape of its photograph.
-        QWidget* tile = nullptr;
-        for (auto* child : window->findChildren<QWidget*>())
-            if (child->isVisible() && child->inherits("ModelUi::UiDocumentAssemblyItem"))
-                tile = child;
-        ASSERT_TRUE(tile);
-        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         CoreUi::UiDrawableSurface* surface = nullptr;
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return (surface = shownSurface(window)) && surface->getImage(); }, 60000));
         QSlider* slider = nullptr;
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return (slider = frameSlider(window)) && slider->isVisible(); }, 30000));
+        ASSERT_TRUE(openFolderOnCanvas(window, surface, slider));
         ASSERT_EQ(slider->maximum(), kFrames);
         for (int frame = 0; frame < kFrames; ++frame) {
             const auto& photograph = kPhotographs[frame];
@@ -298,4 +313,90 @@ TEST(ProgramFolder, PhotographsOfEverySizeAndOrientationKeepTheirShapeOnTheCanva
             << picture.width() << " x " << picture.height();
         EXPECT_EQ(whiteLinesOf(page, picture), "");
     }
+}
+
+// A folder whose first photograph is damaged: the strip's tile and the media list show the second, the
+// canvas's status bar names the first frame's file when that frame is shown, and the export's box names
+// it among its messages; the other frames are exported.
+TEST(ProgramFolder, AFolderWhoseFirstPhotographIsDamagedTellsItsFrameAndShowsTheNextInItsThumbnails)
+{
+    TarneTest::ProgramEnvironment environment;
+    const std::string folder = environment.path("roll");
+    fs::create_directories(folder);
+    std::vector<std::string> files;
+    for (unsigned i = 1; i <= 3; ++i)
+        files.push_back(environment.writePhotograph("roll/0" + std::to_string(i) + ".png", 600, 400, i));
+    ASSERT_FALSE(files[0].empty() || files[1].empty() || files[2].empty());
+    {
+        std::ifstream in(files[0], std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t i = 8; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(~bytes[i]);
+        std::ofstream(files[0], std::ios::binary | std::ios::trunc) << bytes;
+    }
+    const std::string out = environment.path("Exports/roll");
+    fs::create_directories(out);
+
+    // The boxes of the import and the export are read, not failures of the run.
+    std::unique_ptr<TarneTest::ModalAnswers> answers;
+    NTarne::TarneStartup::Hooks hooks;
+    hooks.applicationCreated = [&](UiApplication&) { answers = std::make_unique<TarneTest::ModalAnswers>(); };
+    QStringList importBoxes;
+    QString told;
+    QStringList exportBoxes;
+    std::function<void(QWidget*)> scenario = [&](QWidget* mainWidget) {
+        NTarne::UiTarneModelWindow* projectWindow = TarneTest::shownProjectWindow(mainWidget);
+        ASSERT_TRUE(projectWindow);
+        MainWindow* window = projectWindow->mainWindow();
+        const auto project = TarneTest::projectOf(projectWindow);
+        answers->expect(TarneTest::chooseFile(folder));
+        ASSERT_TRUE(
+            TarneTest::clickMenuEntry(window, "menuFile", TarneTest::byCommand("CNewImageDocumentFromDir")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TarneTest::documentNames(project).size() == 1; }, 120000))
+            << answers->state();
+        (void)QTest::qWaitFor([&] { return !answers->unexpected().isEmpty(); }, 30000);
+        importBoxes = answers->unexpected();
+        CoreUi::UiDrawableSurface* surface = nullptr;
+        QSlider* slider = nullptr;
+        ASSERT_TRUE(openFolderOnCanvas(window, surface, slider));
+        slider->setValue(2);
+        QTest::qWait(500);
+        slider->setValue(1);
+        (void)QTest::qWaitFor([&] { return window->statusBar()->currentMessage().contains("Frame 1: "); },
+                              30000);
+        told = window->statusBar()->currentMessage();
+        QTest::qWait(1000);
+        EXPECT_FALSE(TarneTest::saveShot(window, "folder-damaged-first.png").isEmpty());
+
+        answers->expect(TarneTest::answerCommandDialog(
+            "CSaveCompositionFrames", [&](const NCommand::MCommand::Shared& command) {
+                TarneTest::fieldAs<NProcess::MDirectoryParameter>(command, "OutputDir")->setValue(out);
+                TarneTest::fieldAs<NProcess::MStringChoiceParameter>(command, "OutputFormat")
+                    ->setValue(".png");
+            }));
+        const qsizetype before = answers->unexpected().size();
+        ASSERT_TRUE(
+            TarneTest::clickMenuEntry(window, "menuFile", TarneTest::byCommand("CSaveCompositionFrames")));
+        (void)QTest::qWaitFor(
+            [&] {
+                return exportedFrames(out, ".png").size() == 3u && !TarneTest::shownProgressWindow() &&
+                       answers->unexpected().size() > before;
+            },
+            120000);
+        exportBoxes = answers->unexpected().mid(before);
+        ASSERT_TRUE(TarneTest::saveAsAndQuit(*answers, window, project, environment.path("roll.tarne")));
+    };
+    TarneTest::runInEventLoop(hooks, scenario);
+    EXPECT_EQ(TarneTest::runProgramInProcess(hooks), 0);
+    answers.reset();
+    // The import says which picture will not show, as it did before any frame was drawn.
+    ASSERT_EQ(importBoxes.size(), 1) << importBoxes.join("\n----\n").toStdString();
+    EXPECT_TRUE(importBoxes[0].contains(QString::fromStdString("\"" + files[0] + "\"")))
+        << importBoxes[0].toStdString();
+    EXPECT_TRUE(told.startsWith(QString::fromStdString("Frame 1: \"" + files[0] + "\" ")))
+        << told.toStdString();
+    ASSERT_EQ(exportBoxes.size(), 1) << exportBoxes.join("\n----\n").toStdString();
+    EXPECT_TRUE(exportBoxes[0].contains(QString::fromStdString("Frame 1: \"" + files[0] + "\" ")))
+        << exportBoxes[0].toStdString();
+    EXPECT_EQ(exportedFrames(out, ".png").size(), 3u);
 }

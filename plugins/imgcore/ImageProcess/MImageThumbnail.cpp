@@ -114,6 +114,20 @@ std::pair<int, int> boxSize(int sourceWidth, int sourceHeight, int width, int he
     return {w, h};
 }
 
+// A picture so thin that fitted into the box whole it is a pixel across or less, and narrower than the
+// fixed side: a crop to the box would blow a sliver of it up into a block of one colour, so it is fitted, a
+// pixel thin, instead. (A long strip wider than the fixed side is cropped to a part of itself, as any
+// picture is.)
+bool isSliver(int sourceWidth, int sourceHeight, int width, int height, bool fixedWidth)
+{
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
+        return false;
+    if (fixedWidth ? width <= sourceWidth : height <= sourceHeight)
+        return false;
+    const double m = std::min(double(width) / sourceWidth, double(height) / sourceHeight);
+    return sourceWidth * m <= 1.0 || sourceHeight * m <= 1.0;
+}
+
 // The side that follows the fixed one, before any crop; a pixel at the least beside a fixed side of some
 // size.
 int variableHeight(int sourceWidth, int sourceHeight, int width, bool preserve)
@@ -153,6 +167,8 @@ Buffer fixedWidth(const ToolkitImage& source, int width, int height, bool preser
     const int sourceWidth = source.width();
     const int sourceHeight = source.height();
     width = std::max(width, 0);
+    if (crop && preserve && isSliver(sourceWidth, sourceHeight, width, height, true))
+        return fittedBox(source, width, height, preserve, halve);
     const int g = variableHeight(sourceWidth, sourceHeight, width, preserve);
     if (!(crop && height > 0 && height < g))
         return scaledTo(source, width, g, halve);
@@ -177,6 +193,8 @@ Buffer fixedHeight(const ToolkitImage& source, int width, int height, bool prese
     const int sourceWidth = source.width();
     const int sourceHeight = source.height();
     height = std::max(height, 0);
+    if (crop && preserve && isSliver(sourceWidth, sourceHeight, width, height, false))
+        return fittedBox(source, width, height, preserve, halve);
     const int g = variableWidth(sourceWidth, sourceHeight, height, preserve);
     if (!(crop && width > 0 && width < g))
         return scaledTo(source, g, height, halve);
@@ -274,7 +292,9 @@ unsigned MImageThumbnail::computeHalvings(uint64_t resizeType, int width, int he
     const int sw = static_cast<int>(sourceWidth);
     const int sh = static_cast<int>(sourceHeight);
     std::pair<int, int> target;
-    if (resizeType == 0)
+    const bool sliver = (resizeType == 1 || resizeType == 2) && preserveAspectRatio &&
+                        isSliver(sw, sh, width, height, resizeType == 1);
+    if (resizeType == 0 || sliver)
         target = boxSize(sw, sh, width, height, preserveAspectRatio);
     else if (resizeType == 1 || resizeType == 3)
         target = {std::max(width, 0), variableHeight(sw, sh, std::max(width, 0), preserveAspectRatio)};

@@ -24,8 +24,10 @@ using NProcess::MStringChoiceParameter;
     F(C, OBJECT, CenteredCrop, MBooleanParameter)
 
 // Makes the working image of its task a thumbnail of Width x Height by one of five resize types, keeping
-// the aspect ratio when asked and cropping the side that overhangs. Large reductions first halve the image
-// while it is more than twice the target both ways, then resample linearly to the exact size.
+// the aspect ratio when asked and cropping the side that overhangs; a sliver narrower than the fixed side,
+// no more than a pixel across fitted into the box whole, is fitted, a pixel thin, rather than blown up and
+// cropped. Large reductions first halve
+// the image while it is more than twice the target both ways, then resample linearly to the exact size.
 //
 // The image it is given is never changed: the thumbnail is a new image that becomes the task's output, so
 // that a picture a medium or a canvas keeps stays whole.

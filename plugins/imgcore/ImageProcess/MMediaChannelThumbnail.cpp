@@ -6,6 +6,8 @@
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImageInfo.h"
 #include "Media/MMediaFile.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
@@ -151,8 +153,79 @@ std::string MMediaChannelThumbnail::entryIdentity(const MMediaChannel::Shared& c
            version;
 }
 
+namespace {
+
+// The folder whose pictures the channel's frames show: a folder medium's own, or that of the first image
+// layer of a document that shows one; none for any other channel. The types belong to the image model's
+// library and are known here by name.
+NMedia::MMedia::Shared folderOf(const MMediaChannel::Shared& channel)
+{
+    const auto folderType = MObjectFactory::findClass("MImageDirMedia");
+    const auto isFolder = [&folderType](const NMedia::MMedia::Shared& media) {
+        return folderType && media && media->getType()->is(folderType);
+    };
+    const auto document = NMedia::MDocumentMediaChannel::Cast(channel);
+    if (!document)
+        return isFolder(channel->getMedia()) ? channel->getMedia() : nullptr;
+    const auto snapshot = document->getSnapshot();
+    const auto shown = snapshot ? snapshot : document->getDocument();
+    const auto sequence = shown ? shown->getOperationSequence() : nullptr;
+    const auto layerType = MObjectFactory::findClass("OImageObject");
+    const auto layers = sequence && layerType ? sequence->getOperationsOfType(layerType) : nullptr;
+    for (uint64_t i = 0; layers && i < layers->getItemCount(); ++i)
+        if (const auto layer = layers->getItem(i))
+            if (const auto media = NMedia::MMedia::Cast(layer->getField("Media")); isFolder(media))
+                return media;
+    return nullptr;
+}
+
+// Where the first frame of a folder medium, or of a document made of one, shows nothing of the folder's
+// first picture, which could not be read: the first frame whose picture can be read, and which that is;
+// the first frame as it is where none can.
+MImage::Shared firstReadFrame(const MMediaChannel::Shared& channel, float scale, const MImage::Shared& first,
+                              uint64_t& shown)
+{
+    const auto document = NMedia::MDocumentMediaChannel::Cast(channel);
+    // A composed frame is a picture whatever its layers could read; its composition warns of a picture it
+    // could not read, as of anything else it read only in part.
+    const auto composing = document ? document->getCompositionTask() : nullptr;
+    if (first && (!document || !composing || !composing->hasWarnings()))
+        return first;
+    const auto folder = folderOf(channel);
+    const uint64_t count = folder ? folder->getFrameCount(0) : 0;
+    for (uint64_t frame = 0; frame < count; ++frame) {
+        if (!document) {
+            auto picture = frame == 0 ? first : MImage::Cast(channel->getFrame(frame, scale));
+            if (picture) {
+                shown = frame;
+                return picture;
+            }
+            continue;
+        }
+        // The folder's picture is asked for at the reduction a thumbnail allows, and only then composed.
+        if (!folder->getReducedFrame(0, frame, 8))
+            continue;
+        if (frame == 0)
+            return first;
+        if (auto composed = MImage::Cast(channel->getFrame(frame, scale))) {
+            shown = frame;
+            return composed;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task)
 {
+    uint64_t shown = 0;
+    return getChannelImage(task, shown);
+}
+
+MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task, uint64_t& shown)
+{
+    shown = getFrameIndex(task);
     if (task->getOutputObject())
         return MImage::Cast(task->getOutputObject());
     const auto channel = getMediaChannel(task);
@@ -163,13 +236,16 @@ MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task)
         scale = 1.0f;
     if (double(scale) < 0.3)
         scale = 0.3f;
-    const uint64_t frame = getFrameIndex(task);
+    const uint64_t frame = shown;
     if (auto reduced = reducedJpegFrame(*this, task, channel, frame)) {
         task->setOutputObject(reduced);
         return reduced;
     }
-    task->setOutputObject(MImage::Cast(channel->getFrame(frame, scale)));
-    return MImage::Cast(task->getOutputObject());
+    auto image = MImage::Cast(channel->getFrame(frame, scale));
+    if (frame == 0)
+        image = firstReadFrame(channel, scale, image, shown);
+    task->setOutputObject(image);
+    return image;
 }
 
 std::string MMediaChannelThumbnail::computeCacheKey() const
@@ -283,10 +359,12 @@ bool MMediaChannelThumbnail::doExecute(const TaskShared& task)
         return true;
     }
     std::string description;
-    if (const auto source = getChannelImage(task))
+    uint64_t shown = frame;
+    if (const auto source = getChannelImage(task, shown))
         description = source->computeDescription();
     const bool result = MImageThumbnail::doExecute(task);
-    if (result && !identity.empty())
+    // The entry is named by the frame asked for: another one shown in its place is not kept under it.
+    if (result && !identity.empty() && shown == frame)
         if (const auto thumbnail = MImage::Cast(task->getOutputObject()))
             (void)writeCache(identity, key, thumbnail, description);
     return result;

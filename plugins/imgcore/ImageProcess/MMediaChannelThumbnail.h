@@ -37,8 +37,11 @@ public:
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
 
     // The image the thumbnail is made from: the task's output when it has one, else the channel's frame,
-    // fetched at the reduced scale and made the task's output.
+    // fetched at the reduced scale and made the task's output. The first frame of a folder medium, or of a
+    // document made of one, whose picture cannot be read gives way to the first frame whose picture can.
     virtual NMedia::MImage::Shared getChannelImage(const TaskShared& task);
+    // The same, with the frame the image shows.
+    NMedia::MImage::Shared getChannelImage(const TaskShared& task, uint64_t& shown);
 
     static NMedia::MMediaChannel::Shared getMediaChannel(const TaskShared& task);
     static uint64_t getFrameIndex(const TaskShared& task);

@@ -18,18 +18,30 @@ bool isSvgDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool startsSvgNumber(QChar c)
+using Reading = MSvgPath::MSvgPathCallback::Reading;
+
+bool isSvgSign(QChar c, Reading reading)
 {
-    return isSvgDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('.');
+    return c == QLatin1Char('-') || (reading == Reading::Drawing && c == QLatin1Char('+'));
 }
 
-// A run of the characters a number is made of: digits and "e", with the sign of an exponent.
-void takeSvgNumberRun(const QString& text, qsizetype& position)
+bool isSvgExponent(QChar c, Reading reading)
+{
+    return c == QLatin1Char('e') || (reading == Reading::Drawing && c == QLatin1Char('E'));
+}
+
+bool startsSvgNumber(QChar c, Reading reading)
+{
+    return isSvgDigit(c) || isSvgSign(c, reading) || c == QLatin1Char('.');
+}
+
+// A run of the characters a number is made of: digits and the exponent's letter, with its sign.
+void takeSvgNumberRun(const QString& text, qsizetype& position, Reading reading)
 {
     while (position < text.size()) {
         const QChar c = text[position];
-        if (isSvgDigit(c) || c == QLatin1Char('e') ||
-            (c == QLatin1Char('-') && position > 0 && text[position - 1] == QLatin1Char('e')))
+        if (isSvgDigit(c) || isSvgExponent(c, reading) ||
+            (isSvgSign(c, reading) && position > 0 && isSvgExponent(text[position - 1], reading)))
             ++position;
         else
             break;
@@ -39,6 +51,12 @@ void takeSvgNumberRun(const QString& text, qsizetype& position)
 QString svgQuoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString outOfRangeWarning()
+{
+    return QStringLiteral("SVG handling error : ") +
+           svgQuoted(QStringLiteral("a coordinate is out of the range of numbers"));
 }
 
 // The elliptical arc from start to end, as cubic curves (the centre parameterisation of the SVG arc).
@@ -175,11 +193,11 @@ bool MSvgPath::MSvgPathCallback::parsePathData(const QString& data)
     auto drawn = [&]() {
         if (m_outOfRange) {
             m_outOfRange = false;
-            warn(QStringLiteral("SVG handling error : ") +
-                 svgQuoted(QStringLiteral("a coordinate is out of the range of numbers")));
+            m_wentOutOfRange = true;
+            warn(outOfRangeWarning());
             return false;
         }
-        if (m_path.elementCount() + path.elementCount() > MaximumPoints) {
+        if (m_reading == Reading::Outline && m_path.elementCount() + path.elementCount() > MaximumPoints) {
             m_refused = true;
             m_path = QPainterPath();
             m_log.addWarning("SVG handling error : \"the path holds more than " +
@@ -200,7 +218,7 @@ bool MSvgPath::MSvgPathCallback::parsePathData(const QString& data)
                 return false;
             continue;
         }
-        if (!startsSvgNumber(c)) {
+        if (!startsSvgNumber(c, m_reading)) {
             warn(QStringLiteral("SVG error : ") +
                  svgQuoted(QStringLiteral("unknown `") + c + QStringLiteral("' path command")));
             return false;
@@ -235,12 +253,12 @@ float MSvgPath::MSvgPathCallback::readNumber(const QString& text, qsizetype& pos
     while (position < text.size() && text[position].isSpace())
         ++position;
     const qsizetype start = position;
-    if (position < text.size() && text[position] == QLatin1Char('-'))
+    if (position < text.size() && isSvgSign(text[position], m_reading))
         ++position;
-    takeSvgNumberRun(text, position);
+    takeSvgNumberRun(text, position, m_reading);
     if (position < text.size() && text[position] == QLatin1Char('.')) {
         ++position;
-        takeSvgNumberRun(text, position);
+        takeSvgNumberRun(text, position, m_reading);
     }
     bool ok = false;
     const float value = QStringView(text).mid(start, position - start).toFloat(&ok);
@@ -249,6 +267,28 @@ float MSvgPath::MSvgPathCallback::readNumber(const QString& text, qsizetype& pos
     if (!ok && std::isinf(value))
         m_outOfRange = true;
     return ok && std::isfinite(value) ? value : 0.0f;
+}
+
+bool MSvgPath::MSvgPathCallback::numbersInRange(const QString& text)
+{
+    qsizetype position = 0;
+    while (position < text.size()) {
+        if (!startsSvgNumber(text[position], m_reading)) {
+            ++position;
+            continue;
+        }
+        const qsizetype start = position;
+        (void)readNumber(text, position);
+        if (m_outOfRange) {
+            m_outOfRange = false;
+            m_wentOutOfRange = true;
+            return false;
+        }
+        // A lone sign or point is no number: it is passed over.
+        if (position == start)
+            ++position;
+    }
+    return true;
 }
 
 bool MSvgPath::MSvgPathCallback::readFlag(const QString& text, qsizetype& position)
@@ -392,6 +432,51 @@ bool MSvgPath::MSvgPathCallback::parsePathCommand(const QString& text, qsizetype
     }
 }
 
+namespace {
+
+void tellReaderProblem(const QXmlStreamReader& reader, MSvgPath::MSvgPathCallback& handler)
+{
+    const MSvgPath::ParseProblem problem{reader.lineNumber(), reader.columnNumber(), reader.errorString()};
+    // Faults of well-formedness are fatal in XML: nothing after them can be read.
+    if (reader.error() == QXmlStreamReader::NotWellFormedError ||
+        reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        handler.fatalError(problem);
+    else
+        handler.error(problem);
+}
+
+// The attributes whose numbers place or size what a drawing draws, beside the path data.
+bool holdsGeometry(QStringView name)
+{
+    static const char* const names[] = {"points",
+                                        "transform",
+                                        "gradientTransform",
+                                        "patternTransform",
+                                        "viewBox",
+                                        "x",
+                                        "y",
+                                        "x1",
+                                        "y1",
+                                        "x2",
+                                        "y2",
+                                        "cx",
+                                        "cy",
+                                        "r",
+                                        "rx",
+                                        "ry",
+                                        "fx",
+                                        "fy",
+                                        "width",
+                                        "height",
+                                        "stroke-width"};
+    for (const char* known : names)
+        if (name == QLatin1String(known))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QPainterPath MSvgPath::readPathData(const QByteArray& data)
 {
     m_log.clear();
@@ -405,36 +490,76 @@ QPainterPath MSvgPath::readPathData(const QByteArray& data)
                                   reader.attributes()))
             break;
     }
-    if (reader.hasError() && !handler.isRefused()) {
-        const ParseProblem problem{reader.lineNumber(), reader.columnNumber(), reader.errorString()};
-        // Faults of well-formedness are fatal in XML: nothing after them can be read.
-        if (reader.error() == QXmlStreamReader::NotWellFormedError ||
-            reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            handler.fatalError(problem);
-        else
-            handler.error(problem);
-    }
+    if (reader.hasError() && !handler.isRefused())
+        tellReaderProblem(reader, handler);
     m_log.append(handler.messages());
     return handler.getPath();
 }
 
-QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
+bool MSvgPath::checkDrawingNumbers(const QByteArray& data, const QString& fileName)
 {
     m_log.clear();
+    // The path data's own faults are the renderer's to meet: only a number out of range is told.
+    MSvgPathCallback numbers(MSvgPathCallback::Reading::Drawing);
+    QXmlStreamReader reader(data);
+    while (!numbers.wentOutOfRange() && !reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            const QStringView name = attribute.qualifiedName();
+            if (name == QLatin1String("d"))
+                (void)numbers.parsePathData(attribute.value().toString());
+            else if (holdsGeometry(name))
+                (void)numbers.numbersInRange(attribute.value().toString());
+            if (numbers.wentOutOfRange())
+                break;
+        }
+    }
+    const bool inRange = !numbers.wentOutOfRange();
+    if (!inRange) {
+        m_log.addWarning(outOfRangeWarning().toStdString());
+    } else if (reader.hasError()) {
+        MSvgPathCallback problems;
+        tellReaderProblem(reader, problems);
+        m_log.append(problems.messages());
+    }
+    nameMessages(fileName);
+    return inRange;
+}
+
+bool MSvgPath::readFileData(const QString& fileName, QByteArray& data)
+{
+    data.clear();
     // Only regular files: a device or a pipe could be read without end.
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return QPainterPath();
-    const QByteArray data = file.read(MaximumFileSize + 1);
-    file.close();
-    if (data.size() > MaximumFileSize)
-        return QPainterPath();
-    const QPainterPath path = readPathData(data);
+        return false;
+    QByteArray read = file.read(MaximumFileSize + 1);
+    if (read.size() > MaximumFileSize)
+        return false;
+    data = std::move(read);
+    return true;
+}
+
+void MSvgPath::nameMessages(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return;
     NCore::MessageLog named;
     const std::string prefix = "\"" + fileName.toStdString() + "\": ";
     for (const auto& message : m_log.all())
         named.add(message.severity, prefix + message.text);
     m_log = std::move(named);
+}
+
+QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
+{
+    m_log.clear();
+    QByteArray data;
+    if (!readFileData(fileName, data))
+        return QPainterPath();
+    const QPainterPath path = readPathData(data);
+    nameMessages(fileName);
     return path;
 }
 

@@ -50,6 +50,13 @@ public:
     class MSvgPathCallback
     {
     public:
+        // How a read takes its numbers. An outline takes them as the path reader always has: a "+" and an
+        // upper-case "E" end a number. A drawing's check takes them in every form SVG writes them, as a
+        // renderer of whole drawings reads them, and bounds no points.
+        enum class Reading { Outline, Drawing };
+
+        explicit MSvgPathCallback(Reading reading = Reading::Outline) : m_reading(reading) {}
+
         // Acts on an element whose qualified name is exactly "path" (a prefixed svg:path is another
         // element). True so that the reading goes on past a damaged element; false once the file is refused.
         bool startElement(QStringView namespaceUri, QStringView localName, QStringView qualifiedName,
@@ -73,10 +80,16 @@ public:
         // holds it, which then adds nothing.
         float readNumber(const QString& text, qsizetype& position);
 
+        // Reads every number of the text, whatever stands between them; false when one of them is beyond the
+        // range of single-precision numbers.
+        bool numbersInRange(const QString& text);
+
         const QPainterPath& getPath() const { return m_path; }
         QPointF getCurrentPoint() const { return QPointF(m_x, m_y); }
         // True once the path data held more points than a file may.
         bool isRefused() const { return m_refused; }
+        // True once a number of the read, as written or added up, was beyond the range of numbers.
+        bool wentOutOfRange() const { return m_wentOutOfRange; }
         // The warnings of the read, in order.
         const NCore::MessageLog& messages() const { return m_log; }
 
@@ -103,7 +116,9 @@ public:
         float m_y2 = 0.0f;
         QPainterPath m_path;
         int m_warnings = 0;
+        Reading m_reading = Reading::Outline;
         bool m_outOfRange = false;
+        bool m_wentOutOfRange = false;
         bool m_refused = false;
         NCore::MessageLog m_log;
     };
@@ -113,10 +128,22 @@ public:
     QPainterPath readPathFile(const QString& fileName, int option = 0);
     // The path of the XML text.
     QPainterPath readPathData(const QByteArray& data);
+    // Whether every number of the geometry of an SVG drawing lies within the range of single-precision
+    // numbers, each read in every form SVG writes it: the path data of every element, its relative
+    // coordinates added up as readPathData adds them, and the numbers of the attributes that hold
+    // coordinates, lengths, point lists, transforms and view boxes (styles, whose colours are no numbers,
+    // are not read). False at the first number beyond the range, which the messages then tell; they tell
+    // the XML reader's problem too. Every message names the file when a name is given.
+    bool checkDrawingNumbers(const QByteArray& data, const QString& fileName = QString());
+    // The bytes of a regular file of at most MaximumFileSize; false, with none, for any other file.
+    static bool readFileData(const QString& fileName, QByteArray& data);
     // The warnings of the last read.
     const NCore::MessageLog& messages() const { return m_log; }
 
 private:
+    // Every message of the last read begins with the file's name.
+    void nameMessages(const QString& fileName);
+
     NCore::MessageLog m_log;
 };
 

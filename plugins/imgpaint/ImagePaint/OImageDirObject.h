@@ -8,7 +8,8 @@ namespace NImage {
 #define OImageDirObject_MEMBERS(F, C) F(C, OBJECT, ImageDir, NProcess::MDirectoryParameter)
 
 // "Directory": one picture of a folder of images ("MImageDirMedia") per frame, the file whose place in the
-// folder's list is the frame's index; nothing for frames past the last file.
+// folder's list is the frame's index; nothing for frames past the last file. A frame whose file cannot be
+// read draws nothing of it, and its task hears the frame, the file and why.
 class OImageDirObject : public OImageObject
 {
     ZAVREK_CLASS(OImageDirObject, OImageObject, ZAVREK_NO_FIELDS,

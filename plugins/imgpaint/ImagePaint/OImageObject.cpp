@@ -15,6 +15,7 @@
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Media/Toolkit/SpareImages.h"
 #include "Model/MApplication.h"
+#include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
 #include "Process/MOperationContext.h"
@@ -483,13 +484,43 @@ bool OImageObject::takeSourceImage(const TaskShared& task, const NMedia::MImage:
     return record.frame != nullptr;
 }
 
+void OImageObject::tellUnreadPicture(const TaskShared& task, const std::string& reason)
+{
+    if (!task || !getDrawingMedia(task))
+        return;
+    const auto context = getOperationContext(task);
+    const auto shown = context ? context->getCompositionFrame() : nullptr;
+    const uint64_t index = shown ? shown->getGlobalIndexValue() : getFrameIndex(task);
+    std::string why = reason;
+    const std::string path = why.empty() ? getSourcePath(task) : std::string();
+    if (why.empty()) {
+        // The header tells most damage without a decode; a picture damaged past it is read again for why.
+        NCore::MessageLog log;
+        if (!NMedia::MImageInfo::Create(path, &log)) {
+            why = log.firstError();
+        } else {
+            const auto read = NMedia::MImage::Create();
+            if (!read->load(path, 0))
+                why = read->messages().firstError();
+        }
+    }
+    if (why.empty())
+        why = "\"" + path + "\" cannot be read";
+    const std::string text = "Frame " + std::to_string(index + 1) + ": " + why;
+    const auto told = task->getWarningsValue();
+    if (std::find(told.begin(), told.end(), text) == told.end())
+        task->addWarning(text);
+}
+
 bool OImageObject::layoutSource(const TaskShared& task, SourceImage& record, SourceLayout& layout)
 {
     if (!getDrawingMedia(task))
         return false;
     layout.preview = isPreview(task);
-    if (!loadSourceImage(task, record, layout.preview))
+    if (!loadSourceImage(task, record, layout.preview)) {
+        tellUnreadPicture(task);
         return false;
+    }
     layoutPicture(task, static_cast<double>(record.frame->getWidth()),
                   static_cast<double>(record.frame->getHeight()), layout);
     return true;
@@ -681,6 +712,8 @@ OImageObject::FrameRead OImageObject::readIntoFrame(const TaskShared& task, NMed
     if (into)
         FrameOver::blackenColour(pixels);
     other = NMedia::MImage::Cast(read);
+    if (!done)
+        tellUnreadPicture(task, frame.messages().firstError());
     return done ? FrameRead::Elsewhere : FrameRead::Failed;
 }
 
@@ -697,8 +730,10 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
     case FrameRead::Failed:
         return false;
     case FrameRead::Elsewhere:
-        if (!takeSourceImage(task, read, record))
+        if (!takeSourceImage(task, read, record)) {
+            tellUnreadPicture(task);
             return false;
+        }
         layout.preview = false;
         layoutPicture(task, static_cast<double>(record.frame->getWidth()),
                       static_cast<double>(record.frame->getHeight()), layout);

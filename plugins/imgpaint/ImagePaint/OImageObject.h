@@ -161,6 +161,10 @@ private:
                         NMedia::FrameLevels::Request& request);
     // A frame decoded outside a preview as the record's picture, at the frame scale; false for none.
     bool takeSourceImage(const TaskShared& task, const NMedia::MImage::Shared& frame, SourceImage& record);
+    // The task hears that the picture of its frame, which the media holds, could not be read: the frame as
+    // the sequence strip numbers it, and the reader's reason, which names the file (the reason given, else
+    // that of the file's header, else that of a read of the file). Nothing without media.
+    void tellUnreadPicture(const TaskShared& task, const std::string& reason = std::string());
     // Whether a picture of that size laid out so lands on whole pixels unscaled and unturned: at `at`, cut
     // to the box `area`, both in frame pixels.
     bool landsOnWholePixels(const TaskShared& task, const SourceLayout& layout, double width, double height,

@@ -7,12 +7,12 @@
 #include "ImagePaint/OImageShape.h"
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PaintContextItems.h"
+#include "ImagePaint/ShapePaths.h"
 #include "Model/MApplication.h"
 #include "Model/MModel.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
 
-#include <QFile>
 #include <QPaintEngine>
 #include <QPainterPathStroker>
 
@@ -209,10 +209,19 @@ bool OImageVector::loadVectorFile(const std::string& path)
         absolute = application->makeApplicationAbsolutePath(path);
     // Parsed outside the lock, so that workers drawing the drawing held meanwhile are not kept waiting.
     auto loaded = std::make_unique<QSvgRenderer>();
-    QFile file(QString::fromStdString(absolute));
+    const QString name = QString::fromStdString(absolute);
+    QByteArray data;
     bool valid = false;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MSvgPath::MaximumFileSize)
-        valid = loaded->load(file.readAll());
+    NCore::MessageLog why;
+    if (MSvgPath::readFileData(name, data)) {
+        // The renderer reads numbers beyond the range of the painter's coordinates without a word and
+        // draws what they become: such a drawing is refused, as the shape object refuses such a path.
+        MSvgPath check;
+        valid = check.checkDrawingNumbers(data, name) && loaded->load(data);
+        why = check.messages();
+        if (!valid && why.empty())
+            why.addWarning("\"" + absolute + "\": SVG handling error : \"the file holds no SVG drawing\"");
+    }
     // Where the drawing reaches when it is drawn into its view box at one unit a pixel, found once.
     QRectF reach;
     if (valid) {
@@ -226,7 +235,14 @@ bool OImageVector::loadVectorFile(const std::string& path)
     std::lock_guard<std::mutex> lock(rendererLock);
     renderer = valid ? std::move(loaded) : nullptr;
     drawnBounds = reach;
+    drawingMessages = valid ? NCore::MessageLog() : std::move(why);
     return valid;
+}
+
+NCore::MessageLog OImageVector::getDrawingMessages() const
+{
+    std::lock_guard<std::mutex> lock(rendererLock);
+    return drawingMessages;
 }
 
 QSizeF OImageVector::viewBoxSizeOf(const QSvgRenderer& drawing)
@@ -348,6 +364,7 @@ bool OImageVector::paintVector(const TaskShared& task, QPainter& painter, bool r
     const bool flipX = getFlipX() ? getFlipX()->getValue(context) : false;
     const bool flipY = getFlipY() ? getFlipY()->getValue(context) : false;
     const double angle = rotate ? OImageShape::wholeDegrees(rotation) : 0.0;
+    passShapeWarnings(task, getDrawingMessages());
     renderVector(painter, task, box, angle, scaleToFit, preserveAspect, flipX, flipY);
     return true;
 }

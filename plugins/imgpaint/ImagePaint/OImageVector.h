@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/MessageLog.h"
 #include "ImagePaint/MImagePaintObject.h"
 #include "Process/MFileParameter.h"
 
@@ -15,7 +16,9 @@ namespace NImage {
 
 // "Vector": a whole SVG file drawn into the box by Qt's SVG renderer, stretched to the box, fitted with its
 // aspect kept, or at its natural size, mirrored and turned as the object says. The file is parsed once per
-// path; a damaged file draws what the renderer could read of it.
+// path; a damaged file draws what the renderer could read of it. A file the renderer cannot read, or one
+// with a number of its geometry beyond the range of single-precision numbers, draws nothing, and every
+// task that draws the object hears why, the warning naming the file.
 //
 // One renderer serves every worker: it is used under the object's lock, one drawing at a time, and
 // replaced whole when another file is loaded. The object's name and size are changed only by the
@@ -43,6 +46,8 @@ public:
     // Loads the file (the path made absolute against the object's model or the application); false, keeping
     // the drawing held, for an empty path; false, holding no drawing, for a file that cannot be read.
     bool loadVectorFile(const std::string& path);
+    // Why the file loaded last gives no drawing; empty while it gives one.
+    NCore::MessageLog getDrawingMessages() const;
 
 protected:
     bool doInitialize(const TaskShared& task) override;
@@ -62,6 +67,8 @@ private:
     std::unique_ptr<QSvgRenderer> renderer;
     // What the drawing reaches, drawn into its view box at (0, 0) one unit a pixel; with the renderer.
     QRectF drawnBounds;
+    // With the renderer.
+    NCore::MessageLog drawingMessages;
     std::string loadedPath;
 };
 

@@ -11,7 +11,11 @@
 #include "InstalledImagePlugins.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
+#include "Media/MMedia.h"
 #include "Media/MMediaDocumentAssembly.h"
+#include "MediaUi/UiMediaDocumentThumbnail.h"
+#include "MediaUi/WMediaDocumentThumbnail.h"
+#include "MessageLog.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
@@ -441,16 +445,21 @@ TEST_F(PaintedCanvasViewer, AnOpenedPhotographIsDecodedAheadAtTheSizeItsCanvasSh
 namespace {
 
 // A shape object of the paint plug-in drawing the file, made as the object library makes it.
-NProcess::MOperation::Shared shapeDrawing(const std::string& file)
+// A painted object of the type that draws the file its file field names.
+NProcess::MOperation::Shared fileDrawing(const char* type, const char* field, const std::string& file)
 {
-    const auto shape =
-        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageShapeFile"));
+    const auto drawing = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(type));
     const auto path =
-        shape ? std::dynamic_pointer_cast<NProcess::MFileParameter>(shape->getField("ShapeFile")) : nullptr;
+        drawing ? std::dynamic_pointer_cast<NProcess::MFileParameter>(drawing->getField(field)) : nullptr;
     if (!path)
         return nullptr;
     path->setValue(file);
-    return shape;
+    return drawing;
+}
+
+NProcess::MOperation::Shared shapeDrawing(const std::string& file)
+{
+    return fileDrawing("OImageShapeFile", "ShapeFile", file);
 }
 
 std::string writeFile(const std::string& path, const std::string& text)
@@ -475,10 +484,51 @@ std::vector<std::string> writePictures(const std::string& folder, const std::vec
     return paths;
 }
 
+// The medium that the document's first layer shows, as the media list lists it.
+NMedia::MMedia::Shared layerMedium(const NModel::MDocument::Shared& document)
+{
+    const auto sequence = document ? document->getOperationSequence() : nullptr;
+    const auto layer = sequence && sequence->getOperationCount() > 0 ? sequence->getOperation(0) : nullptr;
+    return layer ? NMedia::MMedia::Cast(layer->getField("Media")) : nullptr;
+}
+
+// How the sequence strip's tiles and the media list's rows ask for a thumbnail.
+struct ThumbnailView
+{
+    const char* name;
+    int width;
+    int height;
+    uint64_t resizeType;
+};
+constexpr ThumbnailView kStripTile{"strip", 150, 100, 0};
+constexpr ThumbnailView kMediaRow{"media", 48, 48, 1};
+
+// The picture the thumbnail widget shows of the document or medium once its render on the model's task
+// queue has come, the widget painted once; it is written among the renders under the name. Null when no
+// picture comes.
+QImage renderedThumbnail(const NModel::MModel::Shared& model, const MObject::Shared& shown,
+                         const ThumbnailView& view, const QString& name)
+{
+    std::unique_ptr<MediaUi::UiMediaDocumentThumbnail> thumbnail(
+        qobject_cast<MediaUi::UiMediaDocumentThumbnail*>(
+            MediaUi::WMediaDocumentThumbnail::Create()->createQObject(true)));
+    if (!thumbnail)
+        return QImage();
+    thumbnail->render(model->getTaskQueue(), shown, view.width, view.height, view.resizeType);
+    if (!waitFor([&] { return thumbnail->hasImage(); }))
+        return QImage();
+    (void)thumbnail->grab();
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    (void)thumbnail->getImage().save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/") + name +
+                                     QStringLiteral(".png"));
+    return thumbnail->getImage();
+}
+
 } // namespace
 
 // The canvas tells what it could draw only in part in its window's status bar: each warning once for a
 // document, not again at every render while an object's value moves; another document tells its own.
+// A vector drawing refused is told as a shape file is.
 TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheStatusBar)
 {
     const std::string refused =
@@ -536,6 +586,18 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(first->getOperationSequence()->addOperation(shapeDrawing(cut)));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
     EXPECT_EQ(told(), cutShort);
+    // So is a vector drawing refused for a number beyond the range, which draws nothing.
+    const std::string drawing = writeFile(home->folder() + "drawing.svg",
+                                          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                          "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/></svg>");
+    bar->clearMessage();
+    ASSERT_TRUE(
+        first->getOperationSequence()->addOperation(fileDrawing("OImageVector", "VectorFile", drawing)));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(),
+              "\"" + drawing + "\": SVG handling error : \"a coordinate is out of the range of numbers\"");
+    (void)main.grab().save(
+        QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-vector-warning.png"));
 
     // The second document draws the refused file too: shown, it tells it for itself.
     bar->clearMessage();
@@ -665,4 +727,76 @@ TEST_F(PaintedCanvasViewer, ALayerTakesNoSizeFromAnotherPicturesFrame)
         return image && image->size() == sizes[0] && !layerOutline().isEmpty();
     }));
     EXPECT_EQ(layerOutline(), QRectF(QPointF(0, 0), QSizeF(sizes[0])));
+}
+
+// A folder clip whose first picture is damaged: its tile in the sequence strip and its entry in the media
+// list show the first frame whose picture can be read, not an empty one.
+TEST_F(PaintedCanvasViewer, AFolderClipWhoseFirstPictureIsDamagedShowsTheFirstThatCanBeReadInItsThumbnails)
+{
+    const std::string pictures = home->folder() + "clip/";
+    fs::create_directories(pictures);
+    const auto written = writePictures(pictures, {"1.png", "2.png", "3.png"}, {{64, 48}, {64, 48}, {64, 48}});
+    ASSERT_EQ(written.size(), 3u);
+    // The first keeps its signature, every byte after it turned.
+    std::string damaged;
+    {
+        std::ifstream in(written[0], std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (std::size_t i = 8; i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(~damaged[i]);
+    writeFile(written[0], damaged);
+    ImageDocumentProject clip;
+    ASSERT_TRUE(ImageDocumentProject::importFolder(pictures, clip));
+    const auto media = layerMedium(clip.document);
+    ASSERT_TRUE(media && media->getType()->getNameValue() == "MImageDirMedia");
+
+    // The second picture's plain colour, as writePictures gives it.
+    const QColor second(80, 120, 160);
+    const std::pair<ThumbnailView, NReflection::MObject::Shared> cases[] = {{kStripTile, clip.document},
+                                                                            {kMediaRow, media}};
+    for (const auto& [view, shown] : cases) {
+        SCOPED_TRACE(view.name);
+        const QImage image =
+            renderedThumbnail(clip.model, shown, view, QStringLiteral("damaged-clip-") + view.name);
+        ASSERT_FALSE(image.isNull());
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_EQ(centre, second) << centre.name().toStdString() << " alpha " << centre.alpha();
+    }
+}
+
+// Pictures a pixel thin, standing and lying, imported: their tiles in the sequence strip and their entries
+// in the media list show them thin, the whole length of the box a pixel or two across, and nothing paints
+// on an empty picture on the way.
+TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowThinInTheStripAndTheMediaList)
+{
+    ZavrekTest::MessageLog warnings(QStringLiteral("QPainter"));
+    const std::string folder = home->folder() + "thin/";
+    fs::create_directories(folder);
+    const auto pictures = writePictures(folder, {"standing.png", "lying.png"}, {{1, 4000}, {4000, 2}});
+    ASSERT_EQ(pictures.size(), 2u);
+    ImageDocumentProject thin;
+    ASSERT_TRUE(ImageDocumentProject::import(pictures, thin));
+    const auto assembly = thin.composition->getAssembly(0);
+    ASSERT_TRUE(assembly && assembly->getDocumentCount() == 2);
+    for (uint64_t i = 0; i < 2; ++i) {
+        const auto document = assembly->getDocument(i);
+        const auto media = layerMedium(document);
+        ASSERT_TRUE(media);
+        const bool standing = i == 0;
+        // The strip fits a picture into its tile; the media list crops the overhang of a picture's square.
+        const std::pair<ThumbnailView, NReflection::MObject::Shared> cases[] = {{kStripTile, document},
+                                                                                {kMediaRow, media}};
+        for (const auto& [view, shown] : cases) {
+            const QString name = QStringLiteral("thin-%1-%2").arg(view.name, standing ? "standing" : "lying");
+            SCOPED_TRACE(name.toStdString());
+            const QImage image = renderedThumbnail(thin.model, shown, view, name);
+            ASSERT_FALSE(image.isNull());
+            const int across = standing ? image.width() : image.height();
+            const int along = standing ? image.height() : image.width();
+            EXPECT_LE(across, 2) << image.width() << " x " << image.height();
+            EXPECT_EQ(along, standing ? view.height : view.width) << image.width() << " x " << image.height();
+        }
+    }
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
 }

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using InstalledImagePlugins::ImageDocumentProject;
 using NMedia::MImage;
@@ -108,5 +111,59 @@ TEST_F(FolderExport, EveryFrameKeepsItsFilesSizeAndPixels)
                                           << pixels(x, y, 0, c) << " for " << expected(x, y, 0, c);
             EXPECT_EQ(wrong, 0);
         }
+    }
+}
+
+// A folder whose first picture is damaged past reading and whose third holds no whole row: the export
+// writes the frames it can and its end names each frame and file whose picture could not be read.
+TEST_F(FolderExport, APictureThatCannotBeReadIsToldWithItsFrameAndFile)
+{
+    if (!PipelinePlugins::drawsWithPaintLayers())
+        GTEST_SKIP() << "the stand-ins of the layers read no picture";
+    const std::string folder = home->folder() + "damaged";
+    fs::create_directories(folder);
+    for (const char* name : {"1-first.png", "2-second.png", "3-third.png", "4-fourth.png"})
+        ASSERT_TRUE(ZavrekTest::writePng(folder + "/" + name, 48, 32, 3, photoSample));
+    // The first keeps its signature, the rest of its bytes turned; the third ends inside its pixel data.
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        return bool(out);
+    };
+    std::string first = bytes(folder + "/1-first.png");
+    for (std::size_t i = 8; i < first.size(); ++i)
+        first[i] = static_cast<char>(~first[i]);
+    ASSERT_TRUE(write(folder + "/1-first.png", first));
+    const std::string third = bytes(folder + "/3-third.png");
+    ASSERT_TRUE(write(folder + "/3-third.png", third.substr(0, 60)));
+
+    ImageDocumentProject project;
+    ASSERT_TRUE(ImageDocumentProject::importFolder(folder, project));
+    const std::string out = home->folder() + "out/damaged";
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model, out,
+                                             {".png", 0, "None", 1.0}, &warnings));
+    std::string told;
+    for (const auto& warning : warnings)
+        told += warning + "\n";
+    const auto tells = [&](const std::string& frame, const std::string& file) {
+        return std::any_of(warnings.begin(), warnings.end(), [&](const std::string& warning) {
+            return warning.rfind(frame + ": \"" + folder + "/" + file + "\" ", 0) == 0;
+        });
+    };
+    EXPECT_TRUE(tells("Frame 1", "1-first.png")) << told;
+    EXPECT_TRUE(tells("Frame 3", "3-third.png")) << told;
+    EXPECT_EQ(warnings.size(), 2u) << told;
+    // The frames that could be read are their pictures.
+    for (const int number : {2, 4}) {
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(out + "/damaged_" + std::to_string(number) + ".png", 0)) << number;
+        EXPECT_EQ(image->getWidth(), 48u);
+        EXPECT_EQ((*static_cast<const ToolkitImage*>(image->getImage()))(10, 10, 0, 0),
+                  float(photoSample(10, 10, 0)));
     }
 }

@@ -43,7 +43,7 @@ ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
 
 ::testing::AssertionResult exportFrames(const std::shared_ptr<NModel::MMediaComposition>& composition,
                                         const NModel::MModel::Shared& model, const std::string& folder,
-                                        const Choices& choices)
+                                        const Choices& choices, std::vector<std::string>* warnings)
 {
     const auto exporter = NProcess::CProcessComposition::Cast(
         MObjectFactory::Singleton()->createCommand(composition, "CSaveCompositionFrames", model));
@@ -82,12 +82,16 @@ ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!errorsOf(run).empty())
         return ::testing::AssertionFailure() << "errors: " << errorsOf(run);
+    if (warnings) {
+        *warnings = run->getWarningsValue();
+        return ::testing::AssertionSuccess();
+    }
     // A frame that failed while others were written is told as a warning: the export lost it all the same.
-    std::string warnings;
+    std::string told;
     for (const auto& warning : run->getWarningsValue())
-        warnings += warning + "\n";
-    if (!warnings.empty())
-        return ::testing::AssertionFailure() << "warnings: " << warnings;
+        told += warning + "\n";
+    if (!told.empty())
+        return ::testing::AssertionFailure() << "warnings: " << told;
     return ::testing::AssertionSuccess();
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace NModel {
 class MMediaComposition;
@@ -29,10 +30,11 @@ struct Choices
 };
 
 // Exports every frame of the composition into the folder on the workers chosen and waits for the run to
-// end; a failure names the run's errors, or its warnings of frames it lost.
+// end; a failure names the run's errors, or its warnings of frames it lost. Given a list, the run's
+// warnings go there instead, for the caller to judge.
 ::testing::AssertionResult exportFrames(const std::shared_ptr<NModel::MMediaComposition>& composition,
                                         const NModel::MModel::Shared& model, const std::string& folder,
-                                        const Choices& choices);
+                                        const Choices& choices, std::vector<std::string>* warnings = nullptr);
 
 using InstalledImagePlugins::fieldOf;
 

@@ -86,6 +86,11 @@ TEST(ImageThumbnail, EachResizeTypeGivesItsSize)
         {"a sliver standing, cropped width", 2, 4000, 2, 40, 100, true, {1, 100}},
         {"a sliver lying, variable height", 4000, 2, 3, 100, 999, true, {100, 1}},
         {"a sliver standing, variable width", 2, 4000, 4, 999, 50, true, {1, 50}},
+        // A sliver narrower than the fixed side is fitted whole rather than blown up and cropped.
+        {"a sliver standing, cropped height", 1, 4000, 1, 48, 48, true, {1, 48}},
+        {"a sliver lying, cropped width", 4000, 2, 2, 48, 48, true, {48, 1}},
+        {"a sliver lying, cropped height", 4000, 2, 1, 48, 48, true, {48, 1}},
+        {"a sliver of the box's length", 1, 48, 1, 48, 48, true, {1, 48}},
     };
     for (const auto& c : cases) {
         const auto result = thumbnailOf(makeImage(c.width, c.height, 3, 10.0f), c.type, c.a, c.b, c.preserve);
@@ -128,6 +133,19 @@ TEST(ImageThumbnail, CropsRowsAboutTheCentreOrFromTheTop)
     const auto strip = thumbnailOf(rows(20, 40000), 1, 10, 10, true, true);
     ASSERT_EQ(sizeOf(strip), (NCore::Point2D{10, 10}));
     EXPECT_NEAR(pixelsOf(strip)(5, 5, 0, 0), 20000.0f, 1200.0f);
+}
+
+// A sliver a pixel wide in a square is its whole length a pixel wide, not a block of a few of its rows.
+TEST(ImageThumbnail, ASliverIsFittedWholeRatherThanBlownUpAndCropped)
+{
+    for (const uint64_t type : {1u, 2u}) {
+        const auto result = thumbnailOf(rows(1, 4000), type, 48, 48, true);
+        ASSERT_EQ(sizeOf(result), (NCore::Point2D{1, 48})) << type;
+        EXPECT_LT(pixelsOf(result)(0, 0, 0, 0), 100.0f) << type;
+        EXPECT_GT(pixelsOf(result)(0, 47, 0, 0), 3900.0f) << type;
+    }
+    // Its decoder may leave out as much detail as the fitted thumbnail halves.
+    EXPECT_EQ(MImageThumbnail::computeHalvings(1, 48, 48, true, 8, 4000), 2u);
 }
 
 TEST(ImageThumbnail, HalvesLargePicturesAsTheToolkitDoesThenResamples)

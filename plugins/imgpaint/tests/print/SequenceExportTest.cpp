@@ -6,6 +6,7 @@
 
 #include "ImageModel/CNewImageDocumentFromFile.h"
 #include "ImagePaint/OImageShapeFile.h"
+#include "ImagePaint/OImageVector.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
 #include "Process/ApplicationServices.h"
 #include "Process/MDirectoryParameter.h"
@@ -17,6 +18,8 @@
 #include "Runtime/MPreferenceManager.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <chrono>
 #include <filesystem>
@@ -33,6 +36,53 @@ std::string joined(const std::vector<std::string>& texts)
     for (const auto& text : texts)
         all += text + "\n";
     return all;
+}
+
+// A project of as many imported pictures of 60 x 40, one document each.
+ImageProject importedPictures(const std::string& folder, int count)
+{
+    if (const auto preferences = NProcess::ApplicationServices::current()->getPreferences())
+        preferences->setPreferences(NReflection::MPreferenceMap::Create());
+    auto project = ImageProject::Create();
+    fs::create_directories(folder + "/in");
+    std::vector<std::string> pictures;
+    for (int i = 0; i < count; ++i) {
+        pictures.push_back(folder + "/in/F" + std::to_string(i) + ".png");
+        EXPECT_TRUE(writePicture(pictures.back(), 60, 40, 40u + 50u * unsigned(i)));
+    }
+    const auto import =
+        NImage::CNewImageDocumentFromFile::Cast(NReflection::MObjectFactory::Singleton()->createCommand(
+            project.composition, NImage::CNewImageDocumentFromFile::Class(), project.model));
+    EXPECT_TRUE(import);
+    if (!import)
+        return project;
+    import->getFiles()->getVector() = pictures;
+    const auto importTask = taskFor(import);
+    EXPECT_TRUE(import->validate(importTask) && import->execute(importTask));
+    return project;
+}
+
+// Exports every frame of the project as PNG files into the folder, and answers the run's task once the
+// export has ended.
+NProcess::MTask::Shared exportFrames(const ImageProject& project, const std::string& out)
+{
+    const auto exporter =
+        NProcess::CSaveCompositionFrames::Cast(NReflection::MObjectFactory::Singleton()->createCommand(
+            project.composition, NProcess::CSaveCompositionFrames::Class(), project.model));
+    EXPECT_TRUE(exporter);
+    if (!exporter)
+        return nullptr;
+    exporter->getOutputDir()->setValue(out);
+    exporter->getOutputFormat()->setValue(".png");
+    exporter->getOverwrite()->setValue(true);
+    exporter->getProcessingThreads()->setValue(2);
+    const auto run = taskFor(exporter);
+    run->setProgressIndicator(NProcess::MProgressIndicator::Create());
+    EXPECT_TRUE(exporter->validate(run) && exporter->execute(run)) << joined(run->getErrorsValue());
+    for (int i = 0; i < 12000 && exporter->isExporting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(exporter->isExporting());
+    return run;
 }
 
 } // namespace
@@ -118,4 +168,37 @@ TEST(SequenceExport, AShapeFileRefusedOrCutShortIsToldOnceBesideTheFramesThatCou
     ASSERT_FALSE(exporter->isExporting());
     EXPECT_TRUE(again->getErrorsValue().empty()) << joined(again->getErrorsValue());
     EXPECT_EQ(again->getWarningsValue(), std::vector<std::string>(warnings.begin(), warnings.begin() + 3));
+}
+
+// A vector drawing refused for a number beyond the range of numbers draws nothing in any frame, and the run
+// says so once, naming the file; the frames are written all the same.
+TEST(SequenceExport, AVectorDrawingRefusedIsToldOnceInTheRunsWarnings)
+{
+    const std::string folder = scratchRoot() + "/export-vector";
+    const auto project = importedPictures(folder, 3);
+    ASSERT_EQ(project.composition->computeCompositionFrameCount(), 3u);
+    const std::string refused = folder + "/in/refused.svg";
+    ASSERT_TRUE(PaintTest::writeText(refused, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+                                              "<rect width='20' height='20' fill='#ff0000'/>"
+                                              "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/></svg>"));
+    for (uint64_t i = 0; i < 3; ++i) {
+        const auto object = PaintTest::placed<NImage::OImageVector>(30, 20, 20, 20);
+        object->getVectorFile()->setValue(refused);
+        ASSERT_TRUE(project.assembly->getDocument(i)->getOperationSequence()->addOperation(object));
+    }
+    const std::string out = folder + "/out";
+    const auto run = exportFrames(project, out);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->getErrorsValue().empty()) << joined(run->getErrorsValue());
+    EXPECT_EQ(
+        run->getWarningsValue(),
+        std::vector<std::string>{"\"" + refused +
+                                 "\": SVG handling error : \"a coordinate is out of the range of numbers\""});
+    for (int i = 0; i < 3; ++i) {
+        const std::string written = out + "/F" + std::to_string(i) + ".png";
+        ASSERT_TRUE(fs::is_regular_file(written)) << written;
+        QImage picture(QString::fromStdString(written));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture.pixelColor(30, 20), QColor(255, 0, 0)) << "nothing of the drawing in frame " << i;
+    }
 }

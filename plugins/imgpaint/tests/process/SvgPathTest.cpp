@@ -497,7 +497,7 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 }
 
 // The inputs the fuzzer kept, among them every one that once failed: each reads without harm, into a path of
-// finite points no more than a shape may hold.
+// finite points no more than a shape may hold, and its numbers are checked as a drawing's without harm.
 TEST(SvgPathReader, EveryCorpusInputReadsWithoutHarm)
 {
     const std::filesystem::path folder = std::filesystem::path(ZAVREK_FUZZ_CORPUS_DIR) / "svg";
@@ -513,8 +513,70 @@ TEST(SvgPathReader, EveryCorpusInputReadsWithoutHarm)
         EXPECT_LE(path.elementCount(), MSvgPath::MaximumPoints);
         for (int i = 0; i < path.elementCount(); ++i)
             ASSERT_TRUE(std::isfinite(path.elementAt(i).x) && std::isfinite(path.elementAt(i).y)) << i;
+        QByteArray data;
+        if (MSvgPath::readFileData(QString::fromStdString(entry.path().string()), data)) {
+            MSvgPath check;
+            (void)check.checkDrawingNumbers(data);
+        }
         EXPECT_TRUE(qt.take().empty());
         ++inputs;
     }
     EXPECT_GT(inputs, 0);
+}
+
+// A whole drawing is checked for numbers that the renderer of whole drawings would read beyond the range of
+// numbers, in every form SVG writes them, in its geometry; its colours and styles hold no numbers.
+TEST(SvgPathReader, ADrawingIsCheckedForNumbersBeyondTheRangeWhereverItsGeometryHoldsThem)
+{
+    struct Case
+    {
+        const char* body;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {"<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/>", false},
+        {"<path d='M 1E39 0 L 10 10'/>", false},
+        {"<path d='M +1e+39 0 L 10 10'/>", false},
+        // Relative coordinates add up past the range as the shape reader adds them.
+        {"<path d='M 3e38 0 l 3e38 0'/>", false},
+        // A fault of the path data before the number ends what the renderer reads of it, as it does here.
+        {"<path d='M 0 0 X 1e39 0'/>", true},
+        {"<rect x='1e39' width='5' height='5'/>", false},
+        {"<circle r='-1e40'/>", false},
+        {"<polygon points='0,0 1e39,0 0,5'/>", false},
+        {"<g transform='translate(10) scale(1e39)'><rect width='5' height='5'/></g>", false},
+        {"<linearGradient gradientTransform='matrix(1 0 0 1 0 1E+40)'/>", false},
+        {"<line x1='0' y1='0' x2='10' y2='10' stroke-width='1e39'/>", false},
+        // Colours, styles and names are not geometry, large numbers within the range and tiny ones are
+        // numbers.
+        {"<rect id='r1e99' width='3e38' height='1e-50' fill='#1e3900' style='stroke:#2E9999'/>", true},
+        {"<path d='M 0 0 L 3e38 -3e38 A 1 1 0 0 1 5 5 z'/>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        QtWarnings qt;
+        MSvgPath check;
+        const std::string text =
+            std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>") + c.body + "</svg>";
+        EXPECT_EQ(check.checkDrawingNumbers(QByteArray::fromStdString(text)), c.inRange);
+        EXPECT_EQ(warningsOf(check.messages()),
+                  c.inRange ? std::vector<std::string>{} : std::vector<std::string>{kOutOfRange});
+        EXPECT_TRUE(qt.take().empty());
+    }
+
+    // The view box, and the first number only: the drawing is refused there. Every message names the file.
+    const std::string file = scratchFile("view-box.svg", "<svg viewBox='0 0 1e39 10'><rect x='1e39'/></svg>");
+    QByteArray data;
+    ASSERT_TRUE(MSvgPath::readFileData(QString::fromStdString(file), data));
+    MSvgPath check;
+    EXPECT_FALSE(check.checkDrawingNumbers(data, QString::fromStdString(file)));
+    EXPECT_EQ(warningsOf(check.messages()), std::vector<std::string>{"\"" + file + "\": " + kOutOfRange});
+
+    // A drawing whose XML breaks off says where, and its numbers before the break are checked.
+    EXPECT_TRUE(check.checkDrawingNumbers("<svg>\n<rect width='5'"));
+    EXPECT_EQ(warningsOf(check.messages()),
+              std::vector<std::string>{
+                  "SVG handling fatal error on line 2 , column 15 : Premature end of document."});
+    EXPECT_FALSE(check.checkDrawingNumbers("<svg><rect width='5e40'/><rect"));
+    EXPECT_EQ(warningsOf(check.messages()), std::vector<std::string>{kOutOfRange});
 }

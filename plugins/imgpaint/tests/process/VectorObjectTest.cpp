@@ -86,6 +86,57 @@ TEST(VectorObject, DamagedOrMissingFilesDrawNothing)
     EXPECT_EQ(rgb(render(vectorOf(scratchPath("none.svg"), 40, 40), 40, 40), 20, 20), kWhite);
 }
 
+// A drawing whose geometry holds a number beyond the range of numbers is refused whole, as the shape object
+// refuses such a path element; so is one the renderer cannot read. Every frame's task hears why, naming the
+// file; a missing file, as a missing shape file, draws nothing without a word.
+TEST(VectorObject, ADrawingWithANumberBeyondTheRangeOrDamagedIsRefusedAndEveryFrameSaysWhy)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>";
+    const std::string square = "<rect x='10' y='10' width='20' height='20' fill='#ff0000'/>";
+    const std::string outOfRange = "SVG handling error : \"a coordinate is out of the range of numbers\"";
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"arc.svg", svg + square + "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z' stroke='#000000'/></svg>",
+         outOfRange},
+        {"far.svg", svg + "<rect x='1e39' y='10' width='20' height='20' fill='#ff0000'/>" + square + "</svg>",
+         outOfRange},
+        {"scaled.svg", svg + "<g transform='scale(1E39)'>" + square + "</g>" + square + "</svg>", outOfRange},
+        {"cut.svg", svg + "\n" + square + "<rect",
+         "SVG handling fatal error on line 2 , column 64 : "
+         "Premature end of document."},
+        {"html.svg", "<html><body/></html>", "SVG handling error : \"the file holds no SVG drawing\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = scratchPath(c.name);
+        ASSERT_TRUE(writeText(file, c.text));
+        const auto vector = vectorOf(file, 40, 40);
+        for (int frame = 0; frame < 2; ++frame) {
+            const auto image = makeImage(40, 40, 4, 255.0f);
+            const auto task = paintTask(vector, image);
+            EXPECT_TRUE(task->execute());
+            EXPECT_EQ(rgb(image, 20, 20), kWhite);
+            EXPECT_EQ(task->getWarningsValue(), std::vector<std::string>{"\"" + file + "\": " + c.warning});
+        }
+    }
+
+    // The same square within the range draws, and says nothing; nor does a missing file.
+    const std::string drawn = scratchPath("square.svg");
+    ASSERT_TRUE(writeText(drawn, svg + square + "</svg>"));
+    for (const std::string& file : {drawn, scratchPath("missing.svg")}) {
+        const auto image = makeImage(40, 40, 4, 255.0f);
+        const auto task = paintTask(vectorOf(file, 40, 40), image);
+        EXPECT_TRUE(task->execute());
+        EXPECT_EQ(rgb(image, 20, 20), file == drawn ? kRed : kWhite) << file;
+        EXPECT_TRUE(task->getWarningsValue().empty()) << file;
+    }
+}
+
 TEST(VectorObject, ChoosingAFileNamesTheObjectAndGivesADefaultBoxItsAspect)
 {
     const std::string file = scratchPath("logo.svg");
