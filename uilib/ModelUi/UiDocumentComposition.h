@@ -5,6 +5,9 @@
 
 #include <QRect>
 
+#include <memory>
+#include <vector>
+
 class QLabel;
 
 namespace NModel {
@@ -23,7 +26,9 @@ using NReflection::MObject;
 // The composition as a grid: one row per assembly under its header, one column per document position
 // under a numbered label, the tile of document c of an assembly in cell (its row, c). The first
 // assembly's documents make and remove the columns. A click on a tile selects its document and the
-// composition frame it shows; dragging a column header moves that composition item. GUI thread only.
+// composition frame it shows; dragging a column header moves that composition item. An undo or redo of the
+// project that changes a document other than the selected one selects that document once the step is
+// over, as a click on its tile does, so that the user sees what the step changed. GUI thread only.
 class UiDocumentComposition : public CoreUi::UiContainerWidget
 {
     Q_OBJECT
@@ -57,6 +62,9 @@ public:
     UiDocumentAssemblyItem* tileAt(int row, int column) const;
     // The row of the assembly's header; -1 when the assembly has none.
     int rowOfAssembly(const std::shared_ptr<NModel::MDocumentAssembly>& assembly) const;
+    // A change in the composition's tree, to the container or of the item: when an undo or redo of the
+    // project's history makes it, the document it lies in is one that step changed.
+    void followHistoryStep(const MObject::Shared& container, const MObject::Shared& item);
 
 public slots:
     bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
@@ -66,6 +74,11 @@ public slots:
     void columnMoved(int theLogicalIndex, int theFromIndex, int theToIndex);
     void documentSelectionChanged(const MObject::Shared& theDocument);
     void viewRectChanged(const QRect& rect);
+
+private slots:
+    // Run once the undo or redo is over: selects a document the step changed, unless the selected one is
+    // among them.
+    void showSteppedDocument();
 
 private:
     bool addAssemblyRow(int row, const std::shared_ptr<NModel::MDocumentAssembly>& assembly);
@@ -90,6 +103,10 @@ private:
     bool m_rebuilding = false;
     // Empty columns made ahead for the cells of the first row while it is being filled.
     int m_reservedColumns = 0;
+    // The documents the undo or redo under way changed, in the order it changed them, and whether their
+    // showing is queued.
+    std::vector<std::weak_ptr<NModel::MDocument>> m_steppedDocuments;
+    bool m_steppedShowQueued = false;
 };
 
 } // namespace ModelUi

@@ -4,6 +4,8 @@
 #include "ModelUi/UiDocumentComposition.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <QThread>
+
 namespace ModelUi {
 
 using namespace NReflection;
@@ -35,9 +37,20 @@ bool WDocumentComposition::passes(const MObject::Shared& source, const MObject::
     return type && (type->is(NModel::MDocument::Class()) || type->is(NModel::MDocumentAssembly::Class()));
 }
 
-bool WDocumentComposition::handleChange(const MObject::Shared& source, const MObject::Shared&,
+void WDocumentComposition::followStep(const MObject::Shared& source, const MObject::Shared& container,
+                                      const MObject::Shared& item)
+{
+    // An undo or redo replays on the GUI thread, where the table lives.
+    if (!source || source != getDataObject() || QThread::currentThread() != thread())
+        return;
+    if (auto* table = qobject_cast<UiDocumentComposition*>(getUiContainerWidget()))
+        table->followHistoryStep(container, item);
+}
+
+bool WDocumentComposition::handleChange(const MObject::Shared& source, const MObject::Shared& container,
                                         const std::string& key, const MObject::Shared& item)
 {
+    followStep(source, container, item);
     if (!item)
         return false;
     if (passes(source, item))
@@ -45,10 +58,11 @@ bool WDocumentComposition::handleChange(const MObject::Shared& source, const MOb
     return true;
 }
 
-bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MObject::Shared&,
+bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MObject::Shared& container,
                                         uint64_t position, const std::string& key,
                                         const MObject::Shared& item)
 {
+    followStep(source, container, item);
     if (!item)
         return false;
     if (passes(source, item))
@@ -56,9 +70,10 @@ bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MOb
     return true;
 }
 
-bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MObject::Shared&,
+bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
                                         const std::string& key, const MObject::Shared& item)
 {
+    followStep(source, container, item);
     if (!item)
         return false;
     if (passes(source, item))
