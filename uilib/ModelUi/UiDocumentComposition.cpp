@@ -413,6 +413,10 @@ void UiDocumentComposition::shiftCurrentFrame(int64_t by)
 
 bool UiDocumentComposition::selectItemWidget(CoreUi::UiWidget* widget)
 {
+    // A selection made after the step (a click that came before the step's documents were shown) is
+    // the user's last word.
+    if (auto history = m_steppedHistory.lock(); history && !history->isReplaying())
+        m_steppedDocuments.clear();
     auto manager = getSelectionManager();
     MObject::Shared container = composition();
     CoreUi::UiWidget* current = getCurrentItemWidget();
@@ -542,6 +546,7 @@ void UiDocumentComposition::followHistoryStep(const MObject::Shared& container, 
         document = documentOf(item);
     if (!document)
         return;
+    m_steppedHistory = history;
     for (const auto& stepped : m_steppedDocuments)
         if (stepped.lock() == document)
             return;
@@ -558,6 +563,7 @@ void UiDocumentComposition::showSteppedDocument()
     m_steppedShowQueued = false;
     const auto stepped = std::move(m_steppedDocuments);
     m_steppedDocuments.clear();
+    m_steppedHistory.reset();
     CoreUi::UiWidget* current = getCurrentItemWidget();
     const auto shown = current ? MDocument::Cast(objectOf(current)) : nullptr;
     MDocument::Shared target;

@@ -10,6 +10,10 @@
 
 class QLabel;
 
+namespace NReflection {
+class MTransactionStack;
+}
+
 namespace NModel {
 class MCompositionFrame;
 class MDocument;
@@ -106,6 +110,7 @@ private:
     // The documents the undo or redo under way changed, in the order it changed them, and whether their
     // showing is queued.
     std::vector<std::weak_ptr<NModel::MDocument>> m_steppedDocuments;
+    std::weak_ptr<NReflection::MTransactionStack> m_steppedHistory;
     bool m_steppedShowQueued = false;
 };
 

@@ -613,6 +613,12 @@ TEST_F(CompositionViews, AnUndoOrRedoOfAnotherDocumentSelectsThatDocument)
     ASSERT_TRUE(undo());
     shows(tileB);
 
+    // A click that comes between the step and its showing is the user's last word.
+    step([&] { a->setNameValue("Trip start"); });
+    ASSERT_TRUE(undo());
+    QTest::mouseClick(tileB, Qt::LeftButton);
+    shows(tileB);
+
     // A document that an undo puts back is selected in its new tile.
     step([&] { ASSERT_TRUE(first->removeDocument(a)); });
     ASSERT_EQ(table->getCurrentItemWidget(), table->findItemWidget(b));
