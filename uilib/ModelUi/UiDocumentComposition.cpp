@@ -518,18 +518,14 @@ void UiDocumentComposition::columnMoved(int, int theFromIndex, int theToIndex)
 
 void UiDocumentComposition::documentSelectionChanged(const MObject::Shared&) {}
 
-namespace {
-
-// The document the object lies in: itself, or the nearest owner that is one.
-MDocument::Shared documentOf(const MObject::Shared& object)
+MDocument::Shared UiDocumentComposition::tiledDocumentOf(const MObject::Shared& object) const
 {
     for (MObject::Shared current = object; current; current = current->getOwner())
         if (auto document = MDocument::Cast(current))
-            return document;
+            if (qobject_cast<UiDocumentAssemblyItem*>(findItemWidget(document)))
+                return document;
     return nullptr;
 }
-
-} // namespace
 
 void UiDocumentComposition::followHistoryStep(const MObject::Shared& container, const MObject::Shared& item)
 {
@@ -541,9 +537,9 @@ void UiDocumentComposition::followHistoryStep(const MObject::Shared& container, 
     if (!history || !history->isReplaying())
         return;
     // A document put back (an undone removal) is the item of a change of its assembly's list.
-    auto document = documentOf(container);
+    auto document = tiledDocumentOf(container);
     if (!document)
-        document = documentOf(item);
+        document = tiledDocumentOf(item);
     if (!document)
         return;
     m_steppedHistory = history;

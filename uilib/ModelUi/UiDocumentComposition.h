@@ -95,6 +95,8 @@ private:
     void clearGrid();
     void enableInitialColumns();
     void markColumn(int column, bool selected);
+    // The document of this table the object lies in: itself, or the nearest owner that has a tile here.
+    std::shared_ptr<NModel::MDocument> tiledDocumentOf(const MObject::Shared& object) const;
     // Shifts the current frame's global index without telling its observers, so that the selection
     // stays on the same document.
     void shiftCurrentFrame(int64_t by);

@@ -40,7 +40,8 @@ bool WDocumentComposition::passes(const MObject::Shared& source, const MObject::
 void WDocumentComposition::followStep(const MObject::Shared& source, const MObject::Shared& container,
                                       const MObject::Shared& item)
 {
-    // An undo or redo replays on the GUI thread, where the table lives.
+    // An undo or redo replays on the GUI thread, where the table lives. The handlers come here after the
+    // table's own reaction to the change, so that a document put back has its tile by then.
     if (!source || source != getDataObject() || QThread::currentThread() != thread())
         return;
     if (auto* table = qobject_cast<UiDocumentComposition*>(getUiContainerWidget()))
@@ -50,35 +51,29 @@ void WDocumentComposition::followStep(const MObject::Shared& source, const MObje
 bool WDocumentComposition::handleChange(const MObject::Shared& source, const MObject::Shared& container,
                                         const std::string& key, const MObject::Shared& item)
 {
-    followStep(source, container, item);
-    if (!item)
-        return false;
-    if (passes(source, item))
+    if (item && passes(source, item))
         onItemChanged(key, item);
-    return true;
+    followStep(source, container, item);
+    return item != nullptr;
 }
 
 bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MObject::Shared& container,
                                         uint64_t position, const std::string& key,
                                         const MObject::Shared& item)
 {
-    followStep(source, container, item);
-    if (!item)
-        return false;
-    if (passes(source, item))
+    if (item && passes(source, item))
         onItemAdded(position, key, item);
-    return true;
+    followStep(source, container, item);
+    return item != nullptr;
 }
 
 bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
                                         const std::string& key, const MObject::Shared& item)
 {
-    followStep(source, container, item);
-    if (!item)
-        return false;
-    if (passes(source, item))
+    if (item && passes(source, item))
         onItemRemoved(key, item);
-    return true;
+    followStep(source, container, item);
+    return item != nullptr;
 }
 
 } // namespace ModelUi
