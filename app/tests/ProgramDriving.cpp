@@ -4,7 +4,9 @@
 #include "CoreUi/UiDialog.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiTabWidget.h"
+#include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
+#include "Model/MDocumentFrame.h"
 #include "ModelUi/UiDocumentAssemblyItem.h"
 #include "ProcessUi/UiCommandProgressDialog.h"
 #include "ProcessUi/UiOperationDescriptorItem.h"
@@ -15,6 +17,7 @@
 #include "Tarne/UiTarneModelWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -140,6 +143,30 @@ CoreUi::UiDrawableSurface* shownCanvas(QWidget* window)
         if (surface->isVisible())
             return surface;
     return nullptr;
+}
+
+NModel::MDocument::Shared shownDocument(NTarne::UiTarneModelWindow* projectWindow)
+{
+    auto* central = qobject_cast<CoreUi::UiWidget*>(projectWindow->centralPanel());
+    auto* surface = central ? central->findChild<CoreUi::UiDrawableSurface*>() : nullptr;
+    if (!surface || !surface->isVisible() || !surface->getImage())
+        return nullptr;
+    auto descriptor = central->getWidget();
+    auto frame = NModel::MCompositionFrame::Cast(descriptor ? descriptor->getDataObject() : nullptr);
+    auto documentFrame = frame ? frame->getDocumentFrame(uint64_t(0)) : nullptr;
+    return documentFrame ? documentFrame->getDocument() : nullptr;
+}
+
+void typeIntoBox(QMainWindow* window, QAbstractSpinBox* box, const QString& text)
+{
+    // Without a window manager no window is active once a dialog has closed.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 3000));
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 FirstWindow firstWindowOf(QWidget* mainWidget)

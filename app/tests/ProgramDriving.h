@@ -24,6 +24,7 @@
 #include <vector>
 
 class MainWindow;
+class QAbstractSpinBox;
 class QAction;
 class QMainWindow;
 class QTabWidget;
@@ -101,6 +102,12 @@ NTarne::UiTarneModelWindow* shownProjectWindow(QWidget* mainWidget);
 NTarne::MTarneModel::Shared projectOf(NTarne::UiTarneModelWindow* window);
 // The canvas the window shows; null when none is shown.
 CoreUi::UiDrawableSurface* shownCanvas(QWidget* window);
+// The document the canvas shows: the one of the frame the central view holds, once the canvas has its
+// picture; null before.
+NModel::MDocument::Shared shownDocument(NTarne::UiTarneModelWindow* projectWindow);
+// Types the text into the box as a user does, in the window made active: a click into the box, what it
+// holds selected, the text, then Return.
+void typeIntoBox(QMainWindow* window, QAbstractSpinBox* box, const QString& text);
 
 // The running program's application widget, its first project window and that window's main window once
 // it is on the screen; all null when one of them is missing.

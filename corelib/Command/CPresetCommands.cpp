@@ -104,13 +104,23 @@ std::shared_ptr<MApplication> applicationOf(const std::shared_ptr<NModel::MModel
     return MApplication::Singleton(std::string());
 }
 
-// Writes the presets file; a failed write is told, the library in memory keeps the change.
+// Writes the presets file; a failed write is told with the file and the reason the application gave, the
+// library in memory keeps the change.
 void saveLibraryOf(const std::shared_ptr<MApplication>& application, const MRunnable::TaskShared& task)
 {
+    const std::size_t before = application ? application->messages().all().size() : 0;
     if (application && application->savePresetLibrary())
         return;
-    if (task)
-        task->addWarning(SaveFailure);
+    if (!task)
+        return;
+    std::string why;
+    if (application) {
+        const auto& messages = application->messages().all();
+        for (std::size_t i = before; i < messages.size() && why.empty(); ++i)
+            if (messages[i].severity == NCore::MessageLog::Severity::Error)
+                why = messages[i].text;
+    }
+    task->addWarning(why.empty() ? std::string(SaveFailure) : std::string(SaveFailure) + " " + why);
 }
 
 bool isA(const NReflection::MObject::Shared& object, const std::shared_ptr<MType>& type)
@@ -479,11 +489,13 @@ bool CExportPresetLibrary::doExecute(const TaskShared& task)
     if (!getIsConfirmed())
         return false;
     const std::string path = getSavePath();
+    NCore::MessageLog error;
     if (NReflection::MSerializerFactory::Singleton()->write(
-            path, library, task ? task->getProgressIndicator() : nullptr, ""))
+            path, library, task ? task->getProgressIndicator() : nullptr, "", &error))
         return true;
     if (task)
-        task->addError("Could not export presets to " + path);
+        task->addError("Could not export presets to " + path +
+                       (error.empty() ? "" : ": " + error.firstError()));
     return false;
 }
 

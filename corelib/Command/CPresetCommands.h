@@ -19,7 +19,7 @@ class MOperationPresetLibrary;
 
 // The preset commands. Every one that changes the library writes the whole library to the user's presets
 // file at the end of its run, and says so when the file could not be written ("Could not save preset to
-// file."); the change stays in memory.
+// file.", then which file and why); the change stays in memory.
 
 #define CSaveOperationPreset_FIELDS(F, C)                                                                    \
     F(C, OBJECT, PresetName, MStringParameter)                                                               \

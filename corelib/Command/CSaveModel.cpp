@@ -232,7 +232,7 @@ bool CSaveModelAs::doExecute(const TaskShared& task)
     auto progress = task ? task->getProgressIndicator() : nullptr;
     if (!model->save(progress)) {
         if (task)
-            task->addError(saveFailure("Could not save project file", *model));
+            task->addError(saveFailure("Could not save project file " + path, *model));
         model->setNameValue(formerName);
         model->setPathValue(formerPath);
         return false;

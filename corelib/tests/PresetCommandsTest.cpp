@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -252,8 +254,15 @@ TEST_F(PresetCommands, EveryChangeThatCannotBeWrittenIsReported)
     auto removeTask = taskFor(remove, {warm});
     EXPECT_TRUE(run(remove, removeTask));
 
-    for (const auto& task : {saveTask, renameTask, duplicateTask, removeTask})
-        EXPECT_EQ(task->getWarningsValue(), (std::vector<std::string>{"Could not save preset to file."}));
+    // Each names the file that could not be written, and why.
+    const std::string named =
+        "Could not save preset to file. The file " + presetsFile() + " could not be written: ";
+    for (const auto& task : {saveTask, renameTask, duplicateTask, removeTask}) {
+        const auto warnings = task->getWarningsValue();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(named, 0), 0u) << warnings[0];
+        EXPECT_GT(warnings[0].size(), named.size()) << "with the reason";
+    }
     // The library in memory keeps every change.
     EXPECT_EQ(rootNames(), (std::vector<std::string>{"Cold", "Hot_1"}));
 }
@@ -384,8 +393,9 @@ TEST_F(PresetCommands, ExportCompletesTheNameAndAsksBeforeReplacingAFile)
     exporter->setSavePath(folders.home() + "/missing/folder/x.qop");
     EXPECT_FALSE(run(exporter, failing));
     EXPECT_EQ(failing->getErrorsValue(),
-              (std::vector<std::string>{"Could not export presets to " + folders.home() +
-                                        "/missing/folder/x.qop"}));
+              (std::vector<std::string>{
+                  "Could not export presets to " + folders.home() +
+                  "/missing/folder/x.qop: no new file can be made there: " + std::strerror(ENOENT)}));
 }
 
 TEST_F(PresetCommands, ImportAddsNewTopLevelPresetsUnderFreeNames)

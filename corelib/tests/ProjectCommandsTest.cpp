@@ -612,7 +612,7 @@ TEST_F(ProjectCommandsTest, AFailedWriteIsReportedWithItsReasonAndLeavesTheProje
     auto saveAs = commandFor<CSaveModelAs>(model, model);
     auto asRun = playAction(saveAs, nullptr, Answers{true, blocked});
     EXPECT_FALSE(asRun.result);
-    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file" + reason});
+    EXPECT_EQ(asRun.errors, std::vector<std::string>{"Could not save project file " + blocked + reason});
     EXPECT_EQ(model->getPathValue(), "") << "a file that could not be written is not the project's";
     EXPECT_EQ(model->getNameValue(), "Trip");
     EXPECT_TRUE(model->getModifiedValue());

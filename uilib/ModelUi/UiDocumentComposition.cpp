@@ -15,6 +15,8 @@
 #include "Process/MOperationTask.h"
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
+#include "Reflection/MTransactionStack.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -411,6 +413,10 @@ void UiDocumentComposition::shiftCurrentFrame(int64_t by)
 
 bool UiDocumentComposition::selectItemWidget(CoreUi::UiWidget* widget)
 {
+    // A selection made after the step (a click that came before the step's documents were shown) is
+    // the user's last word.
+    if (auto history = m_steppedHistory.lock(); history && !history->isReplaying())
+        m_steppedDocuments.clear();
     auto manager = getSelectionManager();
     MObject::Shared container = composition();
     CoreUi::UiWidget* current = getCurrentItemWidget();
@@ -511,6 +517,70 @@ void UiDocumentComposition::columnMoved(int, int theFromIndex, int theToIndex)
 }
 
 void UiDocumentComposition::documentSelectionChanged(const MObject::Shared&) {}
+
+MDocument::Shared UiDocumentComposition::tiledDocumentOf(const MObject::Shared& object) const
+{
+    for (MObject::Shared current = object; current; current = current->getOwner())
+        if (auto document = MDocument::Cast(current))
+            if (qobject_cast<UiDocumentAssemblyItem*>(findItemWidget(document)))
+                return document;
+    return nullptr;
+}
+
+void UiDocumentComposition::followHistoryStep(const MObject::Shared& container, const MObject::Shared& item)
+{
+    auto composition = this->composition();
+    if (!composition)
+        return;
+    auto history = std::dynamic_pointer_cast<MTransactionStack>(
+        MTransactionManager::Singleton()->getTransactionStack(composition));
+    if (!history || !history->isReplaying())
+        return;
+    // A document put back (an undone removal) is the item of a change of its assembly's list.
+    auto document = tiledDocumentOf(container);
+    if (!document)
+        document = tiledDocumentOf(item);
+    if (!document)
+        return;
+    m_steppedHistory = history;
+    for (const auto& stepped : m_steppedDocuments)
+        if (stepped.lock() == document)
+            return;
+    m_steppedDocuments.push_back(document);
+    // Selecting in the middle of the replay would run the window's reactions on a half-stepped project.
+    if (!m_steppedShowQueued) {
+        m_steppedShowQueued = true;
+        QMetaObject::invokeMethod(this, &UiDocumentComposition::showSteppedDocument, Qt::QueuedConnection);
+    }
+}
+
+void UiDocumentComposition::showSteppedDocument()
+{
+    m_steppedShowQueued = false;
+    const auto stepped = std::move(m_steppedDocuments);
+    m_steppedDocuments.clear();
+    m_steppedHistory.reset();
+    CoreUi::UiWidget* current = getCurrentItemWidget();
+    const auto shown = current ? MDocument::Cast(objectOf(current)) : nullptr;
+    MDocument::Shared target;
+    for (const auto& entry : stepped) {
+        auto document = entry.lock();
+        if (!document)
+            continue;
+        if (document == shown)
+            return;
+        if (!target && qobject_cast<UiDocumentAssemblyItem*>(findItemWidget(document)))
+            target = document;
+    }
+    if (!target)
+        return;
+    auto* tile = qobject_cast<UiDocumentAssemblyItem*>(findItemWidget(target));
+    selectItemWidget(tile);
+    const int row = rowOfAssembly(target->getDocumentAssembly());
+    const int column = columnOfTile(row, target);
+    if (m_table && column >= 0)
+        m_table->scrollTo(m_table->model()->index(row, column));
+}
 
 void UiDocumentComposition::viewRectChanged(const QRect& rect)
 {

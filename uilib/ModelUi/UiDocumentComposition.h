@@ -5,7 +5,14 @@
 
 #include <QRect>
 
+#include <memory>
+#include <vector>
+
 class QLabel;
+
+namespace NReflection {
+class MTransactionStack;
+}
 
 namespace NModel {
 class MCompositionFrame;
@@ -23,7 +30,9 @@ using NReflection::MObject;
 // The composition as a grid: one row per assembly under its header, one column per document position
 // under a numbered label, the tile of document c of an assembly in cell (its row, c). The first
 // assembly's documents make and remove the columns. A click on a tile selects its document and the
-// composition frame it shows; dragging a column header moves that composition item. GUI thread only.
+// composition frame it shows; dragging a column header moves that composition item. An undo or redo of the
+// project that changes a document other than the selected one selects that document once the step is
+// over, as a click on its tile does, so that the user sees what the step changed. GUI thread only.
 class UiDocumentComposition : public CoreUi::UiContainerWidget
 {
     Q_OBJECT
@@ -57,6 +66,9 @@ public:
     UiDocumentAssemblyItem* tileAt(int row, int column) const;
     // The row of the assembly's header; -1 when the assembly has none.
     int rowOfAssembly(const std::shared_ptr<NModel::MDocumentAssembly>& assembly) const;
+    // A change in the composition's tree, to the container or of the item: when an undo or redo of the
+    // project's history makes it, the document it lies in is one that step changed.
+    void followHistoryStep(const MObject::Shared& container, const MObject::Shared& item);
 
 public slots:
     bool doAddItem(NCore::Index theIndex, const NCore::String& theKey,
@@ -66,6 +78,11 @@ public slots:
     void columnMoved(int theLogicalIndex, int theFromIndex, int theToIndex);
     void documentSelectionChanged(const MObject::Shared& theDocument);
     void viewRectChanged(const QRect& rect);
+
+private slots:
+    // Run once the undo or redo is over: selects a document the step changed, unless the selected one is
+    // among them.
+    void showSteppedDocument();
 
 private:
     bool addAssemblyRow(int row, const std::shared_ptr<NModel::MDocumentAssembly>& assembly);
@@ -78,6 +95,8 @@ private:
     void clearGrid();
     void enableInitialColumns();
     void markColumn(int column, bool selected);
+    // The document of this table the object lies in: itself, or the nearest owner that has a tile here.
+    std::shared_ptr<NModel::MDocument> tiledDocumentOf(const MObject::Shared& object) const;
     // Shifts the current frame's global index without telling its observers, so that the selection
     // stays on the same document.
     void shiftCurrentFrame(int64_t by);
@@ -90,6 +109,11 @@ private:
     bool m_rebuilding = false;
     // Empty columns made ahead for the cells of the first row while it is being filled.
     int m_reservedColumns = 0;
+    // The documents the undo or redo under way changed, in the order it changed them, and whether their
+    // showing is queued.
+    std::vector<std::weak_ptr<NModel::MDocument>> m_steppedDocuments;
+    std::weak_ptr<NReflection::MTransactionStack> m_steppedHistory;
+    bool m_steppedShowQueued = false;
 };
 
 } // namespace ModelUi

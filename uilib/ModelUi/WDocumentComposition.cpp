@@ -4,6 +4,8 @@
 #include "ModelUi/UiDocumentComposition.h"
 #include "Reflection/ClassDefinition.h"
 
+#include <QThread>
+
 namespace ModelUi {
 
 using namespace NReflection;
@@ -35,35 +37,43 @@ bool WDocumentComposition::passes(const MObject::Shared& source, const MObject::
     return type && (type->is(NModel::MDocument::Class()) || type->is(NModel::MDocumentAssembly::Class()));
 }
 
-bool WDocumentComposition::handleChange(const MObject::Shared& source, const MObject::Shared&,
-                                        const std::string& key, const MObject::Shared& item)
+void WDocumentComposition::followStep(const MObject::Shared& source, const MObject::Shared& container,
+                                      const MObject::Shared& item)
 {
-    if (!item)
-        return false;
-    if (passes(source, item))
-        onItemChanged(key, item);
-    return true;
+    // An undo or redo replays on the GUI thread, where the table lives. The handlers come here after the
+    // table's own reaction to the change, so that a document put back has its tile by then.
+    if (!source || source != getDataObject() || QThread::currentThread() != thread())
+        return;
+    if (auto* table = qobject_cast<UiDocumentComposition*>(getUiContainerWidget()))
+        table->followHistoryStep(container, item);
 }
 
-bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MObject::Shared&,
+bool WDocumentComposition::handleChange(const MObject::Shared& source, const MObject::Shared& container,
+                                        const std::string& key, const MObject::Shared& item)
+{
+    if (item && passes(source, item))
+        onItemChanged(key, item);
+    followStep(source, container, item);
+    return item != nullptr;
+}
+
+bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MObject::Shared& container,
                                         uint64_t position, const std::string& key,
                                         const MObject::Shared& item)
 {
-    if (!item)
-        return false;
-    if (passes(source, item))
+    if (item && passes(source, item))
         onItemAdded(position, key, item);
-    return true;
+    followStep(source, container, item);
+    return item != nullptr;
 }
 
-bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MObject::Shared&,
+bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MObject::Shared& container,
                                         const std::string& key, const MObject::Shared& item)
 {
-    if (!item)
-        return false;
-    if (passes(source, item))
+    if (item && passes(source, item))
         onItemRemoved(key, item);
-    return true;
+    followStep(source, container, item);
+    return item != nullptr;
 }
 
 } // namespace ModelUi

@@ -32,6 +32,10 @@ protected:
 private:
     // Only assemblies and documents of this very composition pass.
     bool passes(const MObject::Shared& source, const MObject::Shared& item);
+    // Every change of the composition's tree goes to the table, which follows the project's undo and redo
+    // through them.
+    void followStep(const MObject::Shared& source, const MObject::Shared& container,
+                    const MObject::Shared& item);
 };
 
 } // namespace ModelUi

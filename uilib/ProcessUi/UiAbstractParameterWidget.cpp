@@ -100,6 +100,12 @@ void UiAbstractParameterWidget::recordTextSpan(std::string& startText, const std
     startText = text;
 }
 
+void UiAbstractParameterWidget::settleTextSpan(const std::string& startText, const std::string& text)
+{
+    if (text == startText)
+        endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
+}
+
 bool UiAbstractParameterWidget::recordItemChange(const MObject::Shared& object, const std::string& item,
                                                  const MObject::Shared& oldValue,
                                                  const MObject::Shared& newValue)

@@ -42,6 +42,10 @@ public:
     // start, records the change from that text to the editor's text as one undo step. The next span starts
     // there, so a second end of the same span (Enter, then the focus leaving) records nothing.
     void recordTextSpan(std::string& startText, const std::string& value, const std::string& text);
+    // After a live write of a span of typing: a text back at the span's start (the field's own undo, a
+    // deletion of what was typed) leaves the project as it was, and the project says so at once. The span
+    // ends there; the next keystroke begins one from the same start, so the typing stays one step.
+    void settleTextSpan(const std::string& startText, const std::string& text);
     // The same for an item of another object the editor changed live (the knots of a curve).
     bool recordItemChange(const MObject::Shared& object, const std::string& item,
                           const MObject::Shared& oldValue, const MObject::Shared& newValue);

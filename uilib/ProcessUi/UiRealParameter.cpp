@@ -114,8 +114,13 @@ void UiRealParameter::setBoxValue(double value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(sliderPosition(value));
     }
-    if (m_valueBox)
-        setValue(m_valueBox->value());
+    if (!m_valueBox)
+        return;
+    setValue(m_valueBox->value());
+    // Typing taken back to the value it began from (the box's own undo) leaves the project as it was; the
+    // next keystroke begins the span again from the same start.
+    if (nearlyEqual(m_valueBox->value(), m_startValue))
+        endEditSpan(NModel::MModel::LiveEditEnd::Unchanged);
 }
 
 void UiRealParameter::setValue(double value)

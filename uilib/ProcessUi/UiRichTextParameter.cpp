@@ -57,6 +57,7 @@ void UiRichTextParameter::setValue()
         return;
     const std::string html = m_textArea->toHtml().toStdString();
     writeLive([&] { parameter->setValue(html, getContext()); });
+    settleTextSpan(m_startText, html);
 }
 
 void UiRichTextParameter::editingStarted()

@@ -49,6 +49,7 @@ void UiStringParameter::setValue(const QString& text)
         if (parameter)
             parameter->setValue(text.toStdString(), getContext());
     });
+    settleTextSpan(m_editStartText, text.toStdString());
 }
 
 void UiStringParameter::editingStarted()

@@ -50,6 +50,7 @@ void UiTextParameter::setValue()
         return;
     const std::string text = m_textEdit->toPlainText().toStdString();
     writeLive([&] { parameter->setValue(text, getContext()); });
+    settleTextSpan(m_startText, text);
 }
 
 void UiTextParameter::editingStarted()

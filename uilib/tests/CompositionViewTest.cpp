@@ -19,6 +19,7 @@
 #include "ModelUi/WDocumentComposition.h"
 #include "Process/MOperationDescriptor.h"
 #include "Reflection/ClassDefinition.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -542,6 +543,89 @@ TEST_F(CompositionViews, ClickingTilesSelectsTheirDocumentsAndFrames)
     EXPECT_EQ(table->getCurrentItemWidget(), header);
     EXPECT_EQ(table->getCurrentFrame()->getGlobalIndexValue(), frameOfA);
     EXPECT_EQ(header->getNumberLabel()->objectName(), "normal-bg-hi-bold");
+}
+
+// An undo or redo that changes a document other than the selected one selects it once the step is over,
+// with the frame it shows, as a click on its tile would: the change is not made out of the user's sight. A
+// step that changes the selected document, or no document, leaves the selection where it is.
+TEST_F(CompositionViews, AnUndoOrRedoOfAnotherDocumentSelectsThatDocument)
+{
+    const auto a = first->getDocument(0);
+    const auto b = first->getDocument(1);
+    auto blur = ProjectProbes::ProjectBlur::Create();
+    ASSERT_TRUE(a->addOperation(blur));
+    ASSERT_TRUE(showTable());
+    table->show();
+    UiDocumentAssemblyItem* tileA = table->tileAt(0, 0);
+    UiDocumentAssemblyItem* tileB = table->tileAt(0, 1);
+    ASSERT_TRUE(tileA && tileB);
+    const auto& history = MTransactionManager::Singleton();
+    const auto step = [&](const std::function<void()>& change) {
+        ASSERT_TRUE(history->beginTransaction(model, 64));
+        change();
+        ASSERT_TRUE(history->endTransaction(model, 64));
+    };
+    // The tile current and selected, and the frame its document shows selected with it.
+    const auto shows = [&](UiDocumentAssemblyItem* tile) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table->getCurrentItemWidget(), tile);
+        EXPECT_TRUE(tile->isSelected());
+        uint64_t frame = 0;
+        ASSERT_TRUE(first->findDocumentCurrentGlobalIndex(tile->getDocument(), frame));
+        ASSERT_TRUE(table->getCurrentFrame());
+        EXPECT_EQ(table->getCurrentFrame()->getGlobalIndexValue(), frame);
+        auto record = manager->findSelectedObject(composition);
+        ASSERT_TRUE(record);
+        const auto items = ZavrekTest::itemsOf(record->getItems());
+        EXPECT_NE(std::find(items.begin(), items.end(), tile->getDocument()), items.end());
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"its name", [&] { a->setNameValue("Trip start"); }},
+        {"an effect added to it", [&] { a->addOperation(ProjectProbes::ProjectSharpen::Create()); }},
+        {"an effect's parameter", [&] { blur->setAmountValue(40); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        QTest::mouseClick(tileA, Qt::LeftButton);
+        step(change);
+        QTest::mouseClick(tileB, Qt::LeftButton);
+        ASSERT_TRUE(undo());
+        shows(tileA);
+        QTest::mouseClick(tileB, Qt::LeftButton);
+        ASSERT_TRUE(redo());
+        shows(tileA);
+        // The step's own document selected: nothing moves.
+        ASSERT_TRUE(undo());
+        shows(tileA);
+    }
+
+    // A step of no document (the assembly's name), and one of the selected document.
+    QTest::mouseClick(tileB, Qt::LeftButton);
+    step([&] { first->setNameValue("Coast"); });
+    ASSERT_TRUE(undo());
+    shows(tileB);
+    step([&] { b->setNameValue("Trip end"); });
+    ASSERT_TRUE(undo());
+    shows(tileB);
+
+    // A click that comes between the step and its showing is the user's last word.
+    step([&] { a->setNameValue("Trip start"); });
+    ASSERT_TRUE(undo());
+    QTest::mouseClick(tileB, Qt::LeftButton);
+    shows(tileB);
+
+    // A document that an undo puts back is selected in its new tile.
+    step([&] { ASSERT_TRUE(first->removeDocument(a)); });
+    ASSERT_EQ(table->getCurrentItemWidget(), table->findItemWidget(b));
+    ASSERT_TRUE(undo());
+    auto* restored = qobject_cast<UiDocumentAssemblyItem*>(table->findItemWidget(a));
+    ASSERT_TRUE(restored);
+    shows(restored);
 }
 
 // ---- the header

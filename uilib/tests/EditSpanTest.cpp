@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace NProcess;
 using namespace ProcessUi;
@@ -93,6 +94,44 @@ protected:
         else if (auto* area = qobject_cast<QTextEdit*>(widget))
             area->moveCursor(QTextCursor::End);
         QTest::keyClicks(widget, text);
+    }
+
+    // The three text editors of the kinds' effect: how to open one (its field), and the text its parameter
+    // holds (a rich text's as plain text).
+    struct TextField
+    {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<std::string()> value;
+    };
+    std::vector<TextField> textFields()
+    {
+        return {
+            {"line of text",
+             [&]() -> QWidget* {
+                 auto* widget = editorFor<UiStringParameter>(effect->getTitle());
+                 return widget ? widget->lineEdit() : nullptr;
+             },
+             [&] { return effect->getTitle()->getValue(); }},
+            {"plain text",
+             [&]() -> QWidget* {
+                 auto* widget = editorFor<UiTextParameter>(effect->getNote());
+                 return widget ? widget->textEdit() : nullptr;
+             },
+             [&] { return effect->getNote()->getValue(); }},
+            {"rich text",
+             [&]() -> QWidget* {
+                 auto* widget =
+                     editorFor<UiRichTextParameter>(effect->getStory(), WRichTextParameter::Class());
+                 return widget ? widget->textArea() : nullptr;
+             },
+             [&] {
+                 return QTextDocumentFragment::fromHtml(
+                            QString::fromStdString(effect->getStory()->getValue()))
+                     .toPlainText()
+                     .toStdString();
+             }},
+        };
     }
 
     QPointer<QLineEdit> outside;
@@ -233,36 +272,7 @@ TEST_F(EditSpanFixture, ASaveDuringTypingRecordsTheSpanBeforeTheSavedState)
 // leaving the field afterwards records nothing and keeps that redo.
 TEST_F(EditSpanFixture, UndoWhileTypingUndoesTheSpanBeingTypedAndKeepsItsRedo)
 {
-    const struct
-    {
-        const char* name;
-        std::function<QWidget*()> open;
-        std::function<std::string()> value;
-    } editors[] = {
-        {"line of text",
-         [&]() -> QWidget* {
-             auto* widget = editorFor<UiStringParameter>(effect->getTitle());
-             return widget ? widget->lineEdit() : nullptr;
-         },
-         [&] { return effect->getTitle()->getValue(); }},
-        {"plain text",
-         [&]() -> QWidget* {
-             auto* widget = editorFor<UiTextParameter>(effect->getNote());
-             return widget ? widget->textEdit() : nullptr;
-         },
-         [&] { return effect->getNote()->getValue(); }},
-        {"rich text",
-         [&]() -> QWidget* {
-             auto* widget = editorFor<UiRichTextParameter>(effect->getStory(), WRichTextParameter::Class());
-             return widget ? widget->textArea() : nullptr;
-         },
-         [&] {
-             return QTextDocumentFragment::fromHtml(QString::fromStdString(effect->getStory()->getValue()))
-                 .toPlainText()
-                 .toStdString();
-         }},
-    };
-    for (const auto& [name, open, value] : editors) {
+    for (const auto& [name, open, value] : textFields()) {
         SCOPED_TRACE(name);
         QWidget* field = open();
         ASSERT_TRUE(field);
@@ -284,6 +294,38 @@ TEST_F(EditSpanFixture, UndoWhileTypingUndoesTheSpanBeingTypedAndKeepsItsRedo)
         ASSERT_TRUE(redoCommand());
         EXPECT_EQ(value(), first + " two");
         ASSERT_TRUE(undoCommand());
+        ASSERT_TRUE(undoCommand());
+        EXPECT_EQ(value(), start);
+        EXPECT_FALSE(modified());
+        delete outside.data();
+    }
+}
+
+// The field's own undo that takes what was typed back to the text of the span's start leaves the project
+// as it was saved: the modified mark goes at once, while the field keeps the focus. Typing on from there and
+// leaving the field is still one step, from the start text.
+TEST_F(EditSpanFixture, TheFieldsOwnUndoBackToTheSavedTextClearsTheMarkAtOnce)
+{
+    for (const auto& [name, open, value] : textFields()) {
+        SCOPED_TRACE(name);
+        QWidget* field = open();
+        ASSERT_TRUE(field);
+        focusWindow(editor);
+        model->setModifiedValue(false);
+        const std::string start = value();
+        type(field, "abc");
+        ASSERT_NE(value(), start);
+        EXPECT_TRUE(modified());
+        for (int presses = 0; presses < 4 && value() != start; ++presses)
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(value(), start) << "the field's own undo";
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_FALSE(modified()) << "the saved text is back";
+
+        type(field, "de");
+        EXPECT_TRUE(modified());
+        leave();
+        EXPECT_EQ(undoSteps(), 1) << "the typing is one step";
         ASSERT_TRUE(undoCommand());
         EXPECT_EQ(value(), start);
         EXPECT_FALSE(modified());

@@ -97,6 +97,19 @@ protected:
         return editor;
     }
 
+    // The editor's box focused in its active window, what it holds selected, and the text typed into it.
+    ProcessUi::UiParameterDoubleSpinBox* typeIntoBox(UiRealParameter* widget, const QString& text)
+    {
+        widget->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+        ProcessUi::UiParameterDoubleSpinBox* box = widget->valueBox();
+        box->setFocus();
+        QCoreApplication::processEvents();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        return box;
+    }
+
     EditorProbeEffect::Shared effect;
     QPointer<UiRealParameter> editor;
 };
@@ -153,13 +166,7 @@ TEST_F(RealParameterEditor, TypingIsOneUndoStepAndEnterThenFocusOutRecordsItOnce
     auto amount = effect->getAmount();
     auto* widget = editorFor(amount);
     ASSERT_TRUE(widget);
-    widget->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
-    ProcessUi::UiParameterDoubleSpinBox* box = widget->valueBox();
-    box->setFocus();
-    QCoreApplication::processEvents();
-    box->selectAll();
-    QTest::keyClicks(box, "42.5");
+    ProcessUi::UiParameterDoubleSpinBox* box = typeIntoBox(widget, "42.5");
     EXPECT_DOUBLE_EQ(amount->getValue(), 42.5);
     QTest::keyClick(box, Qt::Key_Return);
     widget->slider()->setFocus();
@@ -171,6 +178,31 @@ TEST_F(RealParameterEditor, TypingIsOneUndoStepAndEnterThenFocusOutRecordsItOnce
     EXPECT_DOUBLE_EQ(box->value(), 25.0);
     ASSERT_TRUE(redo());
     EXPECT_EQ(amount->getValue(), 42.5);
+}
+
+// The box's own undo that takes what was typed back to the value the typing began from leaves the project
+// as it was saved, at once and with the box still focused; typing on and Enter is still one step.
+TEST_F(RealParameterEditor, TheBoxsOwnUndoBackToTheStartValueClearsTheMarkAtOnce)
+{
+    auto amount = effect->getAmount();
+    auto* widget = editorFor(amount);
+    ASSERT_TRUE(widget);
+    model->setModifiedValue(false);
+    ProcessUi::UiParameterDoubleSpinBox* box = typeIntoBox(widget, "42.5");
+    EXPECT_DOUBLE_EQ(amount->getValue(), 42.5);
+    EXPECT_TRUE(model->getModifiedValue());
+    for (int presses = 0; presses < 8 && amount->getValue() != 25.0; ++presses)
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_DOUBLE_EQ(amount->getValue(), 25.0) << "the box's own undo";
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(model->getModifiedValue()) << "the saved value is back";
+
+    box->selectAll();
+    QTest::keyClicks(box, "30");
+    EXPECT_TRUE(model->getModifiedValue());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_DOUBLE_EQ(amount->getValue(), 30.0);
 }
 
 // Keys, the wheel and clicks on the groove move the slider without the handle held: one step per move.

@@ -262,14 +262,7 @@ TEST(ProgramEditing, ASliderDragAndATypedValueAreUndoneToTheSavedStateWithoutThe
         // A value typed into the box and entered: one step, undone to the saved state.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return (editor = realEditor(window, "Brightness")) != nullptr; }, 5000));
-        ProcessUi::UiParameterDoubleSpinBox* box = editor->valueBox();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 3000));
-        box->selectAll();
-        QTest::keyClicks(box, "12.5");
-        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(typeIntoBox(window, editor->valueBox(), QStringLiteral("12.5")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(value() - 12.5) < 1e-9; }, 5000)) << value();
         EXPECT_TRUE(QTest::qWaitFor([&] { return showsMark(window); }, 5000));
         snap("typed");

@@ -108,20 +108,6 @@ std::vector<ModelUi::UiDocumentAssemblyItem*> tiles(QWidget* window)
     return found;
 }
 
-// The document the canvas shows: the one of the frame the central view holds, once the canvas has its
-// picture.
-NModel::MDocument::Shared shownDocument(UiTarneModelWindow* projectWindow)
-{
-    auto* central = qobject_cast<CoreUi::UiWidget*>(projectWindow->centralPanel());
-    auto* surface = central ? central->findChild<CoreUi::UiDrawableSurface*>() : nullptr;
-    if (!surface || !surface->isVisible() || !surface->getImage())
-        return nullptr;
-    auto descriptor = central->getWidget();
-    auto frame = NModel::MCompositionFrame::Cast(descriptor ? descriptor->getDataObject() : nullptr);
-    auto documentFrame = frame ? frame->getDocumentFrame(uint64_t(0)) : nullptr;
-    return documentFrame ? documentFrame->getDocument() : nullptr;
-}
-
 // Single clicks on the tiles, one after the other: each shows its document on the canvas.
 void clickEachTile(UiTarneModelWindow* projectWindow,
                    const std::vector<ModelUi::UiDocumentAssemblyItem*>& order)
