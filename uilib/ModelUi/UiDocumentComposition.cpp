@@ -233,9 +233,12 @@ bool UiDocumentComposition::addDocumentCell(int column, const std::shared_ptr<MD
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         columns->insertSectionWidget(column, label);
         m_table->setCellWidget(0, column, tile);
-        // A resize lays out every cell widget again: only a size that differs is set.
+        // A resize lays out every cell widget again: only a size that differs is set. The labels from the new
+        // column on go over their sections either way, as the resize would place them.
         if (columns->sectionSize(column) != tile->width())
             columns->resizeSection(column, tile->width());
+        else
+            columns->handleSectionResized(column);
         if (m_table->getVerticalHeader()->sectionSize(0) != tile->height())
             m_table->getVerticalHeader()->resizeSection(0, tile->height());
         tile->getWidget()->setDataObject(document);

@@ -151,6 +151,19 @@ protected:
             labels << (table->columnLabel(c) ? table->columnLabel(c)->text() : QString("-"));
         return labels;
     }
+    // The columns whose label does not lie over its section of the header.
+    QList<int> misplacedLabels() const
+    {
+        QList<int> columns;
+        ModelUi::UiHeaderView* header = table->getTable()->getHorizontalHeader();
+        for (int c = 0; c < table->getTable()->columnCount(); ++c) {
+            const QLabel* label = table->columnLabel(c);
+            if (!label || label->x() != header->sectionViewportPosition(c) ||
+                label->width() != header->sectionSize(c))
+                columns << c;
+        }
+        return columns;
+    }
     QList<int> selectedColumns() const
     {
         QList<int> columns;
@@ -368,8 +381,12 @@ TEST_F(CompositionViews, InsertionsAndRemovalsKeepTheCurrentFrameOnItsDocument)
     table->selectFrame(2);
     EXPECT_EQ(selectedColumns(), QList<int>{2});
 
+    table->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(misplacedLabels(), QList<int>{});
     ASSERT_TRUE(first->insertDocument(0, newDocument("Trip start")));
     EXPECT_EQ(columnLabels(), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(misplacedLabels(), QList<int>{}) << "each label moves with its column";
     ASSERT_TRUE(table->getCurrentFrame());
     EXPECT_EQ(table->getCurrentFrame()->getGlobalIndexValue(), 3u);
     EXPECT_EQ(selectedColumns(), QList<int>{3});
