@@ -235,6 +235,7 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
     if (options.halfWidthChroma && info.num_components == 3)
         info.comp_info[0].v_samp_factor = 1;
     info.restart_interval = options.restartInterval;
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
     if (options.progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);

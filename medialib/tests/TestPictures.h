@@ -43,6 +43,8 @@ struct JpegOptions
     bool halfWidthChroma = false;
     // The blocks between two restart markers; none at 0.
     unsigned restartInterval = 0;
+    // Arithmetic coding in place of Huffman codes.
+    bool arithmetic = false;
 };
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, const JpegOptions& options);
