@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,9 +17,11 @@ namespace NMedia {
 
 namespace {
 
-// One open file and its canvas of palette indexes. The canvas is made with the first frame that is drawn,
-// and every frame after that resets only the rectangle of the one before: a file of many small frames on a
-// large screen costs what its frames hold, not its frame count times the screen.
+// One open file and its canvas of palette indexes, which holds the part of the frame drawn last that lies on
+// the screen, and nothing of the screen outside it, which is never shown: a file of many small frames on a
+// large screen costs what its frames hold, not its frame count times the screen. The canvas is not cleared
+// before a frame is decoded into it, so that a frame whose data breaks off makes resident only the rows it
+// held.
 struct GifState
 {
     const ImageCodec* codec = nullptr;
@@ -27,11 +30,10 @@ struct GifState
     GifFileType* file = nullptr;
     int64_t currentFrame = -1;
     int transparent = NO_TRANSPARENT_COLOR;
-    std::vector<GifByteType> canvas;
-    // The frame the canvas shows whole, -1 for none; and the rectangle that may hold other colours than the
-    // background, which is that frame's, or a frame's that failed half-way.
+    std::unique_ptr<GifByteType[]> canvas;
+    std::size_t canvasSize = 0;
+    // The frame the canvas holds whole, -1 for none; and the rectangle of the screen it holds, row after row.
     int64_t drawnFrame = -1;
-    bool dirty = false;
     GifImageDesc drawn{};
     // One row of a frame that is only passed over.
     std::vector<GifByteType> skipped;
@@ -71,10 +73,10 @@ struct GifState
     {
         currentFrame = -1;
         transparent = NO_TRANSPARENT_COLOR;
-        std::vector<GifByteType>().swap(canvas);
+        canvas.reset();
+        canvasSize = 0;
         std::vector<GifByteType>().swap(skipped);
         drawnFrame = -1;
-        dirty = false;
         int error = 0;
         const bool ok = !file || DGifCloseFile(file, &error) == GIF_OK;
         file = nullptr;
@@ -88,27 +90,23 @@ struct GifState
         return false;
     }
 
-    // The canvas of the background colour, ready for the given frame.
-    bool clearCanvas(const GifImageDesc& frame, NCore::MessageLog& log)
+    // The canvas ready for the part of a frame that lies on the screen.
+    bool prepareCanvas(const GifImageDesc& visible, NCore::MessageLog& log)
     {
-        const auto background = static_cast<GifByteType>(file->SBackGroundColor);
-        if (canvas.empty()) {
-            try {
-                canvas.assign(static_cast<std::size_t>(width * height), background);
-            } catch (const std::bad_alloc&) {
-                log.addError("there is not enough memory for the GIF screen of \"" + path + "\"");
+        const std::size_t size =
+            static_cast<std::size_t>(visible.Width) * static_cast<std::size_t>(visible.Height);
+        if (size > canvasSize) {
+            canvas.reset();
+            canvasSize = 0;
+            canvas.reset(new (std::nothrow) GifByteType[size]);
+            if (!canvas) {
+                log.addError("there is not enough memory for a frame of \"" + path + "\"");
                 return false;
             }
-        } else if (dirty) {
-            for (int row = 0; row < drawn.Height; ++row) {
-                GifByteType* line =
-                    canvas.data() + (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;
-                std::fill(line, line + drawn.Width, background);
-            }
+            canvasSize = size;
         }
         drawnFrame = -1;
-        drawn = frame;
-        dirty = true;
+        drawn = visible;
         return true;
     }
 
@@ -198,7 +196,7 @@ struct GifState
                 : static_cast<int>(std::min<uint64_t>(uint64_t(frame.Height), height - frame.Top));
         const bool clipped = visible.Width != frame.Width || visible.Height != frame.Height;
         // Frames are not drawn over the previous ones.
-        if (draw && !clearCanvas(visible, log))
+        if (draw && !prepareCanvas(visible, log))
             return false;
         if (!draw || clipped) {
             try {
@@ -209,10 +207,9 @@ struct GifState
             }
         }
         auto readLine = [&](int row) {
-            GifByteType* into =
-                draw && row < visible.Height
-                    ? canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left
-                    : nullptr;
+            GifByteType* into = draw && row < visible.Height
+                                    ? canvas.get() + static_cast<std::size_t>(row) * visible.Width
+                                    : nullptr;
             if (into && !clipped)
                 return DGifGetLine(file, into, frame.Width) != GIF_ERROR;
             if (DGifGetLine(file, skipped.data(), frame.Width) == GIF_ERROR)
@@ -291,8 +288,9 @@ struct GifState
         const int count = map->ColorCount;
         for (int row = 0; row < drawn.Height; ++row) {
             const std::size_t first = (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;
+            const GifByteType* indexes = canvas.get() + static_cast<std::size_t>(row) * drawn.Width;
             for (std::size_t i = first; i < first + static_cast<std::size_t>(drawn.Width); ++i) {
-                const int index = canvas[i];
+                const int index = *indexes++;
                 if (index >= count)
                     continue;
                 red[i] = map->Colors[index].Red;
