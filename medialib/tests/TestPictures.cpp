@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -552,6 +553,23 @@ bool writeGif(const std::string& path, int width, int height, int background,
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
 
+namespace {
+
+// The DNG version and the plainest colour a DNG describes: the camera's colours as they are, under D65.
+void setDngColours(TIFF* tif)
+{
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
+    const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
+    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+    const float neutral[3] = {1, 1, 1};
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+}
+
+} // namespace
+
 bool writeDng(const std::string& path, const DngOptions& o)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
@@ -576,14 +594,7 @@ bool writeDng(const std::string& path, const DngOptions& o)
     TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
     const uint8_t pattern[4] = {0, 1, 1, 2};
     TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern);
-    const uint8_t version[4] = {1, 4, 0, 0};
-    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
-    TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
-    const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
-    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
-    const float neutral[3] = {1, 1, 1};
-    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    setDngColours(tif);
     const uint32_t white[1] = {65535};
     TIFFSetField(tif, TIFFTAG_WHITELEVEL, 1, white);
     std::vector<uint16_t> row(o.width);
@@ -612,6 +623,59 @@ bool writeDng(const std::string& path, const DngOptions& o)
     }
     TIFFClose(tif);
     return true;
+}
+
+bool writeLossyDng(const std::string& path, unsigned side, unsigned tile)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    // Lossy JPEG, of linear colour.
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, 34892);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, 34892);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+    TIFFSetField(tif, TIFFTAG_MAKE, "Zavrek");
+    TIFFSetField(tif, TIFFTAG_MODEL, "Test Camera");
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Zavrek Test Camera");
+    setDngColours(tif);
+    const uint32_t white[3] = {255, 255, 255};
+    TIFFSetField(tif, TIFFTAG_WHITELEVEL, 3, white);
+    bool written = true;
+    for (unsigned t = 0; t < (side / tile) * (side / tile); ++t) {
+        jpeg_compress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        unsigned char* data = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&info, &data, &size);
+        info.image_width = info.image_height = tile;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<JSAMPLE> row(std::size_t(tile) * 3);
+        for (unsigned y = 0; y < tile; ++y) {
+            for (unsigned x = 0; x < tile * 3; ++x)
+                row[x] = static_cast<JSAMPLE>(incompressible(x + t, y, 0));
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+        jpeg_finish_compress(&info);
+        written = written && TIFFWriteRawTile(tif, t, data, tmsize_t(size)) >= 0;
+        std::free(data);
+        jpeg_destroy_compress(&info);
+    }
+    written = TIFFWriteDirectory(tif) && written;
+    TIFFClose(tif);
+    return written;
 }
 
 } // namespace ZavrekTest

@@ -138,6 +138,9 @@ struct DngOptions
     double focal = 35;
 };
 bool writeDng(const std::string& path, const DngOptions& options = DngOptions());
+// A lossy DNG of side x side pixels of linear colour (three channels of 8 bits), in tiles of tile x tile
+// pixels, each a baseline JPEG of its own.
+bool writeLossyDng(const std::string& path, unsigned side, unsigned tile);
 
 // Runs a call that is handed a FIFO named like a picture, and answers whether it went by without waiting on
 // the FIFO. A call still running after half a minute is let go by a writer that opens and closes the FIFO.
