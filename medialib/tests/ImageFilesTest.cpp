@@ -970,38 +970,6 @@ TEST(ImageRaw, DamageIsToldByTheReadNotOnTheStandardError)
               "\"" + folder / "cut.nef" + "\" is cut short: its sensor data ends early");
 }
 
-namespace {
-
-// The DNG file with its sensor declared of the given size (its one strip as long as the sensor's samples)
-// and of the given compression, its data as it was.
-std::string withSensor(std::string bytes, uint32_t width, uint32_t height, uint16_t compression)
-{
-    const auto read16 = [&](std::size_t at) {
-        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8;
-    };
-    const auto write = [&](std::size_t at, uint16_t type, uint32_t value) {
-        for (int k = 0; k < (type == 3 ? 2 : 4); ++k)
-            bytes[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
-    };
-    const std::size_t directory = read16(4) | read16(6) << 16;
-    for (uint32_t i = 0, entries = read16(directory); i < entries; ++i) {
-        const std::size_t entry = directory + 2 + 12 * i;
-        const uint32_t tag = read16(entry);
-        const auto type = static_cast<uint16_t>(read16(entry + 2));
-        if (tag == 256)
-            write(entry + 8, type, width);
-        else if (tag == 257 || tag == 278)
-            write(entry + 8, type, height);
-        else if (tag == 279)
-            write(entry + 8, type, width * height * 2);
-        else if (tag == 259)
-            write(entry + 8, type, compression);
-    }
-    return bytes;
-}
-
-} // namespace
-
 // A few kilobytes that declare a sensor of 64 million samples cost no memory for the picture they do not
 // hold: one whose data LibRaw's decoder gives up on at once (it is not the lossless JPEG it is declared as)
 // is refused before the picture is developed, and so is one whose data is missing. A lossy DNG, whose few
@@ -1026,7 +994,7 @@ TEST(ImageRaw, ASmallFileDeclaringALargeSensorCostsNoMemory)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
-        ASSERT_TRUE(writeBytes(path, withSensor(shot, side, side, c.compression)));
+        ASSERT_TRUE(writeBytes(path, dngDeclaring(shot, side, side, c.compression)));
         const std::string refusal = "\"" + path + "\" " + c.said;
         const auto refused = [path, refusal]() -> std::string {
             auto image = MImage::Create();

@@ -138,6 +138,9 @@ struct DngOptions
     double focal = 35;
 };
 bool writeDng(const std::string& path, const DngOptions& options = DngOptions());
+// The bytes of a DNG file writeDng wrote, with its sensor declared of the given size (its one strip as long
+// as the sensor's samples) and of the given compression, its data as it was.
+std::string dngDeclaring(std::string bytes, uint32_t width, uint32_t height, uint16_t compression = 1);
 // A lossy DNG of side x side pixels of linear colour (three channels of 8 bits), in tiles of tile x tile
 // pixels, each a baseline JPEG of its own.
 bool writeLossyDng(const std::string& path, unsigned side, unsigned tile);

@@ -257,7 +257,8 @@ bool neededValue(const std::string& name, const std::string& type)
 }
 
 // A preview is its two sizes and four bytes a pixel. The library sizes its line and tile buffers by windows
-// and tiles before a pixel is read, so they are held to the pixel limit here.
+// and tiles before a pixel is read, so tiles are held to the pixel limit here, and windows once the header
+// is read.
 bool readValue(const std::string& name, const std::string& type, const std::string& value,
                ExrPartLayout& part)
 {
@@ -286,9 +287,7 @@ bool readValue(const std::string& name, const std::string& type, const std::stri
     if (type == "box2i") {
         part.width = int64_t(signedLittleEndian(value, 8)) - signedLittleEndian(value, 0) + 1;
         part.height = int64_t(signedLittleEndian(value, 12)) - signedLittleEndian(value, 4) + 1;
-        return part.width > 0 && part.height > 0 &&
-               DecodedImage::withinLimit({}, static_cast<uint64_t>(part.width),
-                                         static_cast<uint64_t>(part.height), 1, nullptr);
+        return part.width > 0 && part.height > 0;
     }
     if (type == "compression")
         part.compression = static_cast<unsigned char>(value[0]);
@@ -446,6 +445,9 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
         }
     }
     for (const auto& part : parts) {
+        if (!DecodedImage::withinLimit(path, static_cast<uint64_t>(part.width),
+                                       static_cast<uint64_t>(part.height), 1, log))
+            return false;
         std::string reason;
         if (!boundedBlocks(part, reason)) {
             NCore::reportError(log, damaged(path, reason));

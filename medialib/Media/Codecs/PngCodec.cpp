@@ -430,12 +430,13 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
     return true;
 }
 
-// The header tells the picture; a file cut short is decoded without keeping its pixels, to tell what a read
-// will find.
+// The header tells the picture, once it is within the pixel limit; a file cut short is decoded without
+// keeping its pixels, to tell what a read will find.
 bool PngCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     PngReader reader;
-    if (!openAndDescribe(*this, reader, path, log))
+    if (!openAndDescribe(*this, reader, path, log) ||
+        !DecodedImage::withinLimit(path, reader.width, reader.height, 1, log))
         return false;
     const PngEnd end = pngEnd(path);
     if (!end.reachesEnd) {
