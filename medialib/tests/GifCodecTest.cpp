@@ -724,18 +724,24 @@ TEST(GifDecoder, AFrameWhoseDataBreaksOffCostsNoMemory)
     const std::string file = gifWith(side, side, 8, blocks);
     // The first block's bytes, its length before them.
     const std::size_t data = file.size() - 1 - blocks.size();
-    const std::pair<const char*, std::string> cases[] = {{"cut.gif", file.substr(0, data + 1 + 20)},
-                                                         {"ended.gif", file}};
-    for (const auto& [name, bytes] : cases) {
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {{"cut.gif", file.substr(0, data + 1 + 20), "is cut short: it ends inside frame 0"},
+                 {"ended.gif", file, "is a damaged GIF file: "}};
+    for (const auto& [name, bytes, reason] : cases) {
         SCOPED_TRACE(name);
         const std::string path = folder / name;
         ASSERT_TRUE(writeBytes(path, bytes));
         ASSERT_LT(bytes.size(), 4096u);
-        const auto refused = [path]() -> std::string {
+        const std::string refusal = "\"" + path + "\" " + reason;
+        const auto refused = [path, refusal]() -> std::string {
             auto image = MImage::Create();
             if (image->load(path, 0))
                 return "read";
-            if (image->messages().firstError().rfind("\"" + path + "\" is a damaged GIF file: ", 0) != 0)
+            if (image->messages().firstError().rfind(refusal, 0) != 0)
                 return "refused with: " + image->messages().firstError();
             NCore::MessageLog log;
             const auto info = MImageInfo::Create(path, &log);

@@ -22,17 +22,32 @@ void expectNamed(const NCore::MessageLog& log, const std::string& path)
     EXPECT_TRUE(namesInEveryError(log, path)) << log.errorText();
 }
 
-// Both readers refuse the file, or the information reader reads it; every refusal names the file.
-void expectRefusedByName(const std::string& path, bool infoMayRead = false)
+// Whether the first error names the file once, at its start, and goes on with the reason given.
+bool saysWhy(const NCore::MessageLog& log, const std::string& path, const std::string& reason)
+{
+    const std::string error = log.firstError();
+    const std::string named = "\"" + path + "\"";
+    return error.rfind(named + " " + reason, 0) == 0 && error.find(path, named.size()) == std::string::npos;
+}
+
+// Both readers refuse the file (its frame given), or the information reader reads it; every refusal names
+// the file, and says the reason when one is given.
+void expectRefusedByName(const std::string& path, bool infoMayRead = false, const std::string& reason = {},
+                         uint64_t frame = 0)
 {
     SCOPED_TRACE(path);
     auto image = MImage::Create();
-    EXPECT_FALSE(image->load(path, 0));
+    EXPECT_FALSE(image->load(path, frame));
     expectNamed(image->messages(), path);
+    if (!reason.empty())
+        EXPECT_TRUE(saysWhy(image->messages(), path, reason)) << image->messages().firstError();
     NCore::MessageLog log;
     const bool described = MImageInfo::Create(path, &log) != nullptr;
-    if (!described || !infoMayRead)
-        expectNamed(log, path);
+    if (described && infoMayRead)
+        return;
+    expectNamed(log, path);
+    if (!reason.empty())
+        EXPECT_TRUE(saysWhy(log, path, reason)) << log.firstError();
 }
 
 // The header of an uncompressed BMP file of a 40-byte information header, with the pixel data right after
@@ -94,6 +109,37 @@ TEST(ImageRefusals, EveryRefusalNamesTheFile)
     // The header of a cut file still tells the picture's size.
     for (const char* name : {"cut.bmp", "cut.ppm"})
         expectRefusedByName(folder / name, /*infoMayRead*/ true);
+
+    // Refusals that say what is wrong in so many words, the file's name once: a JPEG of a count of channels
+    // that has no colours, a GIF cut short in its header, inside its frame or before the frame asked for, a
+    // frame asked for that the file does not hold, and OpenEXR files the library refuses, in its words.
+    ASSERT_TRUE(writeJpeg(folder / "two-channels.jpg", 8, 8, JpegColours::TwoChannels, gradient(255)));
+    const std::string gif = readBytes(folder / "big.gif");
+    const std::string exr = readBytes(folder / "big.exr");
+    std::string compression = exr;
+    compression[compression.find(std::string("compression\0compression\0", 24)) + 28] = 42;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        uint64_t frame;
+        bool infoMayRead;
+        const char* reason;
+    } said[] = {
+        {"two-channels.jpg", readBytes(folder / "two-channels.jpg"), 0, false,
+         "is a JPEG file of 2 channels: JPEG of other than one, three or four channels is not supported"},
+        {"cut-header.gif", gif.substr(0, 16), 0, false, "is cut short: it ends before its picture"},
+        {"cut-frame.gif", gif.substr(0, gif.size() - 5), 0, true, "is cut short: it ends inside frame 0"},
+        {"no-trailer.gif", gif.substr(0, gif.size() - 1), 1, true, "is cut short: it ends before frame 1"},
+        {"one-frame.gif", gif, 1, true, "has no frame 1"},
+        {"cut.exr", exr.substr(0, exr.size() - 30), 0, true, "is a damaged OpenEXR file: Early end of file"},
+        {"compression.exr", compression, 0, false,
+         "is a damaged OpenEXR file: Unknown compression type in image header"},
+    };
+    for (const auto& c : said) {
+        ASSERT_TRUE(writeBytes(folder / c.name, c.bytes));
+        expectRefusedByName(folder / c.name, c.infoMayRead, c.reason, c.frame);
+    }
 }
 
 namespace {

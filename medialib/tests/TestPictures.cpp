@@ -220,11 +220,15 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
     jpeg_stdio_dest(&info, file);
     info.image_width = width;
     info.image_height = height;
-    const int components = colours == JpegColours::Grey ? 1 : colours == JpegColours::Rgb ? 3 : 4;
+    const int components = colours == JpegColours::Grey          ? 1
+                           : colours == JpegColours::TwoChannels ? 2
+                           : colours == JpegColours::Rgb         ? 3
+                                                                 : 4;
     info.input_components = components;
-    info.in_color_space = colours == JpegColours::Grey  ? JCS_GRAYSCALE
-                          : colours == JpegColours::Rgb ? JCS_RGB
-                                                        : JCS_CMYK;
+    info.in_color_space = colours == JpegColours::Grey          ? JCS_GRAYSCALE
+                          : colours == JpegColours::TwoChannels ? JCS_UNKNOWN
+                          : colours == JpegColours::Rgb         ? JCS_RGB
+                                                                : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
     info.write_Adobe_marker = colours == JpegColours::AdobeCmyk;

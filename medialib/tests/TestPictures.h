@@ -28,8 +28,8 @@ bool writePng(const std::string& path, unsigned width, unsigned height, unsigned
               const SampleFunction& sample, const PngOptions& options = PngOptions());
 
 // CMYK samples are written inverted (255 is no ink), as the convention has it, with or without the marker
-// that says so.
-enum class JpegColours { Grey, Rgb, AdobeCmyk, UnmarkedCmyk };
+// that says so; two channels are of no colour space.
+enum class JpegColours { Grey, Rgb, AdobeCmyk, UnmarkedCmyk, TwoChannels };
 struct JpegOptions
 {
     int quality = 95;

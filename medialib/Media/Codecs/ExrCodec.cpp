@@ -64,6 +64,19 @@ std::string damaged(const std::string& path, const std::string& reason)
     return "\"" + path + "\" is a damaged OpenEXR file" + (reason.empty() ? std::string() : ": " + reason);
 }
 
+// The library's reason for a failure, without the sentence that names the file ("Cannot read image file
+// "...".", "Error reading pixel data from image file "..."."), which the refusal names already, and without
+// its last full stop, as the other refusals have none.
+std::string libraryReason(const std::string& path, std::string what)
+{
+    const std::string named = "\"" + path + "\". ";
+    if (const std::size_t at = what.find(named); at != std::string::npos)
+        what.erase(0, at + named.size());
+    if (!what.empty() && what.back() == '.')
+        what.pop_back();
+    return what;
+}
+
 // Lines of one compressed block of each method, as the library groups them: the size of its buffers and the
 // strips' size.
 int blockLines(Imf::Compression compression)
@@ -492,7 +505,7 @@ bool ExrCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
             readRgb(file, layout, image);
         }
     } catch (const std::exception& e) {
-        NCore::reportError(log, damaged(path, e.what()));
+        NCore::reportError(log, damaged(path, libraryReason(path, e.what())));
         return false;
     }
     return true;
@@ -513,7 +526,7 @@ bool ExrCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Mes
         header.depth = 1;
         header.spectrum = layout.channels;
     } catch (const std::exception& e) {
-        NCore::reportError(log, damaged(path, e.what()));
+        NCore::reportError(log, damaged(path, libraryReason(path, e.what())));
         return false;
     }
     return true;

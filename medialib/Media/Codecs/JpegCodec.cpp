@@ -560,10 +560,12 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
                                         : file + " is a damaged JPEG file: " + r.error.message);
         return false;
     }
-    const int components = r.info.output_components;
+    // Grey, colour and CMYK; libjpeg knows no colours of other counts of channels.
+    const int components = r.info.num_components;
     if (components != 1 && components != 3 && components != 4) {
         NCore::reportError(log,
-                           "\"" + path + "\" is a JPEG file of " + std::to_string(components) + " channels");
+                           "\"" + path + "\" is a JPEG file of " + std::to_string(components) +
+                               " channels: JPEG of other than one, three or four channels is not supported");
         return false;
     }
     return true;

@@ -61,7 +61,9 @@ struct GifState
         int error = 0;
         file = DGifOpen(this, readBytes, &error);
         if (!file) {
-            log.addError("\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
+            log.addError(endedEarly()
+                             ? "\"" + name + "\" is cut short: it ends before its picture"
+                             : "\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
             return false;
         }
         width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
@@ -87,6 +89,24 @@ struct GifState
     bool fail(NCore::MessageLog& log, const char* why)
     {
         log.addError("\"" + path + "\" is a damaged GIF file: " + why);
+        return false;
+    }
+
+    // Whether giflib's last read ran into the end of the file.
+    bool endedEarly() const { return handle && std::feof(handle.get()); }
+
+    // Why giflib failed while reading the next frame: where the file ends, when it ended before giflib had
+    // what it asked for (before the frame, or inside it), else giflib's reason.
+    bool failReading(NCore::MessageLog& log, bool betweenFrames)
+    {
+        return failReading(log, betweenFrames, endedEarly());
+    }
+    bool failReading(NCore::MessageLog& log, bool betweenFrames, bool ended)
+    {
+        if (file->Error != D_GIF_ERR_READ_FAILED || !ended)
+            return fail(log, gifErrorText(file->Error));
+        log.addError("\"" + path + "\" is cut short: it ends " + (betweenFrames ? "before" : "inside") +
+                     " frame " + std::to_string(currentFrame + 1));
         return false;
     }
 
@@ -139,10 +159,12 @@ struct GifState
                 // been read past; giflib reads on from the next one.
                 if (file->Error == D_GIF_ERR_WRONG_RECORD)
                     continue;
-                return fail(log, gifErrorText(file->Error));
+                return failReading(log, true);
             }
-            if (type == TERMINATE_RECORD_TYPE)
-                return fail(log, "there is no such frame");
+            if (type == TERMINATE_RECORD_TYPE) {
+                log.addError("\"" + path + "\" has no frame " + std::to_string(currentFrame + 1));
+                return false;
+            }
             if (type == IMAGE_DESC_RECORD_TYPE)
                 break;
             if (type != EXTENSION_RECORD_TYPE)
@@ -150,7 +172,7 @@ struct GifState
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(file, &code, &block) == GIF_ERROR)
-                return fail(log, gifErrorText(file->Error));
+                return failReading(log, false);
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
                 GraphicsControlBlock control;
                 if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
@@ -158,11 +180,13 @@ struct GifState
             }
             while (block) {
                 if (DGifGetExtensionNext(file, &block) == GIF_ERROR)
-                    return fail(log, gifErrorText(file->Error));
+                    return failReading(log, false);
             }
         }
         const long descriptorAt = std::ftell(handle.get());
         if (DGifGetImageDesc(file) == GIF_ERROR) {
+            // Before the code size is looked up, which moves in the file.
+            const bool ended = endedEarly();
             const int codeSize = lzwCodeSize(descriptorAt);
             if (codeSize > 8) {
                 log.addError(
@@ -172,7 +196,7 @@ struct GifState
                     " bits, above the 8 bits of GIF's 256 colours, which the GIF decoder does not read");
                 return false;
             }
-            return fail(log, gifErrorText(file->Error));
+            return failReading(log, false, ended);
         }
         const GifImageDesc frame = file->Image;
         if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0)
@@ -224,11 +248,11 @@ struct GifState
             for (int pass = 0; pass < 4; ++pass)
                 for (int row = starts[pass]; row < frame.Height; row += steps[pass])
                     if (!readLine(row))
-                        return fail(log, gifErrorText(file->Error));
+                        return failReading(log, false);
         } else {
             for (int row = 0; row < frame.Height; ++row)
                 if (!readLine(row))
-                    return fail(log, gifErrorText(file->Error));
+                    return failReading(log, false);
         }
         ++currentFrame;
         if (draw)
