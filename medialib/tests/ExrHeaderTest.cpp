@@ -5,6 +5,7 @@
 #include "LargestAllocation.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -311,5 +312,115 @@ TEST(ExrHeader, HostileHeadersAreRefusedBeforeTheLibraryMakesItsBuffers)
         EXPECT_NE(log.errorText().find(c.reason), std::string::npos) << log.errorText();
         if (largest.available())
             EXPECT_LT(largest.bytes(), std::size_t(16) << 20);
+    }
+}
+
+namespace {
+
+// The bytes of a chunk of scan lines or of a tile: where it lies (the first line, or the tile's place and
+// level), the size of its data and so many bytes of that data.
+std::string lineChunk(int32_t y, uint32_t size, std::size_t held)
+{
+    return ExrBytes::int32(y) + ExrBytes::int32(static_cast<int32_t>(size)) + std::string(held, '\x3c');
+}
+
+std::string tileChunk(uint32_t size, std::size_t held)
+{
+    return std::string(16, '\0') + ExrBytes::int32(static_cast<int32_t>(size)) + std::string(held, '\x3c');
+}
+
+// A table of chunks, each offset the one given.
+std::string offsets(std::size_t count, uint64_t offset)
+{
+    std::string table;
+    for (std::size_t i = 0; i < count; ++i)
+        table += ExrBytes::int32(static_cast<int32_t>(offset)) +
+                 ExrBytes::int32(static_cast<int32_t>(offset >> 32));
+    return table;
+}
+
+} // namespace
+
+// Small files that declare a picture of gigabytes, of lines and of tiles, whose table of chunks ends early,
+// whose chunks are missing, or whose first chunk is cut short: each is refused, naming the file once, by a
+// read and by the information reader where it cannot tell the picture either, and none costs memory for the
+// picture it never held, nor for a table of chunks the file cannot hold. Measured in a process of its own.
+TEST(ExrHeader, ASmallFileDeclaringALargePictureCostsNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int32_t side = 16000;
+    const std::string rgb =
+        ExrBytes::channel("B", 1, 1) + ExrBytes::channel("G", 1, 1) + ExrBytes::channel("R", 1, 1) + '\0';
+    const auto header = [&](uint32_t flags, int32_t width, int32_t height, const std::string& channels) {
+        ExrBytes bytes(flags);
+        bytes.attribute("channels", "chlist", channels)
+            .attribute("compression", "compression", "\x03")
+            .attribute("dataWindow", "box2i", ExrBytes::box(0, 0, width - 1, height - 1))
+            .attribute("displayWindow", "box2i", ExrBytes::box(0, 0, width - 1, height - 1));
+        return bytes;
+    };
+    // Blocks of 16 lines, and tiles of 256 x 256 pixels.
+    const std::size_t lineChunks = side / 16;
+    const std::size_t tileChunks = std::size_t((side + 255) / 256) * ((side + 255) / 256);
+    const std::string lines = header(0, side, side, rgb).raw(std::string(1, '\0')).bytes();
+    const std::string tiles = header(0x200, side, side, rgb)
+                                  .attribute("tiles", "tiledesc", ExrBytes::tiles(256, 256, 0))
+                                  .raw(std::string(1, '\0'))
+                                  .bytes();
+    const uint64_t firstLineChunk = lines.size() + 8 * lineChunks;
+    const uint64_t firstTile = tiles.size() + 8 * tileChunks;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        uint64_t values;
+        // Whether the information reader, which reads no pixel, may describe it.
+        bool described;
+    } cases[] = {
+        // One line of 2^27, which the library's table of that many offsets would take a GiB.
+        {"tall-lines.exr",
+         header(0, 1, 1 << 27, ExrBytes::floatChannel("Y"))
+             .attribute("lineOrder", "lineOrder", std::string(1, '\0'))
+             .end()
+             .bytes(),
+         uint64_t(1) << 27, false},
+        // Tiles of 2 x 2 pixels at every level of a map: 85 million offsets.
+        {"small-tiles.exr",
+         header(0x200, side, side, rgb)
+             .attribute("tiles", "tiledesc", ExrBytes::tiles(2, 2, 1))
+             .end()
+             .bytes(),
+         uint64_t(side) * side * 3, false},
+        {"lines-without-chunks.exr", lines + offsets(lineChunks, 0), uint64_t(side) * side * 3, true},
+        {"lines-cut.exr", lines + offsets(lineChunks, firstLineChunk) + lineChunk(0, 200000, 100),
+         uint64_t(side) * side * 3, true},
+        {"tiles-without-chunks.exr", tiles + offsets(tileChunks, 0), uint64_t(side) * side * 3, true},
+        {"tiles-cut.exr", tiles + offsets(tileChunks, firstTile) + tileChunk(200000, 100),
+         uint64_t(side) * side * 3, true},
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        ASSERT_LT(c.bytes.size(), 64u << 10);
+        const bool described = c.described;
+        const auto refused = [path, described]() -> std::string {
+            auto image = MImage::Create();
+            if (image->load(path, 0))
+                return "read";
+            // Named once: the library's own words name the file too.
+            const std::string refusal = image->messages().firstError();
+            if (refusal.rfind("\"" + path + "\" is ", 0) != 0 ||
+                refusal.find(path, path.size() + 2) != std::string::npos)
+                return "refused with: " + refusal;
+            NCore::MessageLog log;
+            const bool info = MImageInfo::Create(path, &log) != nullptr;
+            if (info != described)
+                return info ? "described" : "not described: " + log.errorText();
+            return {};
+        };
+        EXPECT_EXIT(exitWithPeakGrowth(refused, peakAllowanceMiB(c.values), folder.path()),
+                    testing::ExitedWithCode(0), "");
     }
 }

@@ -710,3 +710,46 @@ TEST(GifDecoder, ScreensAndFramesAboveThePixelLimitAreRefused)
                       " pixels is larger than the 268435456 pixels an image may hold");
     }
 }
+
+// A frame that declares 16000 x 16000 pixels, within the pixel limit, on a screen of its size, and whose data
+// breaks off after its first pixels (the file ends inside its first block, or its end code comes early) is
+// refused, and costs no memory for the picture it never held: neither its palette indexes nor its colours
+// become resident before the refusal, nor does counting its frames. Measured in a process of its own.
+TEST(GifDecoder, AFrameWhoseDataBreaksOffCostsNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const int side = 16000;
+    const std::string blocks = lzwBlocks(std::vector<unsigned char>(600, 7), 8, false);
+    const std::string file = gifWith(side, side, 8, blocks);
+    // The first block's bytes, its length before them.
+    const std::size_t data = file.size() - 1 - blocks.size();
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {{"cut.gif", file.substr(0, data + 1 + 20), "is cut short: it ends inside frame 0"},
+                 {"ended.gif", file, "is a damaged GIF file: "}};
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        ASSERT_TRUE(writeBytes(path, bytes));
+        ASSERT_LT(bytes.size(), 4096u);
+        const std::string refusal = "\"" + path + "\" " + reason;
+        const auto refused = [path, refusal]() -> std::string {
+            auto image = MImage::Create();
+            if (image->load(path, 0))
+                return "read";
+            if (image->messages().firstError().rfind(refusal, 0) != 0)
+                return "refused with: " + image->messages().firstError();
+            NCore::MessageLog log;
+            const auto info = MImageInfo::Create(path, &log);
+            if (!info || info->getFramesValue() != 0 || info->getWidthValue() != uint64_t(side))
+                return "not described as a screen without frames: " + log.errorText();
+            return {};
+        };
+        EXPECT_EXIT(exitWithPeakGrowth(refused, peakAllowanceMiB(uint64_t(side) * side * 4), folder.path()),
+                    testing::ExitedWithCode(0), "");
+    }
+}

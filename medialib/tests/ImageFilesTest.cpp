@@ -969,3 +969,49 @@ TEST(ImageRaw, DamageIsToldByTheReadNotOnTheStandardError)
     EXPECT_EQ(image->messages().firstError(),
               "\"" + folder / "cut.nef" + "\" is cut short: its sensor data ends early");
 }
+
+// A few kilobytes that declare a sensor of 64 million samples cost no memory for the picture they do not
+// hold: one whose data LibRaw's decoder gives up on at once (it is not the lossless JPEG it is declared as)
+// is refused before the picture is developed, and so is one whose data is missing. A lossy DNG, whose few
+// bytes libjpeg decodes, still develops. Measured in a process of its own.
+TEST(ImageRaw, ASmallFileDeclaringALargeSensorCostsNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    ASSERT_TRUE(writeDng(folder / "shot.nef"));
+    const std::string shot = readBytes(folder / "shot.nef");
+    const uint32_t side = 8000;
+    const struct
+    {
+        const char* name;
+        uint16_t compression;
+        const char* said;
+    } cases[] = {
+        {"not-jpeg.nef", 7,
+         "is a damaged camera raw file: next to nothing of its sensor data can be decoded"},
+        {"missing.nef", 1, "is cut short: its sensor data ends early"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, dngDeclaring(shot, side, side, c.compression)));
+        const std::string refusal = "\"" + path + "\" " + c.said;
+        const auto refused = [path, refusal]() -> std::string {
+            auto image = MImage::Create();
+            if (image->load(path, 0))
+                return "read";
+            return image->messages().firstError() == refusal
+                       ? std::string()
+                       : "refused with: " + image->messages().firstError();
+        };
+        EXPECT_EXIT(exitWithPeakGrowth(refused, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
+                    testing::ExitedWithCode(0), "");
+    }
+
+    ASSERT_TRUE(writeLossyDng(folder / "lossy.nef", 512, 256));
+    ASSERT_LT(std::filesystem::file_size(folder / "lossy.nef"), 512u * 512 * 3 / 4);
+    auto lossy = MImage::Create();
+    ASSERT_TRUE(lossy->load(folder / "lossy.nef", 0)) << lossy->messages().errorText();
+    EXPECT_EQ(lossy->getWidth(), 512u);
+    EXPECT_EQ(lossy->getHeight(), 512u);
+}

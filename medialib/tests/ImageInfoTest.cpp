@@ -10,6 +10,9 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -141,8 +144,7 @@ TEST(ImageInfo, EmptyCutShortAndForbiddenFilesSayWhy)
     ASSERT_TRUE(writePng(folder / "real.png", 4, 4, 3, gradient(255)));
     std::filesystem::copy_file(folder / "real.png", folder / "real.jpg");
     const std::string real = readBytes(folder / "real.png");
-    // Cut inside the header of the chunk after the pixels, and before any pixel.
-    ASSERT_TRUE(writeBytes(folder / "headless.png", real.substr(0, real.size() - 8)));
+    // Cut before any pixel.
     const std::size_t pixels = real.find("IDAT") - 4;
     ASSERT_TRUE(writeBytes(folder / "nopixels.png", real.substr(0, pixels)));
     const struct
@@ -153,7 +155,6 @@ TEST(ImageInfo, EmptyCutShortAndForbiddenFilesSayWhy)
         {"empty.png", "is empty"},
         {"empty.jpg", "is empty"},
         {"cut.png", "is cut short: it ends inside its IDAT chunk"},
-        {"headless.png", "is cut short: it ends inside the header of a chunk"},
         {"real.jpg", "is not a JPEG file"},
     };
     for (const auto& c : refused) {
@@ -168,10 +169,23 @@ TEST(ImageInfo, EmptyCutShortAndForbiddenFilesSayWhy)
     EXPECT_EQ(MImageInfo::Create(folder / "nopixels.png", &before), nullptr);
     EXPECT_TRUE(before.hasErrors());
 
-    // A picture whose end chunk alone is missing still gives its pixels.
+    // A picture whose end chunk alone is missing, or cut inside the header of that chunk, still gives its
+    // pixels, with a warning of where the file ends.
     ASSERT_TRUE(writeBytes(folder / "endless.png", real.substr(0, real.size() - 12)));
-    EXPECT_NE(MImageInfo::Create(folder / "endless.png"), nullptr);
-    EXPECT_TRUE(MImage::Create()->load(folder / "endless.png", 0));
+    ASSERT_TRUE(writeBytes(folder / "headless.png", real.substr(0, real.size() - 8)));
+    for (const auto& [name, where] :
+         {std::pair<const char*, const char*>{"endless.png", "before its IEND chunk"},
+          {"headless.png", "inside the header of a chunk"}}) {
+        const std::string warning =
+            "\"" + folder / name + "\" is cut short after its whole picture: it ends " + where;
+        NCore::MessageLog log;
+        EXPECT_NE(MImageInfo::Create(folder / name, &log), nullptr) << name << ": " << log.errorText();
+        EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Warning), std::vector<std::string>{warning});
+        auto image = MImage::Create();
+        EXPECT_TRUE(image->load(folder / name, 0)) << name;
+        EXPECT_EQ(image->messages().texts(NCore::MessageLog::Severity::Warning),
+                  std::vector<std::string>{warning});
+    }
 
     // A file that may not be read: only where permissions hold (not for the superuser).
     if (::geteuid() != 0) {

@@ -273,8 +273,11 @@ std::size_t segmentEnd(const std::string& bytes, std::size_t at)
 // codes: its marker's position.
 std::size_t frameHeader(const std::string& bytes)
 {
-    const auto baseline = markersIn(bytes, 0xC0);
-    return baseline.empty() ? markersIn(bytes, 0xC2).front() : baseline.front();
+    // Huffman coded baseline and progressive, arithmetic coded sequential and progressive.
+    for (const unsigned char marker : {0xC0, 0xC2, 0xC9, 0xCA})
+        if (const auto at = markersIn(bytes, marker); !at.empty())
+            return at.front();
+    return std::string::npos;
 }
 
 // The bytes of a JPEG file whose frame header declares a picture of width x height in place of its own.
@@ -303,90 +306,106 @@ std::string withoutEnd(const std::string& bytes)
 } // namespace
 
 // A JPEG file that ends early gives what can be read of it and says so, naming the file, on its open and in
-// its information, as the import reads it; one with nothing of its picture left is refused.
+// its information, as the import reads it; one with nothing of its picture left is refused. The same holds
+// whether its data is Huffman or arithmetic coded: the arithmetic decoder, which may meet the end of its data
+// before its last blocks by the standard, goes on without a word where the file ends.
 TEST(JpegCutShort, WhatIsLeftIsReadWithAWarningAndNothingLeftIsRefused)
 {
     ScratchFolder folder;
     const unsigned width = 160, height = 120;
-    ASSERT_TRUE(writeJpeg(folder / "baseline.jpg", width, height, JpegColours::Rgb, texture));
-    JpegOptions progressive;
-    progressive.progressive = true;
-    ASSERT_TRUE(writeJpeg(folder / "progressive.jpg", width, height, JpegColours::Rgb, texture, progressive));
-    const std::string baseline = readBytes(folder / "baseline.jpg");
-    const std::string layered = readBytes(folder / "progressive.jpg");
-    const auto scans = markersIn(baseline, 0xDA);
-    const auto layers = markersIn(layered, 0xDA);
-    ASSERT_EQ(scans.size(), 1u);
-    ASSERT_GE(layers.size(), 5u);
+    for (const bool arithmetic : {false, true}) {
+        SCOPED_TRACE(arithmetic ? "arithmetic coded" : "Huffman coded");
+        JpegOptions plain;
+        plain.arithmetic = arithmetic;
+        ASSERT_TRUE(writeJpeg(folder / "baseline.jpg", width, height, JpegColours::Rgb, texture, plain));
+        JpegOptions progressive = plain;
+        progressive.progressive = true;
+        ASSERT_TRUE(
+            writeJpeg(folder / "progressive.jpg", width, height, JpegColours::Rgb, texture, progressive));
+        const std::string baseline = readBytes(folder / "baseline.jpg");
+        const std::string layered = readBytes(folder / "progressive.jpg");
+        const auto scans = markersIn(baseline, 0xDA);
+        const auto layers = markersIn(layered, 0xDA);
+        ASSERT_EQ(scans.size(), 1u);
+        ASSERT_GE(layers.size(), 5u);
 
-    const std::string cut = "is cut short: its last rows are missing";
-    const std::string soft = "is cut short: part of its picture lacks detail";
-    const std::string between = "is cut short: its picture lacks detail";
-    const struct
-    {
-        const char* name;
-        std::string bytes;
-        // The warning, or the error of a refusal; empty for a picture read whole and silently.
-        std::string said;
-        bool refused;
-    } cases[] = {
-        {"cut.jpg", baseline.substr(0, baseline.size() * 6 / 10), cut, false},
-        {"nearly.jpg", baseline.substr(0, baseline.size() - 40), cut, false},
-        {"first-scan.jpg", layered.substr(0, (layers[0] + layers[1]) / 2), cut, false},
-        {"later-scan.jpg", layered.substr(0, (layers[3] + layers[4]) / 2), soft, false},
-        {"between-scans.jpg", layered.substr(0, layers[3]), between, false},
-        {"endless.jpg", baseline.substr(0, baseline.size() - 2), "", false},
-        {"trailing.jpg", baseline + std::string(3000, 'x'), "", false},
-        {"no-data.jpg", baseline.substr(0, segmentEnd(baseline, scans[0])),
-         "is cut short: none of its picture is left", true},
-        {"headless.jpg", baseline.substr(0, scans[0]), "is cut short: it ends before its picture", true},
-    };
-    auto whole = MImage::Create();
-    ASSERT_TRUE(whole->load(folder / "baseline.jpg", 0));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = folder / c.name;
-        ASSERT_TRUE(writeBytes(path, c.bytes));
-        const std::string said = c.said.empty() ? std::string() : "\"" + path + "\" " + c.said;
-        auto image = MImage::Create();
-        const bool loaded = image->load(path, 0);
-        NCore::MessageLog log;
-        const auto info = MImageInfo::Create(path, &log);
-        if (c.refused) {
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(image->messages().firstError(), said);
-            EXPECT_FALSE(info);
-            EXPECT_EQ(log.firstError(), said);
-            continue;
+        const std::string cut = "is cut short: its last rows are missing";
+        const std::string soft = "is cut short: part of its picture lacks detail";
+        const std::string between = "is cut short: its picture lacks detail";
+        const struct
+        {
+            const char* name;
+            std::string bytes;
+            // The warning, or the error of a refusal; empty for a picture read whole and silently.
+            std::string said;
+            bool refused;
+        } cases[] = {
+            {"cut.jpg", baseline.substr(0, baseline.size() * 6 / 10), cut, false},
+            // Inside the last band of rows: the arithmetic decoder cannot tell that from the end of a scan
+            // whose last bytes its encoder left out, as its standard lets it.
+            {"nearly.jpg", baseline.substr(0, baseline.size() - 40), arithmetic ? "" : cut, false},
+            {"last-bands.jpg", baseline.substr(0, baseline.size() * 8 / 10), cut, false},
+            {"first-scan.jpg", layered.substr(0, (layers[0] + layers[1]) / 2), cut, false},
+            {"later-scan.jpg", layered.substr(0, (layers[3] + layers[4]) / 2), soft, false},
+            {"between-scans.jpg", layered.substr(0, layers[3]), between, false},
+            {"endless.jpg", baseline.substr(0, baseline.size() - 2), "", false},
+            {"trailing.jpg", baseline + std::string(3000, 'x'), "", false},
+            {"no-data.jpg", baseline.substr(0, segmentEnd(baseline, scans[0])),
+             "is cut short: none of its picture is left", true},
+            {"first-row.jpg", baseline.substr(0, segmentEnd(baseline, scans[0]) + 30),
+             "is cut short: none of its picture is left", true},
+            {"headless.jpg", baseline.substr(0, scans[0]), "is cut short: it ends before its picture", true},
+        };
+        auto whole = MImage::Create();
+        ASSERT_TRUE(whole->load(folder / "baseline.jpg", 0));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = folder / c.name;
+            ASSERT_TRUE(writeBytes(path, c.bytes));
+            const std::string said = c.said.empty() ? std::string() : "\"" + path + "\" " + c.said;
+            auto image = MImage::Create();
+            const bool loaded = image->load(path, 0);
+            NCore::MessageLog log;
+            const auto info = MImageInfo::Create(path, &log);
+            auto reduced = MImage::Create();
+            const bool loadedReduced = reduced->loadReduced(path, 4);
+            if (c.refused) {
+                EXPECT_FALSE(loaded);
+                EXPECT_EQ(image->messages().firstError(), said);
+                EXPECT_FALSE(info);
+                EXPECT_EQ(log.firstError(), said);
+                EXPECT_FALSE(loadedReduced);
+                EXPECT_EQ(reduced->messages().firstError(), said);
+                continue;
+            }
+            ASSERT_TRUE(loaded) << image->messages().errorText();
+            ASSERT_TRUE(info) << log.errorText();
+            ASSERT_TRUE(loadedReduced) << reduced->messages().errorText();
+            EXPECT_EQ(image->getWidth(), width);
+            EXPECT_EQ(image->getHeight(), height);
+            const auto expected = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
+            EXPECT_EQ(image->messages().texts(NCore::MessageLog::Severity::Warning), expected);
+            EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Warning), expected);
+            EXPECT_FALSE(image->messages().hasErrors());
+            EXPECT_EQ(reduced->messages().texts(NCore::MessageLog::Severity::Warning), expected);
         }
-        ASSERT_TRUE(loaded) << image->messages().errorText();
-        ASSERT_TRUE(info) << log.errorText();
-        EXPECT_EQ(image->getWidth(), width);
-        EXPECT_EQ(image->getHeight(), height);
-        const auto expected = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
-        EXPECT_EQ(image->messages().texts(NCore::MessageLog::Severity::Warning), expected);
-        EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Warning), expected);
-        EXPECT_FALSE(image->messages().hasErrors());
-        auto reduced = MImage::Create();
-        ASSERT_TRUE(reduced->loadReduced(path, 4));
-        EXPECT_EQ(reduced->messages().texts(NCore::MessageLog::Severity::Warning), expected);
-    }
 
-    // What is left of the cut baseline picture is the whole picture's, row for row.
-    auto part = MImage::Create();
-    ASSERT_TRUE(part->load(folder / "cut.jpg", 0));
-    for (unsigned y = 0; y < height * 4 / 10; ++y)
-        for (unsigned x = 0; x < width; x += 7)
-            ASSERT_EQ(pixelOf(part, x, y), pixelOf(whole, x, y)) << x << "," << y;
-    auto endless = MImage::Create();
-    ASSERT_TRUE(endless->load(folder / "endless.jpg", 0));
-    EXPECT_TRUE(samePixels(endless, whole));
+        // What is left of the cut baseline picture is the whole picture's, row for row.
+        auto part = MImage::Create();
+        ASSERT_TRUE(part->load(folder / "cut.jpg", 0));
+        for (unsigned y = 0; y < height * 4 / 10; ++y)
+            for (unsigned x = 0; x < width; x += 7)
+                ASSERT_EQ(pixelOf(part, x, y), pixelOf(whole, x, y)) << x << "," << y;
+        auto endless = MImage::Create();
+        ASSERT_TRUE(endless->load(folder / "endless.jpg", 0));
+        EXPECT_TRUE(samePixels(endless, whole));
+    }
 }
 
 // A file that declares a picture of gigabytes and is cut right after its scan's header or inside its first
 // row of blocks is refused, as having none of its picture left, by every read and by the information reader,
 // and the refusal costs no memory: the decode stops at the first row the decoder would make up in place of
-// the data, serially and in bands, and a progressive file's at its first scan.
+// the data, serially and in bands, and a progressive file's at its first scan, Huffman or arithmetic coded.
 TEST(JpegCutShort, AFileWithNoneOfItsPictureLeftCostsNoMemory)
 {
     ScratchFolder folder;
@@ -395,11 +414,19 @@ TEST(JpegCutShort, AFileWithNoneOfItsPictureLeftCostsNoMemory)
     JpegOptions progressive;
     progressive.progressive = true;
     ASSERT_TRUE(writeJpeg(folder / "progressive.jpg", 32, 32, JpegColours::Rgb, texture, progressive));
+    JpegOptions arithmetic;
+    arithmetic.arithmetic = true;
+    ASSERT_TRUE(writeJpeg(folder / "arithmetic.jpg", 32, 32, JpegColours::Rgb, texture, arithmetic));
+    arithmetic.progressive = true;
+    ASSERT_TRUE(
+        writeJpeg(folder / "arithmetic-progressive.jpg", 32, 32, JpegColours::Rgb, texture, arithmetic));
     // The small picture's data, without the end marker after it, ends inside the first row of blocks of the
     // declared one.
     const std::string rgb = declaring(readBytes(folder / "rgb.jpg"), 12000, 12000);
     const std::string grey = declaring(readBytes(folder / "grey.jpg"), 20000, 13000);
     const std::string layered = declaring(readBytes(folder / "progressive.jpg"), 12000, 12000);
+    const std::string coded = declaring(readBytes(folder / "arithmetic.jpg"), 12000, 12000);
+    const std::string codedLayers = declaring(readBytes(folder / "arithmetic-progressive.jpg"), 12000, 12000);
     const struct
     {
         const char* name;
@@ -412,6 +439,9 @@ TEST(JpegCutShort, AFileWithNoneOfItsPictureLeftCostsNoMemory)
         {"grey-first-row.jpg", withoutEnd(grey), 20000ull * 13000},
         {"progressive-header.jpg", toScanData(layered), 12000ull * 12000 * 3},
         {"progressive-first-row.jpg", toScanData(layered, 5), 12000ull * 12000 * 3},
+        {"arithmetic-header.jpg", toScanData(coded), 12000ull * 12000 * 3},
+        {"arithmetic-first-row.jpg", withoutEnd(coded), 12000ull * 12000 * 3},
+        {"arithmetic-progressive-first-row.jpg", toScanData(codedLayers, 5), 12000ull * 12000 * 3},
     };
     for (const auto& c : cases) {
         const std::string path = folder / c.name;

@@ -371,10 +371,12 @@ TEST(PngCutShort, RowsAFileNeverHeldCostNoMemory)
                 testing::ExitedWithCode(0), "");
 }
 
-// A file whose data holds every row, yet ends before its pixel data chunk does: one whose chunk declares
-// the largest length a chunk may have and whose data runs to the end of the file (the second row filtered
-// against the first), one whose data lacks only its checksum, and an interlaced one with all its passes.
-// Every row is read as the data gives it, with a warning of where the file ends.
+// A file whose data holds every row, yet ends before its end chunk does: one whose data chunk declares the
+// largest length a chunk may have and whose data runs to the end of the file (the second row filtered
+// against the first), one whose data lacks only its checksum, an interlaced one with all its passes, and
+// files whose data chunk is whole but that end inside the header of the end chunk, inside the end chunk's
+// checksum, or before it. Every row is read as the data gives it, with a warning of where the file ends,
+// by a read and by the information reader alike.
 TEST(PngCutShort, EveryRowTheDataHoldsIsReadWhereTheFileEndsAfterIt)
 {
     ScratchFolder folder;
@@ -383,12 +385,20 @@ TEST(PngCutShort, EveryRowTheDataHoldsIsReadWhereTheFileEndsAfterIt)
         const char* name;
         unsigned width, height;
         bool interlaced;
-        // The length the chunk declares, 0 for its own; the bytes of its data left out at its end.
+        // The length the chunk declares, 0 for its own; the bytes of its data left out at its end; the bytes
+        // of the end chunk (12) kept after a whole data chunk.
         uint32_t declared;
         std::size_t dataLeftOut;
-    } cases[] = {{"two-rows", 3, 2, false, 0x7fffffff, 0},
-                 {"no-checksum", 5, 4, false, 0, 4},
-                 {"interlaced", 9, 9, true, 0x7fffffff, 0}};
+        std::size_t endKept;
+        // Where the file ends, as the warning says it; empty for inside its data chunk.
+        const char* where;
+    } cases[] = {{"two-rows", 3, 2, false, 0x7fffffff, 0, 0, ""},
+                 {"no-checksum", 5, 4, false, 0, 4, 0, ""},
+                 {"interlaced", 9, 9, true, 0x7fffffff, 0, 0, ""},
+                 {"end-header", 5, 4, false, 0, 0, 5, "inside the header of a chunk"},
+                 {"end-checksum", 5, 4, false, 0, 0, 10, "inside its IEND chunk, 2 bytes early"},
+                 {"no-end", 5, 4, false, 0, 0, 0, "before its IEND chunk"},
+                 {"interlaced-no-end", 9, 9, true, 0, 0, 0, "before its IEND chunk"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string wholePath = folder / (std::string(c.name) + "-whole.png");
@@ -401,14 +411,17 @@ TEST(PngCutShort, EveryRowTheDataHoldsIsReadWhereTheFileEndsAfterIt)
         ASSERT_EQ(bytes.compare(data + length + 4 + 4, 4, "IEND"), 0)
             << "the writer put the data in one chunk";
         const uint32_t declared = c.declared ? c.declared : length;
+        const bool dataWhole = declared == length && c.dataLeftOut == 0;
         const std::string cut = bytes.substr(0, data - 8) + bigEndian32(declared) + "IDAT" +
-                                bytes.substr(data, length - c.dataLeftOut);
+                                bytes.substr(data, length - c.dataLeftOut) +
+                                (dataWhole ? bytes.substr(data + length, 4 + c.endKept) : std::string());
         const std::string path = folder / (std::string(c.name) + ".png");
         ASSERT_TRUE(writeBytes(path, cut));
         const uint64_t early = uint64_t(data) + declared + 4 - cut.size();
-        const std::string warning = "\"" + path +
-                                    "\" is cut short after its whole picture: it ends inside its " +
-                                    "IDAT chunk, " + std::to_string(early) + " bytes early";
+        const std::string where = *c.where
+                                      ? std::string(c.where)
+                                      : "inside its IDAT chunk, " + std::to_string(early) + " bytes early";
+        const std::string warning = "\"" + path + "\" is cut short after its whole picture: it ends " + where;
 
         auto whole = MImage::Create();
         ASSERT_TRUE(whole->load(wholePath, 0));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -219,11 +220,15 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
     jpeg_stdio_dest(&info, file);
     info.image_width = width;
     info.image_height = height;
-    const int components = colours == JpegColours::Grey ? 1 : colours == JpegColours::Rgb ? 3 : 4;
+    const int components = colours == JpegColours::Grey          ? 1
+                           : colours == JpegColours::TwoChannels ? 2
+                           : colours == JpegColours::Rgb         ? 3
+                                                                 : 4;
     info.input_components = components;
-    info.in_color_space = colours == JpegColours::Grey  ? JCS_GRAYSCALE
-                          : colours == JpegColours::Rgb ? JCS_RGB
-                                                        : JCS_CMYK;
+    info.in_color_space = colours == JpegColours::Grey          ? JCS_GRAYSCALE
+                          : colours == JpegColours::TwoChannels ? JCS_UNKNOWN
+                          : colours == JpegColours::Rgb         ? JCS_RGB
+                                                                : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
     info.write_Adobe_marker = colours == JpegColours::AdobeCmyk;
@@ -235,6 +240,7 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
     if (options.halfWidthChroma && info.num_components == 3)
         info.comp_info[0].v_samp_factor = 1;
     info.restart_interval = options.restartInterval;
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
     if (options.progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
@@ -551,6 +557,23 @@ bool writeGif(const std::string& path, int width, int height, int background,
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
 
+namespace {
+
+// The DNG version and the plainest colour a DNG describes: the camera's colours as they are, under D65.
+void setDngColours(TIFF* tif)
+{
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
+    const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
+    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+    const float neutral[3] = {1, 1, 1};
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+}
+
+} // namespace
+
 bool writeDng(const std::string& path, const DngOptions& o)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
@@ -575,14 +598,7 @@ bool writeDng(const std::string& path, const DngOptions& o)
     TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
     const uint8_t pattern[4] = {0, 1, 1, 2};
     TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern);
-    const uint8_t version[4] = {1, 4, 0, 0};
-    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
-    TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
-    const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
-    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
-    const float neutral[3] = {1, 1, 1};
-    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    setDngColours(tif);
     const uint32_t white[1] = {65535};
     TIFFSetField(tif, TIFFTAG_WHITELEVEL, 1, white);
     std::vector<uint16_t> row(o.width);
@@ -611,6 +627,85 @@ bool writeDng(const std::string& path, const DngOptions& o)
     }
     TIFFClose(tif);
     return true;
+}
+
+bool writeLossyDng(const std::string& path, unsigned side, unsigned tile)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    // Lossy JPEG, of linear colour.
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, 34892);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, 34892);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+    TIFFSetField(tif, TIFFTAG_MAKE, "Zavrek");
+    TIFFSetField(tif, TIFFTAG_MODEL, "Test Camera");
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Zavrek Test Camera");
+    setDngColours(tif);
+    const uint32_t white[3] = {255, 255, 255};
+    TIFFSetField(tif, TIFFTAG_WHITELEVEL, 3, white);
+    bool written = true;
+    for (unsigned t = 0; t < (side / tile) * (side / tile); ++t) {
+        jpeg_compress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        unsigned char* data = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&info, &data, &size);
+        info.image_width = info.image_height = tile;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<JSAMPLE> row(std::size_t(tile) * 3);
+        for (unsigned y = 0; y < tile; ++y) {
+            for (unsigned x = 0; x < tile * 3; ++x)
+                row[x] = static_cast<JSAMPLE>(incompressible(x + t, y, 0));
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+        jpeg_finish_compress(&info);
+        written = written && TIFFWriteRawTile(tif, t, data, tmsize_t(size)) >= 0;
+        std::free(data);
+        jpeg_destroy_compress(&info);
+    }
+    written = TIFFWriteDirectory(tif) && written;
+    TIFFClose(tif);
+    return written;
+}
+
+std::string dngDeclaring(std::string bytes, uint32_t width, uint32_t height, uint16_t compression)
+{
+    const auto read16 = [&](std::size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8;
+    };
+    const auto write = [&](std::size_t at, uint16_t type, uint32_t value) {
+        for (int k = 0; k < (type == 3 ? 2 : 4); ++k)
+            bytes[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+    };
+    const std::size_t directory = read16(4) | read16(6) << 16;
+    for (uint32_t i = 0, entries = read16(directory); i < entries; ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        const uint32_t tag = read16(entry);
+        const auto type = static_cast<uint16_t>(read16(entry + 2));
+        if (tag == 256)
+            write(entry + 8, type, width);
+        else if (tag == 257 || tag == 278)
+            write(entry + 8, type, height);
+        else if (tag == 279)
+            write(entry + 8, type, width * height * 2);
+        else if (tag == 259)
+            write(entry + 8, type, compression);
+    }
+    return bytes;
 }
 
 } // namespace ZavrekTest

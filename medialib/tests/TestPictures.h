@@ -28,8 +28,8 @@ bool writePng(const std::string& path, unsigned width, unsigned height, unsigned
               const SampleFunction& sample, const PngOptions& options = PngOptions());
 
 // CMYK samples are written inverted (255 is no ink), as the convention has it, with or without the marker
-// that says so.
-enum class JpegColours { Grey, Rgb, AdobeCmyk, UnmarkedCmyk };
+// that says so; two channels are of no colour space.
+enum class JpegColours { Grey, Rgb, AdobeCmyk, UnmarkedCmyk, TwoChannels };
 struct JpegOptions
 {
     int quality = 95;
@@ -43,6 +43,8 @@ struct JpegOptions
     bool halfWidthChroma = false;
     // The blocks between two restart markers; none at 0.
     unsigned restartInterval = 0;
+    // Arithmetic coding in place of Huffman codes.
+    bool arithmetic = false;
 };
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, const JpegOptions& options);
@@ -136,6 +138,12 @@ struct DngOptions
     double focal = 35;
 };
 bool writeDng(const std::string& path, const DngOptions& options = DngOptions());
+// The bytes of a DNG file writeDng wrote, with its sensor declared of the given size (its one strip as long
+// as the sensor's samples) and of the given compression, its data as it was.
+std::string dngDeclaring(std::string bytes, uint32_t width, uint32_t height, uint16_t compression = 1);
+// A lossy DNG of side x side pixels of linear colour (three channels of 8 bits), in tiles of tile x tile
+// pixels, each a baseline JPEG of its own.
+bool writeLossyDng(const std::string& path, unsigned side, unsigned tile);
 
 // Runs a call that is handed a FIFO named like a picture, and answers whether it went by without waiting on
 // the FIFO. A call still running after half a minute is let go by a writer that opens and closes the FIFO.

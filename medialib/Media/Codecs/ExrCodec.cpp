@@ -64,6 +64,19 @@ std::string damaged(const std::string& path, const std::string& reason)
     return "\"" + path + "\" is a damaged OpenEXR file" + (reason.empty() ? std::string() : ": " + reason);
 }
 
+// The library's reason for a failure, without the sentence that names the file ("Cannot read image file
+// "...".", "Error reading pixel data from image file "..."."), which the refusal names already, and without
+// its last full stop, as the other refusals have none.
+std::string libraryReason(const std::string& path, std::string what)
+{
+    const std::string named = "\"" + path + "\". ";
+    if (const std::size_t at = what.find(named); at != std::string::npos)
+        what.erase(0, at + named.size());
+    if (!what.empty() && what.back() == '.')
+        what.pop_back();
+    return what;
+}
+
 // Lines of one compressed block of each method, as the library groups them: the size of its buffers and the
 // strips' size.
 int blockLines(Imf::Compression compression)
@@ -257,7 +270,8 @@ bool neededValue(const std::string& name, const std::string& type)
 }
 
 // A preview is its two sizes and four bytes a pixel. The library sizes its line and tile buffers by windows
-// and tiles before a pixel is read, so they are held to the pixel limit here.
+// and tiles before a pixel is read, so tiles are held to the pixel limit here, and windows once the header
+// is read.
 bool readValue(const std::string& name, const std::string& type, const std::string& value,
                ExrPartLayout& part)
 {
@@ -286,9 +300,7 @@ bool readValue(const std::string& name, const std::string& type, const std::stri
     if (type == "box2i") {
         part.width = int64_t(signedLittleEndian(value, 8)) - signedLittleEndian(value, 0) + 1;
         part.height = int64_t(signedLittleEndian(value, 12)) - signedLittleEndian(value, 4) + 1;
-        return part.width > 0 && part.height > 0 &&
-               DecodedImage::withinLimit({}, static_cast<uint64_t>(part.width),
-                                         static_cast<uint64_t>(part.height), 1, nullptr);
+        return part.width > 0 && part.height > 0;
     }
     if (type == "compression")
         part.compression = static_cast<unsigned char>(value[0]);
@@ -446,6 +458,9 @@ bool plausibleHeader(const std::string& path, NCore::MessageLog* log)
         }
     }
     for (const auto& part : parts) {
+        if (!DecodedImage::withinLimit(path, static_cast<uint64_t>(part.width),
+                                       static_cast<uint64_t>(part.height), 1, log))
+            return false;
         std::string reason;
         if (!boundedBlocks(part, reason)) {
             NCore::reportError(log, damaged(path, reason));
@@ -490,7 +505,7 @@ bool ExrCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
             readRgb(file, layout, image);
         }
     } catch (const std::exception& e) {
-        NCore::reportError(log, damaged(path, e.what()));
+        NCore::reportError(log, damaged(path, libraryReason(path, e.what())));
         return false;
     }
     return true;
@@ -511,7 +526,7 @@ bool ExrCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Mes
         header.depth = 1;
         header.spectrum = layout.channels;
     } catch (const std::exception& e) {
-        NCore::reportError(log, damaged(path, e.what()));
+        NCore::reportError(log, damaged(path, libraryReason(path, e.what())));
         return false;
     }
     return true;

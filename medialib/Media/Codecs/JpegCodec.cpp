@@ -40,6 +40,10 @@ struct JpegDamage
 {
     // The file ended before the decoder was done with it; the decoder read an end marker in its place.
     bool endedEarly = false;
+    // Where the decoder stood when the file ended: its scan, and the band of rows (iMCU row) of that scan
+    // it was decoding or, after the scan's last, the scan's count of bands.
+    int endScan = 0;
+    JDIMENSION endBand = 0;
     // After that, the decoder needed data that was not there: in which scan, and how many bands of rows
     // (iMCU rows) of that scan it had whole.
     bool dataMissing = false;
@@ -74,6 +78,24 @@ void onError(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
+// The decoder needed data past the file's end, in the scan and from the band of rows given, whole bands of
+// it before. A decode that has none of its picture stops here: the rows it would go on to make up, grey from
+// the top, would make the whole declared picture resident (and a progressive file's coefficients too) only
+// to be refused.
+void noteDataMissing(JpegError& error, int scan, JDIMENSION wholeBands)
+{
+    JpegDamage& damage = *error.damage;
+    if (damage.dataMissing)
+        return;
+    damage.dataMissing = true;
+    damage.missingScan = scan;
+    damage.wholeBands = wholeBands;
+    if (damage.nothingLeft()) {
+        std::snprintf(error.message, sizeof error.message, "none of its picture is left");
+        std::longjmp(error.jump, 1);
+    }
+}
+
 // A few kinds of warning say all there is to say of a damaged file.
 constexpr std::size_t maxWarningKinds = 4;
 
@@ -90,19 +112,12 @@ void onMessage(j_common_ptr info, int level)
         damage.endedEarly = true;
         return;
     }
-    // Past the file's end every scan runs out of data: the first time tells what is left.
+    // Past the file's end every scan of Huffman codes runs out of data, which its decoder says when it needs
+    // a code that is not there: the first time tells what is left.
     if (code == JWRN_HIT_MARKER && damage.endedEarly) {
-        if (!damage.dataMissing && info->is_decompressor) {
+        if (info->is_decompressor) {
             const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
-            damage.dataMissing = true;
-            damage.missingScan = decoder->input_scan_number;
-            damage.wholeBands = decoder->input_iMCU_row;
-            // The decode stops here: the rows it would go on to make up, grey from the top, would make the
-            // whole declared picture resident (and a progressive file's coefficients too) only to be refused.
-            if (damage.nothingLeft()) {
-                std::snprintf(error->message, sizeof error->message, "none of its picture is left");
-                std::longjmp(error->jump, 1);
-            }
+            noteDataMissing(*error, decoder->input_scan_number, decoder->input_iMCU_row);
         }
         return;
     }
@@ -120,19 +135,32 @@ void onMessage(j_common_ptr info, int level)
     }
 }
 
+// Called before each band of rows the decoder reads or gives.
 void onProgress(j_common_ptr info)
 {
+    if (!info->is_decompressor)
+        return;
     auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
-    if (decoder->is_decompressor && decoder->input_scan_number > maxScans) {
-        auto* error = reinterpret_cast<JpegError*>(info->err);
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (decoder->input_scan_number > maxScans) {
         std::snprintf(error->message, sizeof error->message, "more than %d scans", maxScans);
         std::longjmp(error->jump, 1);
     }
+    // The arithmetic decoder goes on with zeros at the end of its data without a word, as its standard lets
+    // an encoder leave out the last bytes of a scan: once it starts a band of the scan after the one it was
+    // decoding when the file ended, the bands from that one on are made up. (Where the file ends inside the
+    // scan's last band, nothing tells it from a scan whose last bytes were left out.)
+    const JpegDamage* damage = error->damage;
+    if (decoder->arith_code && damage && damage->endedEarly &&
+        decoder->input_scan_number == damage->endScan && decoder->input_iMCU_row > damage->endBand &&
+        decoder->input_iMCU_row < decoder->total_iMCU_rows)
+        noteDataMissing(*error, damage->endScan, damage->endBand);
 }
 
 // Reads the file in large pieces: the decoder takes its fast path only while a good part of a piece is left,
 // which the small pieces of libjpeg's own file reader seldom give. Otherwise it behaves as that reader does:
-// an empty file is an error, a file that ends early gets an end marker and a warning.
+// an empty file is an error, a file that ends early gets an end marker and a warning; where the decoder
+// stood at that end is noted too.
 struct JpegFileSource
 {
     static constexpr std::size_t pieceSize = 64 * 1024;
@@ -156,6 +184,12 @@ struct JpegFileSource
         if (count == 0) {
             if (!source->started)
                 ERREXIT(info, JERR_INPUT_EMPTY);
+            // Where the data ended, for a decoder that does not say when it runs out of it.
+            JpegDamage* damage = reinterpret_cast<JpegError*>(info->err)->damage;
+            if (damage && !damage->endedEarly) {
+                damage->endScan = info->input_scan_number;
+                damage->endBand = info->input_iMCU_row;
+            }
             WARNMS(info, JWRN_JPEG_EOF);
             source->buffer[0] = 0xFF;
             source->buffer[1] = JPEG_EOI;
@@ -526,10 +560,12 @@ bool openReader(const ImageCodec& codec, JpegReader& r, const std::string& path,
                                         : file + " is a damaged JPEG file: " + r.error.message);
         return false;
     }
-    const int components = r.info.output_components;
+    // Grey, colour and CMYK; libjpeg knows no colours of other counts of channels.
+    const int components = r.info.num_components;
     if (components != 1 && components != 3 && components != 4) {
         NCore::reportError(log,
-                           "\"" + path + "\" is a JPEG file of " + std::to_string(components) + " channels");
+                           "\"" + path + "\" is a JPEG file of " + std::to_string(components) +
+                               " channels: JPEG of other than one, three or four channels is not supported");
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,9 +17,11 @@ namespace NMedia {
 
 namespace {
 
-// One open file and its canvas of palette indexes. The canvas is made with the first frame that is drawn,
-// and every frame after that resets only the rectangle of the one before: a file of many small frames on a
-// large screen costs what its frames hold, not its frame count times the screen.
+// One open file and its canvas of palette indexes, which holds the part of the frame drawn last that lies on
+// the screen, and nothing of the screen outside it, which is never shown: a file of many small frames on a
+// large screen costs what its frames hold, not its frame count times the screen. The canvas is not cleared
+// before a frame is decoded into it, so that a frame whose data breaks off makes resident only the rows it
+// held.
 struct GifState
 {
     const ImageCodec* codec = nullptr;
@@ -27,11 +30,10 @@ struct GifState
     GifFileType* file = nullptr;
     int64_t currentFrame = -1;
     int transparent = NO_TRANSPARENT_COLOR;
-    std::vector<GifByteType> canvas;
-    // The frame the canvas shows whole, -1 for none; and the rectangle that may hold other colours than the
-    // background, which is that frame's, or a frame's that failed half-way.
+    std::unique_ptr<GifByteType[]> canvas;
+    std::size_t canvasSize = 0;
+    // The frame the canvas holds whole, -1 for none; and the rectangle of the screen it holds, row after row.
     int64_t drawnFrame = -1;
-    bool dirty = false;
     GifImageDesc drawn{};
     // One row of a frame that is only passed over.
     std::vector<GifByteType> skipped;
@@ -59,7 +61,9 @@ struct GifState
         int error = 0;
         file = DGifOpen(this, readBytes, &error);
         if (!file) {
-            log.addError("\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
+            log.addError(endedEarly()
+                             ? "\"" + name + "\" is cut short: it ends before its picture"
+                             : "\"" + name + "\" cannot be read as a GIF file: " + gifErrorText(error));
             return false;
         }
         width = static_cast<uint64_t>(file->SWidth > 0 ? file->SWidth : 0);
@@ -71,10 +75,10 @@ struct GifState
     {
         currentFrame = -1;
         transparent = NO_TRANSPARENT_COLOR;
-        std::vector<GifByteType>().swap(canvas);
+        canvas.reset();
+        canvasSize = 0;
         std::vector<GifByteType>().swap(skipped);
         drawnFrame = -1;
-        dirty = false;
         int error = 0;
         const bool ok = !file || DGifCloseFile(file, &error) == GIF_OK;
         file = nullptr;
@@ -88,27 +92,41 @@ struct GifState
         return false;
     }
 
-    // The canvas of the background colour, ready for the given frame.
-    bool clearCanvas(const GifImageDesc& frame, NCore::MessageLog& log)
+    // Whether giflib's last read ran into the end of the file.
+    bool endedEarly() const { return handle && std::feof(handle.get()); }
+
+    // Why giflib failed while reading the next frame: where the file ends, when it ended before giflib had
+    // what it asked for (before the frame, or inside it), else giflib's reason.
+    bool failReading(NCore::MessageLog& log, bool betweenFrames)
     {
-        const auto background = static_cast<GifByteType>(file->SBackGroundColor);
-        if (canvas.empty()) {
-            try {
-                canvas.assign(static_cast<std::size_t>(width * height), background);
-            } catch (const std::bad_alloc&) {
-                log.addError("there is not enough memory for the GIF screen of \"" + path + "\"");
+        return failReading(log, betweenFrames, endedEarly());
+    }
+    bool failReading(NCore::MessageLog& log, bool betweenFrames, bool ended)
+    {
+        if (file->Error != D_GIF_ERR_READ_FAILED || !ended)
+            return fail(log, gifErrorText(file->Error));
+        log.addError("\"" + path + "\" is cut short: it ends " + (betweenFrames ? "before" : "inside") +
+                     " frame " + std::to_string(currentFrame + 1));
+        return false;
+    }
+
+    // The canvas ready for the part of a frame that lies on the screen.
+    bool prepareCanvas(const GifImageDesc& visible, NCore::MessageLog& log)
+    {
+        const std::size_t size =
+            static_cast<std::size_t>(visible.Width) * static_cast<std::size_t>(visible.Height);
+        if (size > canvasSize) {
+            canvas.reset();
+            canvasSize = 0;
+            canvas.reset(new (std::nothrow) GifByteType[size]);
+            if (!canvas) {
+                log.addError("there is not enough memory for a frame of \"" + path + "\"");
                 return false;
             }
-        } else if (dirty) {
-            for (int row = 0; row < drawn.Height; ++row) {
-                GifByteType* line =
-                    canvas.data() + (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;
-                std::fill(line, line + drawn.Width, background);
-            }
+            canvasSize = size;
         }
         drawnFrame = -1;
-        drawn = frame;
-        dirty = true;
+        drawn = visible;
         return true;
     }
 
@@ -141,10 +159,12 @@ struct GifState
                 // been read past; giflib reads on from the next one.
                 if (file->Error == D_GIF_ERR_WRONG_RECORD)
                     continue;
-                return fail(log, gifErrorText(file->Error));
+                return failReading(log, true);
             }
-            if (type == TERMINATE_RECORD_TYPE)
-                return fail(log, "there is no such frame");
+            if (type == TERMINATE_RECORD_TYPE) {
+                log.addError("\"" + path + "\" has no frame " + std::to_string(currentFrame + 1));
+                return false;
+            }
             if (type == IMAGE_DESC_RECORD_TYPE)
                 break;
             if (type != EXTENSION_RECORD_TYPE)
@@ -152,7 +172,7 @@ struct GifState
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(file, &code, &block) == GIF_ERROR)
-                return fail(log, gifErrorText(file->Error));
+                return failReading(log, false);
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
                 GraphicsControlBlock control;
                 if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
@@ -160,11 +180,13 @@ struct GifState
             }
             while (block) {
                 if (DGifGetExtensionNext(file, &block) == GIF_ERROR)
-                    return fail(log, gifErrorText(file->Error));
+                    return failReading(log, false);
             }
         }
         const long descriptorAt = std::ftell(handle.get());
         if (DGifGetImageDesc(file) == GIF_ERROR) {
+            // Before the code size is looked up, which moves in the file.
+            const bool ended = endedEarly();
             const int codeSize = lzwCodeSize(descriptorAt);
             if (codeSize > 8) {
                 log.addError(
@@ -174,7 +196,7 @@ struct GifState
                     " bits, above the 8 bits of GIF's 256 colours, which the GIF decoder does not read");
                 return false;
             }
-            return fail(log, gifErrorText(file->Error));
+            return failReading(log, false, ended);
         }
         const GifImageDesc frame = file->Image;
         if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0)
@@ -198,7 +220,7 @@ struct GifState
                 : static_cast<int>(std::min<uint64_t>(uint64_t(frame.Height), height - frame.Top));
         const bool clipped = visible.Width != frame.Width || visible.Height != frame.Height;
         // Frames are not drawn over the previous ones.
-        if (draw && !clearCanvas(visible, log))
+        if (draw && !prepareCanvas(visible, log))
             return false;
         if (!draw || clipped) {
             try {
@@ -209,10 +231,9 @@ struct GifState
             }
         }
         auto readLine = [&](int row) {
-            GifByteType* into =
-                draw && row < visible.Height
-                    ? canvas.data() + (static_cast<std::size_t>(frame.Top) + row) * width + frame.Left
-                    : nullptr;
+            GifByteType* into = draw && row < visible.Height
+                                    ? canvas.get() + static_cast<std::size_t>(row) * visible.Width
+                                    : nullptr;
             if (into && !clipped)
                 return DGifGetLine(file, into, frame.Width) != GIF_ERROR;
             if (DGifGetLine(file, skipped.data(), frame.Width) == GIF_ERROR)
@@ -227,11 +248,11 @@ struct GifState
             for (int pass = 0; pass < 4; ++pass)
                 for (int row = starts[pass]; row < frame.Height; row += steps[pass])
                     if (!readLine(row))
-                        return fail(log, gifErrorText(file->Error));
+                        return failReading(log, false);
         } else {
             for (int row = 0; row < frame.Height; ++row)
                 if (!readLine(row))
-                    return fail(log, gifErrorText(file->Error));
+                    return failReading(log, false);
         }
         ++currentFrame;
         if (draw)
@@ -291,8 +312,9 @@ struct GifState
         const int count = map->ColorCount;
         for (int row = 0; row < drawn.Height; ++row) {
             const std::size_t first = (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;
+            const GifByteType* indexes = canvas.get() + static_cast<std::size_t>(row) * drawn.Width;
             for (std::size_t i = first; i < first + static_cast<std::size_t>(drawn.Width); ++i) {
-                const int index = canvas[i];
+                const int index = *indexes++;
                 if (index >= count)
                     continue;
                 red[i] = map->Colors[index].Red;

@@ -362,6 +362,15 @@ bool showsPart(const PngReader& r, const std::string& path, const PngEnd& end, N
     return true;
 }
 
+// A picture decoded whole from a file that ends before its end chunk (inside it, or inside or before a chunk
+// after the pixel data) lacks nothing, yet the file is cut short: a warning says where it ends.
+void tellEndAfterPicture(const std::string& path, const PngEnd& end, NCore::MessageLog* log)
+{
+    if (log && !end.reachesEnd)
+        log->addWarning("\"" + path + "\" is cut short after its whole picture: it ends " +
+                        (end.inside.empty() ? std::string("before its IEND chunk") : end.inside));
+}
+
 } // namespace
 
 PngCodec::PngCodec()
@@ -405,7 +414,10 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
         reader.strips = std::make_unique<DecodedStrips>(reader.height, rowBytes, store);
     }
     const bool whole = readPixels(reader, true);
-    if (!whole && !showsPart(reader, path, pngEnd(path), log))
+    const PngEnd end = pngEnd(path);
+    if (whole)
+        tellEndAfterPicture(path, end, log);
+    else if (!showsPart(reader, path, end, log))
         return false;
     if (reader.interlaced) {
         for (png_uint_32 y = 0; y < reader.height; ++y)
@@ -418,22 +430,19 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
     return true;
 }
 
-// The header tells the picture; a file cut short is decoded without keeping its pixels, to tell what a read
-// will find. One whose pixel data all lies in the file but that ends inside a chunk after it is refused as
-// cut short all the same.
+// The header tells the picture, once it is within the pixel limit; a file cut short is decoded without
+// keeping its pixels, to tell what a read will find.
 bool PngCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::MessageLog* log) const
 {
     PngReader reader;
-    if (!openAndDescribe(*this, reader, path, log))
+    if (!openAndDescribe(*this, reader, path, log) ||
+        !DecodedImage::withinLimit(path, reader.width, reader.height, 1, log))
         return false;
     const PngEnd end = pngEnd(path);
     if (!end.reachesEnd) {
-        const bool whole = readPixels(reader, false);
-        if (whole && !end.inside.empty()) {
-            NCore::reportError(log, cutShortText(path, end));
-            return false;
-        }
-        if (!whole && !showsPart(reader, path, end, log))
+        if (readPixels(reader, false))
+            tellEndAfterPicture(path, end, log);
+        else if (!showsPart(reader, path, end, log))
             return false;
     }
     info.header.width = reader.width;

@@ -4,6 +4,8 @@
 
 #include <libraw/libraw.h>
 
+#include "Core/File.h"
+
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -21,6 +23,53 @@ struct MemoryImageDeleter
 {
     void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
 };
+
+// LibRaw's reader of the file, which counts the bytes it hands out into `read`.
+template <class Stream> class CountedStream : public Stream
+{
+public:
+    CountedStream(const char* name, uint64_t& read) : Stream(name), m_read(read) {}
+
+    int read(void* data, size_t size, size_t count) override
+    {
+        const int items = Stream::read(data, size, count);
+        if (items > 0)
+            m_read += uint64_t(items) * size;
+        return items;
+    }
+    int get_char() override
+    {
+        const int c = Stream::get_char();
+        if (c != EOF)
+            ++m_read;
+        return c;
+    }
+
+private:
+    uint64_t& m_read;
+};
+
+// The file as LibRaw reads it, outliving the processor that reads it, and how many bytes it has read of it.
+// Files above the threshold are read in pieces rather than held whole.
+struct RawFile
+{
+    uint64_t bytesRead = 0;
+    std::unique_ptr<LibRaw_abstract_datastream> stream;
+
+    bool open(const std::string& path)
+    {
+        if (NCore::File::fileSize(path) > bigFileThreshold)
+            stream = std::make_unique<CountedStream<LibRaw_bigfile_datastream>>(path.c_str(), bytesRead);
+        else
+            stream = std::make_unique<CountedStream<LibRaw_file_datastream>>(path.c_str(), bytesRead);
+        return stream->valid() != 0;
+    }
+};
+
+// Every coding LibRaw decodes takes more than a byte for 1024 samples of the sensor (deflate at most about
+// one for 516 samples of 16 bits, a DCT block of 64 at least two codes, the others at least a bit a
+// sample): a decoder that read less of the file has made up the picture in place of data it did not find.
+constexpr uint64_t samplesPerByteAtMost = 1024;
 
 // What LibRaw tells of a read, which it would otherwise print on the standard error; said in the read's own
 // messages, naming the file.
@@ -72,16 +121,20 @@ struct RawMessages
     }
 };
 
-bool openRaw(const ImageCodec& codec, LibRaw& raw, RawMessages& messages, const std::string& path,
-             NCore::MessageLog* log)
+bool openRaw(const ImageCodec& codec, RawFile& file, LibRaw& raw, RawMessages& messages,
+             const std::string& path, NCore::MessageLog* log)
 {
     if (!codec.checkFile(path, log))
         return false;
     messages.path = path;
     messages.log = log;
+    if (!file.open(path)) {
+        NCore::reportError(log, "\"" + path + "\" cannot be opened");
+        return false;
+    }
     raw.set_dataerror_handler(&RawMessages::onDataError, &messages);
     raw.set_memerror_handler(&RawMessages::onMemoryError, &messages);
-    const int opened = raw.open_file(path.c_str(), bigFileThreshold);
+    const int opened = raw.open_datastream(file.stream.get());
     if (opened != LIBRAW_SUCCESS) {
         messages.fail(opened);
         return false;
@@ -111,13 +164,25 @@ bool RawCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
 {
     try {
         RawMessages messages;
+        RawFile file;
         auto raw = std::make_unique<LibRaw>(0);
         raw->imgdata.params.output_bps = 16;
-        if (!openRaw(*this, *raw, messages, path, log))
+        if (!openRaw(*this, file, *raw, messages, path, log))
             return false;
+        const uint64_t header = file.bytesRead;
         int code = raw->unpack();
         if (code != LIBRAW_SUCCESS) {
             messages.fail(code);
+            return false;
+        }
+        // Before the picture is developed, at the cost of several times its sensor's samples.
+        const uint64_t sensor = uint64_t(raw->imgdata.sizes.raw_width) * raw->imgdata.sizes.raw_height;
+        if (file.bytesRead - header < sensor / samplesPerByteAtMost) {
+            NCore::reportError(log, messages.endedEarly
+                                        ? "\"" + path + "\" is cut short: none of its picture is left"
+                                        : "\"" + path +
+                                              "\" is a damaged camera raw file: next to nothing of its "
+                                              "sensor data can be decoded");
             return false;
         }
         code = raw->dcraw_process();
@@ -158,8 +223,9 @@ bool RawCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Mes
 {
     try {
         RawMessages messages;
+        RawFile file;
         auto raw = std::make_unique<LibRaw>(0);
-        if (!openRaw(*this, *raw, messages, path, log))
+        if (!openRaw(*this, file, *raw, messages, path, log))
             return false;
         const int code = raw->adjust_sizes_info_only();
         if (code != LIBRAW_SUCCESS) {
