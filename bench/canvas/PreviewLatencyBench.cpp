@@ -6,19 +6,19 @@
 //
 // Each row times 50 changes from the moment the parameter changes to the end of the viewport's paint that
 // shows the new picture (the first paint whose picture differs from the one shown before), with the median
-// and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size,
-// the resolution choice (Auto and 25 % in turn), the last and the first effect of a stack of ten, and the
-// first of seven operations (effects and painted objects) at Zoom Fit under Auto and under "Full (100%)";
-// and at Original Size, where the canvas renders the part its view shows at full size, Brightness and a pan
-// by a screen width (beside libvips on that part of the full decoded photograph).
-// Beside each, libvips does the same arithmetic through its C API in this process, on one thread and on all
-// threads, on the same render-size picture (the canvas's picture before any effect, in floats: the picture
-// the effects start from), computed into memory, median and worst of 20 runs (as many as the changes where
-// those are fewer); beside it too the effects' own work on that picture (the row's changed effect, or the
-// effects a change runs again, executed as a worker executes them, on all cores, without the model's copy,
-// the canvas's conversion and its paint); and the ratios of the system's change to paint and of the effects'
-// work to libvips's on all threads. Where libvips computes something else than the system, the row's comment
-// says so.
+// and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size
+// (its height, which keeps the render scale, and its width, which changes it), the resolution choice (Auto
+// and 25 % in turn), the last and the first effect of a stack of ten, and the first of seven operations
+// (effects and painted objects) at Zoom Fit under Auto and under "Full (100%)"; and at Original Size, where
+// the canvas renders the part its view shows at full size, Brightness and a pan by a screen width (beside
+// libvips on that part of the full decoded photograph). Beside each, libvips does the same arithmetic through
+// its C API in this process, on one thread and on all threads, on the same render-size picture (the canvas's
+// picture before any effect, in floats: the picture the effects start from), computed into memory, median and
+// worst of 20 runs (as many as the changes where those are fewer); beside it too the effects' own work on
+// that picture (the row's changed effect, or the effects a change runs again, executed as a worker executes
+// them, on all cores, without the model's copy, the canvas's conversion and its paint); and the ratios of the
+// system's change to paint and of the effects' work to libvips's on all threads. Where libvips computes
+// something else than the system, the row's comment says so.
 //
 // Before the rows: the time from the import of a JPEG to the first paint of its picture on a fresh canvas
 // (five opens, each of another name, so that no cache of the image layer answers), at 6, 24 and 48
@@ -532,8 +532,9 @@ int main(int argc, char** argv)
     const char* const brightnessAtOriginal = "Brightness at Original Size";
     const char* const panAtOriginal = "pan at Original Size";
     const char* const sevenAtFull = "seven operations at Fit, Full (100%)";
+    const char* const canvasWidth = "canvas width +10 px a change";
     if (chosen("resolution", only) || chosen(brightnessAtOriginal, only) || chosen(panAtOriginal, only) ||
-        chosen(sevenAtFull, only)) {
+        chosen(sevenAtFull, only) || chosen(canvasWidth, only)) {
         std::vector<unsigned char> samples;
         int width = 0;
         int height = 0;
@@ -803,12 +804,12 @@ int main(int argc, char** argv)
                 VipsRef premultiplied;
                 VipsRef blurred;
                 return premultiply(in, premultiplied) &&
-                       gaussianInRange(premultiplied.get(), blurred, sigmaAt(i)) &&
+                       VipsOps::blur(premultiplied.get(), blurred, sigmaAt(i)) &&
                        unpremultiply(blurred.get(), out);
             },
             rgba.get(),
-            "premultiply, stats, gaussblur float, stats, linear, unpremultiply (a cut Gaussian against the "
-            "system's recursive filter)",
+            "premultiply, gaussblur float, unpremultiply (a cut Gaussian against the system's recursive "
+            "filter)",
             {blur});
         (void)removeEffects({blur});
     }
@@ -852,7 +853,7 @@ int main(int argc, char** argv)
             [&](int i, VipsImage* in, VipsRef& out) {
                 VipsRef a, b, c, d, e, f, g, h, k;
                 return linearClamped(in, a, first(i), 0.0) && linearClamped(a.get(), b, 1.0, 3.0 * 2.55) &&
-                       VipsOps::curve(b.get(), c, stackTable.get()) && gaussianInRange(c.get(), d, 1.0) &&
+                       VipsOps::curve(b.get(), c, stackTable.get()) && VipsOps::blur(c.get(), d, 1.0) &&
                        unsharpMask(d.get(), e, 1.0, 1.0) && rank(e.get(), f, 3, 3, 0) &&
                        rank(f.get(), g, 3, 3, 8) && linearClamped(g.get(), h, 0.95, 0.0) &&
                        VipsOps::curve(h.get(), k, stackTable.get()) &&
@@ -908,7 +909,7 @@ int main(int argc, char** argv)
                 [&, sigma](int i, VipsImage* input, VipsRef& out) {
                     VipsRef brightened;
                     return linearClamped(input, brightened, 1.0, brightnessAt(i) * 2.55) &&
-                           gaussianInRange(brightened.get(), out, sigma);
+                           VipsOps::blur(brightened.get(), out, sigma);
                 },
                 in, "linear, clamp, gaussblur at the Blur's sigma (the other five have no counterpart)",
                 effects, &picture);
@@ -925,28 +926,38 @@ int main(int argc, char** argv)
         (void)removeEffects(seven);
     }
     // The canvas loses 10 pixels of height a change: its longer side, and with it the render scale, stays.
-    if (chosen("canvas", only)) {
+    // Then it gains 10 pixels of width a change: the longer side grows, so every change renders the
+    // picture at another scale; libvips shrinks the full decoded photograph to the new render scale.
+    const char* const canvasHeight = "canvas height -10 px a change";
+    if (chosen(canvasHeight, only) || chosen(canvasWidth, only)) {
         const auto size = project.canvasSizeParameter(viewer->frame);
         const auto operation = project.canvasSize();
         if (!size || !operation)
             return fail("no canvas size");
-        measure(
-            "canvas size",
-            [&](int i) {
-                inTransaction([&] {
-                    size->setAbsoluteValue({6000.0, 4000.0 - 10.0 * i});
-                    parameterChanged(operation, size);
-                });
-                return true;
-            },
-            [&](int i, VipsImage* in, VipsRef& out) { return crop(in, out, kRenderWidth, 800 - 2 * i); },
-            rgb.get(), "the render-size picture cut to the new canvas");
-        (void)shownAfter([&] {
+        const auto resizeCanvas = [&](double width, double height) {
             inTransaction([&] {
-                size->setAbsoluteValue({6000.0, 4000.0});
+                size->setAbsoluteValue({width, height});
                 parameterChanged(operation, size);
             });
-        });
+            return true;
+        };
+        if (chosen(canvasHeight, only)) {
+            measure(
+                canvasHeight, [&](int i) { return resizeCanvas(6000.0, 4000.0 - 10.0 * i); },
+                [&](int i, VipsImage* in, VipsRef& out) { return crop(in, out, kRenderWidth, 800 - 2 * i); },
+                rgb.get(), "the render-size picture cut to the new canvas");
+            (void)shownAfter([&] { (void)resizeCanvas(6000.0, 4000.0); });
+        }
+        if (chosen(canvasWidth, only) && full) {
+            measure(
+                canvasWidth, [&](int i) { return resizeCanvas(6000.0 + 10.0 * i, 4000.0); },
+                [&](int i, VipsImage* in, VipsRef& out) {
+                    const double scale = double(kRenderWidth) / (6000.0 + 10.0 * i);
+                    return resize(in, out, scale, scale);
+                },
+                full.get(), "resize of the decoded full picture to the new render scale, linear");
+            (void)shownAfter([&] { (void)resizeCanvas(6000.0, 4000.0); });
+        }
     }
     // Auto (20 %) and 25 % in turn; libvips makes the render-size picture from the full decoded photograph.
     if (chosen("resolution", only)) {
