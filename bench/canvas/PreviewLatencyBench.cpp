@@ -25,6 +25,10 @@
 // megapixels, beside the JPEG's full decode alone (libjpeg into 8-bit rows, in turn with the opens) and its
 // DCT-scaled decodes at 1/2, 1/4 and 1/8.
 //
+// With each row, per change: the process's page faults (pages it takes fresh, each cleared by the system)
+// and the times its threads were preempted (taken off a processor while they still had work), the two
+// costs that vary most from run to run beside the work itself.
+//
 //   zavrek-preview-latency-bench [--only=name,name...] [--changes=N] [--canvas-only]
 //
 // --only keeps the rows whose name contains one of the names ("open" for the openings, "open6", "open24" and
@@ -71,6 +75,7 @@
 #include <QTimer>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -343,7 +348,21 @@ struct Row
     Spread vipsOne;
     Spread vipsAll;
     std::string vips;
+    // Over the changes, per change: the process's page faults that took fresh memory, and the times one of
+    // its threads was taken off a processor that it still wanted (by the machine's other work, or by more
+    // of its own threads than processors).
+    double faults = 0;
+    double preempted = 0;
 };
+
+// The process's minor page faults and involuntary context switches so far.
+std::pair<long, long> faultsAndPreemptions()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return {0, 0};
+    return {usage.ru_minflt, usage.ru_nivcsw};
+}
 
 // Runs the effects one after the other on a copy of the picture as the task engine runs them (initialise,
 // then execute, each with a task and context of its own); the seconds of the runs, the copy left out.
@@ -606,6 +625,7 @@ int main(int argc, char** argv)
         row.name = name;
         row.vips = vipsText;
         std::vector<double> system;
+        const auto before = faultsAndPreemptions();
         for (int i = 1; i <= changes; ++i) {
             QElapsedTimer clock;
             clock.start();
@@ -622,6 +642,9 @@ int main(int argc, char** argv)
             settleFor(50);
         }
         row.system = spreadOf(system);
+        const auto after = faultsAndPreemptions();
+        row.faults = double(after.first - before.first) / changes;
+        row.preempted = double(after.second - before.second) / changes;
         if (!effects.empty() && !canvasOnly) {
             std::vector<double> runs;
             for (int i = 0; i < runsOfWork; ++i) {
@@ -652,10 +675,11 @@ int main(int argc, char** argv)
         }
         std::printf(
             "%-34s system %s ms (median / worst), its effects' work %s, libvips 1 thread %s, %d threads "
-            "%s, ratios %.1f and %.1f  %s\n",
+            "%s, ratios %.1f and %.1f; a change %.0f page faults, %.0f threads preempted  %s\n",
             row.name.c_str(), milliseconds(row.system).c_str(), milliseconds(row.compute).c_str(),
             milliseconds(row.vipsOne).c_str(), cores, milliseconds(row.vipsAll).c_str(),
-            ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.vips.c_str());
+            ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.faults, row.preempted,
+            row.vips.c_str());
         rows.push_back(row);
     };
     const auto addEffects = [&](const std::vector<NProcess::MOperation::Shared>& effects) {
@@ -980,14 +1004,16 @@ int main(int argc, char** argv)
     }
 
     // "ratio" is the change to paint against libvips on all cores, "work" the effects' own work against it.
-    std::printf("\n%-34s %20s %20s %20s %20s %7s %7s\n", "change to paint, ms", "system median/worst",
+    std::printf("\n%-34s %20s %20s %20s %20s %7s %7s %7s %7s\n", "change to paint, ms", "system median/worst",
                 "work median/worst", "vips 1 median/worst",
-                ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio", "work");
+                ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio", "work", "faults",
+                "preempt");
     for (const auto& row : rows)
-        std::printf("%-34s %20s %20s %20s %20s %7.1f %7.1f\n", row.name.c_str(),
+        std::printf("%-34s %20s %20s %20s %20s %7.1f %7.1f %7.0f %7.0f\n", row.name.c_str(),
                     milliseconds(row.system).c_str(), milliseconds(row.compute).c_str(),
                     milliseconds(row.vipsOne).c_str(), milliseconds(row.vipsAll).c_str(),
-                    ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll));
+                    ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.faults,
+                    row.preempted);
     std::printf("load at the end: %s\n", loadAverage().c_str());
     viewer.reset();
     NProcess::MProcess::terminateAllProcesses();
