@@ -553,7 +553,7 @@ int main(int argc, char** argv)
     const char* const sevenAtFull = "seven operations at Fit, Full (100%)";
     const char* const canvasWidth = "canvas width +10 px a change";
     if (chosen("resolution", only) || chosen(brightnessAtOriginal, only) || chosen(panAtOriginal, only) ||
-        chosen(sevenAtFull, only) || chosen(canvasWidth, only)) {
+        chosen(sevenAtFull, only)) {
         std::vector<unsigned char> samples;
         int width = 0;
         int height = 0;
@@ -950,8 +950,8 @@ int main(int argc, char** argv)
         (void)removeEffects(seven);
     }
     // The canvas loses 10 pixels of height a change: its longer side, and with it the render scale, stays.
-    // Then it gains 10 pixels of width a change: the longer side grows, so every change renders the
-    // picture at another scale; libvips shrinks the full decoded photograph to the new render scale.
+    // Then it gains 10 pixels of width a change: the longer side grows, so every change renders at another
+    // scale, and the layer's box, a share of the canvas, grows with it and enlarges the picture to cover it.
     const char* const canvasHeight = "canvas height -10 px a change";
     if (chosen(canvasHeight, only) || chosen(canvasWidth, only)) {
         const auto size = project.canvasSizeParameter(viewer->frame);
@@ -972,14 +972,19 @@ int main(int argc, char** argv)
                 rgb.get(), "the render-size picture cut to the new canvas");
             (void)shownAfter([&] { (void)resizeCanvas(6000.0, 4000.0); });
         }
-        if (chosen(canvasWidth, only) && full) {
+        if (chosen(canvasWidth, only)) {
             measure(
                 canvasWidth, [&](int i) { return resizeCanvas(6000.0 + 10.0 * i, 4000.0); },
                 [&](int i, VipsImage* in, VipsRef& out) {
-                    const double scale = double(kRenderWidth) / (6000.0 + 10.0 * i);
-                    return resize(in, out, scale, scale);
+                    // The layer's box grows with the canvas: the picture of the render's size enlarged by as
+                    // much, cut to the canvas at its new render scale.
+                    const double width = 6000.0 + 10.0 * i;
+                    VipsRef enlarged;
+                    return resize(in, enlarged, width / 6000.0, width / 6000.0) &&
+                           crop(enlarged.get(), out, kRenderWidth, int(4000.0 * kRenderWidth / width));
                 },
-                full.get(), "resize of the decoded full picture to the new render scale, linear");
+                rgb.get(),
+                "the render-size picture enlarged as the layer's box grows, linear, cut to the canvas");
             (void)shownAfter([&] { (void)resizeCanvas(6000.0, 4000.0); });
         }
     }
