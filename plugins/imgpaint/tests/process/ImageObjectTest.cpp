@@ -424,10 +424,10 @@ TEST(ImageObject, AScaledPreviewShowsLessFalseDetailThanQtsSmoothScalingOfTheWho
 
 // A preview of a picture at another scale than its box's (a canvas grown by its width enlarges the
 // photograph on it) is laid straight into the frame in every layout that turns nothing: each pixel the
-// picture's pixel under its centre, which is what the painter draws without its smoothing, to the rounding
-// of its positions (the neighbouring picture pixel now and then), laid over the frame at the object's
-// opacity. The picture's red is its column and its green twice its row, so that a neighbour differs by a
-// step of those; the half-transparent one's alpha rises with its column.
+// picture's pixel under its centre, which is what the painter draws without its smoothing but for the
+// rounding of its positions (which takes the neighbouring picture pixel now and then), laid over the frame
+// at the object's opacity. The picture's red is its column and its green twice its row, so that a neighbour
+// differs by a step of those; the half-transparent one's alpha rises with its column.
 TEST(ImageObject, AScaledPreviewLaysWhatThePainterDrawsOfIt)
 {
     registerMedia();
@@ -510,6 +510,60 @@ TEST(ImageObject, AScaledPreviewLaysWhatThePainterDrawsOfIt)
         EXPECT_GT(reached, 4000);
         EXPECT_EQ(apart, 0);
         EXPECT_GT(same, width * height * 9 / 10);
+
+        // Where the painter's rounding takes a neighbour, the frame still has the pixel under the centre:
+        // every pixel is the picture's (or its level's) pixel under its centre, worked out from the box.
+        // The level at half scale holds the means of two by two pixels.
+        const bool halved = c.scale < 1.0f;
+        const double side[2] = {halved ? 100.0 : 200.0, halved ? 60.0 : 120.0};
+        const double s = c.scale;
+        const double box[2] = {c.w * s, c.h * s};
+        const double corner[2] = {(c.x - c.w / 2) * s, (c.y - c.h / 2) * s};
+        const std::string mode = c.mode;
+        double factor[2] = {box[0] / side[0], box[1] / side[1]};
+        if (mode == "Manual")
+            factor[0] = factor[1] = std::max(factor[0], factor[1]);
+        else if (mode == "Fit")
+            factor[0] = factor[1] = std::min(factor[0], factor[1]);
+        const double anchor[2] = {mode == "Manual" ? c.offsetX / 100.0 * box[0] : box[0] / 2,
+                                  mode == "Manual" ? c.offsetY / 100.0 * box[1] : box[1] / 2};
+        const bool mirror[2] = {c.mirrorX, c.mirrorY};
+        // The picture's pixel along a side under frame pixel `i`, -1 off the box or the picture; a centre
+        // that lands on an edge between two pixels (to a millionth) takes either.
+        const auto pixelUnder = [&](int k, int i, int& other) {
+            const double fromCorner = i - std::round(corner[k]);
+            const double u = side[k] / 2 + (mirror[k] ? -1 : 1) * (fromCorner + 0.5 - anchor[k]) / factor[k];
+            other = std::abs(u - std::round(u)) < 1e-6 ? int(std::round(u)) - 1 : -2;
+            if (!(fromCorner >= 0 && fromCorner < std::trunc(box[k]) && u >= 0 && u < side[k]))
+                return -1;
+            return int(std::floor(u));
+        };
+        int exact = 0;
+        int wrongPixel = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int otherColumn = 0;
+                int otherRow = 0;
+                const int column = pixelUnder(0, x, otherColumn);
+                const int row = pixelUnder(1, y, otherRow);
+                const auto is = [&](int col, int r) {
+                    if (col < 0 || r < 0)
+                        return ours(x, y, 0, 3) == 0.0f;
+                    const float expected[4] = {halved ? 2.0f * col + 0.5f : float(col),
+                                               halved ? 4.0f * r + 1.0f : 2.0f * r, 77.0f,
+                                               c.alpha ? float(60 + col / 2) : 255.0f};
+                    for (int k = 0; k < 4; ++k)
+                        if (std::abs(ours(x, y, 0, k) - expected[k]) > 0.001f)
+                            return false;
+                    return true;
+                };
+                const bool right = is(column, row) || (otherColumn >= 0 && is(otherColumn, row)) ||
+                                   (otherRow >= 0 && is(column, otherRow));
+                wrongPixel += !right;
+                exact += right && column >= 0 && row >= 0;
+            }
+        EXPECT_EQ(wrongPixel, 0);
+        EXPECT_EQ(exact, reached);
 
         // At half opacity over a grey: half the picture over it, as the whole-pixel path lays it.
         object->getOpacity()->setValue(0.5);
