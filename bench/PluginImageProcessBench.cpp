@@ -32,6 +32,7 @@
 #include "BenchCommon.h"
 #include "BenchImageProject.h"
 #include "BenchPictures.h"
+#include "BenchPipelineSteps.h"
 #include "BenchRuns.h"
 
 #include "Command/MCommand.h"
@@ -39,16 +40,11 @@
 #include "ImageModel/MImageDocument.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
 #include "ImageProcess/MMediaChannelThumbnail.h"
-#include "ImageProcess/OImageCanvasResize.h"
 #include "Media/MImage.h"
-#include "Model/MDocumentFrame.h"
 #include "Model/MProcessComposition.h"
-#include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
-#include "Process/MPointParameter.h"
 #include "Process/MProgressIndicator.h"
-#include "Process/MSizeParameter.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MIndex.h"
 #include "Reflection/MObjectFactory.h"
@@ -105,79 +101,15 @@ bool exportComposition(const ImageProject& project, const std::string& out, cons
     return task->getErrorCount() == 0;
 }
 
-// The canvas shrunk by twice the margin with the canvas size, as its editor does it.
-bool cropCanvasSize(const MImageDocument::Shared& document, int side, int margin)
-{
-    const auto transforms = document->getTransformOperations();
-    OImageCanvasResize::Shared canvasSize;
-    for (uint64_t i = 0; transforms && i < transforms->getOperationCount(); ++i)
-        if (auto found = OImageCanvasResize::Cast(transforms->getOperation(i)))
-            canvasSize = found;
-    if (!canvasSize)
-        return false;
-    auto frame =
-        NModel::MDocumentFrame::Cast(MObjectFactory::Singleton()->createObject("MImageDocumentFrame"));
-    frame->setDocument(document);
-    const auto context = NProcess::MOperationContext::Create(canvasSize, frame, nullptr, nullptr);
-    const auto task = NProcess::MOperationTask::Create(canvasSize, NProcess::MTaskController::Create(),
-                                                       context, nullptr, std::string());
-    if (!std::static_pointer_cast<NProcess::MRunnable>(canvasSize)->initialize(task))
-        return false;
-    const double kept = side - 2.0 * margin;
-    canvasSize->getSize()->setAbsoluteValue({kept, kept});
-    return canvasSize->parameterChanged(canvasSize->getSize(), context);
-}
-
 int pipelineSide(const benchmark::State& state)
 {
     return state.range(0) == 5000 ? 5000 : 100;
 }
 
-template <class T> std::shared_ptr<T> fieldOf(const MObject::Shared& object, const char* name)
+// The fresh copy edits the project as it is: no undo step is kept.
+void asItIs(const std::function<void()>& change)
 {
-    const auto compound = std::dynamic_pointer_cast<MCompound>(object);
-    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
-}
-
-// An effect of the effects plug-in with its parameters set by name, appended to the document.
-bool addEffect(const MImageDocument::Shared& document, const char* type,
-               const std::vector<std::pair<const char*, double>>& values)
-{
-    const auto effect = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(type));
-    if (!effect)
-        return false;
-    for (const auto& [name, value] : values) {
-        const auto parameter = fieldOf<NProcess::MDoubleParameter>(effect, name);
-        if (!parameter)
-            return false;
-        parameter->setValue(value);
-    }
-    return document->addOperation(effect);
-}
-
-// The sharpening of both jobs: sigma 1 pixel (Radius 0.01) and amount 1 (Sharpness 0.1).
-bool addSharpening(const MImageDocument::Shared& document)
-{
-    return addEffect(document, "OImageUnsharpMask", {{"Radius", 0.01}, {"Sharpness", 0.1}});
-}
-
-// Crop by the canvas size with the paint plug-in's layer, whose box is a share of the canvas: the canvas
-// shrinks by twice the margin, the layer keeps the picture's size in pixels and its centre moves up and
-// left by the margin.
-bool cropCanvasOfLayer(const MImageDocument::Shared& document, int side, int margin)
-{
-    if (!cropCanvasSize(document, side, margin))
-        return false;
-    const auto layer = document->getOperationSequence()->getOperation(0);
-    const auto size = fieldOf<NProcess::MSizeParameter>(layer, "Size");
-    const auto position = fieldOf<NProcess::MPointParameter>(layer, "Position");
-    if (!size || !position)
-        return false;
-    const double kept = side - 2.0 * margin;
-    size->setPercentileValue({100.0 * side / kept, 100.0 * side / kept});
-    position->setPercentileValue(
-        {100.0 * (side / 2.0 - margin) / kept, 100.0 * (side / 2.0 - margin) / kept});
-    return true;
+    change();
 }
 
 // The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN", "export SOURCE OUT" and "sequence OUT SOURCE...".
@@ -192,7 +124,8 @@ bool runJob(const std::vector<std::string>& arguments)
         if (!importFiles(project, {arguments[1]}))
             return false;
         const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
-        return cropCanvasOfLayer(document, side, margin) && addSharpening(document) &&
+        return ZavrekBench::cropCanvasOfLayer(document, side, margin, asItIs) &&
+               ZavrekBench::addSharpening(document, asItIs) &&
                exportComposition(project, arguments[2], ".tif", "Scale", 0.9, 1);
     }
     if (job == "sequence" && count >= 3) {
@@ -200,7 +133,8 @@ bool runJob(const std::vector<std::string>& arguments)
             return false;
         for (uint64_t i = 0; i < project.assembly->getDocumentCount(); ++i) {
             const auto document = MImageDocument::Cast(project.assembly->getDocument(i));
-            if (!addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}) || !addSharpening(document))
+            if (!ZavrekBench::addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}, asItIs) ||
+                !ZavrekBench::addSharpening(document, asItIs))
                 return false;
         }
         return exportComposition(project, arguments[1], ".jpg", "None", 1.0, 1);
@@ -209,7 +143,8 @@ bool runJob(const std::vector<std::string>& arguments)
         if (!importFiles(project, {arguments[1]}))
             return false;
         const auto document = MImageDocument::Cast(project.assembly->getDocument(0));
-        return addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}) && addSharpening(document) &&
+        return ZavrekBench::addEffect(document, "OImageBrightness", {{"Brightness", 10.0}}, asItIs) &&
+               ZavrekBench::addSharpening(document, asItIs) &&
                exportComposition(project, arguments[2], ".jpg", "None", 1.0, 1);
     }
     return false;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds in release mode and runs the program's benchmarks: its start-up to the main window, its idle
-# memory and the opening of a project of 1000 documents. Without a display they run under Xvfb, as a
-# user's screen would show the windows; the figures to quote come from here.
+# memory, the opening of a project of 1000 documents and the "speed and memory" pipeline as a user runs it,
+# beside libvips's vips commands. Without a display they run under Xvfb, as a user's screen would show the
+# windows; the figures to quote come from here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+# The pipeline is timed beside these commands; the system itself never calls them.
+ZAVREK_EXTRA_PACKAGES="libvips-tools" "$root/scripts/setup.sh"
 build=${ZAVREK_BENCH_BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAVREK_BUILD_TESTS=ON
 cmake --build "$build" --target tarne-bench --parallel "$(nproc)" -- -l "$(( $(nproc) * 3 / 2 ))"

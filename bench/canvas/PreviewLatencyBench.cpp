@@ -6,24 +6,28 @@
 //
 // Each row times 50 changes from the moment the parameter changes to the end of the viewport's paint that
 // shows the new picture (the first paint whose picture differs from the one shown before), with the median
-// and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size,
-// the resolution choice (Auto and 25 % in turn), the last and the first effect of a stack of ten, and the
-// first of seven operations (effects and painted objects) at Zoom Fit under Auto and under "Full (100%)";
-// and at Original Size, where the canvas renders the part its view shows at full size, Brightness and a pan
-// by a screen width (beside libvips on that part of the full decoded photograph).
-// Beside each, libvips does the same arithmetic through its C API in this process, on one thread and on all
-// threads, on the same render-size picture (the canvas's picture before any effect, in floats: the picture
-// the effects start from), computed into memory, median and worst of 20 runs (as many as the changes where
-// those are fewer); beside it too the effects' own work on that picture (the row's changed effect, or the
-// effects a change runs again, executed as a worker executes them, on all cores, without the model's copy,
-// the canvas's conversion and its paint); and the ratios of the system's change to paint and of the effects'
-// work to libvips's on all threads. Where libvips computes something else than the system, the row's comment
-// says so.
+// and the worst: Brightness, Exposure, Curves, Gaussian blur (sigma 1 to 5 render pixels), the canvas size
+// (its height, which keeps the render scale, and its width, which changes it), the resolution choice (Auto
+// and 25 % in turn), the last and the first effect of a stack of ten, and the first of seven operations
+// (effects and painted objects) at Zoom Fit under Auto and under "Full (100%)"; and at Original Size, where
+// the canvas renders the part its view shows at full size, Brightness and a pan by a screen width (beside
+// libvips on that part of the full decoded photograph). Beside each, libvips does the same arithmetic through
+// its C API in this process, on one thread and on all threads, on the same render-size picture (the canvas's
+// picture before any effect, in floats: the picture the effects start from), computed into memory, median and
+// worst of 20 runs (as many as the changes where those are fewer); beside it too the effects' own work on
+// that picture (the row's changed effect, or the effects a change runs again, executed as a worker executes
+// them, on all cores, without the model's copy, the canvas's conversion and its paint); and the ratios of the
+// system's change to paint and of the effects' work to libvips's on all threads. Where libvips computes
+// something else than the system, the row's comment says so.
 //
 // Before the rows: the time from the import of a JPEG to the first paint of its picture on a fresh canvas
 // (five opens, each of another name, so that no cache of the image layer answers), at 6, 24 and 48
 // megapixels, beside the JPEG's full decode alone (libjpeg into 8-bit rows, in turn with the opens) and its
 // DCT-scaled decodes at 1/2, 1/4 and 1/8.
+//
+// With each row, per change: the process's page faults (pages it takes fresh, each cleared by the system)
+// and the times its threads were preempted (taken off a processor while they still had work), the two
+// costs that vary most from run to run beside the work itself.
 //
 //   zavrek-preview-latency-bench [--only=name,name...] [--changes=N] [--canvas-only]
 //
@@ -71,6 +75,7 @@
 #include <QTimer>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -343,7 +348,21 @@ struct Row
     Spread vipsOne;
     Spread vipsAll;
     std::string vips;
+    // Over the changes, per change: the process's page faults that took fresh memory, and the times one of
+    // its threads was taken off a processor that it still wanted (by the machine's other work, or by more
+    // of its own threads than processors).
+    double faults = 0;
+    double preempted = 0;
 };
+
+// The process's minor page faults and involuntary context switches so far.
+std::pair<long, long> faultsAndPreemptions()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return {0, 0};
+    return {usage.ru_minflt, usage.ru_nivcsw};
+}
 
 // Runs the effects one after the other on a copy of the picture as the task engine runs them (initialise,
 // then execute, each with a task and context of its own); the seconds of the runs, the copy left out.
@@ -532,6 +551,7 @@ int main(int argc, char** argv)
     const char* const brightnessAtOriginal = "Brightness at Original Size";
     const char* const panAtOriginal = "pan at Original Size";
     const char* const sevenAtFull = "seven operations at Fit, Full (100%)";
+    const char* const canvasWidth = "canvas width +10 px a change";
     if (chosen("resolution", only) || chosen(brightnessAtOriginal, only) || chosen(panAtOriginal, only) ||
         chosen(sevenAtFull, only)) {
         std::vector<unsigned char> samples;
@@ -605,6 +625,7 @@ int main(int argc, char** argv)
         row.name = name;
         row.vips = vipsText;
         std::vector<double> system;
+        const auto before = faultsAndPreemptions();
         for (int i = 1; i <= changes; ++i) {
             QElapsedTimer clock;
             clock.start();
@@ -621,6 +642,9 @@ int main(int argc, char** argv)
             settleFor(50);
         }
         row.system = spreadOf(system);
+        const auto after = faultsAndPreemptions();
+        row.faults = double(after.first - before.first) / changes;
+        row.preempted = double(after.second - before.second) / changes;
         if (!effects.empty() && !canvasOnly) {
             std::vector<double> runs;
             for (int i = 0; i < runsOfWork; ++i) {
@@ -651,10 +675,11 @@ int main(int argc, char** argv)
         }
         std::printf(
             "%-34s system %s ms (median / worst), its effects' work %s, libvips 1 thread %s, %d threads "
-            "%s, ratios %.1f and %.1f  %s\n",
+            "%s, ratios %.1f and %.1f; a change %.0f page faults, %.0f threads preempted  %s\n",
             row.name.c_str(), milliseconds(row.system).c_str(), milliseconds(row.compute).c_str(),
             milliseconds(row.vipsOne).c_str(), cores, milliseconds(row.vipsAll).c_str(),
-            ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.vips.c_str());
+            ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.faults, row.preempted,
+            row.vips.c_str());
         rows.push_back(row);
     };
     const auto addEffects = [&](const std::vector<NProcess::MOperation::Shared>& effects) {
@@ -803,12 +828,12 @@ int main(int argc, char** argv)
                 VipsRef premultiplied;
                 VipsRef blurred;
                 return premultiply(in, premultiplied) &&
-                       gaussianInRange(premultiplied.get(), blurred, sigmaAt(i)) &&
+                       VipsOps::blur(premultiplied.get(), blurred, sigmaAt(i)) &&
                        unpremultiply(blurred.get(), out);
             },
             rgba.get(),
-            "premultiply, stats, gaussblur float, stats, linear, unpremultiply (a cut Gaussian against the "
-            "system's recursive filter)",
+            "premultiply, gaussblur float, unpremultiply (a cut Gaussian against the system's recursive "
+            "filter)",
             {blur});
         (void)removeEffects({blur});
     }
@@ -852,7 +877,7 @@ int main(int argc, char** argv)
             [&](int i, VipsImage* in, VipsRef& out) {
                 VipsRef a, b, c, d, e, f, g, h, k;
                 return linearClamped(in, a, first(i), 0.0) && linearClamped(a.get(), b, 1.0, 3.0 * 2.55) &&
-                       VipsOps::curve(b.get(), c, stackTable.get()) && gaussianInRange(c.get(), d, 1.0) &&
+                       VipsOps::curve(b.get(), c, stackTable.get()) && VipsOps::blur(c.get(), d, 1.0) &&
                        unsharpMask(d.get(), e, 1.0, 1.0) && rank(e.get(), f, 3, 3, 0) &&
                        rank(f.get(), g, 3, 3, 8) && linearClamped(g.get(), h, 0.95, 0.0) &&
                        VipsOps::curve(h.get(), k, stackTable.get()) &&
@@ -908,7 +933,7 @@ int main(int argc, char** argv)
                 [&, sigma](int i, VipsImage* input, VipsRef& out) {
                     VipsRef brightened;
                     return linearClamped(input, brightened, 1.0, brightnessAt(i) * 2.55) &&
-                           gaussianInRange(brightened.get(), out, sigma);
+                           VipsOps::blur(brightened.get(), out, sigma);
                 },
                 in, "linear, clamp, gaussblur at the Blur's sigma (the other five have no counterpart)",
                 effects, &picture);
@@ -925,28 +950,43 @@ int main(int argc, char** argv)
         (void)removeEffects(seven);
     }
     // The canvas loses 10 pixels of height a change: its longer side, and with it the render scale, stays.
-    if (chosen("canvas", only)) {
+    // Then it gains 10 pixels of width a change: the longer side grows, so every change renders at another
+    // scale, and the layer's box, a share of the canvas, grows with it and enlarges the picture to cover it.
+    const char* const canvasHeight = "canvas height -10 px a change";
+    if (chosen(canvasHeight, only) || chosen(canvasWidth, only)) {
         const auto size = project.canvasSizeParameter(viewer->frame);
         const auto operation = project.canvasSize();
         if (!size || !operation)
             return fail("no canvas size");
-        measure(
-            "canvas size",
-            [&](int i) {
-                inTransaction([&] {
-                    size->setAbsoluteValue({6000.0, 4000.0 - 10.0 * i});
-                    parameterChanged(operation, size);
-                });
-                return true;
-            },
-            [&](int i, VipsImage* in, VipsRef& out) { return crop(in, out, kRenderWidth, 800 - 2 * i); },
-            rgb.get(), "the render-size picture cut to the new canvas");
-        (void)shownAfter([&] {
+        const auto resizeCanvas = [&](double width, double height) {
             inTransaction([&] {
-                size->setAbsoluteValue({6000.0, 4000.0});
+                size->setAbsoluteValue({width, height});
                 parameterChanged(operation, size);
             });
-        });
+            return true;
+        };
+        if (chosen(canvasHeight, only)) {
+            measure(
+                canvasHeight, [&](int i) { return resizeCanvas(6000.0, 4000.0 - 10.0 * i); },
+                [&](int i, VipsImage* in, VipsRef& out) { return crop(in, out, kRenderWidth, 800 - 2 * i); },
+                rgb.get(), "the render-size picture cut to the new canvas");
+            (void)shownAfter([&] { (void)resizeCanvas(6000.0, 4000.0); });
+        }
+        if (chosen(canvasWidth, only)) {
+            measure(
+                canvasWidth, [&](int i) { return resizeCanvas(6000.0 + 10.0 * i, 4000.0); },
+                [&](int i, VipsImage* in, VipsRef& out) {
+                    // The layer's box grows with the canvas: the picture of the render's size enlarged by as
+                    // much, cut to the canvas at its new render scale.
+                    const double width = 6000.0 + 10.0 * i;
+                    VipsRef enlarged;
+                    return resize(in, enlarged, width / 6000.0, width / 6000.0) &&
+                           crop(enlarged.get(), out, kRenderWidth, int(4000.0 * kRenderWidth / width));
+                },
+                rgb.get(),
+                "the render-size picture enlarged as the layer's box grows, linear, cut to the canvas");
+            (void)shownAfter([&] { (void)resizeCanvas(6000.0, 4000.0); });
+        }
     }
     // Auto (20 %) and 25 % in turn; libvips makes the render-size picture from the full decoded photograph.
     if (chosen("resolution", only)) {
@@ -969,14 +1009,16 @@ int main(int argc, char** argv)
     }
 
     // "ratio" is the change to paint against libvips on all cores, "work" the effects' own work against it.
-    std::printf("\n%-34s %20s %20s %20s %20s %7s %7s\n", "change to paint, ms", "system median/worst",
+    std::printf("\n%-34s %20s %20s %20s %20s %7s %7s %7s %7s\n", "change to paint, ms", "system median/worst",
                 "work median/worst", "vips 1 median/worst",
-                ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio", "work");
+                ("vips " + std::to_string(cores) + " median/worst").c_str(), "ratio", "work", "faults",
+                "preempt");
     for (const auto& row : rows)
-        std::printf("%-34s %20s %20s %20s %20s %7.1f %7.1f\n", row.name.c_str(),
+        std::printf("%-34s %20s %20s %20s %20s %7.1f %7.1f %7.0f %7.0f\n", row.name.c_str(),
                     milliseconds(row.system).c_str(), milliseconds(row.compute).c_str(),
                     milliseconds(row.vipsOne).c_str(), milliseconds(row.vipsAll).c_str(),
-                    ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll));
+                    ratioOf(row.system, row.vipsAll), ratioOf(row.compute, row.vipsAll), row.faults,
+                    row.preempted);
     std::printf("load at the end: %s\n", loadAverage().c_str());
     viewer.reset();
     NProcess::MProcess::terminateAllProcesses();

@@ -7,13 +7,16 @@
 //   memory that was touched before any timing, as the system's frame was; no start-up, no file). The
 //   picture is handed over once, before any timing, as an interleaved copy of the same values. Each row
 //   names what libvips does and, in "diff max/mean", how far its picture is from the system's (in levels of
-//   0 ... 255); where the two cannot compute exactly the same the comment at the row says why. Beside them,
-//   "vips plain": libvips on all threads as the anchors first stood, its result in fresh memory and the
-//   unsharp mask's range found in two passes, with its ratio "/plain".
+//   0 ... 255); where the two cannot compute exactly the same the comment at the row says why. The ratio
+//   to quote is "/vipsAll": the system's pool and libvips each on as many threads as the machine has cores.
+//   Beside them, "vips first": libvips on all threads as the anchors first stood (its result in fresh
+//   memory, the blur stretched to the input's range in two more passes, the unsharp mask's range found in
+//   two passes, the clamp by absolute values, the distortions by a map made before from the system's own),
+//   with its ratio "/first".
 // - memcpy of the bytes the effect must at least read and write (the frame in and the frame out), on one
 //   thread and on all threads: the bound of a pass over the picture.
 //
-// The runs are interleaved (the system, libvips on one thread, on all threads, plain, memcpy on one, on
+// The runs are interleaved (the system, libvips on one thread, on all threads, first, memcpy on one, on
 // all, then again) so that a change of the machine's load touches every column alike; each figure is the
 // median of the rounds (5 by default), with the spread (slowest less fastest, in percent of the median). The
 // load of the machine is printed with every row.
@@ -69,6 +72,8 @@ struct Effect
     std::string label = {};
     // Run on the frame with an opaque alpha plane, for the effects that work on the outline.
     bool alpha = false;
+    // A distortion whose first anchor resampled by a map made before from the system's own distortion.
+    bool firstByMap = false;
 };
 
 MOperation::Shared createEffect(const Effect& effect)
@@ -253,28 +258,37 @@ int main(int argc, char** argv)
     const double sigma = width / 100.0;
     const VipsRef table = VipsOps::curveTable(bentCurve());
     using namespace VipsOps;
-    // The distortions: libvips resamples by a map made beforehand from the system's own distortion, so its
-    // time leaves out working out where each pixel comes from; it resamples bilinearly.
+    // The other distortions: libvips resamples by a map made beforehand from the system's own distortion,
+    // so its time leaves out working out where each pixel comes from; it resamples bilinearly.
     const Anchor resample = [](VipsImage*, VipsRef&) { return false; };
-    // The blur at a sigma in pixels.
-    const auto blurOf = [width](double pixels, const char* text) {
-        char label[48];
-        std::snprintf(label, sizeof label, "OImageBlur sigma %s", text);
+    // The blur at a sigma in pixels: libvips convolves with a cut Gaussian where the system runs a
+    // recursive (Deriche) filter and stretches its result back to the input's range as it writes it.
+    const auto blurOf = [width](double pixels, const std::string& text, const std::string& label) {
         return Effect{"OImageBlur",
                       [=](const MOperation::Shared& e) { setReal(e, "Amount", pixels / width * 100.0); },
-                      [=](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, pixels); },
-                      std::string("stats, gaussblur sigma ") + text + " float, stats, linear", label};
+                      [=](VipsImage* i, VipsRef& o) { return blur(i, o, pixels); },
+                      "gaussblur sigma " + text + " float", "OImageBlur sigma " + label};
+    };
+    // The twirl's own map, worked out by libvips: the system's twirl turns the angle about the centre by
+    // 2 pi Amount times the distance's share of the farthest corner's, times the width over the height
+    // (its polar picture has a column a share of the radius and a row a share of the circle), and takes
+    // the distance to the truncated corner's.
+    const auto twirlOf = [width, height](VipsImage* i, VipsRef& o) {
+        const double cx = 0.5 * width;
+        const double cy = 0.5 * height;
+        const double corner = std::hypot(cx, cy);
+        const double amount = 2.0; // the twirl's default
+        return twirl(i, o, cx, cy, 360.0 * amount * width / (height * corner), std::trunc(corner) / corner);
     };
     const std::vector<Effect> effects = {
-        // libvips convolves with a cut Gaussian where the system runs a recursive (Deriche) filter; both
-        // stretch the result back to the input's range.
-        {"OImageBlur", nullptr, [=](VipsImage* i, VipsRef& o) { return gaussianInRange(i, o, sigma); },
-         "stats, gaussblur sigma " + std::to_string(int(sigma)) + " float, stats, linear"},
-        // And at the sigmas a user sets on a photograph, 0.5 to 5 pixels.
-        blurOf(0.5, "0.5"),
-        blurOf(1.0, "1"),
-        blurOf(2.0, "2"),
-        blurOf(5.0, "5"),
+        // The sigmas a user sets on a photograph, 0.5 to 5 pixels: the blur's headline.
+        blurOf(0.5, "0.5", "0.5"),
+        blurOf(1.0, "1", "1"),
+        blurOf(2.0, "2", "2"),
+        blurOf(5.0, "5", "5"),
+        // The default amount, where the recursive filter costs what it costs at any sigma and the cut
+        // kernel grows with it.
+        blurOf(sigma, std::to_string(int(sigma)), std::to_string(int(sigma)) + " (default)"),
         {"OImageLinearBlur", nullptr, nullptr, ""},
         {"OImageEqualize", nullptr, nullptr, ""},
         {"OImageInvert", nullptr, negative, "max, then linear -1 max"},
@@ -324,7 +338,8 @@ int main(int argc, char** argv)
         {"OImageSharpen", nullptr, nullptr, ""},
         {"OImageWater", nullptr, resample, "mapim by a map made before"},
         {"OImageRipple", nullptr, resample, "mapim by a map made before"},
-        {"OImageTwirl", nullptr, resample, "mapim by a map made before"},
+        {"OImageTwirl", nullptr, twirlOf,
+         "xyz, polar, angle + k distance, rect, mapim (its own map, in the pipeline)", "", false, true},
         {"OImageDeform", nullptr, resample, "mapim by a map made before"},
         {"OImageWave", nullptr, resample, "mapim by a map made before"},
         {"OImageLensDistorsion", [](const MOperation::Shared& e) { setReal(e, "Distorsion", 0.5); }, resample,
@@ -365,8 +380,8 @@ int main(int argc, char** argv)
         "%d x %d x 3 float (%.0f MB a frame), %u cores, %d rounds; seconds, median ±half the spread\n", width,
         height, frame.size() * sizeof(float) / 1e6, cores, rounds);
     std::printf("load at the start: %s\n", loadAverage().c_str());
-    std::printf("%-26s %14s %14s %14s %14s %14s %14s %8s %8s %8s %8s %13s  %-16s %s\n", "effect", "system",
-                "vips 1", "vips all", "vips plain", "memcpy 1", "memcpy all", "/vips1", "/vipsAll", "/plain",
+    std::printf("%-26s %14s %14s %14s %14s %14s %14s %8s %8s %8s %13s  %-16s %s\n", "effect", "system",
+                "vips all", "vips 1", "vips first", "memcpy 1", "memcpy all", "/vipsAll", "/first",
                 "/mcpyAll", "diff max/mean", "load", "vips");
     for (const auto& effect : effects) {
         const std::string label = effect.label.empty() ? effect.type : effect.label;
@@ -381,13 +396,16 @@ int main(int argc, char** argv)
         // The first run of an effect builds what it keeps between runs.
         (void)runOnce(operation, ToolkitImage(8, 8, 1, source.spectrum(), 100.0f));
         Anchor anchor = effect.vips;
+        Anchor first = anchor;
         VipsRef map;
-        if (anchor && effect.vipsText.rfind("mapim", 0) == 0) {
+        if (anchor && (effect.firstByMap || effect.vipsText.rfind("mapim", 0) == 0)) {
             map = mapOf(effect, width, height);
-            anchor =
+            first =
                 map ? Anchor([&map](VipsImage* i, VipsRef& o) { return mapim(i, o, map.get()); }) : Anchor();
+            if (!effect.firstByMap)
+                anchor = first;
         }
-        std::vector<double> system, vipsOne, vipsAll, vipsPlain, copyOne, copyAll;
+        std::vector<double> system, vipsOne, vipsAll, vipsFirst, copyOne, copyAll;
         std::string differs = "-";
         for (int round = 0; round < rounds; ++round) {
             const Timed ours = timeSystem(operation, source, round == 0 && anchor);
@@ -400,15 +418,15 @@ int main(int argc, char** argv)
                 if (round == 0 && result)
                     differs = difference(ours.result, planarCopyOf(result.get()));
                 const double all = timeVips(anchor, in.get(), int(cores), nullptr, &written);
-                useTwoPassRange(true);
-                const double plain = timeVips(anchor, in.get(), int(cores), nullptr, nullptr);
-                useTwoPassRange(false);
+                useFirstAnchors(true);
+                const double before = first ? timeVips(first, in.get(), int(cores), nullptr, nullptr) : -1;
+                useFirstAnchors(false);
                 if (one >= 0)
                     vipsOne.push_back(one);
                 if (all >= 0)
                     vipsAll.push_back(all);
-                if (plain >= 0)
-                    vipsPlain.push_back(plain);
+                if (before >= 0)
+                    vipsFirst.push_back(before);
             }
             copyOne.push_back(
                 timeCopy(source.data(), target.data(), std::min(source.size(), target.size()), 1));
@@ -420,13 +438,13 @@ int main(int argc, char** argv)
             continue;
         }
         const Spread s = spreadOf(system), v1 = spreadOf(vipsOne), vn = spreadOf(vipsAll),
-                     vp = spreadOf(vipsPlain), c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
+                     vf = spreadOf(vipsFirst), c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
         std::string load = loadAverage();
         load = load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1));
-        std::printf("%-26s %14s %14s %14s %14s %14s %14s %8s %8s %8s %8s %13s  %-16s %s\n", label.c_str(),
-                    figure(s).c_str(), figure(v1).c_str(), figure(vn).c_str(), figure(vp).c_str(),
-                    figure(c1).c_str(), figure(cn).c_str(), ratio(s, v1).c_str(), ratio(s, vn).c_str(),
-                    ratio(s, vp).c_str(), ratio(s, cn).c_str(), differs.c_str(), load.c_str(),
+        std::printf("%-26s %14s %14s %14s %14s %14s %14s %8s %8s %8s %13s  %-16s %s\n", label.c_str(),
+                    figure(s).c_str(), figure(vn).c_str(), figure(v1).c_str(), figure(vf).c_str(),
+                    figure(c1).c_str(), figure(cn).c_str(), ratio(s, vn).c_str(), ratio(s, vf).c_str(),
+                    ratio(s, cn).c_str(), differs.c_str(), load.c_str(),
                     anchor ? effect.vipsText.c_str() : "");
         std::fflush(stdout);
     }
@@ -451,8 +469,8 @@ int main(int argc, char** argv)
                 copyAll.push_back(timeCopy(both.data(), bothTarget.data(), both.size(), cores));
             }
             const Spread s = spreadOf(system), c1 = spreadOf(copyOne), cn = spreadOf(copyAll);
-            std::printf("blend %-20s %14s %14s %14s %14s %14s %8s %8s %8s %13s\n", names[mode],
-                        figure(s).c_str(), "-", "-", figure(c1).c_str(), figure(cn).c_str(), "-", "-",
+            std::printf("blend %-20s %14s %14s %14s %14s %14s %14s %8s %8s %8s %13s\n", names[mode],
+                        figure(s).c_str(), "-", "-", "-", figure(c1).c_str(), figure(cn).c_str(), "-", "-",
                         ratio(s, cn).c_str(), "-");
             std::fflush(stdout);
         }

@@ -1,20 +1,44 @@
 // The program's own start: from the start of its process to its main window, with a picture named on the
-// command line (no splash wait), in the steps the splash tells of; the memory of the idle program; and the
-// opening of a project of many documents until its window shows it. Every measurement is a fresh process:
-// a copy of this program that runs the program's start-up on an installation laid out as the install
-// step makes it, and reports through a pipe.
+// command line (no splash wait), in the steps the splash tells of; the memory of the idle program; the
+// opening of a project of many documents until its window shows it; and the "speed and memory" pipeline
+// as a user runs it in the program, from the program's start to the last file written, beside libvips's
+// vips commands with their start-up (ProgramPipelineTiff). Every measurement is a fresh process: a copy of
+// this program that runs the program's start-up on an installation laid out as the install step makes it,
+// and reports through a pipe.
 
 #include "BenchCommon.h"
+#include "BenchPipelineSteps.h"
 
+#include "Command/CProcessComposition.h"
 #include "Command/MCommand.h"
+#include "Media/MImage.h"
+#include "Media/MImageInfo.h"
+#include "Model/MDocument.h"
+#include "Model/MDocumentComposition.h"
+#include "Model/MDocumentFrame.h"
 #include "Model/MModel.h"
+#include "Process/MBooleanParameter.h"
+#include "Process/MDirectoryParameter.h"
+#include "Process/MDoubleParameter.h"
+#include "Process/MIntegerParameter.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
+#include "Process/MPointParameter.h"
+#include "Process/MProgressIndicator.h"
+#include "Process/MSizeParameter.h"
+#include "Process/MStringChoiceParameter.h"
 #include "Process/MTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MStringList.h"
+#include "Reflection/MTransactionManager.h"
 #include "Tarne/MTarneModel.h"
 #include "Tarne/TarneStartup.h"
 #include "Tarne/UiTarneApplication.h"
 #include "Tarne/UiTarneModelWindow.h"
+#include "tools/PhotoScene.h"
 
 #include <QApplication>
 #include <QColor>
@@ -23,6 +47,9 @@
 #include <QWindow>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +63,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -70,6 +99,13 @@ struct Report
     double residentKb = 0;
     double peakKb = 0;
     double documents = 0;
+    // The pipeline's export started (once the window shows the picture and its edits are made) and its end,
+    // the last file written; negative where not reached. The pipeline starts with "Opening". The memory
+    // is read as the export starts, too.
+    double exportStart = -1;
+    double workEnd = -1;
+    double residentBeforeExportKb = 0;
+    double peakBeforeExportKb = 0;
     bool ok = false;
 };
 
@@ -145,10 +181,93 @@ bool makeProject(QWidget* mainWidget, const std::string& pictures, const std::st
     return model->save(nullptr) && fs::is_regular_file(path);
 }
 
+// The end of a run's progress, after its last file is written, as the program's progress dialog hears it.
+class ProgressEnd : public NProcess::MProgressMonitor
+{
+    ZAVREK_CLASS(ProgressEnd, NProcess::MProgressMonitor, ZAVREK_NO_FIELDS)
+
+public:
+    std::atomic<bool> ended{false};
+    void emitProgressCompleted(const std::shared_ptr<NProcess::MProgressIndicator>&) override
+    {
+        ended = true;
+    }
+    void emitProgressAborted(const std::shared_ptr<NProcess::MProgressIndicator>&) override { ended = true; }
+};
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(ProgressEnd, "MProgressMonitor", ZAVREK_NO_FIELDS)
+
+namespace {
+
+template <class T> std::shared_ptr<T> fieldOf(const NReflection::MObject::Shared& object, const char* name)
+{
+    const auto compound = std::dynamic_pointer_cast<NReflection::MCompound>(object);
+    return compound ? std::dynamic_pointer_cast<T>(compound->getField(name)) : nullptr;
+}
+
+NModel::MDocumentComposition::Shared compositionOf(const NModel::MModel::Shared& model)
+{
+    const auto project = std::dynamic_pointer_cast<NTarne::MTarneModel>(model);
+    const auto compositions = project ? project->getModelCompositions() : nullptr;
+    return compositions ? NModel::MDocumentComposition::Cast(compositions->getItem(0)) : nullptr;
+}
+
+NModel::MDocument::Shared firstDocument(const NModel::MModel::Shared& model)
+{
+    const auto composition = compositionOf(model);
+    if (composition)
+        for (const auto& assembly : composition->getAssemblyValues())
+            if (assembly && assembly->getDocumentCount() > 0)
+                return assembly->getDocument(0);
+    return nullptr;
+}
+
+// One edit as the program's editors make it: the change and what it sets off, one undo step.
+void inTransaction(const NModel::MModel::Shared& model, const std::function<void()>& change)
+{
+    static int64_t transaction = 9100;
+    auto* manager = NReflection::MTransactionManager::Singleton().get();
+    (void)manager->beginTransaction(model, ++transaction);
+    change();
+    (void)manager->endTransaction(model, transaction);
+}
+
+// Starts the export of the composition to TIFF at 90 % with the export's linear resize, as its dialog
+// sets it; the command, or null when it did not start.
+NCommand::MCommand::Shared startExport(const NModel::MModel::Shared& model, const std::string& folder,
+                                       const std::shared_ptr<ProgressEnd>& end)
+{
+    const auto exporter = NReflection::MObjectFactory::Singleton()->createCommand(
+        compositionOf(model), "CSaveCompositionFrames", model);
+    const auto directory = fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir");
+    const auto format = fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat");
+    const auto resize = fieldOf<NProcess::MStringChoiceParameter>(exporter, "ResizeMethod");
+    const auto scale = fieldOf<NProcess::MDoubleParameter>(exporter, "CustomScale");
+    const auto overwrite = fieldOf<NProcess::MBooleanParameter>(exporter, "Overwrite");
+    const auto separate = fieldOf<NProcess::MBooleanParameter>(exporter, "SeparateDirs");
+    if (!directory || !format || !resize || !scale || !overwrite || !separate)
+        return nullptr;
+    directory->setValue(folder);
+    format->setValue(".tif");
+    resize->setValue("Scale");
+    scale->setValue(0.9);
+    overwrite->setValue(true);
+    separate->setValue(false);
+    auto task = NProcess::MTask::Create(exporter);
+    auto indicator = NProcess::MProgressIndicator::Create();
+    indicator->addProgressMonitor(end);
+    task->setProgressIndicator(indicator);
+    return exporter->validate(task) && exporter->execute(task) ? exporter : nullptr;
+}
+
 // The measuring copy: "start:<idle ms>" reads the memory after the main window has been shown and the
 // program has been idle that long; "open" waits for the window to show the project named on the command
 // line; "make:<pictures folder>:<project path>" makes that project, started without a file (the program
-// then keeps its splash for a while).
+// then keeps its splash for a while); "pipeline:<side>:<margin>:<folder>" runs the pipeline on the
+// picture named on the command line once the window shows it: the canvas cut by the margin at every
+// edge, the Unsharp Mask added, the composition exported to TIFF at 90 % into the folder.
 int programChild(int argc, char** argv)
 {
     const char* taskText = std::getenv(kTaskVariable);
@@ -185,6 +304,56 @@ int programChild(int argc, char** argv)
                         makeProject(mainWidget, task.substr(5, split - 5), task.substr(split + 1));
             report.documents = documentCount(projectOf(lastWindow(mainWidget)));
             finish();
+        }
+        if (task.compare(0, 9, "pipeline:") == 0) {
+            const std::size_t first = task.find(':', 9);
+            const std::size_t second = first == std::string::npos ? first : task.find(':', first + 1);
+            if (second == std::string::npos)
+                finish();
+            const int side = std::atoi(task.c_str() + 9);
+            const int margin = std::atoi(task.c_str() + first + 1);
+            const std::string folder = task.substr(second + 1);
+            const auto end = ProgressEnd::Create();
+            auto command = std::make_shared<NCommand::MCommand::Shared>();
+            auto* poll = new QTimer(mainWidget);
+            poll->setInterval(1);
+            QObject::connect(poll, &QTimer::timeout, mainWidget,
+                             [&, poll, mainWidget, side, margin, folder, end, command] {
+                                 if (!*command) {
+                                     if (!shows(mainWidget, [](const NModel::MModel::Shared& model) {
+                                             return model && documentCount(model) >= 1;
+                                         }))
+                                         return;
+                                     report.shown = since();
+                                     const auto model = projectOf(lastWindow(mainWidget));
+                                     const auto document = firstDocument(model);
+                                     const ZavrekBench::Edit edit =
+                                         [model](const std::function<void()>& change) {
+                                             inTransaction(model, change);
+                                         };
+                                     if (!ZavrekBench::cropCanvasOfLayer(document, side, margin, edit) ||
+                                         !ZavrekBench::addSharpening(document, edit))
+                                         finish();
+                                     report.exportStart = since();
+                                     report.residentBeforeExportKb = statusKb("VmRSS:");
+                                     report.peakBeforeExportKb = statusKb("VmHWM:");
+                                     if (!(*command = startExport(model, folder, end)))
+                                         finish();
+                                     return;
+                                 }
+                                 if (!end->ended.load())
+                                     return;
+                                 poll->stop();
+                                 report.workEnd = since();
+                                 report.residentKb = statusKb("VmRSS:");
+                                 report.peakKb = statusKb("VmHWM:");
+                                 const auto process = NProcess::CProcessComposition::Cast(*command);
+                                 report.ok = process && process->getLastRunEnd() ==
+                                                            NProcess::CProcessComposition::RunEnd::Completed;
+                                 finish();
+                             });
+            poll->start();
+            return;
         }
         const bool opening = task == "open";
         const int idle = opening ? 0 : std::atoi(task.c_str() + 6);
@@ -420,7 +589,173 @@ void ProgramOpenProject(benchmark::State& state)
     }
 }
 
+// A program run to its end, as a user starts it: its wall time, start-up included, and its peak resident
+// memory; false when it could not be started or did not end with the exit code 0.
+bool runCommand(const std::vector<std::string>& arguments, double& milliseconds, double& peakKb)
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    peakKb = std::max(peakKb, double(usage.ru_maxrss));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+double spreadOf(const std::vector<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return values.empty() ? 0.0 : *high - *low;
+}
+
+double loadNow()
+{
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+// The "speed and memory" pipeline as a user runs it: the program started with a 5000 x 5000 RGB TIFF
+// named on its command line, the canvas cut by 100 pixels at every edge with the canvas size, the Unsharp
+// Mask (sigma 1 pixel, amount 1) added, the composition exported to TIFF at 90 % with the export's linear
+// resize; timed from the start of its process to the end of the export's progress, after the last file is
+// written. Beside it in each round, in turn, libvips's vips commands as a user types them (crop, resize
+// with the linear kernel, sharpen of sigma 1: three processes, each with its start-up, through its own
+// file format), timed from the first start to the last end. The ratio of the medians is "xVipsCli"; the
+// program's peak resident memory is "peakMB", its start before the picture's import "startup_ms".
+void ProgramPipelineTiff(benchmark::State& state)
+{
+    // Argument 1000: the smoke run's picture of 100 x 100, alone.
+    const int side = state.range(0) == 5000 ? 5000 : 100;
+    const int margin = side / 50;
+    const int kept = side - 2 * margin;
+    const fs::path home = installation();
+    if (home.empty()) {
+        state.SkipWithError("the installation could not be laid out");
+        return;
+    }
+    const std::string picture = (home / ("pipeline-" + std::to_string(side) + ".tif")).string();
+    if (!fs::is_regular_file(picture)) {
+        void* pixels = new NMedia::ToolkitImage(ZavrekBench::photoScene(side, side, 3, 6.0f));
+        if (!NMedia::MImage::Create(pixels)->save(picture, NMedia::Bits8)) {
+            state.SkipWithError("the picture could not be written");
+            return;
+        }
+    }
+    const fs::path out = home / "pipeline-out";
+    const fs::path tools = home / "pipeline-vips";
+    makeFolder(out);
+    makeFolder(tools);
+    const std::string written = (out / ("pipeline-" + std::to_string(side) + ".tif")).string();
+    const std::string cropped = (tools / "cropped.v").string();
+    const std::string shrunk = (tools / "shrunk.v").string();
+    const std::vector<std::vector<std::string>> vips = {
+        {"/usr/bin/vips", "crop", picture, cropped, std::to_string(margin), std::to_string(margin),
+         std::to_string(kept), std::to_string(kept)},
+        {"/usr/bin/vips", "resize", cropped, shrunk, "0.9", "--kernel", "linear"},
+        {"/usr/bin/vips", "sharpen", shrunk, (tools / "vips.tif").string(), "--sigma", "1"}};
+    const bool withVips = side == 5000 && access("/usr/bin/vips", X_OK) == 0;
+    const std::string task =
+        "pipeline:" + std::to_string(side) + ":" + std::to_string(margin) + ":" + out.string();
+    std::vector<double> program, startup, work, commands, ratios;
+    double peakKb = 0;
+    double vipsPeakKb = 0;
+    const double loadBefore = loadNow();
+    int round = 0;
+    for (auto _ : state) {
+        const int rounds = side == 5000 ? 7 : 1;
+        for (; round < rounds; ++round) {
+            double vipsMs = 0;
+            const auto runVips = [&] {
+                for (const auto& command : vips)
+                    if (!runCommand(command, vipsMs, vipsPeakKb))
+                        return false;
+                return true;
+            };
+            if (withVips && round % 2 == 1 && !runVips()) {
+                state.SkipWithError("the vips commands failed");
+                return;
+            }
+            std::error_code error;
+            fs::remove(written, error);
+            const Report r = inFreshProcess(task, picture);
+            NMedia::MImageInfo::Shared info = NMedia::MImageInfo::Create(written);
+            if (!r.ok || r.workEnd < 0) {
+                state.SkipWithError(r.shown < 0 ? "the program did not show the picture"
+                                                : "the program's export did not complete");
+                return;
+            }
+            if (!info || info->getWidthValue() != uint64_t(kept * 9 / 10)) {
+                state.SkipWithError("the program wrote no picture of 90 % of the cut canvas");
+                return;
+            }
+            if (withVips && round % 2 == 0 && !runVips()) {
+                state.SkipWithError("the vips commands failed");
+                return;
+            }
+            program.push_back(r.workEnd);
+            startup.push_back(stepAt(r, "Opening"));
+            work.push_back(r.workEnd - stepAt(r, "Opening"));
+            peakKb = std::max(peakKb, r.peakKb);
+            if (withVips) {
+                commands.push_back(vipsMs);
+                ratios.push_back(r.workEnd / vipsMs);
+            }
+            std::printf("pipeline round %d: program %.0f ms (start-up %.0f, the window shows the picture at "
+                        "%.0f, the export starts at %.0f; the work %.0f), peak %.0f MiB (%.0f MiB resident "
+                        "and %.0f at the highest before the export); vips commands %.0f ms\n",
+                        round, r.workEnd, stepAt(r, "Opening"), r.shown, r.exportStart,
+                        r.workEnd - stepAt(r, "Opening"), r.peakKb / 1024, r.residentBeforeExportKb / 1024,
+                        r.peakBeforeExportKb / 1024, vipsMs);
+        }
+    }
+    state.counters["ms"] = medianOf(program);
+    state.counters["msSpread"] = spreadOf(program);
+    state.counters["startup_ms"] = medianOf(startup);
+    state.counters["work_ms"] = medianOf(work);
+    state.counters["peakMB"] = peakKb / 1024;
+    if (!commands.empty()) {
+        state.counters["vipsCliMs"] = medianOf(commands);
+        state.counters["vipsCliMsSpread"] = spreadOf(commands);
+        state.counters["vipsCliPeakMB"] = vipsPeakKb / 1024;
+        state.counters["xVipsCli"] = medianOf(program) / medianOf(commands);
+    }
+    std::printf(
+        "pipeline: program %.0f ms median (%.0f to %.0f), start-up %.0f, work %.0f, peak %.0f MiB; vips "
+        "commands %.0f ms (%.0f to %.0f), peak %.0f MiB; program / vips %.2f (rounds %.2f to %.2f); "
+        "load %.1f to %.1f\n",
+        medianOf(program), program.empty() ? 0.0 : *std::min_element(program.begin(), program.end()),
+        program.empty() ? 0.0 : *std::max_element(program.begin(), program.end()), medianOf(startup),
+        medianOf(work), peakKb / 1024, medianOf(commands),
+        commands.empty() ? 0.0 : *std::min_element(commands.begin(), commands.end()),
+        commands.empty() ? 0.0 : *std::max_element(commands.begin(), commands.end()), vipsPeakKb / 1024,
+        commands.empty() ? 0.0 : medianOf(program) / medianOf(commands),
+        ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()),
+        ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()), loadBefore, loadNow());
+}
+
 } // namespace
 
 BENCHMARK(ProgramStartup)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProgramOpenProject)->Arg(250)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramPipelineTiff)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);

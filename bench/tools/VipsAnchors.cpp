@@ -139,28 +139,39 @@ bool linear(VipsImage* in, VipsRef& out, double a, double b)
     return vips_linear1(in, out.out(), a, b, nullptr) == 0;
 }
 
-bool clamp(VipsImage* in, VipsRef& out, double lo, double hi)
-{
-    VipsRef above;
-    VipsRef below;
-    VipsRef fromLo;
-    VipsRef fromHi;
-    VipsRef difference;
-    return linear(in, above, 1.0, -lo) && vips_abs(above.get(), fromLo.out(), nullptr) == 0 &&
-           linear(in, below, 1.0, -hi) && vips_abs(below.get(), fromHi.out(), nullptr) == 0 &&
-           vips_subtract(fromLo.get(), fromHi.get(), difference.out(), nullptr) == 0 &&
-           linear(difference.get(), out, 0.5, (lo + hi) / 2.0);
-}
-
 namespace {
 
-bool twoPassRange = false;
+bool firstAnchors = false;
 
 } // namespace
 
-void useTwoPassRange(bool on)
+void useFirstAnchors(bool on)
 {
-    twoPassRange = on;
+    firstAnchors = on;
+}
+
+bool clamp(VipsImage* in, VipsRef& out, double lo, double hi)
+{
+    if (firstAnchors) {
+        VipsRef above;
+        VipsRef below;
+        VipsRef fromLo;
+        VipsRef fromHi;
+        VipsRef difference;
+        return linear(in, above, 1.0, -lo) && vips_abs(above.get(), fromLo.out(), nullptr) == 0 &&
+               linear(in, below, 1.0, -hi) && vips_abs(below.get(), fromHi.out(), nullptr) == 0 &&
+               vips_subtract(fromLo.get(), fromHi.get(), difference.out(), nullptr) == 0 &&
+               linear(difference.get(), out, 0.5, (lo + hi) / 2.0);
+    }
+    VipsRef low(vips_image_new_from_image1(in, lo));
+    VipsRef high(vips_image_new_from_image1(in, hi));
+    VipsRef isBelow;
+    VipsRef isAbove;
+    VipsRef raised;
+    return low && high && vips_less_const1(in, isBelow.out(), lo, nullptr) == 0 &&
+           vips_ifthenelse(isBelow.get(), low.get(), in, raised.out(), nullptr) == 0 &&
+           vips_more_const1(raised.get(), isAbove.out(), hi, nullptr) == 0 &&
+           vips_ifthenelse(isAbove.get(), high.get(), raised.get(), out.out(), nullptr) == 0;
 }
 
 bool linearClamped(VipsImage* in, VipsRef& out, double a, double b)
@@ -207,6 +218,11 @@ bool gaussianInRange(VipsImage* in, VipsRef& out, double sigma)
     return linear(memory.get(), out, scale, lo - blurredLo * scale);
 }
 
+bool blur(VipsImage* in, VipsRef& out, double sigma)
+{
+    return firstAnchors ? gaussianInRange(in, out, sigma) : gaussian(in, out, sigma);
+}
+
 bool unsharpMask(VipsImage* in, VipsRef& out, double sigma, double amount)
 {
     double lo = 0.0;
@@ -215,7 +231,7 @@ bool unsharpMask(VipsImage* in, VipsRef& out, double sigma, double amount)
     VipsRef weighted;
     VipsRef scaledBlur;
     VipsRef sharpened;
-    return (twoPassRange ? vips_min(in, &lo, nullptr) == 0 && vips_max(in, &hi, nullptr) == 0
+    return (firstAnchors ? vips_min(in, &lo, nullptr) == 0 && vips_max(in, &hi, nullptr) == 0
                          : range(in, lo, hi)) &&
            gaussian(in, blurred, sigma) && linear(in, weighted, 1.0 + amount, 0.0) &&
            linear(blurred.get(), scaledBlur, -amount, 0.0) &&
@@ -282,6 +298,50 @@ bool unpremultiply(VipsImage* in, VipsRef& out)
 bool mapim(VipsImage* in, VipsRef& out, VipsImage* map)
 {
     return vips_mapim(in, out.out(), map, nullptr) == 0;
+}
+
+bool twirl(VipsImage* in, VipsRef& out, double cx, double cy, double degreesPerPixel, double radiusScale)
+{
+    // Two float bands, x and y, seen as one complex band for the polar form and back.
+    const auto asComplex = [](VipsImage* pair, VipsRef& complex) {
+        return vips_copy(pair, complex.out(), "format", VIPS_FORMAT_COMPLEX, "bands", 1, nullptr) == 0;
+    };
+    const auto asPair = [](VipsImage* complex, VipsRef& pair) {
+        return vips_copy(complex, pair.out(), "format", VIPS_FORMAT_FLOAT, "bands", 2, nullptr) == 0;
+    };
+    const int width = vips_image_get_width(in);
+    const int height = vips_image_get_height(in);
+    double toCentre[] = {-cx, -cy};
+    double fromCentre[] = {cx, cy};
+    double ones[] = {1.0, 1.0};
+    double zeros[] = {0.0, 0.0};
+    double last[] = {width - 1.0, height - 1.0};
+    VipsRef positions, offsets, offsetPair, polar, polarPair, distance, angle, scaled, turn, turned;
+    VipsRef turnedPolar, turnedPair, rect, rectPair, moved, first, final, below, above, raised, map;
+    // A position outside the picture takes its nearest edge pixel, as the system's twirl does: the map is
+    // held within the picture (libvips 8.14's mapim fills outside with its background).
+    return vips_xyz(positions.out(), width, height, nullptr) == 0 &&
+           vips_linear(positions.get(), offsets.out(), ones, toCentre, 2, nullptr) == 0 &&
+           asComplex(offsets.get(), offsetPair) && vips_polar(offsetPair.get(), polar.out(), nullptr) == 0 &&
+           asPair(polar.get(), polarPair) &&
+           vips_extract_band(polarPair.get(), distance.out(), 0, nullptr) == 0 &&
+           vips_extract_band(polarPair.get(), angle.out(), 1, nullptr) == 0 &&
+           linear(distance.get(), scaled, radiusScale, 0.0) &&
+           linear(distance.get(), turn, degreesPerPixel, 0.0) &&
+           vips_add(angle.get(), turn.get(), turned.out(), nullptr) == 0 &&
+           vips_bandjoin2(scaled.get(), turned.get(), turnedPolar.out(), nullptr) == 0 &&
+           asComplex(turnedPolar.get(), turnedPair) &&
+           vips_rect(turnedPair.get(), rect.out(), nullptr) == 0 && asPair(rect.get(), rectPair) &&
+           vips_linear(rectPair.get(), moved.out(), ones, fromCentre, 2, nullptr) == 0 &&
+           (first = VipsRef(vips_image_new_from_image(moved.get(), zeros, 2))) &&
+           (final = VipsRef(vips_image_new_from_image(moved.get(), last, 2))) &&
+           vips_relational_const(moved.get(), below.out(), VIPS_OPERATION_RELATIONAL_LESS, zeros, 2,
+                                 nullptr) == 0 &&
+           vips_ifthenelse(below.get(), first.get(), moved.get(), raised.out(), nullptr) == 0 &&
+           vips_relational_const(raised.get(), above.out(), VIPS_OPERATION_RELATIONAL_MORE, last, 2,
+                                 nullptr) == 0 &&
+           vips_ifthenelse(above.get(), final.get(), raised.get(), map.out(), nullptr) == 0 &&
+           vips_mapim(in, out.out(), map.get(), nullptr) == 0;
 }
 
 } // namespace VipsOps

@@ -87,10 +87,9 @@ namespace VipsOps {
 
 // a * x + b per sample.
 bool linear(VipsImage* in, VipsRef& out, double a, double b);
-// x limited to lo ... hi. libvips 8.14 has no clamp of float samples; it is written as
-// (|x - lo| - |x - hi| + lo + hi) / 2, arithmetic its pipeline fuses in one pass, equal to the clamp to a
-// float rounding. A comparison with each bound and a choice of the bound, or the middle of x and two
-// constant pictures by band rank, are no faster on one thread nor, beyond the noise, on all.
+// x limited to lo ... hi, as libvips's users limit a float picture (8.14 has no clamp of its own): the
+// samples below lo and above hi found by a comparison each and replaced by the bound (relational and
+// ifthenelse), which its pipeline fuses in one pass.
 bool clamp(VipsImage* in, VipsRef& out, double lo, double hi);
 // a * x + b, then limited to 0 ... 255: the brightness and the exposure of the system.
 bool linearClamped(VipsImage* in, VipsRef& out, double a, double b);
@@ -98,9 +97,13 @@ bool linearClamped(VipsImage* in, VipsRef& out, double a, double b);
 // with a kernel cut where it falls below minimumAmplitude of its peak, where the system's recursive filter
 // has no cut: 0.005 keeps the difference below half a percent of the kernel's weight.
 bool gaussian(VipsImage* in, VipsRef& out, double sigma, double minimumAmplitude = 0.005);
-// The Gaussian, its result computed into memory and stretched back to the smallest and largest sample of
-// the input, as the system's blur keeps its darkest and brightest values.
+// The Gaussian, its result computed into memory libvips takes afresh and stretched back to the smallest and
+// largest sample of the input, each found in a pass of its own: the blur's anchor as it first stood.
 bool gaussianInRange(VipsImage* in, VipsRef& out, double sigma);
+// The anchor of the system's blur: gaussian() alone, the way libvips blurs (the system stretches its result
+// back to the input's range in the pass that writes it, at no cost of its own); while the first anchors
+// are on, gaussianInRange().
+bool blur(VipsImage* in, VipsRef& out, double sigma);
 // x + amount * (x - gaussian(x)), limited to the smallest and largest sample of the input: the system's
 // unsharp mask. The range is found in one pass over the input, as the system finds it.
 bool unsharpMask(VipsImage* in, VipsRef& out, double sigma, double amount);
@@ -125,10 +128,16 @@ bool premultiply(VipsImage* in, VipsRef& out);
 bool unpremultiply(VipsImage* in, VipsRef& out);
 // Each pixel taken from the position that the map's two bands name, interpolated bilinearly.
 bool mapim(VipsImage* in, VipsRef& out, VipsImage* map);
+// The system's twirl with libvips working out its own map, as its users twirl: each pixel's offset from the
+// centre (cx, cy in pixels) in polar form, its angle turned by degreesPerPixel times its distance, its
+// distance scaled by radiusScale, back to a position held within the picture and resampled there
+// bilinearly (mapim). The map is computed region by region in the same pipeline as the resampling.
+bool twirl(VipsImage* in, VipsRef& out, double cx, double cy, double degreesPerPixel, double radiusScale);
 
-// While on, unsharpMask finds the smallest and the largest sample in two passes (vips_min, then vips_max)
-// rather than one: for figures to compare with anchors written so.
-void useTwoPassRange(bool on);
+// While on, the anchors are computed as they first stood, for figures to compare with those: the unsharp
+// mask finds the smallest and the largest sample in two passes (vips_min, then vips_max) rather than one,
+// the clamp is (|x - lo| - |x - hi| + lo + hi) / 2 and the blur is gaussianInRange().
+void useFirstAnchors(bool on);
 
 } // namespace VipsOps
 

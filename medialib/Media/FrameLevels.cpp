@@ -539,6 +539,36 @@ void FrameLevels::enforce(Source& source, const Item* kept)
     enforceLimit(kept);
 }
 
+void FrameLevels::letGoOfLargerLevels()
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    for (FrameLevels* owner : r.all) {
+        for (const auto& source : owner->m_sources) {
+            const MImage::Shared* last = nullptr;
+            uint64_t lastUse = 0;
+            const auto consider = [&](const Item& item) {
+                if (item.image && item.used >= lastUse) {
+                    last = &item.image;
+                    lastUse = item.used;
+                }
+            };
+            for (const Item& level : source->levels)
+                consider(level);
+            for (const Sized& sized : source->pictures)
+                consider(sized.item);
+            if (!last)
+                continue;
+            const uint64_t shown = (*last)->getWidth() * (*last)->getHeight();
+            for (Item& level : source->levels)
+                if (level.image && !level.making &&
+                    level.image->getWidth() * level.image->getHeight() > shown)
+                    owner->drop(level);
+        }
+        owner->pruneEmptyPictures();
+    }
+}
+
 void FrameLevels::enforceLimit(const Item* kept)
 {
     Registry& r = registry();

@@ -73,6 +73,11 @@ public:
     // The bytes of the levels and pictures this object keeps.
     uint64_t bytes() const;
 
+    // Makes room for work on whole frames (an export): of every frame, the levels larger than what was
+    // asked of it last (the picture a canvas shows) are let go. A larger size asked later is made from the
+    // frame's file again.
+    static void letGoOfLargerLevels();
+
     // What every media object's levels hold together, and the limit for it.
     static uint64_t totalBytes();
     static uint64_t getMemoryLimit();

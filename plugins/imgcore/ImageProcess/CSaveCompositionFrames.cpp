@@ -8,6 +8,7 @@
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 #include "ImageProcess/OImageResize.h"
+#include "Media/FrameLevels.h"
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
 #include "Model/MCompositionFrame.h"
@@ -432,6 +433,8 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
             m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3 * inFlight);
     }
 
+    // The frames are composed at their full size: the previews' larger levels make room for them.
+    NMedia::FrameLevels::letGoOfLargerLevels();
     m_exporting.store(true);
     const bool started = doExecuteRange(task, pages.first, pages.last);
     if (!started) {

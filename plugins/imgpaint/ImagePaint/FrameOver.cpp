@@ -28,6 +28,74 @@ Channels channelsOf(int spectrum)
     return {spectrum < 3, spectrum == 2 ? 1 : (spectrum >= 4 ? 3 : -1)};
 }
 
+// A value held to 0 ... 255 as a Qt image holds it; what is no number gives 0.
+float heldLevel(float value)
+{
+    return value > 0.0f ? std::min(value, 255.0f) : 0.0f;
+}
+
+// Lays picture pixels over frame pixels with the painter's source-over and a weight.
+struct Layer
+{
+    const ToolkitImage& picture;
+    ToolkitImage& frame;
+    Channels from;
+    Channels to;
+    float weight;
+    // Colours held to 0 ... 255 (what is no number as 0), as a Qt image takes them.
+    bool held;
+
+    Layer(const ToolkitImage& p, ToolkitImage& f, float opacity, bool inRange = false)
+        // Channels past the fourth are no colour.
+        : picture(p), frame(f), from(channelsOf(std::min(p.spectrum(), 4))), to(channelsOf(f.spectrum())),
+          weight(std::min(opacity, 1.0f)), held(inRange)
+    {
+    }
+
+    // Frame pixel (x, y) laid over by picture pixel (px, py).
+    void pixel(int x, int y, int px, int py) const
+    {
+        float colour[3];
+        colour[0] = picture(px, py, 0, 0);
+        colour[1] = from.grey ? colour[0] : picture(px, py, 0, 1);
+        colour[2] = from.grey ? colour[0] : picture(px, py, 0, 2);
+        if (held)
+            for (float& value : colour)
+                value = heldLevel(value);
+        const float alpha =
+            from.alpha >= 0 ? std::clamp(picture(px, py, 0, from.alpha) / 255.0f, 0.0f, 1.0f) : 1.0f;
+        const float cover = weight * alpha;
+        // What no number covers, or covers not at all, leaves the frame as it was.
+        if (!(cover > 0.0f))
+            return;
+        if (to.grey) {
+            const float grey = (colour[0] + colour[1] + colour[2]) / 3.0f;
+            colour[0] = colour[1] = colour[2] = grey;
+        }
+        const int colours = to.grey ? 1 : 3;
+        if (cover >= 1.0f) {
+            for (int c = 0; c < colours; ++c)
+                frame(x, y, 0, c) = colour[c];
+            if (to.alpha >= 0)
+                frame(x, y, 0, to.alpha) = 255.0f;
+            return;
+        }
+        const float below = to.alpha >= 0 ? std::clamp(frame(x, y, 0, to.alpha) / 255.0f, 0.0f, 1.0f) : 1.0f;
+        // Over a transparent pixel (or one whose alpha is no number) the picture's colour shows alone.
+        if (!(below > 0.0f)) {
+            for (int c = 0; c < colours; ++c)
+                frame(x, y, 0, c) = colour[c];
+            frame(x, y, 0, to.alpha) = cover * 255.0f;
+            return;
+        }
+        const float result = cover + (1.0f - cover) * below;
+        for (int c = 0; c < colours; ++c)
+            frame(x, y, 0, c) = (cover * colour[c] + (1.0f - cover) * below * frame(x, y, 0, c)) / result;
+        if (to.alpha >= 0)
+            frame(x, y, 0, to.alpha) = result * 255.0f;
+    }
+};
+
 } // namespace
 
 void FrameOver::draw(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at, const QRect& area,
@@ -42,6 +110,51 @@ void FrameOver::drawAndRelease(ToolkitImage& picture, ToolkitImage& frame, const
     layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, picture.is_shared() ? nullptr : &picture);
 }
 
+void FrameOver::drawSampled(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at,
+                            const std::vector<int>& columns, const std::vector<int>& rows, float opacity)
+{
+    if (picture.is_empty() || frame.is_empty() || frame.spectrum() > 4 || !(opacity > 0.0f))
+        return;
+    const QRect reached = QRect(0, 0, frame.width(), frame.height()) &
+                          QRect(at, QSize(static_cast<int>(columns.size()), static_cast<int>(rows.size())));
+    if (reached.isEmpty())
+        return;
+    const Layer layer(picture, frame, opacity, true);
+    const auto inside = [](int index, int side) { return index >= 0 && index < side; };
+    // An opaque colour picture at full weight gives each pixel it reaches its colours and makes it opaque,
+    // which goes a plane at a time.
+    const bool copies = layer.weight >= 1.0f && layer.from.alpha < 0 && !layer.from.grey && !layer.to.grey;
+    forPictureRows(reached.height(), reached.width(), [&](int first, int last) {
+        for (int y = reached.top() + first; y < reached.top() + last; ++y) {
+            const int py = rows[static_cast<std::size_t>(y - at.y())];
+            if (!inside(py, picture.height()))
+                continue;
+            if (!copies) {
+                for (int x = reached.left(); x <= reached.right(); ++x) {
+                    const int px = columns[static_cast<std::size_t>(x - at.x())];
+                    if (inside(px, picture.width()))
+                        layer.pixel(x, y, px, py);
+                }
+                continue;
+            }
+            const int* across = columns.data() + (reached.left() - at.x());
+            for (int c = 0; c < 3; ++c) {
+                const float* from = picture.data(0, py, 0, c);
+                float* to = frame.data(reached.left(), y, 0, c);
+                for (int i = 0; i < reached.width(); ++i)
+                    if (inside(across[i], picture.width()))
+                        to[i] = heldLevel(from[across[i]]);
+            }
+            if (layer.to.alpha >= 0) {
+                float* alpha = frame.data(reached.left(), y, 0, layer.to.alpha);
+                for (int i = 0; i < reached.width(); ++i)
+                    if (inside(across[i], picture.width()))
+                        alpha[i] = 255.0f;
+            }
+        }
+    });
+}
+
 void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at, const QRect& area,
                         float opacity, bool mirrorX, bool mirrorY, ToolkitImage* released)
 {
@@ -51,13 +164,11 @@ void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const 
                           QRect(at, QSize(picture.width(), picture.height()));
     if (reached.isEmpty())
         return;
-    // Channels past the fourth are no colour.
-    const Channels from = channelsOf(std::min(picture.spectrum(), 4));
-    const Channels to = channelsOf(frame.spectrum());
-    const float weight = std::min(opacity, 1.0f);
+    const Layer layer(picture, frame, opacity);
     // An opaque colour picture laid at full weight and unmirrored replaces the frame's colours by its own
     // and makes it opaque, which a row copies at once.
-    const bool copies = weight >= 1.0f && from.alpha < 0 && !from.grey && !to.grey && !mirrorX;
+    const bool copies =
+        layer.weight >= 1.0f && layer.from.alpha < 0 && !layer.from.grey && !layer.to.grey && !mirrorX;
     const auto drawRow = [&](int y) {
         const int py = mirrorY ? picture.height() - 1 - (y - at.y()) : y - at.y();
         if (copies) {
@@ -65,49 +176,12 @@ void FrameOver::layOver(const ToolkitImage& picture, ToolkitImage& frame, const 
             const int n = reached.width();
             for (int c = 0; c < 3; ++c)
                 std::copy_n(picture.data(px, py, 0, c), n, frame.data(reached.left(), y, 0, c));
-            if (to.alpha >= 0)
-                std::fill_n(frame.data(reached.left(), y, 0, to.alpha), n, 255.0f);
+            if (layer.to.alpha >= 0)
+                std::fill_n(frame.data(reached.left(), y, 0, layer.to.alpha), n, 255.0f);
             return;
         }
-        for (int x = reached.left(); x <= reached.right(); ++x) {
-            const int px = mirrorX ? picture.width() - 1 - (x - at.x()) : x - at.x();
-            float colour[3];
-            colour[0] = picture(px, py, 0, 0);
-            colour[1] = from.grey ? colour[0] : picture(px, py, 0, 1);
-            colour[2] = from.grey ? colour[0] : picture(px, py, 0, 2);
-            const float alpha =
-                from.alpha >= 0 ? std::clamp(picture(px, py, 0, from.alpha) / 255.0f, 0.0f, 1.0f) : 1.0f;
-            const float cover = weight * alpha;
-            // What no number covers, or covers not at all, leaves the frame as it was.
-            if (!(cover > 0.0f))
-                continue;
-            if (to.grey) {
-                const float grey = (colour[0] + colour[1] + colour[2]) / 3.0f;
-                colour[0] = colour[1] = colour[2] = grey;
-            }
-            const int colours = to.grey ? 1 : 3;
-            if (cover >= 1.0f) {
-                for (int c = 0; c < colours; ++c)
-                    frame(x, y, 0, c) = colour[c];
-                if (to.alpha >= 0)
-                    frame(x, y, 0, to.alpha) = 255.0f;
-                continue;
-            }
-            const float below =
-                to.alpha >= 0 ? std::clamp(frame(x, y, 0, to.alpha) / 255.0f, 0.0f, 1.0f) : 1.0f;
-            // Over a transparent pixel (or one whose alpha is no number) the picture's colour shows alone.
-            if (!(below > 0.0f)) {
-                for (int c = 0; c < colours; ++c)
-                    frame(x, y, 0, c) = colour[c];
-                frame(x, y, 0, to.alpha) = cover * 255.0f;
-                continue;
-            }
-            const float result = cover + (1.0f - cover) * below;
-            for (int c = 0; c < colours; ++c)
-                frame(x, y, 0, c) = (cover * colour[c] + (1.0f - cover) * below * frame(x, y, 0, c)) / result;
-            if (to.alpha >= 0)
-                frame(x, y, 0, to.alpha) = result * 255.0f;
-        }
+        for (int x = reached.left(); x <= reached.right(); ++x)
+            layer.pixel(x, y, mirrorX ? picture.width() - 1 - (x - at.x()) : x - at.x(), py);
     };
     // Rows of the picture a band has laid, given back behind it as it goes, from its first row on each time
     // so that no block it spans is left between two steps.

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <vector>
+
 namespace NImage {
 
 // Lays a picture over a frame in floats, with the painter's source-over compositing and an opacity, so
@@ -26,6 +28,14 @@ public:
     // two. The picture's values are then lost (read as +0 where they were given back).
     static void drawAndRelease(NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
                                const QRect& area, float opacity, bool mirrorX, bool mirrorY);
+
+    // Frame pixel (x, y) is laid over by the picture's pixel (columns[x - at.x], rows[y - at.y]) where both
+    // lie within the picture, and left as it was elsewhere: a picture resampled to its nearest pixels on
+    // the way, as the painter takes them without its smoothing, its colours held to 0 ... 255 as a Qt
+    // image holds them (what is no number as 0). Slice 0 of both alone.
+    static void drawSampled(const NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame,
+                            const QPoint& at, const std::vector<int>& columns, const std::vector<int>& rows,
+                            float opacity);
 
     // For a frame whose colour channels an opaque picture of its size was read into: what draw makes of
     // such a picture laid over the whole frame at full opacity, the frame's alpha (where it has one) 255.

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace NImage {
 
@@ -654,6 +655,24 @@ bool wholePixel(double value, int& pixel)
     return true;
 }
 
+// The source transform's nearest pixels along one side, as the painter takes them without its smoothing:
+// for `count` pixels of the box from its pixel `first` on, the source pixel under the centre of each, -1
+// where it lies outside the box (`box` pixels long) or the source does not reach it. The source's centre
+// lands on the anchor, the source scaled by the factor and mirrored.
+std::vector<int> nearestAlong(int first, int count, double box, double anchor, double factor, bool mirror,
+                              int source)
+{
+    std::vector<int> pixels(static_cast<std::size_t>(std::max(0, count)), -1);
+    const double step = mirror ? -factor : factor;
+    for (int k = 0; k < count; ++k) {
+        const double i = double(first) + k;
+        const double at = source / 2.0 + (i + 0.5 - anchor) / step;
+        if (i >= 0.0 && i < box && at >= 0.0 && at < source)
+            pixels[static_cast<std::size_t>(k)] = static_cast<int>(at);
+    }
+    return pixels;
+}
+
 } // namespace
 
 bool OImageObject::landsOnWholePixels(const TaskShared& task, const SourceLayout& layout, double width,
@@ -767,6 +786,29 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
             FrameOver::draw(picture, pixels, at - origin, area.translated(-origin), opacity, layout.mirrorX,
                             layout.mirrorY);
         return true;
+    }
+    // In a preview the painter takes the picture's pixel under each pixel's centre. Where nothing is turned
+    // and the box lands on whole pixels, each is laid straight into the frame: the same pixels, without
+    // the box picture and the drawing of it that the painter would make afresh at every change of scale.
+    int left = 0;
+    int top = 0;
+    if (record.frame && layout.preview && nearlyEqual(turn, 0.0) && nearlyEqual(layout.angle, 0.0) &&
+        wholePixel(corner.x(), left) && wholePixel(corner.y(), top)) {
+        const bool scaled = !nearlyEqual(layout.fx, 1.0) || !nearlyEqual(layout.fy, 1.0);
+        const double fx = scaled ? layout.fx : 1.0;
+        const double fy = scaled ? layout.fy : 1.0;
+        const auto& picture = *static_cast<const NMedia::ToolkitImage*>(record.frame->getImage());
+        if (fx > 0.0 && fy > 0.0 && std::isfinite(fx) && std::isfinite(fy)) {
+            // The frame's own pixels, the box's from where it lies.
+            FrameOver::drawSampled(
+                picture, pixels, QPoint(),
+                nearestAlong(origin.x() - left, pixels.width(), std::trunc(layout.box.width()),
+                             layout.anchor.x(), fx, layout.mirrorX, picture.width()),
+                nearestAlong(origin.y() - top, pixels.height(), std::trunc(layout.box.height()),
+                             layout.anchor.y(), fy, layout.mirrorY, picture.height()),
+                opacity);
+            return true;
+        }
     }
     QImage picture = record.qimage();
     if (picture.isNull() || !scaleOnce(picture, layout))

@@ -1,9 +1,11 @@
 // Previews of an imported photograph through the image plug-ins loaded as the program loads them: a change
 // of the preview's scale draws from the levels the picture's media keeps and never decodes the file again,
-// the composition view's thumbnail takes its picture from the same levels, and closing the project lets go
-// of everything kept for it. Decodes are counted where the codecs decode.
+// the composition view's thumbnail takes its picture from the same levels, an export makes room for its
+// frames by letting go of the levels larger than the picture shown, and closing the project lets go of
+// everything kept for it. Decodes are counted where the codecs decode.
 
 #include "InstalledImagePlugins.h"
+#include "PipelineExport.h"
 #include "PipelinePlugins.h"
 
 #include "Media/Codecs/DecodedImage.h"
@@ -149,4 +151,35 @@ TEST_F(PreviewLevels, ScaleChangesAndTheThumbnailDrawFromTheLevelsAndClosingTheP
     EXPECT_TRUE(document.expired());
     EXPECT_TRUE(composed.expired());
     EXPECT_EQ(FrameLevels::totalBytes(), kept);
+}
+
+// A picture that is decoded in full (a PNG) keeps its own size, a half and a quarter beside the fifth its
+// preview shows; an export, which composes the frame at its full size, lets those go first, and the preview
+// still shows its picture without a decode.
+TEST_F(PreviewLevels, AnExportLetsGoOfTheLevelsLargerThanThePictureShown)
+{
+    const std::string picture = home->folder() + "Field.png";
+    ASSERT_TRUE(ZavrekTest::writePng(picture, 800, 600, 3, [](unsigned x, unsigned y, unsigned c) {
+        return (x / 3 + y / 2 + 70 * c) % 256;
+    }));
+    ImageDocumentProject project;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+    const auto channel = NMedia::MDocumentMediaChannel::Create(
+        std::dynamic_pointer_cast<NMedia::MMediaDocument>(project.document));
+    const auto layer = project.document->getOperationSequence()->getOperation(0);
+    const auto media = NMedia::MMedia::Cast(layer ? layer->getField("Media") : nullptr);
+    ASSERT_TRUE(channel && media);
+    const auto shown = MImage::Cast(channel->getFrame(0, 0.2f));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), (std::vector<unsigned>{0, 1, 2}));
+
+    ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model,
+                                             home->folder() + "export-out", PipelineExport::Choices()));
+    EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), std::vector<unsigned>());
+    const auto tally = DecodedImage::tally();
+    const auto again = MImage::Cast(channel->getFrame(0, 0.2f));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getWidth(), 160u);
+    EXPECT_EQ(DecodedImage::tally().pictures, tally.pictures) << "the picture shown stays";
+    EXPECT_TRUE(MTransactionManager::Singleton()->clearTransactions(project.model.get()));
 }

@@ -10,6 +10,8 @@
 #include "ImageModel/MImageFileMedia.h"
 #include "ImagePaint/OImageDirObject.h"
 #include "ImagePaint/OImageFileObject.h"
+#include "ImagePaint/PaintContextItems.h"
+#include "ImagePaint/QImageConversion.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Model/MDocumentFrame.h"
 #include "PeakMemory.h"
@@ -29,6 +31,7 @@
 
 using namespace NImage;
 using namespace PaintTest;
+using Items = NImage::PaintContextItems;
 
 namespace {
 
@@ -416,6 +419,216 @@ TEST(ImageObject, AScaledPreviewShowsLessFalseDetailThanQtsSmoothScalingOfTheWho
             }
         ASSERT_GT(count, 0);
         EXPECT_LT(std::sqrt(ours / count), std::sqrt(theirs / count));
+    }
+}
+
+// A preview of a picture at another scale than its box's (a canvas grown by its width enlarges the
+// photograph on it) is laid straight into the frame in every layout that turns nothing: each pixel the
+// picture's pixel under its centre, which is what the painter draws without its smoothing but for the
+// rounding of its positions (which takes the neighbouring picture pixel now and then), laid over the frame
+// at the object's opacity. The picture's red is its column and its green twice its row, so that a neighbour
+// differs by a step of those; the half-transparent one's alpha rises with its column.
+TEST(ImageObject, AScaledPreviewLaysWhatThePainterDrawsOfIt)
+{
+    registerMedia();
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return c == 0 ? x : c == 1 ? 2 * y : c == 2 ? 77u : 60u + x / 2;
+    };
+    std::string paths[2];
+    for (const unsigned channels : {3u, 4u}) {
+        paths[channels - 3] = scratchPath("preview-scaled-" + std::to_string(channels) + ".png");
+        ASSERT_TRUE(ZavrekTest::writePng(paths[channels - 3], 200, 120, channels, sample));
+    }
+    struct Case
+    {
+        const char* what;
+        const char* mode;
+        // The box's left and top edges lie on whole pixels at the scale.
+        double x, y, w, h;
+        float scale;
+        bool mirrorX, mirrorY;
+        bool alpha;
+        // The source offset in percent of the box, for "Manual".
+        double offsetX, offsetY;
+    };
+    const Case cases[] = {
+        {"enlarged a little and cut, as on a canvas grown by its width", "Manual", 103.3, 60, 206.6, 120,
+         0.5f, false, false, false, 50, 50},
+        {"enlarged", "Stretch", 130.7, 82.9, 251.4, 151.8, 1.0f, false, false, false, 50, 50},
+        {"shrunk", "Stretch", 74.85, 46.9, 139.7, 83.8, 1.0f, false, false, false, 50, 50},
+        {"stretched unevenly", "Stretch", 133.15, 51.45, 262.3, 96.9, 1.0f, false, false, false, 50, 50},
+        {"mirrored both ways", "Stretch", 121.65, 79.55, 231.3, 151.1, 1.0f, true, true, false, 50, 50},
+        {"fitted inside a wider box", "Fit", 156.35, 67.0, 302.7, 124.0, 1.0f, false, false, false, 50, 50},
+        {"moved by fractions of a pixel and cut", "Manual", 100, 60, 200, 120, 1.0f, false, false, false,
+         50.37, 49.11},
+        {"half transparent", "Stretch", 121.65, 79.55, 231.3, 151.1, 1.0f, false, false, true, 50, 50},
+        {"reaching past the frame's edges", "Stretch", 120.65, 145.55, 231.3, 151.1, 1.0f, false, false,
+         false, 50, 50},
+    };
+    constexpr int width = 280;
+    constexpr int height = 180;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto object = placed<OImageFileObject>(c.x, c.y, c.w, c.h);
+        object->getImageFile()->setValue(paths[c.alpha ? 1 : 0]);
+        object->getResize()->setValue(c.mode);
+        object->getFlipX()->setValue(c.mirrorX);
+        object->getFlipY()->setValue(c.mirrorY);
+        object->getSourceOffset()->setPercentileValue(NCore::Point2D{c.offsetX, c.offsetY});
+        const auto previewTask = [&](const MImage::Shared& frame) {
+            ImageOperationTest::TaskSettings settings;
+            settings.preview = true;
+            settings.frameScale = c.scale;
+            return ImageOperationTest::operationTask(object, frame, settings);
+        };
+        const auto frame = makeImage(width, height, 4, 0.0f);
+        ASSERT_TRUE(previewTask(frame)->execute());
+        QImage painted(width, height, DeepFormat);
+        painted.fill(Qt::transparent);
+        const auto task = previewTask(makeImage(width, height, 4, 0.0f));
+        ASSERT_TRUE(Items::setContextPaintDevice(task, &painted));
+        ASSERT_TRUE(task->execute());
+        const auto drawn = MImage::Create();
+        ASSERT_TRUE(qImageToImage(painted, drawn));
+        const auto& ours = pixelsOf(frame);
+        const auto& theirs = pixelsOf(drawn);
+        // A neighbour of the picture at the scale of its preview level.
+        const float step = 1.0f / c.scale + 0.01f;
+        int same = 0;
+        int apart = 0;
+        int reached = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                reached += ours(x, y, 0, 3) > 0.0f;
+                const float d[4] = {std::abs(ours(x, y, 0, 0) - theirs(x, y, 0, 0)),
+                                    std::abs(ours(x, y, 0, 1) - theirs(x, y, 0, 1)),
+                                    std::abs(ours(x, y, 0, 2) - theirs(x, y, 0, 2)),
+                                    std::abs(ours(x, y, 0, 3) - theirs(x, y, 0, 3))};
+                apart += d[0] > step || d[1] > 2 * step || d[2] > 0.01f || d[3] > (c.alpha ? step : 0.01f);
+                same += d[0] <= 0.01f && d[1] <= 0.01f && d[2] <= 0.01f && d[3] <= 0.01f;
+            }
+        EXPECT_GT(reached, 4000);
+        EXPECT_EQ(apart, 0);
+        EXPECT_GT(same, width * height * 9 / 10);
+
+        // Where the painter's rounding takes a neighbour, the frame still has the pixel under the centre:
+        // every pixel is the picture's (or its level's) pixel under its centre, worked out from the box.
+        // The level at half scale holds the means of two by two pixels.
+        const bool halved = c.scale < 1.0f;
+        const double side[2] = {halved ? 100.0 : 200.0, halved ? 60.0 : 120.0};
+        const double s = c.scale;
+        const double box[2] = {c.w * s, c.h * s};
+        const double corner[2] = {(c.x - c.w / 2) * s, (c.y - c.h / 2) * s};
+        const std::string mode = c.mode;
+        double factor[2] = {box[0] / side[0], box[1] / side[1]};
+        if (mode == "Manual")
+            factor[0] = factor[1] = std::max(factor[0], factor[1]);
+        else if (mode == "Fit")
+            factor[0] = factor[1] = std::min(factor[0], factor[1]);
+        const double anchor[2] = {mode == "Manual" ? c.offsetX / 100.0 * box[0] : box[0] / 2,
+                                  mode == "Manual" ? c.offsetY / 100.0 * box[1] : box[1] / 2};
+        const bool mirror[2] = {c.mirrorX, c.mirrorY};
+        // The picture's pixel along a side under frame pixel `i`, -1 off the box or the picture; a centre
+        // that lands on an edge between two pixels (to a millionth) takes either.
+        const auto pixelUnder = [&](int k, int i, int& other) {
+            const double fromCorner = i - std::round(corner[k]);
+            const double u = side[k] / 2 + (mirror[k] ? -1 : 1) * (fromCorner + 0.5 - anchor[k]) / factor[k];
+            other = std::abs(u - std::round(u)) < 1e-6 ? int(std::round(u)) - 1 : -2;
+            if (!(fromCorner >= 0 && fromCorner < std::trunc(box[k]) && u >= 0 && u < side[k]))
+                return -1;
+            return int(std::floor(u));
+        };
+        int exact = 0;
+        int wrongPixel = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int otherColumn = 0;
+                int otherRow = 0;
+                const int column = pixelUnder(0, x, otherColumn);
+                const int row = pixelUnder(1, y, otherRow);
+                const auto is = [&](int col, int r) {
+                    if (col < 0 || r < 0)
+                        return ours(x, y, 0, 3) == 0.0f;
+                    const float expected[4] = {halved ? 2.0f * col + 0.5f : float(col),
+                                               halved ? 4.0f * r + 1.0f : 2.0f * r, 77.0f,
+                                               c.alpha ? float(60 + col / 2) : 255.0f};
+                    for (int k = 0; k < 4; ++k)
+                        if (std::abs(ours(x, y, 0, k) - expected[k]) > 0.001f)
+                            return false;
+                    return true;
+                };
+                const bool right = is(column, row) || (otherColumn >= 0 && is(otherColumn, row)) ||
+                                   (otherRow >= 0 && is(column, otherRow));
+                wrongPixel += !right;
+                exact += right && column >= 0 && row >= 0;
+            }
+        EXPECT_EQ(wrongPixel, 0);
+        EXPECT_EQ(exact, reached);
+
+        // At half opacity over a grey: half the picture over it, as the whole-pixel path lays it.
+        object->getOpacity()->setValue(0.5);
+        constexpr float grey = 60.0f;
+        const auto under = makeImage(width, height, 4, grey);
+        ASSERT_TRUE(previewTask(under)->execute());
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float cover = 0.5f * ours(x, y, 0, 3) / 255.0f;
+                const float below = grey / 255.0f;
+                const float result = cover + (1.0f - cover) * below;
+                for (int k = 0; k < 3; ++k) {
+                    const float expected =
+                        cover > 0.0f ? (cover * ours(x, y, 0, k) + (1.0f - cover) * below * grey) / result
+                                     : grey;
+                    wrong += std::abs(pixelsOf(under)(x, y, 0, k) - expected) > 0.001f;
+                }
+                wrong +=
+                    std::abs(pixelsOf(under)(x, y, 0, 3) - (cover > 0.0f ? result * 255.0f : grey)) > 0.01f;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The canvas's picture at another scale than the preview's level is laid without pictures of its own: no
+// box picture, no drawing of it and no copy of the picture to draw from, each as large as the frame.
+TEST(ImageObject, AScaledPreviewMakesNoPictureOfItsOwn)
+{
+    registerMedia();
+    constexpr unsigned width = 3000;
+    constexpr unsigned height = 2000;
+    const std::string path = scratchPath("preview-enlarged.png");
+    ASSERT_TRUE(ZavrekTest::writePng(
+        path, width, height, 3, [](unsigned x, unsigned y, unsigned c) { return (x + 3 * y + c) % 256; }));
+    // Enlarged by 3 % to cover a box grown by its width.
+    const auto object = placed<OImageFileObject>(1545, 1000, 3090, 2000);
+    object->getImageFile()->setValue(path);
+    const auto run = [&] {
+        ImageOperationTest::TaskSettings settings;
+        settings.preview = true;
+        settings.frameScale = 1.0f;
+        const auto frame = makeImage(3090, 2000, 4, 0.0f);
+        EXPECT_TRUE(ImageOperationTest::operationTask(object, frame, settings)->execute());
+        return frame;
+    };
+    // The first run decodes the picture into the media's levels.
+    (void)run();
+    const long frameMiB = long(3090) * 2000 * 4 * sizeof(float) >> 20;
+    const ZavrekTest::PeakMemory peak;
+    const auto frame = run();
+    const long growth = peak.growthMiB() - frameMiB;
+    // The picture's centre on the box's, 1.03 times as large.
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{1544, 1000}, std::pair{3089, 1999}, std::pair{77, 1234}}) {
+        const int px = static_cast<int>(1500.0 + (x + 0.5 - 1545.0) / 1.03);
+        const int py = static_cast<int>(1000.0 + (y + 0.5 - 1000.0) / 1.03);
+        std::vector<float> expected;
+        for (int c = 0; c < 3; ++c)
+            expected.push_back(float((px + 3 * py + c) % 256));
+        expected.push_back(255.0f);
+        EXPECT_EQ(at(frame, x, y), expected) << x << ", " << y;
+    }
+    if (peak.available()) {
+        EXPECT_LT(growth, frameMiB / 8) << "frame " << frameMiB << " MiB";
     }
 }
 
