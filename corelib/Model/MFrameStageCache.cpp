@@ -302,8 +302,9 @@ private:
     ObjectShared blankOf(const ObjectShared& picture, const ObjectShared& spare);
     void writeInto(const ObjectShared& blank);
     // The task goes on from what the operation wrote out of place; where it failed, that may be unwritten,
-    // and the task goes on with the picture it read, as an operation that failed in place leaves it.
-    void goOnFrom(const ObjectShared& read, bool result);
+    // and the task goes on from the picture it read, as an operation that failed in place leaves it: a copy
+    // into what it wrote, or else the picture itself. Answers whether the task took the picture itself.
+    bool goOnFrom(const ObjectShared& read, bool result);
     // Whether the picture the operation made may be kept, once it has run.
     bool mayKeep(bool result);
     void holdPicture(uint64_t position);
@@ -388,11 +389,13 @@ void MFrameStageCache::Run::afterOperation(uint64_t position, bool result)
 {
     if (m_readsLent) {
         m_readsLent = false;
-        goOnFrom(m_start.picture, result);
+        if (goOnFrom(m_start.picture, result))
+            m_cache.giveUp(m_start);
     }
     if (m_pending.outOfPlace) {
-        goOnFrom(m_pending.picture, result);
-        if (m_cache.store(m_start.run, m_pending.position, m_pending.room, m_pending.picture,
+        // A picture the task took itself is the run's, not the cache's.
+        if (!goOnFrom(m_pending.picture, result) &&
+            m_cache.store(m_start.run, m_pending.position, m_pending.room, m_pending.picture,
                           std::move(m_pending.warnings), std::move(m_pending.confirmations))) {
             std::lock_guard<std::mutex> lock(m_cache.m_lock);
             ++m_cache.m_figures.handedOver;
@@ -482,9 +485,10 @@ void MFrameStageCache::Run::writeInto(const ObjectShared& blank)
     m_task->setOutOfPlace(true);
 }
 
-void MFrameStageCache::Run::goOnFrom(const ObjectShared& read, bool result)
+bool MFrameStageCache::Run::goOnFrom(const ObjectShared& read, bool result)
 {
     m_task->setOutOfPlace(false);
+    bool tookRead = false;
     if (!result) {
         ObjectShared copy;
         try {
@@ -492,10 +496,11 @@ void MFrameStageCache::Run::goOnFrom(const ObjectShared& read, bool result)
         } catch (...) {
             copy = nullptr;
         }
-        if (copy)
-            m_task->setOutputObject(copy);
+        tookRead = !copy;
+        m_task->setOutputObject(copy ? copy : read);
     }
     m_task->setInputObject(m_task->getOutputObject());
+    return tookRead;
 }
 
 bool MFrameStageCache::Run::mayKeep(bool result)
