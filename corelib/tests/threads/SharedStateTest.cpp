@@ -1,4 +1,5 @@
 #include "ModelProbes.h"
+#include "ThreadOverlap.h"
 #include "ThreadTestHelpers.h"
 
 #include "Model/MModel.h"
@@ -12,25 +13,12 @@ using namespace ThreadTests;
 
 namespace {
 
-// Three workers call read over and over while the calling thread runs write; the workers stop once write
-// has returned and they have read a hundred times.
+// Three workers call read over and over while the calling thread runs write, which starts once each of
+// them has read and ends before they stop.
 void readWhileWriting(const std::function<void()>& read, const std::function<void()>& write)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<long> reads{0};
-    std::vector<std::thread> readers;
-    for (int i = 0; i < 3; ++i)
-        readers.emplace_back([&] {
-            while (!stop) {
-                read();
-                ++reads;
-            }
-        });
-    write();
-    EXPECT_TRUE(waitFor([&] { return reads > 100; }));
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
+    (void)ThreadOverlap::readWhileWriting(
+        3, [&](std::size_t) { read(); }, write);
 }
 
 } // namespace
