@@ -83,8 +83,10 @@ TEST(SharedState, WorkersAdoptOneObjectWithoutOwnerAtOnce)
                 auto context = MOperationContext::Create(operation, nullptr, nullptr, nullptr);
                 auto task = MOperationTask::Create(list, MTaskController::Create(), context, nullptr, "");
                 EXPECT_EQ(context->getOperation(), operation);
+                // Told by its class: the bits of another worker's list change while it tells of an insert.
                 auto owner = operation->getOwner();
-                if ((owner && !owner->isView()) || operation->hasHolders())
+                if ((owner && !MOperationVector::Cast(owner) && !MOperationContext::Cast(owner)) ||
+                    operation->hasHolders())
                     ++strangers;
             }
         });
