@@ -245,6 +245,12 @@ MFrameStageCache::ObjectShared MFrameStageCache::ownCopyOf(const Start& start)
 {
     if (ObjectShared copy = copyOf(start.picture, start.bytes))
         return copy;
+    giveUp(start);
+    return start.picture;
+}
+
+void MFrameStageCache::giveUp(const Start& start)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     if (start.run == m_run && start.first > 0 && start.first <= m_stages.size()) {
         auto& stage = m_stages[start.first - 1];
@@ -253,7 +259,273 @@ MFrameStageCache::ObjectShared MFrameStageCache::ownCopyOf(const Start& start)
             stage = Stage();
         }
     }
-    return start.picture;
+}
+
+// One run of execute, step by step as the sequence calls it: before each operation (beforeOperation) the
+// picture lent to the run is handed to the first one, and the picture after the operation before, which
+// waits to be kept, is settled: copied into the cache, or, where this operation writes out of place, read by
+// it while it writes into a blank. After each operation (afterOperation) the task goes on from what it
+// wrote, the picture it read is kept, and its own picture waits in turn.
+class MFrameStageCache::Run
+{
+public:
+    Run(MFrameStageCache& cache, const Start& start, NProcess::MOperationSequence& sequence,
+        const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim);
+
+    bool execute(const std::shared_ptr<NReflection::MTypeVector>& types);
+
+private:
+    // The picture after an operation, waiting for the next one.
+    struct Pending
+    {
+        bool held = false;
+        // The next operation reads it, writing out of place: it is kept as it is once that one has run.
+        bool outOfPlace = false;
+        uint64_t position = 0;
+        uint64_t later = 0;
+        ObjectShared picture;
+        Room room;
+        std::vector<std::string> warnings;
+        std::vector<std::string> confirmations;
+    };
+
+    void beforeOperation(NProcess::MOperation& operation);
+    void afterOperation(uint64_t position, bool result);
+    // The first operation that runs reads the lent picture, writing into a blank, where it writes out of
+    // place; otherwise, and where no operation runs, the run works on a copy of its own.
+    void handOverLent(NProcess::MOperation* operation);
+    // The next operation reads the pending picture and writes into a blank; where no blank can be made, a
+    // copy of the picture is kept.
+    void lendPending();
+    void keepPending();
+    // A blank of the picture's sides, made into the spare when it fits; null when none can be made.
+    ObjectShared blankOf(const ObjectShared& picture, const ObjectShared& spare);
+    void writeInto(const ObjectShared& blank);
+    // The task goes on from what the operation wrote out of place; where it failed, that may be unwritten,
+    // and the task goes on from the picture it read, as an operation that failed in place leaves it: a copy
+    // into what it wrote, or else the picture itself. Answers whether the task took the picture itself.
+    bool goOnFrom(const ObjectShared& read, bool result);
+    // Whether the picture the operation made may be kept, once it has run.
+    bool mayKeep(bool result);
+    void holdPicture(uint64_t position);
+
+    MFrameStageCache& m_cache;
+    const Start& m_start;
+    NProcess::MOperationSequence& m_sequence;
+    const std::shared_ptr<NProcess::MOperationTask>& m_task;
+    const Trim& m_trim;
+    const std::shared_ptr<NProcess::MOperationContext> m_context;
+    const std::shared_ptr<NProcess::MTaskController> m_controller;
+    Blank m_blank;
+    // The task's messages from before the run, which the kept pictures leave out; the start's are theirs.
+    const uint64_t m_warningsBefore;
+    const uint64_t m_confirmationsBefore;
+    uint64_t m_errors = 0;
+    uint64_t m_interruptions = 0;
+    // What the context holds at the start is no part of the records: with anything there, nothing is kept.
+    bool m_keeping = false;
+    // The operations that make the frame's blank page come first; their pictures are kept only before the
+    // run's change (see MOperation::makesCanvas).
+    uint64_t m_canvasSteps = 0;
+    Pending m_pending;
+    // The kept picture lent to the run until its first operation starts, and whether that operation reads
+    // it, writing out of place.
+    ObjectShared m_lent;
+    bool m_readsLent = false;
+};
+
+MFrameStageCache::Run::Run(MFrameStageCache& cache, const Start& start,
+                           NProcess::MOperationSequence& sequence,
+                           const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim)
+    : m_cache(cache), m_start(start), m_sequence(sequence), m_task(task), m_trim(trim),
+      m_context(task->getOperationContext()), m_controller(task->getController()),
+      m_warningsBefore(task->getWarningCount()), m_confirmationsBefore(task->getConfirmationCount()),
+      m_lent(start.lent ? start.picture : nullptr)
+{
+    for (const auto& text : start.warnings)
+        task->addWarning(text);
+    for (const auto& text : start.confirmations)
+        task->addConfirmation(text);
+    m_errors = task->getErrorCount();
+    m_interruptions = m_controller ? m_controller->getInterruptionCount() : 0;
+    m_keeping = m_context && isClean(*m_context);
+    {
+        std::lock_guard<std::mutex> lock(cache.m_lock);
+        m_blank = cache.m_blank;
+    }
+    while (m_canvasSteps < sequence.getOperationCount()) {
+        const auto operation = sequence.getOperation(m_canvasSteps);
+        if (!operation || !operation->makesCanvas())
+            break;
+        ++m_canvasSteps;
+    }
+}
+
+bool MFrameStageCache::Run::execute(const std::shared_ptr<NReflection::MTypeVector>& types)
+{
+    const bool result = m_sequence.execute(
+        m_task, types, m_start.first, [this](uint64_t position, bool ok) { afterOperation(position, ok); },
+        [this](uint64_t, NProcess::MOperation& operation) { beforeOperation(operation); });
+    // No operation ran: the run's picture is a copy all the same, as it is handed on.
+    if (m_lent)
+        handOverLent(nullptr);
+    keepPending();
+    return result;
+}
+
+void MFrameStageCache::Run::beforeOperation(NProcess::MOperation& operation)
+{
+    if (m_lent)
+        handOverLent(&operation);
+    if (!m_pending.held)
+        return;
+    if (m_blank && operation.writesOutOfPlace(m_task))
+        lendPending();
+    else
+        keepPending();
+}
+
+void MFrameStageCache::Run::afterOperation(uint64_t position, bool result)
+{
+    if (m_readsLent) {
+        m_readsLent = false;
+        if (goOnFrom(m_start.picture, result))
+            m_cache.giveUp(m_start);
+    }
+    if (m_pending.outOfPlace) {
+        // A picture the task took itself is the run's, not the cache's.
+        if (!goOnFrom(m_pending.picture, result) &&
+            m_cache.store(m_start.run, m_pending.position, m_pending.room, m_pending.picture,
+                          std::move(m_pending.warnings), std::move(m_pending.confirmations))) {
+            std::lock_guard<std::mutex> lock(m_cache.m_lock);
+            ++m_cache.m_figures.handedOver;
+        }
+        m_pending = Pending();
+    }
+    m_cache.counted(m_start.run);
+    if (result && m_trim)
+        m_trim(position);
+    if (mayKeep(result))
+        holdPicture(position);
+}
+
+void MFrameStageCache::Run::handOverLent(NProcess::MOperation* operation)
+{
+    ObjectShared into;
+    if (m_blank && operation && operation->writesOutOfPlace(m_task)) {
+        ObjectShared spare;
+        {
+            std::lock_guard<std::mutex> lock(m_cache.m_lock);
+            spare = m_cache.takeSpare(m_start.bytes);
+        }
+        into = blankOf(m_lent, spare);
+    }
+    if (into) {
+        writeInto(into);
+        m_readsLent = true;
+    } else {
+        const ObjectShared own = m_cache.ownCopyOf(m_start);
+        if (m_task->getInputObject() == m_lent)
+            m_task->setInputObject(own);
+        if (m_task->getOutputObject() == m_lent)
+            m_task->setOutputObject(own);
+    }
+    m_lent = nullptr;
+}
+
+void MFrameStageCache::Run::lendPending()
+{
+    if (!m_cache.makeRoom(m_start.run, m_pending.position, m_pending.later, m_pending.picture,
+                          m_pending.room)) {
+        m_pending = Pending();
+        return;
+    }
+    const ObjectShared into = blankOf(m_pending.picture, m_pending.room.spare);
+    if (!into) {
+        ObjectShared copy =
+            m_cache.copyOf(m_pending.picture, m_pending.room.bytes, std::move(m_pending.room.spare));
+        if (copy)
+            (void)m_cache.store(m_start.run, m_pending.position, m_pending.room, std::move(copy),
+                                std::move(m_pending.warnings), std::move(m_pending.confirmations));
+        m_pending = Pending();
+        return;
+    }
+    m_pending.room.spare = nullptr;
+    m_pending.outOfPlace = true;
+    writeInto(into);
+}
+
+void MFrameStageCache::Run::keepPending()
+{
+    if (m_pending.held)
+        (void)m_cache.keep(m_start.run, m_pending.position, m_pending.later, m_pending.picture,
+                           std::move(m_pending.warnings), std::move(m_pending.confirmations));
+    m_pending = Pending();
+}
+
+MFrameStageCache::ObjectShared MFrameStageCache::Run::blankOf(const ObjectShared& picture,
+                                                              const ObjectShared& spare)
+{
+    ObjectShared into;
+    try {
+        into = m_blank(picture, spare);
+    } catch (...) {
+        return nullptr;
+    }
+    if (into && into == spare) {
+        std::lock_guard<std::mutex> lock(m_cache.m_lock);
+        ++m_cache.m_figures.reused;
+    }
+    return into;
+}
+
+void MFrameStageCache::Run::writeInto(const ObjectShared& blank)
+{
+    m_task->setOutputObject(blank);
+    m_task->setOutOfPlace(true);
+}
+
+bool MFrameStageCache::Run::goOnFrom(const ObjectShared& read, bool result)
+{
+    m_task->setOutOfPlace(false);
+    bool tookRead = false;
+    if (!result) {
+        ObjectShared copy;
+        try {
+            copy = m_cache.m_copy(read, m_task->getOutputObject());
+        } catch (...) {
+            copy = nullptr;
+        }
+        tookRead = !copy;
+        m_task->setOutputObject(copy ? copy : read);
+    }
+    m_task->setInputObject(m_task->getOutputObject());
+    return tookRead;
+}
+
+bool MFrameStageCache::Run::mayKeep(bool result)
+{
+    const uint64_t seen = m_controller ? m_controller->getInterruptionCount() : 0;
+    const auto picture = m_task->getOutputObject();
+    m_keeping = m_keeping && result && seen == m_interruptions && m_task->getErrorCount() == m_errors &&
+                isClean(*m_context) && picture && m_task->getInputObject() == picture;
+    m_interruptions = seen;
+    return m_keeping;
+}
+
+void MFrameStageCache::Run::holdPicture(uint64_t position)
+{
+    const uint64_t count = m_sequence.getOperationCount();
+    const uint64_t keptBefore = std::min(m_start.keptBefore, count);
+    const uint64_t lastKept = keptBefore > 0 ? keptBefore - 1 : 0;
+    if (position >= keptBefore || (position >= m_start.unchangedBefore && position < m_canvasSteps))
+        return;
+    m_pending.held = true;
+    m_pending.position = position;
+    m_pending.later = lastKept > position ? lastKept - position : 0;
+    m_pending.picture = m_task->getOutputObject();
+    m_pending.warnings = tailOf(m_task->getWarningsValue(), m_warningsBefore);
+    m_pending.confirmations = tailOf(m_task->getConfirmationsValue(), m_confirmationsBefore);
 }
 
 bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence& sequence,
@@ -262,180 +534,7 @@ bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence&
 {
     if (!task)
         return false;
-    const auto context = task->getOperationContext();
-    const auto controller = task->getController();
-    const uint64_t warnings = task->getWarningCount();
-    const uint64_t confirmations = task->getConfirmationCount();
-    for (const auto& text : start.warnings)
-        task->addWarning(text);
-    for (const auto& text : start.confirmations)
-        task->addConfirmation(text);
-    const uint64_t errors = task->getErrorCount();
-    uint64_t interruptions = controller ? controller->getInterruptionCount() : 0;
-    // What the context holds at the start is no part of the records: with anything there, nothing is kept.
-    bool keeping = context && isClean(*context);
-    Blank blank;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        blank = m_blank;
-    }
-    // The picture to keep waits for the next operation: one that writes out of place leaves it as it is,
-    // and it is kept as it is; before any other it is copied.
-    struct Pending
-    {
-        bool held = false;
-        bool outOfPlace = false;
-        uint64_t position = 0;
-        uint64_t later = 0;
-        ObjectShared picture;
-        Room room;
-        std::vector<std::string> warnings;
-        std::vector<std::string> confirmations;
-    } pending;
-    // The kept picture lent to the run until its first operation starts, and whether that operation
-    // reads it, writing out of place.
-    ObjectShared lent = start.lent ? start.picture : nullptr;
-    bool readsLent = false;
-    const auto takeLent = [&](NProcess::MOperation* operation) {
-        ObjectShared into;
-        if (blank && operation && operation->writesOutOfPlace(task)) {
-            ObjectShared spare;
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                spare = takeSpare(start.bytes);
-            }
-            try {
-                into = blank(lent, spare);
-            } catch (...) {
-                into = nullptr;
-            }
-            if (into && into == spare) {
-                std::lock_guard<std::mutex> lock(m_lock);
-                ++m_figures.reused;
-            }
-        }
-        if (into) {
-            task->setOutputObject(into);
-            task->setOutOfPlace(true);
-            readsLent = true;
-        } else {
-            const ObjectShared own = ownCopyOf(start);
-            if (task->getInputObject() == lent)
-                task->setInputObject(own);
-            if (task->getOutputObject() == lent)
-                task->setOutputObject(own);
-        }
-        lent = nullptr;
-    };
-    const auto keepPending = [&] {
-        if (pending.held)
-            (void)keep(start.run, pending.position, pending.later, pending.picture,
-                       std::move(pending.warnings), std::move(pending.confirmations));
-        pending = Pending();
-    };
-    const NProcess::MOperationSequence::StepStart starting = [&](uint64_t, NProcess::MOperation& operation) {
-        if (lent)
-            takeLent(&operation);
-        if (!pending.held)
-            return;
-        if (!blank || !operation.writesOutOfPlace(task)) {
-            keepPending();
-            return;
-        }
-        if (!makeRoom(start.run, pending.position, pending.later, pending.picture, pending.room)) {
-            pending = Pending();
-            return;
-        }
-        ObjectShared into;
-        try {
-            into = blank(pending.picture, pending.room.spare);
-        } catch (...) {
-            into = nullptr;
-        }
-        if (!into) {
-            ObjectShared copy = copyOf(pending.picture, pending.room.bytes, std::move(pending.room.spare));
-            if (copy)
-                (void)store(start.run, pending.position, pending.room, std::move(copy),
-                            std::move(pending.warnings), std::move(pending.confirmations));
-            pending = Pending();
-            return;
-        }
-        if (into == pending.room.spare) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            ++m_figures.reused;
-        }
-        pending.room.spare = nullptr;
-        pending.outOfPlace = true;
-        task->setOutputObject(into);
-        task->setOutOfPlace(true);
-    };
-    // The operations that make the frame's blank page come first; their pictures are kept only before the
-    // run's change (see MOperation::makesCanvas).
-    uint64_t canvasSteps = 0;
-    while (canvasSteps < sequence.getOperationCount()) {
-        const auto operation = sequence.getOperation(canvasSteps);
-        if (!operation || !operation->makesCanvas())
-            break;
-        ++canvasSteps;
-    }
-    const NProcess::MOperationSequence::StepObserver observer = [&](uint64_t position, bool result) {
-        // The task goes on with what an operation out of place wrote; where it failed, that may be
-        // unwritten, and the task goes on with the picture it read, as an operation that failed in place
-        // leaves it.
-        const auto goOnFrom = [&](const ObjectShared& read) {
-            task->setOutOfPlace(false);
-            if (!result) {
-                ObjectShared copy;
-                try {
-                    copy = m_copy(read, task->getOutputObject());
-                } catch (...) {
-                    copy = nullptr;
-                }
-                if (copy)
-                    task->setOutputObject(copy);
-            }
-            task->setInputObject(task->getOutputObject());
-        };
-        if (readsLent) {
-            readsLent = false;
-            goOnFrom(start.picture);
-        }
-        if (pending.outOfPlace) {
-            goOnFrom(pending.picture);
-            if (store(start.run, pending.position, pending.room, pending.picture, std::move(pending.warnings),
-                      std::move(pending.confirmations))) {
-                std::lock_guard<std::mutex> lock(m_lock);
-                ++m_figures.handedOver;
-            }
-            pending = Pending();
-        }
-        counted(start.run);
-        if (result && trim)
-            trim(position);
-        const uint64_t seen = controller ? controller->getInterruptionCount() : 0;
-        const auto picture = task->getOutputObject();
-        keeping = keeping && result && seen == interruptions && task->getErrorCount() == errors &&
-                  isClean(*context) && picture && task->getInputObject() == picture;
-        interruptions = seen;
-        const uint64_t count = sequence.getOperationCount();
-        const uint64_t keptBefore = std::min(start.keptBefore, count);
-        const uint64_t lastKept = keptBefore > 0 ? keptBefore - 1 : 0;
-        if (keeping && position < keptBefore &&
-            (position < start.unchangedBefore || position >= canvasSteps)) {
-            pending.held = true;
-            pending.position = position;
-            pending.later = lastKept > position ? lastKept - position : 0;
-            pending.picture = picture;
-            pending.warnings = tailOf(task->getWarningsValue(), warnings);
-            pending.confirmations = tailOf(task->getConfirmationsValue(), confirmations);
-        }
-    };
-    const bool result = sequence.execute(task, types, start.first, observer, starting);
-    // No operation ran: the run's picture is a copy all the same, as it is handed on.
-    if (lent)
-        takeLent(nullptr);
-    keepPending();
-    return result;
+    return Run(*this, start, sequence, task, trim).execute(types);
 }
 
 void MFrameStageCache::counted(uint64_t run)

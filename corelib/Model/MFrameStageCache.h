@@ -169,6 +169,9 @@ public:
     Figures getFigures() const;
 
 private:
+    // One run of execute, step by step.
+    class Run;
+
     struct Stage
     {
         ObjectShared picture;
@@ -210,6 +213,8 @@ private:
     // The run's own copy of the picture lent to it; where none can be made, the cache gives the picture
     // up to the run.
     ObjectShared ownCopyOf(const Start& start);
+    // Lets the picture lent to the run go: the run holds it as its own.
+    void giveUp(const Start& start);
     // Takes a spare of the bytes out of the cache; null when there is none.
     ObjectShared takeSpare(uint64_t bytes);
     // A copy of the picture, into the spare given or else a spare of its bytes when there is one.

@@ -21,6 +21,11 @@ public:
     bool setString(const std::string& text) override;
     bool empty() const override { return m_value == 0; }
     std::string toString() const override { return getString(); }
+    // Words of one class with the same bits, those without a name too.
+    bool hasSameValue(const MScalar& other) const override
+    {
+        return typeid(other) == typeid(*this) && static_cast<const MBitField&>(other).m_value == m_value;
+    }
     virtual bool unsetString(const std::string& text);
 
     bool isBitSet(int bit) const { return bit >= 0 && bit < 32 && (m_value & (uint32_t(1) << bit)); }

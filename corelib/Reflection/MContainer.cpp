@@ -244,11 +244,13 @@ void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& s
     if (owner == self)
         return;
     if (!owner) {
-        // A claim: where containers on several threads adopt one object at once (the contexts of workers
-        // that run one operation), the first takes it and the others find it owned.
+        // A claim, a view's too (what lives nowhere yet is the view's, as an owning setter makes it): where
+        // containers on several threads adopt one object at once (the contexts of workers that run one
+        // operation), the first takes it and the others find it owned.
         item->setOwner(self);
         return;
     }
+    // What lives elsewhere a view neither takes over nor notes itself a holder of.
     if (isView())
         return;
     if (leadsToHistory(self) && !leadsToHistory(owner)) {
@@ -256,7 +258,10 @@ void MContainer::adoptItem(const MObject::Shared& item, const MObject::Shared& s
         item->setOwner(self);
         if (item->getOwner() == self) {
             item->removeHolder(self.get());
-            item->addHolder(owner);
+            // The container it leaves holds it still; a view (a worker's run that took it while it lived
+            // nowhere) is no holder, as it never is.
+            if (!owner->isView())
+                item->addHolder(owner);
             return;
         }
         // Refused (this container lies below the item): the item stays where it was.

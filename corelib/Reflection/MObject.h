@@ -256,9 +256,10 @@ public:
     bool isCopyable() const { return objectBitIsSet(OBJECT_COPYABLE); }
     void setIsCopyable(bool on) { m_bits.assign(OBJECT_COPYABLE, on); }
     // A view is working state that lists objects living elsewhere for one reader (a run's task and
-    // context, the operations that apply to a frame): what it is given keeps its owner and never notes it
-    // as a holder. Views are made and filled on workers while other workers walk up from the same objects,
-    // and a holder's list is read by every such walk.
+    // context, the operations that apply to a frame): what it is given keeps its owner (only what has none
+    // becomes the view's, as with every container) and never notes it as a holder, also once a tree has
+    // taken over what the view owned. Views are made and filled on workers while other workers walk up from
+    // the same objects, and a holder's list is read by every such walk.
     bool isView() const { return objectBitIsSet(OBJECT_VIEW); }
     void setIsView(bool on) { m_bits.assign(OBJECT_VIEW, on); }
 

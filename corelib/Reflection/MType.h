@@ -201,6 +201,8 @@ public:
     static Shared CreateFromString(const std::string& text);
     std::shared_ptr<MType> getTypeObject() const;
     void setTypeObject(const std::shared_ptr<MType>& type);
+    // The text's comparison answers only for plain texts.
+    bool hasSameValue(const MScalar& other) const override { return sameExactValue(*this, other); }
 };
 
 } // namespace NReflection

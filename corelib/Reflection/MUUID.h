@@ -33,6 +33,8 @@ public:
     bool setString(const std::string& text) override;
     bool empty() const override;
     std::string toString() const override { return getString(); }
+    // A nil value is read, and so given its random value, first.
+    bool hasSameValue(const MScalar& other) const override { return sameExactValue(*this, other); }
 
     static ValueType random();
     static std::string ToString(const ValueType& value);

@@ -12,6 +12,7 @@
 #include "Reflection/AttributeKeys.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MTransactionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -552,6 +553,72 @@ TEST(DocumentFrame, ListsTheOperationsThatApplyInOrder)
     EXPECT_FALSE(orphan->setData(nullptr));
     auto plain = MDocumentFrame::Create(MDocument::Shared());
     EXPECT_TRUE(plain->notifyOwner());
+}
+
+// A run's list, context and task are views of what lives elsewhere: what has no owner yet becomes the
+// view's, as an owning setter makes it, what is owned keeps its owner, and a view is never noted as a
+// holder: not when it is given an item, nor when a tree with a history takes over what the view owned.
+TEST(DocumentFrame, ARunsViewsTakeOnlyWhatLivesNowhereAndHoldNothing)
+{
+    struct View
+    {
+        const char* name;
+        std::function<MObject::Shared(const MOperation::Shared&)> make;
+        // The container of the view that owns what has no owner.
+        std::function<MObject::Shared(const MObject::Shared&)> owner;
+    };
+    const auto itself = [](const MObject::Shared& view) { return view; };
+    const View views[] = {
+        {"a frame's list of operations",
+         [](const MOperation::Shared& operation) -> MObject::Shared {
+             auto list = MOperationSequence::CreateView();
+             list->addOperation(operation);
+             return list;
+         },
+         [](const MObject::Shared& view) -> MObject::Shared {
+             return MOperationSequence::Cast(view)->getOperations();
+         }},
+        {"a run's context",
+         [](const MOperation::Shared& operation) -> MObject::Shared {
+             return MOperationContext::Create(operation, nullptr, nullptr, nullptr);
+         },
+         itself},
+        {"an item of a run's context",
+         [](const MOperation::Shared& operation) -> MObject::Shared {
+             auto context = MOperationContext::Create();
+             context->setContextItem(0, operation);
+             return context;
+         },
+         [](const MObject::Shared& view) -> MObject::Shared {
+             return MOperationContext::Cast(view)->getContextItems();
+         }},
+        {"a run's task",
+         [](const MOperation::Shared& operation) -> MObject::Shared {
+             auto task = MOperationTask::Create(operation, MTaskController::Create(), nullptr, nullptr, "");
+             task->setInputObject(operation);
+             task->setOutputObject(operation);
+             return task;
+         },
+         itself},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        auto loose = ProbeAdd::Create("loose", 1);
+        auto owned = ProbeAdd::Create("owned", 1);
+        auto home = MObjectVector::Create();
+        home->addItem(owned);
+        const auto looseView = view.make(loose);
+        const auto ownedView = view.make(owned);
+        EXPECT_EQ(loose->getOwner(), view.owner(looseView));
+        EXPECT_EQ(owned->getOwner(), home);
+        EXPECT_FALSE(loose->hasHolders() || owned->hasHolders());
+        auto tree = MObjectVector::Create();
+        ASSERT_TRUE(MTransactionManager::Singleton()->createTransactionStack(tree));
+        tree->addItem(loose);
+        EXPECT_EQ(loose->getOwner(), tree);
+        EXPECT_FALSE(loose->hasHolders()) << "the view became a holder";
+        EXPECT_TRUE(MTransactionManager::Singleton()->clearTransactions(tree.get()));
+    }
 }
 
 TEST(ModelContainers, AreRegisteredAndTyped)

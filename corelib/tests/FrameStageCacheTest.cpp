@@ -538,6 +538,57 @@ TEST(FrameStageCache, ARunStartingBeforeAnOperationWritingOutOfPlaceCopiesNoPict
     }
 }
 
+// An operation writing out of place that fails leaves the task the picture it read, as one failing in place
+// does, by a copy into what it wrote: where that copy cannot be made, the task takes the picture itself,
+// which the cache then keeps no more, and never goes on from the unwritten blank. So for the run's own
+// picture and for the kept picture lent to a run.
+TEST(FrameStageCache, AFailureOutOfPlaceWhoseCopyFailsGoesOnFromThePictureItRead)
+{
+    struct Case
+    {
+        const char* name;
+        // Whether the first run, from the beginning, copies; the second, after a change of the failing
+        // operation, starts from the picture kept before it.
+        bool firstCopies;
+        uint64_t secondFirst;
+        int secondRan;
+    };
+    const Case cases[] = {
+        {"the run's own picture", false, 0, 2},
+        {"the kept picture lent to the run", true, 1, 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        StagedScene scene(0);
+        scene.add("s0", 1);
+        auto failing = scene.add("s1", 2, ProbeStage::FailsOutOfPlace);
+        bool copiesFail = !test.firstCopies;
+        // A copy fails where it would be made into a blank that was never written.
+        auto cache = MFrameStageCache::Create(
+            uint64_t(1) << 30,
+            [&](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
+                const auto into = dataOf(spare);
+                if (copiesFail && into && into->getTraceValue().rfind("unset;", 0) == 0)
+                    return nullptr;
+                const auto data = dataOf(picture);
+                return data ? data->duplicate(true) : nullptr;
+            },
+            [](const MObject&) { return PictureBytes; });
+        cache->setBlank([](const MObject::Shared&, const MObject::Shared&) { return unsetBlank(); });
+        FrameRuns runs(cache);
+        expectRun(runs, scene, 0, 2);
+        EXPECT_EQ(cache->getFigures().pictures, test.firstCopies ? 1u : 0u);
+        copiesFail = true;
+        failing->getAmount()->setValue(3);
+        expectRun(runs, scene, test.secondFirst, test.secondRan);
+        EXPECT_EQ(cache->getFigures().pictures, 0u) << "the picture the task took is kept no more";
+        copiesFail = false;
+        failing->getAmount()->setValue(4);
+        expectRun(runs, scene, 0, 2);
+        EXPECT_EQ(runs.render(scene).errors, std::vector<std::string>{"s1 failed"});
+    }
+}
+
 TEST(FrameStageCache, AKeptPictureBringsItsWarningsAlong)
 {
     StagedScene scene(0);

@@ -1,4 +1,5 @@
 #include "Process/MIntegerParameter.h"
+#include "Process/MProcessPriority.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MEntity.h"
 #include "Reflection/MFieldCollection.h"
@@ -10,10 +11,13 @@
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MTransactionStack.h"
 #include "Reflection/MTypeCollection.h"
+#include "Reflection/MUUID.h"
 #include "Reflection/MValueList.h"
+#include "Serialization/MSerializerOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -1268,6 +1272,79 @@ TEST_F(TransactionTest, AnEditThatChangesNothingIsNoStepAndKeepsTheRedo)
     ASSERT_TRUE(edit(model, [&] { holder->setRealValue(-0.0); }));
     EXPECT_EQ(stack->getTransactions()->getItemCount(), afterZero + 1);
     EXPECT_TRUE(std::signbit(holder->getRealValue()));
+}
+
+// Every scalar class the registry holds compares its values: a slot set to a new scalar of the value it holds
+// is no step and leaves the redo waiting, whatever its class (a UUID, a bit field, a type name, a process's
+// priority), and so is an entity's UUID set to the one it has. Another value is a step still.
+TEST_F(TransactionTest, EveryRegisteredScalarSetToItsOwnValueIsNoStep)
+{
+    NProcess::MProcessPriority::Class();
+    MSerializerOptions::Class();
+    auto model = root(ObservedVector::make());
+    auto slots = MStringObjectMap::Create();
+    auto entity = entityNamed("entity");
+    entity->setUUID(MUUID::Create(MUUID::random()));
+    model->addItem(slots);
+    model->addItem(entity);
+    std::vector<std::string> scalars;
+    for (uint64_t i = 0; i < MObjectFactory::getClassCount(); ++i) {
+        const auto type = MObjectFactory::getClass(i);
+        // Left out: the serializer tests' stand-in whose text cannot be taken.
+        if (!type || !type->inherits(MScalar::Class()) || type->isAbstract() ||
+            type->getNameValue() == "SerThrowing")
+            continue;
+        auto value = MObjectFactory::Singleton()->createObject(type->getNameValue());
+        ASSERT_TRUE(value && value->isScalar()) << type->getNameValue();
+        slots->set(type->getNameValue(), value);
+        scalars.push_back(type->getNameValue());
+    }
+    for (const char* name : {"MUUID", "MProcessPriority", "MTypeName", "MSerializerOptions",
+                             "MObjectBitField", "MString", "MDouble", "MStringList"})
+        EXPECT_NE(std::find(scalars.begin(), scalars.end(), name), scalars.end()) << name << " is registered";
+    auto undone = entityNamed("before");
+    model->addItem(undone);
+    ASSERT_TRUE(edit(model, [&] { undone->setNameValue("after"); }));
+    ASSERT_TRUE(manager()->rollbackTransaction(model));
+    auto stack = stackOf(model);
+    ASSERT_TRUE(stack);
+
+    const auto expectNoStep = [&](const std::string& what, const std::function<void()>& change) {
+        SCOPED_TRACE(what);
+        // A step a class before made by mistake is undone, so that each class is judged alone.
+        if (manager()->canRollbackTransaction(model))
+            ASSERT_TRUE(manager()->rollbackTransaction(model));
+        const uint64_t steps = stack->getTransactions()->getItemCount();
+        model->changedKeys.clear();
+        ASSERT_TRUE(edit(model, change));
+        EXPECT_EQ(stack->getTransactions()->getItemCount(), steps);
+        EXPECT_FALSE(manager()->canRollbackTransaction(model)) << "no step to undo";
+        EXPECT_TRUE(manager()->canCommitTransaction(model)) << "the redo waits still";
+        EXPECT_TRUE(model->changedKeys.empty()) << "nobody is told of a change";
+    };
+    for (const auto& name : scalars)
+        expectNoStep(name, [&] {
+            auto held = slots->get(name);
+            auto copy = held->duplicate(false);
+            ASSERT_TRUE(copy && copy != held);
+            slots->set(name, copy);
+            EXPECT_EQ(slots->get(name), held) << "the slot keeps the scalar it held";
+        });
+    expectNoStep("an entity's UUID", [&] { entity->setUUID(MUUID::Create(entity->getUUIDValue())); });
+
+    // Another value is a step: another UUID, another bit, a bit that has no name, another type's name.
+    const std::pair<const char*, MObject::Shared> others[] = {
+        {"MUUID", MUUID::Create(MUUID::random())},
+        {"MSerializerOptions", MSerializerOptions::Create(1)},
+        {"MObjectBitField", MObjectBitField::Create(uint32_t(1) << 31)},
+        {"MTypeName", MTypeName::Create(std::string("MString"))},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.first);
+        ASSERT_TRUE(edit(model, [&] { slots->set(other.first, other.second); }));
+        EXPECT_TRUE(manager()->canRollbackTransaction(model));
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+    }
 }
 
 // Outside every history a store of what a container holds already still takes place and is announced:

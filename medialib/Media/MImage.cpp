@@ -171,12 +171,6 @@ NCore::PixelRect MImage::getFramePlace() const
                             static_cast<int64_t>(m_height)};
 }
 
-NCore::PixelRect MImage::getFrameRect() const
-{
-    return NCore::PixelRect{0, 0, static_cast<int64_t>(getFrameWidth()),
-                            static_cast<int64_t>(getFrameHeight())};
-}
-
 void MImage::setFramePlace(int64_t x, int64_t y, uint64_t frameWidth, uint64_t frameHeight)
 {
     if (frameWidth == 0 || frameHeight == 0) {

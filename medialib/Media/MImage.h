@@ -89,8 +89,6 @@ public:
     uint64_t getFrameHeight() const { return m_frameWidth ? m_frameHeight : m_height; }
     // The image's pixels as frame pixels.
     NCore::PixelRect getFramePlace() const;
-    // The frame's pixels.
-    NCore::PixelRect getFrameRect() const;
     // A frame of sides 0 makes the image a frame of its own again.
     void setFramePlace(int64_t x, int64_t y, uint64_t frameWidth, uint64_t frameHeight);
     // A new image of the part of this one's frame that `place` names (frame pixels, within this image's

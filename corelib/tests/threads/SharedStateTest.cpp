@@ -1,4 +1,5 @@
 #include "ModelProbes.h"
+#include "ThreadOverlap.h"
 #include "ThreadTestHelpers.h"
 
 #include "Model/MModel.h"
@@ -12,25 +13,12 @@ using namespace ThreadTests;
 
 namespace {
 
-// Three workers call read over and over while the calling thread runs write; the workers stop once write
-// has returned and they have read a hundred times.
+// Three workers call read over and over while the calling thread runs write, which starts once each of
+// them has read and ends before they stop.
 void readWhileWriting(const std::function<void()>& read, const std::function<void()>& write)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<long> reads{0};
-    std::vector<std::thread> readers;
-    for (int i = 0; i < 3; ++i)
-        readers.emplace_back([&] {
-            while (!stop) {
-                read();
-                ++reads;
-            }
-        });
-    write();
-    EXPECT_TRUE(waitFor([&] { return reads > 100; }));
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
+    (void)ThreadOverlap::readWhileWriting(
+        3, [&](std::size_t) { read(); }, write);
 }
 
 } // namespace
@@ -73,8 +61,10 @@ TEST(SharedState, WorkersReadTheProjectPathASaveGives)
         });
 }
 
-// Workers that run one operation without an owner each make a context for it, and a context adopts what
-// has no owner: the claims of the workers meet on the operation's owner link while the others read it.
+// Workers that run one operation without an owner each make a list, a context and a task for it, all
+// views: what has no owner becomes a view's, so the claims of the workers meet on the operation's owner link
+// while the others read it. Its owner is only ever one worker's list or context, never a holder, and none
+// once the runs have ended.
 TEST(SharedState, WorkersAdoptOneObjectWithoutOwnerAtOnce)
 {
     auto operation = ProbeOperation::Create();
@@ -88,18 +78,23 @@ TEST(SharedState, WorkersAdoptOneObjectWithoutOwnerAtOnce)
             while (ready < 4)
                 std::this_thread::yield();
             for (int round = 0; round < 500; ++round) {
+                auto list = MOperationSequence::CreateView();
+                list->addOperation(operation);
                 auto context = MOperationContext::Create(operation, nullptr, nullptr, nullptr);
+                auto task = MOperationTask::Create(list, MTaskController::Create(), context, nullptr, "");
                 EXPECT_EQ(context->getOperation(), operation);
+                // Told by its class: the bits of another worker's list change while it tells of an insert.
                 auto owner = operation->getOwner();
-                if (owner && !MOperationContext::Cast(owner))
+                if ((owner && !MOperationVector::Cast(owner) && !MOperationContext::Cast(owner)) ||
+                    operation->hasHolders())
                     ++strangers;
             }
         });
     for (auto& worker : workers)
         worker.join();
     EXPECT_EQ(strangers, 0);
-    EXPECT_FALSE(operation->getOwner()) << "every context has gone";
-    EXPECT_EQ(operation.use_count(), 1) << "a context outlived its worker";
+    EXPECT_FALSE(operation->getOwner()) << "every view has gone";
+    EXPECT_EQ(operation.use_count(), 1) << "a view outlived its worker";
 }
 
 // Workers that compose frames of one document each list the operations that apply to their frame and run

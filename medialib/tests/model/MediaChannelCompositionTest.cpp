@@ -9,11 +9,11 @@
 #include "Reflection/MUUID.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
+#include "ThreadOverlap.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 using namespace NMedia;
 using namespace NReflection;
@@ -139,23 +139,25 @@ TEST_F(ComposedChannelFixture, WorkerComposesFromTheSnapshotWhileTheModelChanges
     EXPECT_NE(assemblyChannel->getSnapshot(), assembly);
     const std::string identity = channel->getFrameUUID(0);
     std::atomic<bool> failed{false};
-    std::thread worker([&] {
-        for (int i = 0; i < 20; ++i)
+    (void)ThreadOverlap::readWhileWriting(
+        1,
+        [&](std::size_t) {
             if (!MImage::Cast(channel->getFrame(0, 0.5f)) ||
                 !MImage::Cast(assemblyChannel->getFrame(1, 0.5f)) || channel->getFrameUUID(0) != identity)
                 failed = true;
-    });
-    // The user edits the project meanwhile: documents come and go, and the one shown is renamed and
-    // given a new identity.
-    for (int i = 0; i < 200; ++i) {
-        auto extra = TestImageDocument::Create();
-        extra->setChannel(documents[1]->getChannel());
-        ASSERT_TRUE(assembly->addDocument(extra));
-        documents[0]->setNameValue("name " + std::to_string(i));
-        documents[0]->setUUID(MUUID::Create());
-        ASSERT_TRUE(assembly->removeDocument(extra));
-    }
-    worker.join();
+        },
+        // The user edits the project meanwhile: documents come and go, and the one shown is renamed and
+        // given a new identity.
+        [&] {
+            for (int i = 0; i < 200; ++i) {
+                auto extra = TestImageDocument::Create();
+                extra->setChannel(documents[1]->getChannel());
+                ASSERT_TRUE(assembly->addDocument(extra));
+                documents[0]->setNameValue("name " + std::to_string(i));
+                documents[0]->setUUID(MUUID::Create());
+                ASSERT_TRUE(assembly->removeDocument(extra));
+            }
+        });
     EXPECT_FALSE(failed);
 }
 

@@ -6,13 +6,13 @@
 #include "Media/MMediaFactory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
+#include "ThreadOverlap.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 using namespace ImageModelTest;
 using namespace NImage;
@@ -295,34 +295,30 @@ TEST_F(ImageDirMediaTest, ReadersOnWorkersMeetRelistingSafely)
     picture("b.png", 20);
     picture("c.jpg", 30);
     const auto frames = media(folder.path());
-    std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 4; ++t)
-        readers.emplace_back([&] {
-            while (!stop.load()) {
-                const uint64_t count = frames->getFrameCount(0);
-                if (count > 3)
-                    ++bad;
-                if (const auto files = frames->getImageFiles())
-                    for (uint64_t i = 0; i < files->getItemCount(); ++i)
-                        if (const auto name = files->getItem(i); name && name->getValue().empty())
-                            ++bad;
-                const auto frame = MImage::Cast(frames->getFrame(0, 0, 1.0f));
-                if (frame && (frame->getWidth() != 12 || frame->getHeight() != 10))
-                    ++bad;
-                (void)frames->getImageInfo();
+    (void)ThreadOverlap::readWhileWriting(
+        4,
+        [&](std::size_t) {
+            const uint64_t count = frames->getFrameCount(0);
+            if (count > 3)
+                ++bad;
+            if (const auto files = frames->getImageFiles())
+                for (uint64_t i = 0; i < files->getItemCount(); ++i)
+                    if (const auto name = files->getItem(i); name && name->getValue().empty())
+                        ++bad;
+            const auto frame = MImage::Cast(frames->getFrame(0, 0, 1.0f));
+            if (frame && (frame->getWidth() != 12 || frame->getHeight() != 10))
+                ++bad;
+            (void)frames->getImageInfo();
+        },
+        // The list is emptied and filled again under another pattern while the readers go on.
+        [&] {
+            for (int i = 0; i < 100; ++i) {
+                frames->setFilePatternValue(i % 2 ? "*.png" : "");
+                ASSERT_TRUE(frames->close());
+                (void)frames->open(NMedia::Media_OpenRead);
+                (void)frames->loadInfo();
             }
         });
-    // The list is emptied and filled again under another pattern while the readers go on.
-    for (int i = 0; i < 100; ++i) {
-        frames->setFilePatternValue(i % 2 ? "*.png" : "");
-        ASSERT_TRUE(frames->close());
-        (void)frames->open(NMedia::Media_OpenRead);
-        (void)frames->loadInfo();
-    }
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
     EXPECT_EQ(bad.load(), 0);
 }

@@ -9,13 +9,13 @@
 #include "Media/MMediaFactory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
+#include "ThreadOverlap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 using namespace ImageModelTest;
@@ -231,29 +231,25 @@ TEST_F(ImageFileMediaTest, ReadersOnWorkersMeetOpeningClosingAndReplacementSafel
     ASSERT_TRUE(writePicture(path, 32, 32, 90));
     const auto media = fileMediaOf(path);
     ASSERT_TRUE(media);
-    std::atomic<bool> stop{false};
     std::atomic<int> badFrames{0};
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 4; ++t)
-        readers.emplace_back([&] {
-            while (!stop.load()) {
-                const auto frame = MImage::Cast(media->getFrame(0, 0, 1.0f));
-                if (!frame || (frame->getWidth() != 32 && frame->getWidth() != 16))
-                    ++badFrames;
-                (void)media->getChannel(0);
-                (void)media->getFrameCount(0);
-                if (frame)
-                    frame->scale(0.5f, true, true);
+    (void)ThreadOverlap::readWhileWriting(
+        4,
+        [&](std::size_t) {
+            const auto frame = MImage::Cast(media->getFrame(0, 0, 1.0f));
+            if (!frame || (frame->getWidth() != 32 && frame->getWidth() != 16))
+                ++badFrames;
+            (void)media->getChannel(0);
+            (void)media->getFrameCount(0);
+            if (frame)
+                frame->scale(0.5f, true, true);
+        },
+        [&] {
+            for (int i = 0; i < 200; ++i) {
+                ASSERT_TRUE(media->open(NMedia::Media_OpenWrite));
+                (void)media->setFrame(0, 0, MImage::Create(16, 16, 1, 3));
+                ASSERT_TRUE(media->close());
+                (void)media->loadInfo();
             }
         });
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(media->open(NMedia::Media_OpenWrite));
-        (void)media->setFrame(0, 0, MImage::Create(16, 16, 1, 3));
-        ASSERT_TRUE(media->close());
-        (void)media->loadInfo();
-    }
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
     EXPECT_EQ(badFrames.load(), 0);
 }

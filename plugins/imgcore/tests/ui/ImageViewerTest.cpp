@@ -60,8 +60,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <dirent.h>
 
 using namespace NReflection;
 namespace fs = std::filesystem;
@@ -94,6 +98,19 @@ void settle(int milliseconds)
     clock.start();
     while (clock.elapsed() < milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The threads of this process, by their ids.
+std::set<std::string> threadIds()
+{
+    std::set<std::string> ids;
+    if (DIR* folder = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.')
+                ids.insert(entry->d_name);
+        closedir(folder);
+    }
+    return ids;
 }
 
 QColor pixel(const QImage* image, int x, int y)
@@ -336,16 +353,21 @@ TEST_F(ImageViewer, TheEffectsSwitchRendersAgain)
     ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
 }
 
+// Closed while a render is asked for, the viewer ends its render process, the process's thread and its
+// worker, before it is gone: nothing is left to deliver a picture to the widget afterwards.
 TEST_F(ImageViewer, ClosingTheViewerStopsItsRenderProcess)
 {
+    ASSERT_TRUE(waitFor([&] { return shows(64, 48); }));
     setCanvasSize(70, 50);
-    const QImage* before = surface->getImage();
-    (void)before;
+    const auto threads = threadIds();
     delete viewer;
     viewer = nullptr;
-    // The render thread has ended with the widget: nothing is delivered to a queue afterwards.
+    const auto left = threadIds();
+    EXPECT_GE(
+        std::count_if(threads.begin(), threads.end(), [&](const std::string& id) { return !left.count(id); }),
+        2);
+    // A picture queued to the widget now would reach freed memory.
     settle(100);
-    SUCCEED();
 }
 
 namespace {

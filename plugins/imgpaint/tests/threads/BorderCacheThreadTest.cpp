@@ -2,6 +2,7 @@
 // keep is replaced under its lock, and every preview comes out as when nothing was reported.
 
 #include "PaintTestSupport.h"
+#include "ThreadOverlap.h"
 
 #include "ImagePaint/OImageStarBorder.h"
 #include "Process/MOperationContext.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 using namespace NImage;
@@ -39,20 +39,17 @@ TEST(BorderRendering, PreviewsOnAWorkerWhileTheUserThreadReportsChanges)
     const auto expected = preview(border);
     constexpr int kPreviews = 60;
     std::vector<MImage::Shared> previews;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        for (int i = 0; i < kPreviews; ++i)
-            previews.push_back(preview(border));
-        done = true;
-    });
-    int reports = 0;
-    while (!done) {
-        EXPECT_TRUE(border->parameterChanged(border->getRadius(), nullptr));
-        ++reports;
-        std::this_thread::yield();
-    }
-    worker.join();
-    EXPECT_GT(reports, 0);
+    const uint64_t reports = ThreadOverlap::readWhileWorkersRun(
+        1,
+        [&](std::size_t) {
+            for (int i = 0; i < kPreviews; ++i)
+                previews.push_back(preview(border));
+        },
+        [&] {
+            EXPECT_TRUE(border->parameterChanged(border->getRadius(), nullptr));
+            std::this_thread::yield();
+        });
+    EXPECT_GT(reports, 0u);
     ASSERT_EQ(previews.size(), static_cast<size_t>(kPreviews));
     for (int i = 0; i < kPreviews; ++i)
         EXPECT_EQ(pixelsOf(previews[i]), pixelsOf(expected)) << i;

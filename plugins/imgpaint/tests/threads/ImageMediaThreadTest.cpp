@@ -3,6 +3,7 @@
 // that media when its queued call arrives, unless the layer was given another media meanwhile.
 
 #include "PaintTestSupport.h"
+#include "ThreadOverlap.h"
 
 #include "ImageModel/MImageDirMedia.h"
 #include "ImageModel/MImageFileMedia.h"
@@ -16,10 +17,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <vector>
 
 using namespace NImage;
@@ -59,27 +58,19 @@ MImage::Shared render(const NProcess::MOperation::Shared& object)
     return frame;
 }
 
-// Renders the object on two workers at once while this thread reads what a view of the layer reads.
+// Renders the object on two workers at once while this thread reads what a view of the layer reads, from
+// before the workers start until both have finished.
 std::vector<MImage::Shared> renderOnWorkersWhileRead(const std::shared_ptr<OImageObject>& object)
 {
     std::vector<MImage::Shared> frames(2);
-    std::atomic<int> running{static_cast<int>(frames.size())};
-    std::vector<std::thread> workers;
-    for (std::size_t w = 0; w < frames.size(); ++w)
-        workers.emplace_back([&, w] {
-            frames[w] = render(object);
-            --running;
+    const uint64_t reads = ThreadOverlap::readWhileWorkersRun(
+        frames.size(), [&](std::size_t w) { frames[w] = render(object); },
+        [&] {
+            (void)object->getDrawingMedia();
+            (void)object->getMedia();
+            (void)object->getNameValue();
+            (void)object->getSourcePath(nullptr);
         });
-    uint64_t reads = 0;
-    while (running.load() > 0) {
-        (void)object->getDrawingMedia();
-        (void)object->getMedia();
-        (void)object->getNameValue();
-        (void)object->getSourcePath(nullptr);
-        ++reads;
-    }
-    for (auto& worker : workers)
-        worker.join();
     EXPECT_GT(reads, 0u);
     return frames;
 }
