@@ -1,4 +1,5 @@
 #include "BenchCommon.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     // allocator's own settings.
     if (const auto entry = ZavrekBench::childEntry())
         return entry(argc, argv);
+    // The thumbnails, settings and histories of the run go into a home of its own, not the user's; the fresh
+    // copies it starts inherit it.
+    const ZavrekTest::ScratchHome home;
     // Every round frees what it made. glibc would give the freed top of the heap back to the system after
     // each round (above 128 KiB by default), and the next round would pay the kernel's page faults for the
     // same memory again, which on a virtual machine can cost more than the work measured. Both sides of

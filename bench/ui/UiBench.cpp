@@ -35,6 +35,7 @@
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MDirectory.h"
 #include "Reflection/MString.h"
+#include "ScratchFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -395,6 +396,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application's preferences and history go into a home of the run's own, not the user's.
+    const ZavrekTest::ScratchHome home;
     QApplication application(argc, argv);
     NModel::MApplication::Class();
     (void)NModel::MApplication::Singleton("MApplication");

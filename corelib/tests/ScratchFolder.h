@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,31 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+// A scratch folder as the user's home for its lifetime: HOME, XDG_CACHE_HOME, XDG_DATA_HOME and
+// XDG_STATE_HOME are the folder, XDG_CONFIG_HOME its "config" and XDG_CONFIG_DIRS its "etc", so that nothing
+// Qt or the product reads or writes for the user is the user's own.
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            m_env.push_back(std::make_unique<ScopedEnv>(name, m_root.path()));
+        m_env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_root / "config"));
+        m_env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", m_root / "etc"));
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+    // With a trailing "/".
+    std::string folder() const { return m_root.path() + "/"; }
+
+private:
+    ScratchFolder m_root;
+    // Restored before the folder goes.
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
 };
 
 } // namespace ZavrekTest

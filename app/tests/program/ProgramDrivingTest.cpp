@@ -21,6 +21,8 @@ class ProgramDriving : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The file dialogs keep their state in Qt's own settings file.
+        s_home = std::make_unique<ZavrekTest::ScratchHome>();
         static int argc = 1;
         static char name[] = "tarne-program-tests";
         static char* argv[] = {name, nullptr};
@@ -37,6 +39,7 @@ protected:
             QThread::msleep(5);
         }
         s_application.reset();
+        s_home.reset();
     }
 
     QString picture(const char* name) const
@@ -50,9 +53,11 @@ protected:
     QString folder() const { return QString::fromStdString(m_folder.path()); }
 
     ZavrekTest::ScratchFolder m_folder;
+    static std::unique_ptr<ZavrekTest::ScratchHome> s_home;
     static std::unique_ptr<QApplication> s_application;
 };
 
+std::unique_ptr<ZavrekTest::ScratchHome> ProgramDriving::s_home;
 std::unique_ptr<QApplication> ProgramDriving::s_application;
 
 std::string joined(const QStringList& paths)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -53,10 +54,14 @@ QString svgQuoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString handlingError(const QString& why)
+{
+    return QStringLiteral("SVG handling error : ") + svgQuoted(why);
+}
+
 QString outOfRangeWarning()
 {
-    return QStringLiteral("SVG handling error : ") +
-           svgQuoted(QStringLiteral("a coordinate is out of the range of numbers"));
+    return handlingError(QStringLiteral("a coordinate is out of the range of numbers"));
 }
 
 // The elliptical arc from start to end, as cubic curves (the centre parameterisation of the SVG arc).
@@ -527,18 +532,62 @@ bool MSvgPath::checkDrawingNumbers(const QByteArray& data, const QString& fileNa
     return inRange;
 }
 
-bool MSvgPath::readFileData(const QString& fileName, QByteArray& data)
+namespace {
+
+// Reads the bytes of a regular file of at most the largest size through the file, which stays open; why it
+// cannot, or nothing.
+QString readRegularFile(QFile& file, QByteArray& data)
 {
     data.clear();
     // Only regular files: a device or a pipe could be read without end.
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray read = file.read(MaximumFileSize + 1);
-    if (read.size() > MaximumFileSize)
-        return false;
+    if (!QFileInfo(file.fileName()).isFile())
+        return QStringLiteral("the file is no regular file");
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be opened: ") + file.errorString();
+    QByteArray read = file.read(MSvgPath::MaximumFileSize + 1);
+    if (read.size() > MSvgPath::MaximumFileSize)
+        return QStringLiteral("the file is larger than %1 MiB").arg(MSvgPath::MaximumFileSize >> 20);
     data = std::move(read);
-    return true;
+    return QString();
+}
+
+} // namespace
+
+bool MSvgPath::readFileData(const QString& fileName, QByteArray& data)
+{
+    QFile file(fileName);
+    return readRegularFile(file, data).isEmpty();
+}
+
+bool MSvgPath::loadDrawing(const QString& fileName, QSvgRenderer& renderer)
+{
+    m_log.clear();
+    if (!QFileInfo::exists(fileName))
+        return false;
+    QFile file(fileName);
+    QByteArray data;
+    const QString unread = readRegularFile(file, data);
+    if (!unread.isEmpty()) {
+        m_log.addWarning(handlingError(unread).toStdString());
+    } else if (data.startsWith("\x1f\x8b")) {
+        // Compressed drawings are not read: their numbers could only be checked once inflated.
+        m_log.addWarning(handlingError(QStringLiteral("the drawing is compressed")).toStdString());
+    } else if (checkDrawingNumbers(data)) {
+        // The renderer reads the file the check read through its handle, not the bytes: a drawing read from
+        // bytes looks for the pictures it refers to in the working folder rather than beside it.
+        QXmlStreamReader xml;
+        if (file.seek(0)) {
+            xml.setDevice(&file);
+            if (renderer.load(&xml)) {
+                m_log.clear();
+                return true;
+            }
+        }
+        if (m_log.empty())
+            m_log.addWarning(handlingError(QStringLiteral("the file holds no SVG drawing")).toStdString());
+    }
+    nameMessages(fileName);
+    return false;
 }
 
 void MSvgPath::nameMessages(const QString& fileName)

@@ -10,6 +10,8 @@
 
 #include <initializer_list>
 
+class QSvgRenderer;
+
 namespace NImage {
 
 // Reads the outline of an SVG drawing: the path data ("d") of every element named "path", in document order,
@@ -137,6 +139,12 @@ public:
     bool checkDrawingNumbers(const QByteArray& data, const QString& fileName = QString());
     // The bytes of a regular file of at most MaximumFileSize; false, with none, for any other file.
     static bool readFileData(const QString& fileName, QByteArray& data);
+    // Loads the whole SVG drawing of a regular file of at most MaximumFileSize into the renderer, which then
+    // reads pictures the drawing refers to beside the file. A drawing whose numbers checkDrawingNumbers
+    // finds beyond the range, a compressed one, one the renderer cannot read and a file that cannot be read
+    // are refused: false, the renderer loading nothing, with why in the messages, which
+    // name the file. A missing file is false without a word; a loaded drawing leaves no message.
+    bool loadDrawing(const QString& fileName, QSvgRenderer& renderer);
     // The warnings of the last read.
     const NCore::MessageLog& messages() const { return m_log; }
 

@@ -5,11 +5,11 @@
 #include "ImagePaint/MSvgPath.h"
 #include "ImagePaint/PaintParameters.h"
 #include "ImagePaint/QImageConversion.h"
+#include "ImagePaint/ShapePaths.h"
 #include "Media/MImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Reflection/ClassDefinition.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -110,17 +110,15 @@ void setTextureHints(QPainter& painter)
 }
 
 QImage renderSvgTexture(const std::string& path, const std::string& method, const QSizeF& box,
-                        double tileFraction, double opacity)
+                        double tileFraction, double opacity, NCore::MessageLog& why)
 {
-    // The drawing comes from a project: only a regular file, and no larger than the path reader takes. It is
-    // loaded by its name, so that pictures it refers to beside it are found.
-    const QString name = QString::fromStdString(path);
-    const QFileInfo info(name);
     QSvgRenderer renderer;
+    MSvgPath reader;
+    const bool loaded = reader.loadDrawing(QString::fromStdString(path), renderer);
+    why = reader.messages();
     TextureLayout layout;
-    if (!info.isFile() || info.size() > MSvgPath::MaximumFileSize || !renderer.load(name) ||
-        !layoutTexture(method, renderer.viewBox().width(), renderer.viewBox().height(), box, tileFraction,
-                       layout))
+    if (!loaded || !layoutTexture(method, renderer.viewBox().width(), renderer.viewBox().height(), box,
+                                  tileFraction, layout))
         return QImage();
     QImage texture = transparentImage(layout.image);
     if (texture.isNull())
@@ -145,10 +143,15 @@ bool applyTextureOpacity(NMedia::MImage& picture, double opacity)
 }
 
 QImage renderRasterTexture(const std::string& path, const std::string& method, const QSizeF& box,
-                           double tileFraction, double opacity)
+                           double tileFraction, double opacity, NCore::MessageLog& why)
 {
     auto picture = NMedia::MImage::Create();
-    if (!picture->load(path, 0) || !applyTextureOpacity(*picture, opacity))
+    if (!picture->load(path, 0)) {
+        const std::string reason = picture->messages().firstError();
+        why.addWarning(reason.empty() ? "\"" + path + "\" cannot be read" : reason);
+        return QImage();
+    }
+    if (!applyTextureOpacity(*picture, opacity))
         return QImage();
     QImage source(static_cast<int>(picture->getWidth()), static_cast<int>(picture->getHeight()),
                   QImage::Format_ARGB32);
@@ -255,8 +258,11 @@ QImage MTextureBrush::renderTexture(const QSizeF& size, const TaskShared& task)
     const std::string method = PaintParameters::valueOf(getResizeMethod(), task, std::string("Tiles"));
     if (path.empty() || !NCore::File::exists(path))
         return QImage();
-    return isSvgFile(path) ? renderSvgTexture(path, method, size, tileFraction, opacity)
-                           : renderRasterTexture(path, method, size, tileFraction, opacity);
+    NCore::MessageLog why;
+    QImage texture = isSvgFile(path) ? renderSvgTexture(path, method, size, tileFraction, opacity, why)
+                                     : renderRasterTexture(path, method, size, tileFraction, opacity, why);
+    passShapeWarnings(task, why);
+    return texture;
 }
 
 QBrush MTextureBrush::getBrush(const QSizeF& size, const TaskShared& task)

@@ -16,8 +16,9 @@ namespace NImage {
 // tiles TextureSize percent of the box's width wide ("Tiles"), or resized once to the box: stretched
 // ("Stretch"), covering it with the rest cut off around the centre ("Fill"), or inside it, centred with
 // transparent margins ("Fit"). Grey pictures are drawn grey. The picture is read afresh at every call; a file
-// that is missing or cannot be read, and a tile or box below one pixel, give a brush without a texture,
-// which fills nothing.
+// that is missing or cannot be read, a drawing refused as the vector object refuses it, and a tile or box
+// below one pixel, give a brush without a texture, which fills nothing. The task hears why a file that is
+// there gave no picture, the warning naming the file.
 class MTextureBrush : public MAbstractTextureBrush
 {
     ZAVREK_CLASS(MTextureBrush, MAbstractTextureBrush, ZAVREK_NO_FIELDS,

@@ -209,19 +209,10 @@ bool OImageVector::loadVectorFile(const std::string& path)
         absolute = application->makeApplicationAbsolutePath(path);
     // Parsed outside the lock, so that workers drawing the drawing held meanwhile are not kept waiting.
     auto loaded = std::make_unique<QSvgRenderer>();
-    const QString name = QString::fromStdString(absolute);
-    QByteArray data;
-    bool valid = false;
-    NCore::MessageLog why;
-    if (MSvgPath::readFileData(name, data)) {
-        // The renderer reads numbers beyond the range of the painter's coordinates without a word and
-        // draws what they become: such a drawing is refused, as the shape object refuses such a path.
-        MSvgPath check;
-        valid = check.checkDrawingNumbers(data, name) && loaded->load(data);
-        why = check.messages();
-        if (!valid && why.empty())
-            why.addWarning("\"" + absolute + "\": SVG handling error : \"the file holds no SVG drawing\"");
-    }
+    // The renderer reads numbers beyond the range of the painter's coordinates without a word and draws what
+    // they become: such a drawing is refused, as the shape object refuses such a path.
+    MSvgPath reader;
+    const bool valid = reader.loadDrawing(QString::fromStdString(absolute), *loaded);
     // Where the drawing reaches when it is drawn into its view box at one unit a pixel, found once.
     QRectF reach;
     if (valid) {
@@ -235,7 +226,7 @@ bool OImageVector::loadVectorFile(const std::string& path)
     std::lock_guard<std::mutex> lock(rendererLock);
     renderer = valid ? std::move(loaded) : nullptr;
     drawnBounds = reach;
-    drawingMessages = valid ? NCore::MessageLog() : std::move(why);
+    drawingMessages = reader.messages();
     return valid;
 }
 

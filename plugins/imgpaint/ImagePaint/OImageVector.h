@@ -16,9 +16,10 @@ namespace NImage {
 
 // "Vector": a whole SVG file drawn into the box by Qt's SVG renderer, stretched to the box, fitted with its
 // aspect kept, or at its natural size, mirrored and turned as the object says. The file is parsed once per
-// path; a damaged file draws what the renderer could read of it. A file the renderer cannot read, or one
-// with a number of its geometry beyond the range of single-precision numbers, draws nothing, and every
-// task that draws the object hears why, the warning naming the file.
+// path, pictures it refers to found beside it; a damaged file draws what the renderer could read of it. A
+// file the renderer cannot read, a compressed one, or one with a number of its geometry beyond the range of
+// single-precision numbers, draws nothing, and every task that draws the object hears why, the warning
+// naming the file.
 //
 // One renderer serves every worker: it is used under the object's lock, one drawing at a time, and
 // replaced whole when another file is loaded. The object's name and size are changed only by the

@@ -37,8 +37,8 @@ QPainterPath stretchToSize(const QPainterPath& path, const QSizeF& size);
 QPainterPath readShapeFile(const std::shared_ptr<NProcess::MFileParameter>& file,
                            const std::shared_ptr<NProcess::MOperationContext>& context, const QSizeF& size,
                            NCore::MessageLog* log);
-// Hands the warnings of shape files read for a task on to it, each text once: a drawing may read its file
-// more than once while the task runs.
+// Hands the warnings of shape files, drawings and pictures read for a task on to it, each text once: a
+// drawing may read its file more than once while the task runs.
 void passShapeWarnings(const std::shared_ptr<NProcess::MTask>& task, const NCore::MessageLog& log);
 
 } // namespace NImage

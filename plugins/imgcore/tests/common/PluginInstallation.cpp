@@ -10,14 +10,6 @@ namespace PluginInstallation {
 using namespace NReflection;
 namespace fs = std::filesystem;
 
-ScratchHome::ScratchHome()
-{
-    for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        m_env.push_back(std::make_unique<ZavrekTest::ScopedEnv>(name, m_root.path()));
-    m_env.push_back(std::make_unique<ZavrekTest::ScopedEnv>("XDG_CONFIG_HOME", m_root / "config"));
-    m_env.push_back(std::make_unique<ZavrekTest::ScopedEnv>("XDG_CONFIG_DIRS", m_root / "etc"));
-}
-
 std::string install(const std::string& home, const std::string& product, const std::vector<Plugin>& plugins)
 {
     const std::string installDir = home + "install/";

@@ -13,24 +13,8 @@
 
 namespace PluginInstallation {
 
-// A scratch folder as the user's home for its lifetime: HOME, XDG_CACHE_HOME and XDG_DATA_HOME are the
-// folder, XDG_CONFIG_HOME its "config" and XDG_CONFIG_DIRS its "etc", so that nothing the product reads or
-// writes is the user's own.
-class ScratchHome
-{
-public:
-    ScratchHome();
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-
-    // With a trailing "/".
-    std::string folder() const { return m_root.path() + "/"; }
-
-private:
-    ZavrekTest::ScratchFolder m_root;
-    // Restored before the folder goes.
-    std::vector<std::unique_ptr<ZavrekTest::ScopedEnv>> m_env;
-};
+// The home of the run; install() lays the installation out in its folder.
+using ZavrekTest::ScratchHome;
 
 // The libraries of one plug-in, copied into "install/plugins/<folder>/".
 struct Plugin

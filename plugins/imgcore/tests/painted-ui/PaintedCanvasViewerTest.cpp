@@ -23,11 +23,13 @@
 #include "PluginInstallation.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MFileParameter.h"
+#include "Process/MObjectChoiceParameter.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
+#include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MTransactionManager.h"
 #include "TestPictures.h"
@@ -462,6 +464,30 @@ NProcess::MOperation::Shared shapeDrawing(const std::string& file)
     return fileDrawing("OImageShapeFile", "ShapeFile", file);
 }
 
+// A rectangle of the paint plug-in filled with the texture brush, its picture the file.
+NProcess::MOperation::Shared texturedRectangle(const std::string& file)
+{
+    const auto rectangle =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageRectangle"));
+    const auto fill =
+        rectangle ? std::dynamic_pointer_cast<NProcess::MObjectChoiceParameter>(rectangle->getField("Fill"))
+                  : nullptr;
+    if (!fill)
+        return nullptr;
+    for (uint64_t i = 0; i < fill->getItemCount(); ++i) {
+        const auto brush = std::dynamic_pointer_cast<NReflection::MCompound>(fill->getItem(i));
+        if (!brush || brush->getType()->getName()->getString() != "MTextureBrush")
+            continue;
+        fill->setCurrentIndex(i);
+        const auto path = std::dynamic_pointer_cast<NProcess::MFileParameter>(brush->getField("ImageFile"));
+        if (!path)
+            return nullptr;
+        path->setValue(file);
+        return rectangle;
+    }
+    return nullptr;
+}
+
 std::string writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -528,7 +554,7 @@ QImage renderedThumbnail(const NModel::MModel::Shared& model, const MObject::Sha
 
 // The canvas tells what it could draw only in part in its window's status bar: each warning once for a
 // document, not again at every render while an object's value moves; another document tells its own.
-// A vector drawing refused is told as a shape file is.
+// A vector drawing or a texture refused is told as a shape file is.
 TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheStatusBar)
 {
     const std::string refused =
@@ -598,6 +624,15 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
               "\"" + drawing + "\": SVG handling error : \"a coordinate is out of the range of numbers\"");
     (void)main.grab().save(
         QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-vector-warning.png"));
+    // And such a drawing as a rectangle's texture, which fills nothing.
+    const std::string texture = writeFile(home->folder() + "texture.svg",
+                                          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                          "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/></svg>");
+    bar->clearMessage();
+    ASSERT_TRUE(first->getOperationSequence()->addOperation(texturedRectangle(texture)));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(),
+              "\"" + texture + "\": SVG handling error : \"a coordinate is out of the range of numbers\"");
 
     // The second document draws the refused file too: shown, it tells it for itself.
     bar->clearMessage();

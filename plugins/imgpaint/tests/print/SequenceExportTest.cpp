@@ -5,6 +5,8 @@
 #include "PaintTestSupport.h"
 
 #include "ImageModel/CNewImageDocumentFromFile.h"
+#include "ImagePaint/MTextureBrush.h"
+#include "ImagePaint/OImageRectangle.h"
 #include "ImagePaint/OImageShapeFile.h"
 #include "ImagePaint/OImageVector.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
@@ -170,9 +172,10 @@ TEST(SequenceExport, AShapeFileRefusedOrCutShortIsToldOnceBesideTheFramesThatCou
     EXPECT_EQ(again->getWarningsValue(), std::vector<std::string>(warnings.begin(), warnings.begin() + 3));
 }
 
-// A vector drawing refused for a number beyond the range of numbers draws nothing in any frame, and the run
-// says so once, naming the file; the frames are written all the same.
-TEST(SequenceExport, AVectorDrawingRefusedIsToldOnceInTheRunsWarnings)
+// A vector drawing refused for a number beyond the range of numbers draws nothing in any frame, and neither
+// does a texture whose picture cannot be read: the run says so once each, naming the file; the frames are
+// written all the same.
+TEST(SequenceExport, AVectorDrawingOrATextureRefusedIsToldOnceInTheRunsWarnings)
 {
     const std::string folder = scratchRoot() + "/export-vector";
     const auto project = importedPictures(folder, 3);
@@ -181,19 +184,32 @@ TEST(SequenceExport, AVectorDrawingRefusedIsToldOnceInTheRunsWarnings)
     ASSERT_TRUE(PaintTest::writeText(refused, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
                                               "<rect width='20' height='20' fill='#ff0000'/>"
                                               "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/></svg>"));
+    // A picture whose data ends inside its header.
+    const std::string unread = folder + "/in/cut.png";
+    ASSERT_TRUE(PaintTest::writeText(unread, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18)));
+    const auto reader = NMedia::MImage::Create();
+    ASSERT_FALSE(reader->load(unread, 0));
     for (uint64_t i = 0; i < 3; ++i) {
         const auto object = PaintTest::placed<NImage::OImageVector>(30, 20, 20, 20);
         object->getVectorFile()->setValue(refused);
-        ASSERT_TRUE(project.assembly->getDocument(i)->getOperationSequence()->addOperation(object));
+        const auto sequence = project.assembly->getDocument(i)->getOperationSequence();
+        ASSERT_TRUE(sequence->addOperation(object));
+        const auto textured = PaintTest::placed<NImage::OImageRectangle>(10, 10, 10, 10);
+        textured->getFill()->setCurrentIndex(4);
+        const auto brush =
+            std::dynamic_pointer_cast<NImage::MTextureBrush>(textured->getFill()->getValue(nullptr));
+        ASSERT_TRUE(brush);
+        brush->getImageFile()->setValue(unread);
+        ASSERT_TRUE(sequence->addOperation(textured));
     }
     const std::string out = folder + "/out";
     const auto run = exportFrames(project, out);
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->getErrorsValue().empty()) << joined(run->getErrorsValue());
-    EXPECT_EQ(
-        run->getWarningsValue(),
-        std::vector<std::string>{"\"" + refused +
-                                 "\": SVG handling error : \"a coordinate is out of the range of numbers\""});
+    EXPECT_EQ(run->getWarningsValue(),
+              (std::vector<std::string>{
+                  "\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\"",
+                  reader->messages().firstError()}));
     for (int i = 0; i < 3; ++i) {
         const std::string written = out + "/F" + std::to_string(i) + ".png";
         ASSERT_TRUE(fs::is_regular_file(written)) << written;

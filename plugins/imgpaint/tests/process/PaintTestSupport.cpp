@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -180,6 +181,21 @@ bool writeText(const std::string& path, const std::string& text)
     std::ofstream file(path, std::ios::binary);
     file << text;
     return static_cast<bool>(file);
+}
+
+std::string drawingOfAPictureBesideIt()
+{
+    const std::string folder = scratchPath("beside");
+    std::filesystem::create_directories(folder);
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    EXPECT_TRUE(red.save(QString::fromStdString(folder + "/red.png")));
+    const std::string drawing = folder + "/framed.svg";
+    EXPECT_TRUE(writeText(drawing, "<svg xmlns='http://www.w3.org/2000/svg' "
+                                   "xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 8 8'>"
+                                   "<image width='8' height='8' xlink:href='red.png'/></svg>"));
+    EXPECT_NE(std::filesystem::current_path(), std::filesystem::path(folder));
+    return drawing;
 }
 
 std::string zigzagPathData(int lines)

@@ -77,6 +77,10 @@ float drawnValue(const QColor& colour, int channels, int c);
 std::string scratchPath(const std::string& name);
 bool writeText(const std::string& path, const std::string& text);
 
+// A drawing of 8 x 8 units, in a folder of the scratch folder, that draws a red picture of the file
+// "red.png" beside it over its whole view box; its path. The folder is never the working folder.
+std::string drawingOfAPictureBesideIt();
+
 // The path data of a zigzag of that many lines, each across the whole shape: the outline that costs Qt the
 // most time to fill for its points.
 std::string zigzagPathData(int lines);

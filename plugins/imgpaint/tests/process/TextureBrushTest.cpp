@@ -6,6 +6,7 @@
 #include "ImagePaint/MPatternBrush.h"
 #include "ImagePaint/MShapeBrush.h"
 #include "ImagePaint/MTextureBrush.h"
+#include "ImagePaint/OImageRectangle.h"
 #include "Media/MImage.h"
 #include "Process/ApplicationServices.h"
 #include "Reflection/MString.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace NImage;
@@ -76,6 +80,31 @@ QImage textureOf(const std::string& path, const char* method, const QSizeF& box,
     brush->getOpacity()->setValue(opacity);
     brush->getTextureSize()->setValue(tileSize);
     return brush->getBrush(box, nullptr).textureImage();
+}
+
+// A frame of 40 x 40, white, on which a rectangle over all of it is filled with the picture of the file
+// stretched by the texture brush; the frame's task, run.
+NProcess::MOperationTask::Shared paintTextured(const std::string& path, const MImage::Shared& frame)
+{
+    const auto shape = placed<OImageRectangle>(20, 20, 40, 40);
+    shape->getOutline()->setCurrentIndex(0);
+    shape->getFill()->setCurrentIndex(4);
+    const auto brush = std::dynamic_pointer_cast<MTextureBrush>(shape->getFill()->getValue(nullptr));
+    EXPECT_TRUE(brush);
+    if (brush) {
+        brush->getImageFile()->setValue(path);
+        brush->getResizeMethod()->setValue("Stretch");
+    }
+    const auto task = paintTask(shape, frame);
+    EXPECT_TRUE(task->execute());
+    return task;
+}
+
+std::vector<int> rgbAt(const MImage::Shared& frame, int x, int y)
+{
+    const auto& pixels = pixelsOf(frame);
+    return {static_cast<int>(pixels(x, y, 0, 0)), static_cast<int>(pixels(x, y, 0, 1)),
+            static_cast<int>(pixels(x, y, 0, 2))};
 }
 
 } // namespace
@@ -460,4 +489,70 @@ TEST(TextureBrush, TilesAndBoxesBelowOnePixelFillNothing)
     // A drawing without a view box has no proportions to keep.
     ASSERT_TRUE(writeText(scratchPath("no-box.svg"), "<svg xmlns='http://www.w3.org/2000/svg'/>"));
     EXPECT_TRUE(textureOf(scratchPath("no-box.svg"), "Fit", QSizeF(40, 40)).isNull());
+}
+
+// A file that is there but gives no texture fills nothing, and every frame's task hears why, naming the
+// file: a drawing refused for a number beyond the range of numbers, as the vector object refuses it, one
+// that holds no drawing, what is no regular file, and a picture that cannot be read. A missing file and a
+// texture that is drawn say nothing.
+TEST(TextureBrush, AFileThatGivesNoTextureIsToldToEveryFrameNamingIt)
+{
+    const std::string refused = scratchPath("refused-texture.svg");
+    ASSERT_TRUE(writeText(refused, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+                                   "<rect width='20' height='20' fill='#ff0000'/>"
+                                   "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z'/></svg>"));
+    const std::string page = scratchPath("page.svg");
+    ASSERT_TRUE(writeText(page, "<html><body/></html>"));
+    const std::string folder = scratchPath("folder.svg");
+    std::filesystem::create_directories(folder);
+    // A picture cut inside its header.
+    const std::string whole = stripedPicture(40, 40);
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string damaged = scratchPath("cut-in-its-header.png");
+    ASSERT_TRUE(writeText(damaged, bytes.substr(0, 30)));
+    const auto read = MImage::Create();
+    ASSERT_FALSE(read->load(damaged, 0));
+    const std::string unread = read->messages().firstError();
+    ASSERT_NE(unread.find("\"" + damaged + "\""), std::string::npos) << unread;
+
+    const std::vector<int> white{255, 255, 255};
+    struct Case
+    {
+        std::string file;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {refused,
+         {"\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\""}},
+        {page, {"\"" + page + "\": SVG handling error : \"the file holds no SVG drawing\""}},
+        {folder, {"\"" + folder + "\": SVG handling error : \"the file is no regular file\""}},
+        {damaged, {unread}},
+        {scratchPath("missing.svg"), {}},
+        {scratchPath("missing.png"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (int frame = 0; frame < 2; ++frame) {
+            const auto image = makeImage(40, 40, 4, 255.0f);
+            const auto task = paintTextured(c.file, image);
+            EXPECT_EQ(rgbAt(image, 25, 20), white);
+            EXPECT_EQ(task->getWarningsValue(), c.warnings);
+        }
+    }
+    // The stripes, drawn or pictured, fill the rectangle without a word: blue in its third quarter.
+    for (const std::string& file : {stripedDrawing(40, 40), whole}) {
+        const auto image = makeImage(40, 40, 4, 255.0f);
+        const auto task = paintTextured(file, image);
+        EXPECT_EQ(rgbAt(image, 25, 20), (std::vector<int>{0, 0, 255})) << file;
+        EXPECT_TRUE(task->getWarningsValue().empty()) << file;
+    }
+}
+
+// A drawing finds the pictures it refers to beside it, wherever the program was started.
+TEST(TextureBrush, ADrawingFindsThePicturesItRefersToBesideIt)
+{
+    const QImage texture = textureOf(drawingOfAPictureBesideIt(), "Stretch", QSizeF(16, 16));
+    ASSERT_EQ(texture.size(), QSize(16, 16));
+    EXPECT_TRUE(pixelIs(texture, 8, 8, QColor(255, 0, 0), 2));
 }

@@ -38,6 +38,30 @@ std::vector<int> rgb(const MImage::Shared& frame, int x, int y)
             static_cast<int>(p(x, y, 0, 2))};
 }
 
+// The text as a gzip member of one stored block: a compressed drawing.
+std::string gzipped(const std::string& text)
+{
+    uint32_t crc = 0xffffffffu;
+    for (const unsigned char c : text) {
+        crc ^= c;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    std::string packed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    auto little = [&packed](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            packed += static_cast<char>((value >> (8 * i)) & 0xffu);
+    };
+    const auto length = static_cast<uint32_t>(text.size());
+    packed += '\x01';
+    little(length, 2);
+    little(~length, 2);
+    packed += text;
+    little(~crc, 4);
+    little(length, 4);
+    return packed;
+}
+
 MImage::Shared render(const NProcess::MOperation::Shared& object, int w, int h)
 {
     const auto frame = makeImage(w, h, 4, 255.0f);
@@ -87,8 +111,9 @@ TEST(VectorObject, DamagedOrMissingFilesDrawNothing)
 }
 
 // A drawing whose geometry holds a number beyond the range of numbers is refused whole, as the shape object
-// refuses such a path element; so is one the renderer cannot read. Every frame's task hears why, naming the
-// file; a missing file, as a missing shape file, draws nothing without a word.
+// refuses such a path element; so is one the renderer cannot read, and a compressed one, whose numbers could
+// not be checked. Every frame's task hears why, naming the file; a missing file, as a missing shape file,
+// draws nothing without a word.
 TEST(VectorObject, ADrawingWithANumberBeyondTheRangeOrDamagedIsRefusedAndEveryFrameSaysWhy)
 {
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>";
@@ -110,6 +135,10 @@ TEST(VectorObject, ADrawingWithANumberBeyondTheRangeOrDamagedIsRefusedAndEveryFr
          "SVG handling fatal error on line 2 , column 64 : "
          "Premature end of document."},
         {"html.svg", "<html><body/></html>", "SVG handling error : \"the file holds no SVG drawing\""},
+        // Compressed, its numbers could not be checked.
+        {"packed.svg",
+         gzipped(svg + square + "<path d='M 1e39 1e39 a 5 5 0 0 1 10 10 z' stroke='#000000'/></svg>"),
+         "SVG handling error : \"the drawing is compressed\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +164,12 @@ TEST(VectorObject, ADrawingWithANumberBeyondTheRangeOrDamagedIsRefusedAndEveryFr
         EXPECT_EQ(rgb(image, 20, 20), file == drawn ? kRed : kWhite) << file;
         EXPECT_TRUE(task->getWarningsValue().empty()) << file;
     }
+}
+
+// A drawing finds the pictures it refers to beside it, wherever the program was started.
+TEST(VectorObject, ADrawingFindsThePicturesItRefersToBesideIt)
+{
+    EXPECT_EQ(rgb(render(vectorOf(drawingOfAPictureBesideIt(), 40, 40), 40, 40), 20, 20), kRed);
 }
 
 TEST(VectorObject, ChoosingAFileNamesTheObjectAndGivesADefaultBoxItsAspect)
