@@ -12,19 +12,24 @@
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
 #include "Media/MMediaDocumentAssembly.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/OComposeCompositionFrame.h"
 #include "PaintCount.h"
 #include "PluginInstallation.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MFileParameter.h"
+#include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
 #include "Reflection/MTransactionManager.h"
 #include "TestPictures.h"
 
@@ -42,6 +47,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -665,4 +673,179 @@ TEST_F(PaintedCanvasViewer, ALayerTakesNoSizeFromAnotherPicturesFrame)
         return image && image->size() == sizes[0] && !layerOutline().isEmpty();
     }));
     EXPECT_EQ(layerOutline(), QRectF(QPointF(0, 0), QSizeF(sizes[0])));
+}
+
+namespace {
+
+// Mid tones rising across the picture, and dark specks a pixel wide, which a picture at a fraction of the
+// size averages away: the darkest sample of the whole frame is 0 at full size alone. Nothing comes near
+// white, where a brightening would clip the specks' neighbours at full size and not their mean.
+unsigned specks(unsigned x, unsigned y, unsigned c)
+{
+    if ((x * 7 + y * 13) % 61 == 0)
+        return 0;
+    return 60u + x / 25 + 10 * c + (y / 40) % 5;
+}
+
+// The frame at the scale, whole, as an export composes it: no kept pictures or figures.
+NMedia::MImage::Shared exported(const NModel::MCompositionFrame::Shared& frame, float scale)
+{
+    auto task = NProcess::OComposeCompositionFrame::createTask(frame->createSnapshot(), true, nullptr);
+    auto context = task->getOperationContext();
+    (void)context->setFrameScaleValue(scale);
+    (void)context->setIsPreviewValue(true);
+    task->setFromToPass(0, 1);
+    if (!task->execute())
+        return nullptr;
+    const auto results = NReflection::MObjectVector::Cast(task->getOutputObject());
+    return results && results->getItemCount() > 0 ? NMedia::MImage::Cast(results->getItem(0)) : nullptr;
+}
+
+// The mean of the colour samples of a part of the frame's picture (the whole of it for an empty part).
+double meanOf(const NMedia::MImage& image, QRect part = QRect())
+{
+    const auto& pixels = *static_cast<const NMedia::ToolkitImage*>(image.getImage());
+    if (part.isEmpty())
+        part = QRect(0, 0, pixels.width(), pixels.height());
+    double sum = 0.0;
+    for (int c = 0; c < 3; ++c)
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                sum += pixels(x, y, 0, c);
+    return sum / (3.0 * double(part.width()) * double(part.height()));
+}
+
+double meanOf(const QImage& image)
+{
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            sum += qRed(rgb) + qGreen(rgb) + qBlue(rgb);
+        }
+    return sum / (3.0 * double(image.width()) * double(image.height()));
+}
+
+// The largest difference of the shown picture's samples from the frame's at full size, where the picture
+// lies at the corner in it.
+int largestDifference(const QImage& shown, const NMedia::MImage& frame, QPoint corner)
+{
+    const auto& pixels = *static_cast<const NMedia::ToolkitImage*>(frame.getImage());
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb rgb = shown.pixel(x, y);
+            const int seen[3] = {qRed(rgb), qGreen(rgb), qBlue(rgb)};
+            for (int c = 0; c < 3; ++c) {
+                const float sample = pixels(corner.x() + x, corner.y() + y, 0, c);
+                largest =
+                    std::max(largest, std::abs(seen[c] - int(std::lround(std::clamp(sample, 0.0f, 255.0f)))));
+            }
+        }
+    return largest;
+}
+
+struct SpeckledStack
+{
+    ImageDocumentProject project;
+    NProcess::MOperation::Shared brightness;
+    NProcess::MOperation::Shared blur;
+    CanvasViewerWindow::Window window;
+    std::unique_ptr<QWidget> owner;
+};
+
+// The specks' picture of 3000 x 2000 under Brightness and a Blur at its default amount, which stretches its
+// result back to the range of the picture before it, in a canvas window of the size.
+::testing::AssertionResult speckledStack(const std::string& folder, const QSize& view, SpeckledStack& stack)
+{
+    const std::string picture = folder + "Specks.png";
+    if (!fs::exists(picture) && !ZavrekTest::writePng(picture, 3000, 2000, 3, specks))
+        return ::testing::AssertionFailure() << "no picture";
+    if (auto imported = ImageDocumentProject::import(picture, stack.project); !imported)
+        return imported;
+    stack.brightness =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageBrightness"));
+    stack.blur = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageBlur"));
+    if (!stack.brightness || !stack.blur || !stack.project.document->addOperation(stack.brightness) ||
+        !stack.project.document->addOperation(stack.blur))
+        return ::testing::AssertionFailure() << "no stack";
+    if (auto opened = CanvasViewerWindow::open(stack.project, view, stack.window); !opened)
+        return opened;
+    stack.owner.reset(stack.window.viewer);
+    stack.window.viewer->getWidget()->setDataObject(stack.window.frame);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// At Zoom Fit the canvas shows the frame at 40 %, at whose size the specks are gone and the Blur's stretch
+// back to the picture's range stretches less than at full size: while a value changes the picture takes
+// its own range, and once the view has rested it is made of the range of the frame at full size, the tones
+// of the export.
+TEST_F(PaintedCanvasViewer, TheFitPreviewHasTheTonesOfTheExportOnceTheViewRests)
+{
+    SpeckledStack stack;
+    ASSERT_TRUE(speckledStack(home->folder(), QSize(960, 640), stack));
+    const CanvasViewerWindow::Window& window = stack.window;
+    const auto picture = [&] {
+        const QImage* image = window.surface->getImage();
+        return image && image->size() == QSize(1200, 800);
+    };
+    ASSERT_TRUE(waitFor(picture));
+    for (const double brightness : {0.0, 12.0}) {
+        SCOPED_TRACE("Brightness " + std::to_string(brightness));
+        if (brightness != 0.0) {
+            const QImage before = *window.surface->getImage();
+            ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", brightness));
+            ASSERT_TRUE(waitFor([&] { return picture() && *window.surface->getImage() != before; }));
+        }
+        settleFor(1500);
+        const auto full = exported(window.frame, 1.0f);
+        const auto small = exported(window.frame, 0.4f);
+        ASSERT_TRUE(full && small);
+        // What the picture's own range gives, which the view must not keep.
+        EXPECT_GT(std::fabs(meanOf(*small) - meanOf(*full)), 4.0);
+        EXPECT_NEAR(meanOf(*window.surface->getImage()), meanOf(*full), 2.0);
+    }
+}
+
+// At Original Size under Auto the canvas renders the part it shows at full size, and the part cannot read
+// the range of the whole frame that the Blur stretches back to: while a value changes it takes the range of
+// the frame at the picture's resolution, and once the view has rested the part shows the pixels of the
+// export there.
+TEST_F(PaintedCanvasViewer, AtOriginalSizeAPartUnderABlurShowsTheExportsPixelsOnceTheViewRests)
+{
+    SpeckledStack stack;
+    ASSERT_TRUE(speckledStack(home->folder(), QSize(640, 480), stack));
+    const CanvasViewerWindow::Window& window = stack.window;
+    ASSERT_TRUE(waitFor([&] { return window.surface->getImage() != nullptr; }));
+    window.surface->zoomActual();
+    const auto detail = [&](QRectF* place = nullptr) {
+        float scale = 0.0f;
+        const QImage* shown = window.surface->getNewestDetail(place, &scale);
+        return scale == 1.0f ? shown : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return detail() != nullptr; }));
+    const QImage before = *detail();
+    ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", -15.0));
+    ASSERT_TRUE(waitFor([&] { return detail() && *detail() != before; }));
+    QRectF place;
+    const QImage changing = *detail(&place);
+    const float r = window.surface->getResolutionFactor();
+    const QPoint corner(qRound(place.x() / r), qRound(place.y() / r));
+    const auto full = exported(window.frame, 1.0f);
+    ASSERT_TRUE(full);
+    const int whileChanging = largestDifference(changing, *full, corner);
+    std::printf("the part while the value changes differs from the export's by %d levels at most\n",
+                whileChanging);
+    settleFor(1500);
+    QRectF restedPlace;
+    ASSERT_TRUE(detail(&restedPlace));
+    const QImage rested = *detail();
+    EXPECT_LE(
+        largestDifference(rested, *full, QPoint(qRound(restedPlace.x() / r), qRound(restedPlace.y() / r))),
+        1);
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    (void)changing.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-while-changing.png"));
+    (void)rested.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-rested.png"));
 }
