@@ -76,6 +76,22 @@ QRect frameRectOf(const NMedia::MImage::Shared& frame)
                  : QRect();
 }
 
+// The whole frame an image is a part of, in its pixels.
+QRect wholeFrameOf(const NMedia::MImage::Shared& frame)
+{
+    return frame ? QRect(0, 0, static_cast<int>(frame->getFrameWidth()),
+                         static_cast<int>(frame->getFrameHeight()))
+                 : QRect();
+}
+
+// The part of a Qt image that the rectangle (its pixels) covers, sharing its memory.
+QImage areaOf(QImage& image, const QRect& area)
+{
+    const int bytes = image.depth() / 8;
+    return QImage(image.bits() + area.y() * image.bytesPerLine() + area.x() * bytes, area.width(),
+                  area.height(), image.bytesPerLine(), image.format());
+}
+
 } // namespace
 
 ZAVREK_DEFINE_CLASS(MImagePaintObject, "MImageObject", ZAVREK_NO_FIELDS,
@@ -212,11 +228,18 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
         return nullptr;
     // In frame pixels: a part of a frame is drawn on where it lies in the frame.
     const QRect whole = frameRectOf(source);
-    const QRect area = region ? *region & whole : whole;
-    if (area.isEmpty())
+    const QRect area = region ? *region & (drawsOnItsWholeReach() ? wholeFrameOf(source) : whole) : whole;
+    const QRect held = area & whole;
+    if (held.isEmpty())
         return nullptr;
     auto drawing = std::make_unique<QImage>(area.size(), DeepFormat);
-    if (drawing->isNull() || !imageAreaToQImage(source, *drawing, area.topLeft() - whole.topLeft()))
+    if (drawing->isNull())
+        return nullptr;
+    // What the drawing holds beyond the part is drawn on and never taken back.
+    if (held != area)
+        drawing->fill(Qt::transparent);
+    QImage heldArea = areaOf(*drawing, held.translated(-area.topLeft()));
+    if (!imageAreaToQImage(source, heldArea, held.topLeft() - whole.topLeft()))
         return nullptr;
     if (!Items::setContextImage(task, source))
         return nullptr;
@@ -657,8 +680,11 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
     QRect visible;
     if (layered && getLayerImage(task, layer, layerQt, true, false))
         visible = filterLayer(task, maskQt);
-    const QRect frameRect = frameRectOf(getOutputImage(task));
-    if (!makeDrawing(task, layered ? visible & frameRect : drawingBounds(task, frameRect)))
+    const auto output = getOutputImage(task);
+    const QRect frameRect = frameRectOf(output);
+    if (!makeDrawing(task, layered                  ? visible & frameRect
+                           : drawsOnItsWholeReach() ? drawingBounds(task, wholeFrameOf(output))
+                                                    : drawingBounds(task, frameRect)))
         return !frameRect.isEmpty();
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
@@ -686,8 +712,9 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
     const auto rotate = getRotate();
     const double angle = wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
     const bool layered = hasLayerFilters(task) && !placement.preview;
-    const QRect frameRect = frameRectOf(getOutputImage(task));
-    if (!makeDrawing(task, drawingBounds(task, frameRect)))
+    const auto output = getOutputImage(task);
+    if (!makeDrawing(
+            task, drawingBounds(task, drawsOnItsWholeReach() ? wholeFrameOf(output) : frameRectOf(output))))
         return true;
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);

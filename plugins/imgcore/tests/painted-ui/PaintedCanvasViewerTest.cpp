@@ -3,6 +3,7 @@
 // picture), and the viewer of the picture's composition frame, which renders in its background process.
 
 #include "CanvasViewerWindow.h"
+#include "Core/BandSchedule.h"
 #include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
@@ -26,6 +27,7 @@
 #include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
+#include "Process/MTextParameter.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
 #include "Reflection/MObjectFactory.h"
@@ -54,6 +56,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
 using namespace NReflection;
 namespace fs = std::filesystem;
@@ -687,13 +690,15 @@ unsigned specks(unsigned x, unsigned y, unsigned c)
     return 60u + x / 25 + 10 * c + (y / 40) % 5;
 }
 
-// The frame at the scale, whole, as an export composes it: no kept pictures or figures.
-NMedia::MImage::Shared exported(const NModel::MCompositionFrame::Shared& frame, float scale)
+// The frame at the scale, whole as an export composes it (no kept pictures or figures), or a part of it.
+NMedia::MImage::Shared exported(const NModel::MCompositionFrame::Shared& frame, float scale,
+                                const NCore::PixelRect& part = NCore::PixelRect())
 {
     auto task = NProcess::OComposeCompositionFrame::createTask(frame->createSnapshot(), true, nullptr);
     auto context = task->getOperationContext();
     (void)context->setFrameScaleValue(scale);
     (void)context->setIsPreviewValue(true);
+    context->setRegion(part);
     task->setFromToPass(0, 1);
     if (!task->execute())
         return nullptr;
@@ -848,4 +853,94 @@ TEST_F(PaintedCanvasViewer, AtOriginalSizeAPartUnderABlurShowsTheExportsPixelsOn
     QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
     (void)changing.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-while-changing.png"));
     (void)rested.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-rested.png"));
+}
+
+// Painted objects and filters draw a part of the frame as they draw the whole frame there: text standing and
+// turned, a shape, borders and masks laid over a photograph, composed whole and in parts (at the frame's
+// corners and edges, a pixel thin, and at random places, seeded) at full size and at 45 %, at 1, 2 and 8
+// threads, each part against the whole frame cut to it, to the effects' tolerance. Each of them draws the
+// part alone: a run of a part asks only the part of them.
+TEST_F(PaintedCanvasViewer, PaintedObjectsDrawAPartAsTheyDrawTheWholeFrameThere)
+{
+    const std::string picture = home->folder() + "Harbour wall.png";
+    if (!fs::exists(picture))
+        ASSERT_TRUE(ZavrekTest::writePng(picture, 600, 400, 3, [](unsigned x, unsigned y, unsigned c) {
+            return (x * 3 + y * 5 + c * 70 + (x / 9) * (y / 7)) % 256;
+        }));
+    ImageDocumentProject quay;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, quay));
+    const auto frame = NModel::MCompositionFrame::Create(quay.composition, 0, true);
+    ASSERT_TRUE(frame);
+    struct Layer
+    {
+        const char* type;
+        double rotate;
+        const char* words;
+    };
+    const Layer layers[] = {{"OImageText", 0.0, "<p style=\"font-size:40pt\">TARNE <i>Wf gy</i></p>"},
+                            {"OImageText", 33.0, "Quay"},
+                            {"OImageStar", 20.0, nullptr},
+                            {"OImageRectBorder", 0.0, nullptr},
+                            {"OImageEllipseBorder", 0.0, nullptr},
+                            {"OImageEllipseMask", 0.0, nullptr}};
+    std::vector<NProcess::MOperation::Shared> stack;
+    for (const Layer& layer : layers) {
+        const auto operation =
+            NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(layer.type));
+        ASSERT_TRUE(operation) << layer.type;
+        if (const auto rotate =
+                InstalledImagePlugins::fieldOf<NProcess::MDoubleParameter>(operation, "Rotate"))
+            rotate->setValue(layer.rotate);
+        if (layer.words)
+            InstalledImagePlugins::fieldOf<NProcess::MTextParameter>(operation, "Text")
+                ->setValue(layer.words);
+        ASSERT_TRUE(quay.document->addOperation(operation));
+        stack.push_back(operation);
+    }
+    constexpr unsigned seed = 20240703;
+    std::mt19937 random(seed);
+    for (const float scale : {1.0f, 0.45f}) {
+        const auto whole = exported(frame, scale);
+        ASSERT_TRUE(whole && whole->getImage());
+        const int width = int(whole->getWidth());
+        const int height = int(whole->getHeight());
+        std::vector<NCore::PixelRect> parts = {{0, 0, 50, 40},
+                                               {width - 61, height - 37, 61, 37},
+                                               {width / 2, 0, 1, height},
+                                               {0, height / 3, width, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const int w = std::uniform_int_distribution<int>(1, width / 2)(random);
+            const int h = std::uniform_int_distribution<int>(1, height / 2)(random);
+            parts.push_back({std::uniform_int_distribution<int>(0, width - w)(random),
+                             std::uniform_int_distribution<int>(0, height - h)(random), w, h});
+        }
+        for (const int threads : {1, 2, 8}) {
+            const NCore::BandSchedule::Override schedule({nullptr, threads, 0});
+            for (const NCore::PixelRect& part : parts) {
+                SCOPED_TRACE("part " + std::to_string(part.x) + ", " + std::to_string(part.y) + ", " +
+                             std::to_string(part.width) + " x " + std::to_string(part.height) + " at " +
+                             std::to_string(scale) + " and " + std::to_string(threads) +
+                             " threads, the parts seeded " + std::to_string(seed));
+                const auto made = exported(frame, scale, part);
+                ASSERT_TRUE(made && made->getImage());
+                ASSERT_EQ(made->getFramePlace(), part);
+                const auto& a = *static_cast<const NMedia::ToolkitImage*>(made->getImage());
+                const auto& b = *static_cast<const NMedia::ToolkitImage*>(whole->getImage());
+                ASSERT_EQ(a.spectrum(), b.spectrum());
+                float largest = 0.0f;
+                cimg_forXYC(a, x, y, c) largest =
+                    std::max(largest, std::fabs(a(x, y, 0, c) - b(int(part.x) + x, int(part.y) + y, 0, c)));
+                EXPECT_LE(largest, 255.0f * 1e-4f);
+            }
+        }
+        // Each asks of the frame only what a part needs.
+        const auto snapshot = frame->createSnapshot();
+        auto task = NProcess::OComposeCompositionFrame::createTask(snapshot, true, nullptr);
+        (void)task->getOperationContext()->setFrameScaleValue(scale);
+        const auto sequence = snapshot->getDocumentFrames()->getItem(0)->getOperationSequence();
+        const NCore::PixelRect frameRect{0, 0, width, height};
+        const NCore::PixelRect part{width / 3, height / 3, 20, 20};
+        const auto plan = sequence->regionPlan(task, nullptr, part, frameRect);
+        EXPECT_NE(plan.front(), frameRect) << "a painted object needs the whole frame";
+    }
 }
