@@ -4,6 +4,8 @@
 #   scripts/bench.sh [ARGUMENTS...]          the benchmarks of zavrek-bench (Google Benchmark's arguments)
 #   scripts/bench.sh effects [ARGUMENTS...]  every effect beside libvips and memcpy (zavrek-effect-bench)
 #   scripts/bench.sh latency [ARGUMENTS...]  the canvas from a change to its paint (zavrek-preview-latency-bench)
+#   scripts/bench.sh original [ARGUMENTS...] the canvas at Original Size under seven operations beside libvips
+#                                            (zavrek-original-size-bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The image benchmarks time the same work with these programs and with libvips's library in their own
@@ -18,6 +20,10 @@ effects)
     ;;
 latency)
     program=zavrek-preview-latency-bench
+    shift
+    ;;
+original)
+    program=zavrek-original-size-bench
     shift
     ;;
 esac

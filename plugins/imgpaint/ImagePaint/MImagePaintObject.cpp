@@ -232,12 +232,11 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
     const QRect held = area & whole;
     if (held.isEmpty())
         return nullptr;
+    // What the drawing holds beyond the part is never drawn on (the painter is held to the part), read
+    // or taken back: its memory is never written either.
     auto drawing = std::make_unique<QImage>(area.size(), DeepFormat);
     if (drawing->isNull())
         return nullptr;
-    // What the drawing holds beyond the part is drawn on and never taken back.
-    if (held != area)
-        drawing->fill(Qt::transparent);
     QImage heldArea = areaOf(*drawing, held.translated(-area.topLeft()));
     if (!imageAreaToQImage(source, heldArea, held.topLeft() - whole.topLeft()))
         return nullptr;
@@ -271,9 +270,15 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
         if (!painter)
             return false;
         (void)painter->begin(device);
-        // A drawing image of a part of the frame is drawn on in the frame's pixels all the same.
-        if (const QRect* region = Items::getContextDrawingRegion(task))
+        // A drawing image of a part of the frame is drawn on in the frame's pixels all the same. One that
+        // reaches beyond the part (drawsOnItsWholeReach) is drawn on within the part alone.
+        if (const QRect* region = Items::getContextDrawingRegion(task)) {
             painter->translate(-QPointF(region->topLeft()));
+            const auto frame = Items::getContextImage(task);
+            const QRect held = frame ? *region & frameRectOf(frame) : *region;
+            if (held != *region)
+                painter->setClipRect(held);
+        }
         setRenderHints(*painter);
         painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
                                                     : getCompositionMode(task));
