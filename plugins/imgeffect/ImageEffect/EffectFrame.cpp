@@ -166,18 +166,20 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
 
 void EffectFrame::wholeRange(Range& range)
 {
+    wholeValue(range.low);
+    wholeValue(range.high);
+}
+
+void EffectFrame::wholeValue(float& value)
+{
     if (m_givenFigures) {
-        if (m_nextFigure + 2 <= m_figures.size()) {
-            range.low = static_cast<float>(m_figures[m_nextFigure]);
-            range.high = static_cast<float>(m_figures[m_nextFigure + 1]);
-        }
-        m_nextFigure += 2;
+        if (m_nextFigure < m_figures.size())
+            value = static_cast<float>(m_figures[m_nextFigure]);
+        ++m_nextFigure;
         return;
     }
-    if (m_statistics) {
-        m_figures.push_back(range.low);
-        m_figures.push_back(range.high);
-    }
+    if (m_statistics)
+        m_figures.push_back(value);
 }
 
 FramePlanes& EffectFrame::picture()

@@ -220,6 +220,8 @@ public:
     // that reads such a range answers readsWholeFigures, so that a run of a part without the figures hands
     // it the whole frame.
     void wholeRange(Range& range);
+    // The same for one figure of the whole picture (the steepest change a filter scales by).
+    void wholeValue(float& value);
     // One pass that gives each band a partial of its own (starting as initial), which the kernel
     // (void(const RowSpan&, T& partial)) updates from the runs of the band's rows, and then combines the
     // partials in band order with combine (void(T& result, const T& partial)), into result: the same at
