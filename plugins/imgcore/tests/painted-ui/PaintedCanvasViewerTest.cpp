@@ -804,13 +804,21 @@ TEST_F(PaintedCanvasViewer, TheFitPreviewHasTheTonesOfTheExportOnceTheViewRests)
             ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", brightness));
             ASSERT_TRUE(waitFor([&] { return picture() && *window.surface->getImage() != before; }));
         }
-        settleFor(1500);
         const auto full = exported(window.frame, 1.0f);
         const auto small = exported(window.frame, 0.4f);
         ASSERT_TRUE(full && small);
         // What the picture's own range gives, which the view must not keep.
         EXPECT_GT(std::fabs(meanOf(*small) - meanOf(*full)), 4.0);
-        EXPECT_NEAR(meanOf(*window.surface->getImage()), meanOf(*full), 2.0);
+        // The view rests: the picture of the figures at full size follows (soon after; a slow build takes
+        // its time), and stays.
+        const auto exportsTones = [&] {
+            return picture() && std::fabs(meanOf(*window.surface->getImage()) - meanOf(*full)) <= 2.0;
+        };
+        EXPECT_TRUE(waitFor(exportsTones))
+            << "the view shows a mean of " << meanOf(*window.surface->getImage()) << ", the export "
+            << meanOf(*full);
+        settleFor(500);
+        EXPECT_TRUE(exportsTones());
     }
 }
 
@@ -843,13 +851,19 @@ TEST_F(PaintedCanvasViewer, AtOriginalSizeAPartUnderABlurShowsTheExportsPixelsOn
     const int whileChanging = largestDifference(changing, *full, corner);
     std::printf("the part while the value changes differs from the export's by %d levels at most\n",
                 whileChanging);
-    settleFor(1500);
-    QRectF restedPlace;
-    ASSERT_TRUE(detail(&restedPlace));
+    // The view rests: the part of the figures at full size follows, and stays.
+    const auto exportsPixels = [&] {
+        QRectF restedPlace;
+        const QImage* shown = detail(&restedPlace);
+        return shown &&
+               largestDifference(*shown, *full,
+                                 QPoint(qRound(restedPlace.x() / r), qRound(restedPlace.y() / r))) <= 1;
+    };
+    EXPECT_TRUE(waitFor(exportsPixels));
+    settleFor(500);
+    EXPECT_TRUE(exportsPixels());
+    ASSERT_TRUE(detail());
     const QImage rested = *detail();
-    EXPECT_LE(
-        largestDifference(rested, *full, QPoint(qRound(restedPlace.x() / r), qRound(restedPlace.y() / r))),
-        1);
     QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
     (void)changing.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-while-changing.png"));
     (void)rested.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-rested.png"));
