@@ -5,6 +5,8 @@
 #   scripts/bench.sh effects [ARGUMENTS...]  every effect beside libvips and memcpy (zavrek-effect-bench)
 #   scripts/bench.sh latency [ARGUMENTS...]  the canvas from a change to its paint (zavrek-preview-latency-bench)
 #   scripts/bench.sh bilevel [ARGUMENTS...]  bilevel TIFF files read beside libtiff (zavrek-bilevel-tiff-bench)
+#   scripts/bench.sh original [ARGUMENTS...] the canvas at Original Size under seven operations beside libvips
+#                                            (zavrek-original-size-bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The image benchmarks time the same work with these programs and with libvips's library in their own
@@ -23,6 +25,10 @@ latency)
     ;;
 bilevel)
     program=zavrek-bilevel-tiff-bench
+    shift
+    ;;
+original)
+    program=zavrek-original-size-bench
     shift
     ;;
 esac

@@ -84,6 +84,14 @@ void MCompositionFrameProcess::setRegion(const NCore::PixelRect& region)
     getPrivateMCompositionFrameProcess()->Region = region;
 }
 
+void MCompositionFrameProcess::setStatistics(const std::shared_ptr<NModel::MFrameStatistics>& statistics,
+                                             float scale)
+{
+    auto* d = getPrivateMCompositionFrameProcess();
+    d->Statistics = statistics;
+    d->StatisticsScale = scale;
+}
+
 bool MCompositionFrameProcess::preprocess()
 {
     auto frame = MCompositionFrame::Cast(getInputObject());
@@ -102,7 +110,7 @@ bool MCompositionFrameProcess::preprocess()
     {
         std::lock_guard<std::mutex> lock(getMutex());
         const auto* d = getPrivateMCompositionFrameProcess();
-        staging = {d->StageCache, d->StageRecords.load()};
+        staging = {d->StageCache, d->StageRecords.load(), d->Statistics, d->StatisticsScale};
         region = d->Region;
     }
     auto task = OComposeCompositionFrame::createTask(frame, true, types, staging);

@@ -40,7 +40,8 @@ class MCompositionFrameProcess : public MProcess
                  std::shared_ptr<NModel::MFrameStageCache> StageCache;
                  std::weak_ptr<NModel::MDocument> StagedDocument;
                  NProcess::MAtomicSlot<const NModel::MFrameStageRecords> StageRecords;
-                 NCore::PixelRect Region;)
+                 NCore::PixelRect Region; std::shared_ptr<NModel::MFrameStatistics> Statistics;
+                 float StatisticsScale = 0.0f;)
 
 public:
     bool initialize() override;
@@ -55,6 +56,10 @@ public:
     // Under the process mutex, before setInputObject: the part of the frame the runs compose (frame pixels
     // at the frame scale; empty for the whole frame).
     void setRegion(const NCore::PixelRect& region);
+    // Under the process mutex, before setInputObject: where the staged document's runs keep the figures
+    // its operations read over the whole frame (none: each run reads its own), and the scale a run reads
+    // those it cannot read of its own pictures at (MFrameStageCache::Staging).
+    void setStatistics(const std::shared_ptr<NModel::MFrameStatistics>& statistics, float scale);
 
     // Builds the composition task of the input frame; false, and no start, without an input frame.
     bool preprocess() override;

@@ -62,7 +62,13 @@ std::string MFrameStageCache::settingsOf(const NProcess::MOperationContext& cont
     const float scale = context.getFrameScaleValue();
     uint32_t scaleBits = 0;
     std::memcpy(&scaleBits, &scale, sizeof scaleBits);
-    std::string settings = std::to_string(scaleBits) + "/" + (context.getIsPreviewValue() ? "p" : "-") +
+    return std::to_string(scaleBits) + "/" + settingsBesideScale(context, types);
+}
+
+std::string MFrameStageCache::settingsBesideScale(const NProcess::MOperationContext& context,
+                                                  const std::shared_ptr<NReflection::MTypeVector>& types)
+{
+    std::string settings = std::string(context.getIsPreviewValue() ? "p" : "-") +
                            (context.getIsPreviewWidgetValue() ? "w" : "-") + "/" +
                            std::to_string(context.getPassValue()) + "/";
     if (!types)

@@ -17,6 +17,8 @@ class MOperationTask;
 
 namespace NModel {
 
+class MFrameStatistics;
+
 // The pictures a live frame process keeps of one document frame: the picture after each operation of
 // the frame's sequence, as the last runs made them, so that a run whose snapshot differs from the last
 // one's only from an operation on starts there, from the picture kept before it, and runs only what
@@ -92,6 +94,13 @@ public:
     {
         Shared cache;
         MFrameStageRecords::Shared records;
+        // The figures the frame's operations read over the whole frame, kept between runs (none: each run
+        // reads its own), and the scale a run reads them at where it cannot read them of its own pictures
+        // (a run of a part, or a run at another scale): 0 for the run's own scale, 1 for the figures of the
+        // frame at full size alone. With a scale set, figures of the frame at full size that hold serve
+        // before any other (MFrameStatistics).
+        std::shared_ptr<MFrameStatistics> statistics;
+        float statisticsScale = 0.0f;
     };
 
     // Where a run starts: after the operations before first, with a copy of the picture they made and
@@ -148,6 +157,9 @@ public:
     // The run's settings as one text, from the context's scale, preview flags and pass and the type filter.
     static std::string settingsOf(const NProcess::MOperationContext& context,
                                   const std::shared_ptr<NReflection::MTypeVector>& types);
+    // The same without the scale.
+    static std::string settingsBesideScale(const NProcess::MOperationContext& context,
+                                           const std::shared_ptr<NReflection::MTypeVector>& types);
     // Whether the context holds nothing that operations hand on to one another.
     static bool isClean(const NProcess::MOperationContext& context);
 

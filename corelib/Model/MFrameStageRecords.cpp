@@ -454,4 +454,13 @@ uint64_t MFrameStageRecords::firstDifference(const MFrameStageRecords& older) co
     return first;
 }
 
+MFrameStageRecords::Shared MFrameStageRecords::withNotes(const std::vector<std::string>& notes) const
+{
+    auto noted = std::make_shared<MFrameStageRecords>(*this);
+    for (uint64_t i = 0; i < std::min<uint64_t>(notes.size(), noted->m_operations.size()); ++i)
+        if (!notes[i].empty())
+            noted->m_operations[i].record += "\n" + notes[i];
+    return noted;
+}
+
 } // namespace NModel

@@ -52,6 +52,10 @@ public:
     // the first operation whose record differs or that reads others, or the end of the shorter list; the
     // count of operations when nothing differs. 0 for another document or environment.
     uint64_t firstDifference(const MFrameStageRecords& older) const;
+    // The same records, the operations' own each followed by the note at its position: what a run hands
+    // an operation beside its fields (the figures it takes of another run), which the pictures after it
+    // depend on too. An empty note, or none, adds nothing.
+    Shared withNotes(const std::vector<std::string>& notes) const;
 
 private:
     struct Operation

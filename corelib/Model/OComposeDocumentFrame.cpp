@@ -2,6 +2,7 @@
 
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/MFrameStatistics.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MTaskController.h"
@@ -111,6 +112,46 @@ void trimTo(NModel::MDocument& document, const MOperation::TaskShared& task, con
     task->setOutputObject(cut);
 }
 
+// Reads what the operations of the frame read over the whole frame at the scale, for a run that cannot
+// read it of its own pictures: the operations run on the whole frame up to the last of them that reads
+// figures, and on one pixel after it; their figures go into the statistics. False when the run did not
+// end (failed, or told to stop: interrupted is set then).
+bool readWholeFigures(NModel::MDocument& document, const NModel::MDocumentFrame::Shared& frame,
+                      MOperationSequence& sequence, const MOperationContext& context,
+                      const std::shared_ptr<MTypeVector>& types, float scale,
+                      const MOperation::TaskShared& task, const MRunStatistics::Shared& statistics,
+                      bool& interrupted)
+{
+    const auto controller = task->getController();
+    const uint64_t interruptions = controller ? controller->getInterruptionCount() : 0;
+    auto reading = MOperationContext::Create(nullptr, frame, context.getCompositionFrame(), nullptr);
+    reading->setOperationData(context.getOperationData());
+    (void)reading->setPassValue(context.getPassValue());
+    (void)reading->setIsPreviewValue(context.getIsPreviewValue());
+    (void)reading->setIsPreviewWidgetValue(context.getIsPreviewWidgetValue());
+    (void)reading->setFrameScaleValue(scale);
+    reading->setRegion(NCore::PixelRect{0, 0, 1, 1});
+    reading->setStatistics(statistics);
+    auto step = makeStepTask(reading, task->getController());
+    if (!sequence.initialize(step))
+        return false;
+    const FramePart part = planPart(*reading, document, frame->getIndexValue(), &sequence, step, types);
+    if (!part.regional)
+        return false;
+    const auto data = document.getFrameDataPart(frame->getIndexValue(), scale, part.plan.front());
+    if (!data)
+        return false;
+    step->setInputObject(data);
+    step->setOutputObject(data);
+    step->setRunnable(sequence.This());
+    const bool ran = sequence.execute(step, types, 0, [&](uint64_t position, bool) {
+        if (position + 1 < part.plan.size())
+            trimTo(document, step, part.plan[position + 1]);
+    });
+    interrupted = controller && controller->getInterruptionCount() != interruptions;
+    return ran && !interrupted && step->getErrorsValue().empty();
+}
+
 } // namespace
 
 bool OComposeDocumentFrame::isUsableComposeOperation(const Shared& operation, const TaskShared& task)
@@ -149,16 +190,44 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
         (void)sequence->initialize(sequenceTask);
     const float scale = context->getFrameScaleValue();
     const uint64_t index = frame->getIndexValue();
-    // A run of a part of the frame: what the picture must hold before each operation, so that the part
-    // comes out as the whole frame's composition has it there.
-    const FramePart part = planPart(*context, *document, index, sequence.get(), sequenceTask, types);
-    const std::vector<NCore::PixelRect>* plan = part.regional ? &part.plan : nullptr;
     // Kept pictures stand for the frame's data with the operations before them applied, so they serve only
     // a first pass that starts from that data, on the frame and operations their records describe.
     const bool staged = staging && staging->cache && staging->records && sequence &&
                         context->getPassValue() == 0 && !task->getInputObject() &&
                         NModel::MFrameStageCache::isClean(*context) &&
                         staging->records->describes(context->getCompositionFrame(), *sequence);
+    // The figures the operations read over the whole frame: those kept of earlier runs, or read first at
+    // the staging's scale where this run cannot read them of its own pictures. The pictures kept after an
+    // operation depend on the figures it was given.
+    NModel::MFrameStageRecords::Shared records = staged ? staging->records : nullptr;
+    const auto book = staged && runs ? staging->statistics : nullptr;
+    std::string figureSettings;
+    if (book) {
+        if (!context->getStatistics())
+            context->setStatistics(MRunStatistics::Create());
+        figureSettings = NModel::MFrameStageCache::settingsBesideScale(*context, types);
+        NModel::MFrameStatistics::Run given{staging->records.get(), figureSettings, scale,
+                                            !context->getRegion().empty(), staging->statisticsScale};
+        auto notes = book->give(given, *sequence, *context->getStatistics());
+        const float reading = given.readingScale();
+        if (sequence->lacksWholeFigures(sequenceTask, types) && (given.part || reading != scale)) {
+            const auto read = MRunStatistics::Create();
+            bool interrupted = false;
+            if (readWholeFigures(*document, frame, *sequence, *context, types, reading, task, read,
+                                 interrupted))
+                book->keep(staging->records, figureSettings, reading, *sequence, *read);
+            // The poll that told the reading to stop has taken the word: the run stops here.
+            if (interrupted)
+                return nullptr;
+            (void)sequence->initialize(sequenceTask);
+            notes = book->give(given, *sequence, *context->getStatistics());
+        }
+        records = staging->records->withNotes(notes);
+    }
+    // A run of a part of the frame: what the picture must hold before each operation, so that the part
+    // comes out as the whole frame's composition has it there.
+    const FramePart part = planPart(*context, *document, index, sequence.get(), sequenceTask, types);
+    const std::vector<NCore::PixelRect>* plan = part.regional ? &part.plan : nullptr;
     NModel::MFrameStageCache::Start start;
     if (staged) {
         // A run of the whole frame needs the whole frame at every step: a picture kept of a part serves it
@@ -167,7 +236,7 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
         NCore::PixelRect frameRect;
         if (!plan && document->getFrameDataRect(index, scale, frameRect))
             whole.assign(sequence->getOperationCount() + 1, frameRect);
-        start = staging->cache->begin(staging->records, NModel::MFrameStageCache::settingsOf(*context, types),
+        start = staging->cache->begin(records, NModel::MFrameStageCache::settingsOf(*context, types),
                                       plan ? plan : (whole.empty() ? nullptr : &whole));
     }
     // The operations work in place on the object the document delivers for the frame.
@@ -199,6 +268,8 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
         sequenceTask->setInputObject(data);
         sequenceTask->setOutputObject(data);
     }
+    if (book)
+        book->keep(staging->records, figureSettings, scale, *sequence, *context->getStatistics());
     if (part.regional)
         trimTo(*document, sequenceTask, part.made);
     task->addMessages(*sequenceTask);

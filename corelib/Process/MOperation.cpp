@@ -66,6 +66,11 @@ bool MOperation::inputRegion(const TaskShared&, const NCore::PixelRect&, const N
     return false;
 }
 
+bool MOperation::readsWholeFigures(const TaskShared&)
+{
+    return false;
+}
+
 bool MOperation::writesOutOfPlace(const TaskShared&)
 {
     return false;

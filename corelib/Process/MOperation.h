@@ -53,6 +53,11 @@ public:
     // the operations run.
     virtual bool inputRegion(const TaskShared& task, const NCore::PixelRect& output,
                              const NCore::PixelRect& frame, NCore::PixelRect& input);
+    // Whether what the operation makes depends on figures it reads over its whole picture (a range it
+    // stretches its result to, a histogram), which a run may give it instead (MRunStatistics, the
+    // context's statistics): given them, it makes a part from the part and its margin alone. The base
+    // answers false. Asked as inputRegion is.
+    virtual bool readsWholeFigures(const TaskShared& task);
     // Whether the operation can make its result apart from its picture: run on a task that is out of
     // place (MOperationTask::isOutOfPlace), it reads the task's input, leaves it as it was, and writes the
     // whole result into the task's output, a picture of the input's sides and record whose samples are

@@ -2,6 +2,7 @@
 
 #include "Core/PixelRect.h"
 #include "Process/MOperationData.h"
+#include "Process/MRunStatistics.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MContext.h"
 #include "Reflection/MFloat.h"
@@ -30,9 +31,9 @@ using NReflection::MIndex;
 
 // What one run of operations is about: the operation it was made for, the document frame and the
 // composition frame being composed, optional operation data through which parameters are read, the scale
-// of the frame, two preview flags, the part of the frame the run is to make (none: the whole frame) and
-// the pass that is running. The scale, the flags and the part are working state of the run and are not
-// stored with the type.
+// of the frame, two preview flags, the part of the frame the run is to make (none: the whole frame), the
+// figures its operations take of other runs and the pass that is running. The scale, the flags, the part
+// and the figures are working state of the run and are not stored with the type.
 //
 // A context belongs to the one thread that runs its task and the sub-tasks built around it; it takes no
 // part in undo and redo. The type is defined with the frames it names, in the model layer.
@@ -41,7 +42,8 @@ class MOperationContext : public NReflection::MContext
     ZAVREK_CLASS(MOperationContext, NReflection::MContext, MOperationContext_FIELDS,
                  std::shared_ptr<MFloat> FrameScale;
                  std::shared_ptr<NReflection::MBoolean> IsPreview;
-                 std::shared_ptr<NReflection::MBoolean> IsPreviewWidget; NCore::PixelRect Region;)
+                 std::shared_ptr<NReflection::MBoolean> IsPreviewWidget; NCore::PixelRect Region;
+                 MRunStatistics::Shared Statistics;)
 
 public:
     // Any argument may be empty. The data is told of the context, which it refers to weakly.
@@ -79,6 +81,13 @@ public:
     // whole frame's composition would have it there.
     const NCore::PixelRect& getRegion() const { return getPrivateMOperationContext()->Region; }
     void setRegion(const NCore::PixelRect& region) { getPrivateMOperationContext()->Region = region; }
+    // The figures the run's operations are given and record (MRunStatistics); none while the run reads
+    // every figure of its own pictures and keeps none.
+    const MRunStatistics::Shared& getStatistics() const { return getPrivateMOperationContext()->Statistics; }
+    void setStatistics(const MRunStatistics::Shared& statistics)
+    {
+        getPrivateMOperationContext()->Statistics = statistics;
+    }
 };
 
 } // namespace NProcess

@@ -1,5 +1,6 @@
 #include "Process/MOperationSequence.h"
 
+#include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MParameter.h"
 #include "Process/MTask.h"
@@ -93,6 +94,19 @@ std::vector<NCore::PixelRect> MOperationSequence::regionPlan(const TaskShared& t
             operation->inputRegion(task, after, frame, read) ? read.united(after).intersected(frame) : frame;
     }
     return plan;
+}
+
+bool MOperationSequence::lacksWholeFigures(const TaskShared& task, const std::shared_ptr<MTypeVector>& types)
+{
+    const auto context = MOperation::getOperationContext(task);
+    const auto& statistics = context ? context->getStatistics() : nullptr;
+    for (uint64_t i = 0; i < getOperationCount(); ++i) {
+        auto operation = getOperation(i);
+        if (operation && runsIn(*operation, task, &types) && operation->readsWholeFigures(task) &&
+            !(statistics && statistics->isGiven(operation.get())))
+            return true;
+    }
+    return false;
 }
 
 bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types,

@@ -64,6 +64,10 @@ public:
                                              const std::shared_ptr<NReflection::MTypeVector>& types,
                                              const NCore::PixelRect& output, const NCore::PixelRect& frame);
 
+    // Whether an operation that runs in the task reads figures over its whole picture
+    // (MOperation::readsWholeFigures) that the task's context does not give it.
+    bool lacksWholeFigures(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types);
+
     uint64_t getOperationCount() const;
     OperationShared getOperation(uint64_t index) const;
     bool hasOperation(uint64_t index) const;

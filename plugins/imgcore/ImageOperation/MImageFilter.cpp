@@ -1,6 +1,7 @@
 #include "ImageOperation/MImageFilter.h"
 
 #include "ImageOperation/MImageObject.h"
+#include "Process/MOperationContext.h"
 #include "Reflection/ClassDefinition.h"
 
 #include <mutex>
@@ -57,16 +58,22 @@ bool MImageFilter::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MO
 }
 
 bool MImageFilter::inputRegion(const TaskShared& task, const NCore::PixelRect& output,
-                               const NCore::PixelRect&, NCore::PixelRect& input)
+                               const NCore::PixelRect& frame, NCore::PixelRect& input)
 {
-    const int margin = regionMargin(task);
+    const int margin = regionMargin(task, frame);
     if (margin < 0)
         return false;
+    if (readsWholeFigures(task)) {
+        const auto context = getOperationContext(task);
+        const auto& statistics = context ? context->getStatistics() : nullptr;
+        if (!statistics || !statistics->isGiven(this))
+            return false;
+    }
     input = output.expanded(margin);
     return true;
 }
 
-int MImageFilter::regionMargin(const TaskShared&)
+int MImageFilter::regionMargin(const TaskShared&, const NCore::PixelRect&)
 {
     return -1;
 }

@@ -26,15 +26,17 @@ public:
 
         bool initialize() override;
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
-    // The part about the output that regionMargin names; the whole picture for a negative margin.
+    // The part about the output that regionMargin names; the whole picture for a negative margin, and for
+    // a filter that reads figures over the whole picture (readsWholeFigures) that the run does not give it.
     bool inputRegion(const TaskShared& task, const NCore::PixelRect& output, const NCore::PixelRect& frame,
                      NCore::PixelRect& input) override;
     // How far beyond a pixel of its result the filter reads, in frame pixels at the task's scale, for a
-    // run of a part of the frame: 0 for a filter of each pixel alone, more for one that reads its
-    // neighbours; negative (the base's answer) for one that needs the whole picture. A filter answers 0 or
-    // more only when what it makes of a part holding that margin is, within the part, what it makes of the
-    // whole frame there.
-    virtual int regionMargin(const TaskShared& task);
+    // run of a part of the frame (`frame` is the whole frame, at that scale): 0 for a filter of each pixel
+    // alone, more for one that reads its neighbours; negative (the base's answer) for one that needs the
+    // whole picture. A filter answers 0 or more only when what it makes of a part holding that margin is,
+    // within the part, what it makes of the whole frame there, given the figures it reads over the whole
+    // picture where it reads any.
+    virtual int regionMargin(const TaskShared& task, const NCore::PixelRect& frame);
 
 protected:
     // The default of the switch unless a copy made from the source takes it, after the base's initialize.

@@ -8,6 +8,7 @@
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
 #include "Model/MFrameStageCache.h"
+#include "Model/MFrameStatistics.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MProcess.h"
@@ -298,7 +299,8 @@ createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first,
 
 bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,
                              bool isPreview, bool transformOnly,
-                             const std::shared_ptr<NModel::MDocument>& edited, const NCore::PixelRect& region)
+                             const std::shared_ptr<NModel::MDocument>& edited, const NCore::PixelRect& region,
+                             float statisticsScale)
 {
     auto process = MCompositionFrameProcess::Cast(getProcess());
     if (!process)
@@ -306,6 +308,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
     std::shared_ptr<NModel::MCompositionFrame> shown = frame;
     std::shared_ptr<NModel::MDocument> staged;
     std::shared_ptr<NModel::MFrameStageCache> stages;
+    std::shared_ptr<NModel::MFrameStatistics> statistics;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (!shown)
@@ -321,6 +324,9 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         if (!kept)
             kept = createStageCache(region.empty() ? m_firstBuffers : nullptr, m_touched);
         stages = kept;
+        if (!m_statistics)
+            m_statistics = NModel::MFrameStatistics::Create();
+        statistics = m_statistics;
     }
     {
         // The input goes last: a run that reads this request's snapshot reads its switches too.
@@ -331,6 +337,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         process->setStageCache(stages);
         process->setStagedDocument(staged);
         process->setRegion(region);
+        process->setStatistics(statistics, statisticsScale);
         if (shown)
             process->setInputObject(shown);
     }
@@ -455,13 +462,15 @@ uint64_t MFrameRenderer::getFirstBufferCopies() const
     return first->taken;
 }
 
-bool MFrameRenderer::isLatest(const MImage::Shared& image)
+bool MFrameRenderer::isLatest(const MImage::Shared& image, bool* exact)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto found = m_delivered.find(image.get());
     if (found == m_delivered.end())
         return false;
-    const auto snapshot = found->second.lock();
+    const auto snapshot = found->second.snapshot.lock();
+    if (exact)
+        *exact = found->second.exact;
     m_delivered.erase(found);
     return snapshot && snapshot == m_latestSnapshot;
 }
@@ -491,8 +500,10 @@ void MFrameRenderer::onTaskCompleted(const TaskShared& task)
     auto operationTask = MOperationTask::Cast(task);
     auto context = operationTask ? operationTask->getOperationContext() : nullptr;
     const auto warnings = task ? task->getWarningsValue() : std::vector<std::string>();
+    const auto& statistics = context ? context->getStatistics() : nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
     m_completedSnapshot = context ? MObject::Cast(context->getCompositionFrame()) : nullptr;
+    m_completedExact = !statistics || statistics->isExact();
     for (const auto& text : warnings)
         if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end())
             m_warnings.push_back(text);
@@ -523,7 +534,7 @@ void MFrameRenderer::onProcessCompleted()
         if (getPrivateMFrameRenderer()->Viewer.expired() || !m_delivery)
             return;
         delivery = m_delivery;
-        m_delivered[image.get()] = m_completedSnapshot;
+        m_delivered[image.get()] = Delivered{m_completedSnapshot, m_completedExact};
         touched = m_touched;
     }
     delivery(image);

@@ -17,6 +17,7 @@ namespace NModel {
 class MCompositionFrame;
 class MDocument;
 class MFrameStageCache;
+class MFrameStatistics;
 } // namespace NModel
 
 namespace NProcess {
@@ -53,9 +54,15 @@ public:
     // With a frame, the document the user edits in it (none keeps no pictures); without one, the document
     // of the last request. With a region (frame pixels at the frame scale) the run composes that part of
     // the frame alone, and the picture delivered lies there in the frame (MImage::getFramePlace).
+    // What the edited document's operations read over the whole frame (a range a blur stretches back to)
+    // is kept between runs (MFrameStatistics); a run that cannot read it of its own pictures (a part, or
+    // a frame at another scale than the statistics scale) reads it first of the whole frame at the
+    // statistics scale: 0 for the frame scale; 1 for the figures of the frame at full size alone, which
+    // an export reads. With a statistics scale, figures of the frame at full size that still hold serve
+    // before any other.
     bool request(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale, bool isPreview,
                  bool transformOnly, const std::shared_ptr<NModel::MDocument>& edited = nullptr,
-                 const NCore::PixelRect& region = NCore::PixelRect());
+                 const NCore::PixelRect& region = NCore::PixelRect(), float statisticsScale = 0.0f);
     // Starts reading, on a thread of its own, what a preview run of the document in the frame at the scale
     // will read of files (each image operation's readAhead), so that the run that follows finds it decoded
     // or under way while the thread that edits the model sets the view up and takes the run's snapshot.
@@ -69,8 +76,9 @@ public:
     struct FirstBuffers;
 
     // True when the picture, delivered by this renderer, comes from the latest request; its record is
-    // dropped either way.
-    bool isLatest(const NMedia::MImage::Shared& image);
+    // dropped either way. exact, when given, tells whether the run's operations worked from figures of
+    // the whole frame at full size alone (MRunStatistics::isExact).
+    bool isLatest(const NMedia::MImage::Shared& image, bool* exact = nullptr);
     // The warnings of the runs completed since the last call (a file an object draws that was refused or
     // read in part), each text once; the older runs' too, whose operations a later run may take from the
     // stages kept instead of running them again.
@@ -101,11 +109,18 @@ private:
     std::weak_ptr<NModel::MDocument> m_edited;
     std::shared_ptr<NModel::MFrameStageCache> m_stages;
     std::shared_ptr<NModel::MFrameStageCache> m_partStages;
+    std::shared_ptr<NModel::MFrameStatistics> m_statistics;
     std::shared_ptr<NReflection::MObject> m_latestSnapshot;
-    // The snapshot the task that completed last composed.
+    // The snapshot the task that completed last composed, and whether its figures were exact.
     std::shared_ptr<NReflection::MObject> m_completedSnapshot;
+    bool m_completedExact = true;
     // Pictures on their way to the viewer, with the snapshot each comes from.
-    std::map<const NMedia::MImage*, std::weak_ptr<NReflection::MObject>> m_delivered;
+    struct Delivered
+    {
+        std::weak_ptr<NReflection::MObject> snapshot;
+        bool exact = true;
+    };
+    std::map<const NMedia::MImage*, Delivered> m_delivered;
     std::vector<std::string> m_warnings;
     uint64_t m_requests = 0;
     // The last read-ahead's thread, and what tells its work to stop before the next step.

@@ -39,7 +39,8 @@ using NReflection::MObjectFactory;
 
 namespace {
 
-// How long the view rests after a detail before the whole frame follows.
+// How long the view rests after a detail before the whole frame follows, and after a picture of figures of
+// a smaller scale before that of the figures at full size follows.
 constexpr int WholeFrameDelay = 300;
 
 } // namespace
@@ -50,6 +51,9 @@ UiImageModelItemViewer::UiImageModelItemViewer() : CoreUi::UiWidget(nullptr)
     m_wholeTimer.setSingleShot(true);
     m_wholeTimer.setInterval(WholeFrameDelay);
     connect(&m_wholeTimer, &QTimer::timeout, this, &UiImageModelItemViewer::renderWholeFrame);
+    m_exactTimer.setSingleShot(true);
+    m_exactTimer.setInterval(WholeFrameDelay);
+    connect(&m_exactTimer, &QTimer::timeout, this, &UiImageModelItemViewer::renderExact);
 }
 
 UiImageModelItemViewer::~UiImageModelItemViewer()
@@ -302,7 +306,7 @@ void UiImageModelItemViewer::requestRender(bool withFrame)
     renderView(withFrame);
 }
 
-void UiImageModelItemViewer::renderView(bool withFrame, bool whole)
+void UiImageModelItemViewer::renderView(bool withFrame, bool whole, bool exact)
 {
     auto viewer = getImageModelItemViewer();
     auto renderer = viewer ? viewer->getRenderer() : nullptr;
@@ -316,11 +320,13 @@ void UiImageModelItemViewer::renderView(bool withFrame, bool whole)
                                     ? CanvasDetail::of(viewOf(*surface, width, height))
                                     : CanvasDetail();
     m_wholeTimer.stop();
+    m_exactTimer.stop();
     // A view that needs no detail shows none of an earlier change over the frame on its way.
     if (!whole && !detail.wanted)
         surface->clearDetails();
-    m_asked = Asked{detail.wanted, true, detail.wanted ? detail.scale : surface->getResolutionFactor(),
-                    detail.region, m_generation};
+    m_asked =
+        Asked{detail.wanted, true,         detail.wanted ? detail.scale : surface->getResolutionFactor(),
+              detail.region, m_generation, exact};
     // A document's first picture here: its files are read while the snapshot is taken and the operations
     // before its pictures run.
     const auto document = NModel::MDocument::Cast(m_currentItem);
@@ -330,13 +336,23 @@ void UiImageModelItemViewer::renderView(bool withFrame, bool whole)
     }
     (void)renderer->request(withFrame ? getCompositionFrame() : nullptr, m_asked.scale, true,
                             !surface->isRenderEffects(), NModel::MDocument::Cast(m_currentItem),
-                            detail.wanted ? detail.region : NCore::PixelRect());
+                            detail.wanted ? detail.region : NCore::PixelRect(),
+                            exact ? 1.0f : surface->getResolutionFactor());
 }
 
 void UiImageModelItemViewer::renderWholeFrame()
 {
+    // The view has rested: the frame around the detail is of the figures at full size, as the detail is.
     if (!m_wholeFresh && !(m_asked.pending && !m_asked.detail))
-        renderView(false, true);
+        renderView(false, true, true);
+}
+
+void UiImageModelItemViewer::renderExact()
+{
+    auto* surface = getSurface();
+    if (!surface || m_asked.pending)
+        return;
+    renderView(false, false, true);
 }
 
 void UiImageModelItemViewer::onViewChanged()
@@ -384,12 +400,16 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     // A picture of an older request, on its way while a newer one was made, is not shown.
     auto viewer = getImageModelItemViewer();
     auto renderer = viewer ? viewer->getRenderer() : nullptr;
-    if (renderer && !renderer->isLatest(theImage))
+    bool exact = true;
+    if (renderer && !renderer->isLatest(theImage, &exact))
         return true;
     if (renderer)
         tellRenderWarnings(renderer->takeWarnings());
     const Asked asked = m_asked;
     m_asked.pending = false;
+    // A picture asked of the figures at full size that is not so (a document the renderer keeps no
+    // figures of) is left as it is.
+    const bool followExact = !exact && !asked.exact && asked.generation == m_generation;
     const int width = static_cast<int>(theImage->getWidth());
     const int height = static_cast<int>(theImage->getHeight());
     if (asked.detail) {
@@ -400,7 +420,9 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
                                CanvasDetail::sceneRectOf(place, asked.scale, surface->getResolutionFactor()),
                                asked.scale, asked.generation);
         }
-        if (!m_wholeFresh)
+        if (followExact)
+            m_exactTimer.start();
+        else if (!m_wholeFresh)
             m_wholeTimer.start();
         followView();
         return true;
@@ -412,6 +434,12 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     }
     surface->setImage(target);
     m_wholeFresh = asked.generation == m_generation;
+    // Under a detail the whole frame follows the detail's figures (renderWholeFrame).
+    uint32_t canvasWidth = 0;
+    uint32_t canvasHeight = 0;
+    if (followExact && canvasSize(canvasWidth, canvasHeight) &&
+        !CanvasDetail::of(viewOf(*surface, canvasWidth, canvasHeight)).wanted)
+        m_exactTimer.start();
     // A view that needs a part (the first picture laid it out, or a change rendered the whole frame) gets
     // it now.
     followView();

@@ -45,6 +45,12 @@ namespace NImage {
 // once the view has rested for a moment, so that what lies around the part is of the same change. A pan or
 // a zoom that shows what no detail of the current change holds renders that part; the details kept serve a
 // pan back.
+//
+// What operations read over the whole frame (the range a blur or a sharpening stretches back to) a part
+// cannot read of itself, and a frame at a smaller scale reads otherwise than the frame at full size: while
+// values change, a part takes those figures of the whole frame at the picture's resolution, and the picture
+// its own; once the view has rested for a moment after such a picture, what it shows is rendered again of
+// the figures of the whole frame at full size, the tones of an export.
 class UiImageModelItemViewer : public CoreUi::UiWidget
 {
     Q_OBJECT
@@ -86,12 +92,17 @@ private:
     // A change of what is shown: renders anew (the frame only with a new frame).
     void requestRender(bool withFrame);
     // Writes the request of what the view needs and restarts the render process: the part it shows when it
-    // needs one, else the whole frame; the whole frame with `whole`.
-    void renderView(bool withFrame, bool whole = false);
+    // needs one, else the whole frame; the whole frame with `whole`. With `exact` the figures the
+    // operations read over the whole frame are those of the frame at full size, as an export has them;
+    // otherwise, while values change, those of the frame at the picture's resolution serve.
+    void renderView(bool withFrame, bool whole = false, bool exact = false);
     // The view moved: renders what it shows that no detail of the current change holds.
     void onViewChanged();
     void followView();
     void renderWholeFrame();
+    // The view has rested after a picture made of figures of a smaller scale: what it shows, made of the
+    // frame's figures at full size.
+    void renderExact();
     // The render scale of the current document's canvas; false without a canvas.
     bool canvasSize(uint32_t& width, uint32_t& height) const;
     // A change of a shown canvas: one update follows, once the edit has returned to the event loop.
@@ -136,12 +147,15 @@ private:
         float scale = 0.0f;
         NCore::PixelRect region;
         uint64_t generation = 0;
+        bool exact = false;
     };
     Asked m_asked;
     // The document whose files were read ahead for its first picture here.
     std::weak_ptr<NModel::MDocument> m_readAhead;
     // Renders the whole frame once the view has rested after a detail.
     QTimer m_wholeTimer;
+    // Renders what the view shows of the figures at full size once it has rested after a picture of others.
+    QTimer m_exactTimer;
     bool m_viewChangePending = false;
 };
 

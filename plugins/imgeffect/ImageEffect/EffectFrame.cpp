@@ -132,7 +132,7 @@ EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayou
 }
 
 bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
-                      const FramePlace& place, const ToolkitImage* source)
+                      const FramePlace& place, const ToolkitImage* source, const MOperation* effect)
 {
     if (picture.is_empty())
         return true;
@@ -143,15 +143,43 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
         return false;
     EffectFrame frame(picture, task, layout, place);
     frame.m_source = source && source->data() != picture.data() ? source : nullptr;
+    if (const auto context = effect ? MOperation::getOperationContext(task) : nullptr) {
+        frame.m_statistics = context->getStatistics();
+        frame.m_effect = effect;
+        frame.m_givenFigures = frame.m_statistics && frame.m_statistics->take(effect, frame.m_figures);
+    }
     // The bands of a pass are rows of one slice.
     if (picture.depth() != 1)
         frame.takeSource();
-    if (body(frame) && frame.finish())
+    if (body(frame) && frame.finish()) {
+        // Figures of a part are not the whole frame's.
+        if (frame.m_statistics && !frame.m_givenFigures && !frame.m_figures.empty() &&
+            frame.m_width == frame.m_frameWidth && frame.m_height == frame.m_frameHeight)
+            frame.m_statistics->record(effect, frame.m_figures, static_cast<float>(frameScaleOf(task)));
         return true;
+    }
     if (!frame.m_failed.load())
         return false;
     std::lock_guard<std::mutex> hold(frame.m_failureLock);
     throw std::runtime_error(frame.m_failure);
+}
+
+void EffectFrame::wholeRange(Range& range)
+{
+    wholeValue(range.low);
+    wholeValue(range.high);
+}
+
+void EffectFrame::wholeValue(float& value)
+{
+    if (m_givenFigures) {
+        if (m_nextFigure < m_figures.size())
+            value = static_cast<float>(m_figures[m_nextFigure]);
+        ++m_nextFigure;
+        return;
+    }
+    if (m_statistics)
+        m_figures.push_back(value);
 }
 
 FramePlanes& EffectFrame::picture()
@@ -879,6 +907,30 @@ bool smoothAlongColumns(EffectFrame& frame, FramePlanes& planes, float sigma, Ra
 
 } // namespace
 
+int EffectFrame::smoothingReach(float sigma)
+{
+    const RecursiveSmoothing smoothing(sigma, 0);
+    if (smoothing.still())
+        return 0;
+    // The response to one sample in the middle of a line so long that nothing of it reaches the ends.
+    const int half = static_cast<int>(std::ceil(double(sigma) * 12.0)) + 16;
+    std::vector<float> line(std::size_t(2 * half + 1), 0.0f);
+    line[std::size_t(half)] = 1.0f;
+    smoothing.lines<1>(line.data(), 2 * half + 1, 1, smoothingScratch(), nullptr, nullptr);
+    // The weights a part's edge stands in for along the rows, and again along the columns, times the
+    // range of the samples, stay below half of what changes a sample of 16 bits.
+    constexpr double Unchanged = 1e-7;
+    double beyond = 0.0;
+    for (int d = half; d > 0; --d) {
+        const double weights =
+            std::fabs(double(line[std::size_t(half + d)])) + std::fabs(double(line[std::size_t(half - d)]));
+        if (beyond + weights > Unchanged)
+            return d;
+        beyond += weights;
+    }
+    return 0;
+}
+
 bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* after)
 {
     if (planes.empty())
@@ -1074,7 +1126,7 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
             if (!source)
                 throw std::logic_error("there is no picture to read");
         }
-        return EffectFrame::run(pixels, task, layout, body, place, source);
+        return EffectFrame::run(pixels, task, layout, body, place, source, &effect);
     });
 }
 
@@ -1088,15 +1140,31 @@ bool aboutEqual(double a, double b)
     return NCore::FloatingPoint::DoubleAlmostEqual(a, b, 0.001, 0.001);
 }
 
+namespace {
+
+double scaleToWidth(const MImageFilter& filter, const EffectTaskShared& task, double frameWidth,
+                    double percent)
+{
+    double width = frameWidth;
+    if (const auto layer = objectLayerOf(filter, task))
+        width = frameScaleOf(task) * absoluteOf<NProcess::MSizeParameter>(layer, "Size", task).x;
+    return percent / 100.0 * width;
+}
+
+} // namespace
+
 double scaleToImageWidth(const MImageFilter& filter, const EffectTaskShared& task, double percent)
 {
     const auto image = MImageOperation::getOutputImage(task);
     if (!image)
         return percent;
-    double width = double(image->getFrameWidth());
-    if (const auto layer = objectLayerOf(filter, task))
-        width = frameScaleOf(task) * absoluteOf<NProcess::MSizeParameter>(layer, "Size", task).x;
-    return percent / 100.0 * width;
+    return scaleToWidth(filter, task, double(image->getFrameWidth()), percent);
+}
+
+double scaleToFrameWidth(const MImageFilter& filter, const EffectTaskShared& task,
+                         const NCore::PixelRect& frame, double percent)
+{
+    return scaleToWidth(filter, task, double(frame.width), percent);
 }
 
 NCore::Point2D toLayerPosition(const MImageFilter& filter, const EffectTaskShared& task,

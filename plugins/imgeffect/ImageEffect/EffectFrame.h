@@ -59,6 +59,7 @@
 #include "Media/MImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperation.h"
+#include "Process/MRunStatistics.h"
 
 #include <algorithm>
 #include <array>
@@ -76,6 +77,7 @@ namespace NImage {
 
 using NMedia::ToolkitImage;
 using EffectTaskShared = NProcess::MOperation::TaskShared;
+using MRunStatisticsShared = std::shared_ptr<NProcess::MRunStatistics>;
 
 // Which channels the passes of a frame see, and how alpha stands while they run.
 struct FrameLayout
@@ -158,8 +160,10 @@ public:
     // false when it answers false (interrupted). A failure of a band throws std::runtime_error with the
     // band's reason, which runFrame reports as the task's error. The task may be null (no interruption).
     // With a source (of the picture's sides and channels) the frame writes out of place, see above.
+    // The effect, when given, is the one whose figures the run's statistics hold (wholeRange).
     static bool run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
-                    const FramePlace& place = FramePlace(), const ToolkitImage* source = nullptr);
+                    const FramePlace& place = FramePlace(), const ToolkitImage* source = nullptr,
+                    const NProcess::MOperation* effect = nullptr);
 
     int width() const { return m_width; }
     // The picture's channels.
@@ -209,6 +213,15 @@ public:
 
     // The range of every sample of the planes, read in one pass.
     bool rangeOf(const FramePlanes& planes, Range& result);
+    // A range the effect reads over its whole picture, as the whole frame has it: where the run gives the
+    // effect its figures (the context's statistics, MRunStatistics: a run of a part of the frame, or of the
+    // frame at another scale) the range becomes the next of them, in the order the body asks; otherwise
+    // it stays as the body read it, and the figures of a whole frame are recorded for later runs. A body
+    // that reads such a range answers readsWholeFigures, so that a run of a part without the figures hands
+    // it the whole frame.
+    void wholeRange(Range& range);
+    // The same for one figure of the whole picture (the steepest change a filter scales by).
+    void wholeValue(float& value);
     // One pass that gives each band a partial of its own (starting as initial), which the kernel
     // (void(const RowSpan&, T& partial)) updates from the runs of the band's rows, and then combines the
     // partials in band order with combine (void(T& result, const T& partial)), into result: the same at
@@ -231,6 +244,11 @@ public:
     // columns, the edges repeated; sigma in pixels, or minus a percentage of the frame's larger side; below
     // 0.1 nothing happens. before and after, when given, get the range of the planes before and after.
     bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
+    // How far the smoothing of a sigma in pixels reaches: its weights beyond this many pixels on either side
+    // add up to less than what changes a sample of 16 bits, taken along the rows and the columns both, so
+    // that a part smoothed with this margin about it is the whole picture smoothed, there. 0 where nothing
+    // happens.
+    static int smoothingReach(float sigma);
     // The same smoothing of the picture (blur(picture(), ...)), whose pass along the rows takes each band's
     // rows from the source and into the layout just before it smooths them, instead of a pass of their own.
     bool blurPicture(float sigma, Range* before = nullptr, Range* after = nullptr);
@@ -330,6 +348,12 @@ private:
     std::function<void(const RowSpan&)> m_lastPoints;
     FramePlanes m_planes;
     FramePlanes m_alpha;
+    // The figures the run gives the effect, or those it reads of its own picture for later runs.
+    MRunStatisticsShared m_statistics;
+    const NProcess::MOperation* m_effect = nullptr;
+    bool m_givenFigures = false;
+    std::vector<double> m_figures;
+    std::size_t m_nextFigure = 0;
     std::thread::id m_worker;
     std::atomic<bool> m_interrupted{false};
     std::atomic<bool> m_failed{false};
@@ -443,6 +467,9 @@ bool aboutEqual(double a, double b);
 // ApplyToObjectLayer on inside an object layer, the percent is of the layer's width at the frame scale.
 // Without an output image the value comes back as it is.
 double scaleToImageWidth(const MImageFilter& filter, const EffectTaskShared& task, double percent);
+// The same for a frame of those sides, asked before the run (regionMargin), when the task has no image.
+double scaleToFrameWidth(const MImageFilter& filter, const EffectTaskShared& task,
+                         const NCore::PixelRect& frame, double percent);
 
 // A point in percent of the object layer's box (switch on, inside an object layer) as a point in percent of
 // the frame; otherwise the point as it is.

@@ -22,7 +22,7 @@ public:
     // The colour of the row nearest to the temperature, held within the table.
     static bool getNearestTemperatureColor(int64_t temperature, NCore::RGBColor& colour);
     // Each pixel on its own.
-    int regionMargin(const TaskShared&) override { return 0; }
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -180,7 +180,10 @@ bool OImageAutoLevels::doExecute(const TaskShared& task)
                     total.ycbcr.add(partial.ycbcr);
                 }))
             return false;
-        const auto meanLuma = static_cast<float>(sums.mean(0, double(rgb.width()) * double(rgb.height())));
+        auto meanLuma = static_cast<float>(sums.mean(0, double(rgb.width()) * double(rgb.height())));
+        frame.wholeRange(ranges.colour);
+        frame.wholeRange(ranges.ycbcr);
+        frame.wholeValue(meanLuma);
         float gamma = static_cast<float>(std::log(double(meanLuma) / 255.0) / std::log(midRange));
         // A black frame has no mean to move.
         if (!std::isfinite(gamma) || !(gamma > 0.0f))

@@ -16,6 +16,11 @@ class OImageAutoLevels : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageAutoLevels, MImageFilter, OImageAutoLevels_PARAMETERS)
 
+public:
+    // A pixel alone, mapped by the ranges and the mean lightness of the whole picture.
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -9,6 +9,19 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Blur", "Blur");)
 
+int OImageBlur::regionMargin(const TaskShared& task, const NCore::PixelRect& frame)
+{
+    const Params p = readParameters(task);
+    if (aboutZero(p.Amount))
+        return 0;
+    return EffectFrame::smoothingReach(static_cast<float>(scaleToFrameWidth(*this, task, frame, p.Amount)));
+}
+
+bool OImageBlur::readsWholeFigures(const TaskShared& task)
+{
+    return !aboutZero(readParameters(task).Amount);
+}
+
 bool OImageBlur::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {
@@ -19,7 +32,11 @@ bool OImageBlur::doExecute(const TaskShared& task)
         // The blurred frame keeps its darkest and brightest values.
         Range before;
         Range after;
-        return frame.blurPicture(sigma, &before, &after) && frame.finishWith(StretchStage{after, before});
+        if (!frame.blurPicture(sigma, &before, &after))
+            return false;
+        frame.wholeRange(before);
+        frame.wholeRange(after);
+        return frame.finishWith(StretchStage{after, before});
     });
 }
 

@@ -24,6 +24,9 @@ class OImageBlur : public MImageFilter
 public:
     // It reads the picture through the frame alone, whose first pass reads the task's input.
     bool writesOutOfPlace(const TaskShared&) override { return true; }
+    // The smoothing's reach; the stretch back to the range reads the whole picture before and after it.
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
+    bool readsWholeFigures(const TaskShared& task) override;
 
 protected:
     bool doExecute(const TaskShared& task) override;

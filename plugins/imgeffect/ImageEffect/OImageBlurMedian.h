@@ -16,6 +16,12 @@ class OImageBlurMedian : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageBlurMedian, MImageFilter, OImageBlurMedian_PARAMETERS)
 
+public:
+    // The box reaches its side at most beyond a pixel; the filtered values are stretched back to the range
+    // of the whole picture.
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

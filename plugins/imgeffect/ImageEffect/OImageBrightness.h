@@ -22,7 +22,7 @@ class OImageBrightness : public MImageFilter
     ZAVREK_EFFECT_CLASS(OImageBrightness, MImageFilter, OImageBrightness_PARAMETERS)
 
 public:
-    int regionMargin(const TaskShared&) override { return 0; }
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
     // Its one pass is the frame's point pass, which reads a band from the task's input as it writes it.
     bool writesOutOfPlace(const TaskShared&) override { return true; }
 

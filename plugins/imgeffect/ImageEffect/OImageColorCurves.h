@@ -21,7 +21,7 @@ class OImageColorCurves : public MImageFilter
 public:
     static std::shared_ptr<MObjectChoiceParameter> createCurves(const std::string& name);
     // The curves map each pixel on its own, in its channels or through a colour space.
-    int regionMargin(const TaskShared&) override { return 0; }
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -16,6 +16,10 @@ class OImageErode : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageErode, MImageFilter, OImageErode_PARAMETERS)
 
+public:
+    // The box reaches its side at most beyond a pixel, cut where the frame ends.
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -9,7 +9,7 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageExposure, "MImageFilter", OImageExposure_PARAMETERS,
                      EffectDefinition::effect(type, "Exposure", "Exposure");)
 
-int OImageExposure::regionMargin(const TaskShared& task)
+int OImageExposure::regionMargin(const TaskShared& task, const NCore::PixelRect&)
 {
     return static_cast<float>(std::max(0.01, readParameters(task).Gamma)) == 1.0f ? 0 : -1;
 }

@@ -20,7 +20,7 @@ class OImageExposure : public MImageFilter
 
 public:
     // Each pixel on its own, but for a gamma, which stretches from the whole picture's range.
-    int regionMargin(const TaskShared& task) override;
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
 
 protected:
     bool doExecute(const TaskShared& task) override;

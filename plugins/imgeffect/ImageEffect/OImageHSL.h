@@ -19,7 +19,7 @@ class OImageHSL : public MImageFilter
     ZAVREK_EFFECT_CLASS(OImageHSL, MImageFilter, OImageHSL_PARAMETERS)
 
 public:
-    int regionMargin(const TaskShared&) override { return 0; }
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
     // Its one pass is the frame's point pass, which reads a band from the task's input as it writes it.
     bool writesOutOfPlace(const TaskShared&) override { return true; }
 

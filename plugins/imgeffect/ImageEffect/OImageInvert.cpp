@@ -8,6 +8,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageInvert, "MImageFilter", ZAVREK_NO_PARAMETERS,
                      EffectDefinition::effect(type, "Negative", "Negative");)
 
+bool OImageInvert::readsWholeFigures(const TaskShared&)
+{
+    return true;
+}
+
 bool OImageInvert::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
@@ -15,6 +20,7 @@ bool OImageInvert::doExecute(const TaskShared& task)
         Range range;
         if (!frame.rangeOf(frame.picture(), range))
             return false;
+        frame.wholeRange(range);
         return range.empty() || frame.points(ReflectStage{range.high});
     });
 }

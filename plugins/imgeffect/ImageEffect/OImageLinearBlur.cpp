@@ -7,6 +7,14 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageLinearBlur, "MImageFilter", OImageLinearBlur_PARAMETERS,
                      EffectDefinition::effect(type, "Linear Blur", "Linear Blur");)
 
+int OImageLinearBlur::regionMargin(const TaskShared& task, const NCore::PixelRect& frame)
+{
+    const Params p = readParameters(task);
+    if (aboutZero(p.Amount))
+        return 0;
+    return EffectFrame::smoothingReach(static_cast<float>(scaleToFrameWidth(*this, task, frame, p.Amount)));
+}
+
 bool OImageLinearBlur::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::premultiplied(), [&](EffectFrame& frame) {

@@ -20,6 +20,10 @@ class OImageLinearBlur : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageLinearBlur, MImageFilter, OImageLinearBlur_PARAMETERS)
 
+public:
+    // The smoothing's reach (along one axis; the margin is kept along both).
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

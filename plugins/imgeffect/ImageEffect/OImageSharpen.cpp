@@ -22,6 +22,11 @@ struct Extent
 
 } // namespace
 
+bool OImageSharpen::readsWholeFigures(const TaskShared& task)
+{
+    return readParameters(task).Sharpness * 1000.0 > 0.0;
+}
+
 bool OImageSharpen::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
@@ -52,6 +57,8 @@ bool OImageSharpen::doExecute(const TaskShared& task)
         };
         if (!frame.reduceRows(picture, Extent(), extent, laplacian, combine))
             return false;
+        frame.wholeRange(extent.range);
+        frame.wholeValue(extent.steepest);
         if (!(extent.steepest > 0.0f))
             return true;
         const float factor = amplitude / extent.steepest;

@@ -17,6 +17,12 @@ class OImageSharpen : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSharpen, MImageFilter, OImageSharpen_PARAMETERS)
 
+public:
+    // A pixel's four neighbours, the change scaled by the steepest of the whole picture and held to its
+    // range.
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 1; }
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

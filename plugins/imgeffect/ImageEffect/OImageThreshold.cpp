@@ -12,7 +12,7 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageThreshold, "MImageFilter", OImageThreshold_PARAMETERS,
                      EffectDefinition::unversionedEffect(type, "Threshold", "Threshold");)
 
-int OImageThreshold::regionMargin(const TaskShared& task)
+int OImageThreshold::regionMargin(const TaskShared& task, const NCore::PixelRect&)
 {
     const Params p = readParameters(task);
     return !p.SoftThreshold && p.Channel.index != 1 ? 0 : -1;

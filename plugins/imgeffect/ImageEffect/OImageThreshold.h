@@ -28,7 +28,7 @@ class OImageThreshold : public MImageFilter
 public:
     // A hard threshold of the lightness, a channel or the mean meets each pixel on its own; the luma and a
     // soft threshold are stretched over the whole picture.
-    int regionMargin(const TaskShared& task) override;
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -11,13 +11,38 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageUnsharpMask, "MImageFilter", OImageUnsharpMask_PARAMETERS,
                      EffectDefinition::effect(type, "Unsharp Mask", "Unsharp Mask");)
 
+namespace {
+
+// Pixels of the processed frame, not a share of its width.
+float sigmaOf(const OImageUnsharpMask::Params& p)
+{
+    return static_cast<float>(p.Radius * 100.0);
+}
+
+float amountOf(const OImageUnsharpMask::Params& p)
+{
+    return static_cast<float>(p.Sharpness * 10.0);
+}
+
+} // namespace
+
+int OImageUnsharpMask::regionMargin(const TaskShared& task, const NCore::PixelRect&)
+{
+    const Params p = readParameters(task);
+    return amountOf(p) > 0.0f ? EffectFrame::smoothingReach(sigmaOf(p)) : 0;
+}
+
+bool OImageUnsharpMask::readsWholeFigures(const TaskShared& task)
+{
+    return amountOf(readParameters(task)) > 0.0f;
+}
+
 bool OImageUnsharpMask::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
         const Params p = readParameters(task);
-        // Pixels of the processed frame, not a share of its width.
-        const auto sigma = static_cast<float>(p.Radius * 100.0);
-        const auto amount = static_cast<float>(p.Sharpness * 10.0);
+        const float sigma = sigmaOf(p);
+        const float amount = amountOf(p);
         if (!(amount > 0.0f))
             return true;
         FramePlanes& picture = frame.picture();
@@ -31,6 +56,7 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         };
         if (!frame.rowsWithRange(picture, range, copyFirst))
             return false;
+        frame.wholeRange(range);
         const float lo = range.low;
         const float hi = range.high;
         for (int c = 0; c < picture.count(); ++c) {

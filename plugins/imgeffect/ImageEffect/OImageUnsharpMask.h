@@ -18,6 +18,11 @@ class OImageUnsharpMask : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageUnsharpMask, MImageFilter, OImageUnsharpMask_PARAMETERS)
 
+public:
+    // The blur's reach; the sharpened values are held to the range of the whole picture.
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -18,7 +18,7 @@ class OImageVibrance : public MImageFilter
 
 public:
     // Each pixel on its own.
-    int regionMargin(const TaskShared&) override { return 0; }
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -23,8 +23,9 @@ bool OImageVignette::doExecute(const TaskShared& task)
         const Params p = readParameters(task);
         const double width = p.Width;
         const double height = p.Height;
-        auto gridWidth = static_cast<float>(width * frame.width() * 0.5);
-        auto gridHeight = static_cast<float>(height * frame.height() * 0.5);
+        // The mask is the whole frame's; a part of the frame takes its own rows and columns of it.
+        auto gridWidth = static_cast<float>(width * frame.frameWidth() * 0.5);
+        auto gridHeight = static_cast<float>(height * frame.frameHeight() * 0.5);
         // The mask is worked out on at most 512 pixels a side, keeping the ellipse's aspect.
         const float ratio = gridHeight / gridWidth;
         if (gridWidth > 512.0f) {
@@ -75,12 +76,12 @@ bool OImageVignette::doExecute(const TaskShared& task)
                                 }))
                 return false;
         }
-        const EnlargedPicture enlarged(std::move(alpha), frame.width(), frame.height());
+        const EnlargedPicture enlarged(std::move(alpha), frame.frameWidth(), frame.frameHeight());
         const float layer[3] = {static_cast<float>(colour.red), static_cast<float>(colour.green),
                                 static_cast<float>(colour.blue)};
         const auto overRow = [&](EnlargedPicture::Rows& rows, int y, float* const(&planes)[4], int count) {
-            rows.load(y);
-            overColourRow(layer, opacity, rows.channel(0), planes, count);
+            rows.load(frame.originY() + y);
+            overColourRow(layer, opacity, rows.channel(0) + frame.originX(), planes, count);
         };
         // A picture with alpha is laid over in its own planes, band by band.
         if (frame.channels() == 4)

@@ -29,6 +29,8 @@ class OImageVignette : public MImageFilter
 public:
     // Its mask is its own and the picture is laid over in bands that the frame reads from the task's input.
     bool writesOutOfPlace(const TaskShared&) override { return true; }
+    // The ellipse lies in the frame's geometry, a pixel's colour laid over it alone.
+    int regionMargin(const TaskShared&, const NCore::PixelRect&) override { return 0; }
 
 protected:
     bool doExecute(const TaskShared& task) override;

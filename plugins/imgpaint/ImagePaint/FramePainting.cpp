@@ -60,8 +60,12 @@ bool FramePainting::paint(const NMedia::MImage::Shared& image, const QRect& area
     const auto* pixels = image ? static_cast<const NMedia::ToolkitImage*>(image->getImage()) : nullptr;
     if (!pixels || pixels->is_empty() || pixels->depth() != 1 || pixels->spectrum() > 4 || tileSide < 1)
         return false;
-    const QRect inside = area & QRect(0, 0, pixels->width(), pixels->height());
-    if (inside.isEmpty())
+    // In frame pixels: the frame, and the part of it the buffer holds.
+    const QPoint place(static_cast<int>(image->getFrameX()), static_cast<int>(image->getFrameY()));
+    const QRect held(place, QSize(pixels->width(), pixels->height()));
+    const QRect inside = area & QRect(0, 0, static_cast<int>(image->getFrameWidth()),
+                                      static_cast<int>(image->getFrameHeight()));
+    if (inside.isEmpty() || !inside.intersects(held))
         return true;
     const QSize tileSize(tileSide, std::min(tileSide, StripRows));
     const QSize grid((inside.width() + tileSize.width() - 1) / tileSize.width(),
@@ -69,16 +73,21 @@ bool FramePainting::paint(const NMedia::MImage::Shared& image, const QRect& area
     const QImage reached = reaches.empty() ? QImage() : reachedTiles(reaches, inside, grid, tileSize);
     if (!reaches.empty() && reached.isNull())
         return false;
-    // The tiles of each strip that the drawing reaches.
+    // The tiles of each strip that the drawing reaches, and the rectangle of the strip the painter holds;
+    // of the tiles, those the buffer holds, cut to it.
     std::vector<std::vector<QRect>> tiles(static_cast<std::size_t>(grid.height()));
+    std::vector<QRect> strips(static_cast<std::size_t>(grid.height()));
     for (int row = 0; row < grid.height(); ++row)
         for (int column = 0; column < grid.width(); ++column)
-            if (reaches.empty() || reached.constScanLine(row)[column] != 0)
-                tiles[static_cast<std::size_t>(row)].push_back(
-                    QRect(QPoint(inside.left() + column * tileSize.width(),
-                                 inside.top() + row * tileSize.height()),
-                          tileSize) &
-                    inside);
+            if (reaches.empty() || reached.constScanLine(row)[column] != 0) {
+                const QRect tile = QRect(QPoint(inside.left() + column * tileSize.width(),
+                                                inside.top() + row * tileSize.height()),
+                                         tileSize) &
+                                   inside;
+                strips[static_cast<std::size_t>(row)] |= tile;
+                if (const QRect kept = tile & held; !kept.isEmpty())
+                    tiles[static_cast<std::size_t>(row)].push_back(kept);
+            }
     std::atomic<bool> made{true};
     // A strip is painted once, so that a path is laid out once a strip rather than once a tile; only its
     // reached tiles are filled from the image and written back. What lies between them in the strip holds
@@ -88,8 +97,8 @@ bool FramePainting::paint(const NMedia::MImage::Shared& image, const QRect& area
         // are read, and what lies between them is never read.
         std::size_t words = 0;
         for (int row = first; row < last; ++row)
-            if (const auto& strip = tiles[static_cast<std::size_t>(row)]; !strip.empty()) {
-                const QRect stripRect = strip.front() | strip.back();
+            if (!tiles[static_cast<std::size_t>(row)].empty()) {
+                const QRect& stripRect = strips[static_cast<std::size_t>(row)];
                 words = std::max(words, static_cast<std::size_t>(stripRect.width()) * stripRect.height() * 4);
             }
         if (words == 0)
@@ -104,11 +113,11 @@ bool FramePainting::paint(const NMedia::MImage::Shared& image, const QRect& area
             const auto& strip = tiles[static_cast<std::size_t>(row)];
             if (strip.empty())
                 continue;
-            const QRect stripRect = strip.front() | strip.back();
+            const QRect& stripRect = strips[static_cast<std::size_t>(row)];
             for (const QRect& tile : strip) {
                 QImage filled = tileOf(filledPixels.get(), stripRect, tile);
                 QImage drawing = tileOf(drawingPixels.get(), stripRect, tile);
-                if (!imageAreaToQImage(image, filled, tile.topLeft())) {
+                if (!imageAreaToQImage(image, filled, tile.topLeft() - place)) {
                     made.store(false);
                     return;
                 }
@@ -127,7 +136,7 @@ bool FramePainting::paint(const NMedia::MImage::Shared& image, const QRect& area
             for (const QRect& tile : strip) {
                 const QImage filled = tileOf(filledPixels.get(), stripRect, tile);
                 (void)qImageChangesIntoImage(tileOf(drawingPixels.get(), stripRect, tile), image,
-                                             tile.topLeft(), &filled);
+                                             tile.topLeft() - place, &filled);
             }
         }
     };

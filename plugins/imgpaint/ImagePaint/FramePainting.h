@@ -26,11 +26,12 @@ public:
     static constexpr int TileSide = 256;
     static constexpr int StripRows = 32;
 
-    // Draws on the painter of one strip, whose origin is the buffer's top-left pixel and whose unit is the
-    // buffer's pixel; strip is the part of the buffer the painter holds, for a drawing that can skip what
-    // lies elsewhere. The painter starts as a new one does (no render hints, source-over).
+    // Draws on the painter of one strip, whose origin is the frame's top-left pixel and whose unit is the
+    // frame's pixel (a buffer that is no part of a larger frame is a frame of its own); strip is the part of
+    // the frame the painter holds, for a drawing that can skip what lies elsewhere. The painter starts as a
+    // new one does (no render hints, source-over).
     using Paint = std::function<void(QPainter& painter, const QRect& strip)>;
-    // Where a drawing can change pixels (buffer pixels): inside the path, and within half the edge width of
+    // Where a drawing can change pixels (frame pixels): inside the path, and within half the edge width of
     // its outline (a pen's width), with the pixels that antialiasing touches beyond.
     struct Reach
     {
@@ -38,8 +39,12 @@ public:
         double edgeWidth = 0.0;
     };
 
-    // Paints the area (buffer pixels, held to the buffer) in tiles as wide as the side and at most
-    // StripRows high; with reaches, only the tiles they reach are painted. False when the buffer has no
+    // Paints the area (frame pixels, held to the frame) in tiles as wide as the side and at most StripRows
+    // high; with reaches, only the tiles they reach are painted. A buffer that is a part of a frame gets the
+    // pixels the whole frame's buffer gets there: each strip that holds any of its pixels is painted as the
+    // whole frame's is, over the same pixels of the frame (Qt's painting of a path depends on where the
+    // device it paints on lies: the same path on a device moved or cut otherwise may cover an edge pixel
+    // otherwise), and only the buffer's pixels are taken into it and back. False when the buffer has no
     // pixels, more than one slice or more than four channels, or a strip could not be made: the strips
     // painted before it keep what was drawn on them.
     [[nodiscard]] static bool paint(const NMedia::MImage::Shared& image, const QRect& area,

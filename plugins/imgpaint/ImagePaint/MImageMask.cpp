@@ -93,11 +93,20 @@ bool MImageMask::doExecute(const TaskShared& task)
 
 MImageMask::Placing MImageMask::placingOf(const TaskShared& task)
 {
-    Placing placing;
     const auto image = getOutputImage(task);
     if (!pixelsOf(image))
-        return placing;
-    placing.box = QSizeF(static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight()));
+        return Placing();
+    Placing placing = placingOf(task, QSizeF(static_cast<double>(image->getFrameWidth()),
+                                             static_cast<double>(image->getFrameHeight())));
+    placing.origin =
+        QPointF(static_cast<double>(image->getFrameX()), static_cast<double>(image->getFrameY()));
+    return placing;
+}
+
+MImageMask::Placing MImageMask::placingOf(const TaskShared& task, const QSizeF& frame)
+{
+    Placing placing;
+    placing.box = frame;
     const auto parent = getParentOperation();
     if (!parent || !parent->getType() || !parent->getType()->is(MImageObject::Class()))
         return placing;
@@ -135,8 +144,9 @@ void MImageMask::drawRows(const TaskShared& task, const Placing& placing, QImage
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
     painter.setPen(Qt::NoPen);
-    if (firstRow != 0)
-        painter.translate(0.0, -firstRow);
+    const QPointF from = placing.origin + QPointF(0.0, firstRow);
+    if (!from.isNull())
+        painter.translate(-from);
     placing.place(painter);
     (void)drawMaskShape(task, painter, placing.box);
 }
@@ -191,6 +201,35 @@ bool MImageMask::buildMask(const TaskShared& task, QImage& mask, QSizeF& box)
     return true;
 }
 
+bool MImageMask::middleRowCovered(const TaskShared& task, const Placing& placing, const QSizeF& frame)
+{
+    if (placing.empty || !drawsShapeInBands())
+        return false;
+    QTransform placed;
+    placing.place(placed);
+    const double middle = placed.map(QPointF(placing.box.width() / 2.0, placing.box.height() / 2.0)).y();
+    if (!(middle >= 0.0 && middle < frame.height()))
+        return false;
+    // The frame's whole row, whatever part of it the image holds.
+    Placing row = placing;
+    row.origin = QPointF(0.0, 0.0);
+    QImage probe(static_cast<int>(frame.width()), 1, QImage::Format_ARGB32);
+    if (probe.isNull())
+        return false;
+    probe.fill(QColor(0, 0, 0, 0));
+    drawRows(task, row, probe, static_cast<int>(middle));
+    const auto* probeRow = reinterpret_cast<const QRgb*>(probe.constScanLine(0));
+    return std::any_of(probeRow, probeRow + probe.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+}
+
+int MImageMask::regionMargin(const TaskShared& task, const NCore::PixelRect& frame)
+{
+    const QSizeF sides(static_cast<double>(frame.width), static_cast<double>(frame.height));
+    const Placing placing = placingOf(task, sides);
+    const double radius = PaintParameters::valueOf(getSmoothness(), task, 0.0) / 100.0 * placing.box.width();
+    return !placing.onObject && radius == 0.0 && middleRowCovered(task, placing, sides) ? 0 : -1;
+}
+
 bool MImageMask::cutInBands(const TaskShared& task, const Placing& placing)
 {
     const auto image = getOutputImage(task);
@@ -202,19 +241,9 @@ bool MImageMask::cutInBands(const TaskShared& task, const Placing& placing)
     // The coverage is normalised by the mask's largest alpha; where a row through the middle of the shape
     // holds a wholly covered pixel that is 255 already, and each band of the mask can cut its rows as soon
     // as it is drawn. Otherwise the whole mask is drawn first.
-    QTransform placed;
-    placing.place(placed);
-    const double middle = placed.map(QPointF(placing.box.width() / 2.0, placing.box.height() / 2.0)).y();
-    if (!(middle >= 0.0 && middle < height))
-        return false;
-    const int probed = static_cast<int>(middle);
-    QImage probe(width, 1, QImage::Format_ARGB32);
-    if (probe.isNull())
-        return false;
-    probe.fill(QColor(0, 0, 0, 0));
-    drawRows(task, placing, probe, probed);
-    const auto* probeRow = reinterpret_cast<const QRgb*>(probe.constScanLine(0));
-    if (!std::any_of(probeRow, probeRow + width, [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+    if (!middleRowCovered(task, placing,
+                          QSizeF(static_cast<double>(image->getFrameWidth()),
+                                 static_cast<double>(image->getFrameHeight()))))
         return false;
     // A picture without alpha is opaque: it gets an alpha channel that the mask can cut.
     if (pixels->spectrum() == 3)
@@ -223,9 +252,10 @@ bool MImageMask::cutInBands(const TaskShared& task, const Placing& placing)
         return true;
     const RowReach reach = rowReachOf(placing);
     const int depth = pixels->depth();
+    const int top = static_cast<int>(placing.origin.y());
     const auto cutBand = [&](int first, int last) {
         const int rows = last - first;
-        if (!reach.touches(first, last)) {
+        if (!reach.touches(top + first, top + last)) {
             for (int z = 0; z < depth; ++z)
                 for (int y = first; y < last; ++y) {
                     float* alpha = &(*pixels)(0, y, z, 3);

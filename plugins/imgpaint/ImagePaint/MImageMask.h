@@ -39,6 +39,9 @@ public:
     virtual bool buildMask(const TaskShared& task, QImage& mask, QSizeF& box);
     // Multiplies the image's alpha by the mask's normalised coverage.
     virtual bool applyMask(const TaskShared& task, const QImage& mask);
+    // A mask of the frame's own that is cut band by band (cutInBands) reads a pixel's alpha alone: a part
+    // of the frame is cut as the whole frame is there. Any other needs the whole picture.
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
 
     // The concrete masks' fields "Scale", "Smoothness" and "ApplyToObjectLayer", after their own.
     static void defineMaskFields(const std::shared_ptr<NReflection::MType>& type);
@@ -53,6 +56,8 @@ private:
     struct Placing
     {
         QSizeF box;
+        // Where the image lies in its frame, whose pixels the shape is placed in.
+        QPointF origin;
         // An object without extent: the mask covers nothing.
         bool empty = false;
         bool onObject = false;
@@ -78,6 +83,11 @@ private:
         bool touches(int first, int last) const { return bottom >= first && top < last; }
     };
     Placing placingOf(const TaskShared& task);
+    // The same for a frame of those sides, as a run of a part asks before it runs.
+    Placing placingOf(const TaskShared& task, const QSizeF& frame);
+    // Whether a row through the middle of the shape holds a wholly covered pixel of the frame's mask, so
+    // that the mask's largest alpha is 255 before it is drawn (cutInBands).
+    bool middleRowCovered(const TaskShared& task, const Placing& placing, const QSizeF& frame);
     static RowReach rowReachOf(const Placing& placing);
     // Draws the shape on the rows of the mask from firstRow on that the target holds, as one painter of the
     // whole mask draws them.

@@ -53,7 +53,7 @@ QSizeF MImagePaintFilter::getImageSize(const TaskShared& task)
     const auto image = getOutputImage(task);
     if (!image)
         return QSizeF(0.0, 0.0);
-    return QSizeF(static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight()));
+    return QSizeF(static_cast<double>(image->getFrameWidth()), static_cast<double>(image->getFrameHeight()));
 }
 
 bool MImagePaintFilter::doExecute(const TaskShared&)

@@ -32,7 +32,7 @@ public:
     // Drawn over the object in its overlay pass; the base draws nothing.
     virtual bool paintFilterOverlay(const TaskShared& subTask);
 
-    // The size of the task's output image; (0, 0) without one.
+    // The size of the frame of the task's output image (a part of a frame lies in it); (0, 0) without one.
     static QSizeF getImageSize(const TaskShared& task);
 
 protected:

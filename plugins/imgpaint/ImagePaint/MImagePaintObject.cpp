@@ -76,6 +76,22 @@ QRect frameRectOf(const NMedia::MImage::Shared& frame)
                  : QRect();
 }
 
+// The whole frame an image is a part of, in its pixels.
+QRect wholeFrameOf(const NMedia::MImage::Shared& frame)
+{
+    return frame ? QRect(0, 0, static_cast<int>(frame->getFrameWidth()),
+                         static_cast<int>(frame->getFrameHeight()))
+                 : QRect();
+}
+
+// The part of a Qt image that the rectangle (its pixels) covers, sharing its memory.
+QImage areaOf(QImage& image, const QRect& area)
+{
+    const int bytes = image.depth() / 8;
+    return QImage(image.bits() + area.y() * image.bytesPerLine() + area.x() * bytes, area.width(),
+                  area.height(), image.bytesPerLine(), image.format());
+}
+
 } // namespace
 
 ZAVREK_DEFINE_CLASS(MImagePaintObject, "MImageObject", ZAVREK_NO_FIELDS,
@@ -212,11 +228,17 @@ QImage* MImagePaintObject::getDrawingImage(const TaskShared& task, const ImageSh
         return nullptr;
     // In frame pixels: a part of a frame is drawn on where it lies in the frame.
     const QRect whole = frameRectOf(source);
-    const QRect area = region ? *region & whole : whole;
-    if (area.isEmpty())
+    const QRect area = region ? *region & (drawsOnItsWholeReach() ? wholeFrameOf(source) : whole) : whole;
+    const QRect held = area & whole;
+    if (held.isEmpty())
         return nullptr;
+    // What the drawing holds beyond the part is never drawn on (the painter is held to the part), read
+    // or taken back: its memory is never written either.
     auto drawing = std::make_unique<QImage>(area.size(), DeepFormat);
-    if (drawing->isNull() || !imageAreaToQImage(source, *drawing, area.topLeft() - whole.topLeft()))
+    if (drawing->isNull())
+        return nullptr;
+    QImage heldArea = areaOf(*drawing, held.translated(-area.topLeft()));
+    if (!imageAreaToQImage(source, heldArea, held.topLeft() - whole.topLeft()))
         return nullptr;
     if (!Items::setContextImage(task, source))
         return nullptr;
@@ -248,9 +270,15 @@ bool MImagePaintObject::beginPaint(const TaskShared& task, const ImageShared& im
         if (!painter)
             return false;
         (void)painter->begin(device);
-        // A drawing image of a part of the frame is drawn on in the frame's pixels all the same.
-        if (const QRect* region = Items::getContextDrawingRegion(task))
+        // A drawing image of a part of the frame is drawn on in the frame's pixels all the same. One that
+        // reaches beyond the part (drawsOnItsWholeReach) is drawn on within the part alone.
+        if (const QRect* region = Items::getContextDrawingRegion(task)) {
             painter->translate(-QPointF(region->topLeft()));
+            const auto frame = Items::getContextImage(task);
+            const QRect held = frame ? *region & frameRectOf(frame) : *region;
+            if (held != *region)
+                painter->setClipRect(held);
+        }
         setRenderHints(*painter);
         painter->setCompositionMode(isOverlay(task) ? QPainter::CompositionMode_SourceOver
                                                     : getCompositionMode(task));
@@ -657,8 +685,11 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
     QRect visible;
     if (layered && getLayerImage(task, layer, layerQt, true, false))
         visible = filterLayer(task, maskQt);
-    const QRect frameRect = frameRectOf(getOutputImage(task));
-    if (!makeDrawing(task, layered ? visible & frameRect : drawingBounds(task, frameRect)))
+    const auto output = getOutputImage(task);
+    const QRect frameRect = frameRectOf(output);
+    if (!makeDrawing(task, layered                  ? visible & frameRect
+                           : drawsOnItsWholeReach() ? drawingBounds(task, wholeFrameOf(output))
+                                                    : drawingBounds(task, frameRect)))
         return !frameRect.isEmpty();
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
@@ -686,8 +717,9 @@ bool MImagePaintObject::paintOverlay(const TaskShared& task)
     const auto rotate = getRotate();
     const double angle = wholeDegrees(rotate ? rotate->getValue(getOperationContext(task)) : 0.0);
     const bool layered = hasLayerFilters(task) && !placement.preview;
-    const QRect frameRect = frameRectOf(getOutputImage(task));
-    if (!makeDrawing(task, drawingBounds(task, frameRect)))
+    const auto output = getOutputImage(task);
+    if (!makeDrawing(
+            task, drawingBounds(task, drawsOnItsWholeReach() ? wholeFrameOf(output) : frameRectOf(output))))
         return true;
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);

@@ -117,6 +117,12 @@ public:
     // context's painter or the frame's place, and reads nothing of the frame beyond what lies under its
     // drawing answers true.
     virtual bool drawsParts(const TaskShared& task);
+    // Whether the drawing comes out otherwise where the edge of the drawing image cuts it (Qt draws a glyph
+    // the image's edge cuts in another way than one it holds whole), so that only a drawing image of the
+    // same place and sides gives the same pixels: on a part of the frame it is drawn on an image of all it
+    // reaches in the frame, as over the whole frame, held to the part, and only the part is taken back. The
+    // base answers false.
+    virtual bool drawsOnItsWholeReach() const { return false; }
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);

@@ -225,7 +225,7 @@ bool MImageShapeBorder::prepare(const TaskShared& task, Preparation& preparation
     const auto image = getOutputImage(task);
     if (!image || !image->getImage())
         return true;
-    const QSizeF size(static_cast<double>(image->getWidth()), static_cast<double>(image->getHeight()));
+    const QSizeF size = getImageSize(task);
     const auto fill = getFill();
     const auto brush =
         std::dynamic_pointer_cast<MAbstractBrush>(fill ? fill->getValue(getOperationContext(task)) : nullptr);
@@ -379,8 +379,10 @@ bool MImageShapeBorder::paintBorderOnImage(const TaskShared& task, const NMedia:
 {
     if (!image || !image->getImage())
         return false;
-    const QRect whole(0, 0, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()));
-    const Cut cut = clear ? cutOf(task, QSizeF(whole.size()), 1.0) : Cut();
+    // The paths are the frame's; the image may be a part of it.
+    const QSizeF frame = getImageSize(task);
+    const QRect whole(QPoint(0, 0), frame.toSize());
+    const Cut cut = clear ? cutOf(task, frame, 1.0) : Cut();
     const QPainterPath band = bandPath(task, innerBox, outerEdgeBorder, outerBox);
     // A border without edges leaves the image as it was.
     if (cut.outside.isEmpty() && band.isEmpty())
@@ -412,6 +414,11 @@ bool MImageShapeBorder::clipToOuterShape(const TaskShared& task, const NMedia::M
     return FramePainting::paint(
         image, whole, [&](QPainter& painter, const QRect&) { clearOutside(painter, cut); },
         {FramePainting::Reach{cut.outside, cut.penWidth}}, BorderTileSide);
+}
+
+int MImageShapeBorder::regionMargin(const TaskShared&, const NCore::PixelRect&)
+{
+    return 0;
 }
 
 bool MImageShapeBorder::doParameterChanged(const ParameterShared&, const ContextShared&)

@@ -60,6 +60,9 @@ public:
         bool initialize() override;
     // Every pass is taken; the image is only painted in the first.
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
+    // The band and the cut lie in the frame's geometry, a pixel's own alone: a part of the frame is painted
+    // as the whole frame is there.
+    int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
     // The first border of an overlay object cuts the object's layer to its outer edge.
     bool paintFilter(const TaskShared& subTask) override;
     // The band drawn with the object's painter.

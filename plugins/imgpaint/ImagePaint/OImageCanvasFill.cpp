@@ -120,18 +120,16 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
         const QBrush fill = brush->getBrush(
             QSizeF(static_cast<double>(image->getFrameWidth()), static_cast<double>(image->getFrameHeight())),
             task);
-        const QPointF origin(static_cast<double>(image->getFrameX()),
-                             static_cast<double>(image->getFrameY()));
+        const QPoint origin(static_cast<int>(image->getFrameX()), static_cast<int>(image->getFrameY()));
         // The brush is laid over the canvas at 16 bits a channel: where it is partly transparent the
         // canvas shows through.
-        if (!FramePainting::paint(image, QRect(0, 0, width, height),
+        if (!FramePainting::paint(image, QRect(origin, QSize(width, height)),
                                   [&](QPainter& painter, const QRect& tile) {
                                       MImagePaintObject::setRenderHints(painter);
                                       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                                       painter.setPen(Qt::NoPen);
                                       painter.setBrush(fill);
-                                      painter.translate(-origin);
-                                      painter.drawRect(QRectF(tile).translated(origin));
+                                      painter.drawRect(QRectF(tile));
                                   }))
             return false;
     }

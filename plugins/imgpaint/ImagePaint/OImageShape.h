@@ -35,6 +35,8 @@ public:
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // The outline is fitted into the box with the path; its joins may reach past it by a pen width.
     double contentMargin(const TaskShared& task) override;
+    // Everything is placed in frame pixels through the painter, over what lies under it alone.
+    bool drawsParts(const TaskShared&) override { return true; }
     bool paintLayerContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     bool paintOverlayContent(const TaskShared& task, QPainter& painter, bool rotate) override;
 

@@ -44,6 +44,10 @@ public:
     bool paintContent(const TaskShared& task, QPainter& painter, bool rotate) override;
     // Fitted text is shrunk into the box and wrapped text clipped to it, while the margin leaves room.
     double contentMargin(const TaskShared& task) override;
+    // Everything is placed in frame pixels through the painter, over what lies under it alone; a glyph
+    // that the drawing image's edge cuts is drawn otherwise.
+    bool drawsParts(const TaskShared&) override { return true; }
+    bool drawsOnItsWholeReach() const override { return true; }
     // Unturned, the text, its background and its layer keep to the box and the margin about it.
     QRect contentReach(const TaskShared& task, const Placement& placement, double margin,
                        const QRect& frame) override;

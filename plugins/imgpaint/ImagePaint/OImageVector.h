@@ -42,6 +42,8 @@ public:
     // How far the drawing reaches beyond the box, from the bounds of what the file draws (found when it is
     // loaded), at the scale and in the place it is drawn; 0 without a drawing.
     double contentMargin(const TaskShared& task) override;
+    // Everything is placed in frame pixels through the painter, over what lies under it alone.
+    bool drawsParts(const TaskShared&) override { return true; }
     // The view box of the drawing loaded last; empty without one.
     QSizeF getViewBoxSize() const;
     // Loads the file (the path made absolute against the object's model or the application); false, keeping

@@ -162,8 +162,23 @@ bool PaintContextItems::storeDrawingImage(const TaskShared& task)
         return false;
     // Written into the frame's own channels: a drawing never adds an alpha channel to a frame.
     const QRect* region = getContextDrawingRegion(task);
-    // The region is in frame pixels; a part of a frame holds them from where it lies in the frame.
+    // The region is in frame pixels; a part of a frame holds them from where it lies in the frame, and of
+    // a drawing that reaches beyond it only what it holds goes back.
     const QPoint origin(static_cast<int>(frame->getFrameX()), static_cast<int>(frame->getFrameY()));
+    if (region) {
+        const QRect held = *region & QRect(origin, QSize(static_cast<int>(frame->getWidth()),
+                                                         static_cast<int>(frame->getHeight())));
+        if (held != *region) {
+            if (held.isEmpty() || !isDeepFormat(drawing->format()))
+                return held.isEmpty();
+            const QRect inDrawing = held.translated(-region->topLeft());
+            const QImage part(drawing->constBits() + inDrawing.y() * drawing->bytesPerLine() +
+                                  inDrawing.x() * (drawing->depth() / 8),
+                              inDrawing.width(), inDrawing.height(), drawing->bytesPerLine(),
+                              drawing->format());
+            return qImageChangesIntoImage(part, frame, held.topLeft() - origin);
+        }
+    }
     // A deep drawing changes the frame only where it drew: the rest keeps the frame's own floats.
     if (qImageChangesIntoImage(*drawing, frame, region ? region->topLeft() - origin : QPoint()))
         return true;

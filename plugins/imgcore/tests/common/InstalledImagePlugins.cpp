@@ -8,6 +8,7 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
 #include "PluginInstallation.h"
+#include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
@@ -166,6 +167,26 @@ ImageDocumentProject::setCanvasSize(const std::shared_ptr<NModel::MCompositionFr
     const bool reacted = canvasSize()->parameterChanged(size, context);
     if (!transactions->endTransaction(model, transaction) || !reacted)
         return ::testing::AssertionFailure() << "the canvas size was not set to " << width << " x " << height;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult
+ImageDocumentProject::setReal(const std::shared_ptr<NModel::MCompositionFrame>& frame,
+                              const NProcess::MOperation::Shared& operation, const char* name, double value,
+                              int transaction) const
+{
+    const auto parameter = fieldOf<NProcess::MDoubleParameter>(operation, name);
+    if (!parameter)
+        return ::testing::AssertionFailure() << "no parameter " << name;
+    const auto context =
+        NProcess::MOperationContext::Create(operation, frame->getDocumentFrame(document), nullptr, nullptr);
+    auto* transactions = MTransactionManager::Singleton().get();
+    if (!transactions->beginTransaction(model, transaction))
+        return ::testing::AssertionFailure() << "no undo step";
+    parameter->setValue(value);
+    const bool reacted = operation->parameterChanged(parameter, context);
+    if (!transactions->endTransaction(model, transaction) || !reacted)
+        return ::testing::AssertionFailure() << name << " was not set to " << value;
     return ::testing::AssertionSuccess();
 }
 

@@ -82,6 +82,11 @@ struct ImageDocumentProject
     // the document shown by the frame, as one undo step.
     ::testing::AssertionResult setCanvasSize(const std::shared_ptr<NModel::MCompositionFrame>& frame,
                                              double width, double height, int transaction = 4711) const;
+    // A real parameter of an operation of the document as its editor writes it: the value and the
+    // operation's reaction, in the document shown by the frame, as one undo step.
+    ::testing::AssertionResult setReal(const std::shared_ptr<NModel::MCompositionFrame>& frame,
+                                       const NProcess::MOperation::Shared& operation, const char* name,
+                                       double value, int transaction = 4712) const;
 };
 
 } // namespace InstalledImagePlugins

@@ -3,6 +3,7 @@
 // picture), and the viewer of the picture's composition frame, which renders in its background process.
 
 #include "CanvasViewerWindow.h"
+#include "Core/BandSchedule.h"
 #include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/UiWidget.h"
@@ -13,24 +14,30 @@
 #include "Media/FrameLevels.h"
 #include "Media/MMedia.h"
 #include "Media/MMediaDocumentAssembly.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "MediaUi/UiMediaDocumentThumbnail.h"
 #include "MediaUi/WMediaDocumentThumbnail.h"
 #include "MessageLog.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/OComposeCompositionFrame.h"
 #include "PaintCount.h"
 #include "PluginInstallation.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MFileParameter.h"
 #include "Process/MObjectChoiceParameter.h"
+#include "Process/MOperationContext.h"
 #include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
+#include "Process/MTextParameter.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
 #include "Reflection/MTransactionManager.h"
 #include "TestPictures.h"
 
@@ -48,10 +55,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
 using namespace NReflection;
 namespace fs = std::filesystem;
@@ -834,4 +845,285 @@ TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowThinInTheStripAndTheMediaList)
         }
     }
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
+}
+
+namespace {
+
+// Mid tones rising across the picture, and dark specks a pixel wide, which a picture at a fraction of the
+// size averages away: the darkest sample of the whole frame is 0 at full size alone. Nothing comes near
+// white, where a brightening would clip the specks' neighbours at full size and not their mean.
+unsigned specks(unsigned x, unsigned y, unsigned c)
+{
+    if ((x * 7 + y * 13) % 61 == 0)
+        return 0;
+    return 60u + x / 25 + 10 * c + (y / 40) % 5;
+}
+
+// The frame at the scale, whole as an export composes it (no kept pictures or figures), or a part of it.
+NMedia::MImage::Shared exported(const NModel::MCompositionFrame::Shared& frame, float scale,
+                                const NCore::PixelRect& part = NCore::PixelRect())
+{
+    auto task = NProcess::OComposeCompositionFrame::createTask(frame->createSnapshot(), true, nullptr);
+    auto context = task->getOperationContext();
+    (void)context->setFrameScaleValue(scale);
+    (void)context->setIsPreviewValue(true);
+    context->setRegion(part);
+    task->setFromToPass(0, 1);
+    if (!task->execute())
+        return nullptr;
+    const auto results = NReflection::MObjectVector::Cast(task->getOutputObject());
+    return results && results->getItemCount() > 0 ? NMedia::MImage::Cast(results->getItem(0)) : nullptr;
+}
+
+// The mean of the colour samples of a part of the frame's picture (the whole of it for an empty part).
+double meanOf(const NMedia::MImage& image, QRect part = QRect())
+{
+    const auto& pixels = *static_cast<const NMedia::ToolkitImage*>(image.getImage());
+    if (part.isEmpty())
+        part = QRect(0, 0, pixels.width(), pixels.height());
+    double sum = 0.0;
+    for (int c = 0; c < 3; ++c)
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                sum += pixels(x, y, 0, c);
+    return sum / (3.0 * double(part.width()) * double(part.height()));
+}
+
+double meanOf(const QImage& image)
+{
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            sum += qRed(rgb) + qGreen(rgb) + qBlue(rgb);
+        }
+    return sum / (3.0 * double(image.width()) * double(image.height()));
+}
+
+// The largest difference of the shown picture's samples from the frame's at full size, where the picture
+// lies at the corner in it.
+int largestDifference(const QImage& shown, const NMedia::MImage& frame, QPoint corner)
+{
+    const auto& pixels = *static_cast<const NMedia::ToolkitImage*>(frame.getImage());
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb rgb = shown.pixel(x, y);
+            const int seen[3] = {qRed(rgb), qGreen(rgb), qBlue(rgb)};
+            for (int c = 0; c < 3; ++c) {
+                const float sample = pixels(corner.x() + x, corner.y() + y, 0, c);
+                largest =
+                    std::max(largest, std::abs(seen[c] - int(std::lround(std::clamp(sample, 0.0f, 255.0f)))));
+            }
+        }
+    return largest;
+}
+
+struct SpeckledStack
+{
+    ImageDocumentProject project;
+    NProcess::MOperation::Shared brightness;
+    NProcess::MOperation::Shared blur;
+    CanvasViewerWindow::Window window;
+    std::unique_ptr<QWidget> owner;
+};
+
+// The specks' picture of 3000 x 2000 under Brightness and a Blur at its default amount, which stretches its
+// result back to the range of the picture before it, in a canvas window of the size.
+::testing::AssertionResult speckledStack(const std::string& folder, const QSize& view, SpeckledStack& stack)
+{
+    const std::string picture = folder + "Specks.png";
+    if (!fs::exists(picture) && !ZavrekTest::writePng(picture, 3000, 2000, 3, specks))
+        return ::testing::AssertionFailure() << "no picture";
+    if (auto imported = ImageDocumentProject::import(picture, stack.project); !imported)
+        return imported;
+    stack.brightness =
+        NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageBrightness"));
+    stack.blur = NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject("OImageBlur"));
+    if (!stack.brightness || !stack.blur || !stack.project.document->addOperation(stack.brightness) ||
+        !stack.project.document->addOperation(stack.blur))
+        return ::testing::AssertionFailure() << "no stack";
+    if (auto opened = CanvasViewerWindow::open(stack.project, view, stack.window); !opened)
+        return opened;
+    stack.owner.reset(stack.window.viewer);
+    stack.window.viewer->getWidget()->setDataObject(stack.window.frame);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// At Zoom Fit the canvas shows the frame at 40 %, at whose size the specks are gone and the Blur's stretch
+// back to the picture's range stretches less than at full size: while a value changes the picture takes
+// its own range, and once the view has rested it is made of the range of the frame at full size, the tones
+// of the export.
+TEST_F(PaintedCanvasViewer, TheFitPreviewHasTheTonesOfTheExportOnceTheViewRests)
+{
+    SpeckledStack stack;
+    ASSERT_TRUE(speckledStack(home->folder(), QSize(960, 640), stack));
+    const CanvasViewerWindow::Window& window = stack.window;
+    const auto picture = [&] {
+        const QImage* image = window.surface->getImage();
+        return image && image->size() == QSize(1200, 800);
+    };
+    ASSERT_TRUE(waitFor(picture));
+    for (const double brightness : {0.0, 12.0}) {
+        SCOPED_TRACE("Brightness " + std::to_string(brightness));
+        if (brightness != 0.0) {
+            const QImage before = *window.surface->getImage();
+            ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", brightness));
+            ASSERT_TRUE(waitFor([&] { return picture() && *window.surface->getImage() != before; }));
+        }
+        const auto full = exported(window.frame, 1.0f);
+        const auto small = exported(window.frame, 0.4f);
+        ASSERT_TRUE(full && small);
+        // What the picture's own range gives, which the view must not keep.
+        EXPECT_GT(std::fabs(meanOf(*small) - meanOf(*full)), 4.0);
+        // The view rests: the picture of the figures at full size follows (soon after; a slow build takes
+        // its time), and stays.
+        const auto exportsTones = [&] {
+            return picture() && std::fabs(meanOf(*window.surface->getImage()) - meanOf(*full)) <= 2.0;
+        };
+        EXPECT_TRUE(waitFor(exportsTones))
+            << "the view shows a mean of " << meanOf(*window.surface->getImage()) << ", the export "
+            << meanOf(*full);
+        settleFor(500);
+        EXPECT_TRUE(exportsTones());
+    }
+}
+
+// At Original Size under Auto the canvas renders the part it shows at full size, and the part cannot read
+// the range of the whole frame that the Blur stretches back to: while a value changes it takes the range of
+// the frame at the picture's resolution, and once the view has rested the part shows the pixels of the
+// export there.
+TEST_F(PaintedCanvasViewer, AtOriginalSizeAPartUnderABlurShowsTheExportsPixelsOnceTheViewRests)
+{
+    SpeckledStack stack;
+    ASSERT_TRUE(speckledStack(home->folder(), QSize(640, 480), stack));
+    const CanvasViewerWindow::Window& window = stack.window;
+    ASSERT_TRUE(waitFor([&] { return window.surface->getImage() != nullptr; }));
+    window.surface->zoomActual();
+    const auto detail = [&](QRectF* place = nullptr) {
+        float scale = 0.0f;
+        const QImage* shown = window.surface->getNewestDetail(place, &scale);
+        return scale == 1.0f ? shown : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return detail() != nullptr; }));
+    const QImage before = *detail();
+    ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", -15.0));
+    ASSERT_TRUE(waitFor([&] { return detail() && *detail() != before; }));
+    QRectF place;
+    const QImage changing = *detail(&place);
+    const float r = window.surface->getResolutionFactor();
+    const QPoint corner(qRound(place.x() / r), qRound(place.y() / r));
+    const auto full = exported(window.frame, 1.0f);
+    ASSERT_TRUE(full);
+    const int whileChanging = largestDifference(changing, *full, corner);
+    std::printf("the part while the value changes differs from the export's by %d levels at most\n",
+                whileChanging);
+    // The view rests: the part of the figures at full size follows, and stays.
+    const auto exportsPixels = [&] {
+        QRectF restedPlace;
+        const QImage* shown = detail(&restedPlace);
+        return shown &&
+               largestDifference(*shown, *full,
+                                 QPoint(qRound(restedPlace.x() / r), qRound(restedPlace.y() / r))) <= 1;
+    };
+    EXPECT_TRUE(waitFor(exportsPixels));
+    settleFor(500);
+    EXPECT_TRUE(exportsPixels());
+    ASSERT_TRUE(detail());
+    const QImage rested = *detail();
+    QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
+    (void)changing.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-while-changing.png"));
+    (void)rested.save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/part-rested.png"));
+}
+
+// Painted objects and filters draw a part of the frame as they draw the whole frame there: text standing and
+// turned, a shape, borders and masks laid over a photograph, composed whole and in parts (at the frame's
+// corners and edges, a pixel thin, and at random places, seeded) at full size and at 45 %, at 1, 2 and 8
+// threads, each part against the whole frame cut to it, to the effects' tolerance. Each of them draws the
+// part alone: a run of a part asks only the part of them.
+TEST_F(PaintedCanvasViewer, PaintedObjectsDrawAPartAsTheyDrawTheWholeFrameThere)
+{
+    const std::string picture = home->folder() + "Harbour wall.png";
+    if (!fs::exists(picture))
+        ASSERT_TRUE(ZavrekTest::writePng(picture, 600, 400, 3, [](unsigned x, unsigned y, unsigned c) {
+            return (x * 3 + y * 5 + c * 70 + (x / 9) * (y / 7)) % 256;
+        }));
+    ImageDocumentProject quay;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, quay));
+    const auto frame = NModel::MCompositionFrame::Create(quay.composition, 0, true);
+    ASSERT_TRUE(frame);
+    struct Layer
+    {
+        const char* type;
+        double rotate;
+        const char* words;
+    };
+    const Layer layers[] = {{"OImageText", 0.0, "<p style=\"font-size:40pt\">TARNE <i>Wf gy</i></p>"},
+                            {"OImageText", 33.0, "Quay"},
+                            {"OImageStar", 20.0, nullptr},
+                            {"OImageRectBorder", 0.0, nullptr},
+                            {"OImageEllipseBorder", 0.0, nullptr},
+                            {"OImageEllipseMask", 0.0, nullptr}};
+    std::vector<NProcess::MOperation::Shared> stack;
+    for (const Layer& layer : layers) {
+        const auto operation =
+            NProcess::MOperation::Cast(MObjectFactory::Singleton()->createObject(layer.type));
+        ASSERT_TRUE(operation) << layer.type;
+        if (const auto rotate =
+                InstalledImagePlugins::fieldOf<NProcess::MDoubleParameter>(operation, "Rotate"))
+            rotate->setValue(layer.rotate);
+        if (layer.words)
+            InstalledImagePlugins::fieldOf<NProcess::MTextParameter>(operation, "Text")
+                ->setValue(layer.words);
+        ASSERT_TRUE(quay.document->addOperation(operation));
+        stack.push_back(operation);
+    }
+    constexpr unsigned seed = 20240703;
+    std::mt19937 random(seed);
+    for (const float scale : {1.0f, 0.45f}) {
+        const auto whole = exported(frame, scale);
+        ASSERT_TRUE(whole && whole->getImage());
+        const int width = int(whole->getWidth());
+        const int height = int(whole->getHeight());
+        std::vector<NCore::PixelRect> parts = {{0, 0, 50, 40},
+                                               {width - 61, height - 37, 61, 37},
+                                               {width / 2, 0, 1, height},
+                                               {0, height / 3, width, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const int w = std::uniform_int_distribution<int>(1, width / 2)(random);
+            const int h = std::uniform_int_distribution<int>(1, height / 2)(random);
+            parts.push_back({std::uniform_int_distribution<int>(0, width - w)(random),
+                             std::uniform_int_distribution<int>(0, height - h)(random), w, h});
+        }
+        for (const int threads : {1, 2, 8}) {
+            const NCore::BandSchedule::Override schedule({nullptr, threads, 0});
+            for (const NCore::PixelRect& part : parts) {
+                SCOPED_TRACE("part " + std::to_string(part.x) + ", " + std::to_string(part.y) + ", " +
+                             std::to_string(part.width) + " x " + std::to_string(part.height) + " at " +
+                             std::to_string(scale) + " and " + std::to_string(threads) +
+                             " threads, the parts seeded " + std::to_string(seed));
+                const auto made = exported(frame, scale, part);
+                ASSERT_TRUE(made && made->getImage());
+                ASSERT_EQ(made->getFramePlace(), part);
+                const auto& a = *static_cast<const NMedia::ToolkitImage*>(made->getImage());
+                const auto& b = *static_cast<const NMedia::ToolkitImage*>(whole->getImage());
+                ASSERT_EQ(a.spectrum(), b.spectrum());
+                float largest = 0.0f;
+                cimg_forXYC(a, x, y, c) largest =
+                    std::max(largest, std::fabs(a(x, y, 0, c) - b(int(part.x) + x, int(part.y) + y, 0, c)));
+                EXPECT_LE(largest, 255.0f * 1e-4f);
+            }
+        }
+        // Each asks of the frame only what a part needs.
+        const auto snapshot = frame->createSnapshot();
+        auto task = NProcess::OComposeCompositionFrame::createTask(snapshot, true, nullptr);
+        (void)task->getOperationContext()->setFrameScaleValue(scale);
+        const auto sequence = snapshot->getDocumentFrames()->getItem(0)->getOperationSequence();
+        const NCore::PixelRect frameRect{0, 0, width, height};
+        const NCore::PixelRect part{width / 3, height / 3, 20, 20};
+        const auto plan = sequence->regionPlan(task, nullptr, part, frameRect);
+        EXPECT_NE(plan.front(), frameRect) << "a painted object needs the whole frame";
+    }
 }

@@ -15,6 +15,7 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MFrameStageCache.h"
 #include "Model/MFrameStageRecords.h"
+#include "Model/MFrameStatistics.h"
 #include "Model/OComposeCompositionFrame.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
@@ -164,6 +165,9 @@ protected:
 std::unique_ptr<PluginInstallation::ScratchHome> RegionComposition::home;
 ::testing::AssertionResult RegionComposition::loading = ::testing::AssertionFailure();
 
+// The seed of the random parts, told with each part.
+constexpr unsigned PartSeed = 20240611;
+
 // The parts of a frame of those sides: corners, edges, thin ones, one beyond the frame and random ones.
 std::vector<PixelRect> partsOf(int width, int height)
 {
@@ -172,7 +176,7 @@ std::vector<PixelRect> partsOf(int width, int height)
                                     {width / 3, 0, 1, height},
                                     {0, height / 2, width, 1},
                                     {width - 30, height / 4, 100, 60}};
-    std::mt19937 random(20240611);
+    std::mt19937 random(PartSeed);
     for (int i = 0; i < 4; ++i) {
         const int w = std::uniform_int_distribution<int>(1, width / 2)(random);
         const int h = std::uniform_int_distribution<int>(1, height / 2)(random);
@@ -180,6 +184,43 @@ std::vector<PixelRect> partsOf(int width, int height)
                          std::uniform_int_distribution<int>(0, height - h)(random), w, h});
     }
     return parts;
+}
+
+// A stage cache that keeps the pictures of parts apart, as the canvas's; a budget of 1 GiB.
+NModel::MFrameStageCache::Shared partCache()
+{
+    const auto cache = NModel::MFrameStageCache::Create(
+        uint64_t(1) << 30,
+        [](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
+            return MImage::CreateFullCopy(MImage::Cast(picture));
+        },
+        [](const MObject& picture) -> uint64_t {
+            const auto& image = dynamic_cast<const MImage&>(picture);
+            return image.getWidth() * image.getHeight() * image.getSpectrum() * sizeof(float);
+        });
+    cache->setParts(
+        [](const MObject& picture) { return dynamic_cast<const MImage&>(picture).getFramePlace(); },
+        [](const MObject::Shared& picture, const PixelRect& part) -> MObject::Shared {
+            return MImage::CreateFramePart(MImage::Cast(picture), part);
+        });
+    return cache;
+}
+
+std::string named(const PixelRect& part)
+{
+    return "part " + std::to_string(part.x) + ", " + std::to_string(part.y) + ", " +
+           std::to_string(part.width) + " x " + std::to_string(part.height) + " of the parts seeded " +
+           std::to_string(PartSeed);
+}
+
+// The largest difference of the samples of two pictures of one frame's sides.
+float largestDifference(const MImage::Shared& a, const MImage::Shared& b)
+{
+    const auto& left = *static_cast<const ToolkitImage*>(a->getImage());
+    const auto& right = *static_cast<const ToolkitImage*>(b->getImage());
+    float largest = 0.0f;
+    cimg_forXYC(left, x, y, c) largest = std::max(largest, std::fabs(left(x, y, 0, c) - right(x, y, 0, c)));
+    return largest;
 }
 
 } // namespace
@@ -209,8 +250,7 @@ TEST_F(RegionComposition, PartsOfAStackOfEveryKindHoldTheWholeFramesPixels)
             ASSERT_TRUE(whole && whole->getImage());
             EXPECT_FALSE(whole->isFramePart());
             for (const PixelRect& part : partsOf(int(whole->getWidth()), int(whole->getHeight()))) {
-                SCOPED_TRACE("part " + std::to_string(part.x) + ", " + std::to_string(part.y) + ", " +
-                             std::to_string(part.width) + " x " + std::to_string(part.height));
+                SCOPED_TRACE(named(part));
                 EXPECT_TRUE(holdsThePart(composed(snapshot, scale, part), whole, part));
             }
         }
@@ -226,20 +266,7 @@ TEST_F(RegionComposition, PicturesKeptOfAPartServeALaterRunOfAPartTheyHold)
               else
                   (void)setReal(operation, "Saturation", 0.3);
           });
-    const auto cache = NModel::MFrameStageCache::Create(
-        uint64_t(1) << 30,
-        [](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
-            return MImage::CreateFullCopy(MImage::Cast(picture));
-        },
-        [](const MObject& picture) -> uint64_t {
-            const auto& image = dynamic_cast<const MImage&>(picture);
-            return image.getWidth() * image.getHeight() * image.getSpectrum() * sizeof(float);
-        });
-    cache->setParts(
-        [](const MObject& picture) { return dynamic_cast<const MImage&>(picture).getFramePlace(); },
-        [](const MObject::Shared& picture, const PixelRect& part) -> MObject::Shared {
-            return MImage::CreateFramePart(MImage::Cast(picture), part);
-        });
+    const auto cache = partCache();
     const auto run = [&](const PixelRect& part) {
         const auto snapshot = frame->createSnapshot();
         const auto records = NModel::MFrameStageRecords::Create(snapshot, 0);
@@ -268,4 +295,57 @@ TEST_F(RegionComposition, PicturesKeptOfAPartServeALaterRunOfAPartTheyHold)
     const auto third = run(beside);
     EXPECT_EQ(cache->getFigures().first, 0u);
     EXPECT_TRUE(holdsThePart(third, composed(frame->createSnapshot(), 1.0f, PixelRect()), beside));
+}
+
+// The canvas's runs of a part of a stack whose Blur stretches back to the range of the whole frame: given the
+// figures of the frame at full size (once the view rests) a part holds the whole frame's pixels; given those
+// of the frame at a smaller scale (while a value changes) it holds the pixels of the whole frame made with
+// those figures, which differ from the exact ones by what the figures differ by. Either way the part reads
+// the frame within the reach of its operations alone, never the whole frame.
+TEST_F(RegionComposition, APartTakesTheWholeFramesFiguresAndReadsOnlyWhatItReaches)
+{
+    stack({"OImageBrightness", "OImageBlur", "OImageVignette", "OImageRectBorder", "OImageEllipseMask"},
+          [](const char* type, const NProcess::MOperation::Shared& operation) {
+              if (std::strcmp(type, "OImageBrightness") == 0)
+                  (void)setReal(operation, "Brightness", 25.0);
+              else if (std::strcmp(type, "OImageBlur") == 0)
+                  (void)setReal(operation, "Amount", 0.5);
+          });
+    const auto snapshot = frame->createSnapshot();
+    const auto records = NModel::MFrameStageRecords::Create(snapshot, 0);
+    // Figures of the frame at full size, once kept, serve the runs while a value changes too: each kind of
+    // run keeps its own here.
+    const auto changingFigures = NModel::MFrameStatistics::Create();
+    const auto exactFigures = NModel::MFrameStatistics::Create();
+    const auto exact = composed(snapshot, 1.0f, PixelRect());
+    ASSERT_TRUE(exact && exact->getImage());
+    const uint64_t frameBytes = exact->getWidth() * exact->getHeight() * exact->getSpectrum() * sizeof(float);
+    // Runs of one cache each, as the canvas keeps the pictures of its parts.
+    const auto staged = [&](const PixelRect& part, float statisticsScale, uint64_t* keptBytes = nullptr) {
+        const auto cache = partCache();
+        const auto made = composed(
+            snapshot, 1.0f, part,
+            {cache, records, statisticsScale == 1.0f ? exactFigures : changingFigures, statisticsScale});
+        if (keptBytes)
+            *keptBytes = cache->getFigures().bytes;
+        return made;
+    };
+    // The whole frame at full size made with the figures of the frame at 45 %.
+    const auto changing = staged(PixelRect(), 0.45f);
+    ASSERT_TRUE(changing && changing->getImage());
+    const float figuresDiffer = largestDifference(changing, exact);
+    std::printf("the figures of the frame at 45 %% change the frame by %.2f levels at most\n", figuresDiffer);
+    EXPECT_GT(figuresDiffer, 0.0f) << "the picture's grain gives the smaller frame another range";
+    for (const int threads : {1, 2, 8}) {
+        const NCore::BandSchedule::Override schedule({nullptr, threads, 0});
+        for (const PixelRect& part : partsOf(int(exact->getWidth()), int(exact->getHeight()))) {
+            SCOPED_TRACE(named(part) + " at " + std::to_string(threads) + " threads");
+            uint64_t kept = 0;
+            EXPECT_TRUE(holdsThePart(staged(part, 0.45f, &kept), changing, part)) << "while a value changes";
+            EXPECT_TRUE(holdsThePart(staged(part, 1.0f, &kept), exact, part)) << "at rest";
+            // The pictures a run keeps are those it made, after each operation: of its reach alone.
+            if (PixelRect{0, 0, 400, 300}.contains(part))
+                EXPECT_LT(kept, frameBytes);
+        }
+    }
 }

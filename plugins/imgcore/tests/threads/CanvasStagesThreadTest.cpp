@@ -9,6 +9,7 @@
 #include "InstalledImagePlugins.h"
 #include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
+#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MFrameStageCache.h"
 #include "PluginInstallation.h"
@@ -499,6 +500,36 @@ TEST_F(CanvasStages, RestartsDuringRunsKeepNothingPartial)
     const auto picture = live.render(frame, 1.0f, document);
     EXPECT_EQ(live.figures().first, operations - 1);
     EXPECT_TRUE(samePicture(picture, fullRender()));
+}
+
+// Parts asked with the figures of the whole frame at half size, as while a slider is dragged, cut short and
+// restarted (the figures read first of the whole frame, then the part), and at last a part of the figures at
+// full size: it holds the full render's pixels there.
+TEST_F(CanvasStages, PartsOfTheWholeFramesFiguresAmidRestartsEndWithTheFullRendersPart)
+{
+    LiveRenderer live(5000);
+    const auto document = project.document;
+    (void)live.render(frame, 1.0f, document);
+    const int before = live.deliveries();
+    for (int i = 0; i < 40; ++i) {
+        change(effects[2], "Amount", 1.0 + 0.1 * (i % 7));
+        const NCore::PixelRect part{i % 40, (i * 3) % 50, 60 + i, 40 + i % 17};
+        ASSERT_TRUE(live.renderer->request(i % 4 ? nullptr : frame, 1.0f, true, false, document, part,
+                                           i % 3 ? 0.5f : 1.0f));
+        std::this_thread::sleep_for(std::chrono::microseconds(300 * (i % 7)));
+    }
+    const NCore::PixelRect last{50, 30, 90, 70};
+    ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, document, last, 1.0f));
+    const auto made = live.latest(before);
+    const auto whole = fullRender();
+    ASSERT_TRUE(made && whole);
+    ASSERT_EQ(made->getFramePlace(), last);
+    const auto& a = *static_cast<const NMedia::ToolkitImage*>(made->getImage());
+    const auto& b = *static_cast<const NMedia::ToolkitImage*>(whole->getImage());
+    float largest = 0.0f;
+    cimg_forXYC(a, x, y, c) largest =
+        std::max(largest, std::fabs(a(x, y, 0, c) - b(int(last.x) + x, int(last.y) + y, 0, c)));
+    EXPECT_LE(largest, 255.0f * 1e-4f);
 }
 
 namespace CanvasStageTests {

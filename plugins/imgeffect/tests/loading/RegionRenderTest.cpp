@@ -2,8 +2,10 @@
 // loaded plug-in, run on the part its regionMargin asks for (the part itself and what the effect reads
 // around it, cut from the frame and placed in it as a run of a part places it), then cut to the part, is
 // the whole frame's run cut to the part, to the goldens' tolerance (1e-4 of the range), at random parts of
-// the frame, at its edges and corners and one pixel thin, at 1, 2 and 8 threads. An effect that needs the
-// whole picture says so and is run whole by the composition: its cases are only counted.
+// the frame, at its edges and corners and one pixel thin, at 1, 2 and 8 threads. An effect that reads
+// figures over the whole picture (a range it stretches to) is given those the whole frame's run read. An
+// effect that needs the whole picture says so and is run whole by the composition: its cases are only
+// counted.
 
 #include "GoldenCases.h"
 #include "GoldenPictures.h"
@@ -13,6 +15,8 @@
 #include "Core/BandSchedule.h"
 #include "Core/PixelRect.h"
 #include "Media/MImage.h"
+#include "Process/MOperationContext.h"
+#include "Process/MRunStatistics.h"
 #include "Reflection/MObjectFactory.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +94,11 @@ struct RunResult
     MImage::Shared image;
 };
 
-RunResult runOn(const MOperation::Shared& effect, const MImage::Shared& input)
+RunResult runOn(const MOperation::Shared& effect, const MImage::Shared& input,
+                const NProcess::MRunStatistics::Shared& statistics)
 {
     const auto task = ImageOperationTest::operationTask(effect, input);
+    task->getOperationContext()->setStatistics(statistics);
     RunResult result;
     if (!effect->initialize(task))
         return result;
@@ -122,16 +128,24 @@ TEST_P(RegionRender, EveryEffectGivesOfAPartThePixelsOfTheWholeFrameThere)
                 ASSERT_TRUE(effect);
                 applySetting(effect, setting);
                 const ToolkitImage picture = largerPicture(kind);
-                const RunResult reference = runOn(effect, ImageOperationTest::imageOf(picture));
+                // What the effect reads over the whole frame, which a part is given.
+                const auto read = NProcess::MRunStatistics::Create();
+                const RunResult reference = runOn(effect, ImageOperationTest::imageOf(picture), read);
                 ASSERT_TRUE(reference.image);
                 const auto& expected = *static_cast<const ToolkitImage*>(reference.image->getImage());
                 ASSERT_TRUE(expected.is_sameXYC(picture)) << "the effect changed the frame's sides";
                 const PixelRect frame{0, 0, picture.width(), picture.height()};
-                std::mt19937 random(static_cast<unsigned>(std::hash<std::string>()(name)));
+                const auto seed = static_cast<unsigned>(std::hash<std::string>()(name));
+                std::mt19937 random(seed);
                 for (const PixelRect& part : partsOf(picture.width(), picture.height(), random)) {
                     SCOPED_TRACE("part " + std::to_string(part.x) + ", " + std::to_string(part.y) + ", " +
-                                 std::to_string(part.width) + " x " + std::to_string(part.height));
+                                 std::to_string(part.width) + " x " + std::to_string(part.height) +
+                                 " of the parts seeded " + std::to_string(seed));
+                    const auto given = NProcess::MRunStatistics::Create();
+                    for (const auto& [operation, reading] : read->recorded())
+                        given->give(operation, reading);
                     const auto asked = ImageOperationTest::operationTask(effect, nullptr);
+                    asked->getOperationContext()->setStatistics(given);
                     ASSERT_TRUE(effect->initialize(asked));
                     PixelRect read;
                     if (!effect->inputRegion(asked, part, frame, read)) {
@@ -143,7 +157,7 @@ TEST_P(RegionRender, EveryEffectGivesOfAPartThePixelsOfTheWholeFrameThere)
                     read = read.intersected(frame);
                     const auto input = MImage::CreateFramePart(ImageOperationTest::imageOf(picture), read);
                     ASSERT_TRUE(input);
-                    const RunResult run = runOn(effect, input);
+                    const RunResult run = runOn(effect, input, given);
                     EXPECT_EQ(run.done, reference.done);
                     ASSERT_TRUE(run.image);
                     ASSERT_EQ(run.image->getFramePlace(), read) << "the effect moved the part";
