@@ -51,6 +51,9 @@ struct FrameLevels::Source
     uint32_t height = 0;
     uint64_t fullBytes = 0;
     bool decoding = false;
+    // Asked for at a fraction of its size, the file gave the frame at its own size: its reader has no
+    // reduced read, so any level let go is made again from a decode of the whole frame.
+    bool readWhole = false;
     // Level k at index k; references stay valid as levels are added.
     std::deque<Item> levels;
     std::list<Sized> pictures;
@@ -445,6 +448,7 @@ void FrameLevels::reset(Source& source)
     source.pictures.clear();
     source.width = source.height = 0;
     source.fullBytes = 0;
+    source.readWhole = false;
     // Whoever decodes or makes for the old version finds the generation changed and keeps nothing.
     source.decoding = false;
     ++source.generation;
@@ -560,10 +564,15 @@ void FrameLevels::letGoOfLargerLevels()
             if (!last)
                 continue;
             const uint64_t shown = (*last)->getWidth() * (*last)->getHeight();
-            for (Item& level : source->levels)
-                if (level.image && !level.making &&
+            // Of a file read only whole, the halved levels stay (a third of the frame at most): a view
+            // asking for another size meanwhile, as a canvas does after an edit, would otherwise decode
+            // the whole frame beside the export's own decode of it.
+            for (std::size_t k = 0; k < source->levels.size(); ++k) {
+                Item& level = source->levels[k];
+                if (level.image && !level.making && (k == 0 || !source->readWhole) &&
                     level.image->getWidth() * level.image->getHeight() > shown)
                     owner->drop(level);
+            }
         }
         owner->pruneEmptyPictures();
     }
@@ -687,6 +696,7 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
     source->height = static_cast<uint32_t>(fullHeight);
     source->fullBytes = fullWidth * fullHeight * std::max<uint64_t>(decoded->getDepth(), 1) *
                         decoded->getSpectrum() * sizeof(float);
+    source->readWhole = source->readWhole || (decodedHalvings > 0 && level == 0);
     if (source->levels.size() <= level)
         source->levels.resize(level + 1);
     store(*source, source->levels[level], decoded);

@@ -74,8 +74,9 @@ public:
     uint64_t bytes() const;
 
     // Makes room for work on whole frames (an export): of every frame, the levels larger than what was
-    // asked of it last (the picture a canvas shows) are let go. A larger size asked later is made from the
-    // frame's file again.
+    // asked of it last (the picture a canvas shows) are let go, of a frame whose file is read only at its
+    // own size the frame at that size alone, so that a view at another size meanwhile does not decode the
+    // whole frame again. A larger size asked later is made from the frame's file again.
     static void letGoOfLargerLevels();
 
     // What every media object's levels hold together, and the limit for it.

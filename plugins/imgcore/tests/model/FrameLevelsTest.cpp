@@ -247,3 +247,33 @@ TEST_F(FrameLevelsTest, TheLevelsGoWithTheirMedia)
     EXPECT_FALSE(at(broken, 0.5));
     EXPECT_EQ(broken->getFrameLevels().bytes(), 0u);
 }
+
+// Before work on whole frames, the levels larger than the picture shown go; of a file read only whole, a
+// PNG here, the frame at its own size alone: a view asking for a size near the one it showed meanwhile
+// (a canvas after an edit) finds its level, where it would otherwise decode the whole frame beside the
+// export. A JPEG's smaller levels are decoded at their fraction: they go as before.
+TEST_F(FrameLevelsTest, WorkOnWholeFramesLetsGoOfTheFrameButNotTheLevelsOfAFileReadOnlyWhole)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<unsigned> kept;
+        uint64_t decodedAfter;
+    } cases[] = {{"whole.png", {1, 2}, 0}, {"reduced.jpg", {}, 160 * 120 + 320 * 240}};
+    for (const auto& c : cases) {
+        const auto media = picture(c.name);
+        ASSERT_TRUE(media) << c.name;
+        const auto shown = at(media, 0.24);
+        ASSERT_TRUE(shown) << c.name;
+        EXPECT_EQ(shown->getWidth(), 153u) << c.name;
+        FrameLevels::letGoOfLargerLevels();
+        EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), c.kept) << c.name;
+        const auto tally = DecodedImage::tally();
+        const auto quarter = at(media, 0.25);
+        const auto larger = at(media, 0.3);
+        ASSERT_TRUE(quarter && larger) << c.name;
+        EXPECT_EQ(quarter->getWidth(), 160u) << c.name;
+        EXPECT_EQ(larger->getWidth(), 192u) << c.name;
+        EXPECT_EQ(DecodedImage::tally().pixels - tally.pixels, c.decodedAfter) << c.name;
+    }
+}

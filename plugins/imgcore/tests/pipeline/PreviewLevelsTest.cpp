@@ -1,8 +1,8 @@
 // Previews of an imported photograph through the image plug-ins loaded as the program loads them: a change
 // of the preview's scale draws from the levels the picture's media keeps and never decodes the file again,
 // the composition view's thumbnail takes its picture from the same levels, an export makes room for its
-// frames by letting go of the levels larger than the picture shown, and closing the project lets go of
-// everything kept for it. Decodes are counted where the codecs decode.
+// frames by letting go of the larger levels (of a picture decoded only in full, its own size alone), and
+// closing the project lets go of everything kept for it. Decodes are counted where the codecs decode.
 
 #include "InstalledImagePlugins.h"
 #include "PipelineExport.h"
@@ -154,8 +154,9 @@ TEST_F(PreviewLevels, ScaleChangesAndTheThumbnailDrawFromTheLevelsAndClosingTheP
 }
 
 // A picture that is decoded in full (a PNG) keeps its own size, a half and a quarter beside the fifth its
-// preview shows; an export, which composes the frame at its full size, lets those go first, and the preview
-// still shows its picture without a decode.
+// preview shows; an export, which composes the frame at its full size, lets its own size go first and keeps
+// the halved levels, which only a decode of the whole picture would make again, and the preview still shows
+// its picture without a decode.
 TEST_F(PreviewLevels, AnExportLetsGoOfTheLevelsLargerThanThePictureShown)
 {
     const std::string picture = home->folder() + "Field.png";
@@ -175,7 +176,7 @@ TEST_F(PreviewLevels, AnExportLetsGoOfTheLevelsLargerThanThePictureShown)
 
     ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model,
                                              home->folder() + "export-out", PipelineExport::Choices()));
-    EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), std::vector<unsigned>());
+    EXPECT_EQ(media->getFrameLevels().keptLevels(0, 0), (std::vector<unsigned>{1, 2}));
     const auto tally = DecodedImage::tally();
     const auto again = MImage::Cast(channel->getFrame(0, 0.2f));
     ASSERT_TRUE(again);
