@@ -1,7 +1,9 @@
 #include "ImageOperationTasks.h"
 
+#include "Model/OComposeCompositionFrame.h"
 #include "Process/MOperationContext.h"
 #include "Reflection/MBoolean.h"
+#include "Reflection/MObjectVector.h"
 
 namespace ImageOperationTest {
 
@@ -55,6 +57,21 @@ std::string errorsOf(const NProcess::MTask::Shared& task)
     for (const auto& error : task->getErrorsValue())
         text += error + "\n";
     return text;
+}
+
+MImage::Shared composedFrame(const NModel::MCompositionFrame::Shared& frame, float scale,
+                             const NCore::PixelRect& part, const NModel::MFrameStageCache::Staging& staging)
+{
+    auto task = NProcess::OComposeCompositionFrame::createTask(frame, true, nullptr, staging);
+    auto context = task->getOperationContext();
+    (void)context->setFrameScaleValue(scale);
+    (void)context->setIsPreviewValue(true);
+    context->setRegion(part);
+    task->setFromToPass(0, 1);
+    if (!task->execute())
+        return nullptr;
+    const auto results = NReflection::MObjectVector::Cast(task->getOutputObject());
+    return results && results->getItemCount() > 0 ? MImage::Cast(results->getItem(0)) : nullptr;
 }
 
 } // namespace ImageOperationTest

@@ -3,9 +3,12 @@
 // What the tests of image operations share to run one operation on one picture: pictures made in code, and
 // a task of the operation with the picture as its input, at one pass, as the task engine makes it.
 
+#include "Core/PixelRect.h"
 #include "Media/MImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
+#include "Model/MCompositionFrame.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/MFrameStageCache.h"
 #include "Process/MOperation.h"
 #include "Process/MOperationTask.h"
 #include "Process/MTaskController.h"
@@ -49,5 +52,11 @@ NProcess::MOperationTask::Shared operationTask(const NProcess::MOperation::Share
 
 // The task's errors, a line each.
 std::string errorsOf(const NProcess::MTask::Shared& task);
+
+// The frame composed as a preview at the scale, of the part (the whole frame for an empty one), through the
+// stage cache's staging when one is given; nothing when the run fails.
+MImage::Shared composedFrame(const NModel::MCompositionFrame::Shared& frame, float scale,
+                             const NCore::PixelRect& part = NCore::PixelRect(),
+                             const NModel::MFrameStageCache::Staging& staging = {});
 
 } // namespace ImageOperationTest

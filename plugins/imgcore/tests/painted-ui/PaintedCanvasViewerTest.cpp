@@ -9,6 +9,7 @@
 #include "CoreUi/UiWidget.h"
 #include "CoreUi/WObjectFactory.h"
 #include "EventLoopWaits.h"
+#include "ImageOperationTasks.h"
 #include "InstalledImagePlugins.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
@@ -863,16 +864,7 @@ unsigned specks(unsigned x, unsigned y, unsigned c)
 NMedia::MImage::Shared exported(const NModel::MCompositionFrame::Shared& frame, float scale,
                                 const NCore::PixelRect& part = NCore::PixelRect())
 {
-    auto task = NProcess::OComposeCompositionFrame::createTask(frame->createSnapshot(), true, nullptr);
-    auto context = task->getOperationContext();
-    (void)context->setFrameScaleValue(scale);
-    (void)context->setIsPreviewValue(true);
-    context->setRegion(part);
-    task->setFromToPass(0, 1);
-    if (!task->execute())
-        return nullptr;
-    const auto results = NReflection::MObjectVector::Cast(task->getOutputObject());
-    return results && results->getItemCount() > 0 ? NMedia::MImage::Cast(results->getItem(0)) : nullptr;
+    return ImageOperationTest::composedFrame(frame->createSnapshot(), scale, part);
 }
 
 // The mean of the colour samples of a part of the frame's picture (the whole of it for an empty part).

@@ -4,6 +4,7 @@
 // Each part lies where it lies in the frame and holds the whole frame's pixels there, and the pictures kept
 // after the operations serve a later run of a part they hold.
 
+#include "ImageOperationTasks.h"
 #include "InstalledImagePlugins.h"
 #include "PipelinePlugins.h"
 #include "PluginInstallation.h"
@@ -57,20 +58,11 @@ unsigned photographSample(unsigned x, unsigned y, unsigned c)
 }
 
 // The composition of the frame's snapshot as the canvas's frame process makes it: both passes, a preview,
-// at the scale, of the part (the whole frame for an empty one).
+// at the scale, of the part.
 MImage::Shared composed(const NModel::MCompositionFrame::Shared& frame, float scale, const PixelRect& part,
                         const NModel::MFrameStageCache::Staging& staging = {})
 {
-    auto task = NProcess::OComposeCompositionFrame::createTask(frame, true, nullptr, staging);
-    auto context = task->getOperationContext();
-    (void)context->setFrameScaleValue(scale);
-    (void)context->setIsPreviewValue(true);
-    context->setRegion(part);
-    task->setFromToPass(0, 1);
-    if (!task->execute())
-        return nullptr;
-    const auto results = NReflection::MObjectVector::Cast(task->getOutputObject());
-    return results && results->getItemCount() > 0 ? MImage::Cast(results->getItem(0)) : nullptr;
+    return ImageOperationTest::composedFrame(frame, scale, part, staging);
 }
 
 ::testing::AssertionResult holdsThePart(const MImage::Shared& part, const MImage::Shared& whole,
