@@ -524,6 +524,17 @@ void importThroughMenu(ModalAnswers& answers, NTarne::UiTarneModelWindow* projec
         << answers.state();
 }
 
+void importFolderThroughMenu(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow,
+                             const std::string& folder, int timeoutMs)
+{
+    answers.expect(chooseFile(folder));
+    ASSERT_TRUE(
+        clickMenuEntry(projectWindow->mainWindow(), "menuFile", byCommand("CNewImageDocumentFromDir")));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return documentNames(projectOf(projectWindow)).size() == 1; }, timeoutMs))
+        << answers.state();
+}
+
 void importAndShow(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow, const std::string& file,
                    const QSize& canvasSize, ShownPicture* shown)
 {

@@ -182,6 +182,10 @@ std::function<bool(QWidget*)> noteBox(QStringList& texts, const QString& picture
 // test unless the project then holds as many documents within the time.
 void importThroughMenu(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow,
                        const std::vector<std::string>& files, int timeoutMs);
+// Imports the folder's pictures as one clip through the File menu and its folder dialog; fails the test
+// unless the project then holds the clip's document within the time.
+void importFolderThroughMenu(ModalAnswers& answers, NTarne::UiTarneModelWindow* projectWindow,
+                             const std::string& folder, int timeoutMs);
 
 // A picture on the canvas: its document, the tile of the document, and the canvas.
 struct ShownPicture

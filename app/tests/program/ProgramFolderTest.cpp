@@ -201,11 +201,7 @@ TEST(ProgramFolder, PhotographsOfEverySizeAndOrientationKeepTheirShapeOnTheCanva
         MainWindow* window = projectWindow->mainWindow();
         const auto project = TarneTest::projectOf(projectWindow);
 
-        answers->expect(TarneTest::chooseFile(folder));
-        ASSERT_TRUE(
-            TarneTest::clickMenuEntry(window, "menuFile", TarneTest::byCommand("CNewImageDocumentFromDir")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TarneTest::documentNames(project).size() == 1; }, 120000))
-            << answers->state();
+        ASSERT_NO_FATAL_FAILURE(TarneTest::importFolderThroughMenu(*answers, projectWindow, folder, 120000));
 
         // Each frame on the canvas, with the shape of its photograph.
         CoreUi::UiDrawableSurface* surface = nullptr;
@@ -349,11 +345,7 @@ TEST(ProgramFolder, AFolderWhoseFirstPhotographIsDamagedTellsItsFrameAndShowsThe
         ASSERT_TRUE(projectWindow);
         MainWindow* window = projectWindow->mainWindow();
         const auto project = TarneTest::projectOf(projectWindow);
-        answers->expect(TarneTest::chooseFile(folder));
-        ASSERT_TRUE(
-            TarneTest::clickMenuEntry(window, "menuFile", TarneTest::byCommand("CNewImageDocumentFromDir")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TarneTest::documentNames(project).size() == 1; }, 120000))
-            << answers->state();
+        ASSERT_NO_FATAL_FAILURE(TarneTest::importFolderThroughMenu(*answers, projectWindow, folder, 120000));
         (void)QTest::qWaitFor([&] { return !answers->unexpected().isEmpty(); }, 30000);
         importBoxes = answers->unexpected();
         CoreUi::UiDrawableSurface* surface = nullptr;
