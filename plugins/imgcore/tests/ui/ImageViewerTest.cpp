@@ -61,9 +61,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include <dirent.h>
 
@@ -362,10 +364,18 @@ TEST_F(ImageViewer, ClosingTheViewerStopsItsRenderProcess)
     const auto threads = threadIds();
     delete viewer;
     viewer = nullptr;
-    const auto left = threadIds();
-    EXPECT_GE(
-        std::count_if(threads.begin(), threads.end(), [&](const std::string& id) { return !left.count(id); }),
-        2);
+    // A joined thread leaves /proc/self/task a moment after its join returns (the kernel reaps it after it
+    // has woken its joiner), which a loaded machine stretches; threads left running never leave.
+    const auto ended = [&] {
+        const auto left = threadIds();
+        return std::count_if(threads.begin(), threads.end(),
+                             [&](const std::string& id) { return !left.count(id); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (ended() < 2 && clock.elapsed() < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(ended(), 2);
     // A picture queued to the widget now would reach freed memory.
     settle(100);
 }
