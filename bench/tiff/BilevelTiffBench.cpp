@@ -1,30 +1,45 @@
 // Times the read of bilevel TIFF files into the picture buffer (MImage::load, as an import reads them)
 // beside libtiff's own decode of the same file (TIFFReadEncodedStrip of every strip of every page into a
-// buffer of its own, new for each run as the picture's is) on one thread:
+// buffer of its own) on one thread:
 //
 // - "page": a fax-like page of 5000 x 7000 pixels (lines of text-like marks on white), Group 4, one strip;
 // - "pages": four A4 pages at 300 dpi (2480 x 3508), Group 4, strips of 64 rows, read as four slices.
 //
+// Each file is timed twice, each time with the same memory on both sides:
+//
+// - "fresh": both write into pages the system has just mapped and must clear first, as an import's new
+//   picture is; libtiff's pages are mapped for each run and unmapped after it, as the picture's are;
+// - "touched": both write into memory written before the clock: the picture takes the buffer of the run
+//   before from the pool of spare buffers (as the frames of an export take them), libtiff decodes into the
+//   buffers of the run before.
+//
+// Both sides include letting go of what they wrote. One untimed run of each goes first.
+//
 // The reader decodes on the calling thread too. As the program runs it, a helper thread stores the decoded
 // strips while the machine's load leaves a processor for it, and the pool faults the fresh buffer's pages in;
-// --one-thread takes both away, so that the whole read runs on one thread as libtiff's decode does.
+// --one-thread takes both away, so that the whole read runs on one thread as libtiff's decode does. To give
+// both sides the same processors, pin the whole program (taskset -c).
 //
 // The runs are interleaved (the read, the decode, then again) so that a change of the machine's load touches
 // both alike; each figure is the median of the rounds (9 by default) with the spread (slowest less fastest,
 // in percent of the median), and the ratio of the medians. The load of the machine is printed with every row.
 //
-//   zavrek-bilevel-tiff-bench [--rounds=N] [--only=page|pages] [--one-thread] [--folder=DIR] [--label=TEXT]
+//   zavrek-bilevel-tiff-bench [--rounds=N] [--only=page|pages] [--memory=fresh|touched] [--one-thread]
+//                             [--folder=DIR] [--label=TEXT]
 //
 // --folder keeps the files there, written once and read again by later runs, so that the figures of two
-// builds can be taken in turn on the same files; --label names the build in each row. Not a test.
+// builds can be taken in turn on the same files (the last release's reader was timed so, this program built
+// against it); --label names the build in each row. Not a test.
 
 #include "Core/BandSchedule.h"
 #include "Core/ThreadPool.h"
 #include "Media/Codecs/RowStrips.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "tools/Spread.h"
 #include "tools/WallClock.h"
 
+#include <sys/mman.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -113,23 +128,71 @@ bool writeDocument(const std::string& path, const Document& document)
     return ok;
 }
 
-// libtiff alone: every strip of every page decoded into one buffer, allocated for the run and not cleared.
-bool decodeWithLibtiff(const std::string& path)
+// The pages libtiff decodes into: mapped afresh for each run, or kept from the run before.
+class PageBuffers
+{
+public:
+    explicit PageBuffers(bool fresh) : m_fresh(fresh) {}
+    ~PageBuffers() { letGo(); }
+    PageBuffers(const PageBuffers&) = delete;
+    PageBuffers& operator=(const PageBuffers&) = delete;
+
+    unsigned char* page(std::size_t index, std::size_t bytes)
+    {
+        if (index < m_pages.size())
+            return m_pages[index].data;
+        void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED)
+            return nullptr;
+        if (!m_fresh)
+            std::memset(data, 0xff, bytes);
+        m_pages.push_back({static_cast<unsigned char*>(data), bytes});
+        return m_pages.back().data;
+    }
+
+    // The end of a run: fresh pages are given back.
+    void endRun()
+    {
+        if (m_fresh)
+            letGo();
+    }
+
+private:
+    struct Page
+    {
+        unsigned char* data;
+        std::size_t bytes;
+    };
+
+    void letGo()
+    {
+        for (const Page& page : m_pages)
+            ::munmap(page.data, page.bytes);
+        m_pages.clear();
+    }
+
+    bool m_fresh;
+    std::vector<Page> m_pages;
+};
+
+// libtiff alone: every strip of every page decoded into a buffer of the page's size.
+bool decodeWithLibtiff(const std::string& path, PageBuffers& buffers)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     if (!tif)
         return false;
-    std::vector<std::unique_ptr<unsigned char[]>> pages;
     bool ok = true;
+    std::size_t index = 0;
     do {
         const uint32_t strips = TIFFNumberOfStrips(tif);
         const tmsize_t stripSize = TIFFStripSize(tif);
-        pages.emplace_back(new unsigned char[static_cast<std::size_t>(stripSize) * strips]);
+        unsigned char* page = buffers.page(index++, static_cast<std::size_t>(stripSize) * strips);
+        ok = page != nullptr;
         for (uint32_t s = 0; ok && s < strips; ++s)
-            ok = TIFFReadEncodedStrip(tif, s, pages.back().get() + static_cast<std::size_t>(stripSize) * s,
-                                      stripSize) >= 0;
+            ok = TIFFReadEncodedStrip(tif, s, page + static_cast<std::size_t>(stripSize) * s, stripSize) >= 0;
     } while (ok && TIFFReadDirectory(tif));
     TIFFClose(tif);
+    buffers.endRun();
     return ok;
 }
 
@@ -165,6 +228,7 @@ int main(int argc, char** argv)
 {
     const int rounds = std::max(1, std::atoi(option(argc, argv, "rounds", "9").c_str()));
     const std::string only = option(argc, argv, "only", "");
+    const std::string memory = option(argc, argv, "memory", "");
     const std::string label = option(argc, argv, "label", "");
     std::string folder = option(argc, argv, "folder", "");
     const bool oneThread = flag(argc, argv, "one-thread");
@@ -184,8 +248,8 @@ int main(int argc, char** argv)
     }
     std::filesystem::create_directories(folder);
     TIFFSetWarningHandler(nullptr);
-    std::printf("%-7s %-14s %10s %8s %12s %8s %7s  %s\n", "file", "build", "read ms", "spread", "libtiff ms",
-                "spread", "ratio", "load");
+    std::printf("%-7s %-8s %-14s %10s %8s %12s %8s %7s  %s\n", "file", "memory", "build", "read ms", "spread",
+                "libtiff ms", "spread", "ratio", "load");
     int failures = 0;
     for (const Document& document : documents) {
         if (!only.empty() && only != document.name)
@@ -195,22 +259,34 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::vector<double> reads;
-        std::vector<double> decodes;
-        for (int round = 0; round < rounds; ++round) {
-            Clock::time_point start = Clock::now();
+        for (const char* kind : {"fresh", "touched"}) {
+            if (!memory.empty() && memory != kind)
+                continue;
+            const bool fresh = std::string(kind) == "fresh";
+            // While it lives, a picture let go is kept for the next read of its sizes.
+            std::unique_ptr<NMedia::SpareImages::Keeping> spares;
+            if (!fresh)
+                spares = std::make_unique<NMedia::SpareImages::Keeping>(1);
+            PageBuffers buffers(fresh);
             failures += readWithSystem(path, document) ? 0 : 1;
-            reads.push_back(secondsSince(start) * 1000.0);
-            start = Clock::now();
-            failures += decodeWithLibtiff(path) ? 0 : 1;
-            decodes.push_back(secondsSince(start) * 1000.0);
+            failures += decodeWithLibtiff(path, buffers) ? 0 : 1;
+            std::vector<double> reads;
+            std::vector<double> decodes;
+            for (int round = 0; round < rounds; ++round) {
+                Clock::time_point start = Clock::now();
+                failures += readWithSystem(path, document) ? 0 : 1;
+                reads.push_back(secondsSince(start) * 1000.0);
+                start = Clock::now();
+                failures += decodeWithLibtiff(path, buffers) ? 0 : 1;
+                decodes.push_back(secondsSince(start) * 1000.0);
+            }
+            const Spread read = spreadOf(reads);
+            const Spread decode = spreadOf(decodes);
+            std::printf("%-7s %-8s %-14s %10.1f %7.0f%% %12.1f %7.0f%% %7.2f  %s\n", document.name, kind,
+                        build.c_str(), read.median, read.percent(), decode.median, decode.percent(),
+                        read.median / decode.median, loadAverage().c_str());
+            std::fflush(stdout);
         }
-        const Spread read = spreadOf(reads);
-        const Spread decode = spreadOf(decodes);
-        std::printf("%-7s %-14s %10.1f %7.0f%% %12.1f %7.0f%% %7.2f  %s\n", document.name, build.c_str(),
-                    read.median, read.percent(), decode.median, decode.percent(), read.median / decode.median,
-                    loadAverage().c_str());
-        std::fflush(stdout);
     }
     if (scratch)
         std::filesystem::remove_all(folder);

@@ -762,6 +762,10 @@ TEST(TiffReader, SamplesNarrowerThanAByteGiveExactLevels)
         {"palette1.tif", 1, 1, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, false, 17, 1},
         {"palette2.tif", 1, 2, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, true, 6, 1},
         {"palette4.tif", 1, 4, PHOTOMETRIC_PALETTE, COMPRESSION_NONE, false, false, 15, 2},
+        // Pictures large enough to be written past the caches, rows of an odd width beginning on every
+        // alignment.
+        {"wide-bilevel.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, false, false, 838869, 1},
+        {"wide-grey2.tif", 1, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, false, false, 838871, 1},
     };
     constexpr unsigned height = 10;
     for (const auto& c : cases) {

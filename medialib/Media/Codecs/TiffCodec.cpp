@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace NMedia {
 
 namespace {
@@ -701,6 +705,9 @@ private:
     std::vector<float> m_map;
 };
 
+// Pictures of at least this many values are written past the caches.
+constexpr std::size_t streamedFloats = std::size_t(1) << 23;
+
 // The channels of a pixel of one sample of 1, 2, 4 or 8 bits (grey, a palette index) depend on that sample
 // alone: the conversion's result for each value it can take, for each byte of such samples, copied whole.
 template <unsigned Bits> class ByteLevels
@@ -721,11 +728,29 @@ public:
                     m_levels[c * 256 + byte][k] = levels[sampleInByte<Bits>(byte, k)][c];
     }
 
-    // Channel c of a row of width pixels from its bytes.
-    void store(const unsigned char* row, std::size_t width, unsigned c, float* to) const
+    // Channel c of a row of width pixels from its bytes. A row of a large picture is written past the
+    // caches: its buffer is far larger than they are, so what a store would read in first is only evicted
+    // again unused.
+    void store(const unsigned char* row, std::size_t width, unsigned c, float* to, bool streamed) const
     {
         const std::array<float, perByte>* levels = m_levels.data() + std::size_t(c) * 256;
         const std::size_t whole = width / perByte;
+#ifdef __SSE2__
+        if constexpr (perByte % 4 == 0) {
+            if (streamed && reinterpret_cast<uintptr_t>(to) % 16 == 0) {
+                for (std::size_t i = 0; i < whole; ++i)
+                    for (unsigned k = 0; k < perByte; k += 4)
+                        _mm_stream_ps(to + i * perByte + k, _mm_loadu_ps(levels[row[i]].data() + k));
+                // Streamed stores are not ordered with later ones, and another thread reads the row next.
+                _mm_sfence();
+                for (std::size_t k = 0; k < width - whole * perByte; ++k)
+                    to[whole * perByte + k] = levels[row[whole]][k];
+                return;
+            }
+        }
+#else
+        (void)streamed;
+#endif
         for (std::size_t i = 0; i < whole; ++i)
             std::memcpy(to + i * perByte, levels[row[i]].data(), sizeof(float) * perByte);
         for (std::size_t k = 0; k < width - whole * perByte; ++k)
@@ -741,10 +766,11 @@ bool readLookedUp(TIFF* tif, const Layout& layout, const TiffPixels& pixels, Dec
 {
     const ByteLevels<Bits> levels(pixels, layout.channels);
     const std::size_t width = layout.width;
+    const bool streamed = image.planeSize() * image.depth() * layout.channels >= streamedFloats;
     const auto store = [&](uint32_t y, unsigned char* samples) {
         image.rowArrives(y, z);
         for (unsigned c = 0; c < layout.channels; ++c)
-            levels.store(samples, width, c, image.plane(c, z) + y * width);
+            levels.store(samples, width, c, image.plane(c, z) + y * width, streamed);
     };
     return layout.tiled ? readRows(tif, layout, 0, store) : readStripsBeside(tif, layout, store);
 }
