@@ -1,5 +1,6 @@
 #include "ImagePaint/MImagePaintObject.h"
 
+#include "Core/BandSchedule.h"
 #include "Core/FloatingPoint.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/PaintContextItems.h"
@@ -691,6 +692,8 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
                            : drawsOnItsWholeReach() ? drawingBounds(task, wholeFrameOf(output))
                                                     : drawingBounds(task, frameRect)))
         return !frameRect.isEmpty();
+    if (!layered && !filtered && paintsInBands(task) && paintContentInBands(task, placement))
+        return true;
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
     if (!painter) {
@@ -704,6 +707,78 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
     else if (layered && maskQt)
         drawMask(*painter, placement.topLeft(), *maskQt, visible);
     (void)endPaint(task);
+    return true;
+}
+
+bool MImagePaintObject::paintsInBands(const TaskShared&)
+{
+    return false;
+}
+
+bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placement& placement)
+{
+    // A band is an image of its rows of the drawing: the content may set the painter's clip itself. Qt
+    // draws a glyph an image's edge cuts otherwise than one it holds whole, so the bands lie at fixed rows
+    // of the frame, whatever part is drawn and however many threads draw it, and a part and the whole
+    // frame are cut alike.
+    constexpr int FrameBandRows = 64;
+    QImage* drawing = Items::getContextDrawingImage(task);
+    const auto frame = Items::getContextImage(task);
+    if (!drawing || !frame || Items::getContextPainter(task) || Items::getContextPaintDevice(task) != drawing)
+        return false;
+    const QRect* region = Items::getContextDrawingRegion(task);
+    const QPoint origin = region ? region->topLeft() : QPoint();
+    const QRect held = region ? *region & frameRectOf(frame) : QRect(QPoint(), drawing->size());
+    if (held.isEmpty())
+        return false;
+    const NCore::BandSchedule::Settings schedule = NCore::BandSchedule::current();
+    const int bandRows = schedule.bandRows > 0 ? schedule.bandRows : FrameBandRows;
+    const auto bandOf = [bandRows](int y) {
+        return y >= 0 ? y / bandRows : -((-y + bandRows - 1) / bandRows);
+    };
+    const int first = bandOf(held.top());
+    const int bands = bandOf(held.bottom()) - first + 1;
+    const double opacity = opacityOf(task);
+    const QPainter::CompositionMode mode =
+        isOverlay(task) ? QPainter::CompositionMode_SourceOver : getCompositionMode(task);
+    const bool rotate = !placement.preview;
+    uchar* bits = drawing->bits();
+    // A task of each band's own, made here: the content polls no controller off the calling thread.
+    std::vector<TaskShared> tasks(static_cast<size_t>(bands));
+    for (auto& own : tasks) {
+        auto made = NProcess::MOperationTask::Create();
+        made->setContext(task->getContext());
+        own = made;
+    }
+    const auto paintBands = [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            // The band's rows in the drawing.
+            const int top = std::max(0, (first + b) * bandRows - origin.y());
+            const int bottom = std::min(drawing->height(), (first + b + 1) * bandRows - origin.y());
+            if (bottom <= top)
+                continue;
+            QImage rows(bits + static_cast<qsizetype>(top) * drawing->bytesPerLine(), drawing->width(),
+                        bottom - top, drawing->bytesPerLine(), drawing->format());
+            QPainter painter(&rows);
+            painter.translate(-QPointF(origin.x(), origin.y() + top));
+            setRenderHints(painter);
+            painter.setCompositionMode(mode);
+            painter.translate(placement.topLeft());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::NoBrush);
+            painter.setOpacity(opacity);
+            (void)paintContent(tasks[static_cast<size_t>(b)], painter, rotate);
+        }
+    };
+    const auto controller = task->getController();
+    const NCore::BandRun run = NCore::BandSchedule::pool().runBands(
+        bands, paintBands, [&controller] { return controller && controller->interrupt(); }, 1,
+        schedule.threads);
+    if (run)
+        (void)Items::storeDrawingImage(task);
+    else if (!run.error.empty())
+        task->addError(run.error);
+    dropDrawing(task);
     return true;
 }
 

@@ -123,6 +123,12 @@ public:
     // reaches in the frame, as over the whole frame, held to the part, and only the part is taken back. The
     // base answers false.
     virtual bool drawsOnItsWholeReach() const { return false; }
+    // Whether the content (paintContent) may be drawn in row bands side by side, each on a painter of its
+    // own held to its rows: it keeps nothing between drawings, reads the task for its parameters alone and
+    // places everything in frame pixels, so each band gets the pixels the one painter gives there. Qt's
+    // raster engine draws on a deep image on one thread; text at full size is long to draw. The base
+    // answers false.
+    virtual bool paintsInBands(const TaskShared& task);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);
@@ -182,6 +188,10 @@ private:
     // context holds a drawing or a device already; false when the reach holds no pixel of the frame, so
     // that there is nothing to draw.
     bool makeDrawing(const TaskShared& task, const QRect& reach);
+    // Draws the content on the drawing image in row bands on the program's pool (paintsInBands) and writes
+    // it back into the frame; false, with nothing drawn, where the drawing is not the context's own
+    // image (a device handed in, a painter already begun) or holds too few rows to share.
+    bool paintContentInBands(const TaskShared& task, const Placement& placement);
     // Draws the visible rectangle of the mask image on the painter, whose origin is at topLeft.
     static void drawMask(QPainter& painter, const QPointF& topLeft, const QImage& maskQt,
                          const QRect& visible);

@@ -443,6 +443,12 @@ std::string OImageText::timeText(int64_t seconds)
     return std::string(buffer);
 }
 
+bool OImageText::paintsInBands(const TaskShared& task)
+{
+    const double angle = getRotate() ? getRotate()->getValue(getOperationContext(task)) : 0.0;
+    return !readsOtherOperations() && !hasBackground(task) && !turns(task, angle);
+}
+
 bool OImageText::readsOtherOperations() const
 {
     const auto text = getText();

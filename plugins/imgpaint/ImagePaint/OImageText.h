@@ -48,6 +48,9 @@ public:
     // that the drawing image's edge cuts is drawn otherwise.
     bool drawsParts(const TaskShared&) override { return true; }
     bool drawsOnItsWholeReach() const override { return true; }
+    // Unturned words without placeholders over no background: a band lays the text out as every drawing
+    // does (Qt draws turned glyphs cut by a band's edge otherwise).
+    bool paintsInBands(const TaskShared& task) override;
     // Unturned, the text, its background and its layer keep to the box and the margin about it.
     QRect contentReach(const TaskShared& task, const Placement& placement, double margin,
                        const QRect& frame) override;
