@@ -66,18 +66,22 @@ TEST(FullDiskWrite, AFullDiskIsNamedWithTheFile)
     ASSERT_EQ(::umount(tiny.c_str()), 0);
 }
 
-// The same refusal where nothing can be mounted: a limit of the file size, past which writes fail.
+// The same refusal where nothing can be mounted: a limit of the file size, past which writes fail. With no
+// byte left the first write fails, which for a TIFF is its header, written as the file is opened.
 TEST(FullDiskWrite, AFileSizeLimitIsNamedWithTheFile)
 {
-    ZavrekTest::ScratchFolder folder;
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    // Past the limit a write fails instead of ending the process.
-    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = before;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    expectRefused(folder.path(), EFBIG);
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
-    std::signal(SIGXFSZ, signalBefore);
+    for (const rlim_t bytes : {rlim_t(0), rlim_t(64 * 1024)}) {
+        SCOPED_TRACE(bytes);
+        ZavrekTest::ScratchFolder folder;
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        // Past the limit a write fails instead of ending the process.
+        const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before;
+        limited.rlim_cur = bytes;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        expectRefused(folder.path(), EFBIG);
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        std::signal(SIGXFSZ, signalBefore);
+    }
 }

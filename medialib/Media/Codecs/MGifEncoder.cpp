@@ -65,6 +65,14 @@ struct MGifEncoder::Private
         return fail(error ? step + ": " + std::strerror(error) : step);
     }
 
+    // A step of giflib that failed: for the system's reason where giflib's write to the file failed (its
+    // own text says only that the write failed), else for giflib's.
+    bool failInGif(int error)
+    {
+        return target && target->error() ? failOnDisk("the file cannot be written")
+                                         : fail(gifErrorText(error));
+    }
+
     bool quantize(const PlanarView& frame);
     bool keepExactColours(const PlanarView& frame);
     bool writeFrame(const GraphicsControlBlock& control);
@@ -118,7 +126,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     int error = 0;
     d->file = EGifOpen(d.get(), writeBytes, &error);
     if (!d->file)
-        return d->fail(gifErrorText(error));
+        return d->failInGif(error);
     d->open = true;
     d->broken = true;
     d->paletteSize = 256;
@@ -133,7 +141,7 @@ bool MGifEncoder::create(const std::string& path, int width, int height)
     d->colorMap->SortFlag = false;
     EGifSetGifVersion(d->file, true);
     if (EGifPutScreenDesc(d->file, width, height, 8, 0, nullptr) == GIF_ERROR)
-        return d->fail(gifErrorText(d->file->Error));
+        return d->failInGif(d->file->Error);
     d->broken = false;
     return true;
 }

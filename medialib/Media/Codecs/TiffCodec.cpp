@@ -1068,6 +1068,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     const int duplicate = file.descriptor() >= 0 ? ::dup(file.descriptor()) : -1;
     TIFFOpenOptions* options = duplicate >= 0 ? TIFFOpenOptionsAlloc() : nullptr;
     TIFF* opened = nullptr;
+    errno = 0;
     if (options) {
         TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
         TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
@@ -1075,10 +1076,11 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
         TIFFOpenOptionsFree(options);
     }
     if (!opened) {
+        // The open writes the file's header: a full disk can refuse the file there already.
+        const int error = errno;
         if (duplicate >= 0)
             ::close(duplicate);
-        NCore::reportError(log, "the TIFF file cannot be written");
-        return false;
+        return tiffWriteFailed(file, error, messages, log);
     }
     TiffHandle tif(opened);
     const bool grey = layout.channels <= 2;
