@@ -114,6 +114,8 @@ private:
     void rememberSettings(const std::string& folder);
     // Waits for the run's last files and tells the frames that could not be written to the run's task.
     void finishWriting();
+    // The run's end: the whole frames of the export are no longer under way.
+    void endExporting();
 
     NCommand::OfferedSettings m_offered;
 
