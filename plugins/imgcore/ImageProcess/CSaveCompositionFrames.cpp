@@ -495,6 +495,11 @@ bool CSaveCompositionFrames::doCompleted()
     return CProcessComposition::doCompleted();
 }
 
+CSaveCompositionFrames::~CSaveCompositionFrames()
+{
+    endExporting();
+}
+
 void CSaveCompositionFrames::endExporting()
 {
     if (m_exporting.exchange(false))

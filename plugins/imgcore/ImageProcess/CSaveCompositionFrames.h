@@ -90,6 +90,8 @@ public:
     bool isExporting() const { return m_exporting.load(); }
 
     bool doCompleted() override;
+    // A run cut off with the command is no longer counted among the whole frames under way.
+    ~CSaveCompositionFrames() override;
 
 protected:
     bool doInitialize(const TaskShared& task) override;
