@@ -4,6 +4,7 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
+#include "ImageOperation/WholeFrameRenders.h"
 #include "ImageProcess/FrameFileWriter.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
@@ -436,10 +437,11 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     // The frames are composed at their full size: the previews' larger levels make room for them.
     NMedia::FrameLevels::letGoOfLargerLevels();
     m_exporting.store(true);
+    NImage::WholeFrameRenders::started();
     const bool started = doExecuteRange(task, pages.first, pages.last);
     if (!started) {
         finishWriting();
-        m_exporting.store(false);
+        endExporting();
     } else
         rememberSettings(folder);
     return started;
@@ -489,8 +491,19 @@ void CSaveCompositionFrames::finishWriting()
 bool CSaveCompositionFrames::doCompleted()
 {
     finishWriting();
-    m_exporting.store(false);
+    endExporting();
     return CProcessComposition::doCompleted();
+}
+
+CSaveCompositionFrames::~CSaveCompositionFrames()
+{
+    endExporting();
+}
+
+void CSaveCompositionFrames::endExporting()
+{
+    if (m_exporting.exchange(false))
+        NImage::WholeFrameRenders::ended();
 }
 
 void CSaveCompositionFrames::followOutputFormat()

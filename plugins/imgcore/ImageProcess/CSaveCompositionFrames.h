@@ -90,6 +90,8 @@ public:
     bool isExporting() const { return m_exporting.load(); }
 
     bool doCompleted() override;
+    // A run cut off with the command is no longer counted among the whole frames under way.
+    ~CSaveCompositionFrames() override;
 
 protected:
     bool doInitialize(const TaskShared& task) override;
@@ -114,6 +116,8 @@ private:
     void rememberSettings(const std::string& folder);
     // Waits for the run's last files and tells the frames that could not be written to the run's task.
     void finishWriting();
+    // The run's end: the whole frames of the export are no longer under way.
+    void endExporting();
 
     NCommand::OfferedSettings m_offered;
 

@@ -3,6 +3,7 @@
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
+#include "ImageOperation/WholeFrameRenders.h"
 #include "ImageUi/CanvasDetail.h"
 #include "ImageUi/CanvasDropTarget.h"
 #include "ImageUi/MFrameRenderer.h"
@@ -352,6 +353,11 @@ void UiImageModelItemViewer::renderExact()
     auto* surface = getSurface();
     if (!surface || m_asked.pending)
         return;
+    // Beside an export the frame at full size would be held twice over: it is made once the export is done.
+    if (WholeFrameRenders::underWay()) {
+        m_exactTimer.start();
+        return;
+    }
     renderView(false, false, true);
 }
 

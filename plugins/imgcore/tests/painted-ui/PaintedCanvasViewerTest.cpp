@@ -3,6 +3,7 @@
 // picture), and the viewer of the picture's composition frame, which renders in its background process.
 
 #include "CanvasViewerWindow.h"
+#include "Command/CProcessComposition.h"
 #include "Core/BandSchedule.h"
 #include "CoreUi/CanvasGeometry.h"
 #include "CoreUi/UiDrawableSurface.h"
@@ -25,6 +26,8 @@
 #include "Model/OComposeCompositionFrame.h"
 #include "PaintCount.h"
 #include "PluginInstallation.h"
+#include "Process/MBooleanParameter.h"
+#include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MFileParameter.h"
 #include "Process/MObjectChoiceParameter.h"
@@ -33,9 +36,14 @@
 #include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
 #include "Process/MProcess.h"
+#include "Process/MProgressIndicator.h"
+#include "Process/MProgressMonitor.h"
+#include "Process/MStringChoiceParameter.h"
+#include "Process/MTask.h"
 #include "Process/MTextParameter.h"
 #include "ProcessUi/UiSizeParameter.h"
 #include "ProgramPlugins.h"
+#include "Reflection/ClassDefinition.h"
 #include "Reflection/MCompound.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
@@ -57,6 +65,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -918,6 +928,13 @@ struct SpeckledStack
     NProcess::MOperation::Shared blur;
     CanvasViewerWindow::Window window;
     std::unique_ptr<QWidget> owner;
+
+    // The whole frame at Zoom Fit in the window of 960 x 640 is on the canvas.
+    bool showsFit() const
+    {
+        const QImage* image = window.surface->getImage();
+        return image && image->size() == QSize(1200, 800);
+    }
 };
 
 // The specks' picture of 3000 x 2000 under Brightness and a Blur at its default amount, which stretches its
@@ -953,10 +970,7 @@ TEST_F(PaintedCanvasViewer, TheFitPreviewHasTheTonesOfTheExportOnceTheViewRests)
     SpeckledStack stack;
     ASSERT_TRUE(speckledStack(home->folder(), QSize(960, 640), stack));
     const CanvasViewerWindow::Window& window = stack.window;
-    const auto picture = [&] {
-        const QImage* image = window.surface->getImage();
-        return image && image->size() == QSize(1200, 800);
-    };
+    const auto picture = [&] { return stack.showsFit(); };
     ASSERT_TRUE(waitFor(picture));
     for (const double brightness : {0.0, 12.0}) {
         SCOPED_TRACE("Brightness " + std::to_string(brightness));
@@ -981,6 +995,88 @@ TEST_F(PaintedCanvasViewer, TheFitPreviewHasTheTonesOfTheExportOnceTheViewRests)
         settleFor(500);
         EXPECT_TRUE(exportsTones());
     }
+}
+
+namespace {
+
+// Notes the end of the progress of the run it is told of.
+class ExportEnd : public NProcess::MProgressMonitor
+{
+    ZAVREK_CLASS(ExportEnd, NProcess::MProgressMonitor, ZAVREK_NO_FIELDS)
+
+public:
+    std::atomic<bool> ended{false};
+    void emitProgressCompleted(const std::shared_ptr<NProcess::MProgressIndicator>&) override
+    {
+        ended = true;
+    }
+    void emitProgressAborted(const std::shared_ptr<NProcess::MProgressIndicator>&) override { ended = true; }
+};
+
+} // namespace
+
+ZAVREK_DEFINE_CLASS(ExportEnd, "MProgressMonitor", ZAVREK_NO_FIELDS)
+
+// A value changed as an export starts: the view rests while the export composes the frame at full size and
+// writes it (a 16-bit PNG, long enough for the view to rest), and the picture of the figures at full size
+// waits for the export's end, so that the frame is not decoded and composed at full size twice at once. It
+// follows then.
+TEST_F(PaintedCanvasViewer, TheFitPreviewsRenderAtFullSizeWaitsForAnExportUnderWay)
+{
+    SpeckledStack stack;
+    ASSERT_TRUE(speckledStack(home->folder(), QSize(960, 640), stack));
+    const CanvasViewerWindow::Window& window = stack.window;
+    const auto picture = [&] { return stack.showsFit(); };
+    ASSERT_TRUE(waitFor(picture));
+    const QImage rested = *window.surface->getImage();
+    settleFor(1500);
+
+    const std::string folder = home->folder() + "export-under-way/";
+    fs::create_directories(folder);
+    const auto exporter = NProcess::CProcessComposition::Cast(MObjectFactory::Singleton()->createCommand(
+        stack.project.composition, "CSaveCompositionFrames", stack.project.model));
+    ASSERT_TRUE(exporter);
+    InstalledImagePlugins::fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir")->setValue(folder);
+    InstalledImagePlugins::fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat")
+        ->setValue(".png");
+    InstalledImagePlugins::fieldOf<NProcess::MStringChoiceParameter>(exporter, "BitDepth")
+        ->setCurrentIndex(1);
+    InstalledImagePlugins::fieldOf<NProcess::MBooleanParameter>(exporter, "Overwrite")->setValue(true);
+    const auto end = ExportEnd::Create();
+    const auto run = NProcess::MTask::Create(exporter);
+    const auto indicator = NProcess::MProgressIndicator::Create();
+    indicator->addProgressMonitor(end);
+    run->setProgressIndicator(indicator);
+    const auto decodedBefore = NMedia::DecodedImage::tally();
+    ASSERT_TRUE(exporter->validate(run) && exporter->execute(run));
+    ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", 12.0));
+
+    // The pictures shown while the export runs, by their means.
+    std::vector<double> shown;
+    const auto started = std::chrono::steady_clock::now();
+    while (!end->ended.load() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        settleFor(5);
+        if (picture() && *window.surface->getImage() != rested &&
+            (shown.empty() || meanOf(*window.surface->getImage()) != shown.back()))
+            shown.push_back(meanOf(*window.surface->getImage()));
+    }
+    ASSERT_TRUE(end->ended.load());
+    std::printf(
+        "the export took %.0f ms\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    const auto full = exported(window.frame, 1.0f);
+    ASSERT_TRUE(full);
+    const auto exportsTones = [&](double mean) { return std::fabs(mean - meanOf(*full)) <= 2.0; };
+    ASSERT_FALSE(shown.empty()) << "the change showed at the picture's own figures meanwhile";
+    EXPECT_FALSE(exportsTones(shown.front()));
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), exportsTones), 0)
+        << "the canvas rendered the frame at full size beside the export";
+
+    // The export has ended: the picture of the figures at full size follows.
+    EXPECT_TRUE(waitFor([&] { return picture() && exportsTones(meanOf(*window.surface->getImage())); }))
+        << "the view shows a mean of " << meanOf(*window.surface->getImage()) << ", the export "
+        << meanOf(*full);
+    fs::remove_all(folder);
 }
 
 // At Original Size under Auto the canvas renders the part it shows at full size, and the part cannot read
