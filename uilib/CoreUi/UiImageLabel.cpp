@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -53,26 +54,76 @@ public:
         if (m_translucent)
             painter->fillRect(m_rect, QBrush(m_tile));
         const QTransform world = painter->worldTransform();
-        const double sx = world.m11() * m_rect.width() / m_pixmap.width();
-        const double sy = world.m22() * m_rect.height() / m_pixmap.height();
-        const bool oneOnOne =
-            world.type() <= QTransform::TxScale && std::fabs(sx - 1.0) < 1e-6 && std::fabs(sy - 1.0) < 1e-6;
-        if (!oneOnOne) {
+        if (!isOneOnOne(world)) {
             painter->drawPixmap(m_rect, m_pixmap, QRectF(m_pixmap.rect()));
             return;
         }
-        const QPointF corner = world.map(m_rect.topLeft());
         painter->save();
         painter->resetTransform();
-        painter->drawPixmap(QPoint(qRound(corner.x()), qRound(corner.y())), m_pixmap);
+        painter->drawPixmap(cornerUnder(world), m_pixmap);
         painter->restore();
     }
 
+    // The device pixels the detail writes with opaque pixels of its own under the world transform, each
+    // wholly: empty where it has pixels that are not opaque, or is drawn scaled.
+    QRect opaqueDeviceRect(const QTransform& world) const
+    {
+        if (m_pixmap.isNull() || m_translucent || !isVisible() || effectiveOpacity() < 1.0 ||
+            !isOneOnOne(world))
+            return QRect();
+        return QRect(cornerUnder(world), m_pixmap.size());
+    }
+
 private:
+    bool isOneOnOne(const QTransform& world) const
+    {
+        const double sx = world.m11() * m_rect.width() / m_pixmap.width();
+        const double sy = world.m22() * m_rect.height() / m_pixmap.height();
+        return world.type() <= QTransform::TxScale && std::fabs(sx - 1.0) < 1e-6 &&
+               std::fabs(sy - 1.0) < 1e-6;
+    }
+    QPoint cornerUnder(const QTransform& world) const
+    {
+        const QPointF corner = world.map(m_rect.topLeft());
+        return QPoint(qRound(corner.x()), qRound(corner.y()));
+    }
+
     QPixmap m_pixmap;
     QRectF m_rect;
     bool m_translucent;
     QPixmap m_tile;
+};
+
+// Whether what the item would draw in this paint lies under opaque details drawn one on one, all of it
+// within the device: the details write every such pixel over it, so the item's drawing (the picture
+// scaled up to the view, the checkerboard) would change nothing the screen shows.
+bool hiddenByDetails(const UiImageLabel* label, const QGraphicsItem& item, QPainter& painter,
+                     const QRectF& exposed)
+{
+    const QPaintDevice* device = painter.device();
+    if (!label || !device)
+        return false;
+    const QTransform world = painter.worldTransform();
+    const QRect drawn =
+        world.mapRect(exposed).toAlignedRect() & QRect(0, 0, device->width(), device->height());
+    return label->detailsHide(drawn, item.sceneTransform().inverted() * world);
+}
+
+// The picture, drawn as the pixmap item draws it where no detail hides it.
+class PictureItem : public QGraphicsPixmapItem
+{
+public:
+    explicit PictureItem(const UiImageLabel* label) : m_label(label) {}
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        if (hiddenByDetails(m_label, *this, *painter, option->exposedRect))
+            return;
+        QGraphicsPixmapItem::paint(painter, option, widget);
+    }
+
+private:
+    const UiImageLabel* m_label;
 };
 
 // The checkerboard under a translucent picture. Its pixmap has the picture's size and is scaled to the view
@@ -83,8 +134,12 @@ private:
 class CheckerboardItem : public QGraphicsPixmapItem
 {
 public:
+    explicit CheckerboardItem(const UiImageLabel* label) : m_label(label) {}
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
     {
+        if (hiddenByDetails(m_label, *this, *painter, option->exposedRect))
+            return;
         QPaintEngine* engine = painter->paintEngine();
         QPaintDevice* device = painter->device();
         const QTransform world = painter->worldTransform();
@@ -130,6 +185,7 @@ private:
                a.m33() == b.m33();
     }
 
+    const UiImageLabel* m_label;
     QImage m_scaled;
     QTransform m_world;
     QRect m_place;
@@ -275,7 +331,7 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         return;
     const bool newBackground = !m_backgroundItem;
     if (newBackground) {
-        m_backgroundItem = new CheckerboardItem();
+        m_backgroundItem = new CheckerboardItem(this);
         m_backgroundItem->setZValue(0);
         m_backgroundItem->setAcceptDrops(false);
         m_backgroundItem->setPos(0, 0);
@@ -289,7 +345,7 @@ void UiImageLabel::updatePixmaps(bool sizeChanged)
         m_background = nullptr;
     }
     if (!m_imageItem) {
-        m_imageItem = new QGraphicsPixmapItem();
+        m_imageItem = new PictureItem(this);
         m_imageItem->setTransformationMode(Qt::SmoothTransformation);
         m_imageItem->setZValue(1);
         m_imageItem->setAcceptDrops(false);
@@ -364,6 +420,21 @@ bool UiImageLabel::detailsCover(const QRectF& sceneRect, float scale, uint64_t g
                                   QSize(qRound(pixels.width()), qRound(pixels.height()))));
         }
     return left.isEmpty();
+}
+
+bool UiImageLabel::detailsHide(const QRect& device, const QTransform& sceneToDevice) const
+{
+    if (device.isEmpty())
+        return false;
+    QRegion left(device);
+    for (const Detail& detail : m_details)
+        if (detail.item) {
+            const auto* item = static_cast<const DetailItem*>(detail.item);
+            left -= QRegion(item->opaqueDeviceRect(item->sceneTransform() * sceneToDevice));
+            if (left.isEmpty())
+                return true;
+        }
+    return false;
 }
 
 const QImage* UiImageLabel::getNewestDetail(QRectF* sceneRect, float* scale) const

@@ -76,6 +76,9 @@ public:
     // Whether the details of the generation and scale cover the scene rectangle between them.
     bool detailsCover(const QRectF& sceneRect, float scale, uint64_t generation) const;
     int getDetailCount() const { return static_cast<int>(m_details.size()); }
+    // Whether opaque details drawn one on one write every pixel of the device rectangle, the scene mapped
+    // onto the device as given: what lies below them there need not be drawn.
+    bool detailsHide(const QRect& device, const QTransform& sceneToDevice) const;
     // The newest detail's picture, rectangle and scale; null without one.
     const QImage* getNewestDetail(QRectF* sceneRect = nullptr, float* scale = nullptr) const;
 

@@ -567,6 +567,70 @@ TEST_F(Canvas, APictureShowsOverTheCheckerboardWhereItIsTranslucentAndIsRewritte
     EXPECT_EQ(grabbed.pixelColor(pictureBox().center().toPoint()).rgb(), QColor(30, 200, 90).rgb());
 }
 
+// Details laid over the picture at Original Size, where the picture is scaled up to the view: every screen
+// pixel shows the detail that lies over it, and the picture or the checkerboard wherever no opaque detail
+// drawn one on one does, the picture below such details left undrawn or not, also once the view has moved
+// so that a detail covers only part of it, and where the detail is drawn scaled.
+TEST_F(Canvas, EveryScreenPixelShowsTheDetailOverItOrElseThePicture)
+{
+    const QColor picture(200, 40, 60);
+    const QColor detail(10, 120, 200);
+    const struct
+    {
+        const char* name;
+        // The detail's scene rectangle, of the picture's 400 x 300 at the resolution of 50 %.
+        QRectF rect;
+        int zoom;
+        bool translucent;
+        // Where the view's centre is moved, in scene units.
+        QPointF centre;
+    } cases[] = {
+        {"over the whole picture", QRectF(0, 0, 400, 300), 0, false, QPointF(200, 150)},
+        {"over its left half", QRectF(0, 0, 200, 300), 0, false, QPointF(200, 150)},
+        {"over a part in the view's middle", QRectF(150, 100, 100, 100), 0, false, QPointF(200, 150)},
+        {"over its left half, the view moved onto its edge", QRectF(0, 0, 200, 300), 0, false,
+         QPointF(150, 100)},
+        {"scaled at a zoom of 300 %", QRectF(0, 0, 400, 300), 300, false, QPointF(200, 150)},
+        {"translucent", QRectF(0, 0, 400, 300), 0, true, QPointF(200, 150)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showPicture(800, 600, 50);
+        surface->zoomActual();
+        if (c.zoom > 0)
+            surface->setZoomScale(c.zoom);
+        surface->centerOn(c.centre);
+        auto* image = new QImage(int(c.rect.width() * 2), int(c.rect.height() * 2), QImage::Format_ARGB32);
+        image->fill(c.translucent ? QColor(10, 120, 200, 0) : detail);
+        surface->addDetail(image, c.rect, 1.0f, 1);
+        QApplication::processEvents();
+        const QImage grabbed = viewport()->grab().toImage();
+        const QRectF box = pictureBox();
+        const QRectF over = surface->viewportTransform().mapRect(c.rect);
+        int wrong = 0;
+        int detailPixels = 0;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x) {
+                const QRectF pixel(x, y, 1, 1);
+                // Pixels the edges of the picture or the detail cut are left out.
+                const bool inDetail = over.contains(pixel);
+                const bool inPicture = box.contains(pixel);
+                if (!inDetail && (!inPicture || over.intersects(pixel)))
+                    continue;
+                const QRgb seen = grabbed.pixel(x, y);
+                if (inDetail) {
+                    ++detailPixels;
+                    // Through a translucent detail the checkerboard, never the picture.
+                    wrong += c.translucent ? seen == picture.rgb() : seen != detail.rgb();
+                } else {
+                    wrong += seen != picture.rgb();
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(detailPixels, 1000);
+        surface->clearDetails();
+    }
+}
+
 // The checkerboard costs a picture of its size: it is made once a picture shows through it, kept for
 // later pictures of that size, and let go at another size; an opaque photograph never waits for it.
 TEST_F(Canvas, TheCheckerboardIsMadeOnceAPictureOfItsSizeShowsThroughIt)
