@@ -82,6 +82,11 @@ MFrameStageCache::HoldBack::~HoldBack()
     --holdingBack;
 }
 
+bool MFrameStageCache::heldBack()
+{
+    return holdingBack.load() > 0;
+}
+
 uint64_t MFrameStageCache::budgetNow() const
 {
     return holdingBack.load() > 0 ? 0 : m_budget;

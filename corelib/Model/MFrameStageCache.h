@@ -159,6 +159,8 @@ public:
         HoldBack(const HoldBack&) = delete;
         HoldBack& operator=(const HoldBack&) = delete;
     };
+    // Whether a HoldBack lives.
+    static bool heldBack();
 
     static Shared Create(uint64_t budget, Copy copy, Size size);
     // Makes the cache keep parts of frames (see above); call before the first run.
