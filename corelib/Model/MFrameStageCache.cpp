@@ -7,6 +7,7 @@
 #include "Reflection/MObjectVector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 
@@ -15,6 +16,22 @@ namespace NModel {
 using NReflection::MObject;
 
 namespace {
+
+// The HoldBacks alive, and the caches they make let go of their pictures.
+std::atomic<int> holdingBack{0};
+
+struct Caches
+{
+    std::mutex lock;
+    std::vector<std::weak_ptr<MFrameStageCache>> live;
+};
+
+Caches& caches()
+{
+    // Never destroyed: a cache may end while the program does.
+    static Caches* const made = new Caches;
+    return *made;
+}
 
 std::vector<std::string> tailOf(const std::vector<std::string>& texts, uint64_t from)
 {
@@ -32,7 +49,47 @@ MFrameStageCache::MFrameStageCache(uint64_t budget, Copy copy, Size size)
 
 MFrameStageCache::Shared MFrameStageCache::Create(uint64_t budget, Copy copy, Size size)
 {
-    return Shared(new MFrameStageCache(budget, std::move(copy), std::move(size)));
+    Shared cache(new MFrameStageCache(budget, std::move(copy), std::move(size)));
+    Caches& all = caches();
+    const std::lock_guard<std::mutex> lock(all.lock);
+    all.live.erase(std::remove_if(all.live.begin(), all.live.end(),
+                                  [](const std::weak_ptr<MFrameStageCache>& c) { return c.expired(); }),
+                   all.live.end());
+    all.live.push_back(cache);
+    return cache;
+}
+
+MFrameStageCache::HoldBack::HoldBack()
+{
+    ++holdingBack;
+    std::vector<Shared> held;
+    {
+        Caches& all = caches();
+        const std::lock_guard<std::mutex> lock(all.lock);
+        for (const auto& cache : all.live)
+            if (Shared alive = cache.lock())
+                held.push_back(std::move(alive));
+    }
+    // Outside the registry's lock: a cache that ends here ends without it.
+    for (const auto& cache : held) {
+        const std::lock_guard<std::mutex> lock(cache->m_lock);
+        cache->fitBudget(0, UINT64_MAX);
+    }
+}
+
+MFrameStageCache::HoldBack::~HoldBack()
+{
+    --holdingBack;
+}
+
+bool MFrameStageCache::heldBack()
+{
+    return holdingBack.load() > 0;
+}
+
+uint64_t MFrameStageCache::budgetNow() const
+{
+    return holdingBack.load() > 0 ? 0 : m_budget;
 }
 
 void MFrameStageCache::setParts(Place place, Crop crop)
@@ -111,12 +168,12 @@ void MFrameStageCache::fitBudget(uint64_t more, uint64_t keptPosition, bool prot
         if (spare && !*spare && bytes == more)
             *spare = std::move(picture);
     };
-    while (m_bytes + more > m_budget && !m_spares.empty()) {
+    while (m_bytes + more > budgetNow() && !m_spares.empty()) {
         m_bytes -= m_spares.front().bytes;
         reuse(m_spares.front().picture, m_spares.front().bytes);
         m_spares.erase(m_spares.begin());
     }
-    while (m_bytes + more > m_budget) {
+    while (m_bytes + more > budgetNow()) {
         Stage* oldest = nullptr;
         for (uint64_t i = 0; i < m_stages.size(); ++i)
             if (i != keptPosition && !(protecting && (i == m_startedFrom || i == m_beforeChange)) &&
@@ -571,7 +628,7 @@ bool MFrameStageCache::makeRoom(uint64_t run, uint64_t position, uint64_t later,
     if (run != m_run || position >= m_stages.size())
         return false;
     const uint64_t bytes = m_size(*picture);
-    if (bytes > m_budget)
+    if (bytes > budgetNow())
         return false;
     // Beside the pictures that stay, the newest ones that fit: this one only when it and the later ones
     // of its size do.
@@ -579,7 +636,7 @@ bool MFrameStageCache::makeRoom(uint64_t run, uint64_t position, uint64_t later,
     for (const uint64_t kept : {m_startedFrom, m_beforeChange == m_startedFrom ? UINT64_MAX : m_beforeChange})
         if (kept < m_stages.size() && kept != position)
             staying += m_stages[kept].bytes;
-    if (staying > 0 && position != m_beforeChange && staying + (later + 1) * bytes > m_budget)
+    if (staying > 0 && position != m_beforeChange && staying + (later + 1) * bytes > budgetNow())
         return false;
     room.bytes = bytes;
     room.place = m_place ? m_place(*picture) : NCore::PixelRect();
@@ -589,20 +646,20 @@ bool MFrameStageCache::makeRoom(uint64_t run, uint64_t position, uint64_t later,
     stage = Stage();
     room.spare = takeSpare(bytes);
     fitBudget(bytes, position, true, room.spare ? nullptr : &room.spare);
-    return m_bytes + bytes <= m_budget;
+    return m_bytes + bytes <= budgetNow();
 }
 
 bool MFrameStageCache::store(uint64_t run, uint64_t position, const Room& room, ObjectShared picture,
                              std::vector<std::string> warnings, std::vector<std::string> confirmations)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (run != m_run || position >= m_stages.size() || room.bytes > m_budget)
+    if (run != m_run || position >= m_stages.size() || room.bytes > budgetNow())
         return false;
     auto& stage = m_stages[position];
     m_bytes -= stage.bytes;
     stage = Stage();
     fitBudget(room.bytes, position, true);
-    if (m_bytes + room.bytes > m_budget)
+    if (m_bytes + room.bytes > budgetNow())
         return false;
     stage.picture = std::move(picture);
     stage.bytes = room.bytes;

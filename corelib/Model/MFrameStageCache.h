@@ -146,6 +146,22 @@ public:
         uint64_t handedOver = 0;
     };
 
+    // While one lives, work on whole frames runs (an export): every cache lets go of its pictures and
+    // spares, and keeps none until the last one ends. A kept picture serves only the next edit of the frame
+    // it shows, which a run of the whole frame at full size does not make; beside that run's pictures the
+    // cache's would only add to what the program holds at its fullest. A run during it computes what it
+    // would have started from. Any thread may make and end one.
+    class HoldBack
+    {
+    public:
+        HoldBack();
+        ~HoldBack();
+        HoldBack(const HoldBack&) = delete;
+        HoldBack& operator=(const HoldBack&) = delete;
+    };
+    // Whether a HoldBack lives.
+    static bool heldBack();
+
     static Shared Create(uint64_t budget, Copy copy, Size size);
     // Makes the cache keep parts of frames (see above); call before the first run.
     void setParts(Place place, Crop crop);
@@ -214,6 +230,8 @@ private:
     bool store(uint64_t run, uint64_t position, const Room& room, ObjectShared picture,
                std::vector<std::string> warnings, std::vector<std::string> confirmations);
     void counted(uint64_t run);
+    // The budget, or none while a HoldBack lives.
+    uint64_t budgetNow() const;
     // Under the lock.
     // Makes the pictures from the position on spares.
     void dropFrom(uint64_t position);

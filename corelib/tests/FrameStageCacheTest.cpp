@@ -625,6 +625,43 @@ TEST(FrameStageCache, KeepsNoMoreThanItsBudgetTheNewestFirst)
     EXPECT_EQ(runs.cache->getFigures().bytes, 0u);
 }
 
+// While whole frames are worked on, every cache lets go of what it holds and keeps nothing, also through
+// a second hold-back that ends first; a run meanwhile starts from the beginning and gives the same
+// picture, and once the last hold-back ends the runs keep their pictures again.
+TEST(FrameStageCache, KeepsNoPictureWhileWholeFramesAreWorkedOn)
+{
+    StagedScene scene(4);
+    FrameRuns runs(probeCache());
+    FrameRuns other(probeCache());
+    expectRun(runs, scene, 0, 4);
+    expectRun(other, scene, 0, 4);
+    scene.steps[3]->getAmount()->setValue(10);
+    expectRun(runs, scene, 3, 1);
+    ASSERT_EQ(runs.cache->getFigures().pictures, 4u);
+    {
+        const MFrameStageCache::HoldBack holdBack;
+        for (const FrameRuns* held : {&runs, &other}) {
+            const auto figures = held->cache->getFigures();
+            EXPECT_EQ(figures.pictures, 0u);
+            EXPECT_EQ(figures.spares, 0u);
+            EXPECT_EQ(figures.bytes, 0u);
+        }
+        scene.steps[2]->getAmount()->setValue(5);
+        expectRun(runs, scene, 0, 4);
+        {
+            const MFrameStageCache::HoldBack second;
+        }
+        scene.steps[3]->getAmount()->setValue(11);
+        expectRun(runs, scene, 0, 4);
+        EXPECT_EQ(runs.cache->getFigures().pictures, 0u);
+        EXPECT_EQ(runs.cache->getFigures().bytes, 0u);
+    }
+    expectRun(runs, scene, 0, 4);
+    EXPECT_EQ(runs.cache->getFigures().pictures, 4u);
+    scene.steps[3]->getAmount()->setValue(12);
+    expectRun(runs, scene, 3, 1);
+}
+
 // With room for a few pictures only, a change keeps running from the picture before the changed
 // operation: the run's own pictures make room among themselves, never by dropping the one it started from,
 // a picture that would go again before the run ends is not copied, and a copy goes into the buffer of the

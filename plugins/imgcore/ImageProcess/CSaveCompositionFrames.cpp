@@ -432,6 +432,7 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
         // serve a next frame only where a worker has one.
         if (frames > int64_t(inFlight))
             m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3 * inFlight);
+        m_stagesHeldBack = std::make_unique<NModel::MFrameStageCache::HoldBack>();
     }
 
     // The frames are composed at their full size: the previews' larger levels make room for them.
@@ -451,11 +452,13 @@ void CSaveCompositionFrames::finishWriting()
 {
     std::shared_ptr<NImage::FrameFileWriter> writer;
     std::unique_ptr<NMedia::SpareImages::Keeping> spares;
+    std::unique_ptr<NModel::MFrameStageCache::HoldBack> stagesHeldBack;
     MTask::Shared task;
     {
         const std::lock_guard<std::mutex> lock(m_writingLock);
         writer.swap(m_writer);
         spares.swap(m_spares);
+        stagesHeldBack.swap(m_stagesHeldBack);
         task = m_runTask.lock();
         m_runTask.reset();
     }

@@ -4,6 +4,7 @@
 #include "Command/CommandPreferences.h"
 #include "ImageOperation/PageRangeFollower.h"
 #include "Media/Toolkit/SpareImages.h"
+#include "Model/MFrameStageCache.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -127,6 +128,8 @@ private:
     std::mutex m_writingLock;
     std::shared_ptr<NImage::FrameFileWriter> m_writer;
     std::unique_ptr<NMedia::SpareImages::Keeping> m_spares;
+    // The canvases' kept stages, let go while the run's whole frames are composed.
+    std::unique_ptr<NModel::MFrameStageCache::HoldBack> m_stagesHeldBack;
     std::weak_ptr<MTask> m_runTask;
     NImage::PageRangeFollower m_pageRange;
 };

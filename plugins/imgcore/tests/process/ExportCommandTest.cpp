@@ -7,6 +7,7 @@
 #include "ImageModel/MImageDocument.h"
 #include "ImageOperation/MImageFilter.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
+#include "Model/MFrameStageCache.h"
 #include "Model/MModelContext.h"
 #include "ObjectText.h"
 #include "Process/ApplicationServices.h"
@@ -362,6 +363,26 @@ TEST_F(ExportCommand, RefusesCurrentWithoutSelectionAndASecondRunMeanwhile)
     const auto image = MImage::Create();
     ASSERT_TRUE(image->load(out + "/F11.png", 0));
     EXPECT_EQ(image->getWidth(), 320u);
+}
+
+// The canvases' stage caches keep nothing from the run's start until its last file is written, and keep
+// again once it has ended.
+TEST_F(ExportCommand, TheCanvasesKeepNoStagesWhileItRuns)
+{
+    importFrames(24, 640, 480);
+    const auto exporter = command();
+    exporter->getOutputDir()->setValue(out);
+    exporter->getProcessingThreads()->setValue(1);
+    exporter->getOutputFormat()->setValue(".png");
+    ASSERT_FALSE(NModel::MFrameStageCache::heldBack());
+    ASSERT_TRUE(exporter->execute(task(exporter)));
+    // Read before the run is asked whether it still runs: it ends once, after letting the caches keep.
+    const bool held = NModel::MFrameStageCache::heldBack();
+    if (exporter->isExporting())
+        EXPECT_TRUE(held);
+    ASSERT_TRUE(waitUntilDone(exporter));
+    EXPECT_EQ(written().size(), 24u);
+    EXPECT_FALSE(NModel::MFrameStageCache::heldBack());
 }
 
 TEST_F(ExportCommand, WithoutEffectsOnlyTheObjectLayersRun)
