@@ -5,6 +5,7 @@
 #include "ImageEffect/PointStages.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace NImage {
 
@@ -51,20 +52,36 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         FramePlanes blurred = frame.newPlanes(1);
         // The sharpened values stay within the range the picture had.
         Range range;
+        // A last plane of one value throughout (the alpha of an opaque picture) is its own blur, so it is
+        // sharpened to itself and left as it is; the look for another value goes with the pass that reads
+        // the range.
+        const int lastPlane = picture.count() - 1;
+        const float flat = picture.empty() ? 0.0f : picture.row(lastPlane, 0)[0];
+        std::atomic<bool> varies{picture.empty()};
         const auto copyFirst = [&](const RowSpan& row) {
             std::copy(row[0], row[0] + row.width, blurred.row(0, row.y) + row.x);
+            if (varies.load(std::memory_order_relaxed))
+                return;
+            const float* values = row[lastPlane];
+            bool same = true;
+            for (int i = 0; i < row.width; ++i)
+                same &= values[i] == flat;
+            if (!same)
+                varies.store(true, std::memory_order_relaxed);
         };
         if (!frame.rowsWithRange(picture, range, copyFirst))
             return false;
         frame.wholeRange(range);
         const float lo = range.low;
         const float hi = range.high;
-        for (int c = 0; c < picture.count(); ++c) {
+        // The plane left as it is lies within the range already.
+        const int sharpened = varies.load() || !(flat >= lo && flat <= hi) ? picture.count() : lastPlane;
+        for (int c = 0; c < sharpened; ++c) {
             if (!frame.blur(blurred, sigma))
                 return false;
             // The next plane goes into the scratch row by row once this one's row is sharpened: a band
             // reads and writes its own rows alone.
-            const bool last = c + 1 == picture.count();
+            const bool last = c + 1 == sharpened;
             if (!frame.rowsOf(picture, [&](const RowSpan& row) {
                     float* b = blurred.row(0, row.y) + row.x;
                     float* values = row[c];

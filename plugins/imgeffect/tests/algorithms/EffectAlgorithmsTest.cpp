@@ -237,6 +237,23 @@ TEST(EffectAlgorithms, SharpeningBoostAndMorphology)
                                 frame),
               0.0);
 
+    // An opaque picture's alpha is left as it is, and its colours come out as beside an alpha that varies
+    // (one pixel short of opaque, within the range either way): each plane is sharpened on its own.
+    const auto colours = [](int x, int y, int c) { return float((x * 37 + y * 11 + c * 53) % 256); };
+    const auto opaque =
+        picture(40, 40, 4, [&](int x, int y, int c) { return c == 3 ? 255.0f : colours(x, y, c); });
+    const auto nearly = picture(40, 40, 4, [&](int x, int y, int c) {
+        return c == 3 ? (x == 3 && y == 5 ? 254.0f : 255.0f) : colours(x, y, c);
+    });
+    const auto opaqueSharpened = runWith("OImageUnsharpMask", opaque).pixels;
+    const auto nearlySharpened = runWith("OImageUnsharpMask", nearly).pixels;
+    EXPECT_EQ(largestDifference(opaqueSharpened.get_shared_channels(0, 2),
+                                nearlySharpened.get_shared_channels(0, 2)),
+              0.0);
+    EXPECT_EQ(channelOf(opaqueSharpened, 3).min(), 255.0f);
+    EXPECT_EQ(channelOf(opaqueSharpened, 3).max(), 255.0f);
+    EXPECT_GT(largestDifference(opaqueSharpened, opaque), 1.0) << "nothing was sharpened";
+
     const auto single = picture(6, 6, 3, [](int, int, int c) { return float(40 + 50 * c); });
     const auto boosted = runWith("OImageColorBoost", single).pixels;
     EXPECT_NEAR(channelOf(boosted, 0).min(), 0.0f, 1e-3);
