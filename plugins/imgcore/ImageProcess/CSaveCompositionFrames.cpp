@@ -4,7 +4,6 @@
 #include "Command/MCommandVector.h"
 #include "Core/File.h"
 #include "ImageModel/CommandListing.h"
-#include "ImageOperation/WholeFrameRenders.h"
 #include "ImageProcess/FrameFileWriter.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
@@ -438,11 +437,10 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     // The frames are composed at their full size: the previews' larger levels make room for them.
     NMedia::FrameLevels::letGoOfLargerLevels();
     m_exporting.store(true);
-    NImage::WholeFrameRenders::started();
     const bool started = doExecuteRange(task, pages.first, pages.last);
     if (!started) {
         finishWriting();
-        endExporting();
+        m_exporting.store(false);
     } else
         rememberSettings(folder);
     return started;
@@ -494,19 +492,8 @@ void CSaveCompositionFrames::finishWriting()
 bool CSaveCompositionFrames::doCompleted()
 {
     finishWriting();
-    endExporting();
+    m_exporting.store(false);
     return CProcessComposition::doCompleted();
-}
-
-CSaveCompositionFrames::~CSaveCompositionFrames()
-{
-    endExporting();
-}
-
-void CSaveCompositionFrames::endExporting()
-{
-    if (m_exporting.exchange(false))
-        NImage::WholeFrameRenders::ended();
 }
 
 void CSaveCompositionFrames::followOutputFormat()

@@ -91,8 +91,6 @@ public:
     bool isExporting() const { return m_exporting.load(); }
 
     bool doCompleted() override;
-    // A run cut off with the command is no longer counted among the whole frames under way.
-    ~CSaveCompositionFrames() override;
 
 protected:
     bool doInitialize(const TaskShared& task) override;
@@ -117,8 +115,6 @@ private:
     void rememberSettings(const std::string& folder);
     // Waits for the run's last files and tells the frames that could not be written to the run's task.
     void finishWriting();
-    // The run's end: the whole frames of the export are no longer under way.
-    void endExporting();
 
     NCommand::OfferedSettings m_offered;
 
@@ -128,7 +124,8 @@ private:
     std::mutex m_writingLock;
     std::shared_ptr<NImage::FrameFileWriter> m_writer;
     std::unique_ptr<NMedia::SpareImages::Keeping> m_spares;
-    // The canvases' kept stages, let go while the run's whole frames are composed.
+    // The canvases' kept stages, let go while the run's whole frames are composed; the canvases' renders of
+    // whole frames at full size wait while it lives.
     std::unique_ptr<NModel::MFrameStageCache::HoldBack> m_stagesHeldBack;
     std::weak_ptr<MTask> m_runTask;
     NImage::PageRangeFollower m_pageRange;

@@ -3,7 +3,6 @@
 #include "CoreUi/UiDrawableSurface.h"
 #include "CoreUi/WObjectFactory.h"
 #include "CoreUi/WSelectionManager.h"
-#include "ImageOperation/WholeFrameRenders.h"
 #include "ImageUi/CanvasDetail.h"
 #include "ImageUi/CanvasDropTarget.h"
 #include "ImageUi/MFrameRenderer.h"
@@ -14,6 +13,7 @@
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
+#include "Model/MFrameStageCache.h"
 #include "Model/MModelItem.h"
 #include "ModelUi/UiModelWidget.h"
 #include "Process/MProcess.h"
@@ -354,7 +354,7 @@ void UiImageModelItemViewer::renderExact()
     if (!surface || m_asked.pending)
         return;
     // Beside an export the frame at full size would be held twice over: it is made once the export is done.
-    if (WholeFrameRenders::underWay()) {
+    if (NModel::MFrameStageCache::heldBack()) {
         m_exactTimer.start();
         return;
     }

@@ -50,8 +50,9 @@ namespace NImage {
 // cannot read of itself, and a frame at a smaller scale reads otherwise than the frame at full size: while
 // values change, a part takes those figures of the whole frame at the picture's resolution, and the picture
 // its own; once the view has rested for a moment after such a picture, what it shows is rendered again of
-// the figures of the whole frame at full size, the tones of an export. While an export (or another render of
-// whole frames at full size, WholeFrameRenders) is under way, that render waits for its end.
+// the figures of the whole frame at full size, the tones of an export. While an export (or other work on
+// whole frames at full size that holds back the stage caches, MFrameStageCache::HoldBack) is under way,
+// that render waits for its end.
 class UiImageModelItemViewer : public CoreUi::UiWidget
 {
     Q_OBJECT
