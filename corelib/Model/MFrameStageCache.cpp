@@ -225,7 +225,8 @@ MFrameStageCache::ObjectShared MFrameStageCache::copyOf(const ObjectShared& pict
 
 MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared& records,
                                                 const std::string& settings,
-                                                const std::vector<NCore::PixelRect>* plan)
+                                                const std::vector<NCore::PixelRect>* plan,
+                                                uint64_t latestStart)
 {
     Start start;
     ObjectShared kept;
@@ -245,7 +246,7 @@ MFrameStageCache::Start MFrameStageCache::begin(const MFrameStageRecords::Shared
         m_beforeChange = holding > 0 && holding <= m_stages.size() ? holding - 1 : UINT64_MAX;
         for (uint64_t i = std::min<uint64_t>(holding, m_stages.size()); i-- > 0;) {
             auto& stage = m_stages[i];
-            if (!stage.picture)
+            if (!stage.picture || i >= latestStart)
                 continue;
             // A picture of a part serves a run that needs no more of the frame than it holds; without a
             // plan only a picture of no known part does.

@@ -182,9 +182,10 @@ public:
     // Drops the pictures that the records no longer describe and says where a run of those records
     // starts, its picture lent where the cache can make blanks. Later runs outdate it. With a plan
     // (MOperationSequence::regionPlan: what the picture must hold when each operation starts), a picture
-    // serves only where it holds the plan's part, and the start's picture is that part.
+    // serves only where it holds the plan's part, and the start's picture is that part. The run starts at
+    // latestStart at the latest: the operations before it may be kept, those from it on run.
     Start begin(const MFrameStageRecords::Shared& records, const std::string& settings,
-                const std::vector<NCore::PixelRect>* plan = nullptr);
+                const std::vector<NCore::PixelRect>* plan = nullptr, uint64_t latestStart = UINT64_MAX);
     // Runs the sequence on the task (initialised already, its input and output the start's picture or the
     // frame's data) from the start's first operation on, keeping what it may; trim, when given, runs after
     // each operation before its picture is kept.

@@ -70,6 +70,18 @@ void MFrameStatistics::keep(const MFrameStageRecords::Shared& records, const std
     }
 }
 
+void MFrameStatistics::setReadingStages(const std::shared_ptr<MFrameStageCache>& stages)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_readingStages = stages;
+}
+
+std::shared_ptr<MFrameStageCache> MFrameStatistics::getReadingStages() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_readingStages;
+}
+
 void MFrameStatistics::clear()
 {
     std::lock_guard<std::mutex> lock(m_lock);

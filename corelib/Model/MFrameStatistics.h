@@ -14,6 +14,8 @@ class MOperationSequence;
 
 namespace NModel {
 
+class MFrameStageCache;
+
 // The figures the operations of one document frame read over the whole frame (MRunStatistics), kept
 // between a live frame process's runs, so that a run of a part of the frame, or of the whole frame at
 // another scale, hands its operations the figures of the whole frame. The figures of the operation at
@@ -56,6 +58,11 @@ public:
               NProcess::MOperationSequence& sequence, const NProcess::MRunStatistics& statistics);
     void clear();
 
+    // Where the readings of the whole frame that runs of a part make keep their pictures (none keeps
+    // none): the next reading starts after the operations that did not change since, as a run does.
+    void setReadingStages(const std::shared_ptr<MFrameStageCache>& stages);
+    std::shared_ptr<MFrameStageCache> getReadingStages() const;
+
 private:
     struct Entry
     {
@@ -69,6 +76,7 @@ private:
     mutable std::mutex m_lock;
     std::string m_settings;
     std::vector<Entry> m_entries;
+    std::shared_ptr<MFrameStageCache> m_readingStages;
 };
 
 } // namespace NModel

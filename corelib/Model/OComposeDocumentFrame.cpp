@@ -114,13 +114,16 @@ void trimTo(NModel::MDocument& document, const MOperation::TaskShared& task, con
 
 // Reads what the operations of the frame read over the whole frame at the scale, for a run that cannot
 // read it of its own pictures: the operations run on the whole frame up to the last of them that reads
-// figures, and on one pixel after it; their figures go into the statistics. False when the run did not
-// end (failed, or told to stop: interrupted is set then).
+// figures, and on one pixel after it; their figures go into the statistics. With stages, the reading
+// keeps its pictures there and starts after the operations that did not change since the last reading,
+// at latestStart at the latest (the first operation whose figures the run lacks, which must run). False
+// when the run did not end (failed, or told to stop: interrupted is set then).
 bool readWholeFigures(NModel::MDocument& document, const NModel::MDocumentFrame::Shared& frame,
                       MOperationSequence& sequence, const MOperationContext& context,
                       const std::shared_ptr<MTypeVector>& types, float scale,
                       const MOperation::TaskShared& task, const MRunStatistics::Shared& statistics,
-                      bool& interrupted)
+                      const NModel::MFrameStageRecords::Shared& records, NModel::MFrameStageCache* stages,
+                      uint64_t latestStart, bool& interrupted)
 {
     const auto controller = task->getController();
     const uint64_t interruptions = controller ? controller->getInterruptionCount() : 0;
@@ -138,16 +141,26 @@ bool readWholeFigures(NModel::MDocument& document, const NModel::MDocumentFrame:
     const FramePart part = planPart(*reading, document, frame->getIndexValue(), &sequence, step, types);
     if (!part.regional)
         return false;
-    const auto data = document.getFrameDataPart(frame->getIndexValue(), scale, part.plan.front());
+    const bool staged = stages && records;
+    NModel::MFrameStageCache::Start start;
+    if (staged)
+        start = stages->begin(records, NModel::MFrameStageCache::settingsOf(*reading, types), &part.plan,
+                              latestStart);
+    const auto data = start.picture
+                          ? start.picture
+                          : document.getFrameDataPart(frame->getIndexValue(), scale, part.plan.front());
     if (!data)
         return false;
     step->setInputObject(data);
     step->setOutputObject(data);
     step->setRunnable(sequence.This());
-    const bool ran = sequence.execute(step, types, 0, [&](uint64_t position, bool) {
+    const NModel::MFrameStageCache::Trim trim = [&](uint64_t position) {
         if (position + 1 < part.plan.size())
             trimTo(document, step, part.plan[position + 1]);
-    });
+    };
+    const bool ran = staged
+                         ? stages->execute(start, sequence, step, types, trim)
+                         : sequence.execute(step, types, 0, [&](uint64_t position, bool) { trim(position); });
     interrupted = controller && controller->getInterruptionCount() != interruptions;
     return ran && !interrupted && step->getErrorsValue().empty();
 }
@@ -210,11 +223,15 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
                                             !context->getRegion().empty(), staging->statisticsScale};
         auto notes = book->give(given, *sequence, *context->getStatistics());
         const float reading = given.readingScale();
-        if (sequence->lacksWholeFigures(sequenceTask, types) && (given.part || reading != scale)) {
+        const uint64_t lacking = sequence->firstLackingWholeFigures(sequenceTask, types);
+        if (lacking < sequence->getOperationCount() && (given.part || reading != scale)) {
             const auto read = MRunStatistics::Create();
             bool interrupted = false;
+            // A reading at full size (the view at rest) keeps nothing: its pictures would take the memory
+            // of the whole frame for a reading the next change does not make.
+            const auto stages = reading < 1.0f ? book->getReadingStages() : nullptr;
             if (readWholeFigures(*document, frame, *sequence, *context, types, reading, task, read,
-                                 interrupted))
+                                 staging->records, stages.get(), lacking, interrupted))
                 book->keep(staging->records, figureSettings, reading, *sequence, *read);
             // The poll that told the reading to stop has taken the word: the run stops here.
             if (interrupted)

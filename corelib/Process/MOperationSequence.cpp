@@ -98,15 +98,22 @@ std::vector<NCore::PixelRect> MOperationSequence::regionPlan(const TaskShared& t
 
 bool MOperationSequence::lacksWholeFigures(const TaskShared& task, const std::shared_ptr<MTypeVector>& types)
 {
+    return firstLackingWholeFigures(task, types) < getOperationCount();
+}
+
+uint64_t MOperationSequence::firstLackingWholeFigures(const TaskShared& task,
+                                                      const std::shared_ptr<MTypeVector>& types)
+{
     const auto context = MOperation::getOperationContext(task);
     const auto& statistics = context ? context->getStatistics() : nullptr;
-    for (uint64_t i = 0; i < getOperationCount(); ++i) {
+    const uint64_t count = getOperationCount();
+    for (uint64_t i = 0; i < count; ++i) {
         auto operation = getOperation(i);
         if (operation && runsIn(*operation, task, &types) && operation->readsWholeFigures(task) &&
             !(statistics && statistics->isGiven(operation.get())))
-            return true;
+            return i;
     }
-    return false;
+    return count;
 }
 
 bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types,

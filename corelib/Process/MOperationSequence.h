@@ -67,6 +67,9 @@ public:
     // Whether an operation that runs in the task reads figures over its whole picture
     // (MOperation::readsWholeFigures) that the task's context does not give it.
     bool lacksWholeFigures(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types);
+    // The position of the first such operation; the operation count when there is none.
+    uint64_t firstLackingWholeFigures(const TaskShared& task,
+                                      const std::shared_ptr<NReflection::MTypeVector>& types);
 
     uint64_t getOperationCount() const;
     OperationShared getOperation(uint64_t index) const;

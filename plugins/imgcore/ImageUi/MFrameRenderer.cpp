@@ -324,8 +324,15 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         if (!kept)
             kept = createStageCache(region.empty() ? m_firstBuffers : nullptr, m_touched);
         stages = kept;
-        if (!m_statistics)
+        if (!m_statistics) {
             m_statistics = NModel::MFrameStatistics::Create();
+            // A part's reading of the whole frame while a value changes starts, as a run does, from the
+            // picture before the operation that changed. It reads a smaller frame than the runs keep, and
+            // beside them it takes a quarter of their budget.
+            const auto readings = createStageCache(nullptr, m_touched);
+            readings->setBudget(NModel::MFrameStageCache::defaultBudget() / 4);
+            m_statistics->setReadingStages(readings);
+        }
         statistics = m_statistics;
     }
     {

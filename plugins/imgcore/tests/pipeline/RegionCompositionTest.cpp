@@ -341,3 +341,68 @@ TEST_F(RegionComposition, APartTakesTheWholeFramesFiguresAndReadsOnlyWhatItReach
         }
     }
 }
+
+// While a value changes, a part's reading of the whole frame's figures keeps its pictures as a run does and
+// starts from the one before the operation that changed, or before the first operation whose figures the
+// book no longer holds, whichever comes first; the part is what a reading from the frame's data gives.
+TEST_F(RegionComposition, AReadingOfTheWholeFramesFiguresStartsAfterWhatDidNotChange)
+{
+    stack({"OImageBrightness", "OImageBlur", "OImageVignette"},
+          [](const char* type, const NProcess::MOperation::Shared& operation) {
+              if (std::strcmp(type, "OImageBrightness") == 0)
+                  (void)setReal(operation, "Brightness", 25.0);
+              else if (std::strcmp(type, "OImageBlur") == 0)
+                  (void)setReal(operation, "Amount", 0.5);
+          });
+    // The frame's sequence: the page's operations, then the document's.
+    const auto documentFrame = frame->getDocumentFrame(0);
+    const auto sequence = documentFrame ? documentFrame->getOperationSequence() : nullptr;
+    ASSERT_TRUE(sequence);
+    uint64_t blur = 0;
+    while (blur < sequence->getOperationCount() && sequence->getOperation(blur) != operations[1])
+        ++blur;
+    ASSERT_LT(blur, sequence->getOperationCount());
+    const auto figures = NModel::MFrameStatistics::Create();
+    const auto readings = partCache();
+    figures->setReadingStages(readings);
+    const auto cache = partCache();
+    const PixelRect shown{150, 100, 240, 160};
+    const auto run = [&](const NModel::MFrameStatistics::Shared& book,
+                         const NModel::MFrameStageCache::Shared& stages) {
+        const auto snapshot = frame->createSnapshot();
+        return composed(snapshot, 1.0f, shown,
+                        {stages, NModel::MFrameStageRecords::Create(snapshot, 0), book, 0.45f});
+    };
+    // What the part holds when every reading starts from the frame's data.
+    const auto fresh = [&] { return run(NModel::MFrameStatistics::Create(), partCache()); };
+    const auto sameAsFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto made = run(figures, cache);
+        const auto expected = fresh();
+        ASSERT_TRUE(made && made->getImage() && expected && expected->getImage());
+        EXPECT_EQ(made->getFramePlace(), expected->getFramePlace());
+        EXPECT_EQ(largestDifference(made, expected), 0.0f);
+    };
+
+    sameAsFresh("the first reading");
+    EXPECT_EQ(readings->getFigures().first, 0u);
+    const uint64_t readingsRun = readings->getFigures().runs;
+    EXPECT_EQ(readingsRun, 1u);
+
+    ASSERT_TRUE(setReal(operations[1], "Amount", 0.7));
+    sameAsFresh("the Blur changed");
+    EXPECT_EQ(readings->getFigures().first, blur) << "the reading starts from the picture before the Blur";
+
+    ASSERT_TRUE(setReal(operations[2], "Width", 0.5));
+    sameAsFresh("the Vignette changed");
+    EXPECT_EQ(readings->getFigures().runs, readingsRun + 1) << "the Blur's figures still hold: no reading";
+
+    // A book that lost its figures reads the Blur's again, though pictures after it are kept.
+    figures->clear();
+    sameAsFresh("the figures lost");
+    EXPECT_EQ(readings->getFigures().first, blur);
+
+    ASSERT_TRUE(setReal(operations[0], "Brightness", -15.0));
+    sameAsFresh("the Brightness changed");
+    EXPECT_LE(readings->getFigures().first, blur - 1);
+}
