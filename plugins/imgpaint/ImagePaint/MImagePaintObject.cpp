@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace NImage {
 
@@ -84,6 +87,30 @@ QRect wholeFrameOf(const NMedia::MImage::Shared& frame)
                          static_cast<int>(frame->getFrameHeight()))
                  : QRect();
 }
+
+// The memory a thread draws its bands of a drawing in, kept from band to band and from run to run: a
+// drawing as large as the canvas's part would be fresh pages each run, which take longer to come in than to
+// fill. A band of more than KeptBytes gets memory of its own, freed after it.
+class BandMemory
+{
+public:
+    static constexpr std::size_t KeptBytes = std::size_t(16) << 20;
+
+    uchar* bytes(std::size_t count)
+    {
+        if (count > KeptBytes) {
+            m_own.reset(new uchar[count]);
+            return m_own.get();
+        }
+        thread_local std::vector<uchar> kept;
+        if (kept.size() < count)
+            kept.resize(count);
+        return kept.data();
+    }
+
+private:
+    std::unique_ptr<uchar[]> m_own;
+};
 
 // The part of a Qt image that the rectangle (its pixels) covers, sharing its memory.
 QImage areaOf(QImage& image, const QRect& area)
@@ -688,12 +715,13 @@ bool MImagePaintObject::paintObject(const TaskShared& task)
         visible = filterLayer(task, maskQt);
     const auto output = getOutputImage(task);
     const QRect frameRect = frameRectOf(output);
-    if (!makeDrawing(task, layered                  ? visible & frameRect
-                           : drawsOnItsWholeReach() ? drawingBounds(task, wholeFrameOf(output))
-                                                    : drawingBounds(task, frameRect)))
-        return !frameRect.isEmpty();
-    if (!layered && !filtered && paintsInBands(task) && paintContentInBands(task, placement))
+    const QRect reach = layered                  ? visible & frameRect
+                        : drawsOnItsWholeReach() ? drawingBounds(task, wholeFrameOf(output))
+                                                 : drawingBounds(task, frameRect);
+    if (!layered && !filtered && paintContentInBands(task, placement, reach))
         return true;
+    if (!makeDrawing(task, reach))
+        return !frameRect.isEmpty();
     (void)beginPaint(task, nullptr);
     QPainter* painter = Items::getContextPainter(task);
     if (!painter) {
@@ -715,34 +743,49 @@ bool MImagePaintObject::paintsInBands(const TaskShared&)
     return false;
 }
 
-bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placement& placement)
+bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placement& placement,
+                                            const QRect& reach)
 {
     // A band is an image of its rows of the drawing: the content may set the painter's clip itself. Qt
     // draws a glyph an image's edge cuts otherwise than one it holds whole, so the bands lie at fixed rows
     // of the frame, whatever part is drawn and however many threads draw it, and a part and the whole
     // frame are cut alike.
     constexpr int FrameBandRows = 64;
-    QImage* drawing = Items::getContextDrawingImage(task);
-    const auto frame = Items::getContextImage(task);
-    if (!drawing || !frame || Items::getContextPainter(task) || Items::getContextPaintDevice(task) != drawing)
+    if (reach.isEmpty() || Items::getContextPaintDevice(task) || Items::getContextPainter(task))
         return false;
-    const QRect* region = Items::getContextDrawingRegion(task);
-    const QPoint origin = region ? region->topLeft() : QPoint();
-    const QRect held = region ? *region & frameRectOf(frame) : QRect(QPoint(), drawing->size());
-    if (held.isEmpty())
+    const auto frame = getOutputImage(task);
+    if (!frame || !frame->getImage() || frame->getWidth() == 0 || frame->getHeight() == 0)
         return false;
+    // The drawing covers the area, in frame pixels, as the drawing image of one painter would
+    // (getDrawingImage); of it only what the frame holds is filled and taken back.
+    const QRect whole = frameRectOf(frame);
+    const QRect area = reach & (drawsOnItsWholeReach() ? wholeFrameOf(frame) : whole);
+    if ((area & whole).isEmpty())
+        return false;
+    // The content may ask for the frame it draws on, as it would of one painter's drawing.
+    if (!Items::setContextImage(task, frame))
+        return false;
+    if (!paintsInBands(task)) {
+        (void)Items::setContextImage(task, nullptr);
+        return false;
+    }
+    const bool placed = area != whole || frame->isFramePart();
+    const QPoint origin = placed ? area.topLeft() : QPoint();
+    // The frame's part in the drawing's pixels, and where the drawing's first pixel lies in the buffer.
+    const QRect held = (area & whole).translated(-area.topLeft());
+    const QPoint inBuffer = area.topLeft() - whole.topLeft();
     const NCore::BandSchedule::Settings schedule = NCore::BandSchedule::current();
     const int bandRows = schedule.bandRows > 0 ? schedule.bandRows : FrameBandRows;
     const auto bandOf = [bandRows](int y) {
         return y >= 0 ? y / bandRows : -((-y + bandRows - 1) / bandRows);
     };
-    const int first = bandOf(held.top());
-    const int bands = bandOf(held.bottom()) - first + 1;
+    const int first = bandOf(held.top() + origin.y());
+    const int bands = bandOf(held.bottom() + origin.y()) - first + 1;
     const double opacity = opacityOf(task);
     const QPainter::CompositionMode mode =
         isOverlay(task) ? QPainter::CompositionMode_SourceOver : getCompositionMode(task);
     const bool rotate = !placement.preview;
-    uchar* bits = drawing->bits();
+    const qsizetype line = static_cast<qsizetype>(area.width()) * 4 * static_cast<qsizetype>(sizeof(float));
     // A task of each band's own, made here: the content polls no controller off the calling thread.
     std::vector<TaskShared> tasks(static_cast<size_t>(bands));
     for (auto& own : tasks) {
@@ -750,33 +793,46 @@ bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placem
         made->setContext(task->getContext());
         own = made;
     }
+    // Each band fills its rows of the drawing from the frame, draws and writes its changes back while the
+    // rows are in its processor's cache; a band's rows of the frame are its own.
     const auto paintBands = [&](int b0, int b1) {
+        BandMemory memory;
         for (int b = b0; b < b1; ++b) {
             // The band's rows in the drawing.
             const int top = std::max(0, (first + b) * bandRows - origin.y());
-            const int bottom = std::min(drawing->height(), (first + b + 1) * bandRows - origin.y());
-            if (bottom <= top)
+            const int bottom = std::min(area.height(), (first + b + 1) * bandRows - origin.y());
+            const QRect filled = held & QRect(0, top, area.width(), bottom - top);
+            if (filled.isEmpty())
                 continue;
-            QImage rows(bits + static_cast<qsizetype>(top) * drawing->bytesPerLine(), drawing->width(),
-                        bottom - top, drawing->bytesPerLine(), drawing->format());
-            QPainter painter(&rows);
-            painter.translate(-QPointF(origin.x(), origin.y() + top));
-            setRenderHints(painter);
-            painter.setCompositionMode(mode);
-            painter.translate(placement.topLeft());
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::NoBrush);
-            painter.setOpacity(opacity);
-            (void)paintContent(tasks[static_cast<size_t>(b)], painter, rotate);
+            uchar* bits =
+                memory.bytes(static_cast<std::size_t>(line) * static_cast<std::size_t>(bottom - top));
+            QImage rows(bits, area.width(), bottom - top, line, DeepFormat);
+            QImage part(bits + static_cast<qsizetype>(filled.y() - top) * line +
+                            static_cast<qsizetype>(filled.x()) * 4 * static_cast<qsizetype>(sizeof(float)),
+                        filled.width(), filled.height(), line, DeepFormat);
+            if (!imageAreaToQImage(frame, part, filled.topLeft() + inBuffer, ConversionThreads::Caller))
+                continue;
+            {
+                QPainter painter(&rows);
+                painter.translate(-QPointF(origin.x(), origin.y() + top));
+                setRenderHints(painter);
+                painter.setCompositionMode(mode);
+                painter.translate(placement.topLeft());
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Qt::NoBrush);
+                painter.setOpacity(opacity);
+                (void)paintContent(tasks[static_cast<size_t>(b)], painter, rotate);
+            }
+            (void)qImageChangesIntoImage(part, frame, filled.topLeft() + inBuffer, nullptr,
+                                         ConversionThreads::Caller);
         }
     };
+    // A run stopped midway keeps in the frame the bands drawn before it stopped.
     const auto controller = task->getController();
     const NCore::BandRun run = NCore::BandSchedule::pool().runBands(
         bands, paintBands, [&controller] { return controller && controller->interrupt(); }, 1,
         schedule.threads);
-    if (run)
-        (void)Items::storeDrawingImage(task);
-    else if (!run.error.empty())
+    if (!run && !run.error.empty())
         task->addError(run.error);
     dropDrawing(task);
     return true;

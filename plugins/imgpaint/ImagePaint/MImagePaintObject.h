@@ -188,10 +188,12 @@ private:
     // context holds a drawing or a device already; false when the reach holds no pixel of the frame, so
     // that there is nothing to draw.
     bool makeDrawing(const TaskShared& task, const QRect& reach);
-    // Draws the content on the drawing image in row bands on the program's pool (paintsInBands) and writes
-    // it back into the frame; false, with nothing drawn, where the drawing is not the context's own
-    // image (a device handed in, a painter already begun) or holds too few rows to share.
-    bool paintContentInBands(const TaskShared& task, const Placement& placement);
+    // Draws the content over the reach (frame pixels) in row bands on the program's pool, where it paints in
+    // bands (paintsInBands): each band is filled from the frame, drawn on and written back into it by its
+    // own thread, giving the frame what one drawing image of the reach gives it. False, with nothing drawn,
+    // where the content does not paint in bands, the context holds a device or a painter already (a print
+    // job's), or the reach holds no pixel of the frame.
+    bool paintContentInBands(const TaskShared& task, const Placement& placement, const QRect& reach);
     // Draws the visible rectangle of the mask image on the painter, whose origin is at topLeft.
     static void drawMask(QPainter& painter, const QPointF& topLeft, const QImage& maskQt,
                          const QRect& visible);

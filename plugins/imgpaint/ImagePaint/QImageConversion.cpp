@@ -507,11 +507,21 @@ void rowFromWords(const uint16_t* line, int lineStart, bool withAlpha, const Cha
         writeBack(x, in, was);
 }
 
+void forRowsOn(ConversionThreads threads, int rows, int rowPixels,
+               const std::function<void(int y0, int y1)>& body)
+{
+    if (threads == ConversionThreads::Pooled)
+        forPictureRows(rows, rowPixels, body);
+    else if (rows > 0 && rowPixels > 0)
+        body(0, rows);
+}
+
 // The rows of the region (in the Qt image's pixels) from a Qt image into a buffer, whatever its format; a
 // deep Qt image's pixel (x, y) goes to the buffer's (x + at.x, y + at.y), another's to the buffer's (x, y) of
 // a buffer of its size.
 void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, ToolkitImage& pixels,
-                const QPoint& at = QPoint(), const QImage* filled = nullptr)
+                const QPoint& at = QPoint(), const QImage* filled = nullptr,
+                ConversionThreads threads = ConversionThreads::Pooled)
 {
     const ChannelLayout layout = layoutOf(pixels);
     const bool alpha = qimage.hasAlphaChannel();
@@ -520,7 +530,7 @@ void rowsFromQt(const QImage& qimage, const QRect& region, bool changedOnly, Too
         const QImage source = floatImage(qimage);
         const bool premultiplied = source.format() == QImage::Format_RGBA32FPx4_Premultiplied;
         // Each row writes its own row of the buffer.
-        forPictureRows(inside.height(), inside.width(), [&](int first, int last) {
+        forRowsOn(threads, inside.height(), inside.width(), [&](int first, int last) {
             for (int y = inside.top() + first; y < inside.top() + last; ++y)
                 rowFromFloats(reinterpret_cast<const float*>(source.constScanLine(y)), at.x(), premultiplied,
                               alpha, layout, y + at.y(), inside.left() + at.x(), inside.right() + 1 + at.x(),
@@ -680,7 +690,7 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
 }
 
 bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at,
-                            const QImage* filled)
+                            const QImage* filled, ConversionThreads threads)
 {
     auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
     const bool words = qimage.format() == TileFormat;
@@ -690,7 +700,7 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
     if (filled && (filled->format() != qimage.format() || filled->size() != qimage.size()))
         return false;
     if (!words) {
-        rowsFromQt(qimage, qimage.rect(), true, *pixels, at, filled);
+        rowsFromQt(qimage, qimage.rect(), true, *pixels, at, filled, threads);
         return true;
     }
     const ChannelLayout layout = layoutOf(*pixels);
@@ -766,7 +776,8 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
     return true;
 }
 
-bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at)
+bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at,
+                       ConversionThreads threads)
 {
     const auto* pixels = image ? static_cast<const ToolkitImage*>(image->getImage()) : nullptr;
     if (!pixels || pixels->is_empty() || qimage.isNull() ||
@@ -785,7 +796,7 @@ bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, cons
     // As in imageToQImage, the lines are reached from the first.
     uchar* const lines = qimage.bits();
     const qsizetype line = qimage.bytesPerLine();
-    forPictureRows(qimage.height(), qimage.width(), [&](int first, int last) {
+    forRowsOn(threads, qimage.height(), qimage.width(), [&](int first, int last) {
         for (int y = first; y < last; ++y)
             rowToFloats(*pixels, layout, y + at.y(), at.x(), at.x() + qimage.width(), premultiplied,
                         reinterpret_cast<float*>(lines + y * line), at.x());

@@ -19,6 +19,14 @@ constexpr QImage::Format TileFormat = QImage::Format_RGBA64_Premultiplied;
 // Whether a Qt image of the format holds more than 8 bits a channel.
 bool isDeepFormat(QImage::Format format);
 
+// Where a conversion runs: on the program's pool when the picture is large (forPictureRows), or on the
+// caller's thread alone, for a caller that is one band of a run on the pool already and keeps its rows in
+// its own processor's cache between the conversion and its drawing.
+enum class ConversionThreads {
+    Pooled,
+    Caller,
+};
+
 // Runs the body over the rows [0, rows) of a picture whose rows hold that many pixels each: in bands on the
 // program's pool when the picture is large (one thread alone fills neither the processor's time nor the
 // memory's bandwidth), else on the caller's thread. The body must read and write only what belongs to its
@@ -64,7 +72,8 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
 // is quicker. False, changing nothing, for another format, a Qt image that does not lie wholly within the
 // frame, a filled image of another format or size, or without pixels.
 bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at,
-                            const QImage* filled = nullptr);
+                            const QImage* filled = nullptr,
+                            ConversionThreads threads = ConversionThreads::Pooled);
 
 // The smallest rectangle holding every pixel whose alpha is not 0 (the top byte of the 32-bit formats);
 // the null rectangle when there is none. An image without alpha is wholly visible.
@@ -84,7 +93,8 @@ bool imageToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QR
 // one (any other Qt image becomes DeepFormat).
 // False, changing nothing, when the buffer's pixels are missing or the Qt image does not lie wholly within
 // the buffer.
-bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at);
+bool imageAreaToQImage(const NMedia::MImage::Shared& image, QImage& qimage, const QPoint& at,
+                       ConversionThreads threads = ConversionThreads::Pooled);
 
 // Makes the buffer's values outside the region what a trip into a Qt image and back would: the colour
 // channels (the grey one) and the alpha channel become whole values of 0 to 255, clamped and truncated;

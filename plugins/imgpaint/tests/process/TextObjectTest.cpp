@@ -3,6 +3,7 @@
 #include "PaintStandIns.h"
 #include "PaintTestSupport.h"
 
+#include "Core/BandSchedule.h"
 #include "ImagePaint/MSolidBrush.h"
 #include "ImagePaint/OImageText.h"
 #include "Model/MDocumentFrame.h"
@@ -269,5 +270,47 @@ TEST(TextObject, FittedWordsAloneDrawOnlyWhereTheyLie)
             makeText<OTestWideText>(c.html, box.center().x(), box.center().y(), box.width(), box.height());
         EXPECT_EQ(inkOf(render(text, 640, 400)), inkOf(render(wide, 640, 400)));
         EXPECT_FALSE(inkOf(render(text, 640, 400)).isEmpty());
+    }
+}
+
+TEST(TextObject, APartOfTheFrameGetsTheWholeFramesTextThereAfterOtherDrawings)
+{
+    constexpr int w = 640;
+    constexpr int h = 400;
+    const auto picture = [](int x, int y, int channel) {
+        return channel == 3 ? 96.0f + static_cast<float>((x + 2 * y) % 150)
+                            : static_cast<float>((x * (channel + 3) + y * 5) % 253) + 0.5f;
+    };
+    const char* const html = "<p style=\"color:#203040\">TARNE</p>";
+    const auto makeWords = [&] { return makeText(html, 330, 210, 520, 260); };
+    // One thread draws every band, in bands of a few rows: a band's memory holds what the one before it drew,
+    // over other rows, other sides and other pictures.
+    const NCore::BandSchedule::Override schedule({nullptr, 1, 13});
+    const auto whole = makeImage(w, h, 4, picture);
+    ASSERT_TRUE(paintTask(makeWords(), whole)->execute());
+    // Parts across the words' middle, over their edge and the frame's, and of a single row; each after
+    // words of another size and colour over a part of another place.
+    const QRect parts[] = {{250, 150, 160, 90}, {0, 0, 120, 170}, {520, 260, 120, 140}, {91, 203, 470, 1}};
+    for (const QRect& part : parts) {
+        SCOPED_TRACE(std::to_string(part.x()) + ", " + std::to_string(part.y()) + ", " +
+                     std::to_string(part.width()) + " x " + std::to_string(part.height()));
+        const auto other = makeImage(w, h, 4, 0.0f);
+        const auto otherPart =
+            MImage::CreateFramePart(other, NCore::PixelRect{part.y() % 50, part.x() % 70, 300, 200});
+        ASSERT_TRUE(otherPart);
+        ASSERT_TRUE(paintTask(makeText("<p style=\"color:#f0e0d0\">Wq</p>", 300, 200, 600, 380), otherPart)
+                        ->execute());
+        const auto frame = makeImage(w, h, 4, picture);
+        const auto drawn =
+            MImage::CreateFramePart(frame, NCore::PixelRect{part.x(), part.y(), part.width(), part.height()});
+        ASSERT_TRUE(drawn);
+        ASSERT_TRUE(paintTask(makeWords(), drawn)->execute());
+        int differing = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                for (int c = 0; c < 4; ++c)
+                    differing +=
+                        pixelsOf(drawn)(x, y, 0, c) != pixelsOf(whole)(x + part.x(), y + part.y(), 0, c);
+        EXPECT_EQ(differing, 0);
     }
 }
