@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #ifdef ZAVREK_WIDE_VECTORS
 #include <immintrin.h>
@@ -518,6 +519,7 @@ struct SmoothingScratch
 {
     std::vector<double> forward;
     std::vector<float> interleaved;
+    std::vector<float> block;
 
     double* forwardFor(int count)
     {
@@ -533,6 +535,13 @@ struct SmoothingScratch
             interleaved.resize(size);
         return interleaved.data();
     }
+    float* blockFor(int count, int width)
+    {
+        const std::size_t size = std::size_t(std::max(1, count)) * std::size_t(std::max(1, width));
+        if (block.size() < size)
+            block.resize(size);
+        return block.data();
+    }
 };
 
 SmoothingScratch& smoothingScratch()
@@ -546,10 +555,10 @@ SmoothingScratch& smoothingScratch()
 // toolkit's own filter gives it, to the bit. It runs on Lanes lines side by side, sample s of line l at
 // data[s * stride + l], so that the compiler keeps the lines in the lanes of vector registers instead of
 // waiting on one line's chain of dependent steps: down a block of columns the lines are neighbouring
-// columns, along the rows a group of rows interleaved into a buffer first. The passes are compiled twice
-// (Core/WideVectors.h): the AVX2 form holds a line's four lanes of doubles in one register, and moves the
-// rows into and out of the interleaved buffer eight by eight in registers; both do the same operations in
-// the same order.
+// columns of the block copied out into a buffer of its own, along the rows a group of rows interleaved into
+// a buffer first. The passes are compiled twice (Core/WideVectors.h): the AVX2 form holds a line's four
+// lanes of doubles in one register, and moves the rows into and out of the interleaved buffer eight by
+// eight in registers; both do the same operations in the same order.
 class RecursiveSmoothing
 {
 public:
@@ -688,17 +697,27 @@ private:
 
 // Smooths the columns [0, width) of a plane whose rows lie stride samples apart, count rows long: whole
 // groups of lanes first, the rest in narrower groups; after, when given, takes in the range of the result.
+// Walked in place, each step down a column lands a whole row further on, on a page of its own, and each
+// group of lanes walks its columns down and back up again, on cache lines it shares with the next group:
+// the smoothing would wait on memory, not on its arithmetic. Copied out once, a row's segment at a time,
+// into a buffer of its own, the block's rows follow one another and the processor's prefetching keeps up.
 ZAVREK_WIDE_INLINE void smoothColumnsIn(const RecursiveSmoothing& smoothing, float* plane,
                                         std::ptrdiff_t stride, int count, int width,
                                         SmoothingScratch& scratch, Range* after)
 {
+    float* block = scratch.blockFor(count, width);
+    const std::size_t bytes = sizeof(float) * std::size_t(width);
+    for (int m = 0; m < count; ++m)
+        std::memcpy(block + std::ptrdiff_t(m) * width, plane + m * stride, bytes);
     int x = 0;
     for (; x + SmoothingLanes <= width; x += SmoothingLanes)
-        smoothing.lines<SmoothingLanes>(plane + x, count, stride, scratch, nullptr, after);
+        smoothing.lines<SmoothingLanes>(block + x, count, width, scratch, nullptr, after);
     for (; x + 4 <= width; x += 4)
-        smoothing.lines<4>(plane + x, count, stride, scratch, nullptr, after);
+        smoothing.lines<4>(block + x, count, width, scratch, nullptr, after);
     for (; x < width; ++x)
-        smoothing.lines<1>(plane + x, count, stride, scratch, nullptr, after);
+        smoothing.lines<1>(block + x, count, width, scratch, nullptr, after);
+    for (int m = 0; m < count; ++m)
+        std::memcpy(plane + m * stride, block + std::ptrdiff_t(m) * width, bytes);
 }
 
 #ifdef ZAVREK_WIDE_VECTORS

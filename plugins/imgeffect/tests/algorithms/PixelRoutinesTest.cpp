@@ -262,10 +262,12 @@ TEST(PixelRoutines, TheFramesBlurIsTheToolkitsRecursiveSmoothing)
         int channels;
         float sigma;
     };
+    // Short columns too, in blocks of whole groups of lanes, of narrower groups and of single columns.
     const Case cases[] = {
         {1, 1, 1, 2.0f},    {1, 23, 1, 2.0f},  {23, 1, 3, 2.0f},   {2, 2, 4, 0.5f},      {37, 21, 4, 0.5f},
         {37, 21, 4, 1.0f},  {53, 38, 3, 5.0f}, {70, 45, 4, 12.0f}, {45, 70, 2, 60.0f},   {19, 33, 4, 0.1f},
-        {19, 33, 4, 0.05f}, {64, 9, 4, -3.0f}, {9, 64, 1, -30.0f}, {300, 200, 4, 16.0f},
+        {19, 33, 4, 0.05f}, {64, 9, 4, -3.0f}, {9, 64, 1, -30.0f}, {300, 200, 4, 16.0f}, {17, 3, 1, 1.0f},
+        {33, 5, 2, 3.0f},   {65, 2, 1, 2.0f},  {3, 17, 3, 2.0f},
     };
     for (const Case& c : cases) {
         // Edges, a gradient, fine detail and the extremes of a sample.
