@@ -336,7 +336,7 @@ public:
     Run(MFrameStageCache& cache, const Start& start, NProcess::MOperationSequence& sequence,
         const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim);
 
-    bool execute(const std::shared_ptr<NReflection::MTypeVector>& types);
+    bool execute(const std::shared_ptr<NReflection::MTypeVector>& types, uint64_t end);
 
 private:
     // The picture after an operation, waiting for the next one.
@@ -425,11 +425,11 @@ MFrameStageCache::Run::Run(MFrameStageCache& cache, const Start& start,
     }
 }
 
-bool MFrameStageCache::Run::execute(const std::shared_ptr<NReflection::MTypeVector>& types)
+bool MFrameStageCache::Run::execute(const std::shared_ptr<NReflection::MTypeVector>& types, uint64_t end)
 {
     const bool result = m_sequence.execute(
         m_task, types, m_start.first, [this](uint64_t position, bool ok) { afterOperation(position, ok); },
-        [this](uint64_t, NProcess::MOperation& operation) { beforeOperation(operation); });
+        [this](uint64_t, NProcess::MOperation& operation) { beforeOperation(operation); }, end);
     // No operation ran: the run's picture is a copy all the same, as it is handed on.
     if (m_lent)
         handOverLent(nullptr);
@@ -594,11 +594,12 @@ void MFrameStageCache::Run::holdPicture(uint64_t position)
 
 bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence& sequence,
                                const std::shared_ptr<NProcess::MOperationTask>& task,
-                               const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim)
+                               const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim,
+                               uint64_t end)
 {
     if (!task)
         return false;
-    return Run(*this, start, sequence, task, trim).execute(types);
+    return Run(*this, start, sequence, task, trim).execute(types, end);
 }
 
 void MFrameStageCache::counted(uint64_t run)

@@ -187,11 +187,12 @@ public:
     Start begin(const MFrameStageRecords::Shared& records, const std::string& settings,
                 const std::vector<NCore::PixelRect>* plan = nullptr, uint64_t latestStart = UINT64_MAX);
     // Runs the sequence on the task (initialised already, its input and output the start's picture or the
-    // frame's data) from the start's first operation on, keeping what it may; trim, when given, runs after
-    // each operation before its picture is kept.
+    // frame's data) from the start's first operation on, up to the position end, keeping what it may;
+    // trim, when given, runs after each operation before its picture is kept.
     bool execute(const Start& start, NProcess::MOperationSequence& sequence,
                  const std::shared_ptr<NProcess::MOperationTask>& task,
-                 const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim = nullptr);
+                 const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim = nullptr,
+                 uint64_t end = UINT64_MAX);
 
     void clear();
     void setBudget(uint64_t budget);

@@ -113,8 +113,8 @@ void trimTo(NModel::MDocument& document, const MOperation::TaskShared& task, con
 }
 
 // Reads what the operations of the frame read over the whole frame at the scale, for a run that cannot
-// read it of its own pictures: the operations run on the whole frame up to the last of them that reads
-// figures, and on one pixel after it; their figures go into the statistics. With stages, the reading
+// read it of its own pictures: the operations up to the last of them that reads figures run on the whole
+// frame, and those after it not at all; their figures go into the statistics. With stages, the reading
 // keeps its pictures there and starts after the operations that did not change since the last reading,
 // at latestStart at the latest (the first operation whose figures the run lacks, which must run). False
 // when the run did not end (failed, or told to stop: interrupted is set then).
@@ -158,9 +158,11 @@ bool readWholeFigures(NModel::MDocument& document, const NModel::MDocumentFrame:
         if (position + 1 < part.plan.size())
             trimTo(document, step, part.plan[position + 1]);
     };
-    const bool ran = staged
-                         ? stages->execute(start, sequence, step, types, trim)
-                         : sequence.execute(step, types, 0, [&](uint64_t position, bool) { trim(position); });
+    const uint64_t end = sequence.endOfWholeFigures(step, types);
+    const bool ran =
+        staged ? stages->execute(start, sequence, step, types, trim, end)
+               : sequence.execute(
+                     step, types, 0, [&](uint64_t position, bool) { trim(position); }, nullptr, end);
     interrupted = controller && controller->getInterruptionCount() != interruptions;
     return ran && !interrupted && step->getErrorsValue().empty();
 }

@@ -101,6 +101,17 @@ bool MOperationSequence::lacksWholeFigures(const TaskShared& task, const std::sh
     return firstLackingWholeFigures(task, types) < getOperationCount();
 }
 
+uint64_t MOperationSequence::endOfWholeFigures(const TaskShared& task,
+                                               const std::shared_ptr<MTypeVector>& types)
+{
+    for (uint64_t i = getOperationCount(); i-- > 0;) {
+        auto operation = getOperation(i);
+        if (operation && runsIn(*operation, task, &types) && operation->readsWholeFigures(task))
+            return i + 1;
+    }
+    return 0;
+}
+
 uint64_t MOperationSequence::firstLackingWholeFigures(const TaskShared& task,
                                                       const std::shared_ptr<MTypeVector>& types)
 {
@@ -117,7 +128,8 @@ uint64_t MOperationSequence::firstLackingWholeFigures(const TaskShared& task,
 }
 
 bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MTypeVector>* types,
-                             uint64_t first, const StepObserver* observer, const StepStart* starting)
+                             uint64_t first, const StepObserver* observer, const StepStart* starting,
+                             uint64_t end)
 {
     std::shared_ptr<MOperationTask> operationTask;
     if (types && task) {
@@ -125,7 +137,7 @@ bool MOperationSequence::run(const TaskShared& task, const std::shared_ptr<MType
         if (type && type->is(MOperationTask::Class()))
             operationTask = std::dynamic_pointer_cast<MOperationTask>(task);
     }
-    for (uint64_t i = 0; i < getOperationCount(); ++i) {
+    for (uint64_t i = 0; i < getOperationCount() && i < end; ++i) {
         auto operation = getOperation(i);
         if (!operation || !runsIn(*operation, task, types))
             continue;
@@ -160,11 +172,12 @@ bool MOperationSequence::execute(const TaskShared& task, const std::shared_ptr<M
 }
 
 bool MOperationSequence::execute(const TaskShared& task, const std::shared_ptr<MTypeVector>& types,
-                                 uint64_t first, const StepObserver& observer, const StepStart& starting)
+                                 uint64_t first, const StepObserver& observer, const StepStart& starting,
+                                 uint64_t end)
 {
     if (!isEnabled(task))
         return false;
-    return run(task, &types, first, &observer, &starting);
+    return run(task, &types, first, &observer, &starting, end);
 }
 
 template <class Step> bool MOperationSequence::forEachOperation(Step step)

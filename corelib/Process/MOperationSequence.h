@@ -50,10 +50,12 @@ public:
     // As the filtered execute, from the operation at the position first on: those before it count as run
     // (their progress steps are taken), which is for the caller to make true, by handing the task the
     // picture they made.
-    // Told before each operation runs: its position and the operation.
+    // Told before each operation runs: its position and the operation. The operations from the position
+    // end on do not run.
     using StepStart = std::function<void(uint64_t position, MOperation& operation)>;
     bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types,
-                 uint64_t first, const StepObserver& observer, const StepStart& starting = nullptr);
+                 uint64_t first, const StepObserver& observer, const StepStart& starting = nullptr,
+                 uint64_t end = UINT64_MAX);
 
     // The parts of the frame a run of the task holds, for the part `output` of what its last operation
     // makes (frame pixels; `frame` is the whole frame): entry i is the part the picture must hold when
@@ -70,6 +72,10 @@ public:
     // The position of the first such operation; the operation count when there is none.
     uint64_t firstLackingWholeFigures(const TaskShared& task,
                                       const std::shared_ptr<NReflection::MTypeVector>& types);
+    // One past the last operation that runs in the task and reads figures over its whole picture; 0 when
+    // none does.
+    uint64_t endOfWholeFigures(const TaskShared& task,
+                               const std::shared_ptr<NReflection::MTypeVector>& types);
 
     uint64_t getOperationCount() const;
     OperationShared getOperation(uint64_t index) const;
@@ -97,7 +103,8 @@ protected:
 
 private:
     bool run(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>* types,
-             uint64_t first = 0, const StepObserver* observer = nullptr, const StepStart* starting = nullptr);
+             uint64_t first = 0, const StepObserver* observer = nullptr, const StepStart* starting = nullptr,
+             uint64_t end = UINT64_MAX);
     // Whether the operation runs in the task, with the type filter when there is one.
     static bool runsIn(MOperation& operation, const TaskShared& task,
                        const std::shared_ptr<NReflection::MTypeVector>* types);

@@ -344,7 +344,8 @@ TEST_F(RegionComposition, APartTakesTheWholeFramesFiguresAndReadsOnlyWhatItReach
 
 // While a value changes, a part's reading of the whole frame's figures keeps its pictures as a run does and
 // starts from the one before the operation that changed, or before the first operation whose figures the
-// book no longer holds, whichever comes first; the part is what a reading from the frame's data gives.
+// book no longer holds, whichever comes first, and ends with the last operation that reads figures; the
+// part is what a reading of the whole sequence from the frame's data gives.
 TEST_F(RegionComposition, AReadingOfTheWholeFramesFiguresStartsAfterWhatDidNotChange)
 {
     stack({"OImageBrightness", "OImageBlur", "OImageVignette"},
@@ -392,6 +393,7 @@ TEST_F(RegionComposition, AReadingOfTheWholeFramesFiguresStartsAfterWhatDidNotCh
     ASSERT_TRUE(setReal(operations[1], "Amount", 0.7));
     sameAsFresh("the Blur changed");
     EXPECT_EQ(readings->getFigures().first, blur) << "the reading starts from the picture before the Blur";
+    EXPECT_EQ(readings->getFigures().operationsRun, 1u) << "and ends with it: the Vignette reads no figures";
 
     ASSERT_TRUE(setReal(operations[2], "Width", 0.5));
     sameAsFresh("the Vignette changed");
