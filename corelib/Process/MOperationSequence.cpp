@@ -96,11 +96,6 @@ std::vector<NCore::PixelRect> MOperationSequence::regionPlan(const TaskShared& t
     return plan;
 }
 
-bool MOperationSequence::lacksWholeFigures(const TaskShared& task, const std::shared_ptr<MTypeVector>& types)
-{
-    return firstLackingWholeFigures(task, types) < getOperationCount();
-}
-
 uint64_t MOperationSequence::endOfWholeFigures(const TaskShared& task,
                                                const std::shared_ptr<MTypeVector>& types)
 {

@@ -49,9 +49,8 @@ public:
     using StepObserver = std::function<void(uint64_t position, bool result)>;
     // As the filtered execute, from the operation at the position first on: those before it count as run
     // (their progress steps are taken), which is for the caller to make true, by handing the task the
-    // picture they made.
-    // Told before each operation runs: its position and the operation. The operations from the position
-    // end on do not run.
+    // picture they made. The operations from the position end on do not run.
+    // Told before each operation runs: its position and the operation.
     using StepStart = std::function<void(uint64_t position, MOperation& operation)>;
     bool execute(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types,
                  uint64_t first, const StepObserver& observer, const StepStart& starting = nullptr,
@@ -66,10 +65,9 @@ public:
                                              const std::shared_ptr<NReflection::MTypeVector>& types,
                                              const NCore::PixelRect& output, const NCore::PixelRect& frame);
 
-    // Whether an operation that runs in the task reads figures over its whole picture
-    // (MOperation::readsWholeFigures) that the task's context does not give it.
-    bool lacksWholeFigures(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>& types);
-    // The position of the first such operation; the operation count when there is none.
+    // The position of the first operation that runs in the task and reads figures over its whole picture
+    // (MOperation::readsWholeFigures) that the task's context does not give it; the operation count when
+    // there is none.
     uint64_t firstLackingWholeFigures(const TaskShared& task,
                                       const std::shared_ptr<NReflection::MTypeVector>& types);
     // One past the last operation that runs in the task and reads figures over its whole picture; 0 when
