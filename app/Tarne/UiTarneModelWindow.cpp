@@ -330,13 +330,15 @@ void UiTarneModelWindow::createLibrariesPanel()
     if (!model)
         return;
     auto libraries = model->getLibraries();
-    QWidget* panel = CoreUi::WObjectFactory::Singleton()->createWidget(libraries, this, Attribute::UIWidget);
-    if (!panel)
-        return;
-    if (auto* widget = qobject_cast<CoreUi::UiWidget*>(panel))
-        widget->setSelectionManager(ownSelectionManager());
+    // The panel goes into its dock before it is filled: moved there filled, everything in it would be
+    // polished again.
+    QWidget* panel = CoreUi::WObjectFactory::Singleton()->createWidget(
+        libraries, this, Attribute::UIWidget, nullptr, [this](QWidget* bare) {
+            if (auto* widget = qobject_cast<CoreUi::UiWidget*>(bare))
+                widget->setSelectionManager(ownSelectionManager());
+            m_mainWindow->setLibrariesWidget(bare, QString());
+        });
     m_librariesPanel = panel;
-    m_mainWindow->setLibrariesWidget(panel, QString());
 }
 
 void UiTarneModelWindow::createContentPanel()
@@ -566,21 +568,21 @@ void UiTarneModelWindow::showProperties(const MObject::Shared& item)
         }
     }
     discardPropertiesPanel();
-    QWidget* created = factory->instantiateWidget(widgetType, this, properties);
+    // The panel goes into its dock before it is filled: moved there filled, everything in it would be
+    // polished again.
+    QWidget* created =
+        factory->instantiateWidget(widgetType, this, properties, [this, &title](QWidget* bare) {
+            if (auto* widget = qobject_cast<CoreUi::UiWidget*>(bare))
+                widget->setSelectionManager(ownSelectionManager());
+            m_mainWindow->setPropertiesWidget(bare, title);
+        });
     auto* panel = qobject_cast<CoreUi::UiTabWidget*>(created);
     if (!panel) {
         // Only a tab row can hold the object editors; another widget is shown as it is.
-        if (created) {
-            if (auto* widget = qobject_cast<CoreUi::UiWidget*>(created))
-                widget->setSelectionManager(ownSelectionManager());
-            m_plainProperties = created;
-            m_mainWindow->setPropertiesWidget(created, title);
-        }
+        m_plainProperties = created;
         return;
     }
-    panel->setSelectionManager(ownSelectionManager());
     m_propertiesPanel = panel;
-    m_mainWindow->setPropertiesWidget(panel, title);
     attachObjectStack(*panel);
     (void)panel->setCurrentTabByText(m_rememberedTab.toStdString());
 }

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 // The program's icon bundle, as the widgets read it and as the build program that makes it lays it out.
 // The files of one resource name such as ":/icons/icons/lock.png":
 // - The name itself holds a PNG of the picture at its design size, and the name with "@2x" before the
@@ -25,6 +27,10 @@ public:
                            QIcon::State state = QIcon::Off);
     // The icon of one resource path.
     static QIcon icon(const QString& resource);
+    // The icon made once for the key while the application runs, for pictures of the program's resources,
+    // which do not change once there; made anew off the GUI thread, without an application, or while it
+    // shows nothing.
+    static QIcon cached(const QString& key, const std::function<QIcon()>& make);
 
     // The name without its ".png" suffix (a name may have none).
     static QString stem(const QString& name)

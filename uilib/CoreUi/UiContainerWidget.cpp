@@ -105,9 +105,9 @@ void UiContainerWidget::insertItemWidget(const MObject::Shared& item, QWidget* w
 }
 
 QWidget* UiContainerWidget::createItemWidget(const std::shared_ptr<MType>& widgetType,
-                                             const MObject::Shared& item)
+                                             const MObject::Shared& item, QWidget* parent)
 {
-    QWidget* widget = WObjectFactory::Singleton()->instantiateWidget(widgetType, nullptr, item);
+    QWidget* widget = WObjectFactory::Singleton()->instantiateWidget(widgetType, parent, item);
     if (widget)
         addItemWidget(item, widget);
     return widget;

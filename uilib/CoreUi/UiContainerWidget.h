@@ -40,7 +40,7 @@ public:
     void addItemWidget(const MObject::Shared& item, QWidget* widget);
     void insertItemWidget(const MObject::Shared& item, QWidget* widget, int position);
     QWidget* createItemWidget(const std::shared_ptr<NReflection::MType>& widgetType,
-                              const MObject::Shared& item);
+                              const MObject::Shared& item, QWidget* parent = nullptr);
     QWidget* findItemWidget(const MObject::Shared& item) const;
     void removeItemWidget(const MObject::Shared& item);
     bool removeWidget(QWidget* widget);

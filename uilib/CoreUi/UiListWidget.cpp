@@ -50,7 +50,9 @@ bool UiListWidget::doAddItem(NCore::Index theIndex, const NCore::String&, const 
 {
     if (!theObject)
         return false;
-    QWidget* widget = createItemWidget(rowWidgetType(theObject), theObject);
+    // Made in the view's viewport, where the row's widget lives: moved there filled, it would be polished
+    // again.
+    QWidget* widget = createItemWidget(rowWidgetType(theObject), theObject, m_view->viewport());
     if (!widget)
         return true;
     auto* row = new QListWidgetItem();

@@ -4,6 +4,7 @@
 #include "Reflection/AttributeKeys.h"
 
 #include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace CoreUi {
@@ -51,7 +52,10 @@ bool UiTabWidget::doAddItem(NCore::Index theIndex, const NCore::String& theKey,
     const QString description = QString::fromStdString(descriptor->getItemDescription(theKey));
     QIcon icon;
     const bool hasIcon = descriptor->getItemIcon(theKey, icon);
-    QWidget* page = WObjectFactory::Singleton()->createWidget(theObject, m_tabs, Attribute::UIWidget);
+    // The page is made where the tab row keeps its pages, so that taking it in moves nothing.
+    auto* pages = m_tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* page = WObjectFactory::Singleton()->createWidget(
+        theObject, pages ? static_cast<QWidget*>(pages) : m_tabs, Attribute::UIWidget);
     if (!page)
         return true;
     const int index = hasIcon ? m_tabs->insertTab(static_cast<int>(theIndex), page, icon, label)

@@ -3,6 +3,8 @@
 #include "Controls/IconBundle.h"
 #include "Reflection/MString.h"
 
+#include <QFile>
+
 #include <vector>
 
 namespace CoreUi {
@@ -27,11 +29,21 @@ QIcon WIconManager::createIcon(const std::string& value) const
 {
     std::vector<std::string> entries;
     NReflection::MString::split(value, ",", entries, true);
-    QIcon icon;
-    for (const auto& entry : entries)
-        if (!entry.empty())
-            IconBundle::addPicture(icon, resourcePath(entry));
-    return icon;
+    const auto make = [&entries] {
+        QIcon icon;
+        for (const auto& entry : entries)
+            if (!entry.empty())
+                IconBundle::addPicture(icon, resourcePath(entry));
+        return icon;
+    };
+    // Kept only once every picture it names is there: one missing may come with a package defined later.
+    for (const auto& entry : entries) {
+        const QString path = resourcePath(entry);
+        if (!entry.empty() && !QFile::exists(path) && !QFile::exists(IconBundle::vectorName(path)))
+            return make();
+    }
+    // Every entry is a path of the program's resources; the key cannot be taken for one resource's own.
+    return IconBundle::cached(QStringLiteral("entries:") + QString::fromStdString(value), make);
 }
 
 } // namespace CoreUi

@@ -77,7 +77,8 @@ WObjectFactory::TypeShared WObjectFactory::findDialogClass(const MObject::Shared
 }
 
 QWidget* WObjectFactory::instantiateWidget(const TypeShared& widgetType, QWidget* parent,
-                                           const MObject::Shared& dataObject)
+                                           const MObject::Shared& dataObject,
+                                           const std::function<void(QWidget*)>& place)
 {
     if (!widgetType || !widgetType->inherits(WWidget::Class()))
         return nullptr;
@@ -90,6 +91,8 @@ QWidget* WObjectFactory::instantiateWidget(const TypeShared& widgetType, QWidget
     widget->setParent(parent);
     if (auto* uiObject = dynamic_cast<UiObject*>(widget))
         uiObject->initialize();
+    if (place)
+        place(widget);
     if (dataObject)
         descriptor->setDataObject(dataObject);
     if (descriptor->isHidden())
@@ -118,13 +121,13 @@ QWidget* WObjectFactory::instantiateDialog(const TypeShared& dialogType, QWidget
 }
 
 QWidget* WObjectFactory::createWidget(const MObject::Shared& object, QWidget* parent, const std::string& key,
-                                      const TypeShared& base)
+                                      const TypeShared& base, const std::function<void(QWidget*)>& place)
 {
     const TypeShared family = base ? base : WWidget::Class();
     auto type = findWidgetType(object, key, family);
     if (!object || !type)
         return nullptr;
-    return instantiateWidget(type, parent, object);
+    return instantiateWidget(type, parent, object, place);
 }
 
 QWidget* WObjectFactory::createWidgetForObject(const MObject::Shared& object, const std::string& key,

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,12 +52,16 @@ public:
                                       const TypeShared& base);
     TypeShared findDialogClass(const MObject::Shared& object, const std::string& key, const TypeShared& base);
 
+    // Where the widget will live is known before it is filled (a tab, a dock, a list row), `place` puts
+    // it there while it is still bare: moved there afterwards, a filled widget crossing into another
+    // style sheet's reach is polished again with everything in it.
     QWidget* instantiateWidget(const TypeShared& widgetType, QWidget* parent,
-                               const MObject::Shared& dataObject);
+                               const MObject::Shared& dataObject,
+                               const std::function<void(QWidget*)>& place = {});
     QWidget* instantiateDialog(const TypeShared& dialogType, QWidget* parent,
                                const MObject::Shared& dataObject);
     QWidget* createWidget(const MObject::Shared& object, QWidget* parent, const std::string& key,
-                          const TypeShared& base = nullptr);
+                          const TypeShared& base = nullptr, const std::function<void(QWidget*)>& place = {});
     QWidget* createWidgetForObject(const MObject::Shared& object, const std::string& key,
                                    const TypeShared& base);
     QWidget* createMainWidget(const std::shared_ptr<NModel::MApplication>& application);

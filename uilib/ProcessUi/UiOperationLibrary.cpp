@@ -41,15 +41,17 @@ bool UiOperationLibrary::doUpdate(const MObject::Shared&)
     auto groups = library->getOperationGroups();
     const uint64_t count = groups ? groups->getItemCount() : 0;
     auto factory = CoreUi::WObjectFactory::Singleton();
-    const auto listOf = [&](const std::shared_ptr<NProcess::MOperationGroup>& group) -> QWidget* {
+    // Each list goes where it is shown before it is filled: moved there filled, every row in it would be
+    // polished again.
+    const auto listOf = [&](const std::shared_ptr<NProcess::MOperationGroup>& group,
+                            const std::function<void(QWidget*)>& place) -> QWidget* {
         auto descriptors = group ? group->getOperationDescriptors() : nullptr;
-        return descriptors ? factory->createWidget(descriptors, this, Attribute::UIWidget) : nullptr;
+        return descriptors ? factory->createWidget(descriptors, this, Attribute::UIWidget, nullptr, place)
+                           : nullptr;
     };
     if (count < 2) {
-        if (QWidget* list = count ? listOf(groups->getItem(0)) : nullptr) {
-            m_singleList = list;
-            layout()->addWidget(list);
-        }
+        if (count)
+            m_singleList = listOf(groups->getItem(0), [this](QWidget* list) { layout()->addWidget(list); });
         return true;
     }
     m_toolBox = new QToolBox(this);
@@ -58,9 +60,10 @@ bool UiOperationLibrary::doUpdate(const MObject::Shared&)
     connect(m_toolBox, &QToolBox::currentChanged, this, &UiOperationLibrary::groupChanged);
     for (uint64_t i = 0; i < count; ++i) {
         auto group = groups->getItem(i);
-        if (QWidget* list = listOf(group))
+        (void)listOf(group, [this, &group](QWidget* list) {
             m_toolBox->addItem(list, IconBundle::icon(CollapsedPicture),
                                QString::fromStdString(group->getNameValue()));
+        });
     }
     groupChanged(m_toolBox->currentIndex());
     return true;

@@ -2,6 +2,7 @@
 
 #include "Command/MCommand.h"
 #include "Controls/Accordion.h"
+#include "Controls/AccordionContent.h"
 #include "Controls/AccordionPanel.h"
 #include "Controls/AccordionTab.h"
 #include "CoreUi/WObjectFactory.h"
@@ -118,19 +119,6 @@ bool UiOperationSequence::doAddItem(NCore::Index theIndex, const NCore::String&,
                                                 WOperationSequenceItem::Class());
     if (!type)
         return false;
-    auto* item = qobject_cast<UiRunnableWidget*>(factory->instantiateWidget(type, this, operation));
-    if (!item)
-        return false;
-    QLabel* title = item->getTitleLabel();
-    if (title) {
-        title->setObjectName(QStringLiteral("normal-bold"));
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-        policy.setHorizontalStretch(100);
-        title->setSizePolicy(policy);
-    }
-    auto* icon = new QLabel();
-    icon->setPixmap(item->getIcon()->pixmap(16, 16, QIcon::Normal, QIcon::Off));
-    icon->setFixedWidth(20);
     // An operation that comes into the shown sequence (from the libraries, pasted, duplicated) is the one
     // the user works on next: it opens. Its state is set as the expand button sets it, inside the change
     // that added it.
@@ -139,7 +127,25 @@ bool UiOperationSequence::doAddItem(NCore::Index theIndex, const NCore::String&,
         auto quiet = operation->notificationDisabler();
         operation->setIsExpandedValue(true);
     }
+    // The item is made inside its panel, under the panel style sheet's reach: made outside and moved in,
+    // it would be polished again with every editor in it.
     auto* panel = new AccordionPanel(m_accordion, operation->getIsExpandedValue());
+    auto* item =
+        qobject_cast<UiRunnableWidget*>(factory->instantiateWidget(type, panel->getContent(), operation));
+    if (!item) {
+        delete panel;
+        return false;
+    }
+    QLabel* title = item->getTitleLabel();
+    if (title) {
+        title->setObjectName(QStringLiteral("normal-bold"));
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        policy.setHorizontalStretch(100);
+        title->setSizePolicy(policy);
+    }
+    auto* icon = new QLabel(panel->getHeader());
+    icon->setPixmap(item->getIcon()->pixmap(16, 16, QIcon::Normal, QIcon::Off));
+    icon->setFixedWidth(20);
     panel->getHeader()->setObjectName(QStringLiteral("operation-tab"));
     panel->addHeaderWidget(icon);
     if (title)
@@ -149,7 +155,7 @@ bool UiOperationSequence::doAddItem(NCore::Index theIndex, const NCore::String&,
     connect(panel->getHeader(), &AccordionTab::rightClicked, item, &CoreUi::UiWidget::rightClicked);
     auto descriptor = getOperationSequenceWidget();
     if (!descriptor->isConstant()) {
-        auto* toolBar = new QToolBar(this);
+        auto* toolBar = new QToolBar(panel->getHeader());
         toolBar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
         OperationPanelSupport::fillOperationToolBar(toolBar, item, !descriptor->isRequired());
         panel->addHeaderWidget(toolBar);
