@@ -222,8 +222,22 @@ bool AtomicFile::write(const void* data, std::size_t size)
         }
         p += n;
         size -= static_cast<std::size_t>(n);
+        wrote(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+void AtomicFile::wrote(std::size_t bytes)
+{
+    // An export of a large picture writes as it composes; left to the system, its pages would reach the
+    // disk only when commit() flushes them, a pause as long as the disk takes for the whole file.
+    constexpr std::size_t Batch = std::size_t(2) << 20;
+    m_unsent += bytes;
+    if (m_fd < 0 || m_unsent < Batch)
+        return;
+    m_unsent = 0;
+    // Only a start: it waits for nothing, and whatever fails shows in the flush of commit().
+    (void)::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void AtomicFile::failedWith(int error)

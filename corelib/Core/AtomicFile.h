@@ -42,6 +42,10 @@ public:
     // Records that a write through the descriptor failed for the system's reason (EIO when it gave none),
     // as a failed write() does: commit then discards.
     void failedWith(int error);
+    // Records bytes a writer wrote through the descriptor, as write() records its own: every few megabytes
+    // the system is asked to start putting them on the disk, so that the flush in commit() waits for the
+    // last of them only, not for the whole file written in memory.
+    void wrote(std::size_t bytes);
 
     // Flushes, renames over the target and answers whether the target now holds what was written. After a
     // failed write() it discards and answers false.
@@ -60,6 +64,8 @@ private:
     bool m_unnamed = false;
     bool m_failed = false;
     int m_error = 0;
+    // Written since the disk was last asked to start writing.
+    std::size_t m_unsent = 0;
 };
 
 } // namespace NCore

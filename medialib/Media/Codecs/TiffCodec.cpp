@@ -1121,6 +1121,7 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
                 if ((raw ? TIFFWriteRawStrip(t, index, data, bytes)
                          : TIFFWriteEncodedStrip(t, index, data, bytes)) != bytes)
                     return tiffWriteFailed(file, errno, messages, log);
+                file.wrote(static_cast<std::size_t>(bytes));
             }
         }
         errno = 0;
