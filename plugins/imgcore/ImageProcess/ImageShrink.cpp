@@ -5,6 +5,8 @@
 #include "Media/Toolkit/SpareImages.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -111,6 +113,26 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
     const std::size_t plane = std::size_t(w) * h;
     for (unsigned c = 0; c < channels; ++c) {
         NCore::BandSchedule::countPass();
+        // A plane of one whole value throughout (the alpha of an opaque picture) averages to that value to
+        // the bit, the sums of whole numbers below 2^24 being exact: it is filled with it instead of shrunk,
+        // a quarter of the work on a four-channel frame. A fraction is averaged as the toolkit does, which
+        // may round it.
+        const float first = source.data(0, 0, 0, c)[0];
+        const bool whole =
+            first == std::trunc(first) && double(std::fabs(first)) * std::max(w, h) <= double(1 << 24);
+        std::atomic<bool> varies{!whole};
+        const auto looked = NCore::BandSchedule::pool().runBands(
+            whole ? int(h) : 0,
+            [&](int y0, int y1) {
+                if (varies.load(std::memory_order_relaxed))
+                    return;
+                const float* row = source.data(0, unsigned(y0), 0, c);
+                const float* end = row + std::size_t(y1 - y0) * w;
+                if (std::find_if(row, end, [first](float v) { return !(v == first); }) != end)
+                    varies.store(true, std::memory_order_relaxed);
+            },
+            {}, bandRows, NCore::BandSchedule::current().threads);
+        const bool flat = looked && !varies.load();
         const auto run = NCore::BandSchedule::pool().runBands(
             int(sy),
             [&](int y0, int y1) {
@@ -126,6 +148,10 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
                     }
                     return scratch.data();
                 };
+                if (flat) {
+                    std::fill(result.data(0, unsigned(y0), 0, c), result.data(0, unsigned(y1), 0, c), first);
+                    return;
+                }
                 for (unsigned t = unsigned(y0); t < unsigned(y1); ++t) {
                     float* out = result.data(0, t, 0, c);
                     if (down.steps.empty()) {

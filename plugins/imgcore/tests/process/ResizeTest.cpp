@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -257,6 +259,41 @@ TEST(ImageResize, BandedShrinkGivesTheToolkitsValues)
                 << threads;
         }
     }
+    // A plane of one whole value throughout (the alpha of an opaque picture, black) is filled with it rather
+    // than averaged; the values are still the toolkit's, the planes beside it too, and a fraction is
+    // averaged as the toolkit rounds it.
+    const struct
+    {
+        int width, height, channels, toWidth, toHeight;
+        float value;
+    } flats[] = {{480, 480, 4, 432, 432, 255.0f},
+                 {301, 203, 2, 7, 3, 0.0f},
+                 {97, 1, 3, 13, 1, -3.0f},
+                 {301, 203, 2, 7, 3, 0.3f},
+                 {97, 1, 3, 13, 1, 1e-7f}};
+    for (const auto& c : flats) {
+        ToolkitImage source(c.width, c.height, 1, c.channels);
+        cimg_forXYC(source, x, y, k) source(x, y, 0, k) =
+            k + 1 == c.channels ? c.value : float((x * 37 + y * 101 + k * 53) % 256);
+        const ToolkitImage expected =
+            source.get_resize(c.toWidth, c.toHeight, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+        ToolkitImage shrunk(source);
+        ASSERT_TRUE(ImageShrink::shrink(shrunk, c.toWidth, c.toHeight));
+        EXPECT_EQ(0, std::memcmp(shrunk.data(), expected.data(), expected.size() * sizeof(float)))
+            << c.width << "x" << c.height << " of " << c.value;
+        const float* last = shrunk.data(0, 0, 0, c.channels - 1);
+        if (c.value == std::trunc(c.value))
+            EXPECT_TRUE(std::all_of(last, last + std::size_t(c.toWidth) * c.toHeight,
+                                    [&c](float v) { return v == c.value; }));
+    }
+    // One value off the flat changes its plane as the toolkit's average does.
+    ToolkitImage nearly(64, 64, 1, 4, 255.0f);
+    nearly(63, 63, 0, 3) = 0.0f;
+    const ToolkitImage nearlyExpected = nearly.get_resize(32, 32, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(ImageShrink::shrink(nearly, 32, 32));
+    EXPECT_EQ(0, std::memcmp(nearly.data(), nearlyExpected.data(), nearlyExpected.size() * sizeof(float)));
+    EXPECT_LT(nearly(31, 31, 0, 3), 255.0f);
+
     // An enlargement, or the same size, is the toolkit's own.
     const ToolkitImage picture(10, 10, 1, 3, 1.0f);
     EXPECT_FALSE(ImageShrink::takes(picture, 11, 9));
