@@ -1,6 +1,7 @@
 #include "ImageProcess/MImageThumbnail.h"
 
 #include "Command/CommandTypeSupport.h"
+#include "Core/BandSchedule.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 namespace NImage {
 
@@ -54,9 +57,17 @@ Buffer halved(const ToolkitImage& source)
     static const float k2 = 0.1935127547f;
     const int outWidth = width / 2;
     const int outHeight = height / 2;
-    for (int c = 0; c < source.spectrum(); ++c)
-        for (int z = 0; z < source.depth(); ++z)
-            for (int j = 0; j < outHeight; ++j) {
+    const int depth = source.depth();
+    // Every output row stands alone, so the rows of all planes are shared out as bands: a photograph's
+    // first halving is most of a thumbnail's work, once the file is read.
+    const int rows = outHeight * depth * source.spectrum();
+    const auto run = NCore::BandSchedule::pool().runBands(
+        rows,
+        [&](int first, int last) {
+            for (int r = first; r < last; ++r) {
+                const int j = r % outHeight;
+                const int z = (r / outHeight) % depth;
+                const int c = r / (outHeight * depth);
                 const int y = 2 * j + 1;
                 const float* above = source.data(0, y - 1, z, c);
                 const float* row = source.data(0, y, z, c);
@@ -71,6 +82,10 @@ Buffer halved(const ToolkitImage& source)
                              below[right] * k0;
                 }
             }
+        },
+        {}, std::max(1, (1 << 16) / std::max(1, outWidth)), NCore::BandSchedule::current().threads);
+    if (!run)
+        throw std::runtime_error(run.error.empty() ? std::string("the halving did not end") : run.error);
     return result;
 }
 

@@ -2,7 +2,9 @@
 
 #include "ImageProcessTestTypes.h"
 
+#include "Core/BandSchedule.h"
 #include "Core/File.h"
+#include "Core/ThreadPool.h"
 #include "ImageModel/MImageCanvas.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageProcess/MMediaChannelThumbnail.h"
@@ -19,7 +21,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 using namespace ImageProcessTest;
 using namespace NImage;
@@ -164,6 +168,20 @@ TEST(ImageThumbnail, HalvesLargePicturesAsTheToolkitDoesThenResamples)
             EXPECT_NEAR(pixelsOf(result)(at.first, at.second, 0, c), expected(at.first, at.second, 0, c),
                         1e-3)
                 << at.first << "," << at.second << " channel " << c;
+
+    // The halvings share their rows out among threads: the same to the bit on one thread and on several,
+    // slices and planes alike.
+    ToolkitImage slices(803, 411, 2, 4);
+    slices.rand(0.0f, 255.0f);
+    std::vector<ToolkitImage> made;
+    for (const int threads : {1, 8}) {
+        NCore::ThreadPool pool(threads);
+        const NCore::BandSchedule::Override schedule({&pool, threads, threads == 1 ? 0 : 3});
+        made.push_back(pixelsOf(thumbnailOf(imageOf(slices), 0, 50, 50, true)));
+    }
+    ASSERT_EQ(made[0].size(), made[1].size());
+    ASSERT_GT(made[0].size(), 0u);
+    EXPECT_EQ(0, std::memcmp(made[0].data(), made[1].data(), made[0].size() * sizeof(float)));
 
     // 4000 x 3000 into 100 x 100: 100 x 75 after five halvings.
     const auto large = thumbnailOf(makeImage(4000, 3000, 1, 80.0f), 0, 100, 100, true);
