@@ -12,10 +12,17 @@ ExpandButton::ExpandButton(QWidget* parent, bool expanded) : QPushButton(parent)
 
 void ExpandButton::setToggleIcon(const QString& collapsedImage, const QString& expandedImage)
 {
-    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-        IconBundle::addPicture(m_collapsedIcon, collapsedImage, mode, QIcon::Off);
-        IconBundle::addPicture(m_expandedIcon, expandedImage, mode, QIcon::Off);
-    }
+    // Every panel has one: its icons are read once for all of them.
+    const auto both = [](const QString& image) {
+        return IconBundle::cached(QStringLiteral("both modes:") + image, [&image] {
+            QIcon icon;
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                IconBundle::addPicture(icon, image, mode, QIcon::Off);
+            return icon;
+        });
+    };
+    m_collapsedIcon = both(collapsedImage);
+    m_expandedIcon = both(expandedImage);
     showStateIcon();
     setFocusPolicy(Qt::NoFocus);
 }

@@ -55,9 +55,7 @@ bool UiColorParameter::doUpdate(const MObject::Shared&)
         m_eyeDropper->setFocusPolicy(Qt::NoFocus);
         m_eyeDropper->setCheckable(true);
         m_eyeDropper->setEnabled(enabled);
-        QIcon icon;
-        IconBundle::addPicture(icon, QStringLiteral(":/icons/icons/pipette-color.png"));
-        m_eyeDropper->setIcon(icon);
+        m_eyeDropper->setIcon(IconBundle::icon(QStringLiteral(":/icons/icons/pipette-color.png")));
         m_eyeDropper->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_panel->addHeaderWidget(m_eyeDropper);
         connect(m_eyeDropper, &EyeDropperButton::grabbedColorChanging, this,

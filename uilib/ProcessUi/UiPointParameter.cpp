@@ -29,10 +29,13 @@ QPushButton* UiPointParameter::makeToggle(const QString& unchecked, const QStrin
     button->setFocusPolicy(Qt::NoFocus);
     button->setCheckable(true);
     button->setEnabled(parameter && parameter->getIsEnabledValue());
-    QIcon icon;
-    IconBundle::addPicture(icon, unchecked, QIcon::Normal, QIcon::Off);
-    IconBundle::addPicture(icon, checked, QIcon::Normal, QIcon::On);
-    button->setIcon(icon);
+    button->setIcon(
+        IconBundle::cached(QStringLiteral("toggle:") + unchecked + QLatin1Char(',') + checked, [&] {
+            QIcon icon;
+            IconBundle::addPicture(icon, unchecked, QIcon::Normal, QIcon::Off);
+            IconBundle::addPicture(icon, checked, QIcon::Normal, QIcon::On);
+            return icon;
+        }));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setFixedSize(20, 20);
     button->setChecked(on);

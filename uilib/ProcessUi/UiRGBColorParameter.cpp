@@ -40,9 +40,7 @@ bool UiRGBColorParameter::doUpdate(const MObject::Shared&)
     m_eyeDropperButton = new QPushButton(this);
     m_eyeDropperButton->setFocusPolicy(Qt::NoFocus);
     m_eyeDropperButton->setCheckable(true);
-    QIcon icon;
-    IconBundle::addPicture(icon, QStringLiteral(":/icons/icons/pipette-color.png"));
-    m_eyeDropperButton->setIcon(icon);
+    m_eyeDropperButton->setIcon(IconBundle::icon(QStringLiteral(":/icons/icons/pipette-color.png")));
     m_eyeDropperButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_colorPanel->addHeaderWidget(m_eyeDropperButton);
     connect(m_eyeDropperButton, &QPushButton::clicked, this, &UiRGBColorParameter::colorEyeDroppperChanged);
