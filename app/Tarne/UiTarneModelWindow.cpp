@@ -338,7 +338,8 @@ void UiTarneModelWindow::createLibrariesPanel()
                 widget->setSelectionManager(ownSelectionManager());
             m_mainWindow->setLibrariesWidget(bare, QString());
         });
-    m_librariesPanel = panel;
+    if (panel)
+        m_librariesPanel = panel;
 }
 
 void UiTarneModelWindow::createContentPanel()
