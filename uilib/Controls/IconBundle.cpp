@@ -48,7 +48,8 @@ IconCache* iconCache()
 
 } // namespace
 
-QIcon IconBundle::cached(const QString& key, const std::function<QIcon()>& make)
+QIcon IconBundle::cached(const QString& key, const std::function<QIcon()>& make,
+                         const std::function<bool()>& mayKeep)
 {
     IconCache* cache = iconCache();
     if (!cache)
@@ -58,7 +59,7 @@ QIcon IconBundle::cached(const QString& key, const std::function<QIcon()>& make)
         return *found;
     const QIcon made = make();
     // A picture not there yet may come with a package defined later.
-    if (!made.isNull())
+    if (!made.isNull() && (!mayKeep || mayKeep()))
         cache->icons.insert(key, made);
     return made;
 }

@@ -29,8 +29,9 @@ public:
     static QIcon icon(const QString& resource);
     // The icon made once for the key while the application runs, for pictures of the program's resources,
     // which do not change once there; made anew off the GUI thread, without an application, or while it
-    // shows nothing.
-    static QIcon cached(const QString& key, const std::function<QIcon()>& make);
+    // shows nothing or mayKeep (asked only when the icon is made) answers false.
+    static QIcon cached(const QString& key, const std::function<QIcon()>& make,
+                        const std::function<bool()>& mayKeep = {});
 
     // The name without its ".png" suffix (a name may have none).
     static QString stem(const QString& name)

@@ -37,13 +37,16 @@ QIcon WIconManager::createIcon(const std::string& value) const
         return icon;
     };
     // Kept only once every picture it names is there: one missing may come with a package defined later.
-    for (const auto& entry : entries) {
-        const QString path = resourcePath(entry);
-        if (!entry.empty() && !QFile::exists(path) && !QFile::exists(IconBundle::vectorName(path)))
-            return make();
-    }
+    const auto allThere = [&entries] {
+        for (const auto& entry : entries) {
+            const QString path = resourcePath(entry);
+            if (!entry.empty() && !QFile::exists(path) && !QFile::exists(IconBundle::vectorName(path)))
+                return false;
+        }
+        return true;
+    };
     // Every entry is a path of the program's resources; the key cannot be taken for one resource's own.
-    return IconBundle::cached(QStringLiteral("entries:") + QString::fromStdString(value), make);
+    return IconBundle::cached(QStringLiteral("entries:") + QString::fromStdString(value), make, allThere);
 }
 
 } // namespace CoreUi
