@@ -15,11 +15,15 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace NMedia {
 
@@ -51,6 +55,8 @@ struct FrameLevels::Source
     uint32_t height = 0;
     uint64_t fullBytes = 0;
     bool decoding = false;
+    // When the decode that gave level 0 began, by the clock the file system stamps changes with.
+    int64_t wholeReadAt = 0;
     // Asked for at a fraction of its size, the file gave the frame at its own size: its reader has no
     // reduced read, so any level let go is made again from a decode of the whole frame.
     bool readWhole = false;
@@ -356,6 +362,29 @@ int64_t FrameLevels::fileVersion(const std::string& path)
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
 }
 
+int64_t FrameLevels::fileChangeTime(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    if (path.empty() || NCore::File::isForeignPath(path) || ::stat(path.c_str(), &status) != 0)
+        return std::numeric_limits<int64_t>::max();
+    return int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
+namespace {
+
+// The coarse clock is the one a file's change time is stamped from: a file changed after a decode began
+// has a change time at or after that decode's time by it.
+int64_t changeClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
 std::vector<unsigned> FrameLevels::keptLevels(uint64_t channel, uint64_t frame) const
 {
     std::lock_guard<std::mutex> lock(registry().lock);
@@ -449,6 +478,7 @@ void FrameLevels::reset(Source& source)
     source.width = source.height = 0;
     source.fullBytes = 0;
     source.readWhole = false;
+    source.wholeReadAt = 0;
     // Whoever decodes or makes for the old version finds the generation changed and keeps nothing.
     source.decoding = false;
     ++source.generation;
@@ -546,7 +576,30 @@ void FrameLevels::enforce(Source& source, const Item* kept)
 void FrameLevels::letGoOfLargerLevels()
 {
     Registry& r = registry();
+    std::vector<MImage::Shared> freed;
     std::lock_guard<std::mutex> lock(r.lock);
+    // The frame at its own size of the frame asked for last, which the export is likely to compose first.
+    const Item* handed = nullptr;
+    FrameLevels* handedOwner = nullptr;
+    const Source* handedSource = nullptr;
+    uint64_t handedUse = 0;
+    for (FrameLevels* owner : r.all) {
+        freed.push_back(std::move(owner->m_handedOver.image));
+        for (const auto& source : owner->m_sources) {
+            const auto consider = [&](const Item& item) {
+                if (item.image && item.used >= handedUse && !source->levels.empty()) {
+                    handedUse = item.used;
+                    handed = &source->levels[0];
+                    handedOwner = owner;
+                    handedSource = source.get();
+                }
+            };
+            for (const Item& level : source->levels)
+                consider(level);
+            for (const Sized& sized : source->pictures)
+                consider(sized.item);
+        }
+    }
     for (FrameLevels* owner : r.all) {
         for (const auto& source : owner->m_sources) {
             const MImage::Shared* last = nullptr;
@@ -569,13 +622,38 @@ void FrameLevels::letGoOfLargerLevels()
             // the whole frame beside the export's own decode of it.
             for (std::size_t k = 0; k < source->levels.size(); ++k) {
                 Item& level = source->levels[k];
-                if (level.image && !level.making && (k == 0 || !source->readWhole) &&
-                    level.image->getWidth() * level.image->getHeight() > shown)
-                    owner->drop(level);
+                if (!level.image || level.making || (k > 0 && source->readWhole) ||
+                    level.image->getWidth() * level.image->getHeight() <= shown)
+                    continue;
+                if (&level == handed && owner == handedOwner)
+                    owner->m_handedOver = {handedSource->channel, handedSource->frame, handedSource->version,
+                                           handedSource->wholeReadAt, level.image};
+                owner->drop(level);
             }
         }
         owner->pruneEmptyPictures();
     }
+}
+
+MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)
+{
+    MImage::Shared taken;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    if (m_handedOver.image && m_handedOver.channel == request.channel &&
+        m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
+        changedAt < m_handedOver.readAt)
+        taken = std::move(m_handedOver.image);
+    return taken;
+}
+
+void FrameLevels::letGoOfHandedOver()
+{
+    std::vector<MImage::Shared> freed;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    for (FrameLevels* owner : r.all)
+        freed.push_back(std::move(owner->m_handedOver.image));
 }
 
 void FrameLevels::enforceLimit(const Item* kept)
@@ -658,6 +736,7 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
     const unsigned decodedHalvings = std::min(halvings, decoderHalvings);
     const unsigned reduction = 1u << decodedHalvings;
     source->decoding = true;
+    const int64_t began = changeClockNow();
     ResampledWhileDecoded watch(request.scale, decodedHalvings);
     MImage::Shared sized;
     const MImage::Shared decoded = madeUnlocked(lock, [&] {
@@ -696,10 +775,12 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
     source->height = static_cast<uint32_t>(fullHeight);
     source->fullBytes = fullWidth * fullHeight * std::max<uint64_t>(decoded->getDepth(), 1) *
                         decoded->getSpectrum() * sizeof(float);
-    source->readWhole = source->readWhole || (decodedHalvings > 0 && level == 0);
+    source->readWhole = source->readWhole || (level == 0 && (decodedHalvings > 0 || request.wholeOnly));
     if (source->levels.size() <= level)
         source->levels.resize(level + 1);
     store(*source, source->levels[level], decoded);
+    if (level == 0)
+        source->wholeReadAt = began;
     if (sized && level == decodedHalvings) {
         const auto width = static_cast<uint32_t>(sized->getWidth());
         const auto height = static_cast<uint32_t>(sized->getHeight());
@@ -713,6 +794,57 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
         }
     }
     return Outcome::Again;
+}
+
+MImage::Shared FrameLevels::frameIfKept(const Request& request, int64_t changedAt)
+{
+    Registry& r = registry();
+    std::unique_lock<std::mutex> lock(r.lock);
+    for (;;) {
+        Source* source = findSource(request.channel, request.frame);
+        if (!source || source->version != request.version)
+            return nullptr;
+        Item* whole = source->levels.empty() ? nullptr : &source->levels[0];
+        // Not counted as a use: what a canvas shows is what it asked for last (letGoOfLargerLevels).
+        if (whole && whole->image)
+            return changedAt < source->wholeReadAt ? whole->image : nullptr;
+        // A decode under way may give the frame at its own size; one that gives a reduction does not.
+        if (!source->decoding && !(whole && whole->making))
+            return nullptr;
+        r.changed.wait(lock);
+    }
+}
+
+MImage::Shared FrameLevels::frameInPassing(const MMedia& media, const Request& request, uint64_t& stamp)
+{
+    stamp = 0;
+    if (auto kept = frameIfKept(request))
+        return kept;
+    Request whole = request;
+    whole.scale = 1.0;
+    auto read = picture(media, whole);
+    Registry& r = registry();
+    const std::lock_guard<std::mutex> lock(r.lock);
+    const Source* source = findSource(request.channel, request.frame);
+    if (read && source && !source->levels.empty() && source->levels[0].image == read)
+        stamp = source->levels[0].used;
+    return read;
+}
+
+void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
+{
+    MImage::Shared freed;
+    Registry& r = registry();
+    const std::lock_guard<std::mutex> lock(r.lock);
+    Source* source = findSource(request.channel, request.frame);
+    if (stamp == 0 || !source || source->version != request.version || source->levels.empty())
+        return;
+    Item& whole = source->levels[0];
+    if (!whole.image || whole.used != stamp)
+        return;
+    freed = whole.image;
+    drop(whole);
+    pruneEmptyPictures();
 }
 
 MImage::Shared FrameLevels::picture(const MMedia& media, const Request& request)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,9 @@ public:
         int64_t version = 0;
         // The size asked for as a factor of the frame's own size.
         double scale = 1.0;
+        // The caller knows that the frame's file is read at its own size alone (its reader has no reduced
+        // read), as a decode at a fraction of it would tell: the halved levels then stay for an export.
+        bool wholeOnly = false;
     };
 
     FrameLevels();
@@ -54,9 +58,29 @@ public:
     // size is 0 or memory ran out.
     MImage::Shared picture(const MMedia& media, const Request& request);
 
+    // The frame at its own size where it is kept, or once the decode of the frame under way has given it,
+    // shared as `picture` shares it; null where neither is so. Never decodes: a caller that does not find
+    // it reads the frame itself, and what it reads is not kept.
+    //
+    // A caller that must have the file's pixels as they are now (an export) gives the file's change time
+    // (fileChangeTime): a frame whose decode began before the file last changed is not given then, whatever
+    // its modification time says, so that what it gets is what a decode of the file now would give.
+    MImage::Shared frameIfKept(const Request& request,
+                               int64_t changedAt = std::numeric_limits<int64_t>::min());
+
+    // The frame at its own size for a caller that reads it once (a thumbnail): as frameIfKept gives it, or
+    // else decoded as `picture` decodes it and kept; `stamp` is then what letGoOfPassing needs to let go
+    // of it again unless another caller has asked for it meanwhile, so that a picture nobody shows (one of
+    // an import) is not kept, while one shown is decoded once for its thumbnail and its canvas.
+    MImage::Shared frameInPassing(const MMedia& media, const Request& request, uint64_t& stamp);
+    void letGoOfPassing(const Request& request, uint64_t stamp);
+
     // The version of the frame of a file for Request::version: its modification time in nanoseconds; 0 for
     // a path that names no local file.
     static int64_t fileVersion(const std::string& path);
+    // When the file's contents or entry last changed (its status change time, which no program sets), in
+    // nanoseconds; the largest value where that cannot be told, so that nothing kept is taken for it.
+    static int64_t fileChangeTime(const std::string& path);
 
     // Whether a picture just opened is read ahead at the size its canvas shows it at first: on while the
     // program can show pictures (the plug-in of its canvas turns it on), off by default, so that a run
@@ -77,7 +101,16 @@ public:
     // asked of it last (the picture a canvas shows) are let go, of a frame whose file is read only at its
     // own size the frame at that size alone, so that a view at another size meanwhile does not decode the
     // whole frame again. A larger size asked later is made from the frame's file again.
+    //
+    // The frame at its own size of the frame asked for last of all, held by nothing but its levels, is not
+    // freed but handed over to the export, which composes that frame from it instead of decoding its file
+    // again (takeHandedOver); it is freed once taken and used, or with letGoOfHandedOver.
     static void letGoOfLargerLevels();
+    // The frame at its own size handed over for the request's frame and version, now the caller's alone;
+    // null when none was.
+    MImage::Shared takeHandedOver(const Request& request, int64_t changedAt);
+    // Frees what was handed over and not taken (the export has ended, or read another frame first).
+    static void letGoOfHandedOver();
 
     // What every media object's levels hold together, and the limit for it.
     static uint64_t totalBytes();
@@ -123,6 +156,15 @@ private:
 
     std::vector<std::unique_ptr<Source>> m_sources;
     uint64_t m_bytes = 0;
+    struct HandedOver
+    {
+        uint64_t channel = 0;
+        uint64_t frame = 0;
+        int64_t version = 0;
+        int64_t readAt = 0;
+        MImage::Shared image;
+    };
+    HandedOver m_handedOver;
 };
 
 } // namespace NMedia

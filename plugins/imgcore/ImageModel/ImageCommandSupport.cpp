@@ -57,8 +57,7 @@ void readPictureAhead(const NMedia::MMedia::Shared& media)
     if (!info)
         return;
     const std::string path = file->getAbsolutePath();
-    const NMedia::ImageCodec* codec = NMedia::ImageCodecRegistry::instance().readerOf(path);
-    if (!codec || !codec->readsReduced())
+    if (!NMedia::ImageCodecRegistry::instance().readerOf(path))
         return;
     const float scale = NModel::keptCanvasResolution(
         NModel::automaticCanvasResolution(info->getWidthValue(), info->getHeightValue()));

@@ -32,9 +32,10 @@ std::shared_ptr<NMedia::MMediaVector> importMedia(const NProcess::MRunnable& cal
 // Starts reading the picture of an image file that was just opened, on a thread of its own, at the size its
 // canvas asks for first (the canvas's automatic resolution of the picture's size), through the request the
 // canvas's image layer makes of the media's frame levels: the canvas built next finds it decoded or under
-// way and never decodes it again. Only a file whose reader leaves detail out while it decodes, shown at
-// half its size or less: such a read is short and small, and costs little when no canvas shows the
-// picture; nothing while FrameLevels::readsAheadOnOpen() is off. Holds only a weak link to the media.
+// way and never decodes it again, nor does the picture's thumbnail. Only a picture shown at half its size
+// or less: a file whose reader leaves detail out while it decodes is read short and small, any other whole,
+// its frame at its own size kept for the halvings, as the canvas would read it a moment later; nothing
+// while FrameLevels::readsAheadOnOpen() is off. Holds only a weak link to the media.
 void readPictureAhead(const NMedia::MMedia::Shared& media);
 
 } // namespace NImage

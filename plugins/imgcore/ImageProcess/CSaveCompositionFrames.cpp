@@ -461,6 +461,7 @@ void CSaveCompositionFrames::finishWriting()
         m_runTask.reset();
     }
     spares.reset();
+    NMedia::FrameLevels::letGoOfHandedOver();
     if (!writer)
         return;
     const auto failures = writer->finish();

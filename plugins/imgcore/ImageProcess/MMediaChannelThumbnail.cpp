@@ -3,6 +3,7 @@
 #include "Core/Algorithms.h"
 #include "Core/File.h"
 #include "Media/Codecs/ImageCodecRegistry.h"
+#include "Media/FrameLevels.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImageInfo.h"
 #include "Media/MMediaFile.h"
@@ -72,7 +73,36 @@ MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
     return image->loadReduced(path, 1u << std::min(halvings, 3u)) ? image : nullptr;
 }
 
+// The media of a picture file a thumbnail may take from its media's levels, with the request for its frame;
+// null for other media and media open for editing.
+NMedia::MMedia::Shared fileWithLevels(const MMediaChannel::Shared& channel, uint64_t frame,
+                                      NMedia::FrameLevels::Request& request)
+{
+    const auto media = channel->getMedia();
+    const auto fileType = MObjectFactory::findClass("MImageFileMedia");
+    const auto file = NMedia::MMediaFile::Cast(media);
+    if (!file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
+        return nullptr;
+    const std::string path = file->getAbsolutePath();
+    const NMedia::ImageCodec* codec = NMedia::ImageCodecRegistry::instance().readerOf(path);
+    if (!codec)
+        return nullptr;
+    request = NMedia::FrameLevels::Request();
+    request.channel = channel->getIndexValue();
+    request.frame = frame;
+    request.version = NMedia::FrameLevels::fileVersion(path);
+    request.wholeOnly = !codec->readsReduced();
+    return media;
+}
+
 } // namespace
+
+struct MMediaChannelThumbnail::Passing
+{
+    NMedia::MMedia::Shared media;
+    NMedia::FrameLevels::Request request;
+    uint64_t stamp = 0;
+};
 
 bool MMediaChannelThumbnail::initialize()
 {
@@ -225,6 +255,12 @@ MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task)
 
 MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task, uint64_t& shown)
 {
+    return getChannelImage(task, shown, nullptr);
+}
+
+MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task, uint64_t& shown,
+                                                       Passing* passing)
+{
     shown = getFrameIndex(task);
     if (task->getOutputObject())
         return MImage::Cast(task->getOutputObject());
@@ -241,7 +277,22 @@ MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task, u
         task->setOutputObject(reduced);
         return reduced;
     }
-    auto image = MImage::Cast(channel->getFrame(frame, scale));
+    // A picture file's frame is shared with the canvas through its media's levels: a picture just opened
+    // is decoded once for the canvas and both thumbnails. One the thumbnail decodes there is let go of
+    // again once it is made, unless the canvas asked for it meanwhile.
+    MImage::Shared image;
+    NMedia::FrameLevels::Request request;
+    if (const auto media = fileWithLevels(channel, frame, request)) {
+        if (passing) {
+            image = media->getFrameLevels().frameInPassing(*media, request, passing->stamp);
+            passing->media = media;
+            passing->request = request;
+        } else {
+            image = media->getFrameLevels().frameIfKept(request);
+        }
+    }
+    if (!image)
+        image = MImage::Cast(channel->getFrame(frame, scale));
     if (frame == 0)
         image = firstReadFrame(channel, scale, image, shown);
     task->setOutputObject(image);
@@ -360,9 +411,12 @@ bool MMediaChannelThumbnail::doExecute(const TaskShared& task)
     }
     std::string description;
     uint64_t shown = frame;
-    if (const auto source = getChannelImage(task, shown))
+    Passing passing;
+    if (const auto source = getChannelImage(task, shown, &passing))
         description = source->computeDescription();
     const bool result = MImageThumbnail::doExecute(task);
+    if (passing.media)
+        passing.media->getFrameLevels().letGoOfPassing(passing.request, passing.stamp);
     // The entry is named by the frame asked for: another one shown in its place is not kept under it.
     if (result && !identity.empty() && shown == frame)
         if (const auto thumbnail = MImage::Cast(task->getOutputObject()))

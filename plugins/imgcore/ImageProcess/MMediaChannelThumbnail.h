@@ -69,6 +69,9 @@ protected:
     bool doExecute(const TaskShared& task) override;
 
 private:
+    // What a thumbnail read of a picture file's frame at its own size for itself among its media's levels.
+    struct Passing;
+    NMedia::MImage::Shared getChannelImage(const TaskShared& task, uint64_t& shown, Passing* passing);
     // The frame identity and content version an entry is named by; empty when the frame is not cached.
     static std::string entryIdentity(const NMedia::MMediaChannel::Shared& channel, uint64_t frame);
 };

@@ -456,9 +456,22 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
             if (!takeSourceImage(task, media->getFrameLevels().picture(*media, request), record))
                 return false;
         }
-    } else if (!takeSourceImage(task, NMedia::MImage::Cast(media->getFrame(0, request.frame, 1.0f)),
-                                record)) {
-        return false;
+    } else {
+        // The frame the canvas decoded whole is not decoded again where the file has not changed since
+        // that decode began: handed over as the export started, or still kept for the canvas. One handed
+        // over that is not the first an export reads is let go of: it would be held beside every frame
+        // composed.
+        auto& levels = media->getFrameLevels();
+        const int64_t changed = NMedia::FrameLevels::fileChangeTime(getSourcePath(task));
+        auto whole = levels.takeHandedOver(request, changed);
+        if (!whole) {
+            NMedia::FrameLevels::letGoOfHandedOver();
+            whole = levels.frameIfKept(request, changed);
+        }
+        if (!whole)
+            whole = NMedia::MImage::Cast(media->getFrame(0, request.frame, 1.0f));
+        if (!takeSourceImage(task, whole, record))
+            return false;
     }
     if (!record.frame)
         return false;

@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace ImageModelTest;
@@ -275,5 +278,94 @@ TEST_F(FrameLevelsTest, WorkOnWholeFramesLetsGoOfTheFrameButNotTheLevelsOfAFileR
         EXPECT_EQ(quarter->getWidth(), 160u) << c.name;
         EXPECT_EQ(larger->getWidth(), 192u) << c.name;
         EXPECT_EQ(DecodedImage::tally().pixels - tally.pixels, c.decodedAfter) << c.name;
+    }
+}
+
+// The frame at its own size that work on whole frames lets go of is handed to that work instead, for the
+// frame and version shown last alone, once; what is not taken goes with letGoOfHandedOver.
+TEST_F(FrameLevelsTest, TheFrameLetGoOfForAnExportIsHandedToItOnce)
+{
+    const auto media = picture("handed.png");
+    const auto other = picture("other.png", 320, 240);
+    ASSERT_TRUE(media && other);
+    ASSERT_TRUE(at(other, 0.5));
+    ASSERT_TRUE(at(media, 0.24));
+    const auto whole = media->getFrameLevels().frameIfKept(FrameLevels::Request{0, 0, 1, 1.0, false});
+    ASSERT_TRUE(whole);
+    FrameLevels::letGoOfLargerLevels();
+    EXPECT_FALSE(media->getFrameLevels().frameIfKept(FrameLevels::Request{0, 0, 1, 1.0, false}));
+    EXPECT_FALSE(other->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
+        << "shown before the last";
+    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 2, 1.0, false}, 0))
+        << "another version";
+    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 1, 1, 1.0, false}, 0))
+        << "another frame";
+    EXPECT_EQ(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0), whole);
+    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
+        << "taken once";
+
+    ASSERT_TRUE(at(media, 0.24));
+    FrameLevels::letGoOfLargerLevels();
+    FrameLevels::letGoOfHandedOver();
+    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0));
+
+    // The file as it is now: unchanged since its decode it is handed over; written again under the same
+    // modification time (as a copy that keeps times writes it) it is not, nor is it given as kept.
+    const std::string path = media->getAbsolutePath();
+    ASSERT_TRUE(at(media, 1.0));
+    ASSERT_TRUE(at(media, 0.24));
+    FrameLevels::letGoOfLargerLevels();
+    EXPECT_TRUE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false},
+                                                       FrameLevels::fileChangeTime(path)));
+    ASSERT_TRUE(at(media, 0.24));
+    ASSERT_TRUE(at(media, 1.0));
+    const auto time = std::filesystem::last_write_time(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    picture("handed.png");
+    std::filesystem::last_write_time(path, time);
+    const int64_t changed = FrameLevels::fileChangeTime(path);
+    EXPECT_FALSE(media->getFrameLevels().frameIfKept(FrameLevels::Request{0, 0, 1, 1.0, false}, changed));
+    EXPECT_TRUE(media->getFrameLevels().frameIfKept(FrameLevels::Request{0, 0, 1, 1.0, false}))
+        << "a view goes by the modification time";
+    FrameLevels::letGoOfLargerLevels();
+    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, changed));
+    FrameLevels::letGoOfHandedOver();
+}
+
+// A thumbnail's read of a frame: what is kept is shared and never let go of by it; what it decodes itself
+// is let go of once it is done, unless another caller (the canvas) asked for the frame meanwhile, and then
+// that caller's levels come from it without a second decode. frameIfKept never decodes.
+TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
+{
+    const FrameLevels::Request request{0, 0, 1, 1.0, true};
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked meanwhile" : "not asked");
+        const auto media = picture(asked ? "asked.png" : "alone.png");
+        ASSERT_TRUE(media);
+        auto& levels = media->getFrameLevels();
+        const uint64_t before = decodes();
+        EXPECT_FALSE(levels.frameIfKept(request));
+        EXPECT_EQ(decodes(), before);
+        uint64_t stamp = 0;
+        const auto read = levels.frameInPassing(*media, request, stamp);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->getWidth(), 640u);
+        EXPECT_EQ(decodes(), before + 1);
+        if (asked)
+            ASSERT_TRUE(at(media, 0.24));
+        levels.letGoOfPassing(request, stamp);
+        EXPECT_EQ(levels.frameIfKept(request) != nullptr, asked);
+        EXPECT_EQ(decodes(), before + 1);
+        if (asked) {
+            // Kept by the canvas's ask: a second read in passing shares it and lets go of nothing.
+            uint64_t again = 0;
+            EXPECT_EQ(levels.frameInPassing(*media, request, again), read);
+            levels.letGoOfPassing(request, again);
+            EXPECT_EQ(levels.frameIfKept(request), read);
+            // Read only whole, so the halved levels stay when an export makes room.
+            FrameLevels::letGoOfLargerLevels();
+            EXPECT_EQ(levels.keptLevels(0, 0), (std::vector<unsigned>{1, 2}));
+            FrameLevels::letGoOfHandedOver();
+        }
     }
 }

@@ -414,9 +414,9 @@ TEST_F(PaintedCanvasViewer, APhotographsFirstPictureIsDecodedOnceAtTheSizeItIsSh
 
 // With the canvas's plug-in loaded, the one photograph an open brings in is decoded from the import on,
 // before any canvas asks for it, at the size its canvas shows it at first; the decode is shared with that
-// canvas (above). A picture shown at full size, a file decoded in full whatever the size asked for, an
-// import of several pictures, and any picture while the read-ahead is off (a program without a canvas)
-// are read when something asks for them alone.
+// canvas (above). A file decoded in full whatever the size asked for is read ahead whole, as its canvas
+// would read it. A picture shown at full size, an import of several pictures, and any picture while the
+// read-ahead is off (a program without a canvas) are read when something asks for them alone.
 TEST_F(PaintedCanvasViewer, AnOpenedPhotographIsDecodedAheadAtTheSizeItsCanvasShowsFirst)
 {
     ASSERT_TRUE(NMedia::FrameLevels::readsAheadOnOpen()) << "turned on by the canvas's plug-in";
@@ -433,7 +433,7 @@ TEST_F(PaintedCanvasViewer, AnOpenedPhotographIsDecodedAheadAtTheSizeItsCanvasSh
         {"landscape", {QSize(2400, 1600)}, false, true, 1200 * 800},
         {"portrait", {QSize(1500, 3000)}, false, true, 750 * 1500},
         {"shown-whole", {QSize(960, 600)}, false, true, 0},
-        {"png", {QSize(2400, 1600)}, true, true, 0},
+        {"png", {QSize(2400, 1600)}, true, true, 2400 * 1600},
         {"two", {QSize(2400, 1600), QSize(1600, 2400)}, false, true, 0},
         {"off", {QSize(2400, 1600)}, false, false, 0},
     };
@@ -1017,6 +1017,59 @@ public:
 
 ZAVREK_DEFINE_CLASS(ExportEnd, "MProgressMonitor", ZAVREK_NO_FIELDS)
 
+namespace {
+
+// Starts the export of the project's composition into the folder as its dialog starts it (the format's
+// extension, the bit depth's index), the end of its progress told to `end`.
+::testing::AssertionResult startExport(const ImageDocumentProject& project, const std::string& folder,
+                                       const char* format, int depth, const std::shared_ptr<ExportEnd>& end)
+{
+    fs::create_directories(folder);
+    const auto exporter = NProcess::CProcessComposition::Cast(MObjectFactory::Singleton()->createCommand(
+        project.composition, "CSaveCompositionFrames", project.model));
+    if (!exporter)
+        return ::testing::AssertionFailure() << "no export command";
+    InstalledImagePlugins::fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir")->setValue(folder);
+    InstalledImagePlugins::fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat")
+        ->setValue(format);
+    InstalledImagePlugins::fieldOf<NProcess::MStringChoiceParameter>(exporter, "BitDepth")
+        ->setCurrentIndex(uint64_t(depth));
+    InstalledImagePlugins::fieldOf<NProcess::MBooleanParameter>(exporter, "Overwrite")->setValue(true);
+    const auto run = NProcess::MTask::Create(exporter);
+    const auto indicator = NProcess::MProgressIndicator::Create();
+    indicator->addProgressMonitor(end);
+    run->setProgressIndicator(indicator);
+    if (!exporter->validate(run) || !exporter->execute(run))
+        return ::testing::AssertionFailure() << "the export did not start";
+    return ::testing::AssertionSuccess();
+}
+
+// Runs the event loop until the export has ended, the step taken at each turn; false after a minute.
+bool untilExportEnds(const ExportEnd& end, const std::function<void()>& step = {})
+{
+    const auto started = std::chrono::steady_clock::now();
+    while (!end.ended.load() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        settleFor(5);
+        if (step)
+            step();
+    }
+    return end.ended.load();
+}
+
+// The bytes of the one file in the folder.
+std::string onlyFileIn(const std::string& folder)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path());
+    if (files.size() != 1)
+        return std::string();
+    std::ifstream in(files.front(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
 // A value changed as an export starts: the view rests while the export composes the frame at full size and
 // writes it (a 16-bit PNG, long enough for the view to rest), and the picture of the figures at full size
 // waits for the export's end, so that the frame is not decoded and composed at full size twice at once. It
@@ -1032,38 +1085,17 @@ TEST_F(PaintedCanvasViewer, TheFitPreviewsRenderAtFullSizeWaitsForAnExportUnderW
     settleFor(1500);
 
     const std::string folder = home->folder() + "export-under-way/";
-    fs::create_directories(folder);
-    const auto exporter = NProcess::CProcessComposition::Cast(MObjectFactory::Singleton()->createCommand(
-        stack.project.composition, "CSaveCompositionFrames", stack.project.model));
-    ASSERT_TRUE(exporter);
-    InstalledImagePlugins::fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir")->setValue(folder);
-    InstalledImagePlugins::fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat")
-        ->setValue(".png");
-    InstalledImagePlugins::fieldOf<NProcess::MStringChoiceParameter>(exporter, "BitDepth")
-        ->setCurrentIndex(1);
-    InstalledImagePlugins::fieldOf<NProcess::MBooleanParameter>(exporter, "Overwrite")->setValue(true);
     const auto end = ExportEnd::Create();
-    const auto run = NProcess::MTask::Create(exporter);
-    const auto indicator = NProcess::MProgressIndicator::Create();
-    indicator->addProgressMonitor(end);
-    run->setProgressIndicator(indicator);
-    const auto decodedBefore = NMedia::DecodedImage::tally();
-    ASSERT_TRUE(exporter->validate(run) && exporter->execute(run));
+    ASSERT_TRUE(startExport(stack.project, folder, ".png", 1, end));
     ASSERT_TRUE(stack.project.setReal(window.frame, stack.brightness, "Brightness", 12.0));
 
     // The pictures shown while the export runs, by their means.
     std::vector<double> shown;
-    const auto started = std::chrono::steady_clock::now();
-    while (!end->ended.load() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
-        settleFor(5);
+    ASSERT_TRUE(untilExportEnds(*end, [&] {
         if (picture() && *window.surface->getImage() != rested &&
             (shown.empty() || meanOf(*window.surface->getImage()) != shown.back()))
             shown.push_back(meanOf(*window.surface->getImage()));
-    }
-    ASSERT_TRUE(end->ended.load());
-    std::printf(
-        "the export took %.0f ms\n",
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }));
     const auto full = exported(window.frame, 1.0f);
     ASSERT_TRUE(full);
     const auto exportsTones = [&](double mean) { return std::fabs(mean - meanOf(*full)) <= 2.0; };
@@ -1077,6 +1109,50 @@ TEST_F(PaintedCanvasViewer, TheFitPreviewsRenderAtFullSizeWaitsForAnExportUnderW
         << "the view shows a mean of " << meanOf(*window.surface->getImage()) << ", the export "
         << meanOf(*full);
     fs::remove_all(folder);
+}
+
+// A picture whose file is read only whole (a PNG) is on the canvas at a reduced size, its frame at its own
+// size kept among its levels, and the canvas cut smaller, so that the export lays the picture into its
+// frame: an export started then composes the frame from the picture kept instead of decoding the file a
+// second time, and writes the same file as from a decode of its own.
+TEST_F(PaintedCanvasViewer, AnExportComposesThePictureTheCanvasReadWholeWithoutDecodingItAgain)
+{
+    const std::string picture = home->folder() + "Handed.png";
+    ASSERT_TRUE(ZavrekTest::writePng(picture, 1600, 1200, 3, specks));
+    ImageDocumentProject photo;
+    ASSERT_TRUE(ImageDocumentProject::import(picture, photo));
+    CanvasViewerWindow::Window window;
+    ASSERT_TRUE(CanvasViewerWindow::open(photo, QSize(640, 480), window));
+    std::unique_ptr<QWidget> owner(window.viewer);
+    ASSERT_TRUE(photo.setCanvasSize(window.frame, 1400, 1000));
+    // With nothing kept the export decodes the file itself.
+    const uint64_t limit = NMedia::FrameLevels::getMemoryLimit();
+    NMedia::FrameLevels::setMemoryLimit(0);
+    const std::string decoding = home->folder() + "handed-decoding/";
+    const auto first = ExportEnd::Create();
+    ASSERT_TRUE(startExport(photo, decoding, ".tif", 1, first));
+    ASSERT_TRUE(untilExportEnds(*first));
+    NMedia::FrameLevels::setMemoryLimit(limit);
+
+    window.viewer->getWidget()->setDataObject(window.frame);
+    const float r = window.surface->getResolutionFactorFor(1400, 1000);
+    ASSERT_LT(r, 1.0f);
+    ASSERT_TRUE(waitFor([&] {
+        const QImage* image = window.surface->getImage();
+        return image && image->width() < 1400 && image->width() >= int(1400 * r) - 16;
+    })) << "the canvas shows no picture at "
+        << r;
+    const auto before = NMedia::DecodedImage::tally();
+    const std::string handed = home->folder() + "handed-kept/";
+    const auto second = ExportEnd::Create();
+    ASSERT_TRUE(startExport(photo, handed, ".tif", 1, second));
+    ASSERT_TRUE(untilExportEnds(*second));
+    EXPECT_EQ(NMedia::DecodedImage::tally().pictures - before.pictures, 0u) << "the file was decoded again";
+    const std::string written = onlyFileIn(handed);
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(written == onlyFileIn(decoding)) << "the files differ";
+    fs::remove_all(decoding);
+    fs::remove_all(handed);
 }
 
 // At Original Size under Auto the canvas renders the part it shows at full size, and the part cannot read
