@@ -102,12 +102,12 @@ public:
     // own size the frame at that size alone, so that a view at another size meanwhile does not decode the
     // whole frame again. A larger size asked later is made from the frame's file again.
     //
-    // The frame at its own size of the frame asked for last of all, held by nothing but its levels, is not
-    // freed but handed over to the export, which composes that frame from it instead of decoding its file
-    // again (takeHandedOver); it is freed once taken and used, or with letGoOfHandedOver.
+    // The frame at its own size of the frame asked for last of all is not kept but handed over to the
+    // export, which composes that frame from it instead of decoding its file again (takeHandedOver); it
+    // goes once taken and used, or with letGoOfHandedOver.
     static void letGoOfLargerLevels();
-    // The frame at its own size handed over for the request's frame and version, now the caller's alone;
-    // null when none was.
+    // The frame at its own size handed over for the request's frame and version, no longer held here; null
+    // when none was, or when its file changed (changedAt, as for frameIfKept) after its decode began.
     MImage::Shared takeHandedOver(const Request& request, int64_t changedAt);
     // Frees what was handed over and not taken (the export has ended, or read another frame first).
     static void letGoOfHandedOver();
