@@ -280,18 +280,21 @@ MImage::Shared MMediaChannelThumbnail::getChannelImage(const TaskShared& task, u
     // A picture file's frame is shared with the canvas through its media's levels: a picture just opened
     // is decoded once for the canvas and both thumbnails. One the thumbnail decodes there is let go of
     // again once it is made, unless the canvas asked for it meanwhile.
+    // A file the levels' decoder could not read is not read a second time.
     MImage::Shared image;
+    bool read = false;
     NMedia::FrameLevels::Request request;
     if (const auto media = fileWithLevels(channel, frame, request)) {
         if (passing) {
             image = media->getFrameLevels().frameInPassing(*media, request, passing->stamp);
             passing->media = media;
             passing->request = request;
+            read = true;
         } else {
             image = media->getFrameLevels().frameIfKept(request);
         }
     }
-    if (!image)
+    if (!image && !read)
         image = MImage::Cast(channel->getFrame(frame, scale));
     if (frame == 0)
         image = firstReadFrame(channel, scale, image, shown);

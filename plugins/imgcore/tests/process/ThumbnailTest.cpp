@@ -8,6 +8,8 @@
 #include "ImageModel/MImageCanvas.h"
 #include "ImageModel/MImageDocument.h"
 #include "ImageProcess/MMediaChannelThumbnail.h"
+#include "Media/Codecs/DecodedImage.h"
+#include "Media/FrameLevels.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Process/MOperationContext.h"
 #include "Process/MTaskController.h"
@@ -310,6 +312,30 @@ TEST_F(ThumbnailCache, AnswersFromDiskUntilTheFileChanges)
     ASSERT_TRUE(writePicture(path, 64, 40, 200));
     EXPECT_NEAR(pixelsOf(run(channel)).max(), 200.0f, 0.5f);
     EXPECT_EQ(cacheFiles().size(), 2u);
+}
+
+// A picture file's thumbnail is made from the frame its media's levels keep for a canvas, without a decode
+// of its own; a frame it decodes itself is not kept there for it once it is made.
+TEST_F(ThumbnailCache, APictureFileSharesTheFrameItsLevelsKeepAndKeepsNoneForItself)
+{
+    thumbnail->setUseCacheValue(false);
+    const auto channel = fileChannel("harbour.png", 90);
+    ASSERT_TRUE(channel);
+    const auto media = channel->getMedia();
+    NMedia::FrameLevels::Request request;
+    request.version = NMedia::FrameLevels::fileVersion(folder / "harbour.png");
+    const auto decodes = [] { return NMedia::DecodedImage::tally().pictures; };
+    uint64_t before = decodes();
+    EXPECT_NEAR(pixelsOf(run(channel)).max(), 90.0f, 0.5f);
+    EXPECT_EQ(decodes(), before + 1);
+    EXPECT_FALSE(media->getFrameLevels().frameIfKept(request)) << "kept for the thumbnail alone";
+
+    request.scale = 0.5;
+    ASSERT_TRUE(media->getFrameLevels().picture(*media, request));
+    before = decodes();
+    EXPECT_NEAR(pixelsOf(run(channel)).max(), 90.0f, 0.5f);
+    EXPECT_EQ(decodes(), before) << "decoded beside the frame kept";
+    EXPECT_TRUE(media->getFrameLevels().frameIfKept(request)) << "the canvas's frame let go of";
 }
 
 TEST_F(ThumbnailCache, EachFrameHasItsOwnEntry)
