@@ -578,29 +578,13 @@ void FrameLevels::letGoOfLargerLevels()
     Registry& r = registry();
     std::vector<MImage::Shared> freed;
     std::lock_guard<std::mutex> lock(r.lock);
-    // The frame at its own size of the frame asked for last, which the export is likely to compose first.
-    const Item* handed = nullptr;
+    // The frame at its own size of the frame asked for last of all, which the export is likely to compose
+    // first, goes to the export (takeHandedOver) instead of nowhere.
     FrameLevels* handedOwner = nullptr;
-    const Source* handedSource = nullptr;
+    HandedOver handed;
     uint64_t handedUse = 0;
     for (FrameLevels* owner : r.all) {
         freed.push_back(std::move(owner->m_handedOver.image));
-        for (const auto& source : owner->m_sources) {
-            const auto consider = [&](const Item& item) {
-                if (item.image && item.used >= handedUse && !source->levels.empty()) {
-                    handedUse = item.used;
-                    handed = &source->levels[0];
-                    handedOwner = owner;
-                    handedSource = source.get();
-                }
-            };
-            for (const Item& level : source->levels)
-                consider(level);
-            for (const Sized& sized : source->pictures)
-                consider(sized.item);
-        }
-    }
-    for (FrameLevels* owner : r.all) {
         for (const auto& source : owner->m_sources) {
             const MImage::Shared* last = nullptr;
             uint64_t lastUse = 0;
@@ -620,19 +604,28 @@ void FrameLevels::letGoOfLargerLevels()
             // Of a file read only whole, the halved levels stay (a third of the frame at most): a view
             // asking for another size meanwhile, as a canvas does after an edit, would otherwise decode
             // the whole frame beside the export's own decode of it.
+            MImage::Shared whole;
             for (std::size_t k = 0; k < source->levels.size(); ++k) {
                 Item& level = source->levels[k];
                 if (!level.image || level.making || (k > 0 && source->readWhole) ||
                     level.image->getWidth() * level.image->getHeight() <= shown)
                     continue;
-                if (&level == handed && owner == handedOwner)
-                    owner->m_handedOver = {handedSource->channel, handedSource->frame, handedSource->version,
-                                           handedSource->wholeReadAt, level.image};
+                if (k == 0)
+                    whole = level.image;
                 owner->drop(level);
+            }
+            if (lastUse >= handedUse) {
+                handedUse = lastUse;
+                handedOwner = whole ? owner : nullptr;
+                freed.push_back(std::move(handed.image));
+                handed = {source->channel, source->frame, source->version, source->wholeReadAt,
+                          std::move(whole)};
             }
         }
         owner->pruneEmptyPictures();
     }
+    if (handedOwner)
+        handedOwner->m_handedOver = std::move(handed);
 }
 
 MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)

@@ -40,19 +40,27 @@ std::string parameterText(const std::shared_ptr<NProcess::MParameter>& parameter
     return parameter ? parameter->toString() : std::string();
 }
 
+// The reader of the picture file the channel shows, with the file's path: a media of the image model's file
+// type (known here by name) that no one holds open for editing; null for any other channel.
+const NMedia::ImageCodec* closedPictureFile(const MMediaChannel::Shared& channel, std::string& path)
+{
+    const auto media = channel->getMedia();
+    const auto fileType = MObjectFactory::findClass("MImageFileMedia");
+    const auto file = NMedia::MMediaFile::Cast(media);
+    if (!file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
+        return nullptr;
+    path = file->getAbsolutePath();
+    return NMedia::ImageCodecRegistry::instance().readerOf(path);
+}
+
 // A JPEG file that no one holds open is decoded at the size its thumbnail's first halvings would give: the
 // decoder averages the detail away in place of making it and halving it. Anything else is fetched as it is.
 MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
                                 const MMediaChannelThumbnail::TaskShared& task,
                                 const MMediaChannel::Shared& channel, uint64_t frame)
 {
-    const auto media = channel->getMedia();
-    const auto fileType = MObjectFactory::findClass("MImageFileMedia");
-    const auto file = NMedia::MMediaFile::Cast(media);
-    if (frame != 0 || !file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
-        return nullptr;
-    const std::string path = file->getAbsolutePath();
-    const NMedia::ImageCodec* codec = NMedia::ImageCodecRegistry::instance().readerOf(path);
+    std::string path;
+    const NMedia::ImageCodec* codec = frame == 0 ? closedPictureFile(channel, path) : nullptr;
     if (!codec || !codec->readsReduced())
         return nullptr;
     const auto info = NMedia::MImageInfo::Create(path);
@@ -78,13 +86,8 @@ MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
 NMedia::MMedia::Shared fileWithLevels(const MMediaChannel::Shared& channel, uint64_t frame,
                                       NMedia::FrameLevels::Request& request)
 {
-    const auto media = channel->getMedia();
-    const auto fileType = MObjectFactory::findClass("MImageFileMedia");
-    const auto file = NMedia::MMediaFile::Cast(media);
-    if (!file || !fileType || !media->getType()->is(fileType) || media->getIsOpen())
-        return nullptr;
-    const std::string path = file->getAbsolutePath();
-    const NMedia::ImageCodec* codec = NMedia::ImageCodecRegistry::instance().readerOf(path);
+    std::string path;
+    const NMedia::ImageCodec* codec = closedPictureFile(channel, path);
     if (!codec)
         return nullptr;
     request = NMedia::FrameLevels::Request();
@@ -92,7 +95,7 @@ NMedia::MMedia::Shared fileWithLevels(const MMediaChannel::Shared& channel, uint
     request.frame = frame;
     request.version = NMedia::FrameLevels::fileVersion(path);
     request.wholeOnly = !codec->readsReduced();
-    return media;
+    return channel->getMedia();
 }
 
 } // namespace
