@@ -24,9 +24,9 @@ constexpr std::size_t pieceFloats = std::size_t(1) << 21;
 // fault in as they are written.
 constexpr std::size_t firstStretchFloats = std::size_t(1) << 22;
 
-#ifndef MADV_POPULATE_WRITE
-constexpr int MADV_POPULATE_WRITE = 23;
-#endif
+// Added to a byte to fault its page in for writing; read at each use, so that the addition is not taken
+// for one that does nothing and made a read.
+volatile unsigned char unchangedByte = 0;
 
 // 2^28 pixels: beyond any camera, and a 4-channel float buffer of it still fits in memory.
 std::atomic<uint64_t> pixelLimitValue{uint64_t(1) << 28};
@@ -56,18 +56,19 @@ void faultInPages(float* first, std::size_t count, std::size_t segments, std::si
         return;
     const std::size_t perSegment = (count + pieceFloats - 1) / pieceFloats;
     const auto populate = [=](int from, int to) {
-        constexpr uintptr_t page = 4096;
+        constexpr std::size_t page = 4096;
         for (int piece = from; piece < to; ++piece) {
             const std::size_t segment = static_cast<std::size_t>(piece) / perSegment;
             const std::size_t offset = static_cast<std::size_t>(piece) % perSegment * pieceFloats;
-            const float* begin = first + segment * step + offset;
-            const auto start = reinterpret_cast<uintptr_t>(begin);
-            const uintptr_t end = reinterpret_cast<uintptr_t>(begin + std::min(pieceFloats, count - offset));
-            // Advice goes by whole pages: a page cut by the end of the range faults in as it is written, and
-            // so does every page where the system has no such advice.
-            const uintptr_t low = start & ~(page - 1);
-            const uintptr_t high = (end + page - 1) & ~(page - 1);
-            ::madvise(reinterpret_cast<void*>(low), high - low, MADV_POPULATE_WRITE);
+            auto* begin = reinterpret_cast<unsigned char*>(first + segment * step + offset);
+            auto* const end = begin + std::min(pieceFloats, count - offset) * sizeof(float);
+            // Each page is written to without changing what it holds, so that it faults in under its own
+            // mapping's lock. The system's call that populates a range holds the lock of the whole address
+            // space for as long as it takes, and every other thread that maps memory meanwhile (a new
+            // thread's stack, a large allocation, the window being built) waits for it.
+            for (unsigned char* at = begin; at < end;
+                 at = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(at) | (page - 1)) + 1))
+                (void)__atomic_fetch_add(at, unchangedByte, __ATOMIC_RELAXED);
         }
     };
     const int pieces = static_cast<int>(perSegment * segments);
