@@ -1100,7 +1100,15 @@ bool TiffCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
             const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
             TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
         }
-        const uint32_t rowsPerStrip = std::max<uint32_t>(TIFFDefaultStripSize(t, 0), 1);
+        // Strips of about a quarter of a megabyte: the library's own choice of about 8 KiB makes a large
+        // picture's file thousands of small writes, which take twice as long to reach the system as a few
+        // hundred large ones, and every reader takes strips of this size.
+        constexpr uint64_t StripBytes = uint64_t(1) << 18;
+        const uint64_t rowBytes = std::max<uint64_t>(TIFFScanlineSize64(t), 1);
+        const uint64_t rows =
+            std::clamp<uint64_t>(StripBytes / rowBytes, 1, std::max<uint32_t>(image.height, 1));
+        const uint32_t rowsPerStrip =
+            std::max<uint32_t>(TIFFDefaultStripSize(t, static_cast<uint32_t>(rows)), 1);
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
         if (image.depth > 1) {
             TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
