@@ -141,6 +141,9 @@ struct RoundTrip
     unsigned spectrum;
     float tolerance; // largest difference per value
     bool mean;       // compare the mean difference (lossy formats)
+    // Large enough for a file written in several pieces, the last one short, and for a BMP's row padding.
+    unsigned width = 37;
+    unsigned height = 23;
 };
 
 class ImageRoundTrip : public ::testing::TestWithParam<RoundTrip>
@@ -154,12 +157,12 @@ TEST_P(ImageRoundTrip, ReadsBackWhatItWrote)
     ScratchFolder folder;
     const std::string path = folder / (std::string("picture") + c.extension);
     const bool integral = c.depth == Bits8;
-    auto image = pattern(37, 23, c.spectrum, integral, c.mean);
+    auto image = pattern(c.width, c.height, c.spectrum, integral, c.mean);
     ASSERT_TRUE(image->save(path, c.depth)) << image->messages().errorText();
     EXPECT_EQ(image->getFilePath(), path);
     auto back = loaded(path);
-    ASSERT_EQ(back->getWidth(), 37u);
-    ASSERT_EQ(back->getHeight(), 23u);
+    ASSERT_EQ(back->getWidth(), c.width);
+    ASSERT_EQ(back->getHeight(), c.height);
     const unsigned compared = std::min<unsigned>(c.spectrum, 3);
     if (c.mean)
         EXPECT_LT(meanDifference(image, back, compared), c.tolerance);
@@ -177,10 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{".tif", Bits16, 1, 0.002f, false}, RoundTrip{".ppm", Bits8, 3, 0.0f, false},
                       RoundTrip{".ppm", Bits16, 3, 0.002f, false}, RoundTrip{".bmp", Bits8, 3, 0.0f, false},
                       RoundTrip{".jpg", Bits8, 3, 4.0f, true}, RoundTrip{".jpeg", Bits8, 1, 3.0f, true},
-                      RoundTrip{".gif", Bits8, 3, 12.0f, true}),
+                      RoundTrip{".gif", Bits8, 3, 12.0f, true},
+                      RoundTrip{".bmp", Bits8, 3, 0.0f, false, 1001, 300},
+                      RoundTrip{".ppm", Bits8, 3, 0.0f, false, 1001, 300},
+                      RoundTrip{".ppm", Bits16, 1, 0.002f, false, 1001, 300},
+                      RoundTrip{".tif", Bits8, 3, 0.0f, false, 1001, 300},
+                      RoundTrip{".tif", Bits16, 4, 0.002f, false, 1001, 300}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) {
+        const bool large = info.param.width != RoundTrip{}.width;
         return std::string(info.param.extension + 1) + (info.param.depth == Bits16 ? "16" : "8") + "_" +
-               std::to_string(info.param.spectrum);
+               std::to_string(info.param.spectrum) + (large ? "_large" : "");
     });
 
 TEST(ImageLoad, PngLayoutsAndDeclaredDepth)

@@ -425,15 +425,23 @@ bool BmpCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
     put32(head + 42, 2835);
     bool ok = file.write(head, sizeof head);
     std::vector<unsigned char> rgb(layout.rowBytes(image.width));
-    std::vector<unsigned char> row(rowBytes, 0);
+    // Rows go to the file about a quarter of a megabyte at a time: a write a row makes a large picture's
+    // file thousands of small writes. The padding at each row's end stays 0.
+    const std::size_t batch = std::max<std::size_t>(1, (std::size_t(1) << 18) / rowBytes);
+    std::vector<unsigned char> rows(rowBytes * std::min<std::size_t>(batch, image.height), 0);
+    std::size_t held = 0;
     for (uint32_t line = 0; ok && line < image.height; ++line) {
         picture.packRow(image.height - 1 - line, 0, rgb.data());
+        unsigned char* row = rows.data() + held * rowBytes;
         for (uint32_t x = 0; x < image.width; ++x) {
             row[x * 3] = rgb[x * 3 + 2];
             row[x * 3 + 1] = rgb[x * 3 + 1];
             row[x * 3 + 2] = rgb[x * 3];
         }
-        ok = file.write(row.data(), row.size());
+        if (++held == batch || line + 1 == image.height) {
+            ok = file.write(rows.data(), held * rowBytes);
+            held = 0;
+        }
     }
     if (!ok)
         NCore::reportError(log, "the BMP file cannot be written");

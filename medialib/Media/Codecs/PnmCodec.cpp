@@ -168,19 +168,28 @@ bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
                              std::to_string(image.height) + "\n" + (layout.bits == 16 ? "65535" : "255") +
                              "\n";
     bool ok = file.write(head);
-    std::vector<unsigned char> row(layout.rowBytes(image.width));
+    // Rows go to the file about a quarter of a megabyte at a time: a write a row makes a large picture's
+    // file thousands of small writes.
+    const std::size_t rowBytes = std::max<std::size_t>(1, layout.rowBytes(image.width));
+    const std::size_t batch = std::max<std::size_t>(1, (std::size_t(1) << 18) / rowBytes);
+    std::vector<unsigned char> rows(rowBytes * std::min<std::size_t>(batch, image.height));
+    std::size_t held = 0;
     for (uint32_t y = 0; ok && y < image.height; ++y) {
-        picture.packRow(y, 0, row.data());
+        unsigned char* row = rows.data() + held * rowBytes;
+        picture.packRow(y, 0, row);
         if (layout.bits == 16) {
             // Samples are big-endian in the file.
-            for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
+            for (std::size_t i = 0; i + 1 < rowBytes; i += 2) {
                 uint16_t v = 0;
                 std::memcpy(&v, &row[i], 2);
                 row[i] = static_cast<unsigned char>(v >> 8);
                 row[i + 1] = static_cast<unsigned char>(v & 0xFF);
             }
         }
-        ok = file.write(row.data(), row.size());
+        if (++held == batch || y + 1 == image.height) {
+            ok = file.write(rows.data(), held * rowBytes);
+            held = 0;
+        }
     }
     if (!ok)
         NCore::reportError(log, "the PNM file cannot be written");
