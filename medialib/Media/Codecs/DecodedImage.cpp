@@ -18,7 +18,7 @@ namespace NMedia {
 
 namespace {
 
-// Pages are made resident a piece of this many values at a time on each thread; a piece is a huge page.
+// Pages are made resident a piece of this many values at a time on each thread: four huge pages.
 constexpr std::size_t pieceFloats = std::size_t(1) << 21;
 // The first stretch of rows faulted in holds about this many values over all its planes; smaller buffers
 // fault in as they are written.

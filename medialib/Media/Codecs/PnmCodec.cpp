@@ -170,8 +170,9 @@ bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
     bool ok = file.write(head);
     // Rows go to the file about a quarter of a megabyte at a time: a write a row makes a large picture's
     // file thousands of small writes.
-    const std::size_t rowBytes = std::max<std::size_t>(1, layout.rowBytes(image.width));
-    const std::size_t batch = std::max<std::size_t>(1, (std::size_t(1) << 18) / rowBytes);
+    const std::size_t rowBytes = layout.rowBytes(image.width);
+    const std::size_t batch =
+        std::max<std::size_t>(1, (std::size_t(1) << 18) / std::max<std::size_t>(1, rowBytes));
     std::vector<unsigned char> rows(rowBytes * std::min<std::size_t>(batch, image.height));
     std::size_t held = 0;
     for (uint32_t y = 0; ok && y < image.height; ++y) {
