@@ -249,7 +249,7 @@ void DecodedImage::readyRow(uint64_t row)
 
 void DecodedImage::rowsHeld(uint64_t first, uint64_t count)
 {
-    if (!m_faulting.load(std::memory_order_relaxed) || count == 0)
+    if (!m_faulting.load(std::memory_order_acquire) || count == 0)
         return;
     const std::lock_guard<std::mutex> lock(m_faultLock);
     const uint64_t rows = uint64_t(m_height) * m_depth;
@@ -279,10 +279,11 @@ void DecodedImage::readyRows(uint64_t first, uint64_t last)
         fault(newFrom, from);
         fault(to, newTo);
     }
-    m_readyFrom.store(newFrom, std::memory_order_relaxed);
-    m_readyTo.store(newTo, std::memory_order_relaxed);
+    // Released: a thread that sees the stretch grown writes its rows after the pages were faulted in.
+    m_readyFrom.store(newFrom, std::memory_order_release);
+    m_readyTo.store(newTo, std::memory_order_release);
     if (newFrom == 0 && newTo == uint64_t(m_height) * m_depth)
-        m_faulting.store(false, std::memory_order_relaxed);
+        m_faulting.store(false, std::memory_order_release);
 }
 
 bool DecodedImage::makeTurned(uint64_t width, uint64_t height, DecodedImage& turned, NCore::MessageLog* log)

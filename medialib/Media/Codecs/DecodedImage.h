@@ -88,11 +88,12 @@ public:
     // storeRow calls it; a reader that writes the planes itself calls it first. Any thread may call it.
     void rowArrives(uint32_t y, uint32_t z = 0)
     {
-        if (!m_faulting.load(std::memory_order_relaxed))
+        // Acquired: a row seen within the stretch is written after the pages faulted in for it.
+        if (!m_faulting.load(std::memory_order_acquire))
             return;
         const uint64_t row = uint64_t(z) * m_height + y;
-        if (row < m_readyFrom.load(std::memory_order_relaxed) ||
-            row >= m_readyTo.load(std::memory_order_relaxed))
+        if (row < m_readyFrom.load(std::memory_order_acquire) ||
+            row >= m_readyTo.load(std::memory_order_acquire))
             readyRow(row);
     }
     // Rows that the file is known to hold (an uncompressed file long enough for them), counted over the
