@@ -395,8 +395,22 @@ void makeFolder(const fs::path& folder)
     fs::permissions(folder, fs::perms(0755), error);
 }
 
+// A folder removed with all it holds when the benchmark's own process ends (a measured copy ends by _exit
+// and removes nothing).
+struct RemovedAtExit
+{
+    std::string path;
+    ~RemovedAtExit()
+    {
+        std::error_code error;
+        if (!path.empty())
+            fs::remove_all(path, error);
+    }
+};
+
 // A home folder with the settings file, and an installation folder with the plug-ins of the build, as the
-// install step lays them out; made once per run and left for the system's temporary-file cleaning.
+// install step lays them out; made once per run and removed at its end: with the pictures and the files
+// the runs write, each holds a few hundred megabytes, and runs left behind filled a disk.
 const std::string& installation()
 {
     static const std::string root = [] {
@@ -423,6 +437,7 @@ const std::string& installation()
             << "[General]\nInstallDir=" << install.string() << "/\n";
         return error ? std::string() : home.string();
     }();
+    static const RemovedAtExit removed{root};
     return root;
 }
 
