@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "ImageOperation/MImageOperation.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
@@ -269,7 +270,9 @@ createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first,
             return MImage::CreateFramePart(MImage::Cast(picture), part);
         });
     // A blank is the spare's buffer when it has the picture's sizes, else one of its own whose samples the
-    // operation writes before any is read.
+    // operation writes before any is read, made as every large picture is (on huge pages where the system
+    // has them): the effects' passes down the columns step a whole row at a time, a page apart on small
+    // pages.
     cache->setBlank(
         [first, touched](const MObject::Shared& picture, const MObject::Shared& spare) -> MObject::Shared {
             auto image = MImage::Cast(picture);
@@ -281,7 +284,7 @@ createStageCache(const std::shared_ptr<MFrameRenderer::FirstBuffers>& first,
             if (!hasSidesOf(into, *image))
                 into = touched->take(*image);
             if (!hasSidesOf(into, *image)) {
-                void* buffer = new NMedia::ToolkitImage(
+                void* buffer = NMedia::newToolkitImage(
                     static_cast<unsigned>(image->getWidth()), static_cast<unsigned>(image->getHeight()),
                     static_cast<unsigned>(image->getDepth()), static_cast<unsigned>(image->getSpectrum()));
                 into = MImage::Create(buffer);
@@ -438,8 +441,8 @@ void MFrameRenderer::prepareFirstBuffers(const std::shared_ptr<NModel::MDocument
             for (int i = 0; i < firstCopies; ++i) {
                 try {
                     void* pixels =
-                        new NMedia::ToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                                 1, static_cast<unsigned>(firstPlanes));
+                        NMedia::newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                                1, static_cast<unsigned>(firstPlanes));
                     auto buffer = MImage::Create(pixels);
                     if (!buffer || !buffer->getPixels())
                         return;

@@ -1,5 +1,6 @@
 #include "ImageEffect/FramePlanes.h"
 
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/Toolkit/SpareImages.h"
 
 #include <algorithm>
@@ -33,10 +34,8 @@ FramePlanes FramePlanes::allocate(int width, int height, int count)
     const auto w = static_cast<unsigned>(planes.m_width);
     const auto h = static_cast<unsigned>(planes.m_height);
     const auto n = static_cast<unsigned>(planes.m_count);
-    if (const std::unique_ptr<ToolkitImage> spare{NMedia::SpareImages::take(w, h, 1, n)})
-        planes.m_storage.swap(*spare);
-    else
-        planes.m_storage.assign(w, h, 1, n);
+    const std::unique_ptr<ToolkitImage> made{NMedia::newToolkitImage(w, h, 1, n)};
+    planes.m_storage.swap(*made);
     for (int c = 0; c < planes.m_count; ++c)
         planes.m_plane[static_cast<std::size_t>(c)] = planes.m_storage.data(0, 0, 0, c);
     return planes;
