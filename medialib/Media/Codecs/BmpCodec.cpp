@@ -425,23 +425,17 @@ bool BmpCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
     put32(head + 42, 2835);
     bool ok = file.write(head, sizeof head);
     std::vector<unsigned char> rgb(layout.rowBytes(image.width));
-    // Rows go to the file about a quarter of a megabyte at a time: a write a row makes a large picture's
-    // file thousands of small writes. The padding at each row's end stays 0.
-    const std::size_t batch = std::max<std::size_t>(1, (std::size_t(1) << 18) / rowBytes);
-    std::vector<unsigned char> rows(rowBytes * std::min<std::size_t>(batch, image.height), 0);
-    std::size_t held = 0;
+    // The padding at each row's end stays 0.
+    RowBatches rows(file, rowBytes, image.height);
     for (uint32_t line = 0; ok && line < image.height; ++line) {
         picture.packRow(image.height - 1 - line, 0, rgb.data());
-        unsigned char* row = rows.data() + held * rowBytes;
+        unsigned char* row = rows.row();
         for (uint32_t x = 0; x < image.width; ++x) {
             row[x * 3] = rgb[x * 3 + 2];
             row[x * 3 + 1] = rgb[x * 3 + 1];
             row[x * 3 + 2] = rgb[x * 3];
         }
-        if (++held == batch || line + 1 == image.height) {
-            ok = file.write(rows.data(), held * rowBytes);
-            held = 0;
-        }
+        ok = rows.written();
     }
     if (!ok)
         NCore::reportError(log, "the BMP file cannot be written");

@@ -1,5 +1,6 @@
 #include "Media/Codecs/ImageCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -48,6 +49,24 @@ std::string withArticle(const std::string& name)
 }
 
 } // namespace
+
+RowBatches::RowBatches(NCore::AtomicFile& file, std::size_t rowBytes, uint64_t count)
+    : m_file(file), m_rowBytes(rowBytes),
+      m_batch(std::max<std::size_t>(1, (std::size_t(1) << 18) / std::max<std::size_t>(1, rowBytes))),
+      m_left(count), m_rows(rowBytes * static_cast<std::size_t>(std::min<uint64_t>(m_batch, count)), 0)
+{
+}
+
+bool RowBatches::written()
+{
+    if (m_left > 0)
+        --m_left;
+    if (++m_held < m_batch && m_left > 0)
+        return true;
+    const bool ok = m_file.write(m_rows.data(), m_held * m_rowBytes);
+    m_held = 0;
+    return ok;
+}
 
 ImageCodec::ImageCodec(ImageFormat format, std::string name, std::vector<std::string> extensions,
                        std::vector<std::string> writtenExtensions, WrittenChannels writtenChannels)

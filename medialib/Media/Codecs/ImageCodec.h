@@ -68,6 +68,26 @@ struct PictureToWrite
     void packRow(uint32_t y, uint32_t z, void* out) const;
 };
 
+// The rows of a file written about a quarter of a megabyte at a time: a write a row makes a large
+// picture's file thousands of small writes. A writer fills row() and calls written() for each of the count
+// rows in turn; the bytes of a row it leaves (a row's padding) stay 0.
+class RowBatches
+{
+public:
+    RowBatches(NCore::AtomicFile& file, std::size_t rowBytes, uint64_t count);
+    unsigned char* row() { return m_rows.data() + m_held * m_rowBytes; }
+    // Answers false once a write failed.
+    bool written();
+
+private:
+    NCore::AtomicFile& m_file;
+    std::size_t m_rowBytes;
+    std::size_t m_batch;
+    uint64_t m_left;
+    std::size_t m_held = 0;
+    std::vector<unsigned char> m_rows;
+};
+
 // What a format's writer keeps of a picture's channels.
 struct WrittenChannels
 {

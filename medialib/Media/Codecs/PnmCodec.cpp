@@ -168,15 +168,10 @@ bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
                              std::to_string(image.height) + "\n" + (layout.bits == 16 ? "65535" : "255") +
                              "\n";
     bool ok = file.write(head);
-    // Rows go to the file about a quarter of a megabyte at a time: a write a row makes a large picture's
-    // file thousands of small writes.
     const std::size_t rowBytes = layout.rowBytes(image.width);
-    const std::size_t batch =
-        std::max<std::size_t>(1, (std::size_t(1) << 18) / std::max<std::size_t>(1, rowBytes));
-    std::vector<unsigned char> rows(rowBytes * std::min<std::size_t>(batch, image.height));
-    std::size_t held = 0;
+    RowBatches rows(file, rowBytes, image.height);
     for (uint32_t y = 0; ok && y < image.height; ++y) {
-        unsigned char* row = rows.data() + held * rowBytes;
+        unsigned char* row = rows.row();
         picture.packRow(y, 0, row);
         if (layout.bits == 16) {
             // Samples are big-endian in the file.
@@ -187,10 +182,7 @@ bool PnmCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,
                 row[i + 1] = static_cast<unsigned char>(v & 0xFF);
             }
         }
-        if (++held == batch || y + 1 == image.height) {
-            ok = file.write(rows.data(), held * rowBytes);
-            held = 0;
-        }
+        ok = rows.written();
     }
     if (!ok)
         NCore::reportError(log, "the PNM file cannot be written");

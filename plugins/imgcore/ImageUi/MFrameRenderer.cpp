@@ -3,7 +3,6 @@
 #include "Core/BandSchedule.h"
 #include "ImageOperation/MImageOperation.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/Toolkit/ImageToolkit.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MCompositionFrameProcess.h"
 #include "Model/MDocument.h"
