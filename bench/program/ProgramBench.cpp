@@ -658,6 +658,10 @@ double loadNow()
 // with the linear kernel, sharpen of sigma 1: three processes, each with its start-up, through its own
 // file format), timed from the first start to the last end. The ratio of the medians is "xVipsCli"; the
 // program's peak resident memory is "peakMB", its start before the picture's import "startup_ms".
+// The program's export, as every file it writes, is flushed to the disk with its folder before it is put
+// in place and reported written; the commands leave their file to the system. Beside them, the commands
+// followed by the same flush of the file they wrote and of its folder (coreutils' sync of the two, one more
+// process), "xVipsCliFlushed": the same work to the disk on both sides.
 void ProgramPipelineTiff(benchmark::State& state)
 {
     // Argument 1000: the smoke run's picture of 100 x 100, alone.
@@ -689,10 +693,12 @@ void ProgramPipelineTiff(benchmark::State& state)
          std::to_string(kept), std::to_string(kept)},
         {"/usr/bin/vips", "resize", cropped, shrunk, "0.9", "--kernel", "linear"},
         {"/usr/bin/vips", "sharpen", shrunk, (tools / "vips.tif").string(), "--sigma", "1"}};
+    const std::vector<std::string> flush = {"/usr/bin/sync", (tools / "vips.tif").string(), tools.string()};
     const bool withVips = side == 5000 && access("/usr/bin/vips", X_OK) == 0;
     const std::string task =
         "pipeline:" + std::to_string(side) + ":" + std::to_string(margin) + ":" + out.string();
-    std::vector<double> program, startup, work, commands, ratios;
+    std::vector<double> program, startup, work, commands, ratios, flushed, flushedRatios;
+    const bool withFlush = withVips && access(flush[0].c_str(), X_OK) == 0;
     double peakKb = 0;
     double vipsPeakKb = 0;
     const double loadBefore = loadNow();
@@ -701,11 +707,13 @@ void ProgramPipelineTiff(benchmark::State& state)
         const int rounds = side == 5000 ? 7 : 1;
         for (; round < rounds; ++round) {
             double vipsMs = 0;
+            double flushMs = 0;
             const auto runVips = [&] {
                 for (const auto& command : vips)
                     if (!runCommand(command, vipsMs, vipsPeakKb))
                         return false;
-                return true;
+                double unused = 0;
+                return !withFlush || runCommand(flush, flushMs, unused);
             };
             if (withVips && round % 2 == 1 && !runVips()) {
                 state.SkipWithError("the vips commands failed");
@@ -735,13 +743,18 @@ void ProgramPipelineTiff(benchmark::State& state)
             if (withVips) {
                 commands.push_back(vipsMs);
                 ratios.push_back(r.workEnd / vipsMs);
+                if (withFlush) {
+                    flushed.push_back(vipsMs + flushMs);
+                    flushedRatios.push_back(r.workEnd / (vipsMs + flushMs));
+                }
             }
             std::printf("pipeline round %d: program %.0f ms (start-up %.0f, the window shows the picture at "
                         "%.0f, the export starts at %.0f; the work %.0f), peak %.0f MiB (%.0f MiB resident "
-                        "and %.0f at the highest before the export); vips commands %.0f ms\n",
+                        "and %.0f at the highest before the export); vips commands %.0f ms, %.0f with their "
+                        "file flushed\n",
                         round, r.workEnd, stepAt(r, "Opening"), r.shown, r.exportStart,
                         r.workEnd - stepAt(r, "Opening"), r.peakKb / 1024, r.residentBeforeExportKb / 1024,
-                        r.peakBeforeExportKb / 1024, vipsMs);
+                        r.peakBeforeExportKb / 1024, vipsMs, vipsMs + flushMs);
         }
     }
     state.counters["ms"] = medianOf(program);
@@ -754,6 +767,17 @@ void ProgramPipelineTiff(benchmark::State& state)
         state.counters["vipsCliMsSpread"] = spreadOf(commands);
         state.counters["vipsCliPeakMB"] = vipsPeakKb / 1024;
         state.counters["xVipsCli"] = medianOf(program) / medianOf(commands);
+    }
+    if (!flushed.empty()) {
+        state.counters["vipsCliFlushedMs"] = medianOf(flushed);
+        state.counters["xVipsCliFlushed"] = medianOf(program) / medianOf(flushed);
+        std::printf(
+            "pipeline: vips commands with their file flushed to the disk %.0f ms (%.0f to %.0f); program / "
+            "vips flushed %.2f (rounds %.2f to %.2f)\n",
+            medianOf(flushed), *std::min_element(flushed.begin(), flushed.end()),
+            *std::max_element(flushed.begin(), flushed.end()), medianOf(program) / medianOf(flushed),
+            *std::min_element(flushedRatios.begin(), flushedRatios.end()),
+            *std::max_element(flushedRatios.begin(), flushedRatios.end()));
     }
     std::printf(
         "pipeline: program %.0f ms median (%.0f to %.0f), start-up %.0f, work %.0f, peak %.0f MiB; vips "
