@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "Core/FloatingPoint.h"
+#include "ImagePaint/DrawnBandCache.h"
 #include "ImagePaint/MImagePaintFilter.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
@@ -17,8 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <exception>
+#include <iomanip>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace NImage {
@@ -743,6 +748,11 @@ bool MImagePaintObject::paintsInBands(const TaskShared&)
     return false;
 }
 
+std::string MImagePaintObject::bandDrawingKey(const TaskShared&)
+{
+    return std::string();
+}
+
 bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placement& placement,
                                             const QRect& reach)
 {
@@ -786,6 +796,21 @@ bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placem
         isOverlay(task) ? QPainter::CompositionMode_SourceOver : getCompositionMode(task);
     const bool rotate = !placement.preview;
     const qsizetype line = static_cast<qsizetype>(area.width()) * 4 * static_cast<qsizetype>(sizeof(float));
+    // A canvas keeps the bands of a drawing that depends on nothing under it, drawn over transparent, and
+    // lays them over the frame again while a value before it in the stack changes. An export draws once.
+    std::string kept;
+    if (mode == QPainter::CompositionMode_SourceOver && isPreview(task)) {
+        const std::string drawing = bandDrawingKey(task);
+        if (!drawing.empty()) {
+            std::ostringstream key;
+            key << std::hexfloat << getType()->getNameValue() << '\n'
+                << drawing << '\n'
+                << opacity << ' ' << placement.topLeft().x() << ' ' << placement.topLeft().y() << ' '
+                << origin.x() << ' ' << origin.y() << ' ' << area.width() << ' ' << bandRows << ' ';
+            kept = key.str();
+        }
+    }
+    DrawnBandCache& cache = DrawnBandCache::shared();
     // A task of each band's own, made here: the content polls no controller off the calling thread.
     std::vector<TaskShared> tasks(static_cast<size_t>(bands));
     for (auto& own : tasks) {
@@ -804,14 +829,32 @@ bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placem
             const QRect filled = held & QRect(0, top, area.width(), bottom - top);
             if (filled.isEmpty())
                 continue;
+            // The band's drawing lies at its rows of the drawing: its pixels within it are the frame's at
+            // the band's top-left pixel and beyond.
+            const QPoint bandAt = inBuffer + QPoint(0, top);
+            const QRect bandFilled = filled.translated(0, -top);
+            const std::string key = kept.empty() ? std::string()
+                                                 : kept + std::to_string(top + origin.y()) + ' ' +
+                                                       std::to_string(bottom + origin.y());
+            if (!key.empty()) {
+                if (const DrawnBandCache::Band band = cache.find(key)) {
+                    (void)drawnRunsOverImage(*band, frame, bandAt, bandFilled);
+                    continue;
+                }
+            }
             uchar* bits =
                 memory.bytes(static_cast<std::size_t>(line) * static_cast<std::size_t>(bottom - top));
             QImage rows(bits, area.width(), bottom - top, line, DeepFormat);
             QImage part(bits + static_cast<qsizetype>(filled.y() - top) * line +
                             static_cast<qsizetype>(filled.x()) * 4 * static_cast<qsizetype>(sizeof(float)),
                         filled.width(), filled.height(), line, DeepFormat);
-            if (!imageAreaToQImage(frame, part, filled.topLeft() + inBuffer, ConversionThreads::Caller))
+            if (!key.empty()) {
+                std::memset(bits, 0, static_cast<std::size_t>(line) * static_cast<std::size_t>(bottom - top));
+            } else if (!imageAreaToQImage(frame, part, filled.topLeft() + inBuffer,
+                                          ConversionThreads::Caller)) {
                 continue;
+            }
+            bool drawn = false;
             {
                 QPainter painter(&rows);
                 painter.translate(-QPointF(origin.x(), origin.y() + top));
@@ -821,10 +864,17 @@ bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placem
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(Qt::NoBrush);
                 painter.setOpacity(opacity);
-                (void)paintContent(tasks[static_cast<size_t>(b)], painter, rotate);
+                drawn = paintContent(tasks[static_cast<size_t>(b)], painter, rotate);
             }
-            (void)qImageChangesIntoImage(part, frame, filled.topLeft() + inBuffer, nullptr,
-                                         ConversionThreads::Caller);
+            if (key.empty()) {
+                (void)qImageChangesIntoImage(part, frame, filled.topLeft() + inBuffer, nullptr,
+                                             ConversionThreads::Caller);
+                continue;
+            }
+            auto band = std::make_shared<const DrawnRuns>(DrawnRuns::of(rows));
+            (void)drawnRunsOverImage(*band, frame, bandAt, bandFilled);
+            if (drawn)
+                cache.keep(key, std::move(band));
         }
     };
     // A run stopped midway keeps in the frame the bands drawn before it stopped.

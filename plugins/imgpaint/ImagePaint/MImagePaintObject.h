@@ -129,6 +129,11 @@ public:
     // raster engine draws on a deep image on one thread; text at full size is long to draw. The base
     // answers false.
     virtual bool paintsInBands(const TaskShared& task);
+    // Everything the content's drawing in bands depends on beside the painter's placement, opacity, mode and
+    // the band's place (the words and what lays them out), when the drawing depends on nothing else, in
+    // particular not on the pixels it is drawn over: a canvas keeps such bands between its renders
+    // (DrawnBandCache). Empty, keeping nothing, by default.
+    virtual std::string bandDrawingKey(const TaskShared& task);
     bool createLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool useLayerHook);
     bool getLayerImage(const TaskShared& task, ImageShared& layer, QImage*& layerQt, bool create,
                        bool useLayerHook);

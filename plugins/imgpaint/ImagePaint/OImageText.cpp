@@ -229,6 +229,18 @@ bool OImageText::paintOverlayContent(const TaskShared& task, QPainter& painter, 
     if (task && task->getController() && task->getController()->interrupt())
         return false;
 
+    const QString html = wordsOf(task, scaleToFit);
+    QTextDocument document;
+    layOut(document, html, scaleToFit, (1.0 - 2.0 * margin) * box.width());
+    const double angle = rotate ? rotation : 0.0;
+    (void)paintDocument(painter, task, document, box, margin, angle, scaleToFit, preserveAspect, flipX,
+                        flipY);
+    return true;
+}
+
+QString OImageText::wordsOf(const TaskShared& task, bool scaleToFit)
+{
+    const auto context = getOperationContext(task);
     std::string source = getText() ? getText()->getValue(context) : std::string();
     (void)expandPlaceholders(source, task);
     QString html = QString::fromStdString(source);
@@ -240,12 +252,26 @@ bool OImageText::paintOverlayContent(const TaskShared& task, QPainter& painter, 
         if (canvasWidth > 0.0 && !nearlyEqual(factor, 1.0))
             scaleFontSizes(html, factor);
     }
-    QTextDocument document;
-    layOut(document, html, scaleToFit, (1.0 - 2.0 * margin) * box.width());
-    const double angle = rotate ? rotation : 0.0;
-    (void)paintDocument(painter, task, document, box, margin, angle, scaleToFit, preserveAspect, flipX,
-                        flipY);
-    return true;
+    return html;
+}
+
+std::string OImageText::bandDrawingKey(const TaskShared& task)
+{
+    // Words in bands have no background and are not turned; what else paintOverlayContent reads is here.
+    if (!paintsInBands(task))
+        return std::string();
+    const auto context = getOperationContext(task);
+    const bool scaleToFit = getScaleToFit() ? getScaleToFit()->getValue(context) : true;
+    const QSizeF box = boxOf(task);
+    std::ostringstream key;
+    key << std::hexfloat << box.width() << ' ' << box.height() << ' '
+        << (getMargin() ? getMargin()->getValue(context) : 0.0) << ' '
+        << (getRotate() ? getRotate()->getValue(context) : 0.0) << ' ' << scaleToFit
+        << (getPreserveAspect() ? getPreserveAspect()->getValue(context) : true)
+        << (getFlipX() ? getFlipX()->getValue(context) : false)
+        << (getFlipY() ? getFlipY()->getValue(context) : false) << isNormalPass(task) << '\n'
+        << wordsOf(task, scaleToFit).toStdString();
+    return key.str();
 }
 
 void OImageText::layOut(QTextDocument& document, const QString& html, bool scaleToFit, double wrapWidth)

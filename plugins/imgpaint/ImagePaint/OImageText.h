@@ -51,6 +51,7 @@ public:
     // Unturned words without placeholders over no background: a band lays the text out as every drawing
     // does (Qt draws turned glyphs cut by a band's edge otherwise).
     bool paintsInBands(const TaskShared& task) override;
+    std::string bandDrawingKey(const TaskShared& task) override;
     // Unturned, the text, its background and its layer keep to the box and the margin about it.
     QRect contentReach(const TaskShared& task, const Placement& placement, double margin,
                        const QRect& frame) override;
@@ -92,6 +93,9 @@ private:
     QRect fittedTextReach(const TaskShared& task, const Placement& placement, double margin,
                           const QRect& frame);
     QSizeF boxOf(const TaskShared& task);
+    // The words as they are laid out: placeholders filled in, and sizes scaled to the frame when the text
+    // is not fitted to its box.
+    QString wordsOf(const TaskShared& task, bool scaleToFit);
     // Whether the painter turns by the angle: not for a turn of none, nor in a preview drawn without a
     // canvas buffer.
     bool turns(const TaskShared& task, double angle);

@@ -289,6 +289,30 @@ void rowToFloats(const ToolkitImage& pixels, const ChannelLayout& layout, int y,
     }
 }
 
+// A float Qt image's pixel into the buffer's planes of its row, the colour no longer premultiplied where it
+// was, alpha clamped to 0 to 1.
+inline void writeFloatPixel(const PlaneRow<ToolkitImage>& row, const ChannelLayout& layout, int x,
+                            FloatPixel pixel, bool premultiplied, bool withAlpha)
+{
+    pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
+    if (premultiplied) {
+        // A transparent pixel has no colour left to recover.
+        const float unpremultiply = pixel.alpha > 0.0f ? 1.0f / pixel.alpha : 0.0f;
+        pixel.red = std::min(pixel.red * unpremultiply, 1.0f);
+        pixel.green = std::min(pixel.green * unpremultiply, 1.0f);
+        pixel.blue = std::min(pixel.blue * unpremultiply, 1.0f);
+    }
+    if (layout.grey) {
+        row.red[x] = (pixel.red + pixel.green + pixel.blue) * 255.0f / 3.0f;
+    } else {
+        row.red[x] = pixel.red * 255.0f;
+        row.green[x] = pixel.green * 255.0f;
+        row.blue[x] = pixel.blue * 255.0f;
+    }
+    if (withAlpha && row.alpha)
+        row.alpha[x] = pixel.alpha * 255.0f;
+}
+
 // The same columns back from the float line into the buffer's planes, the colour no longer premultiplied.
 // With changedOnly a pixel that still holds about what floatPixelOf gives for the buffer's own pixel is left;
 // with a filled line (the line as it was filled from the buffer) the pixel is compared with that instead.
@@ -300,24 +324,7 @@ void rowFromFloats(const float* line, int lineStart, bool premultiplied, bool wi
     const float* in = line + 4 * static_cast<ptrdiff_t>(x0 - lineStart);
     const float* was = filled ? filled + 4 * static_cast<ptrdiff_t>(x0 - lineStart) : nullptr;
     const auto write = [&](int x, const float* now) {
-        FloatPixel pixel{now[0], now[1], now[2], now[3]};
-        pixel.alpha = std::clamp(pixel.alpha, 0.0f, 1.0f);
-        if (premultiplied) {
-            // A transparent pixel has no colour left to recover.
-            const float unpremultiply = pixel.alpha > 0.0f ? 1.0f / pixel.alpha : 0.0f;
-            pixel.red = std::min(pixel.red * unpremultiply, 1.0f);
-            pixel.green = std::min(pixel.green * unpremultiply, 1.0f);
-            pixel.blue = std::min(pixel.blue * unpremultiply, 1.0f);
-        }
-        if (layout.grey) {
-            row.red[x] = (pixel.red + pixel.green + pixel.blue) * 255.0f / 3.0f;
-        } else {
-            row.red[x] = pixel.red * 255.0f;
-            row.green[x] = pixel.green * 255.0f;
-            row.blue[x] = pixel.blue * 255.0f;
-        }
-        if (withAlpha && row.alpha)
-            row.alpha[x] = pixel.alpha * 255.0f;
+        writeFloatPixel(row, layout, x, FloatPixel{now[0], now[1], now[2], now[3]}, premultiplied, withAlpha);
     };
     const auto writeBack = [&](int x, const float* now, const float* before) {
         const FloatPixel pixel{now[0], now[1], now[2], now[3]};
@@ -708,6 +715,80 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
         rowFromWords(reinterpret_cast<const uint16_t*>(qimage.constScanLine(y)), at.x(), true, layout,
                      y + at.y(), at.x(), at.x() + qimage.width(), *pixels,
                      filled ? reinterpret_cast<const uint16_t*>(filled->constScanLine(y)) : nullptr);
+    return true;
+}
+
+std::size_t DrawnRuns::bytes() const
+{
+    return sizeof(DrawnRuns) + runs.capacity() * sizeof(Run) + pixels.capacity() * sizeof(float);
+}
+
+DrawnRuns DrawnRuns::of(const QImage& drawn)
+{
+    // Gaps this short between drawn pixels stay inside one run: a run costs more to keep than a few
+    // transparent pixels.
+    constexpr int Bridged = 4;
+    DrawnRuns made;
+    if (!isFloatFormat(drawn.format()) || drawn.isNull())
+        return made;
+    made.size = drawn.size();
+    const auto isDrawn = [](const float* pixel) {
+        return pixel[0] != 0.0f || pixel[1] != 0.0f || pixel[2] != 0.0f || pixel[3] != 0.0f;
+    };
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* line = reinterpret_cast<const float*>(drawn.constScanLine(y));
+        int x = 0;
+        while (x < drawn.width()) {
+            while (x < drawn.width() && !isDrawn(line + 4 * static_cast<ptrdiff_t>(x)))
+                ++x;
+            if (x == drawn.width())
+                break;
+            const int start = x;
+            int end = x;
+            while (x < drawn.width() && x - end < Bridged) {
+                if (isDrawn(line + 4 * static_cast<ptrdiff_t>(x)))
+                    end = x + 1;
+                ++x;
+            }
+            x = end;
+            made.runs.push_back({y, start, end - start, made.pixels.size()});
+            made.pixels.insert(made.pixels.end(), line + 4 * static_cast<ptrdiff_t>(start),
+                               line + 4 * static_cast<ptrdiff_t>(end));
+        }
+    }
+    made.runs.shrink_to_fit();
+    made.pixels.shrink_to_fit();
+    return made;
+}
+
+bool drawnRunsOverImage(const DrawnRuns& drawn, const NMedia::MImage::Shared& image, const QPoint& at,
+                        const QRect& within)
+{
+    auto* pixels = image ? static_cast<ToolkitImage*>(image->getImage()) : nullptr;
+    const QRect laid = within & QRect(QPoint(), drawn.size);
+    if (!pixels || pixels->is_empty() ||
+        !QRect(0, 0, pixels->width(), pixels->height()).contains(laid.translated(at)))
+        return false;
+    const ChannelLayout layout = layoutOf(*pixels);
+    for (const DrawnRuns::Run& run : drawn.runs) {
+        const int x0 = std::max(run.x, laid.left());
+        const int x1 = std::min(run.x + run.length, laid.right() + 1);
+        if (run.y < laid.top() || run.y > laid.bottom() || x0 >= x1)
+            continue;
+        const PlaneRow<ToolkitImage> row(*pixels, layout, run.y + at.y());
+        const float* in = drawn.pixels.data() + run.offset + 4 * static_cast<std::size_t>(x0 - run.x);
+        for (int x = x0; x < x1; ++x, in += 4) {
+            if (in[0] == 0.0f && in[1] == 0.0f && in[2] == 0.0f && in[3] == 0.0f)
+                continue;
+            // What the painter's source-over gives on the pixel, as it is filled into a float Qt image.
+            const FloatPixel under = floatPixelOf(row, x + at.x(), true);
+            const float keep = 1.0f - in[3];
+            const FloatPixel over{in[0] + under.red * keep, in[1] + under.green * keep,
+                                  in[2] + under.blue * keep, in[3] + under.alpha * keep};
+            if (!over.isAbout(under))
+                writeFloatPixel(row, layout, x + at.x(), over, true, true);
+        }
+    }
     return true;
 }
 

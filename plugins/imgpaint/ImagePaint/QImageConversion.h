@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace NImage {
 
@@ -74,6 +76,36 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
 bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& image, const QPoint& at,
                             const QImage* filled = nullptr,
                             ConversionThreads threads = ConversionThreads::Pooled);
+
+// What was drawn on a float Qt image cleared to transparent black, kept small: the runs of each row's
+// pixels that something was drawn on (premultiplied, 0 to 1, as the Qt image holds them); every other
+// pixel is transparent.
+struct DrawnRuns
+{
+    struct Run
+    {
+        int y = 0;
+        int x = 0;
+        int length = 0;
+        // Where the run's first pixel lies in pixels, four floats a pixel.
+        std::size_t offset = 0;
+    };
+    QSize size;
+    std::vector<Run> runs;
+    std::vector<float> pixels;
+
+    std::size_t bytes() const;
+    // The runs of a float Qt image (none for another format).
+    static DrawnRuns of(const QImage& drawn);
+};
+
+// Lays the drawn runs within the rectangle (in the drawing's pixels) over the frame, the drawing's top-left
+// pixel on the frame's pixel at, as drawing them on the frame's own pixels in the source-over mode would
+// have (qImageChangesIntoImage after the painter): a pixel nothing was drawn on is not read, and one the
+// drawing leaves about as it was keeps the frame's own values. False, changing nothing, when the part laid
+// does not lie wholly within the frame or without pixels.
+bool drawnRunsOverImage(const DrawnRuns& drawn, const NMedia::MImage::Shared& image, const QPoint& at,
+                        const QRect& within);
 
 // The smallest rectangle holding every pixel whose alpha is not 0 (the top byte of the 32-bit formats);
 // the null rectangle when there is none. An image without alpha is wholly visible.

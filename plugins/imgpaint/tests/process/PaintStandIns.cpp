@@ -15,6 +15,7 @@ using namespace NReflection;
 
 ZAVREK_DEFINE_CLASS(OTestPaintBox, "MImagePaintObject", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(OTestWideText, "OImageText", ZAVREK_NO_FIELDS)
+ZAVREK_DEFINE_CLASS(OTestOnePainterText, "OImageText", ZAVREK_NO_FIELDS)
 ZAVREK_DEFINE_CLASS(OTestInvert, "MImageFilter", ZAVREK_NO_FIELDS,
                     MObjectFactory::createField(type, "ApplyToObjectLayer", "MBooleanParameter",
                                                 &NImage::MImageFilter::private_getApplyToObjectLayer,

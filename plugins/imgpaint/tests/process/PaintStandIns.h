@@ -54,6 +54,15 @@ public:
     }
 };
 
+// Text drawn by one painter over all it reaches, as every other painted object draws, never in bands.
+class OTestOnePainterText : public NImage::OImageText
+{
+    ZAVREK_CLASS(OTestOnePainterText, NImage::OImageText, ZAVREK_NO_FIELDS)
+
+public:
+    bool paintsInBands(const TaskShared&) override { return false; }
+};
+
 // Holds every frame it runs on after the first until the test lets them go (or 20 s have passed), so that
 // a test can act while a background run is busy: a run composes a snapshot of the project, whose copies
 // of the filter count and wait on this one state.

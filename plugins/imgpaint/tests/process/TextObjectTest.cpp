@@ -4,6 +4,7 @@
 #include "PaintTestSupport.h"
 
 #include "Core/BandSchedule.h"
+#include "ImagePaint/DrawnBandCache.h"
 #include "ImagePaint/MSolidBrush.h"
 #include "ImagePaint/OImageText.h"
 #include "Model/MDocumentFrame.h"
@@ -271,6 +272,90 @@ TEST(TextObject, FittedWordsAloneDrawOnlyWhereTheyLie)
         EXPECT_EQ(inkOf(render(text, 640, 400)), inkOf(render(wide, 640, 400)));
         EXPECT_FALSE(inkOf(render(text, 640, 400)).isEmpty());
     }
+}
+
+// A canvas keeps the words it drew in bands and lays them over the next picture under them: every render
+// gives the words one painter draws on that picture, the first and the kept alike, over pictures with alpha,
+// opaque and grey, and changed words, opacity or place are drawn anew; the pixels nothing is drawn on keep
+// every bit. An export keeps nothing.
+TEST(TextObject, WordsACanvasKeepsAreTheWordsOnePainterDrawsOnEachPicture)
+{
+    constexpr int w = 400;
+    constexpr int h = 260;
+    // Colours and alpha (the last channel of two or four) off the steps of 8 bits, another under each render.
+    const auto pictureOf = [](int channels, int shift) {
+        return makeImage(w, h, channels, [channels, shift](int x, int y, int channel) {
+            return channels % 2 == 0 && channel == channels - 1
+                       ? 40.0f + static_cast<float>((x + 3 * y + shift) % 200) + 0.25f
+                       : static_cast<float>((x * (channel + 3) + y * 7 + shift) % 251) + 0.125f +
+                             1.0f / 1024.0f;
+        });
+    };
+    const auto run = [](const NProcess::MOperation::Shared& object, const MImage::Shared& frame,
+                        bool canvas) {
+        ImageOperationTest::TaskSettings settings;
+        settings.frameScale = 1.0f;
+        settings.preview = canvas;
+        EXPECT_TRUE(ImageOperationTest::operationTask(object, frame, settings)->execute());
+    };
+    const std::string red = "<p style=\"color:rgba(200,40,90,0.6)\">TARNE Wq</p>";
+    const std::string green = "<p style=\"color:rgba(20,180,60,0.9)\">TARNE Wq</p>";
+    struct Step
+    {
+        const char* name;
+        int channels;
+        const std::string* html;
+        double opacity;
+        double x;
+    };
+    const Step steps[] = {
+        {"drawn first, over a picture with alpha", 4, &red, 0.7, 200},
+        {"kept, over another picture with alpha", 4, &red, 0.7, 200},
+        {"kept, over an opaque picture", 3, &red, 0.7, 200},
+        {"kept, over a grey picture", 1, &red, 0.7, 200},
+        {"kept, over grey with alpha", 2, &red, 0.7, 200},
+        {"other words", 4, &green, 0.7, 200},
+        {"another opacity", 4, &green, 0.35, 200},
+        {"another place", 3, &green, 0.35, 187.5},
+    };
+    DrawnBandCache::shared().clear();
+    int shift = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        shift += 17;
+        const auto words = makeText(*step.html, step.x, 130, 360, 200);
+        const auto onePainter = makeText<OTestOnePainterText>(*step.html, step.x, 130, 360, 200);
+        words->getOpacity()->setValue(step.opacity);
+        onePainter->getOpacity()->setValue(step.opacity);
+        const auto kept = pictureOf(step.channels, shift);
+        run(words, kept, true);
+        const auto expected = pictureOf(step.channels, shift);
+        run(onePainter, expected, false);
+        const auto untouched = pictureOf(step.channels, shift);
+        int drawn = 0;
+        int moved = 0;
+        float largest = 0.0f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool changed = false;
+                for (int c = 0; c < step.channels; ++c) {
+                    const float got = pixelsOf(kept)(x, y, 0, c);
+                    const float want = pixelsOf(expected)(x, y, 0, c);
+                    const float was = pixelsOf(untouched)(x, y, 0, c);
+                    largest = std::max(largest, std::abs(got - want));
+                    changed = changed || want != was;
+                    moved += want == was && got != was ? 1 : 0;
+                }
+                drawn += changed ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 2000) << "the words are drawn";
+        EXPECT_LE(largest, 255.0f * 1e-5f);
+        EXPECT_EQ(moved, 0);
+        EXPECT_GT(DrawnBandCache::shared().keptBytes(), 0u);
+    }
+    DrawnBandCache::shared().clear();
+    run(makeText(red, 200, 130, 360, 200), pictureOf(4, 0), false);
+    EXPECT_EQ(DrawnBandCache::shared().keptBytes(), 0u) << "an export keeps no words";
 }
 
 TEST(TextObject, APartOfTheFrameGetsTheWholeFramesTextThereAfterOtherDrawings)

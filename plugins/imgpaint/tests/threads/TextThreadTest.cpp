@@ -5,6 +5,7 @@
 #include "PaintTestSupport.h"
 
 #include "Core/ThreadPool.h"
+#include "ImagePaint/DrawnBandCache.h"
 #include "ImagePaint/OImageText.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +151,42 @@ TEST(TextObject, DrawsTheSamePixelsOnEveryThreadWhateverItDrewBefore)
             ASSERT_TRUE(pooled[i]);
             EXPECT_EQ(differences(fresh, pooled[i]), "same") << c.name << ", drawing " << i << " on the pool";
         }
+    }
+}
+
+// Renders of a canvas side by side share the words they keep: each lays the same pixels over its picture
+// whether it drew the words, found them kept by another or drew them again after they were let go.
+TEST(TextObject, WordsKeptForACanvasAreTheSameForEveryRenderSideBySide)
+{
+    constexpr int w = 480;
+    constexpr int h = 300;
+    const auto text = makeThreadText(sized("Harbour TARNE", 30), QRectF(20, 20, 440, 260));
+    const auto canvasRender = [&] {
+        const auto frame = pictureUnderText(w, h);
+        ImageOperationTest::TaskSettings settings;
+        settings.frameScale = 1.0f;
+        settings.preview = true;
+        EXPECT_TRUE(ImageOperationTest::operationTask(text, frame, settings)->execute());
+        return frame;
+    };
+    DrawnBandCache::shared().clear();
+    const auto first = canvasRender();
+    constexpr int kRenders = 12;
+    std::vector<MImage::Shared> renders(kRenders);
+    NCore::ThreadPool pool(4);
+    const auto run = pool.runBands(
+        kRenders,
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                if (i % 5 == 4)
+                    DrawnBandCache::shared().clear();
+                renders[static_cast<size_t>(i)] = canvasRender();
+            }
+        },
+        {}, 1);
+    EXPECT_TRUE(run.completed);
+    for (int i = 0; i < kRenders; ++i) {
+        ASSERT_TRUE(renders[static_cast<size_t>(i)]);
+        EXPECT_EQ(differences(first, renders[static_cast<size_t>(i)]), "same") << "render " << i;
     }
 }
