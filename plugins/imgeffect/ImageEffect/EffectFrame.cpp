@@ -15,6 +15,7 @@
 #include "Reflection/MType.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -854,8 +855,30 @@ void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
 // The two halves of the blur, in place: each row (each column) smoothed on its own, in bands of rows
 // (blocks of columns), reading the ranges asked for before and after the smoothing as they go.
 // prepare, when given, readies the rows [y0, y1) of the planes just before their band reads them.
+// A plane that may hold one value throughout (the alpha of an opaque picture): its rows that do are their
+// own smoothing and are left as they are; varies tells whether any did not.
+struct FlatPlane
+{
+    int plane = -1;
+    float value = 0.0f;
+    std::atomic<bool> varies{false};
+
+    bool holds(const FramePlanes& planes, int y0, int y1) const
+    {
+        for (int y = y0; y < y1; ++y) {
+            const float* values = planes.row(plane, y);
+            bool same = true;
+            for (int i = 0; i < planes.width(); ++i)
+                same &= values[i] == value;
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+};
+
 bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after,
-                     const std::function<void(int y0, int y1)>& prepare = {})
+                     const std::function<void(int y0, int y1)>& prepare = {}, FlatPlane* flat = nullptr)
 {
     const RecursiveSmoothing smoothing(sigma, planes.width());
     if (smoothing.still() && !before && !after && !prepare)
@@ -881,9 +904,19 @@ bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range
                 return;
             }
             SmoothingScratch& scratch = smoothingScratch();
+            int skipped = -1;
+            if (flat && flat->holds(planes, y0, y1)) {
+                skipped = flat->plane;
+                for (Range* range : {bandBefore, bandAfter})
+                    if (range)
+                        range->add(flat->value);
+            } else if (flat) {
+                flat->varies.store(true, std::memory_order_relaxed);
+            }
             for (int c = 0; c < planes.count(); ++c)
-                smoothRows(smoothing, planes.row(c, y0), planes.width(), y1 - y0, planes.width(), scratch,
-                           bandBefore, bandAfter);
+                if (c != skipped)
+                    smoothRows(smoothing, planes.row(c, y0), planes.width(), y1 - y0, planes.width(), scratch,
+                               bandBefore, bandAfter);
         }))
         return false;
     for (const Range& partial : befores)
@@ -893,11 +926,16 @@ bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range
     return true;
 }
 
-bool smoothAlongColumns(EffectFrame& frame, FramePlanes& planes, float sigma, Range* after)
+bool smoothAlongColumns(EffectFrame& frame, FramePlanes& planes, float sigma, Range* after,
+                        const FlatPlane* flat = nullptr)
 {
     const RecursiveSmoothing smoothing(sigma, planes.height());
     if (smoothing.still() && !after)
         return true;
+    // A plane of one value throughout is its own smoothing.
+    const int skipped = flat && !flat->varies.load() ? flat->plane : -1;
+    if (skipped >= 0 && after)
+        after->add(flat->value);
     const int columns = frame.blockColumns();
     const int blocks = (planes.width() + columns - 1) / columns;
     std::vector<Range> afters(after ? std::size_t(blocks) : 0);
@@ -909,6 +947,8 @@ bool smoothAlongColumns(EffectFrame& frame, FramePlanes& planes, float sigma, Ra
                 const int n = std::min(planes.width(), x0 + columns) - x0;
                 Range* blockAfter = after ? &afters[std::size_t(block)] : nullptr;
                 for (int c = 0; c < planes.count(); ++c) {
+                    if (c == skipped)
+                        continue;
                     if (!smoothing.still())
                         smoothColumns(smoothing, planes.row(c, 0) + x0, planes.width(), height, n, scratch,
                                       blockAfter);
@@ -988,15 +1028,28 @@ bool EffectFrame::blurPicture(float sigma, Range* before, Range* after)
     if (sigma < 0.0f)
         sigma = sigma * static_cast<float>(std::max(m_frameWidth, m_frameHeight)) / -100.0f;
     const bool alongColumns = m_height > 1;
-    if (!smoothAlongRows(*this, m_planes, sigma, before, alongColumns ? nullptr : after, [&](int y0, int y1) {
-            if (reading)
-                takeSourceRows(y0, y1);
-            if (premultiplying)
-                premultiplyRows(y0, y1);
-        }))
+    // The alpha of an opaque picture (a photograph's frame has one) is one value throughout, which its
+    // blur keeps: a quarter of the work of a picture of four planes.
+    FlatPlane flat;
+    const bool flatAlpha = m_layout.channels != FrameLayout::Channels::Colour && m_alphaChannel >= 0 &&
+                           m_alphaChannel < m_planes.count() && m_width > 0 && m_height > 0;
+    if (flatAlpha) {
+        flat.plane = m_alphaChannel;
+        flat.value = reading ? *m_source->data(0, 0, 0, static_cast<unsigned>(m_alphaChannel))
+                             : m_planes.row(m_alphaChannel, 0)[0];
+    }
+    if (!smoothAlongRows(
+            *this, m_planes, sigma, before, alongColumns ? nullptr : after,
+            [&](int y0, int y1) {
+                if (reading)
+                    takeSourceRows(y0, y1);
+                if (premultiplying)
+                    premultiplyRows(y0, y1);
+            },
+            flatAlpha ? &flat : nullptr))
         return false;
     m_source = nullptr;
-    return !alongColumns || smoothAlongColumns(*this, m_planes, sigma, after);
+    return !alongColumns || smoothAlongColumns(*this, m_planes, sigma, after, flatAlpha ? &flat : nullptr);
 }
 
 bool EffectFrame::blurAlong(FramePlanes& planes, float sigma, Axis axis)
