@@ -852,9 +852,6 @@ void addRowsRange(const FramePlanes& planes, int y0, int y1, Range& range)
             range.add(planes.row(c, y), planes.width());
 }
 
-// The two halves of the blur, in place: each row (each column) smoothed on its own, in bands of rows
-// (blocks of columns), reading the ranges asked for before and after the smoothing as they go.
-// prepare, when given, readies the rows [y0, y1) of the planes just before their band reads them.
 // A plane that may hold one value throughout (the alpha of an opaque picture): its rows that do are their
 // own smoothing and are left as they are; varies tells whether any did not.
 struct FlatPlane
@@ -877,10 +874,16 @@ struct FlatPlane
     }
 };
 
+// The two halves of the blur, in place: each row (each column) smoothed on its own, in bands of rows
+// (blocks of columns), reading the ranges asked for before and after the smoothing as they go.
+// prepare, when given, readies the rows [y0, y1) of the planes just before their band reads them.
 bool smoothAlongRows(EffectFrame& frame, FramePlanes& planes, float sigma, Range* before, Range* after,
                      const std::function<void(int y0, int y1)>& prepare = {}, FlatPlane* flat = nullptr)
 {
     const RecursiveSmoothing smoothing(sigma, planes.width());
+    // Where nothing is smoothed no plane is looked at: the columns read every plane as it is.
+    if (flat && smoothing.still())
+        flat->varies.store(true);
     if (smoothing.still() && !before && !after && !prepare)
         return true;
     // A band of the automatic height holds whole groups of the rows smoothed side by side: a narrower

@@ -179,7 +179,8 @@ TEST(EffectAlgorithms, BlursKeepAFlatPictureFlatAndFollowTheirDirection)
 
 // The Blur of a picture with alpha is its planes blurred premultiplied, stretched back to the range they had
 // and divided out again, whatever the alpha: one value throughout (opaque, or half transparent), which the
-// blur keeps to the bit, one value but in a few rows, or varying everywhere.
+// blur keeps to the bit, one value but in a few rows, or varying everywhere; and under a sigma below a tenth
+// of a pixel, which smooths nothing but still stretches back.
 TEST(EffectAlgorithms, TheBlurIsThePremultipliedPlanesBlurredAndStretchedBackWhateverTheAlpha)
 {
     constexpr int w = 120;
@@ -197,45 +198,45 @@ TEST(EffectAlgorithms, TheBlurIsThePremultipliedPlanesBlurredAndStretchedBackWha
          [](int x, int y) { return y >= 130 && y < 150 ? float(40 + (x * 7) % 200) : 255.0f; }, false},
         {"varying everywhere", [](int x, int y) { return float(30 + (x * 5 + y * 3) % 225); }, false},
     };
-    constexpr double amount = 3.0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto source = picture(w, h, 4, [&](int x, int y, int ch) {
-            return ch == 3 ? c.alpha(x, y) : float((x * 37 + y * 91 + ch * 53) % 256) * 0.75f;
-        });
-        // The toolkit's own smoothing of every plane, between the premultiplication and its undoing.
-        ToolkitImage expected = source;
-        cimg_forXY(expected, x, y) for (int ch = 0; ch < 3; ++ch) expected(x, y, 0, ch) *=
-            expected(x, y, 0, 3) / 255.0f;
-        const float beforeLow = expected.min();
-        const float beforeHigh = expected.max();
-        const auto sigma = static_cast<float>(amount / 100.0 * w);
-        expected.deriche(sigma, 0, 'x', 1);
-        expected.deriche(sigma, 0, 'y', 1);
-        const float afterLow = expected.min();
-        const float afterHigh = expected.max();
-        cimg_for(expected, p, float)* p =
-            (*p - afterLow) / (afterHigh - afterLow) * (beforeHigh - beforeLow) + beforeLow;
-        cimg_forXY(expected, x, y)
-        {
-            const float a = expected(x, y, 0, 3);
-            if (a < 255.0f)
-                for (int ch = 0; ch < 3; ++ch)
-                    expected(x, y, 0, ch) *= 255.0f / a;
-        }
-        for (const int threads : {1, 8}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads, bands of 16 rows");
-            const NCore::BandSchedule::Override schedule({nullptr, threads, 16});
-            const auto run = runWith("OImageBlur", source,
-                                     [](const MOperation::Shared& e) { setReal(e, "Amount", amount); });
-            ASSERT_TRUE(run.result);
-            EXPECT_LE(largestDifference(run.pixels, expected), 255.0 * 1e-4);
-            if (c.flat) {
-                EXPECT_EQ(channelOf(run.pixels, 3).min(), source(0, 0, 0, 3));
-                EXPECT_EQ(channelOf(run.pixels, 3).max(), source(0, 0, 0, 3));
+    for (const double amount : {3.0, 0.05})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(amount) + " %");
+            const auto source = picture(w, h, 4, [&](int x, int y, int ch) {
+                return ch == 3 ? c.alpha(x, y) : float((x * 37 + y * 91 + ch * 53) % 256) * 0.75f;
+            });
+            // The toolkit's own smoothing of every plane, between the premultiplication and its undoing.
+            ToolkitImage expected = source;
+            cimg_forXY(expected, x, y) for (int ch = 0; ch < 3; ++ch) expected(x, y, 0, ch) *=
+                expected(x, y, 0, 3) / 255.0f;
+            const float beforeLow = expected.min();
+            const float beforeHigh = expected.max();
+            const auto sigma = static_cast<float>(amount / 100.0 * w);
+            expected.deriche(sigma, 0, 'x', 1);
+            expected.deriche(sigma, 0, 'y', 1);
+            const float afterLow = expected.min();
+            const float afterHigh = expected.max();
+            cimg_for(expected, p, float)* p =
+                (*p - afterLow) / (afterHigh - afterLow) * (beforeHigh - beforeLow) + beforeLow;
+            cimg_forXY(expected, x, y)
+            {
+                const float a = expected(x, y, 0, 3);
+                if (a < 255.0f)
+                    for (int ch = 0; ch < 3; ++ch)
+                        expected(x, y, 0, ch) *= 255.0f / a;
+            }
+            for (const int threads : {1, 8}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, bands of 16 rows");
+                const NCore::BandSchedule::Override schedule({nullptr, threads, 16});
+                const auto run = runWith("OImageBlur", source,
+                                         [&](const MOperation::Shared& e) { setReal(e, "Amount", amount); });
+                ASSERT_TRUE(run.result);
+                EXPECT_LE(largestDifference(run.pixels, expected), 255.0 * 1e-4);
+                if (c.flat) {
+                    EXPECT_EQ(channelOf(run.pixels, 3).min(), source(0, 0, 0, 3));
+                    EXPECT_EQ(channelOf(run.pixels, 3).max(), source(0, 0, 0, 3));
+                }
             }
         }
-    }
 }
 
 TEST(EffectAlgorithms, TonalAdjustmentsKeepTheirPromises)
