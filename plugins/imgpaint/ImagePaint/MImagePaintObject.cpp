@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <exception>
 #include <iomanip>
 #include <memory>
@@ -845,15 +844,14 @@ bool MImagePaintObject::paintContentInBands(const TaskShared& task, const Placem
             uchar* bits =
                 memory.bytes(static_cast<std::size_t>(line) * static_cast<std::size_t>(bottom - top));
             QImage rows(bits, area.width(), bottom - top, line, DeepFormat);
+            // Drawn on the frame's own pixels, the band is filled with them where the frame holds it.
             QImage part(bits + static_cast<qsizetype>(filled.y() - top) * line +
                             static_cast<qsizetype>(filled.x()) * 4 * static_cast<qsizetype>(sizeof(float)),
                         filled.width(), filled.height(), line, DeepFormat);
-            if (!key.empty()) {
-                std::memset(bits, 0, static_cast<std::size_t>(line) * static_cast<std::size_t>(bottom - top));
-            } else if (!imageAreaToQImage(frame, part, filled.topLeft() + inBuffer,
-                                          ConversionThreads::Caller)) {
+            if (!key.empty())
+                rows.fill(Qt::transparent);
+            else if (!imageAreaToQImage(frame, part, filled.topLeft() + inBuffer, ConversionThreads::Caller))
                 continue;
-            }
             bool drawn = false;
             {
                 QPainter painter(&rows);

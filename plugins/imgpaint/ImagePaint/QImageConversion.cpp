@@ -718,6 +718,17 @@ bool qImageChangesIntoImage(const QImage& qimage, const NMedia::MImage::Shared& 
     return true;
 }
 
+namespace {
+
+// Whether a premultiplied float pixel holds anything: what a drawing on transparent black left untouched
+// does not.
+inline bool isDrawnPixel(const float* pixel)
+{
+    return pixel[0] != 0.0f || pixel[1] != 0.0f || pixel[2] != 0.0f || pixel[3] != 0.0f;
+}
+
+} // namespace
+
 std::size_t DrawnRuns::bytes() const
 {
     return sizeof(DrawnRuns) + runs.capacity() * sizeof(Run) + pixels.capacity() * sizeof(float);
@@ -732,21 +743,18 @@ DrawnRuns DrawnRuns::of(const QImage& drawn)
     if (!isFloatFormat(drawn.format()) || drawn.isNull())
         return made;
     made.size = drawn.size();
-    const auto isDrawn = [](const float* pixel) {
-        return pixel[0] != 0.0f || pixel[1] != 0.0f || pixel[2] != 0.0f || pixel[3] != 0.0f;
-    };
     for (int y = 0; y < drawn.height(); ++y) {
         const auto* line = reinterpret_cast<const float*>(drawn.constScanLine(y));
         int x = 0;
         while (x < drawn.width()) {
-            while (x < drawn.width() && !isDrawn(line + 4 * static_cast<ptrdiff_t>(x)))
+            while (x < drawn.width() && !isDrawnPixel(line + 4 * static_cast<ptrdiff_t>(x)))
                 ++x;
             if (x == drawn.width())
                 break;
             const int start = x;
             int end = x;
             while (x < drawn.width() && x - end < Bridged) {
-                if (isDrawn(line + 4 * static_cast<ptrdiff_t>(x)))
+                if (isDrawnPixel(line + 4 * static_cast<ptrdiff_t>(x)))
                     end = x + 1;
                 ++x;
             }
@@ -778,7 +786,7 @@ bool drawnRunsOverImage(const DrawnRuns& drawn, const NMedia::MImage::Shared& im
         const PlaneRow<ToolkitImage> row(*pixels, layout, run.y + at.y());
         const float* in = drawn.pixels.data() + run.offset + 4 * static_cast<std::size_t>(x0 - run.x);
         for (int x = x0; x < x1; ++x, in += 4) {
-            if (in[0] == 0.0f && in[1] == 0.0f && in[2] == 0.0f && in[3] == 0.0f)
+            if (!isDrawnPixel(in))
                 continue;
             // What the painter's source-over gives on the pixel, as it is filled into a float Qt image.
             const FloatPixel under = floatPixelOf(row, x + at.x(), true);
