@@ -334,7 +334,8 @@ class MFrameStageCache::Run
 {
 public:
     Run(MFrameStageCache& cache, const Start& start, NProcess::MOperationSequence& sequence,
-        const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim);
+        const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim,
+        const NProcess::MOperationSequence::StepStart& starting);
 
     bool execute(const std::shared_ptr<NReflection::MTypeVector>& types, uint64_t end);
 
@@ -378,6 +379,7 @@ private:
     NProcess::MOperationSequence& m_sequence;
     const std::shared_ptr<NProcess::MOperationTask>& m_task;
     const Trim& m_trim;
+    const NProcess::MOperationSequence::StepStart& m_starting;
     const std::shared_ptr<NProcess::MOperationContext> m_context;
     const std::shared_ptr<NProcess::MTaskController> m_controller;
     Blank m_blank;
@@ -400,8 +402,9 @@ private:
 
 MFrameStageCache::Run::Run(MFrameStageCache& cache, const Start& start,
                            NProcess::MOperationSequence& sequence,
-                           const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim)
-    : m_cache(cache), m_start(start), m_sequence(sequence), m_task(task), m_trim(trim),
+                           const std::shared_ptr<NProcess::MOperationTask>& task, const Trim& trim,
+                           const NProcess::MOperationSequence::StepStart& starting)
+    : m_cache(cache), m_start(start), m_sequence(sequence), m_task(task), m_trim(trim), m_starting(starting),
       m_context(task->getOperationContext()), m_controller(task->getController()),
       m_warningsBefore(task->getWarningCount()), m_confirmationsBefore(task->getConfirmationCount()),
       m_lent(start.lent ? start.picture : nullptr)
@@ -429,7 +432,12 @@ bool MFrameStageCache::Run::execute(const std::shared_ptr<NReflection::MTypeVect
 {
     const bool result = m_sequence.execute(
         m_task, types, m_start.first, [this](uint64_t position, bool ok) { afterOperation(position, ok); },
-        [this](uint64_t, NProcess::MOperation& operation) { beforeOperation(operation); }, end);
+        [this](uint64_t position, NProcess::MOperation& operation) {
+            if (m_starting)
+                m_starting(position, operation);
+            beforeOperation(operation);
+        },
+        end);
     // No operation ran: the run's picture is a copy all the same, as it is handed on.
     if (m_lent)
         handOverLent(nullptr);
@@ -595,11 +603,11 @@ void MFrameStageCache::Run::holdPicture(uint64_t position)
 bool MFrameStageCache::execute(const Start& start, NProcess::MOperationSequence& sequence,
                                const std::shared_ptr<NProcess::MOperationTask>& task,
                                const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim,
-                               uint64_t end)
+                               uint64_t end, const NProcess::MOperationSequence::StepStart& starting)
 {
     if (!task)
         return false;
-    return Run(*this, start, sequence, task, trim).execute(types, end);
+    return Run(*this, start, sequence, task, trim, starting).execute(types, end);
 }
 
 void MFrameStageCache::counted(uint64_t run)

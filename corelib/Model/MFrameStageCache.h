@@ -188,11 +188,13 @@ public:
                 const std::vector<NCore::PixelRect>* plan = nullptr, uint64_t latestStart = UINT64_MAX);
     // Runs the sequence on the task (initialised already, its input and output the start's picture or the
     // frame's data) from the start's first operation on, up to the position end, keeping what it may;
-    // trim, when given, runs after each operation before its picture is kept.
+    // trim, when given, runs after each operation before its picture is kept; starting, when given, as each
+    // operation starts.
     bool execute(const Start& start, NProcess::MOperationSequence& sequence,
                  const std::shared_ptr<NProcess::MOperationTask>& task,
                  const std::shared_ptr<NReflection::MTypeVector>& types, const Trim& trim = nullptr,
-                 uint64_t end = UINT64_MAX);
+                 uint64_t end = UINT64_MAX,
+                 const NProcess::MOperationSequence::StepStart& starting = nullptr);
 
     void clear();
     void setBudget(uint64_t budget);

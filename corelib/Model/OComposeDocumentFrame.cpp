@@ -112,6 +112,15 @@ void trimTo(NModel::MDocument& document, const MOperation::TaskShared& task, con
     task->setOutputObject(cut);
 }
 
+// Tells each operation of a run of a part, as it starts, what the run keeps of the picture it makes.
+MOperationSequence::StepStart keepingPlan(MOperationContext& context,
+                                          const std::vector<NCore::PixelRect>& plan)
+{
+    return [&context, &plan](uint64_t position, MOperation& operation) {
+        context.setKeptPart(&operation, position + 1 < plan.size() ? plan[position + 1] : NCore::PixelRect());
+    };
+}
+
 // Reads what the operations of the frame read over the whole frame at the scale, for a run that cannot
 // read it of its own pictures: the operations up to the last of them that reads figures run on the whole
 // frame, and those after it not at all; their figures go into the statistics. With stages, the reading
@@ -158,11 +167,13 @@ bool readWholeFigures(NModel::MDocument& document, const NModel::MDocumentFrame:
         if (position + 1 < part.plan.size())
             trimTo(document, step, part.plan[position + 1]);
     };
+    const auto starting = keepingPlan(*reading, part.plan);
     const uint64_t end = sequence.endOfWholeFigures(step, types);
     const bool ran =
-        staged ? stages->execute(start, sequence, step, types, trim, end)
+        staged ? stages->execute(start, sequence, step, types, trim, end, starting)
                : sequence.execute(
-                     step, types, 0, [&](uint64_t position, bool) { trim(position); }, nullptr, end);
+                     step, types, 0, [&](uint64_t position, bool) { trim(position); }, starting, end);
+    reading->setKeptPart(nullptr, NCore::PixelRect());
     interrupted = controller && controller->getInterruptionCount() != interruptions;
     return ran && !interrupted && step->getErrorsValue().empty();
 }
@@ -272,15 +283,18 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
         if (plan && position + 1 < plan->size())
             trimTo(*document, sequenceTask, (*plan)[position + 1]);
     };
+    const auto starting = plan ? keepingPlan(*context, *plan) : nullptr;
 
     if (runs) {
         sequenceTask->setRunnable(sequence);
         if (staged)
-            (void)staging->cache->execute(start, *sequence, sequenceTask, types, trim);
+            (void)staging->cache->execute(start, *sequence, sequenceTask, types, trim, UINT64_MAX, starting);
         else if (plan)
-            (void)sequence->execute(sequenceTask, types, 0, [&](uint64_t position, bool) { trim(position); });
+            (void)sequence->execute(
+                sequenceTask, types, 0, [&](uint64_t position, bool) { trim(position); }, starting);
         else
             (void)sequence->execute(sequenceTask, types);
+        context->setKeptPart(nullptr, NCore::PixelRect());
     } else if (start.picture) {
         // A picture kept after an operation that no longer runs cannot be: the frame starts anew.
         data = fresh();

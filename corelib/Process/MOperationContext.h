@@ -43,6 +43,7 @@ class MOperationContext : public NReflection::MContext
                  std::shared_ptr<MFloat> FrameScale;
                  std::shared_ptr<NReflection::MBoolean> IsPreview;
                  std::shared_ptr<NReflection::MBoolean> IsPreviewWidget; NCore::PixelRect Region;
+                 const MOperation* KeptOf = nullptr; NCore::PixelRect KeptPart;
                  MRunStatistics::Shared Statistics;)
 
 public:
@@ -81,6 +82,20 @@ public:
     // whole frame's composition would have it there.
     const NCore::PixelRect& getRegion() const { return getPrivateMOperationContext()->Region; }
     void setRegion(const NCore::PixelRect& region) { getPrivateMOperationContext()->Region = region; }
+    // What a run of a part keeps of the picture an operation of its sequence makes, in frame pixels, told
+    // as the operation starts: the next operation reads no more, and the run cuts the picture to it. An
+    // operation whose last pass writes every pixel anyway may make that part alone. Empty for any other
+    // operation (one run inside it on a picture of its own, say) and as the context starts: all of it.
+    NCore::PixelRect getKeptPart(const MOperation& operation) const
+    {
+        const auto* own = getPrivateMOperationContext();
+        return own->KeptOf == &operation ? own->KeptPart : NCore::PixelRect();
+    }
+    void setKeptPart(const MOperation* operation, const NCore::PixelRect& part)
+    {
+        getPrivateMOperationContext()->KeptOf = operation;
+        getPrivateMOperationContext()->KeptPart = part;
+    }
     // The figures the run's operations are given and record (MRunStatistics); none while the run reads
     // every figure of its own pictures and keeps none.
     const MRunStatistics::Shared& getStatistics() const { return getPrivateMOperationContext()->Statistics; }

@@ -6,6 +6,7 @@
 #include "ImageEffect/RunningExtremum.h"
 #include "ImageEffect/SlidingMedian.h"
 #include "ImageOperation/MImageObject.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
 #include "Process/MPositionParameter.h"
@@ -134,7 +135,8 @@ EffectFrame::EffectFrame(ToolkitImage& image, const TaskShared& task, FrameLayou
 }
 
 bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
-                      const FramePlace& place, const ToolkitImage* source, const MOperation* effect)
+                      const FramePlace& place, const ToolkitImage* source, const MOperation* effect,
+                      FrameCut* cut)
 {
     if (picture.is_empty())
         return true;
@@ -145,6 +147,10 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
         return false;
     EffectFrame frame(picture, task, layout, place);
     frame.m_source = source && source->data() != picture.data() ? source : nullptr;
+    if (cut && picture.depth() == 1 && cut->width > 0 && cut->height > 0 && cut->x >= 0 && cut->y >= 0 &&
+        cut->x + cut->width <= frame.m_width && cut->y + cut->height <= frame.m_height &&
+        (cut->width < frame.m_width || cut->height < frame.m_height))
+        frame.m_cut = cut;
     if (const auto context = effect ? MOperation::getOperationContext(task) : nullptr) {
         frame.m_statistics = context->getStatistics();
         frame.m_effect = effect;
@@ -303,6 +309,8 @@ bool EffectFrame::finish()
 {
     takeSource();
     const std::function<void(const RowSpan&)> lastPoints = std::move(m_lastPoints);
+    if (m_cut && (m_greyCopy || m_premultiplied || lastPoints))
+        return finishInto(*m_cut, lastPoints);
     if (m_greyCopy) {
         FramePlanes grey = FramePlanes::viewOf(m_image, 0, 1);
         const FramePlanes& rgb = m_planes;
@@ -340,6 +348,65 @@ bool EffectFrame::finish()
         });
     }
     return !lastPoints || rowsOf(m_planes, lastPoints);
+}
+
+bool EffectFrame::finishInto(FrameCut& cut, const std::function<void(const RowSpan&)>& lastPoints)
+{
+    const int channels = m_image.spectrum();
+    std::unique_ptr<ToolkitImage> made{NMedia::newToolkitImage(static_cast<unsigned>(cut.width),
+                                                               static_cast<unsigned>(cut.height), 1,
+                                                               static_cast<unsigned>(channels))};
+    const FramePlanes own = FramePlanes::viewOf(m_image, 0, channels);
+    const FramePlanes out = FramePlanes::viewOf(*made, 0, channels);
+    const int width = cut.width;
+    // Each row as finish leaves it in place, written to the cut's row instead.
+    const auto finishRow = [&](int r) {
+        const int y = cut.y + r;
+        const RowSpan row = spanOf(m_planes, cut.x, y, width);
+        if (lastPoints)
+            lastPoints(row);
+        int first = 0;
+        if (m_greyCopy) {
+            float* grey = out.row(0, r);
+            for (int i = 0; i < width; ++i)
+                grey[i] = (row[0][i] + row[1][i] + row[2][i]) / 3.0f;
+            first = 1;
+        } else if (m_premultiplied) {
+            const float* alpha = row[3];
+            float* to[4] = {out.row(0, r), out.row(1, r), out.row(2, r), out.row(3, r)};
+            for (int i = 0; i < width; ++i) {
+                const float a = alpha[i];
+                if (a >= 255.0f) {
+                    for (int c = 0; c < 3; ++c)
+                        to[c][i] = row[c][i];
+                } else if (!(a >= SmallestHeldAlpha)) {
+                    for (int c = 0; c < 4; ++c)
+                        to[c][i] = 0.0f;
+                    continue;
+                } else {
+                    const float f = static_cast<float>(255.0 / double(a));
+                    for (int c = 0; c < 3; ++c)
+                        to[c][i] = row[c][i] * f;
+                }
+                to[3][i] = a;
+            }
+            first = 4;
+        }
+        // The picture's own channels the pass left as they were (the alpha beside the colour layout's
+        // planes), or that the stages changed in place.
+        for (int c = first; c < channels; ++c) {
+            const float* from = own.row(c, y) + cut.x;
+            std::copy(from, from + width, out.row(c, r));
+        }
+    };
+    if (!runBands(cut.height, bandOf(cut.height, width, NCore::BandSchedule::current().bandRows),
+                  [&](int first, int last, BandPoll& poll) {
+                      for (int r = first; r < last && !poll.stopped(); ++r)
+                          finishRow(r);
+                  }))
+        return false;
+    cut.made = std::move(made);
+    return true;
 }
 
 bool EffectFrame::pollFromBand()
@@ -1201,7 +1268,34 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
             if (!source)
                 throw std::logic_error("there is no picture to read");
         }
-        return EffectFrame::run(pixels, task, layout, body, place, source, &effect);
+        // What the run goes on with, where the effect's last pass can make that alone.
+        FrameCut cut;
+        const auto context = MOperation::getOperationContext(task);
+        const NCore::PixelRect kept = context ? context->getKeptPart(effect) : NCore::PixelRect();
+        const NCore::PixelRect own = image.getFramePlace();
+        const bool cutting = image.isFramePart() && !kept.empty() && own.contains(kept) && kept != own;
+        if (cutting) {
+            cut.x = static_cast<int>(kept.x - own.x);
+            cut.y = static_cast<int>(kept.y - own.y);
+            cut.width = static_cast<int>(kept.width);
+            cut.height = static_cast<int>(kept.height);
+        }
+        if (!EffectFrame::run(pixels, task, layout, body, place, source, &effect, cutting ? &cut : nullptr))
+            return false;
+        if (cut.made) {
+            // A picture of its own: the one written may be a buffer the run's caller holds for reuse.
+            void* pixels = cut.made.release();
+            const auto part = NMedia::MImage::Create(pixels);
+            part->setUnscaledWidth(image.getUnscaledWidth());
+            part->setUnscaledHeight(image.getUnscaledHeight());
+            part->setFilePath(image.getFilePath());
+            part->setColorSpace(image.getColorSpace());
+            part->setFramePlace(kept.x, kept.y, image.getFrameWidth(), image.getFrameHeight());
+            if (task->getInputObject() == task->getOutputObject())
+                task->setInputObject(part);
+            task->setOutputObject(part);
+        }
+        return true;
     });
 }
 

@@ -115,6 +115,18 @@ struct FramePlace
     int frameHeight = 0;
 };
 
+// The part of a picture, in its own pixels, that the run of operations goes on with once the effect is done:
+// a run of a part of a frame cuts the picture to what the next operation reads. Where the effect's last
+// pass writes every pixel anyway, it writes that part alone into made, which saves the cut its copy.
+struct FrameCut
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<ToolkitImage> made;
+};
+
 // The smallest and the largest of some samples; empty (low above high) before any.
 struct Range
 {
@@ -161,9 +173,12 @@ public:
     // band's reason, which runFrame reports as the task's error. The task may be null (no interruption).
     // With a source (of the picture's sides and channels) the frame writes out of place, see above.
     // The effect, when given, is the one whose figures the run's statistics hold (wholeRange).
+    // With a cut, a last pass that writes every pixel anyway (the layout undone, finishWith's stages) writes
+    // the cut's part alone, into a picture of its own (FrameCut); the picture itself is left as that pass
+    // found it.
     static bool run(ToolkitImage& picture, const TaskShared& task, FrameLayout layout, const Body& body,
                     const FramePlace& place = FramePlace(), const ToolkitImage* source = nullptr,
-                    const NProcess::MOperation* effect = nullptr);
+                    const NProcess::MOperation* effect = nullptr, FrameCut* cut = nullptr);
 
     int width() const { return m_width; }
     // The picture's channels.
@@ -318,8 +333,9 @@ private:
     // Whether a pass over the planes reads each band's rows from the source.
     bool readsSource(const FramePlanes& planes) const { return m_source && &planes == &m_planes; }
     // Undoes the conversion after the body's last pass: the grey back from its three planes, the
-    // premultiplication divided out.
+    // premultiplication divided out; with a cut, into the cut's picture.
     bool finish();
+    bool finishInto(FrameCut& cut, const std::function<void(const RowSpan&)>& lastPoints);
     bool pollFromBand();
     void fail(const std::string& reason);
     bool forEachRow(const FramePlanes& planes, const std::function<void(const RowSpan&)>& kernel);
@@ -331,6 +347,7 @@ private:
 
     ToolkitImage& m_image;
     const ToolkitImage* m_source = nullptr;
+    FrameCut* m_cut = nullptr;
     TaskShared m_task;
     FrameLayout m_layout;
     int m_width = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace EffectTest {
 
@@ -25,6 +26,19 @@ void set(const NProcess::MOperation::Shared& operation, const char* name, const 
 inline void setReal(const NProcess::MOperation::Shared& operation, const char* name, double value)
 {
     set<NProcess::MDoubleParameter>(operation, name, value);
+}
+
+// A real parameter of an effect by field name, and its value.
+struct RealSetting
+{
+    const char* name;
+    double value;
+};
+
+inline void setReals(const NProcess::MOperation::Shared& operation, const std::vector<RealSetting>& settings)
+{
+    for (const auto& setting : settings)
+        setReal(operation, setting.name, setting.value);
 }
 
 // Colours that vary across the picture, with a bright red corner, and alpha that varies too.

@@ -20,16 +20,10 @@ using namespace EffectTest;
 
 namespace {
 
-struct Setting
-{
-    const char* name;
-    double value;
-};
-
 struct OutOfPlaceEffect
 {
     const char* type;
-    std::vector<Setting> settings;
+    std::vector<RealSetting> settings;
 };
 
 struct Place
@@ -80,8 +74,7 @@ TEST(OutOfPlaceEffects, WriteThePictureTheyMakeInPlaceAndLeaveTheirInputAsItWas)
     for (const auto& effect : effects) {
         const auto operation = createEffect(effect.type);
         ASSERT_TRUE(operation) << effect.type;
-        for (const auto& setting : effect.settings)
-            setReal(operation, setting.name, setting.value);
+        setReals(operation, effect.settings);
         for (const auto& shape : shapes) {
             for (const auto& schedule : schedules) {
                 SCOPED_TRACE(std::string(effect.type) + " " + std::to_string(effect.settings[0].value) + " " +
