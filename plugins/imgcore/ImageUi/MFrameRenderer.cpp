@@ -511,6 +511,9 @@ void MFrameRenderer::onTaskCompleted(const TaskShared& task)
     const auto warnings = task ? task->getWarningsValue() : std::vector<std::string>();
     const auto& statistics = context ? context->getStatistics() : nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
+    // The snapshot composed before goes once the picture is on its way: a snapshot's many copies take
+    // a while to free.
+    m_retiredSnapshot = std::move(m_completedSnapshot);
     m_completedSnapshot = context ? MObject::Cast(context->getCompositionFrame()) : nullptr;
     m_completedExact = !statistics || statistics->isExact();
     for (const auto& text : warnings)
@@ -520,8 +523,11 @@ void MFrameRenderer::onTaskCompleted(const TaskShared& task)
 
 void MFrameRenderer::onProcessCompleted()
 {
+    // Freed last, after the delivery.
+    std::shared_ptr<NReflection::MObject> retired;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        retired = std::move(m_retiredSnapshot);
         if (m_firstBuffers)
             m_firstBuffers->close();
     }

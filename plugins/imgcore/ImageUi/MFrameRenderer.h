@@ -113,6 +113,8 @@ private:
     std::shared_ptr<NReflection::MObject> m_latestSnapshot;
     // The snapshot the task that completed last composed, and whether its figures were exact.
     std::shared_ptr<NReflection::MObject> m_completedSnapshot;
+    // The one it replaced, until the next delivery.
+    std::shared_ptr<NReflection::MObject> m_retiredSnapshot;
     bool m_completedExact = true;
     // Pictures on their way to the viewer, with the snapshot each comes from.
     struct Delivered
