@@ -31,9 +31,10 @@ using NReflection::MIndex;
 
 // What one run of operations is about: the operation it was made for, the document frame and the
 // composition frame being composed, optional operation data through which parameters are read, the scale
-// of the frame, two preview flags, the part of the frame the run is to make (none: the whole frame), the
-// figures its operations take of other runs and the pass that is running. The scale, the flags, the part
-// and the figures are working state of the run and are not stored with the type.
+// of the frame, two preview flags, the part of the frame the run is to make (none: the whole frame) and
+// what it keeps of the running operation's picture, the figures its operations take of other runs and the
+// pass that is running. The scale, the flags, the parts and the figures are working state of the run and
+// are not stored with the type.
 //
 // A context belongs to the one thread that runs its task and the sub-tasks built around it; it takes no
 // part in undo and redo. The type is defined with the frames it names, in the model layer.

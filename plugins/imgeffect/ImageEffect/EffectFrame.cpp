@@ -1284,8 +1284,8 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
             return false;
         if (cut.made) {
             // A picture of its own: the one written may be a buffer the run's caller holds for reuse.
-            void* pixels = cut.made.release();
-            const auto part = NMedia::MImage::Create(pixels);
+            void* buffer = cut.made.release();
+            const auto part = NMedia::MImage::Create(buffer);
             part->setUnscaledWidth(image.getUnscaledWidth());
             part->setUnscaledHeight(image.getUnscaledHeight());
             part->setFilePath(image.getFilePath());
