@@ -22,6 +22,7 @@
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MSize.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -367,7 +368,23 @@ void UiImageModelItemViewer::onViewChanged()
     if (m_viewChangePending)
         return;
     m_viewChangePending = true;
-    QMetaObject::invokeMethod(this, &UiImageModelItemViewer::followView, Qt::QueuedConnection);
+    // Before the paint of the moved view: the part the view now shows is asked for first, and the worker
+    // renders it while the view paints what it has.
+    QCoreApplication::postEvent(this, new QEvent(followViewEvent()), Qt::HighEventPriority);
+}
+
+QEvent::Type UiImageModelItemViewer::followViewEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool UiImageModelItemViewer::event(QEvent* event)
+{
+    if (event->type() != followViewEvent())
+        return CoreUi::UiWidget::event(event);
+    followView();
+    return true;
 }
 
 void UiImageModelItemViewer::followView()

@@ -4,6 +4,7 @@
 #include "CoreUi/UiWidget.h"
 #include "ImageUi/WImageModelItemViewer.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -79,6 +80,7 @@ public slots:
     void onRenderEffectsChanged(bool theRenderEffects);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Operations and presets dragged from the program's libraries onto the canvas.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -87,6 +89,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Posted when the view moves, ahead of the paints waiting.
+    static QEvent::Type followViewEvent();
     void buildToolBar();
     void attachProgressMonitor();
     void buildSurface();
