@@ -218,13 +218,18 @@ MImage::Shared MImage::CreateFramePart(const Shared& source, const NCore::PixelR
                  .completed)
             copyRows(0, rows);
     }
-    auto object = Create();
-    object->adopt(part);
-    object->m_unscaledWidth = source->m_unscaledWidth;
-    object->m_unscaledHeight = source->m_unscaledHeight;
-    object->m_filePath = source->m_filePath;
-    object->m_colorSpace = source->m_colorSpace;
-    object->setFramePlace(place.x, place.y, source->getFrameWidth(), source->getFrameHeight());
+    void* made = part;
+    return CreateFramePart(*source, place, made);
+}
+
+MImage::Shared MImage::CreateFramePart(const MImage& source, const NCore::PixelRect& place, void*& pixels)
+{
+    auto object = Create(pixels);
+    object->m_unscaledWidth = source.m_unscaledWidth;
+    object->m_unscaledHeight = source.m_unscaledHeight;
+    object->m_filePath = source.m_filePath;
+    object->m_colorSpace = source.m_colorSpace;
+    object->setFramePlace(place.x, place.y, source.getFrameWidth(), source.getFrameHeight());
     return object;
 }
 

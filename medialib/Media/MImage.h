@@ -95,6 +95,9 @@ public:
     // place), its pixels copied, lying there in the same frame; empty when the place is not within the
     // image's or the image has no pixels. The toolkit's allocation failure reaches the caller.
     static Shared CreateFramePart(const Shared& source, const NCore::PixelRect& place);
+    // The same part made of pixels at hand (a toolkit image of the place's sides, made with new), which it
+    // takes over; the pointer is cleared.
+    static Shared CreateFramePart(const MImage& source, const NCore::PixelRect& place, void*& pixels);
 
     // Pixel (x, y) of slice 0; as many of r, g, b, a as there are channels. A position outside the buffer
     // reads and writes nothing.

@@ -85,6 +85,42 @@ constexpr int MinBlockColumns = 32;
 // The smallest alpha above 0 that a picture of 16 bits a sample holds, on the scale of 0 to 255.
 constexpr float SmallestHeldAlpha = 255.0f / 65535.0f;
 
+// The grey again from the three planes of the colour layout.
+void greyOfRow(const RowSpan& rgb, float* grey)
+{
+    for (int i = 0; i < rgb.width; ++i)
+        grey[i] = (rgb[0][i] + rgb[1][i] + rgb[2][i]) / 3.0f;
+}
+
+// The premultiplication of a row of four planes divided out, into to: the row's own planes, or those of
+// another picture, which then takes the alpha too.
+void unpremultiplyRow(const RowSpan& row, float* const to[4])
+{
+    const bool inPlace = to[0] == row[0];
+    const float* alpha = row[3];
+    for (int i = 0; i < row.width; ++i) {
+        const float a = alpha[i];
+        if (a >= 255.0f) {
+            if (!inPlace)
+                for (int c = 0; c < 4; ++c)
+                    to[c][i] = row[c][i];
+            continue;
+        }
+        // A blur leaves alpha a few float steps above 0 far into transparency, where the colour divided by
+        // it would be any size or infinite: below what a file of 16 bits holds, the pixel is transparent
+        // black.
+        if (!(a >= SmallestHeldAlpha)) {
+            for (int c = 0; c < 4; ++c)
+                to[c][i] = 0.0f;
+            continue;
+        }
+        const float f = static_cast<float>(255.0 / double(a));
+        for (int c = 0; c < 3; ++c)
+            to[c][i] = row[c][i] * f;
+        to[3][i] = a;
+    }
+}
+
 int bandOf(int along, int across, int set)
 {
     if (set > 0)
@@ -315,36 +351,17 @@ bool EffectFrame::finish()
         FramePlanes grey = FramePlanes::viewOf(m_image, 0, 1);
         const FramePlanes& rgb = m_planes;
         return rowsOf(grey, [&](const RowSpan& row) {
+            const RowSpan colour = spanOf(rgb, 0, row.y, row.width);
             if (lastPoints)
-                lastPoints(spanOf(rgb, 0, row.y, row.width));
-            const float* r = rgb.row(0, row.y);
-            const float* g = rgb.row(1, row.y);
-            const float* b = rgb.row(2, row.y);
-            float* out = row[0];
-            for (int i = 0; i < row.width; ++i)
-                out[i] = (r[i] + g[i] + b[i]) / 3.0f;
+                lastPoints(colour);
+            greyOfRow(colour, row[0]);
         });
     }
     if (m_premultiplied) {
         return rowsOf(m_planes, [&](const RowSpan& row) {
             if (lastPoints)
                 lastPoints(row);
-            float* alpha = row[3];
-            for (int i = 0; i < row.width; ++i) {
-                if (alpha[i] >= 255.0f)
-                    continue;
-                // A blur leaves alpha a few float steps above 0 far into transparency, where the colour
-                // divided by it would be any size or infinite: below what a file of 16 bits holds, the pixel
-                // is transparent black.
-                if (!(alpha[i] >= SmallestHeldAlpha)) {
-                    for (int c = 0; c < 4; ++c)
-                        row[c][i] = 0.0f;
-                    continue;
-                }
-                const float f = static_cast<float>(255.0 / double(alpha[i]));
-                for (int c = 0; c < 3; ++c)
-                    row[c][i] *= f;
-            }
+            unpremultiplyRow(row, row.plane.data());
         });
     }
     return !lastPoints || rowsOf(m_planes, lastPoints);
@@ -367,29 +384,11 @@ bool EffectFrame::finishInto(FrameCut& cut, const std::function<void(const RowSp
             lastPoints(row);
         int first = 0;
         if (m_greyCopy) {
-            float* grey = out.row(0, r);
-            for (int i = 0; i < width; ++i)
-                grey[i] = (row[0][i] + row[1][i] + row[2][i]) / 3.0f;
+            greyOfRow(row, out.row(0, r));
             first = 1;
         } else if (m_premultiplied) {
-            const float* alpha = row[3];
-            float* to[4] = {out.row(0, r), out.row(1, r), out.row(2, r), out.row(3, r)};
-            for (int i = 0; i < width; ++i) {
-                const float a = alpha[i];
-                if (a >= 255.0f) {
-                    for (int c = 0; c < 3; ++c)
-                        to[c][i] = row[c][i];
-                } else if (!(a >= SmallestHeldAlpha)) {
-                    for (int c = 0; c < 4; ++c)
-                        to[c][i] = 0.0f;
-                    continue;
-                } else {
-                    const float f = static_cast<float>(255.0 / double(a));
-                    for (int c = 0; c < 3; ++c)
-                        to[c][i] = row[c][i] * f;
-                }
-                to[3][i] = a;
-            }
+            float* const to[4] = {out.row(0, r), out.row(1, r), out.row(2, r), out.row(3, r)};
+            unpremultiplyRow(row, to);
             first = 4;
         }
         // The picture's own channels the pass left as they were (the alpha beside the colour layout's
@@ -1273,7 +1272,7 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
         const auto context = MOperation::getOperationContext(task);
         const NCore::PixelRect kept = context ? context->getKeptPart(effect) : NCore::PixelRect();
         const NCore::PixelRect own = image.getFramePlace();
-        const bool cutting = image.isFramePart() && !kept.empty() && own.contains(kept) && kept != own;
+        const bool cutting = image.isFramePart() && own.contains(kept) && !kept.empty();
         if (cutting) {
             cut.x = static_cast<int>(kept.x - own.x);
             cut.y = static_cast<int>(kept.y - own.y);
@@ -1285,12 +1284,7 @@ bool runFrame(const MOperation& effect, const EffectTaskShared& task, FrameLayou
         if (cut.made) {
             // A picture of its own: the one written may be a buffer the run's caller holds for reuse.
             void* buffer = cut.made.release();
-            const auto part = NMedia::MImage::Create(buffer);
-            part->setUnscaledWidth(image.getUnscaledWidth());
-            part->setUnscaledHeight(image.getUnscaledHeight());
-            part->setFilePath(image.getFilePath());
-            part->setColorSpace(image.getColorSpace());
-            part->setFramePlace(kept.x, kept.y, image.getFrameWidth(), image.getFrameHeight());
+            const auto part = NMedia::MImage::CreateFramePart(image, kept, buffer);
             if (task->getInputObject() == task->getOutputObject())
                 task->setInputObject(part);
             task->setOutputObject(part);
