@@ -66,6 +66,33 @@ TEST(SpareImages, KeepsLargeBuffersOnlyWhileARunAsks)
     EXPECT_EQ(SpareImages::take(Side, Side, 1, 4), nullptr);
 }
 
+// A Keeping that takes pictures up to a size (a canvas keeping the pictures of the part it shows) keeps none
+// larger, unless a Keeping that takes any (an export) lives beside it; when that one ends, the large spares
+// it kept go and the small ones stay.
+TEST(SpareImages, KeepsNoPictureLargerThanItsKeepingsTake)
+{
+    const std::size_t small = std::size_t(Side) * Side * 4 * sizeof(float);
+    const SpareImages::Keeping part(3, small);
+    SpareImages::release(largeImage(4, 1.0f));
+    SpareImages::release(new ToolkitImage(Side, Side, 1, 8));
+    EXPECT_EQ(SpareImages::keptCount(), 1u);
+    EXPECT_EQ(SpareImages::keptBytes(), small);
+    {
+        const SpareImages::Keeping any(1);
+        SpareImages::release(new ToolkitImage(Side, Side, 1, 8));
+        SpareImages::release(largeImage(4, 2.0f));
+        EXPECT_EQ(SpareImages::keptCount(), 3u);
+        EXPECT_EQ(SpareImages::keptBytes(), 4 * small);
+    }
+    EXPECT_EQ(SpareImages::keptCount(), 2u);
+    EXPECT_EQ(SpareImages::keptBytes(), 2 * small);
+    const std::unique_ptr<ToolkitImage> taken(SpareImages::take(Side, Side, 1, 4));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ((*taken)(3, 5, 0, 1), 1.0f);
+    EXPECT_EQ(SpareImages::take(Side, Side, 1, 8), nullptr);
+    EXPECT_EQ(SpareImages::keptCount(), 0u);
+}
+
 // A picture made in a spare is the one its maker asks for: a new image by its sizes is black, whatever the
 // spare held, and a picture let go by an image becomes the spare of the next one.
 TEST(SpareImages, AnImageMadeInASpareStartsBlack)

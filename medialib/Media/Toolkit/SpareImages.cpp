@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace NMedia {
 
@@ -16,8 +17,12 @@ struct Store
     std::mutex lock;
     // The most images kept: the sum of what the live Keepings ask for.
     std::size_t room = 0;
+    // The largest image each live Keeping takes; an image is kept when one of them takes it.
+    std::multiset<std::size_t> largest;
     // The one let go first in front.
     std::deque<std::unique_ptr<ToolkitImage>> kept;
+
+    std::size_t largestKept() const { return largest.empty() ? 0 : *largest.rbegin(); }
 };
 
 Store& store()
@@ -34,11 +39,13 @@ std::size_t bytesOf(const ToolkitImage& image)
 
 } // namespace
 
-SpareImages::Keeping::Keeping(unsigned images) : m_images(images)
+SpareImages::Keeping::Keeping(unsigned images, std::size_t largestBytes)
+    : m_images(images), m_largest(largestBytes)
 {
     Store& s = store();
     const std::lock_guard<std::mutex> lock(s.lock);
     s.room += m_images;
+    s.largest.insert(m_largest);
 }
 
 SpareImages::Keeping::~Keeping()
@@ -48,6 +55,18 @@ SpareImages::Keeping::~Keeping()
     {
         const std::lock_guard<std::mutex> lock(s.lock);
         s.room -= m_images;
+        s.largest.erase(s.largest.find(m_largest));
+        // What the Keepings left take no more goes: the oldest beyond their room, and any image larger
+        // than they take (a frame an export kept, once only a canvas's parts are kept).
+        const std::size_t largest = s.largestKept();
+        for (auto it = s.kept.begin(); it != s.kept.end();) {
+            if (bytesOf(**it) <= largest) {
+                ++it;
+                continue;
+            }
+            dropped.push_back(std::move(*it));
+            it = s.kept.erase(it);
+        }
         while (s.kept.size() > s.room) {
             dropped.push_back(std::move(s.kept.front()));
             s.kept.pop_front();
@@ -92,7 +111,7 @@ void SpareImages::release(ToolkitImage* image)
     std::unique_ptr<ToolkitImage> dropped;
     {
         const std::lock_guard<std::mutex> lock(s.lock);
-        if (s.room == 0)
+        if (s.room == 0 || bytesOf(*owned) > s.largestKept())
             return;
         if (s.kept.size() >= s.room) {
             dropped = std::move(s.kept.front());

@@ -3,6 +3,7 @@
 #include "Media/Toolkit/ToolkitImageFwd.h"
 
 #include <cstddef>
+#include <limits>
 
 namespace NMedia {
 
@@ -27,14 +28,17 @@ public:
     class Keeping
     {
     public:
-        // Keeps up to `images` more spares while it lives.
-        explicit Keeping(unsigned images);
+        // Keeps up to `images` more spares while it lives, none larger than `largestBytes` unless another
+        // Keeping takes larger ones: a canvas that keeps the few pictures of the part it shows at each
+        // change must not hold a whole frame it composed once.
+        explicit Keeping(unsigned images, std::size_t largestBytes = std::numeric_limits<std::size_t>::max());
         ~Keeping();
         Keeping(const Keeping&) = delete;
         Keeping& operator=(const Keeping&) = delete;
 
     private:
         unsigned m_images;
+        std::size_t m_largest;
     };
 
     // A kept image of exactly these sizes, its values as its last user left them; null when none is kept,

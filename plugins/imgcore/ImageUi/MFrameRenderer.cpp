@@ -49,6 +49,12 @@ void MFrameRenderer::setViewer(const std::shared_ptr<MObject>& viewer, Delivery 
 
 namespace {
 
+// A part's pictures at their largest: the part with an operation's margins about it, in four planes, is
+// kept to twice the area of the part itself; and how many of them wait for the next run.
+constexpr std::size_t partSpareArea = 2;
+constexpr std::size_t partSparePlanes = 4;
+constexpr unsigned partSpares = 2;
+
 uint64_t valuesOf(const MImage& image)
 {
     return image.getWidth() * image.getHeight() * image.getDepth() * image.getSpectrum();
@@ -320,6 +326,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
             m_edited = edited;
         }
         staged = m_edited.lock();
+        keepPartSpares(region);
         auto& kept = region.empty() ? m_stages : m_partStages;
         if (!m_touched)
             m_touched = std::make_shared<TouchedBuffers>();
@@ -356,6 +363,26 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
         ++m_requests;
     }
     return restart();
+}
+
+void MFrameRenderer::keepPartSpares(const NCore::PixelRect& region)
+{
+    // A part's pictures keep their sides from one change to the next while the view stays where it is, yet
+    // each is made anew (an effect writes the part it keeps into a picture of its own), and a picture of
+    // tens of megabytes made anew waits for the system to clear its pages, longer than the effect's pass
+    // over it. While the canvas shows parts, the pictures of about a part's size that a run lets go are
+    // kept for the next run; a whole frame is not, and the spares go when the canvas shows whole frames
+    // again or the renderer ends.
+    if (region.empty()) {
+        m_partSpares.reset();
+        m_partSparesLargest = 0;
+        return;
+    }
+    const std::size_t largest = std::size_t(region.area()) * partSpareArea * partSparePlanes * sizeof(float);
+    if (m_partSpares && largest == m_partSparesLargest)
+        return;
+    m_partSpares = std::make_unique<NMedia::SpareImages::Keeping>(partSpares, largest);
+    m_partSparesLargest = largest;
 }
 
 void MFrameRenderer::readAhead(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,

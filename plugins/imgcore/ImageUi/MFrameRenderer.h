@@ -2,6 +2,7 @@
 
 #include "Core/PixelRect.h"
 #include "Media/MImage.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Process/MProcessController.h"
 #include "Process/MWorkerThread.h"
 
@@ -132,7 +133,13 @@ private:
     std::shared_ptr<FirstBuffers> m_firstBuffers;
     std::unique_ptr<MWorkerThread> m_bufferMaker;
     std::shared_ptr<TouchedBuffers> m_touched;
+    // The spares kept while the canvas shows parts of its frame, and the largest picture they take.
+    std::unique_ptr<NMedia::SpareImages::Keeping> m_partSpares;
+    std::size_t m_partSparesLargest = 0;
 
+    // Keeps the pictures a run of the part lets go for the next run of it, or none for a whole frame;
+    // under m_lock.
+    void keepPartSpares(const NCore::PixelRect& region);
     // Starts making buffers of the sides the document's canvas picture has at the scale.
     void prepareFirstBuffers(const std::shared_ptr<NModel::MDocument>& document, float frameScale);
 };

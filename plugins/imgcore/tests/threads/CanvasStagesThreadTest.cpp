@@ -10,6 +10,7 @@
 #include "Media/MImage.h"
 #include "Media/MMediaDocumentAssembly.h"
 #include "Media/Toolkit/ImageToolkit.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MFrameStageCache.h"
 #include "PluginInstallation.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -632,4 +634,46 @@ TEST_F(CanvasStages, PartsOfOneSizeInTurnLieWhereTheyWereAskedWithTheirOwnPixels
     check("unchanged");
     change(effects.back(), "Seed", 8);
     check("after a change of the last effect");
+}
+
+// While the canvas shows parts at Original Size, the large pictures a run lets go (an effect's part written
+// into a picture of its own at each change) wait for the next run of the part instead of going back to the
+// system, which clears fresh pages slower than an effect's pass writes them; a picture larger than a part
+// of about the view's size, a whole frame, is never kept, and the spares go once the canvas shows whole
+// frames again. The pictures let go here are the test's own, of the sizes a view of 1024 x 1024 has.
+TEST_F(CanvasStages, PicturesAPartsRunLetsGoWaitForTheNextRunOfThePartAlone)
+{
+    using NMedia::SpareImages;
+    const auto let = [](unsigned width, unsigned height) {
+        SpareImages::release(new NMedia::ToolkitImage(width, height, 1, 4));
+    };
+    {
+        LiveRenderer live(5000);
+        const int before = live.deliveries();
+        ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, project.document, {0, 0, 1024, 1024}));
+        ASSERT_TRUE(live.latest(before));
+        let(1100, 1100);
+        let(4000, 3000);
+        EXPECT_EQ(SpareImages::keptCount(), 1u);
+        EXPECT_TRUE(std::unique_ptr<NMedia::ToolkitImage>(SpareImages::take(1100, 1100, 1, 4)));
+        let(1100, 1100);
+        // The same part elsewhere keeps what is kept.
+        const int moved = live.deliveries();
+        ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, project.document, {8, 8, 1024, 1024}));
+        ASSERT_TRUE(live.latest(moved));
+        EXPECT_EQ(SpareImages::keptCount(), 1u);
+        const int whole = live.deliveries();
+        ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, project.document));
+        ASSERT_TRUE(live.latest(whole));
+        EXPECT_EQ(SpareImages::keptCount(), 0u);
+        let(1100, 1100);
+        EXPECT_EQ(SpareImages::keptCount(), 0u);
+        const int again = live.deliveries();
+        ASSERT_TRUE(live.renderer->request(frame, 1.0f, true, false, project.document, {0, 0, 1024, 1024}));
+        ASSERT_TRUE(live.latest(again));
+        let(1100, 1100);
+        EXPECT_EQ(SpareImages::keptCount(), 1u);
+    }
+    // A renderer's end lets its spares go.
+    EXPECT_EQ(SpareImages::keptCount(), 0u);
 }
