@@ -10,7 +10,7 @@
 // the end of the first paint that shows a new part at full size over all the view (the first sharp paint);
 // and pans by one view's width to the first sharp paint of the pixels newly in view. Beside each row
 // libvips computes the same operations (tools/VipsStack.h) on the part of the photograph the canvas renders
-// for the view (the view, the canvas's margin about it and the Blur's reach), from the decoded photograph in
+// for the view (what the view shows and the Blur's reach about it), from the decoded photograph in
 // floats, into memory touched before the clock, as many times, at as many threads as the program's pool has,
 // in the same process. The runs take turns, canvas and libvips, so that the machine's load falls on both.
 //
@@ -442,7 +442,7 @@ int main(int argc, char** argv)
     const auto partFor = [&](double sigma, VipsStack& stack, VipsRef& part) {
         const QRectF visible = surface->visibleSceneRect();
         const float r = surface->getResolutionFactor();
-        const int margin = 128 + int(std::ceil(3.3 * sigma));
+        const int margin = int(std::ceil(3.3 * sigma));
         const int x0 = std::max(0, int(visible.left() / r) - margin);
         const int y0 = std::max(0, int(visible.top() / r) - margin);
         const int x1 = std::min(width, int(std::ceil(visible.right() / r)) + margin);

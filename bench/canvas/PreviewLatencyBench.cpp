@@ -750,8 +750,8 @@ int main(int argc, char** argv)
                 visible.get(), "linear, clamp on the visible part at full size");
         // A screen width to the right and back in turn, from the scroll to the paint whose full-size part
         // covers the view. The parts kept from the pans before are dropped first, so that each pan exposes
-        // pixels the canvas has not rendered; libvips changes the part the canvas renders for the view (the
-        // view and its margins) of the full decoded photograph.
+        // pixels the canvas has not rendered; libvips changes the part the canvas renders for the view (what
+        // the view shows) of the full decoded photograph.
         const QRectF picture(QPointF(), QSizeF(surface->getImageSize()));
         const auto viewCovered = [&] {
             QRectF part;
@@ -759,14 +759,11 @@ int main(int argc, char** argv)
             return surface->getNewestDetail(&part, &scale) && scale == 1.0f &&
                    part.adjusted(-0.5, -0.5, 0.5, 0.5).contains(surface->visibleSceneRect() & picture);
         };
-        const int margin = int(2 * NImage::CanvasDetail::Margin);
         VipsRef rendered;
-        if (chosen(panAtOriginal, only) && computeInMemory(
-                                               [&](VipsImage* input, VipsRef& out) {
-                                                   return crop(input, out, view.width() + margin,
-                                                               view.height() + margin);
-                                               },
-                                               full.get(), &rendered))
+        if (chosen(panAtOriginal, only) &&
+            computeInMemory(
+                [&](VipsImage* input, VipsRef& out) { return crop(input, out, view.width(), view.height()); },
+                full.get(), &rendered))
             measure(
                 panAtOriginal,
                 [&](int i) {

@@ -55,7 +55,7 @@ NCore::PixelRect CanvasDetail::shownAt(const CanvasView& view, float scale)
     return outward(pixels).intersected(frame);
 }
 
-CanvasDetail CanvasDetail::of(const CanvasView& view, double margin)
+CanvasDetail CanvasDetail::of(const CanvasView& view)
 {
     CanvasDetail detail;
     if (!view.effects || !(view.resolution > 0.0f) || !(view.zoom > 0.0f) || view.canvasWidth == 0 ||
@@ -75,10 +75,8 @@ CanvasDetail CanvasDetail::of(const CanvasView& view, double margin)
     // A fixed resolution whose view shows the whole frame needs no more than the frame's picture.
     if (shown.empty() || (!view.automatic && shown == detail.frame))
         return detail;
-    // The margin in pixels of the frame at the scale: a screen pixel is scale / effective of them.
-    const auto around = static_cast<int64_t>(std::ceil(margin * double(scale) / double(effective)));
-    detail.region = shown.expanded(around).intersected(detail.frame);
-    detail.wanted = !detail.region.empty();
+    detail.region = shown;
+    detail.wanted = true;
     return detail;
 }
 

@@ -19,8 +19,10 @@ namespace NImage {
 //   the frame alone.
 // - Otherwise none: the whole frame's picture is all the view needs.
 //
-// The part is the rectangle of the frame the view shows, with a margin around it for short pans, cut to
-// the frame.
+// The part is the rectangle of the frame the view shows, cut to the frame, and no more: every change renders
+// it, and a margin for short pans around it would cost every change a half more of the work (at Original
+// Size in a 1920 x 1080 view, 128 pixels each side), for a pan that renders its part in less time than a
+// change.
 struct CanvasView
 {
     bool automatic = true;
@@ -47,11 +49,8 @@ struct CanvasDetail
     NCore::PixelRect region;
     NCore::PixelRect frame;
 
-    // The margin kept around what the view shows, in screen pixels.
-    static constexpr double Margin = 128.0;
-
     // The detail the view needs.
-    static CanvasDetail of(const CanvasView& view, double margin = Margin);
+    static CanvasDetail of(const CanvasView& view);
     // A side of the canvas at the scale, as the canvas renders it: at least one pixel of a side that has
     // one.
     static int64_t sideAt(uint32_t side, float scale);

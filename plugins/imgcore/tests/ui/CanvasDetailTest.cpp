@@ -41,22 +41,22 @@ TEST(CanvasDetail, TheViewNeedsTheDocumentsOwnPixelsWhereItEnlargesThePicture)
     const Case cases[] = {
         // Automatic (20 %): Zoom Fit shows the picture as it is, whatever its zoom.
         {"fit", viewAt(true, true, 0.2f, 1.35f, -111, 0), false, 0.0f, {}},
-        // Original Size: the view shows 1920 x 1080 document pixels from (2000, 1500), and 128 more each
-        // side.
-        {"original size", viewAt(true, false, 0.2f, 5.0f, 400, 300), true, 1.0f, {1872, 1372, 2176, 1336}},
-        // At the top left corner the margin is cut off.
-        {"corner", viewAt(true, false, 0.2f, 5.0f, 0, 0), true, 1.0f, {0, 0, 2048, 1208}},
-        // A zoom of 99 % is full size (its margin of 130 pixels); of 50 %, half size.
-        {"nearly full", viewAt(true, false, 0.2f, 4.95f, 400, 300), true, 1.0f, {1870, 1370, 2200, 1351}},
-        {"half", viewAt(true, false, 0.2f, 2.5f, 100, 100), true, 0.5f, {122, 122, 2176, 1336}},
+        // Original Size: the view shows 1920 x 1080 document pixels from (2000, 1500), and no more.
+        {"original size", viewAt(true, false, 0.2f, 5.0f, 400, 300), true, 1.0f, {2000, 1500, 1920, 1080}},
+        {"corner", viewAt(true, false, 0.2f, 5.0f, 0, 0), true, 1.0f, {0, 0, 1920, 1080}},
+        // A view beyond the frame's edge is cut to the frame.
+        {"edge", viewAt(true, false, 0.2f, 5.0f, 1000, -50), true, 1.0f, {5000, 0, 1000, 830}},
+        // A zoom of 99 % is full size (the pixels it shows rounded outward); of 50 %, half size.
+        {"nearly full", viewAt(true, false, 0.2f, 4.95f, 400, 300), true, 1.0f, {2000, 1500, 1940, 1091}},
+        {"half", viewAt(true, false, 0.2f, 2.5f, 100, 100), true, 0.5f, {250, 250, 1920, 1080}},
         // Beyond 100 % still the document's own pixels, no more.
-        {"double", viewAt(true, false, 0.2f, 10.0f, 400, 300), true, 1.0f, {1936, 1436, 1088, 668}},
+        {"double", viewAt(true, false, 0.2f, 10.0f, 400, 300), true, 1.0f, {2000, 1500, 960, 540}},
         // Zoomed out below the automatic resolution: the picture is enough.
         {"zoomed out", viewAt(true, false, 0.2f, 0.8f, -600, -200), false, 0.0f, {}},
         // Full: the frame at 100 % wholly in view needs nothing; a part of it, that part.
         {"full, whole", viewAt(false, true, 1.0f, 0.27f, -1000, 0), false, 0.0f, {}},
-        {"full, part", viewAt(false, false, 1.0f, 1.0f, 1000, 1000), true, 1.0f, {872, 872, 2176, 1336}},
-        {"half, part", viewAt(false, false, 0.5f, 2.0f, 500, 500), true, 0.5f, {436, 436, 1088, 668}},
+        {"full, part", viewAt(false, false, 1.0f, 1.0f, 1000, 1000), true, 1.0f, {1000, 1000, 1920, 1080}},
+        {"half, part", viewAt(false, false, 0.5f, 2.0f, 500, 500), true, 0.5f, {500, 500, 960, 540}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +68,9 @@ TEST(CanvasDetail, TheViewNeedsTheDocumentsOwnPixelsWhereItEnlargesThePicture)
         EXPECT_EQ(detail.region, c.region) << detail.region.x << ", " << detail.region.y << " "
                                            << detail.region.width << " x " << detail.region.height;
         EXPECT_TRUE(detail.frame.contains(detail.region));
-        // The part as scene units is where the view shows it.
-        const QRectF scene = CanvasDetail::sceneRectOf(detail.region, detail.scale, c.view.resolution);
+        // The part as scene units is where the view shows it (to the rounding of the units).
+        const QRectF scene = CanvasDetail::sceneRectOf(detail.region, detail.scale, c.view.resolution)
+                                 .adjusted(-1e-3, -1e-3, 1e-3, 1e-3);
         EXPECT_TRUE(scene.contains(c.view.visible.intersected(
             CanvasDetail::sceneRectOf(detail.frame, detail.scale, c.view.resolution))));
     }

@@ -1100,3 +1100,37 @@ TEST_F(ViewerDetail, OriginalSizeUnderAutoShowsThePicturesOwnPixelsAndPansOverTh
     ASSERT_TRUE(waitFor([&] { return shows(Width, Height) && detailShown(1.0f); }));
     EXPECT_TRUE(showsOwnPixels("viewer-full-original-size.png"));
 }
+
+// At Original Size a part is what the view shows and no more, as the view is first set, after a change and
+// once the view has rested: every change renders it, and a margin around it would be a half more of the
+// work at each.
+TEST_F(ViewerDetail, APartIsWhatTheViewShowsAfterAChangeAndAtRest)
+{
+    ASSERT_TRUE(waitFor([&] { return shows(Width / 2, Height / 2); }));
+    surface->zoomActual();
+    // Away from the picture's edges, where a part is cut to the frame.
+    surface->horizontalScrollBar()->setValue(
+        (surface->horizontalScrollBar()->minimum() + surface->horizontalScrollBar()->maximum()) / 2);
+    surface->verticalScrollBar()->setValue(
+        (surface->verticalScrollBar()->minimum() + surface->verticalScrollBar()->maximum()) / 2);
+    ASSERT_TRUE(waitFor([&] { return detailShown(1.0f); }));
+    // In screen pixels: how far the newest detail reaches beyond what the view shows, on its widest side.
+    const auto beyond = [&] {
+        QRectF rect;
+        if (!surface->getNewestDetail(&rect))
+            return -1.0;
+        const QRectF detail = surface->viewportTransform().mapRect(rect);
+        const QRectF view = surface->viewportTransform().mapRect(surface->visibleSceneRect());
+        return std::max({view.left() - detail.left(), detail.right() - view.right(),
+                         view.top() - detail.top(), detail.bottom() - view.bottom()});
+    };
+    EXPECT_LT(beyond(), 2.0);
+    settle(600);
+    EXPECT_LT(beyond(), 2.0) << "the view at rest asked for more than it shows";
+    surface->getEffectsAction()->setChecked(false);
+    ASSERT_TRUE(waitFor([&] { return surface->getDetailCount() == 0; }));
+    surface->getEffectsAction()->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return detailShown(1.0f); }));
+    EXPECT_LT(beyond(), 2.0);
+    EXPECT_TRUE(showsOwnPixels("viewer-original-size-changed.png"));
+}
