@@ -317,6 +317,8 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
     std::shared_ptr<NModel::MDocument> staged;
     std::shared_ptr<NModel::MFrameStageCache> stages;
     std::shared_ptr<NModel::MFrameStatistics> statistics;
+    // Spares let go when the part changes its size go back to the system outside the lock.
+    std::unique_ptr<NMedia::SpareImages::Keeping> letGo;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (!shown)
@@ -326,7 +328,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
             m_edited = edited;
         }
         staged = m_edited.lock();
-        keepPartSpares(region);
+        letGo = keepPartSpares(region);
         auto& kept = region.empty() ? m_stages : m_partStages;
         if (!m_touched)
             m_touched = std::make_shared<TouchedBuffers>();
@@ -365,7 +367,7 @@ bool MFrameRenderer::request(const std::shared_ptr<NModel::MCompositionFrame>& f
     return restart();
 }
 
-void MFrameRenderer::keepPartSpares(const NCore::PixelRect& region)
+std::unique_ptr<NMedia::SpareImages::Keeping> MFrameRenderer::keepPartSpares(const NCore::PixelRect& region)
 {
     // A part's pictures keep their sides from one change to the next while the view stays where it is, yet
     // each is made anew (an effect writes the part it keeps into a picture of its own), and a picture of
@@ -373,16 +375,20 @@ void MFrameRenderer::keepPartSpares(const NCore::PixelRect& region)
     // over it. While the canvas shows parts, the pictures of about a part's size that a run lets go are
     // kept for the next run; a whole frame is not, and the spares go when the canvas shows whole frames
     // again or the renderer ends.
+    auto before = std::move(m_partSpares);
     if (region.empty()) {
-        m_partSpares.reset();
         m_partSparesLargest = 0;
-        return;
+        return before;
     }
     const std::size_t largest = std::size_t(region.area()) * partSpareArea * partSparePlanes * sizeof(float);
-    if (m_partSpares && largest == m_partSparesLargest)
-        return;
+    if (before && largest == m_partSparesLargest) {
+        m_partSpares = std::move(before);
+        return nullptr;
+    }
+    // The new Keeping is made before the old one ends, so that the spares it takes stay.
     m_partSpares = std::make_unique<NMedia::SpareImages::Keeping>(partSpares, largest);
     m_partSparesLargest = largest;
+    return before;
 }
 
 void MFrameRenderer::readAhead(const std::shared_ptr<NModel::MCompositionFrame>& frame, float frameScale,

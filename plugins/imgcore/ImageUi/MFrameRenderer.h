@@ -138,8 +138,8 @@ private:
     std::size_t m_partSparesLargest = 0;
 
     // Keeps the pictures a run of the part lets go for the next run of it, or none for a whole frame;
-    // under m_lock.
-    void keepPartSpares(const NCore::PixelRect& region);
+    // under m_lock. Answers the Keeping it replaces, for the caller to end outside the lock.
+    std::unique_ptr<NMedia::SpareImages::Keeping> keepPartSpares(const NCore::PixelRect& region);
     // Starts making buffers of the sides the document's canvas picture has at the scale.
     void prepareFirstBuffers(const std::shared_ptr<NModel::MDocument>& document, float frameScale);
 };
