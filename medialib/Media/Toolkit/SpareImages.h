@@ -36,6 +36,8 @@ public:
         Keeping(const Keeping&) = delete;
         Keeping& operator=(const Keeping&) = delete;
 
+        std::size_t largestBytes() const { return m_largest; }
+
     private:
         unsigned m_images;
         std::size_t m_largest;

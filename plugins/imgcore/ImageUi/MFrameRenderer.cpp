@@ -376,18 +376,15 @@ std::unique_ptr<NMedia::SpareImages::Keeping> MFrameRenderer::keepPartSpares(con
     // kept for the next run; a whole frame is not, and the spares go when the canvas shows whole frames
     // again or the renderer ends.
     auto before = std::move(m_partSpares);
-    if (region.empty()) {
-        m_partSparesLargest = 0;
+    if (region.empty())
         return before;
-    }
     const std::size_t largest = std::size_t(region.area()) * partSpareArea * partSparePlanes * sizeof(float);
-    if (before && largest == m_partSparesLargest) {
+    if (before && largest == before->largestBytes()) {
         m_partSpares = std::move(before);
         return nullptr;
     }
     // The new Keeping is made before the old one ends, so that the spares it takes stay.
     m_partSpares = std::make_unique<NMedia::SpareImages::Keeping>(partSpares, largest);
-    m_partSparesLargest = largest;
     return before;
 }
 

@@ -133,9 +133,8 @@ private:
     std::shared_ptr<FirstBuffers> m_firstBuffers;
     std::unique_ptr<MWorkerThread> m_bufferMaker;
     std::shared_ptr<TouchedBuffers> m_touched;
-    // The spares kept while the canvas shows parts of its frame, and the largest picture they take.
+    // The spares kept while the canvas shows parts of its frame.
     std::unique_ptr<NMedia::SpareImages::Keeping> m_partSpares;
-    std::size_t m_partSparesLargest = 0;
 
     // Keeps the pictures a run of the part lets go for the next run of it, or none for a whole frame;
     // under m_lock. Answers the Keeping it replaces, for the caller to end outside the lock.
