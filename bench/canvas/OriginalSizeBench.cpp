@@ -105,7 +105,8 @@ public:
     void start(QElapsedTimer& clock)
     {
         m_clock = &clock;
-        m_before = current();
+        const QImage* before = sharpDetail();
+        m_before = before ? before->cacheKey() : 0;
         m_painted = -1;
     }
     bool painted() const { return m_painted >= 0; }
@@ -120,7 +121,7 @@ protected:
         m_inPaint = true;
         (void)QCoreApplication::sendEvent(watched, event);
         m_inPaint = false;
-        if (m_clock && m_painted < 0 && shown && shown != m_before)
+        if (m_clock && m_painted < 0 && shown && shown->cacheKey() != m_before)
             m_painted = double(m_clock->nsecsElapsed()) / 1e6;
         return true;
     }
@@ -138,11 +139,12 @@ private:
             return nullptr;
         return detail;
     }
-    const QImage* current() const { return sharpDetail(); }
 
     QPointer<CoreUi::UiDrawableSurface> m_surface;
     QElapsedTimer* m_clock = nullptr;
-    const QImage* m_before = nullptr;
+    // A new part is a new picture, whose key no picture had before, also where it is written into the
+    // memory of one that was dropped and lies at the same address.
+    qint64 m_before = 0;
     double m_painted = -1;
     bool m_inPaint = false;
 };

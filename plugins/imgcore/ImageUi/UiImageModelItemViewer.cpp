@@ -436,7 +436,7 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     const int width = static_cast<int>(theImage->getWidth());
     const int height = static_cast<int>(theImage->getHeight());
     if (asked.detail) {
-        auto detail = std::make_unique<QImage>(width, height, QImage::Format_ARGB32);
+        std::unique_ptr<QImage> detail(surface->getDetailToWrite(QSize(width, height)));
         if (!detail->isNull() && imageToDisplayImage(theImage, *detail)) {
             const NCore::PixelRect place = theImage->getFramePlace();
             surface->addDetail(detail.release(),
