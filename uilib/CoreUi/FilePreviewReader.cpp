@@ -108,8 +108,10 @@ FilePreview FilePreviewReader::read(const QString& path, const QSize& size)
         return preview;
     preview.dimensionCaption = dialogText("Dimension:");
     if (WIconProvider::isSvg(info)) {
-        QSvgRenderer renderer(path);
-        const QString ratio = renderer.isValid() ? ratioText(renderer.viewBoxF().size()) : QString();
+        QSvgRenderer renderer;
+        const QString ratio = WIconProvider::loadSvg(path, renderer) && renderer.isValid()
+                                  ? ratioText(renderer.viewBoxF().size())
+                                  : QString();
         if (!ratio.isEmpty()) {
             preview.dimensionCaption = dialogText("Ratio:");
             preview.dimension = ratio;

@@ -1,6 +1,9 @@
 #include "CoreUi/WIconProvider.h"
 
+#include "Core/XmlEntities.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
@@ -8,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -94,8 +98,8 @@ private:
 // Draws the SVG into a transparent white picture of its drawing size; false when it does not load.
 template <typename Picture> bool drawSvg(const QString& path, int width, int height, Picture& picture)
 {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
+    QSvgRenderer renderer;
+    if (!WIconProvider::loadSvg(path, renderer) || !renderer.isValid())
         return false;
     const QSize size = WIconProvider::svgDrawingSize(renderer.viewBox().size(), width, height);
     if (size.isEmpty())
@@ -123,6 +127,29 @@ WIconProvider& WIconProvider::instance()
 QIcon WIconProvider::icon(const QFileInfo& info) const
 {
     return thumbnailIcon(info, 32, 32, CropMode);
+}
+
+bool WIconProvider::loadSvg(const QString& path, QSvgRenderer& renderer)
+{
+    const QFileInfo info(path);
+    // Only regular files: a device or a pipe could be read without end.
+    if (!info.isFile() || info.size() > MaximumSvgFileSize)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.read(MaximumSvgFileSize + 1);
+    // A compressed drawing's entities could only be counted once it is inflated.
+    if (data.size() > MaximumSvgFileSize || data.startsWith("\x1f\x8b") ||
+        NCore::xmlEntityExpansionBound(data.constData(), static_cast<size_t>(data.size())) >
+            static_cast<uint64_t>(MaximumSvgFileSize))
+        return false;
+    // Read through the file rather than the bytes, so that pictures the drawing refers to are looked for
+    // beside it.
+    if (!file.seek(0))
+        return false;
+    QXmlStreamReader xml(&file);
+    return renderer.load(&xml);
 }
 
 bool WIconProvider::isSvg(const QFileInfo& info)
@@ -193,7 +220,9 @@ bool WIconProvider::getShellThumbnail(const QString& path, QImage& image, int wi
         QImageReader reader(path);
         reader.setAllocationLimit(ReadAllocationLimit);
         reader.setAutoTransform(true);
-        if (!reader.canRead())
+        // A drawing is only ever drawn through loadSvg's checks: the reader takes one by its content
+        // whatever the file's name, and would make its entities whole when asked its size.
+        if (!reader.canRead() || reader.format().startsWith("svg"))
             return false;
         const QSize size = reader.size();
         if (size.isValid() && !size.isEmpty())

@@ -8,6 +8,8 @@
 
 class QFileInfo;
 
+class QSvgRenderer;
+
 namespace ModelUi {
 
 // Thumbnail icons of files and the scaling the file dialog uses for them. SVG files are drawn by Qt's SVG
@@ -54,6 +56,13 @@ public:
     static bool getShellThumbnail(const QString& path, QImage& image, int width, int height);
 
     static bool isSvg(const QFileInfo& info);
+    // The largest SVG file drawn for a thumbnail or a preview, as large as the paint plug-in reads.
+    static constexpr qint64 MaximumSvgFileSize = 16 * 1024 * 1024;
+    // Loads the drawing of a regular SVG file of at most MaximumSvgFileSize into the renderer, which reads
+    // pictures the drawing refers to beside the file; false, loading nothing, for another file, a compressed
+    // drawing and one whose entities would expand beyond the largest file (a few kilobytes can name a
+    // long entity many times, which the renderer's reader makes whole before the drawing is seen).
+    static bool loadSvg(const QString& path, QSvgRenderer& renderer);
     // The size an SVG of the view box is drawn at before scaling to width × height; empty for an empty
     // view box.
     static QSize svgDrawingSize(const QSize& viewBox, int width, int height);

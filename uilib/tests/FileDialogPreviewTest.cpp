@@ -302,6 +302,44 @@ TEST(FileThumbnails, ImagesAndSvgsGiveThumbnailsAndBrokenFilesNone)
         << "the normal icon then";
 }
 
+// A drawing of a few kilobytes whose entities would grow into more text than any file holds (a long entity
+// named many times, which the renderer's reader makes whole) gives no thumbnail, icon or preview ratio, and
+// costs no time, under its own name and under a picture's, where the image reader takes a drawing by its
+// content; a drawing whose entities stay small is drawn as before.
+TEST(FileThumbnails, ADrawingWhoseEntitiesGrowBeyondAnyFileIsNeitherDrawnNorMeasured)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray wide = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, ' ') +
+                      "L1 1'>]><svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 30'><path d='M0 0";
+    for (int i = 0; i < 10000; ++i)
+        wide += "&a;";
+    wide += "'/></svg>";
+    QElapsedTimer timer;
+    timer.start();
+    for (const char* name : {"wide.svg", "wide.png"}) {
+        const QString path = folder.filePath(name);
+        writeText(path, wide);
+        QImage image;
+        EXPECT_FALSE(WIconProvider::thumbnailImage(QFileInfo(path), image, 32, 32)) << name;
+        EXPECT_FALSE(WIconProvider::instance().thumbnailIcon(QFileInfo(path), 32, 32, 1).isNull()) << name;
+        const FilePreview preview = FilePreviewReader::read(path, QSize(64, 64));
+        EXPECT_TRUE(preview.picture.isNull()) << name;
+        EXPECT_TRUE(preview.dimension.isEmpty()) << name;
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    const QString named = folder.filePath("named.svg");
+    writeText(named, "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>]>"
+                     "<svg xmlns='&ns;' viewBox='0 0 100 300' width='100' height='300'>"
+                     "<rect width='100' height='300' fill='#0000ff'/></svg>");
+    QImage image;
+    ASSERT_TRUE(WIconProvider::thumbnailImage(QFileInfo(named), image, 32, 32));
+    EXPECT_EQ(image.size(), QSize(10, 32));
+    EXPECT_EQ(FilePreviewReader::read(named, QSize(64, 64)).dimension,
+              FilePreviewReader::ratioText({100, 300}));
+}
+
 // A cache that counts what it makes, can fail or throw on request, and remembers the order.
 class CountingCache : public WThumbnailCache
 {

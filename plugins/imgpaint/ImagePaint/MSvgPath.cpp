@@ -1,5 +1,7 @@
 #include "ImagePaint/MSvgPath.h"
 
+#include "Core/XmlEntities.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSvgRenderer>
@@ -62,6 +64,18 @@ QString handlingError(const QString& why)
 QString outOfRangeWarning()
 {
     return handlingError(QStringLiteral("a coordinate is out of the range of numbers"));
+}
+
+// The warning for a text that is not read because its entities would grow it beyond what the largest file
+// read holds: the XML reader bounds each reference, not their sum, and would make the whole of it before
+// the drawing is seen. None for a text within the bound.
+QString entitiesWarning(const QByteArray& data)
+{
+    const uint64_t bound = NCore::xmlEntityExpansionBound(data.constData(), static_cast<size_t>(data.size()));
+    if (bound <= static_cast<uint64_t>(MSvgPath::MaximumFileSize))
+        return QString();
+    return handlingError(
+        QStringLiteral("its entities expand to more than %1 characters").arg(MSvgPath::MaximumFileSize));
 }
 
 // The elliptical arc from start to end, as cubic curves (the centre parameterisation of the SVG arc).
@@ -488,6 +502,10 @@ QPainterPath MSvgPath::readPathData(const QByteArray& data)
     MSvgPathCallback handler;
     if (data.size() > MaximumFileSize)
         return QPainterPath();
+    if (const QString refused = entitiesWarning(data); !refused.isEmpty()) {
+        m_log.addWarning(refused.toStdString());
+        return QPainterPath();
+    }
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement &&
@@ -504,6 +522,11 @@ QPainterPath MSvgPath::readPathData(const QByteArray& data)
 bool MSvgPath::checkDrawingNumbers(const QByteArray& data, const QString& fileName)
 {
     m_log.clear();
+    if (const QString refused = entitiesWarning(data); !refused.isEmpty()) {
+        m_log.addWarning(refused.toStdString());
+        nameMessages(fileName);
+        return false;
+    }
     // The path data's own faults are the renderer's to meet: only a number out of range is told.
     MSvgPathCallback numbers(MSvgPathCallback::Reading::Drawing);
     QXmlStreamReader reader(data);

@@ -19,10 +19,11 @@ namespace NImage {
 // places and scales the path. Made for one reading; reads on several threads share nothing.
 //
 // The XML goes through QXmlStreamReader, which resolves no entity from outside the file and limits how far
-// internal entities expand. What goes wrong is kept as warnings in the reader's messages, an XML fault with
-// its line and column, damaged path data once per element; the caller gets the path read so far, never a
-// point out of the range of numbers, and nothing of a file whose path holds more points than Qt fills in
-// bounded time.
+// each reference to an internal entity expands; a text whose references together would expand beyond the
+// largest file read is refused before it is read. What goes wrong is kept as warnings in the reader's
+// messages, an XML fault with its line and column, damaged path data once per element; the caller gets the
+// path read so far, never a point out of the range of numbers, and nothing of a file whose path holds more
+// points than Qt fills in bounded time.
 class MSvgPath
 {
 public:
@@ -135,7 +136,8 @@ public:
     // coordinates added up as readPathData adds them, and the numbers of the attributes that hold
     // coordinates, lengths, point lists, transforms and view boxes (styles, whose colours are no numbers,
     // are not read). False at the first number beyond the range, which the messages then tell; they tell
-    // the XML reader's problem too. Every message names the file when a name is given.
+    // the XML reader's problem too. False for a text whose entities expand beyond the largest file read,
+    // unread. Every message names the file when a name is given.
     bool checkDrawingNumbers(const QByteArray& data, const QString& fileName = QString());
     // The bytes of a regular file of at most MaximumFileSize; false, with none, for any other file.
     static bool readFileData(const QString& fileName, QByteArray& data);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSvgRenderer>
 #include <QtGlobal>
 
 #include <chrono>
@@ -494,6 +495,54 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
         EXPECT_TRUE(reader.messages().empty()) << path;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// A file of a few kilobytes that names a long entity many times would grow into more text than the largest
+// file, which the XML reader makes whole before a path is seen (each reference stays within its limit): such
+// a file is refused unread, as an outline and as a drawing, in any encoding; entities of a drawing that
+// expand within that bound are read as before.
+TEST(SvgPathReader, AFileWhoseEntitiesTogetherGrowBeyondTheLargestFileIsRefusedUnread)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string warning = "SVG handling error : \"its entities expand to more than " +
+                                std::to_string(MSvgPath::MaximumFileSize) + " characters\"";
+    std::string wide = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a '" + std::string(4000, ' ') +
+                       "L1 1'>]><svg><path d='M0 0 H2 V2 Z'/><path d='M0 0";
+    for (int i = 0; i < 10000; ++i)
+        wide += "&a;";
+    wide += "'/></svg>";
+    const FileRead refused = readFile("wide.svg", wide);
+    EXPECT_TRUE(refused.path.isEmpty());
+    EXPECT_EQ(refused.warnings, std::vector<std::string>{warning});
+
+    QByteArray utf16("\xff\xfe", 2);
+    for (const char c : wide)
+        utf16.append(c).append('\0');
+    MSvgPath reader;
+    EXPECT_TRUE(reader.readPathData(utf16).isEmpty());
+    EXPECT_EQ(warningsOf(reader.messages()), std::vector<std::string>{warning});
+
+    const std::string file = scratchFile("wide-drawing.svg", wide);
+    MSvgPath drawing;
+    EXPECT_FALSE(drawing.checkDrawingNumbers(QByteArray::fromStdString(wide), QString::fromStdString(file)));
+    EXPECT_EQ(warningsOf(drawing.messages()), std::vector<std::string>{"\"" + file + "\": " + warning});
+    QSvgRenderer renderer;
+    EXPECT_FALSE(drawing.loadDrawing(QString::fromStdString(file), renderer));
+    EXPECT_FALSE(renderer.isValid());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // The name of the drawing's namespace, and a short path written a thousand times.
+    std::string named = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>"
+                        "<!ENTITY step 'h1 v1 '>]><svg xmlns='&ns;'><path d='M0 0 ";
+    for (int i = 0; i < 1000; ++i)
+        named += "&step;";
+    named += "'/></svg>";
+    const FileRead read = readFile("named.svg", named);
+    EXPECT_EQ(read.path.boundingRect(), QRectF(0, 0, 1000, 1000));
+    EXPECT_TRUE(read.warnings.empty());
+    const std::string namedFile = scratchFile("named-drawing.svg", named);
+    EXPECT_TRUE(drawing.loadDrawing(QString::fromStdString(namedFile), renderer));
+    EXPECT_TRUE(drawing.messages().empty());
 }
 
 // The inputs the fuzzer kept, among them every one that once failed: each reads without harm, into a path of
