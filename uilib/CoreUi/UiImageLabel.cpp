@@ -263,30 +263,7 @@ void releasePictureStore(void* hold)
     delete static_cast<std::shared_ptr<void>*>(hold);
 }
 
-qsizetype bytesOf(const QSize& size)
-{
-    return static_cast<qsizetype>(std::max(size.width(), 0)) * 4 * std::max(size.height(), 0);
-}
-
 } // namespace
-
-bool UiImageLabel::storeFits(const PictureStore& store, qsizetype bytes)
-{
-    // A store far larger than the picture would keep memory the canvas does not use.
-    return bytes <= store.capacity && bytes >= store.capacity / 2;
-}
-
-std::shared_ptr<UiImageLabel::PictureStore> UiImageLabel::newStore(qsizetype bytes)
-{
-    // Room for a picture an eighth larger: a picture that grows step by step is written in place.
-    return std::make_shared<PictureStore>(bytes + bytes / 8);
-}
-
-QImage* UiImageLabel::pictureOver(const std::shared_ptr<PictureStore>& store, const QSize& size)
-{
-    return new QImage(store->pixels.get(), size.width(), size.height(), qsizetype(size.width()) * 4,
-                      QImage::Format_ARGB32, releasePictureStore, new std::shared_ptr<void>(store));
-}
 
 QImage* UiImageLabel::getImageToRewrite(const QSize& size)
 {
@@ -299,7 +276,8 @@ QImage* UiImageLabel::getImageToRewrite(const QSize& size)
 
 QImage* UiImageLabel::pictureInStore(const QSize& size)
 {
-    const qsizetype bytes = bytesOf(size);
+    const qsizetype bytesPerLine = static_cast<qsizetype>(std::max(size.width(), 0)) * 4;
+    const qsizetype bytes = bytesPerLine * std::max(size.height(), 0);
     if (bytes == 0)
         return new QImage(size, QImage::Format_ARGB32);
     // The store is free when no picture holds it, or only the one shown, whose pixels nothing else
@@ -307,35 +285,14 @@ QImage* UiImageLabel::pictureInStore(const QSize& size)
     const bool shownHoldsIt = m_image && m_store && m_image->constBits() == m_store->pixels.get();
     const bool free = m_store && (m_store.use_count() == 1 ||
                                   (m_store.use_count() == 2 && shownHoldsIt && m_image->isDetached()));
-    if (!free || !storeFits(*m_store, bytes))
-        m_store = newStore(bytes);
-    return pictureOver(m_store, size);
-}
-
-QImage* UiImageLabel::getDetailToWrite(const QSize& size)
-{
-    const qsizetype bytes = bytesOf(size);
-    if (bytes == 0)
-        return new QImage(size, QImage::Format_ARGB32);
-    // A store is free once no picture holds it: the detail it held was dropped and no copy of its pixels
-    // is left. The detail shown is dropped only when the new one comes, so a part asked at every change
-    // is written in turn into two stores; free stores that are not taken go.
-    std::shared_ptr<PictureStore> taken;
-    for (auto it = m_detailStores.begin(); it != m_detailStores.end();) {
-        if (it->use_count() != 1) {
-            ++it;
-        } else if (!taken && storeFits(**it, bytes)) {
-            taken = *it;
-            ++it;
-        } else {
-            it = m_detailStores.erase(it);
-        }
+    // A store far larger than the picture would keep memory the canvas does not use.
+    if (!free || bytes > m_store->capacity || bytes < m_store->capacity / 2) {
+        // Room for a picture an eighth larger: a canvas that grows step by step is written in place.
+        m_store = std::make_shared<PictureStore>(bytes + bytes / 8);
     }
-    if (!taken) {
-        taken = newStore(bytes);
-        m_detailStores.push_back(taken);
-    }
-    return pictureOver(taken, size);
+    auto* image = new QImage(m_store->pixels.get(), size.width(), size.height(), bytesPerLine,
+                             QImage::Format_ARGB32, releasePictureStore, new std::shared_ptr<void>(m_store));
+    return image;
 }
 
 void UiImageLabel::keepShownImage(QImage* unwritten)
@@ -446,8 +403,6 @@ void UiImageLabel::clearDetails()
 {
     while (!m_details.isEmpty())
         dropDetail(static_cast<int>(m_details.size()) - 1);
-    // A view without details keeps no memory for them; pictures still held keep their own store.
-    m_detailStores.clear();
 }
 
 bool UiImageLabel::detailsCover(const QRectF& sceneRect, float scale, uint64_t generation) const

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class QGraphicsItem;
 class QGraphicsPixmapItem;
@@ -73,11 +72,6 @@ public:
     // and those of another scale, and at most DetailLimit are kept.
     static constexpr int DetailLimit = 6;
     void addDetail(QImage* image, const QRectF& sceneRect, float scale, uint64_t generation);
-    // A new picture of that size for a detail, to be written and handed to addDetail (or deleted): in the
-    // memory of a detail the label dropped when nothing shares that one's pixels any more and its size is
-    // close, so that a part shown at every change is written into pages already resident.
-    QImage* getDetailToWrite(const QSize& size);
-    // Drops the details and the memory kept for the next.
     void clearDetails();
     // Whether the details of the generation and scale cover the scene rectangle between them.
     bool detailsCover(const QRectF& sceneRect, float scale, uint64_t generation) const;
@@ -126,14 +120,8 @@ private:
     // The memory of the pictures the label made (getImageToRewrite): held by the label and by each of
     // those pictures.
     struct PictureStore;
-    static bool storeFits(const PictureStore& store, qsizetype bytes);
-    static std::shared_ptr<PictureStore> newStore(qsizetype bytes);
-    // A picture of that size in the store's memory, holding the store while its pixels live.
-    static QImage* pictureOver(const std::shared_ptr<PictureStore>& store, const QSize& size);
     std::shared_ptr<PictureStore> m_store;
     QImage* pictureInStore(const QSize& size);
-    // The memory of the details' pictures (getDetailToWrite), held by the label and by each picture in it.
-    std::vector<std::shared_ptr<PictureStore>> m_detailStores;
     QGraphicsPixmapItem* m_imageItem = nullptr;
     QImage* m_background = nullptr;
     QGraphicsPixmapItem* m_backgroundItem = nullptr;

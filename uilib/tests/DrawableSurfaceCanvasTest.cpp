@@ -631,52 +631,6 @@ TEST_F(Canvas, EveryScreenPixelShowsTheDetailOverItOrElseThePicture)
     }
 }
 
-// A part asked at every change is written into the memory of the part dropped before the one shown, and the
-// screen shows what was written there; memory whose pixels a copy still holds is never written again.
-TEST_F(Canvas, ADetailIsWrittenIntoTheMemoryOfADroppedOneThatNothingHolds)
-{
-    showPicture(800, 600, 50);
-    surface->zoomActual();
-    surface->centerOn(QPointF(200, 150));
-    const QRectF rect(100, 50, 200, 150);
-    const QSize size(400, 300);
-    uint64_t generation = 0;
-    const auto show = [&](const QColor& colour) {
-        QImage* detail = surface->getDetailToWrite(size);
-        detail->fill(colour);
-        surface->addDetail(detail, rect, 1.0f, ++generation);
-        QApplication::processEvents();
-        return detail->constBits();
-    };
-    const auto centreSeen = [&] {
-        const QPoint centre = surface->viewportTransform().mapRect(rect).center().toPoint();
-        return QColor(viewport()->grab().toImage().pixel(centre));
-    };
-
-    const uchar* first = show(QColor(200, 30, 30));
-    // The first is still shown while the second is written.
-    const uchar* second = show(QColor(30, 200, 30));
-    EXPECT_NE(second, first);
-    EXPECT_EQ(show(QColor(30, 30, 200)), first);
-    EXPECT_EQ(centreSeen(), QColor(30, 30, 200));
-    EXPECT_EQ(show(QColor(200, 200, 30)), second);
-    EXPECT_EQ(centreSeen(), QColor(200, 200, 30));
-
-    // A copy of the shown detail's pixels keeps them as they are through the next two parts.
-    const QImage held = *surface->getNewestDetail();
-    const QImage before = held.copy();
-    (void)show(QColor(90, 90, 90));
-    EXPECT_NE(show(QColor(10, 10, 10)), held.constBits());
-    EXPECT_EQ(held, before);
-    EXPECT_EQ(centreSeen(), QColor(10, 10, 10));
-
-    // A part of another size is written into memory of its own.
-    QImage* small = surface->getDetailToWrite(QSize(100, 50));
-    ASSERT_FALSE(small->isNull());
-    EXPECT_NE(small->constBits(), held.constBits());
-    delete small;
-}
-
 // The checkerboard costs a picture of its size: it is made once a picture shows through it, kept for
 // later pictures of that size, and let go at another size; an opaque photograph never waits for it.
 TEST_F(Canvas, TheCheckerboardIsMadeOnceAPictureOfItsSizeShowsThroughIt)

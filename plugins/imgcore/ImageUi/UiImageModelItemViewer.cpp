@@ -436,7 +436,7 @@ bool UiImageModelItemViewer::updateImage(MImageShared theImage)
     const int width = static_cast<int>(theImage->getWidth());
     const int height = static_cast<int>(theImage->getHeight());
     if (asked.detail) {
-        std::unique_ptr<QImage> detail(surface->getDetailToWrite(QSize(width, height)));
+        auto detail = std::make_unique<QImage>(width, height, QImage::Format_ARGB32);
         if (!detail->isNull() && imageToDisplayImage(theImage, *detail)) {
             const NCore::PixelRect place = theImage->getFramePlace();
             surface->addDetail(detail.release(),
