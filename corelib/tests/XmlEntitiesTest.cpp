@@ -6,8 +6,8 @@
 
 #include <string>
 
-using NCore::XmlEntityReferenceLimit;
 using NCore::xmlEntityExpansionBound;
+using NCore::XmlEntityReferenceLimit;
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST(XmlEntityBound, CountsWhatEachReferenceExpandsTo)
         uint64_t bound;
     } cases[] = {
         {"no declaration: nothing expands", "<svg a='&a;&b;'>&amp;&#65;</svg>", 0},
-        {"predefined entities and character references", doctype + "<!ENTITY a 'xyz'>]><s t='&amp;&lt;&#x41;'/>",
-         0},
+        {"predefined entities and character references",
+         doctype + "<!ENTITY a 'xyz'>]><s t='&amp;&lt;&#x41;'/>", 0},
         {"a declared entity, each reference", doctype + "<!ENTITY a \"hello\">]><s t='&a;&a;'>&a;</s>", 15},
         {"nested, each level expanded", doctype + "<!ENTITY a 'xy'><!ENTITY b '&a;&a;z'>]><s>&b;</s>",
          // b's value (7) with its two references (2 each), and the two references in the declaration.
@@ -68,10 +68,11 @@ TEST(XmlEntityBound, CountsWhatEachReferenceExpandsTo)
         {"a parameter entity declares nothing seen", doctype + "<!ENTITY % p 'xx'>]><s>&p;</s>",
          XmlEntityReferenceLimit},
         {"an external entity expands to nothing", doctype + "<!ENTITY e SYSTEM 'file:///x'>]><s>&e;</s>", 0},
-        {"a name declared twice takes the longer", doctype + "<!ENTITY a 'x'><!ENTITY a 'xyz'>]><s>&a;</s>", 3},
+        {"a name declared twice takes the longer", doctype + "<!ENTITY a 'x'><!ENTITY a 'xyz'>]><s>&a;</s>",
+         3},
         {"no semicolon: no reference", doctype + "<!ENTITY a 'xyz'>]><s>&a &a</s>", 0},
-        {"many references of a long entity", doctype + "<!ENTITY a '" + std::string(4000, 'L') + "'>]><s d='" +
-                                                 repeated("&a;", 20000) + "'/>",
+        {"many references of a long entity",
+         doctype + "<!ENTITY a '" + std::string(4000, 'L') + "'>]><s d='" + repeated("&a;", 20000) + "'/>",
          uint64_t(20000) * 4000},
     };
     for (const auto& c : cases)
