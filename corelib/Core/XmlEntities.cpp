@@ -118,23 +118,25 @@ public:
     }
 
     // The characters a reference to the name expands to, at most the limit.
-    uint64_t expansion(std::string_view name)
+    uint64_t expansion(std::string_view name, int depth = 0)
     {
-        const auto found = m_values.find(std::string(name));
+        const auto found = m_values.find(name);
         if (found == m_values.end())
             return XmlEntityReferenceLimit;
         auto& state = m_expansions[found->first];
         if (state.done)
             return state.length;
-        // A name met again while its own value is expanded is a loop, which readers refuse: the limit.
-        if (state.inProgress)
+        // A name met again while its own value is expanded is a loop, which readers refuse; a chain of
+        // declarations deeper than any drawing needs is not followed down, where a file of a million
+        // declarations would run the stack out: both count with the limit.
+        if (state.inProgress || depth >= MaximumDepth)
             return XmlEntityReferenceLimit;
         state.inProgress = true;
         uint64_t longest = 0;
         for (const std::string_view value : found->second) {
             uint64_t length = std::min<uint64_t>(value.size(), XmlEntityReferenceLimit);
             forEachReference(value, [&](std::string_view inner) {
-                length = std::min(length + expansion(inner), XmlEntityReferenceLimit);
+                length = std::min(length + expansion(inner, depth + 1), XmlEntityReferenceLimit);
             });
             longest = std::max(longest, length);
         }
@@ -145,6 +147,7 @@ public:
     }
 
 private:
+    static constexpr int MaximumDepth = 64;
     struct Expansion
     {
         bool inProgress = false;

@@ -78,6 +78,17 @@ TEST(XmlEntityBound, CountsWhatEachReferenceExpandsTo)
     for (const auto& c : cases)
         EXPECT_EQ(boundOf(c.text), c.bound) << c.name;
     EXPECT_EQ(xmlEntityExpansionBound(nullptr, 0), 0u);
+
+    // A chain of a hundred thousand declarations, each naming the next, is bounded without running the stack
+    // out.
+    std::string chain = "<?xml version='1.0'?><!DOCTYPE svg [";
+    const int links = 100000;
+    for (int i = 0; i < links; ++i)
+        chain += "<!ENTITY e" + std::to_string(i) + " '&e" + std::to_string(i + 1) + ";'>";
+    chain += "<!ENTITY e" + std::to_string(links) + " 'x'>]><s>&e0;</s>";
+    const uint64_t bound = boundOf(chain);
+    EXPECT_GE(bound, uint64_t(links));
+    EXPECT_LE(bound, uint64_t(links + 1) * XmlEntityReferenceLimit);
 }
 
 TEST(XmlEntityBound, WideEncodingsCountAsUtf8Does)
