@@ -142,8 +142,8 @@ private:
 
     QPointer<CoreUi::UiDrawableSurface> m_surface;
     QElapsedTimer* m_clock = nullptr;
-    // A new part is a new picture, whose key no picture had before, also where it is written into the
-    // memory of one that was dropped and lies at the same address.
+    // A new part is a new picture, whose key no picture had before, also where it lies at the address of
+    // one dropped before it.
     qint64 m_before = 0;
     double m_painted = -1;
     bool m_inPaint = false;

@@ -1,7 +1,6 @@
 #include "Core/XmlEntities.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,7 +11,8 @@ namespace NCore {
 namespace {
 
 // ASCII as the text holds it: each code unit of a UTF-16 or UTF-32 text as one byte, a unit beyond ASCII as
-// a letter, which continues a name as any such character does.
+// a letter, which continues a name as any such character does; empty for a text of single bytes, which is
+// read as it is.
 std::string narrowed(const char* data, std::size_t size)
 {
     const auto byte = [data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
@@ -32,7 +32,7 @@ std::string narrowed(const char* data, std::size_t size)
         unit = 2;
     }
     if (unit == 1)
-        return std::string(data, size);
+        return std::string();
     std::string text;
     text.reserve(size / unit);
     for (std::size_t i = 0; i + unit <= size; i += unit) {
@@ -164,10 +164,12 @@ uint64_t xmlEntityExpansionBound(const char* data, std::size_t size)
 {
     if (!data || size == 0)
         return 0;
-    const std::string text = narrowed(data, size);
+    // Every SVG a drawing reads comes through here: a text of single bytes is not copied.
+    const std::string wide = narrowed(data, size);
+    const std::string_view text = wide.empty() ? std::string_view(data, size) : std::string_view(wide);
     // Without a declaration no reference expands: a reader without the document type's own entities
     // refuses or leaves every name it does not know.
-    if (text.find("<!ENTITY") == std::string::npos)
+    if (text.find("<!ENTITY") == std::string_view::npos)
         return 0;
     Declarations declarations(text);
     uint64_t bound = 0;

@@ -21,8 +21,7 @@ namespace NImage {
 //
 // The part is the rectangle of the frame the view shows, cut to the frame, and no more: every change renders
 // it, and a margin for short pans around it would cost every change a half more of the work (at Original
-// Size in a 1920 x 1080 view, 128 pixels each side), for a pan that renders its part in less time than a
-// change.
+// Size in a 1920 x 1080 view, 128 pixels each side); a short pan renders its part as a long one does.
 struct CanvasView
 {
     bool automatic = true;
