@@ -3,6 +3,7 @@
 #include "Core/File.h"
 #include "Core/MemoryInfo.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/CompactFrame.h"
 #include "Media/MMedia.h"
 #include "Media/PictureScaling.h"
 #include "Media/Toolkit/ImageToolkit.h"
@@ -33,6 +34,20 @@ struct FrameLevels::Item
     // Another thread is decoding or making it; it has no image meanwhile.
     bool making = false;
     uint64_t used = 0;
+    // Of level 0 alone: the frame in its file's samples, beside its floats or in their place. Where a view
+    // shows the frame smaller, the floats go and this stays; they are made from it again where a caller
+    // needs the frame at its own size, exactly as the decode gave them.
+    std::shared_ptr<const CompactFrame> packed;
+    // A thread is making `packed` from the image, or did and found the frame's values no samples of a file.
+    bool packing = false;
+    bool packTried = false;
+
+    bool held() const { return image || packed; }
+    uint64_t bytes() const;
+    // What counts towards the frame's share: the floats where they are (their samples beside them soon go
+    // or let them go), else the samples.
+    uint64_t shareBytes() const;
+    uint64_t pixels() const;
 };
 
 // A picture of a size between two levels, resampled from the larger.
@@ -60,6 +75,8 @@ struct FrameLevels::Source
     // Asked for at a fraction of its size, the file gave the frame at its own size: its reader has no
     // reduced read, so any level let go is made again from a decode of the whole frame.
     bool readWhole = false;
+    // The use (the clock) at which a picture of a level smaller than 0 was last given.
+    uint64_t smallerServed = 0;
     // Level k at index k; references stay valid as levels are added.
     std::deque<Item> levels;
     std::list<Sized> pictures;
@@ -96,6 +113,27 @@ uint64_t bytesOf(const MImage::Shared& image)
                        image->getSpectrum() * sizeof(float)
                  : 0;
 }
+
+} // namespace
+
+uint64_t FrameLevels::Item::bytes() const
+{
+    return bytesOf(image) + (packed ? packed->bytes() : 0);
+}
+
+uint64_t FrameLevels::Item::shareBytes() const
+{
+    return image ? bytesOf(image) : bytes();
+}
+
+uint64_t FrameLevels::Item::pixels() const
+{
+    if (image)
+        return image->getWidth() * image->getHeight();
+    return packed ? packed->getWidth() * packed->getHeight() : 0;
+}
+
+namespace {
 
 bool hasPixels(const MImage::Shared& image)
 {
@@ -391,7 +429,7 @@ std::vector<unsigned> FrameLevels::keptLevels(uint64_t channel, uint64_t frame) 
     std::vector<unsigned> kept;
     if (const Source* source = findSource(channel, frame))
         for (std::size_t k = 0; k < source->levels.size(); ++k)
-            if (source->levels[k].image)
+            if (source->levels[k].held())
                 kept.push_back(static_cast<unsigned>(k));
     return kept;
 }
@@ -499,7 +537,19 @@ void FrameLevels::store(Source& source, Item& item, MImage::Shared image)
 
 void FrameLevels::drop(Item& item)
 {
-    if (!item.image)
+    if (!item.held())
+        return;
+    const uint64_t freed = item.bytes();
+    m_bytes -= freed;
+    registry().total -= freed;
+    item.image.reset();
+    item.packed.reset();
+    item.packTried = false;
+}
+
+void FrameLevels::dropFloats(Item& item)
+{
+    if (!item.image || !item.packed)
         return;
     const uint64_t freed = bytesOf(item.image);
     m_bytes -= freed;
@@ -511,7 +561,7 @@ FrameLevels::Item* FrameLevels::oldestOf(Source& source, const Item* kept, bool 
 {
     Item* oldest = nullptr;
     const auto consider = [&](Item& item) {
-        if (&item != kept && item.image && (!oldest || item.used < oldest->used))
+        if (&item != kept && item.held() && (!oldest || item.used < oldest->used))
             oldest = &item;
     };
     for (Sized& sized : source.pictures)
@@ -550,7 +600,7 @@ void FrameLevels::enforce(Source& source, const Item* kept)
     const auto sourceBytes = [&] {
         uint64_t sum = 0;
         for (const Item& level : source.levels)
-            sum += bytesOf(level.image);
+            sum += level.shareBytes();
         for (const Sized& sized : source.pictures)
             sum += bytesOf(sized.item.image);
         return sum;
@@ -577,6 +627,7 @@ void FrameLevels::letGoOfLargerLevels()
 {
     Registry& r = registry();
     std::vector<MImage::Shared> freed;
+    std::vector<std::shared_ptr<const CompactFrame>> freedPacked;
     std::lock_guard<std::mutex> lock(r.lock);
     // The frame at its own size of the frame asked for last of all, which the export is likely to compose
     // first, goes to the export (takeHandedOver) instead of nowhere.
@@ -585,12 +636,13 @@ void FrameLevels::letGoOfLargerLevels()
     uint64_t handedUse = 0;
     for (FrameLevels* owner : r.all) {
         freed.push_back(std::move(owner->m_handedOver.image));
+        freedPacked.push_back(std::move(owner->m_handedOver.packed));
         for (const auto& source : owner->m_sources) {
-            const MImage::Shared* last = nullptr;
+            const Item* last = nullptr;
             uint64_t lastUse = 0;
             const auto consider = [&](const Item& item) {
-                if (item.image && item.used >= lastUse) {
-                    last = &item.image;
+                if (item.held() && item.used >= lastUse) {
+                    last = &item;
                     lastUse = item.used;
                 }
             };
@@ -600,26 +652,29 @@ void FrameLevels::letGoOfLargerLevels()
                 consider(sized.item);
             if (!last)
                 continue;
-            const uint64_t shown = (*last)->getWidth() * (*last)->getHeight();
+            const uint64_t shown = last->pixels();
             // Of a file read only whole, the halved levels stay (a third of the frame at most): a view
             // asking for another size meanwhile, as a canvas does after an edit, would otherwise decode
             // the whole frame beside the export's own decode of it.
             MImage::Shared whole;
+            std::shared_ptr<const CompactFrame> wholePacked;
             for (std::size_t k = 0; k < source->levels.size(); ++k) {
                 Item& level = source->levels[k];
-                if (!level.image || level.making || (k > 0 && source->readWhole) ||
-                    level.image->getWidth() * level.image->getHeight() <= shown)
+                if (!level.held() || level.making || (k > 0 && source->readWhole) || level.pixels() <= shown)
                     continue;
-                if (k == 0)
+                if (k == 0) {
                     whole = level.image;
+                    wholePacked = level.packed;
+                }
                 owner->drop(level);
             }
             if (lastUse >= handedUse) {
                 handedUse = lastUse;
-                handedOwner = whole ? owner : nullptr;
+                handedOwner = whole || wholePacked ? owner : nullptr;
                 freed.push_back(std::move(handed.image));
-                handed = {source->channel, source->frame, source->version, source->wholeReadAt,
-                          std::move(whole)};
+                freedPacked.push_back(std::move(handed.packed));
+                handed = {source->channel,     source->frame,    source->version,
+                          source->wholeReadAt, std::move(whole), std::move(wholePacked)};
             }
         }
         owner->pruneEmptyPictures();
@@ -631,22 +686,32 @@ void FrameLevels::letGoOfLargerLevels()
 MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)
 {
     MImage::Shared taken;
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.lock);
-    if (m_handedOver.image && m_handedOver.channel == request.channel &&
-        m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
-        changedAt < m_handedOver.readAt)
-        taken = std::move(m_handedOver.image);
+    std::shared_ptr<const CompactFrame> packed;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.lock);
+        if ((m_handedOver.image || m_handedOver.packed) && m_handedOver.channel == request.channel &&
+            m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
+            changedAt < m_handedOver.readAt) {
+            taken = std::move(m_handedOver.image);
+            packed = std::move(m_handedOver.packed);
+        }
+    }
+    if (!taken && packed)
+        taken = packed->expand();
     return taken;
 }
 
 void FrameLevels::letGoOfHandedOver()
 {
     std::vector<MImage::Shared> freed;
+    std::vector<std::shared_ptr<const CompactFrame>> freedPacked;
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.lock);
-    for (FrameLevels* owner : r.all)
+    for (FrameLevels* owner : r.all) {
         freed.push_back(std::move(owner->m_handedOver.image));
+        freedPacked.push_back(std::move(owner->m_handedOver.packed));
+    }
 }
 
 void FrameLevels::enforceLimit(const Item* kept)
@@ -705,10 +770,14 @@ FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock,
     Source* source = findSource(request.channel, request.frame);
     const uint64_t generation = source->generation;
     const MImage::Shared from = source->levels[above].image;
+    const std::shared_ptr<const CompactFrame> packed = source->levels[above].packed;
     source->levels[above].used = ++registry().clock;
     source->levels[above + 1].making = true;
     const MImage::Shared made = madeUnlocked(lock, [&] {
-        return adopted(PictureScaling::halved(*static_cast<const ToolkitImage*>(from->getImage())));
+        // Level 0 held in its samples alone gives its floats for the halving, which keeps none of them.
+        const MImage::Shared floats = from ? from : packed->expand();
+        return floats ? adopted(PictureScaling::halved(*static_cast<const ToolkitImage*>(floats->getImage())))
+                      : MImage::Shared();
     });
     source = sourceStill(request, generation);
     if (!source)
@@ -719,6 +788,91 @@ FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock,
     }
     store(*source, source->levels[above + 1], made);
     return Outcome::Again;
+}
+
+FrameLevels::Outcome FrameLevels::expandWhole(std::unique_lock<std::mutex>& lock, const Request& request)
+{
+    Source* source = findSource(request.channel, request.frame);
+    const uint64_t generation = source->generation;
+    const std::shared_ptr<const CompactFrame> packed = source->levels[0].packed;
+    source->levels[0].making = true;
+    const MImage::Shared made = madeUnlocked(lock, [&] { return packed->expand(); });
+    source = sourceStill(request, generation);
+    if (!source)
+        return Outcome::Again;
+    Item& whole = source->levels[0];
+    whole.making = false;
+    if (!made)
+        return Outcome::Failed;
+    // Let go of meanwhile, the samples were dropped to keep within memory: the floats are not kept either.
+    if (whole.packed == packed && !whole.image)
+        store(*source, whole, made);
+    return Outcome::Again;
+}
+
+void FrameLevels::compactWhole(std::unique_lock<std::mutex>& lock, const Request& request)
+{
+    Source* source = findSource(request.channel, request.frame);
+    if (!source || source->levels.empty())
+        return;
+    Item& whole = source->levels[0];
+    // The floats go once a smaller picture is given. Made again from the samples, they stay while the frame
+    // at its own size is asked for between the smaller pictures (a canvas at Original Size beside the
+    // thumbnails of its edits), and go at the first smaller picture after it was not.
+    const uint64_t previous = source->smallerServed;
+    source->smallerServed = registry().clock;
+    if (!whole.image || whole.making || whole.packing)
+        return;
+    const bool unused = whole.used <= previous;
+    if (whole.packed) {
+        if (unused)
+            dropFloats(whole);
+        return;
+    }
+    if (whole.packTried)
+        return;
+    whole.packing = true;
+    whole.packTried = true;
+    const uint64_t generation = source->generation;
+    const MImage::Shared from = whole.image;
+    // Read by nobody else, the floats give their pages back as they are packed, so that the frame is
+    // never in memory twice; meanwhile the level is being made, and whoever needs it waits.
+    const bool alone = from.use_count() == 2;
+    if (alone) {
+        const uint64_t freed = bytesOf(whole.image);
+        m_bytes -= freed;
+        registry().total -= freed;
+        whole.image.reset();
+        whole.making = true;
+    }
+    lock.unlock();
+    const auto packed = alone ? CompactFrame::packGivingBack(*from) : CompactFrame::pack(*from);
+    lock.lock();
+    registry().changed.notify_all();
+    source = sourceStill(request, generation);
+    if (!source || source->levels.empty())
+        return;
+    Item& still = source->levels[0];
+    still.packing = false;
+    if (alone) {
+        still.making = false;
+        if (!packed)
+            store(*source, still, from);
+        else
+            storePacked(still, packed);
+        return;
+    }
+    if (!packed || still.image != from || still.packed)
+        return;
+    storePacked(still, packed);
+    dropFloats(still);
+}
+
+void FrameLevels::storePacked(Item& item, const std::shared_ptr<const CompactFrame>& packed)
+{
+    item.packed = packed;
+    m_bytes += packed->bytes();
+    registry().total += packed->bytes();
 }
 
 FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock, const MMedia& media,
@@ -799,8 +953,15 @@ MImage::Shared FrameLevels::frameIfKept(const Request& request, int64_t changedA
             return nullptr;
         Item* whole = source->levels.empty() ? nullptr : &source->levels[0];
         // Not counted as a use: what a canvas shows is what it asked for last (letGoOfLargerLevels).
-        if (whole && whole->image)
-            return changedAt < source->wholeReadAt ? whole->image : nullptr;
+        if (whole && whole->held()) {
+            if (!(changedAt < source->wholeReadAt))
+                return nullptr;
+            if (whole->image)
+                return whole->image;
+            const auto packed = whole->packed;
+            lock.unlock();
+            return packed->expand();
+        }
         // A decode under way may give the frame at its own size; one that gives a reduction does not.
         if (!source->decoding && !(whole && whole->making))
             return nullptr;
@@ -833,7 +994,7 @@ void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
     if (stamp == 0 || !source || source->version != request.version || source->levels.empty())
         return;
     Item& whole = source->levels[0];
-    if (!whole.image || whole.used != stamp)
+    if (!whole.held() || whole.used != stamp)
         return;
     freed = whole.image;
     drop(whole);
@@ -860,38 +1021,51 @@ MImage::Shared FrameLevels::picture(const MMedia& media, const Request& request)
         const uint32_t height = scaledSide(source.height, request.scale);
         if (width == 0 || height == 0)
             return nullptr;
+        const unsigned level = halvingsFor(source.width, source.height, width, height);
+        // What a smaller level serves needs the frame's floats no more: they go where its samples stay.
+        const auto served = [&](MImage::Shared picture) {
+            if (level > 0)
+                compactWhole(lock, request);
+            return picture;
+        };
         const auto sized = std::find_if(source.pictures.begin(), source.pictures.end(), [&](const Sized& s) {
             return s.width == width && s.height == height;
         });
         if (sized != source.pictures.end()) {
             if (sized->item.image) {
                 sized->item.used = ++r.clock;
-                return sized->item.image;
+                return served(sized->item.image);
             }
             r.changed.wait(lock);
             continue;
         }
-        const unsigned level = halvingsFor(source.width, source.height, width, height);
         if (source.levels.size() <= level)
             source.levels.resize(level + 1);
         Item& wanted = source.levels[level];
         if (wanted.image) {
             wanted.used = ++r.clock;
             if (wanted.image->getWidth() == width && wanted.image->getHeight() == height)
-                return wanted.image;
+                return served(wanted.image);
             MImage::Shared result;
             const Outcome outcome =
                 resampleLevel(lock, request, MImage::Shared(wanted.image), width, height, result);
             if (outcome == Outcome::Done)
-                return result;
+                return served(result);
             if (outcome == Outcome::Failed)
+                return nullptr;
+            continue;
+        }
+        if (wanted.packed) {
+            if (wanted.making)
+                r.changed.wait(lock);
+            else if (expandWhole(lock, request) == Outcome::Failed)
                 return nullptr;
             continue;
         }
         // The nearest larger level kept is halved towards the wanted one; without one the frame is decoded,
         // once what is on its way has come.
         std::size_t above = level;
-        while (above > 0 && !source.levels[above - 1].image)
+        while (above > 0 && !source.levels[above - 1].held())
             --above;
         bool pending = source.decoding || wanted.making;
         for (std::size_t k = above; k < level; ++k)
@@ -904,6 +1078,10 @@ MImage::Shared FrameLevels::picture(const MMedia& media, const Request& request)
             above > 0 ? halveLevel(lock, request, above - 1) : decodeLevel(lock, media, request, level);
         if (outcome == Outcome::Failed)
             return nullptr;
+        // Once halved, the frame at its own size is held in its samples before the smaller levels and
+        // pictures are made beside it.
+        if (above == 1)
+            compactWhole(lock, request);
     }
 }
 

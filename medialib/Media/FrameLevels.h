@@ -12,6 +12,7 @@
 
 namespace NMedia {
 
+class CompactFrame;
 class MMedia;
 
 // The decoded pictures of one media object's frames at the resolution levels they have been asked for, kept
@@ -23,6 +24,11 @@ class MMedia;
 // that reduction (MMedia::getReducedFrame: a JPEG file is decoded at 1/2, 1/4 or 1/8 by its decoder, other
 // files in full), so the larger levels are made only when asked for; where the picture asked for is
 // resampled from the level so decoded, it is resampled band by band while the decoder's rows arrive.
+//
+// Level 0 of a file's 8- or 16-bit samples is held in those samples (CompactFrame) once a smaller picture
+// has been given and nobody asked for the frame at its own size since: a quarter or half of its floats,
+// which are made from them again, exactly as the decode gave them, where the frame is asked for at its own
+// size (and kept while it is), halved or handed to an export.
 //
 // Memory: the levels and pictures of one frame stay within 1.5 times the frame at its own size in floats,
 // and those of every media object within one limit for the process; past either, what was used longest ago
@@ -138,6 +144,10 @@ private:
     Outcome halveLevel(std::unique_lock<std::mutex>& lock, const Request& request, std::size_t above);
     Outcome decodeLevel(std::unique_lock<std::mutex>& lock, const MMedia& media, const Request& request,
                         unsigned halvings);
+    // Level 0's floats made from its samples and kept.
+    Outcome expandWhole(std::unique_lock<std::mutex>& lock, const Request& request);
+    // Level 0 held in its samples alone, where they give its floats exactly.
+    void compactWhole(std::unique_lock<std::mutex>& lock, const Request& request);
     Source& sourceOf(uint64_t channel, uint64_t frame, int64_t version);
     Source* findSource(uint64_t channel, uint64_t frame) const;
     // The frame's source unless it was reset or dropped since `generation` was read.
@@ -145,6 +155,9 @@ private:
     void reset(Source& source);
     void store(Source& source, Item& item, MImage::Shared image);
     void drop(Item& item);
+    // The floats of an item whose samples stay.
+    void dropFloats(Item& item);
+    void storePacked(Item& item, const std::shared_ptr<const CompactFrame>& packed);
     // Keeps the frame within its share and every media object within the limit, keeping `kept`.
     void enforce(Source& source, const Item* kept);
     static void enforceLimit(const Item* kept);
@@ -163,6 +176,7 @@ private:
         int64_t version = 0;
         int64_t readAt = 0;
         MImage::Shared image;
+        std::shared_ptr<const CompactFrame> packed;
     };
     HandedOver m_handedOver;
 };

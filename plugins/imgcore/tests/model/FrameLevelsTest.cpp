@@ -300,7 +300,10 @@ TEST_F(FrameLevelsTest, TheFrameLetGoOfForAnExportIsHandedToItOnce)
         << "another version";
     EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 1, 1, 1.0, false}, 0))
         << "another frame";
-    EXPECT_EQ(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0), whole);
+    // Held in its file's samples since the smaller picture was given: the same pixels, made again.
+    const auto handed = media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(valuesOf(pixelsOf(handed)), valuesOf(pixelsOf(whole)));
     EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
         << "taken once";
 
@@ -357,15 +360,108 @@ TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
         EXPECT_EQ(levels.frameIfKept(request) != nullptr, asked);
         EXPECT_EQ(decodes(), before + 1);
         if (asked) {
-            // Kept by the canvas's ask: a second read in passing shares it and lets go of nothing.
+            // Kept by the canvas's ask (in the file's samples, the canvas showing it smaller): a second read
+            // in passing gets the same pixels without a decode and lets go of nothing.
             uint64_t again = 0;
-            EXPECT_EQ(levels.frameInPassing(*media, request, again), read);
+            const auto second = levels.frameInPassing(*media, request, again);
+            ASSERT_TRUE(second);
+            EXPECT_EQ(valuesOf(pixelsOf(second)), valuesOf(pixelsOf(read)));
             levels.letGoOfPassing(request, again);
-            EXPECT_EQ(levels.frameIfKept(request), read);
+            const auto kept = levels.frameIfKept(request);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(valuesOf(pixelsOf(kept)), valuesOf(pixelsOf(read)));
             // Read only whole, so the halved levels stay when an export makes room.
             FrameLevels::letGoOfLargerLevels();
             EXPECT_EQ(levels.keptLevels(0, 0), (std::vector<unsigned>{1, 2}));
             FrameLevels::letGoOfHandedOver();
         }
+    }
+}
+
+// A frame of a file's 8- or 16-bit samples shown smaller is held in those samples once nobody asks for it
+// at its own size: a quarter or half of its floats, which come back to the bit where the frame is wanted
+// at its own size, halved again or handed to an export. A frame of other values stays in floats.
+TEST_F(FrameLevelsTest, AFrameShownSmallerIsHeldInItsFilesSamplesAndGivesItsFloatsBackExactly)
+{
+    const unsigned width = 640;
+    const unsigned height = 480;
+    const uint64_t floats = uint64_t(width) * height * 3 * sizeof(float);
+    const auto sample = [](unsigned x, unsigned y, unsigned c) { return photoSample(x, y, c); };
+    const auto wideSample = [](unsigned x, unsigned y, unsigned c) {
+        return photoSample(x, y, c) * 257u + x % 251;
+    };
+    ZavrekTest::PngOptions wide;
+    wide.bits = 16;
+    const struct
+    {
+        const char* name;
+        // The bytes of level 0 once held so; the floats' own for a frame that cannot be.
+        uint64_t wholeBytes;
+    } cases[] = {{"narrow.png", floats / 4}, {"wide.png", floats / 2}, {"floats.tif", floats}};
+    ZavrekTest::TiffPicture real;
+    real.width = width;
+    real.height = height;
+    real.samples = 3;
+    real.bits = 32;
+    real.format = 3;      // SAMPLEFORMAT_IEEEFP
+    real.photometric = 2; // PHOTOMETRIC_RGB
+    real.rowsPerStrip = 16;
+    real.sample = [](uint32_t x, uint32_t y, unsigned c) {
+        return ZavrekTest::floatBits(static_cast<float>(photoSample(x, y, c)) + 0.25f);
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        const std::string name = c.name;
+        const bool written = name == "narrow.png" ? ZavrekTest::writePng(path, width, height, 3, sample)
+                             : name == "wide.png"
+                                 ? ZavrekTest::writePng(path, width, height, 3, wideSample, wide)
+                                 : ZavrekTest::writeTiffPicture(path, real);
+        ASSERT_TRUE(written) << path;
+        const auto media = fileMediaOf(path);
+        ASSERT_TRUE(media) << c.name;
+        auto full = MImage::Create();
+        ASSERT_TRUE(full->load(path, 0));
+        const auto exact = valuesOf(pixelsOf(full));
+        auto& levels = media->getFrameLevels();
+        const FrameLevels::Request whole{0, 0, 1, 1.0, false};
+        // The halved levels (a third of the frame) and the picture shown beside level 0.
+        const uint64_t smaller = levels.bytes();
+        ASSERT_TRUE(at(media, 0.24)) << c.name;
+        ASSERT_TRUE(at(media, 0.24)) << c.name;
+        const uint64_t shown = levels.bytes();
+        EXPECT_GT(shown, smaller) << c.name;
+        const auto kept = levels.keptLevels(0, 0);
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_EQ(kept.front(), 0u) << c.name;
+        const uint64_t others = [&] {
+            uint64_t sum = 0;
+            for (unsigned k = 1; k < 3; ++k)
+                sum += uint64_t(PictureScaling::halvedSide(width, k)) *
+                       PictureScaling::halvedSide(height, k) * 3 * sizeof(float);
+            return sum + uint64_t(153) * 115 * 3 * sizeof(float);
+        }();
+        EXPECT_EQ(shown, c.wholeBytes + others) << c.name;
+
+        const auto given = levels.frameIfKept(whole);
+        ASSERT_TRUE(given) << c.name;
+        EXPECT_EQ(valuesOf(pixelsOf(given)), exact) << c.name;
+        EXPECT_EQ(given->getFilePath(), full->getFilePath()) << c.name;
+        EXPECT_EQ(levels.bytes(), shown) << c.name << ": given in passing, not kept";
+        const uint64_t decoded = decodes();
+        const auto own = at(media, 1.0);
+        ASSERT_TRUE(own) << c.name;
+        EXPECT_EQ(valuesOf(pixelsOf(own)), exact) << c.name;
+        EXPECT_EQ(at(media, 1.0), own) << c.name << ": kept while asked for";
+        ASSERT_TRUE(at(media, 0.24)) << c.name;
+        EXPECT_GE(levels.bytes(), shown) << c.name << ": still asked for since the last smaller picture";
+        ASSERT_TRUE(at(media, 0.24)) << c.name;
+        EXPECT_EQ(levels.bytes(), shown) << c.name;
+        EXPECT_EQ(decodes(), decoded) << c.name << ": nothing decoded again";
+
+        FrameLevels::letGoOfLargerLevels();
+        const auto handed = levels.takeHandedOver(whole, 0);
+        ASSERT_TRUE(handed) << c.name;
+        EXPECT_EQ(valuesOf(pixelsOf(handed)), exact) << c.name;
+        FrameLevels::letGoOfHandedOver();
     }
 }
