@@ -171,6 +171,20 @@ std::shared_ptr<const CompactFrame> CompactFrame::make(const MImage& frame, bool
     }
 }
 
+void CompactFrame::rowInto(unsigned c, uint64_t y, uint64_t x, std::size_t n, float* to) const
+{
+    const std::size_t first = (std::size_t(c) * m_depth * m_height + y) * m_width + x;
+    if (m_wide) {
+        const auto* from = reinterpret_cast<const uint16_t*>(m_samples.get()) + first;
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = static_cast<float>(from[i]) * wideFactor;
+    } else {
+        const unsigned char* from = m_samples.get() + first;
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = static_cast<float>(from[i]);
+    }
+}
+
 MImage::Shared CompactFrame::expand() const
 {
     try {

@@ -29,8 +29,14 @@ public:
     // memory ran out.
     MImage::Shared expand() const;
 
+    // The floats of n samples of channel c, row y of slice 0, from column x on: the values the expansion
+    // gives there. The caller keeps within the frame.
+    void rowInto(unsigned c, uint64_t y, uint64_t x, std::size_t n, float* to) const;
+
     uint64_t getWidth() const { return m_width; }
     uint64_t getHeight() const { return m_height; }
+    uint64_t getDepth() const { return m_depth; }
+    uint64_t getSpectrum() const { return m_spectrum; }
     uint64_t bytes() const { return m_count * (m_wide ? 2 : 1); }
     bool isWide() const { return m_wide; }
 

@@ -702,6 +702,17 @@ MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t chang
     return taken;
 }
 
+std::shared_ptr<const CompactFrame> FrameLevels::handedOverSamples(const Request& request,
+                                                                   int64_t changedAt) const
+{
+    std::lock_guard<std::mutex> lock(registry().lock);
+    if (!m_handedOver.image && m_handedOver.packed && m_handedOver.channel == request.channel &&
+        m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
+        changedAt < m_handedOver.readAt)
+        return m_handedOver.packed;
+    return nullptr;
+}
+
 void FrameLevels::letGoOfHandedOver()
 {
     std::vector<MImage::Shared> freed;

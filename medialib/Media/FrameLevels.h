@@ -117,6 +117,10 @@ public:
     MImage::Shared takeHandedOver(const Request& request, int64_t changedAt);
     // Frees what was handed over and not taken (the export has ended, or read another frame first).
     static void letGoOfHandedOver();
+    // The frame handed over for the request's frame and version as takeHandedOver would give it, where it
+    // is held in its file's samples alone; it stays handed over. For an export that lays the samples
+    // straight into its frame and then lets go of them (letGoOfHandedOver).
+    std::shared_ptr<const CompactFrame> handedOverSamples(const Request& request, int64_t changedAt) const;
 
     // What every media object's levels hold together, and the limit for it.
     static uint64_t totalBytes();

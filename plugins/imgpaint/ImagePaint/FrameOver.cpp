@@ -3,12 +3,14 @@
 #include "Core/BandSchedule.h"
 #include "ImagePaint/QImageConversion.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/CompactFrame.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace NImage {
 
@@ -108,6 +110,34 @@ void FrameOver::drawAndRelease(ToolkitImage& picture, ToolkitImage& frame, const
                                const QRect& area, float opacity, bool mirrorX, bool mirrorY)
 {
     layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, picture.is_shared() ? nullptr : &picture);
+}
+
+bool FrameOver::laySamples(const NMedia::CompactFrame& samples, ToolkitImage& frame, const QPoint& at,
+                           const QRect& area, bool mirrorY)
+{
+    if (samples.getSpectrum() != 3 || samples.getDepth() != 1 || frame.is_empty() || frame.spectrum() < 3 ||
+        frame.spectrum() > 4 || samples.getWidth() > uint64_t(std::numeric_limits<int>::max()) ||
+        samples.getHeight() > uint64_t(std::numeric_limits<int>::max()))
+        return false;
+    const int width = static_cast<int>(samples.getWidth());
+    const int height = static_cast<int>(samples.getHeight());
+    const QRect reached = area & QRect(0, 0, frame.width(), frame.height()) & QRect(at, QSize(width, height));
+    if (reached.isEmpty())
+        return true;
+    // As layOver copies an opaque colour picture: its colours, and the frame made opaque.
+    const bool alpha = frame.spectrum() == 4;
+    forPictureRows(reached.height(), reached.width(), [&](int first, int last) {
+        for (int y = reached.top() + first; y < reached.top() + last; ++y) {
+            const int py = mirrorY ? height - 1 - (y - at.y()) : y - at.y();
+            const int px = reached.left() - at.x();
+            const auto n = static_cast<std::size_t>(reached.width());
+            for (unsigned c = 0; c < 3; ++c)
+                samples.rowInto(c, uint64_t(py), uint64_t(px), n, frame.data(reached.left(), y, 0, c));
+            if (alpha)
+                std::fill_n(frame.data(reached.left(), y, 0, 3), n, 255.0f);
+        }
+    });
+    return true;
 }
 
 void FrameOver::drawSampled(const ToolkitImage& picture, ToolkitImage& frame, const QPoint& at,

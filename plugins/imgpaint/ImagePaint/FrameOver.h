@@ -2,6 +2,10 @@
 
 #include "Media/Toolkit/ImageToolkit.h"
 
+namespace NMedia {
+class CompactFrame;
+}
+
 #include <QPoint>
 #include <QRect>
 
@@ -28,6 +32,13 @@ public:
     // two. The picture's values are then lost (read as +0 where they were given back).
     static void drawAndRelease(NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
                                const QRect& area, float opacity, bool mirrorX, bool mirrorY);
+
+    // What draw makes of a picture held in its file's samples (NMedia::CompactFrame), opaque, in colour and
+    // at opacity 1, unmirrored across: each row's floats made from the samples straight into the frame, the
+    // same values as the floats expanded from them would give, without the picture's floats. False, with
+    // the frame as it was, for any other picture or frame.
+    static bool laySamples(const NMedia::CompactFrame& samples, NMedia::ToolkitImage& frame, const QPoint& at,
+                           const QRect& area, bool mirrorY);
 
     // Frame pixel (x, y) is laid over by the picture's pixel (columns[x - at.x], rows[y - at.y]) where both
     // lie within the picture, and left as it was elsewhere: a picture resampled to its nearest pixels on

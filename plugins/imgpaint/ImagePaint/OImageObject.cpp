@@ -7,6 +7,7 @@
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/CompactFrame.h"
 #include "Media/FrameLevels.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
@@ -749,6 +750,35 @@ OImageObject::FrameRead OImageObject::readIntoFrame(const TaskShared& task, NMed
     return done ? FrameRead::Elsewhere : FrameRead::Failed;
 }
 
+bool OImageObject::laidFromSamples(const TaskShared& task, const NMedia::MImage& frame,
+                                   NMedia::ToolkitImage& pixels)
+{
+    NMedia::MMedia::Shared media;
+    NMedia::FrameLevels::Request request;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (isPreview(task) || !(opacityOf(task) >= 1.0) || !previewRequest(task, media, request) ||
+        !nearlyEqual(request.scale, 1.0) || !media->getFrameSize(0, request.frame, 1.0f, width, height))
+        return false;
+    SourceLayout layout;
+    layoutPicture(task, static_cast<double>(width), static_cast<double>(height), layout);
+    QPoint at;
+    QRect area;
+    if (layout.mirrorX || !(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0) ||
+        !landsOnWholePixels(task, layout, static_cast<double>(width), static_cast<double>(height), at, area))
+        return false;
+    const auto samples = media->getFrameLevels().handedOverSamples(
+        request, NMedia::FrameLevels::fileChangeTime(getSourcePath(task)));
+    if (!samples || samples->getWidth() != width || samples->getHeight() != height)
+        return false;
+    const QPoint origin(static_cast<int>(frame.getFrameX()), static_cast<int>(frame.getFrameY()));
+    if (!FrameOver::laySamples(*samples, pixels, at - origin, area.translated(-origin), layout.mirrorY))
+        return false;
+    // Laid whole: nothing else reads them, and they would be held beside every frame composed after.
+    NMedia::FrameLevels::letGoOfHandedOver();
+    return true;
+}
+
 bool OImageObject::drawIntoFrame(const TaskShared& task)
 {
     const auto frame = getOutputImage(task);
@@ -771,6 +801,8 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
                       static_cast<double>(record.frame->getHeight()), layout);
         break;
     case FrameRead::NotTried:
+        if (laidFromSamples(task, *frame, pixels))
+            return true;
         if (!layoutSource(task, record, layout))
             return false;
         break;

@@ -176,6 +176,10 @@ private:
     // not be read leaves the frame black (Failed); one read to a layout of its own is in `other`
     // (Elsewhere). NotTried where the picture does not land so, and in a preview.
     FrameRead readIntoFrame(const TaskShared& task, NMedia::MImage& frame, NMedia::MImage::Shared& other);
+    // An export's draw of a picture the canvas held in its file's samples and handed over, where it lands
+    // on whole pixels opaque and unmirrored across: the samples laid straight into the frame, without the
+    // picture's floats beside it. False where it was not so drawn (the frame as it was).
+    bool laidFromSamples(const TaskShared& task, const NMedia::MImage& frame, NMedia::ToolkitImage& pixels);
     // The picture scaled once, smoothly, outside previews, when the layout scales it; the factors become
     // 1. False for a picture scaled to nothing.
     static bool scaleOnce(QImage& picture, SourceLayout& layout);

@@ -38,6 +38,7 @@
 #include "Process/MProcess.h"
 #include "Process/MProgressIndicator.h"
 #include "Process/MProgressMonitor.h"
+#include "Process/MSizeParameter.h"
 #include "Process/MStringChoiceParameter.h"
 #include "Process/MTask.h"
 #include "Process/MTextParameter.h"
@@ -1112,47 +1113,69 @@ TEST_F(PaintedCanvasViewer, TheFitPreviewsRenderAtFullSizeWaitsForAnExportUnderW
 }
 
 // A picture whose file is read only whole (a PNG) is on the canvas at a reduced size, its frame at its own
-// size kept among its levels, and the canvas cut smaller, so that the export lays the picture into its
-// frame: an export started then composes the frame from the picture kept instead of decoding the file a
-// second time, and writes the same file as from a decode of its own.
+// size kept among its levels (in its file's samples), and the canvas cut smaller, so that the export lays
+// the picture into its frame: an export started then composes the frame from the picture kept instead of
+// decoding the file a second time, and writes the same file as from a decode of its own. So both where the
+// layer scales the picture into the canvas and where it keeps it at its own size, cut by the canvas as a
+// crop cuts it (the samples then laid straight into the frame).
 TEST_F(PaintedCanvasViewer, AnExportComposesThePictureTheCanvasReadWholeWithoutDecodingItAgain)
 {
-    const std::string picture = home->folder() + "Handed.png";
-    ASSERT_TRUE(ZavrekTest::writePng(picture, 1600, 1200, 3, specks));
-    ImageDocumentProject photo;
-    ASSERT_TRUE(ImageDocumentProject::import(picture, photo));
-    CanvasViewerWindow::Window window;
-    ASSERT_TRUE(CanvasViewerWindow::open(photo, QSize(640, 480), window));
-    std::unique_ptr<QWidget> owner(window.viewer);
-    ASSERT_TRUE(photo.setCanvasSize(window.frame, 1400, 1000));
-    // With nothing kept the export decodes the file itself.
-    const uint64_t limit = NMedia::FrameLevels::getMemoryLimit();
-    NMedia::FrameLevels::setMemoryLimit(0);
-    const std::string decoding = home->folder() + "handed-decoding/";
-    const auto first = ExportEnd::Create();
-    ASSERT_TRUE(startExport(photo, decoding, ".tif", 1, first));
-    ASSERT_TRUE(untilExportEnds(*first));
-    NMedia::FrameLevels::setMemoryLimit(limit);
+    for (const bool ownSize : {false, true}) {
+        const std::string name = ownSize ? "own size" : "scaled";
+        const std::string picture = home->folder() + (ownSize ? "Cropped.png" : "Handed.png");
+        // Shown at less than half its size, the picture is held in its file's samples.
+        const int w = ownSize ? 3200 : 1600;
+        const int h = ownSize ? 2400 : 1200;
+        ASSERT_TRUE(ZavrekTest::writePng(picture, w, h, 3, specks));
+        ImageDocumentProject photo;
+        ASSERT_TRUE(ImageDocumentProject::import(picture, photo));
+        CanvasViewerWindow::Window window;
+        ASSERT_TRUE(CanvasViewerWindow::open(photo, QSize(640, 480), window));
+        std::unique_ptr<QWidget> owner(window.viewer);
+        ASSERT_TRUE(photo.setCanvasSize(window.frame, w - 200, h - 200));
+        if (ownSize) {
+            const auto layer = photo.document->getOperationSequence()->getOperation(0);
+            const auto size = InstalledImagePlugins::fieldOf<NProcess::MSizeParameter>(layer, "Size");
+            const auto position =
+                InstalledImagePlugins::fieldOf<NProcess::MPositionParameter>(layer, "Position");
+            ASSERT_TRUE(size && position);
+            auto* transactions = MTransactionManager::Singleton().get();
+            ASSERT_TRUE(transactions->beginTransaction(photo.model, 4713));
+            size->setPercentileValue({100.0 * w / (w - 200), 100.0 * h / (h - 200)});
+            position->setPercentileValue(
+                {100.0 * (w / 2 - 100) / (w - 200), 100.0 * (h / 2 - 100) / (h - 200)});
+            ASSERT_TRUE(transactions->endTransaction(photo.model, 4713));
+        }
+        // With nothing kept the export decodes the file itself.
+        const uint64_t limit = NMedia::FrameLevels::getMemoryLimit();
+        NMedia::FrameLevels::setMemoryLimit(0);
+        const std::string decoding = home->folder() + "handed-decoding/";
+        const auto first = ExportEnd::Create();
+        ASSERT_TRUE(startExport(photo, decoding, ".tif", 1, first)) << name;
+        ASSERT_TRUE(untilExportEnds(*first)) << name;
+        NMedia::FrameLevels::setMemoryLimit(limit);
 
-    window.viewer->getWidget()->setDataObject(window.frame);
-    const float r = window.surface->getResolutionFactorFor(1400, 1000);
-    ASSERT_LT(r, 1.0f);
-    ASSERT_TRUE(waitFor([&] {
-        const QImage* image = window.surface->getImage();
-        return image && image->width() < 1400 && image->width() >= int(1400 * r) - 16;
-    })) << "the canvas shows no picture at "
-        << r;
-    const auto before = NMedia::DecodedImage::tally();
-    const std::string handed = home->folder() + "handed-kept/";
-    const auto second = ExportEnd::Create();
-    ASSERT_TRUE(startExport(photo, handed, ".tif", 1, second));
-    ASSERT_TRUE(untilExportEnds(*second));
-    EXPECT_EQ(NMedia::DecodedImage::tally().pictures - before.pictures, 0u) << "the file was decoded again";
-    const std::string written = onlyFileIn(handed);
-    EXPECT_FALSE(written.empty());
-    EXPECT_TRUE(written == onlyFileIn(decoding)) << "the files differ";
-    fs::remove_all(decoding);
-    fs::remove_all(handed);
+        window.viewer->getWidget()->setDataObject(window.frame);
+        const float r = window.surface->getResolutionFactorFor(w - 200, h - 200);
+        ASSERT_LT(r, 1.0f);
+        ASSERT_TRUE(waitFor([&] {
+            const QImage* image = window.surface->getImage();
+            return image && image->width() < w - 200 && image->width() >= int((w - 200) * r) - 16;
+        })) << name
+            << ": the canvas shows no picture at " << r;
+        const auto before = NMedia::DecodedImage::tally();
+        const std::string handed = home->folder() + "handed-kept/";
+        const auto second = ExportEnd::Create();
+        ASSERT_TRUE(startExport(photo, handed, ".tif", 1, second)) << name;
+        ASSERT_TRUE(untilExportEnds(*second)) << name;
+        EXPECT_EQ(NMedia::DecodedImage::tally().pictures - before.pictures, 0u)
+            << name << ": the file was decoded again";
+        const std::string written = onlyFileIn(handed);
+        EXPECT_FALSE(written.empty()) << name;
+        EXPECT_TRUE(written == onlyFileIn(decoding)) << name << ": the files differ";
+        fs::remove_all(decoding);
+        fs::remove_all(handed);
+    }
 }
 
 // At Original Size under Auto the canvas renders the part it shows at full size, and the part cannot read

@@ -1,10 +1,12 @@
-// The exponential blur of Qt images, the fixed-decimal text, the fit scale, turned pictures and the
-// conversions between image buffers and Qt images.
+// The exponential blur of Qt images, the fixed-decimal text, the fit scale, turned pictures, the
+// conversions between image buffers and Qt images, and pictures laid into frames from their file's samples.
 
 #include "ImagePaint/ExpBlurImage.h"
+#include "ImagePaint/FrameOver.h"
 #include "ImagePaint/PaintUtilities.h"
 #include "ImagePaint/QImageConversion.h"
 #include "ImagePaint/ToFixedString.h"
+#include "Media/CompactFrame.h"
 #include "PaintTestSupport.h"
 
 #include <QPainter>
@@ -304,4 +306,57 @@ TEST(QImageConversion, DeepQtImagesKeepFloatsAndWriteBackOnlyWhatWasDrawn)
     deep.setPixelColor(4, 1, QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.0001f));
     deep.setPixelColor(1, 2, QColor(10, 20, 30, 255));
     EXPECT_EQ(opaqueRect(deep), QRect(QPoint(1, 1), QPoint(4, 2)));
+}
+
+// A picture held in its file's samples is laid into a frame as the floats made from them would be drawn:
+// cut by the area and the frame, moved, mirrored top to bottom, in 8 and 16 bits, into frames with and
+// without alpha; any picture the straight copy does not serve (grey, with alpha) is left to the draw.
+TEST(FrameOver, APictureInItsFilesSamplesLaysAsItsFloatsDraw)
+{
+    struct Case
+    {
+        const char* name;
+        int channels;
+        bool wide;
+        int frameChannels;
+        QPoint at;
+        QRect area;
+        bool mirrorY;
+        bool laid;
+    };
+    const Case cases[] = {
+        {"colour into a frame with alpha", 3, false, 4, {-3, -2}, {0, 0, 40, 30}, false, true},
+        {"cut by the area", 3, false, 4, {5, 4}, {6, 3, 20, 11}, false, true},
+        {"mirrored, 16 bits", 3, true, 4, {-1, 7}, {0, 0, 40, 30}, true, true},
+        {"into a colour frame", 3, false, 3, {2, -5}, {0, 0, 40, 30}, false, true},
+        {"beyond the frame", 3, false, 4, {60, 0}, {0, 0, 40, 30}, false, true},
+        {"grey", 1, false, 4, {0, 0}, {0, 0, 40, 30}, false, false},
+        {"with alpha", 4, false, 4, {0, 0}, {0, 0, 40, 30}, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto picture = PaintTest::makeImage(33, 21, c.channels, 0.0f);
+        auto& values = PaintTest::pixelsOf(picture);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const unsigned sample = unsigned(i * 2654435761u >> 7);
+            values.data()[i] = c.wide ? float(sample % 65536) * (255.0f / 65535.0f) : float(sample % 256);
+        }
+        const auto samples = NMedia::CompactFrame::pack(*picture);
+        ASSERT_TRUE(samples) << c.name;
+        const auto frameOf = [&] {
+            const auto frame = PaintTest::makeImage(40, 30, c.frameChannels, 0.0f);
+            auto& pixels = PaintTest::pixelsOf(frame);
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels.data()[i] = float(i % 97);
+            return frame;
+        };
+        const auto drawn = frameOf();
+        const auto laid = frameOf();
+        FrameOver::draw(PaintTest::pixelsOf(picture), PaintTest::pixelsOf(drawn), c.at, c.area, 1.0f, false,
+                        c.mirrorY);
+        EXPECT_EQ(FrameOver::laySamples(*samples, PaintTest::pixelsOf(laid), c.at, c.area, c.mirrorY), c.laid)
+            << c.name;
+        const auto& expected = c.laid ? PaintTest::pixelsOf(drawn) : PaintTest::pixelsOf(frameOf());
+        const auto& got = PaintTest::pixelsOf(laid);
+        EXPECT_TRUE(std::equal(got.data(), got.data() + got.size(), expected.data())) << c.name;
+    }
 }
