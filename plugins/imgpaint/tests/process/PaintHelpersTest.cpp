@@ -355,7 +355,8 @@ TEST(FrameOver, APictureInItsFilesSamplesLaysAsItsFloatsDraw)
                         c.mirrorY);
         EXPECT_EQ(FrameOver::laySamples(*samples, PaintTest::pixelsOf(laid), c.at, c.area, c.mirrorY), c.laid)
             << c.name;
-        const auto& expected = c.laid ? PaintTest::pixelsOf(drawn) : PaintTest::pixelsOf(frameOf());
+        const auto untouched = frameOf();
+        const auto& expected = c.laid ? PaintTest::pixelsOf(drawn) : PaintTest::pixelsOf(untouched);
         const auto& got = PaintTest::pixelsOf(laid);
         EXPECT_TRUE(std::equal(got.data(), got.data() + got.size(), expected.data())) << c.name;
     }
