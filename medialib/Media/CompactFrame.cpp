@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <exception>
 #include <memory>
-#include <new>
 
 namespace NMedia {
 
@@ -95,6 +93,31 @@ void checkRun(const float* values, std::size_t count, bool& narrow, bool& wide)
     }
 }
 
+// The floats of n samples from the first one on, as the readers make them.
+void floatsOf(const unsigned char* samples, bool wide, std::size_t first, std::size_t n, float* to)
+{
+    if (wide) {
+        const auto* from = reinterpret_cast<const uint16_t*>(samples) + first;
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = static_cast<float>(from[i]) * wideFactor;
+    } else {
+        const unsigned char* from = samples + first;
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = static_cast<float>(from[i]);
+    }
+}
+
+// What an MImage carries beside its pixels and sizes.
+void copyFields(const MImage& from, MImage& to)
+{
+    to.setUnscaledWidth(from.getUnscaledWidth());
+    to.setUnscaledHeight(from.getUnscaledHeight());
+    to.setFilePath(from.getFilePath());
+    to.setColorSpace(from.getColorSpace());
+    if (from.isFramePart())
+        to.setFramePlace(from.getFrameX(), from.getFrameY(), from.getFrameWidth(), from.getFrameHeight());
+}
+
 } // namespace
 
 std::shared_ptr<const CompactFrame> CompactFrame::pack(const MImage& frame)
@@ -157,13 +180,7 @@ std::shared_ptr<const CompactFrame> CompactFrame::make(const MImage& frame, bool
         auto fields = MImage::CreateEmpty(
             static_cast<int>(frame.getWidth()), static_cast<int>(frame.getHeight()),
             static_cast<unsigned>(frame.getDepth()), static_cast<unsigned>(frame.getSpectrum()));
-        fields->setUnscaledWidth(frame.getUnscaledWidth());
-        fields->setUnscaledHeight(frame.getUnscaledHeight());
-        fields->setFilePath(frame.getFilePath());
-        fields->setColorSpace(frame.getColorSpace());
-        if (frame.isFramePart())
-            fields->setFramePlace(frame.getFrameX(), frame.getFrameY(), frame.getFrameWidth(),
-                                  frame.getFrameHeight());
+        copyFields(frame, *fields);
         made->m_fields = std::move(fields);
         return made;
     } catch (const std::exception&) {
@@ -173,16 +190,7 @@ std::shared_ptr<const CompactFrame> CompactFrame::make(const MImage& frame, bool
 
 void CompactFrame::rowInto(unsigned c, uint64_t y, uint64_t x, std::size_t n, float* to) const
 {
-    const std::size_t first = (std::size_t(c) * m_depth * m_height + y) * m_width + x;
-    if (m_wide) {
-        const auto* from = reinterpret_cast<const uint16_t*>(m_samples.get()) + first;
-        for (std::size_t i = 0; i < n; ++i)
-            to[i] = static_cast<float>(from[i]) * wideFactor;
-    } else {
-        const unsigned char* from = m_samples.get() + first;
-        for (std::size_t i = 0; i < n; ++i)
-            to[i] = static_cast<float>(from[i]);
-    }
+    floatsOf(m_samples.get(), m_wide, (std::size_t(c) * m_depth * m_height + y) * m_width + x, n, to);
 }
 
 MImage::Shared CompactFrame::expand() const
@@ -195,26 +203,13 @@ MImage::Shared CompactFrame::expand() const
         const unsigned char* samples = m_samples.get();
         const bool wide = m_wide;
         const bool ran = inSlices(Slices(values, m_count), [&](std::size_t begin, std::size_t end) {
-            if (wide) {
-                const auto* from = reinterpret_cast<const uint16_t*>(samples);
-                for (std::size_t i = begin; i < end; ++i)
-                    values[i] = static_cast<float>(from[i]) * wideFactor;
-            } else {
-                for (std::size_t i = begin; i < end; ++i)
-                    values[i] = static_cast<float>(samples[i]);
-            }
+            floatsOf(samples, wide, begin, end - begin, values + begin);
         });
         if (!ran)
             return nullptr;
         void* image = pixels.release();
         auto made = MImage::Create(image);
-        made->setUnscaledWidth(m_fields->getUnscaledWidth());
-        made->setUnscaledHeight(m_fields->getUnscaledHeight());
-        made->setFilePath(m_fields->getFilePath());
-        made->setColorSpace(m_fields->getColorSpace());
-        if (m_fields->isFramePart())
-            made->setFramePlace(m_fields->getFrameX(), m_fields->getFrameY(), m_fields->getFrameWidth(),
-                                m_fields->getFrameHeight());
+        copyFields(*m_fields, *made);
         return made;
     } catch (const std::exception&) {
         return nullptr;

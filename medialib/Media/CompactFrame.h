@@ -38,7 +38,6 @@ public:
     uint64_t getDepth() const { return m_depth; }
     uint64_t getSpectrum() const { return m_spectrum; }
     uint64_t bytes() const { return m_count * (m_wide ? 2 : 1); }
-    bool isWide() const { return m_wide; }
 
 private:
     CompactFrame() = default;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -626,8 +627,7 @@ void FrameLevels::enforce(Source& source, const Item* kept)
 void FrameLevels::letGoOfLargerLevels()
 {
     Registry& r = registry();
-    std::vector<MImage::Shared> freed;
-    std::vector<std::shared_ptr<const CompactFrame>> freedPacked;
+    std::vector<HandedOver> freed;
     std::lock_guard<std::mutex> lock(r.lock);
     // The frame at its own size of the frame asked for last of all, which the export is likely to compose
     // first, goes to the export (takeHandedOver) instead of nowhere.
@@ -635,8 +635,7 @@ void FrameLevels::letGoOfLargerLevels()
     HandedOver handed;
     uint64_t handedUse = 0;
     for (FrameLevels* owner : r.all) {
-        freed.push_back(std::move(owner->m_handedOver.image));
-        freedPacked.push_back(std::move(owner->m_handedOver.packed));
+        freed.push_back(std::exchange(owner->m_handedOver, HandedOver()));
         for (const auto& source : owner->m_sources) {
             const Item* last = nullptr;
             uint64_t lastUse = 0;
@@ -671,8 +670,7 @@ void FrameLevels::letGoOfLargerLevels()
             if (lastUse >= handedUse) {
                 handedUse = lastUse;
                 handedOwner = whole || wholePacked ? owner : nullptr;
-                freed.push_back(std::move(handed.image));
-                freedPacked.push_back(std::move(handed.packed));
+                freed.push_back(std::move(handed));
                 handed = {source->channel,     source->frame,    source->version,
                           source->wholeReadAt, std::move(whole), std::move(wholePacked)};
             }
@@ -690,9 +688,7 @@ MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t chang
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.lock);
-        if ((m_handedOver.image || m_handedOver.packed) && m_handedOver.channel == request.channel &&
-            m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
-            changedAt < m_handedOver.readAt) {
+        if (handedOverFits(request, changedAt)) {
             taken = std::move(m_handedOver.image);
             packed = std::move(m_handedOver.packed);
         }
@@ -706,23 +702,23 @@ std::shared_ptr<const CompactFrame> FrameLevels::handedOverSamples(const Request
                                                                    int64_t changedAt) const
 {
     std::lock_guard<std::mutex> lock(registry().lock);
-    if (!m_handedOver.image && m_handedOver.packed && m_handedOver.channel == request.channel &&
-        m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
-        changedAt < m_handedOver.readAt)
-        return m_handedOver.packed;
-    return nullptr;
+    return !m_handedOver.image && handedOverFits(request, changedAt) ? m_handedOver.packed : nullptr;
+}
+
+bool FrameLevels::handedOverFits(const Request& request, int64_t changedAt) const
+{
+    return (m_handedOver.image || m_handedOver.packed) && m_handedOver.channel == request.channel &&
+           m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
+           changedAt < m_handedOver.readAt;
 }
 
 void FrameLevels::letGoOfHandedOver()
 {
-    std::vector<MImage::Shared> freed;
-    std::vector<std::shared_ptr<const CompactFrame>> freedPacked;
+    std::vector<HandedOver> freed;
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.lock);
-    for (FrameLevels* owner : r.all) {
-        freed.push_back(std::move(owner->m_handedOver.image));
-        freedPacked.push_back(std::move(owner->m_handedOver.packed));
-    }
+    for (FrameLevels* owner : r.all)
+        freed.push_back(std::exchange(owner->m_handedOver, HandedOver()));
 }
 
 void FrameLevels::enforceLimit(const Item* kept)

@@ -182,6 +182,8 @@ private:
         MImage::Shared image;
         std::shared_ptr<const CompactFrame> packed;
     };
+    // Whether what is handed over is the request's frame and version, unchanged since (changedAt).
+    bool handedOverFits(const Request& request, int64_t changedAt) const;
     HandedOver m_handedOver;
 };
 

@@ -2,14 +2,14 @@
 
 #include "Media/Toolkit/ImageToolkit.h"
 
-namespace NMedia {
-class CompactFrame;
-}
-
 #include <QPoint>
 #include <QRect>
 
 #include <vector>
+
+namespace NMedia {
+class CompactFrame;
+}
 
 namespace NImage {
 
