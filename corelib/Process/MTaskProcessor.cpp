@@ -122,6 +122,7 @@ bool MTaskProcessor::postStart()
     auto* d = getPrivateMTaskProcessor();
     if (d->Control == TaskControl::Terminate)
         return true;
+    ++m_starts;
     if (d->IsProcessing) {
         // A start supersedes a pause or abort the busy worker has not fetched yet; the running task has
         // had the abort already.
@@ -325,6 +326,11 @@ void MTaskProcessor::runStep()
 {
     if (!getIsProcessing())
         return;
+    uint64_t startsBefore = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        startsBefore = m_starts;
+    }
     // Asked without the processor lock: the process may tell progress monitors of the task it hands out.
     std::shared_ptr<MTask> task;
     try {
@@ -338,6 +344,10 @@ void MTaskProcessor::runStep()
         std::shared_ptr<MTask> dropped;
         {
             std::lock_guard<std::mutex> lock(m_lock);
+            // A start that came while the queue was asked found this worker busy and only had its answer:
+            // the tasks added before it would otherwise wait until every other worker ran out of work.
+            if (m_starts != startsBefore && d->IsProcessing)
+                return;
             d->Status = TaskStatus::Completed;
             d->IsProcessing = false;
             dropped = std::move(d->Task);

@@ -89,6 +89,9 @@ private:
 
     std::atomic<bool> m_reserved{false};
     mutable std::mutex m_lock;
+    // How many starts were posted, under the lock: a busy worker that found the queue empty looks again when
+    // a start came while it looked, since tasks added then were behind that start.
+    uint64_t m_starts = 0;
     // Notified under the lock after every change of the mailbox and of the acknowledgement.
     std::condition_variable m_changed;
     MWorkerThread m_thread;

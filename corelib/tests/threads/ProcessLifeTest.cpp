@@ -1,6 +1,7 @@
 #include "ThreadTestHelpers.h"
 
 #include "Core/MessageLog.h"
+#include "Reflection/ClassDefinition.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,31 @@
 
 using namespace ThreadTests;
 
+namespace ThreadTests {
+
+// A queue that runs an action on the worker that finds it empty, before that worker hears the answer: the
+// moment at which a task added by another thread is easiest to lose.
+class EmptyLookQueue : public MTaskQueue
+{
+    ZAVREK_CLASS(EmptyLookQueue, MTaskQueue, ZAVREK_NO_FIELDS)
+
+public:
+    std::function<void()> onFoundEmpty;
+    std::atomic<bool> armed{false};
+
+    TaskShared nextTask() override
+    {
+        auto task = MTaskQueue::nextTask();
+        if (!task && armed.exchange(false) && onFoundEmpty)
+            onFoundEmpty();
+        return task;
+    }
+};
+
+ZAVREK_DEFINE_CLASS(EmptyLookQueue, "MTaskQueue", ZAVREK_NO_FIELDS)
+
+} // namespace ThreadTests
+
 namespace {
 
 // Processes are made by type name: the queue's type is registered first, as its package does. Every live
@@ -16,7 +42,11 @@ namespace {
 class EndEveryProcess : public ::testing::Environment
 {
 public:
-    void SetUp() override { MTaskQueue::Class(); }
+    void SetUp() override
+    {
+        MTaskQueue::Class();
+        EmptyLookQueue::Class();
+    }
     void TearDown() override { EXPECT_TRUE(MProcess::terminateAllProcesses()); }
 };
 
@@ -215,6 +245,35 @@ TEST(ProcessLife, AStartToAWorkerThatRanOutIsAnsweredByThatWorker)
     release(busy);
     ASSERT_TRUE(waitFor([&] { return live.controller->processCompletedCount == 1; }));
     EXPECT_EQ(totalRuns(later), 10);
+}
+
+// A task added, with its start, while a worker has just found the queue empty runs on that worker, though
+// the other worker is held by a task that does not end.
+TEST(ProcessLife, ATaskAddedAsAWorkerFindsTheQueueEmptyIsRun)
+{
+    auto controller = ProbeProcessController::Create();
+    auto queue = EmptyLookQueue::Cast(MProcess::CreateLiveProcess("EmptyLookQueue", 1001, controller, 2));
+    ASSERT_TRUE(queue);
+    auto busy = held(1);
+    auto late = ProbeOperation::Create();
+    const auto task = [&](const std::shared_ptr<MRunnable>& operation) {
+        return queue->createTask(operation, ProbeTaskController::Create(), MOperationContext::Create(), "");
+    };
+    // The start the late task brings reaches the worker while it still counts as busy, between its look at
+    // the queue and its running out.
+    queue->onFoundEmpty = [&] {
+        if (!waitFor([&] { return busy[0]->runs == 1; }))
+            return;
+        queue->addTask(task(late), false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    queue->armed = true;
+    queue->addTask(task(busy[0]), false);
+    EXPECT_TRUE(waitFor([&] { return late->runs == 1; }, 5000));
+    EXPECT_EQ(controller->processCompletedCount, 0);
+    release(busy);
+    EXPECT_TRUE(waitFor([&] { return controller->processCompletedCount >= 1; }));
+    EXPECT_TRUE(queue->terminateProcess());
 }
 
 TEST(ProcessLife, AHookThatQueuesATaskDoesNotDeadlock)
