@@ -324,11 +324,11 @@ std::shared_ptr<MTask> MTaskProcessor::nextTask()
 
 void MTaskProcessor::runStep()
 {
-    if (!getIsProcessing())
-        return;
     uint64_t startsBefore = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (!getPrivateMTaskProcessor()->IsProcessing)
+            return;
         startsBefore = m_starts;
     }
     // Asked without the processor lock: the process may tell progress monitors of the task it hands out.
