@@ -274,7 +274,10 @@ bool UiTarneApplication::openStartupFile(const QString& path)
     if (!create)
         return false;
     create->trigger();
-    if (path.isEmpty())
+    // A start stopped at the question about an unsaved project made no project: nothing is opened, and the
+    // stop ends the program.
+    auto* created = qobject_cast<CoreUi::UiAction*>(create);
+    if (path.isEmpty() || (created && created->wasCalledOff()) || m_windows.isEmpty())
         return true;
     auto* open = qobject_cast<CoreUi::UiAction*>(findActionByType(MObjectFactory::findClass("COpenModel")));
     // What goes wrong is said in a box of the action that would have opened the file.

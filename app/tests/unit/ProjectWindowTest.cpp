@@ -649,4 +649,36 @@ TEST_F(ProjectWindows, AFileTheStartUpCannotOpenIsNamedWithTheReason)
     }
 }
 
+// A start stopped while it asks about an unsaved project (a logout's signal) opens nothing and blames
+// nothing: the file given to it is neither imported nor reported unreadable.
+TEST_F(ProjectWindows, AStartStoppedAtTheRecoveryQuestionOpensNoFileAndReportsNone)
+{
+    const std::string folder = application->getProductUserAutoSaveDir();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder);
+    const std::string left = folder + "/0c6f5a52-8d1e-4c3b-9a57-2f4e6b1d7a90-autosave.tarne";
+    std::ofstream(left) << "left by a stopped session";
+    const std::string picture = TarneTest::userFolder() + "/Start files/Harbour.png";
+    std::filesystem::create_directories(TarneTest::userFolder() + "/Start files");
+    std::ofstream(picture) << "pixels";
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    CoreUi::UiAction::setUnattended(true);
+    EXPECT_TRUE(widget->openStartupFile(QString::fromStdString(picture)));
+    CoreUi::UiAction::setUnattended(false);
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(logged.filter(QStringLiteral("Do you wish to recover it?")).size() == 1)
+        << logged.join("\n").toStdString();
+    EXPECT_TRUE(logged.filter(QStringLiteral("Could not open")).isEmpty()) << logged.join("\n").toStdString();
+    EXPECT_EQ(application->getModelCount(), 1u);
+    EXPECT_EQ(widget->windows().size(), 1);
+    // Nothing the question guards was done: the file is there for the next start.
+    EXPECT_TRUE(std::filesystem::exists(left));
+    std::filesystem::remove(left);
+}
+
 } // namespace
