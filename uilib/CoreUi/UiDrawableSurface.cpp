@@ -50,6 +50,13 @@ QVariant MyGraphicsProxyWidget::itemChange(GraphicsItemChange change, const QVar
     return QGraphicsItem::itemChange(change, value);
 }
 
+bool MyGraphicsProxyWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest && object == widget())
+        return true;
+    return QGraphicsProxyWidget::eventFilter(object, event);
+}
+
 QObject* WDrawableSurface::getQObject()
 {
     return m_surface.data();

@@ -36,6 +36,10 @@ public:
 protected:
     // Past the proxy's own handling: moving, showing or hiding the item leaves the embedded widget alone.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    // The embedded widget is a hidden window of its own, which would paint itself into a buffer of its whole
+    // size (an image object at 100 % is the picture's size: 95 MiB for 24 megapixels) that nothing shows:
+    // the item paints it into the view itself. Its own repaints are not done.
+    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 // The descriptor of a drawable surface; it has no reflected type of its own.

@@ -6,6 +6,7 @@
 #include "CoreUi/UiDrawableSurface.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsProxyWidget>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -294,6 +296,42 @@ TEST_F(Canvas, EveryPartOfThePictureCanBeScrolledIntoViewAtEveryZoom)
                 }
             }
     }
+}
+
+// A hosted widget shows through the view, and every change of it does, without a buffer of its own size
+// beside: a widget the size of a 24-megapixel picture would hold 95 MiB that nothing shows.
+TEST_F(Canvas, AHostedWidgetShowsThroughTheViewWithoutABufferOfItsOwnSize)
+{
+    class Painted : public QWidget
+    {
+    public:
+        QColor colour = Qt::red;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+    };
+    showPicture(5000, 5000);
+    auto* hosted = new Painted();
+    hosted->resize(5000, 5000);
+    QGraphicsProxyWidget* proxy = surface->addWidget(hosted);
+    ASSERT_TRUE(proxy);
+    hosted->show();
+    hosted->update();
+    QApplication::processEvents();
+    const auto colourAtCentre = [&] {
+        const QImage view = viewport()->grab().toImage();
+        return QColor(view.pixel(view.width() / 2, view.height() / 2));
+    };
+    EXPECT_EQ(colourAtCentre(), QColor(Qt::red));
+    hosted->colour = Qt::blue;
+    hosted->update();
+    QApplication::processEvents();
+    EXPECT_EQ(colourAtCentre(), QColor(Qt::blue));
+    const QBackingStore* buffer = hosted->backingStore();
+    EXPECT_TRUE(!buffer || buffer->size().width() * buffer->size().height() < 1000 * 1000)
+        << buffer->size().width() << " x " << buffer->size().height();
+    surface->removeWidget(hosted);
+    delete hosted;
 }
 
 // A hosted widget off the picture widens the scene so that it can be scrolled to, also once it was moved
