@@ -60,8 +60,18 @@ bool MOperation::acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask
     return pass == 0;
 }
 
+bool MOperation::changesInPass(uint64_t pass, const TaskShared& task)
+{
+    return acceptsPass(pass, MOperationTask::Cast(task));
+}
+
 bool MOperation::inputRegion(const TaskShared&, const NCore::PixelRect&, const NCore::PixelRect&,
                              NCore::PixelRect&)
+{
+    return false;
+}
+
+bool MOperation::readsOnlyItsRange(const TaskShared&)
 {
     return false;
 }

@@ -37,6 +37,10 @@ public:
     virtual bool isTransform() { return false; }
     // Pass 0 only; the task is empty when the running task is no operation task.
     virtual bool acceptsPass(uint64_t pass, const std::shared_ptr<MOperationTask>& task);
+    // Whether a run of the pass may change the picture: an operation that takes every pass yet draws
+    // nothing in some of them answers false for those, so that work that runs only the passes that draw
+    // (an export composed band by band) may leave them out. The base answers whether it takes the pass.
+    virtual bool changesInPass(uint64_t pass, const TaskShared& task);
     // Whether what the operation makes may depend on more than its own fields and sub-operations, the
     // operations before it, its document beside the operations and what these link to: on operations after
     // it, or on the clock (a text naming the file of a layer anywhere in the document, or the time). The
@@ -58,6 +62,10 @@ public:
     // context's statistics): given them, it makes a part from the part and its margin alone. The base
     // answers false. Asked as inputRegion is.
     virtual bool readsWholeFigures(const TaskShared& task);
+    // Whether the figures it reads over its whole picture are only the lowest and the highest sample of
+    // the picture it is given, read before it changes anything: runs of parts of the frame can then gather
+    // them (MRunStatistics::gather). False unless an operation says so.
+    virtual bool readsOnlyItsRange(const TaskShared& task);
     // Whether the operation can make its result apart from its picture: run on a task that is out of
     // place (MOperationTask::isOutOfPlace), it reads the task's input, leaves it as it was, and writes the
     // whole result into the task's output, a picture of the input's sides and record whose samples are

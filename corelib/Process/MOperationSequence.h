@@ -92,6 +92,10 @@ public:
     bool isCommonOperationType(const std::shared_ptr<NReflection::MType>& type) const;
     std::shared_ptr<NReflection::MType> getCommonOperationType() const;
 
+    // Whether the operation runs in the task, with the type filter when there is one.
+    static bool runsIn(MOperation& operation, const TaskShared& task,
+                       const std::shared_ptr<NReflection::MTypeVector>* types);
+
 protected:
     bool doInitialize(const TaskShared& task) override;
     bool doIsActive(const TaskShared& task) override;
@@ -103,9 +107,6 @@ private:
     bool run(const TaskShared& task, const std::shared_ptr<NReflection::MTypeVector>* types,
              uint64_t first = 0, const StepObserver* observer = nullptr, const StepStart* starting = nullptr,
              uint64_t end = UINT64_MAX);
-    // Whether the operation runs in the task, with the type filter when there is one.
-    static bool runsIn(MOperation& operation, const TaskShared& task,
-                       const std::shared_ptr<NReflection::MTypeVector>* types);
     // A task without progress indicator, or no task at all, is run without progress steps.
     static void advanceProgress(const TaskShared& task);
     template <class Step> bool forEachOperation(Step step);

@@ -1,5 +1,6 @@
 #include "Process/MRunStatistics.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace NProcess {
@@ -45,6 +46,48 @@ bool MRunStatistics::isExact() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return !m_inexact;
+}
+
+void MRunStatistics::gather(const MOperation* operation)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_gathered[operation] = Reading{Figures(), !m_inexact};
+}
+
+bool MRunStatistics::gathers(const MOperation* operation) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_gathered.count(operation) > 0;
+}
+
+void MRunStatistics::gatherRange(const MOperation* operation, double low, double high)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_gathered.find(operation);
+    if (found == m_gathered.end())
+        return;
+    Figures& range = found->second.figures;
+    if (range.empty()) {
+        range = {low, high};
+    } else {
+        range[0] = std::min(range[0], low);
+        range[1] = std::max(range[1], high);
+    }
+    found->second.exact = found->second.exact && !m_inexact;
+}
+
+bool MRunStatistics::giveGathered(const MOperation* operation)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_gathered.find(operation);
+    if (found == m_gathered.end())
+        return false;
+    Reading reading = std::move(found->second);
+    m_gathered.erase(found);
+    if (reading.figures.empty())
+        return false;
+    m_given[operation] = std::move(reading);
+    return true;
 }
 
 } // namespace NProcess

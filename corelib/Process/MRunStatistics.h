@@ -47,10 +47,23 @@ public:
     // operation read or took any other).
     bool isExact() const;
 
+    // Figures that are the lowest and the highest sample of an operation's picture can be gathered from
+    // runs of the frame's parts, none of which reads the whole picture: while the operation gathers, each
+    // run hands in the range of the part it was given (gatherRange) and goes on without figures of the
+    // whole frame, and the lowest and highest of the parts' ranges become the figures it is given
+    // (giveGathered). A gathering begun again starts afresh.
+    void gather(const MOperation* operation);
+    bool gathers(const MOperation* operation) const;
+    void gatherRange(const MOperation* operation, double low, double high);
+    // Ends the gathering and gives the operation what its parts handed in, as exact as the figures its
+    // runs took; false, giving nothing, where no part handed in a range.
+    bool giveGathered(const MOperation* operation);
+
 private:
     mutable std::mutex m_lock;
     std::map<const MOperation*, Reading> m_given;
     std::map<const MOperation*, Reading> m_recorded;
+    std::map<const MOperation*, Reading> m_gathered;
     bool m_inexact = false;
 };
 

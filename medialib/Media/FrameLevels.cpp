@@ -681,6 +681,60 @@ void FrameLevels::letGoOfLargerLevels()
         handedOwner->m_handedOver = std::move(handed);
 }
 
+namespace {
+
+thread_local FrameLevels::WholeFramesHeld* heldOnThisThread = nullptr;
+
+} // namespace
+
+FrameLevels::WholeFramesHeld::WholeFramesHeld() : m_outer(heldOnThisThread)
+{
+    heldOnThisThread = this;
+}
+
+FrameLevels::WholeFramesHeld::~WholeFramesHeld()
+{
+    heldOnThisThread = m_outer;
+}
+
+bool FrameLevels::WholeFramesHeld::onThisThread()
+{
+    return heldOnThisThread != nullptr;
+}
+
+MImage::Shared FrameLevels::heldWhole(const Request& request) const
+{
+    if (heldOnThisThread)
+        for (const auto& held : heldOnThisThread->m_held)
+            if (held.owner == this && held.channel == request.channel && held.frame == request.frame &&
+                held.image)
+                return held.image;
+    return nullptr;
+}
+
+void FrameLevels::holdWhole(const Request& request, const MImage::Shared& image) const
+{
+    if (heldOnThisThread && image && !heldWhole(request))
+        heldOnThisThread->m_held.push_back({this, request.channel, request.frame, image, nullptr});
+}
+
+std::shared_ptr<const CompactFrame> FrameLevels::heldSamples(const Request& request) const
+{
+    if (heldOnThisThread)
+        for (const auto& held : heldOnThisThread->m_held)
+            if (held.owner == this && held.channel == request.channel && held.frame == request.frame &&
+                held.samples)
+                return held.samples;
+    return nullptr;
+}
+
+void FrameLevels::holdSamples(const Request& request,
+                              const std::shared_ptr<const CompactFrame>& samples) const
+{
+    if (heldOnThisThread && samples && !heldSamples(request))
+        heldOnThisThread->m_held.push_back({this, request.channel, request.frame, nullptr, samples});
+}
+
 MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)
 {
     MImage::Shared taken;

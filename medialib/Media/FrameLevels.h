@@ -122,6 +122,43 @@ public:
     // straight into its frame and then lets go of them (letGoOfHandedOver).
     std::shared_ptr<const CompactFrame> handedOverSamples(const Request& request, int64_t changedAt) const;
 
+    // While one lives on a thread, the frames at their own size that the thread draws for an export
+    // (takeHandedOver, frameIfKept or a decode of the file) are kept for it (holdWhole, heldWhole): an
+    // export that composes a frame band by band reads each picture once, not once a band, and every band
+    // is made of the same picture. They go when it ends. One at a time on a thread.
+    class WholeFramesHeld
+    {
+    public:
+        WholeFramesHeld();
+        ~WholeFramesHeld();
+        WholeFramesHeld(const WholeFramesHeld&) = delete;
+        WholeFramesHeld& operator=(const WholeFramesHeld&) = delete;
+
+        // Whether one lives on this thread: what was handed over in its file's samples then stays handed
+        // over after a band has laid it, for the next band, until the holder lets go of it.
+        static bool onThisThread();
+
+    private:
+        friend class FrameLevels;
+        struct Held
+        {
+            const FrameLevels* owner = nullptr;
+            uint64_t channel = 0;
+            uint64_t frame = 0;
+            MImage::Shared image;
+            std::shared_ptr<const CompactFrame> samples;
+        };
+        std::vector<Held> m_held;
+        WholeFramesHeld* m_outer = nullptr;
+    };
+    // The frame at its own size the thread holds for the request's frame; null where it holds none.
+    MImage::Shared heldWhole(const Request& request) const;
+    // Keeps the frame for the request's frame where the thread holds frames; nothing otherwise.
+    void holdWhole(const Request& request, const MImage::Shared& image) const;
+    // The same for a frame held in its file's samples.
+    std::shared_ptr<const CompactFrame> heldSamples(const Request& request) const;
+    void holdSamples(const Request& request, const std::shared_ptr<const CompactFrame>& samples) const;
+
     // What every media object's levels hold together, and the limit for it.
     static uint64_t totalBytes();
     static uint64_t getMemoryLimit();

@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/PackedImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Media/Toolkit/SpareImages.h"
 #include "Reflection/ClassDefinition.h"
@@ -68,6 +69,7 @@ ToolkitImage* MImage::copyOf(const ToolkitImage& source)
 MImage::~MImage()
 {
     destroy();
+    m_packedSamples.reset();
     m_filePath.clear();
 }
 

@@ -6,11 +6,13 @@
 #include "Reflection/MObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace NMedia {
 
 class ImageCodec;
+class PackedImage;
 struct PictureToWrite;
 class RowWatch;
 
@@ -136,6 +138,10 @@ public:
     // What save hands the writer of the path: the writer, and in picture the pixels (the image's own) with
     // the file's layout of them; null, with the reason in messages(), where save fails before it writes.
     const ImageCodec* writingFor(const std::string& path, ImageBitDepthEnum depth, PictureToWrite& picture);
+    // The writer of the path for a picture of so many channels at the depth, and in picture the file's
+    // layout of them (no pixels); null, with the reason in the log, where no such picture can be written.
+    static const ImageCodec* writerOf(const std::string& path, ImageBitDepthEnum depth, unsigned spectrum,
+                                      PictureToWrite& picture, NCore::MessageLog& log);
     static bool acceptsBitDepth(const std::string& extension, ImageBitDepthEnum depth);
     static bool acceptsAlphaChannel(const std::string& extension);
 
@@ -148,6 +154,12 @@ public:
     void resizeHeightCutWidth(int height, int cropWidth, bool keepAspect, bool centred, bool progressive);
     void thumbnail(int size, int cropSize);
     std::string computeDescription() const;
+
+    // The samples of the file this image is written to, packed band by band as its rows were made (an
+    // export's frame composed a band at a time), where it holds no pixels of its own: a writer of the image
+    // writes these. Copies do not carry them.
+    void setPackedSamples(std::shared_ptr<PackedImage> packed) { m_packedSamples = std::move(packed); }
+    const std::shared_ptr<PackedImage>& getPackedSamples() const { return m_packedSamples; }
 
     // Why the last load or save failed.
     const NCore::MessageLog& messages() const { return m_log; }
@@ -181,6 +193,7 @@ private:
     uint64_t m_frameHeight = 0;
     std::string m_filePath;
     ColorSpaceEnum m_colorSpace = RGB;
+    std::shared_ptr<PackedImage> m_packedSamples;
     NCore::MessageLog m_log;
 };
 

@@ -32,31 +32,39 @@ bool MImage::acceptsAlphaChannel(const std::string& extension)
     return writtenChannelsOf(extension).keepsAlpha || NReflection::MString::lower(extension) == ".cimg";
 }
 
-const ImageCodec* MImage::writingFor(const std::string& path, ImageBitDepthEnum depth,
-                                     PictureToWrite& picture)
+const ImageCodec* MImage::writerOf(const std::string& path, ImageBitDepthEnum depth, unsigned spectrum,
+                                   PictureToWrite& picture, NCore::MessageLog& log)
 {
-    m_log.clear();
-    const std::string extension = NCore::File::getExtension(path);
-    if (!m_image || m_image->is_empty()) {
-        m_log.addError("an empty image cannot be saved to \"" + path + "\"");
-        return nullptr;
-    }
-    const ImageCodec* writer = ImageCodecRegistry::instance().writer(extension);
+    const ImageCodec* writer = ImageCodecRegistry::instance().writer(NCore::File::getExtension(path));
     if (!writer) {
-        m_log.addError("\"" + path + "\" names no image format that can be written");
+        log.addError("\"" + path + "\" names no image format that can be written");
         return nullptr;
     }
-    const unsigned spectrum = m_image->spectrum();
     if (spectrum > 4) {
-        m_log.addError("an image of " + std::to_string(spectrum) + " channels cannot be saved");
+        log.addError("an image of " + std::to_string(spectrum) + " channels cannot be saved");
         return nullptr;
     }
     const unsigned bits = depth == Bits16 && writer->writtenChannels().sixteenBits ? 16 : 8;
     picture = PictureToWrite();
+    picture.layout = writer->layoutFor(spectrum, bits);
+    return writer;
+}
+
+const ImageCodec* MImage::writingFor(const std::string& path, ImageBitDepthEnum depth,
+                                     PictureToWrite& picture)
+{
+    m_log.clear();
+    if (!m_image || m_image->is_empty()) {
+        m_log.addError("an empty image cannot be saved to \"" + path + "\"");
+        return nullptr;
+    }
+    const unsigned spectrum = m_image->spectrum();
+    const ImageCodec* writer = writerOf(path, depth, spectrum, picture, m_log);
+    if (!writer)
+        return nullptr;
     picture.pixels = PlanarView{m_image->data(), static_cast<uint32_t>(m_image->width()),
                                 static_cast<uint32_t>(m_image->height()),
                                 static_cast<uint32_t>(m_image->depth()), spectrum};
-    picture.layout = writer->layoutFor(spectrum, bits);
     picture.declaredWidth = m_width;
     picture.declaredHeight = m_height;
     return writer;

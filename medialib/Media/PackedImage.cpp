@@ -1,7 +1,11 @@
 #include "Media/PackedImage.h"
 
 #include "Core/BandSchedule.h"
+#include "Core/File.h"
+#include "Media/Codecs/ImageCodecRegistry.h"
+#include "Media/Toolkit/ImageToolkit.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -30,17 +34,8 @@ bool PackedImage::pack(const MImage::Shared& image, const std::string& path, Ima
     const std::size_t rowBytes = picture.layout.rowBytes(picture.pixels.width);
     const std::size_t rows = static_cast<std::size_t>(picture.pixels.height) * picture.pixels.depth;
     const std::size_t bytes = rowBytes * rows;
-    if (bytes > m_capacity) {
-        m_samples.reset();
-        m_capacity = 0;
-        // The rows are written whole before they are read, so the buffer is not cleared.
-        m_samples.reset(new (std::nothrow) unsigned char[bytes]);
-        if (!m_samples) {
-            m_log.addError("no memory for the " + std::to_string(bytes) + " bytes of \"" + path + "\"");
-            return false;
-        }
-        m_capacity = bytes;
-    }
+    if (!reserve(bytes, path))
+        return false;
     unsigned char* const to = m_samples.get();
     const uint32_t height = picture.pixels.height;
     const auto packRows = [&](int first, int last) {
@@ -66,9 +61,98 @@ bool PackedImage::pack(const MImage::Shared& image, const std::string& path, Ima
     return true;
 }
 
+bool PackedImage::reserve(std::size_t bytes, const std::string& path)
+{
+    if (bytes <= m_capacity)
+        return true;
+    m_samples.reset();
+    m_capacity = 0;
+    // The rows are written whole before they are read, so the buffer is not cleared.
+    m_samples.reset(new (std::nothrow) unsigned char[bytes]);
+    if (!m_samples) {
+        m_log.addError("no memory for the " + std::to_string(bytes) + " bytes of \"" + path + "\"");
+        return false;
+    }
+    m_capacity = bytes;
+    return true;
+}
+
+bool PackedImage::rowsPackFor(const std::string& path)
+{
+    const ImageCodec* writer = ImageCodecRegistry::instance().writer(NCore::File::getExtension(path));
+    return writer && writer->writesRows();
+}
+
+bool PackedImage::begin(uint32_t width, uint32_t height, unsigned spectrum, const std::string& path,
+                        ImageBitDepthEnum depth)
+{
+    clear();
+    m_log.clear();
+    if (width == 0 || height == 0) {
+        m_log.addError("an empty image cannot be saved to \"" + path + "\"");
+        return false;
+    }
+    PictureToWrite picture;
+    const ImageCodec* writer = MImage::writerOf(path, depth, spectrum, picture, m_log);
+    if (!writer)
+        return false;
+    if (!writer->writesRows()) {
+        m_log.addError("\"" + path + "\" is written from the whole picture, not band by band");
+        return false;
+    }
+    if (!reserve(picture.layout.rowBytes(width) * height, path))
+        return false;
+    picture.pixels = PlanarView{nullptr, width, height, 1, spectrum};
+    picture.declaredWidth = width;
+    picture.declaredHeight = height;
+    picture.packed = m_samples.get();
+    m_picture = picture;
+    m_writer = writer;
+    m_rowsLeft = height;
+    return true;
+}
+
+bool PackedImage::packRows(const MImage& band, uint32_t first)
+{
+    const auto* pixels = static_cast<const ToolkitImage*>(band.getImage());
+    const PlanarView& whole = m_picture.pixels;
+    if (!m_writer || !m_picture.packed || !pixels || pixels->is_empty() || pixels->depth() != 1 ||
+        uint32_t(pixels->width()) != whole.width || unsigned(pixels->spectrum()) != whole.spectrum ||
+        first >= whole.height || uint32_t(pixels->height()) > whole.height - first) {
+        m_log.addError("a band of " + std::to_string(band.getWidth()) + " x " +
+                       std::to_string(band.getHeight()) + " pixels does not fit the picture packed");
+        return false;
+    }
+    const PlanarView rows{pixels->data(), uint32_t(pixels->width()), uint32_t(pixels->height()), 1,
+                          unsigned(pixels->spectrum())};
+    const std::size_t rowBytes = m_picture.layout.rowBytes(whole.width);
+    // The samples are written through the view the writer reads them from.
+    unsigned char* const to = const_cast<unsigned char*>(m_picture.packed) + std::size_t(first) * rowBytes;
+    const auto settings = NCore::BandSchedule::current();
+    const auto run = NCore::BandSchedule::pool().runBands(
+        int(rows.height),
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                m_picture.layout.pack(rows, uint32_t(y), 0, to + std::size_t(y) * rowBytes);
+        },
+        {}, settings.bandRows, settings.threads);
+    if (!run) {
+        m_log.addError("a band of the picture cannot be packed: " + run.error);
+        return false;
+    }
+    m_rowsLeft -= std::min<uint64_t>(m_rowsLeft, rows.height);
+    return true;
+}
+
 bool PackedImage::write(const std::string& path)
 {
     m_log.clear();
+    if (m_writer && m_rowsLeft > 0) {
+        m_log.addError("\"" + path + "\" cannot be written: " + std::to_string(m_rowsLeft) +
+                       " rows of its picture were never made");
+        clear();
+        return false;
+    }
     if (!m_writer) {
         m_log.addError("nothing was packed to be saved to \"" + path + "\"");
         return false;
@@ -86,6 +170,7 @@ bool PackedImage::write(const std::string& path)
 void PackedImage::clear()
 {
     m_writer = nullptr;
+    m_rowsLeft = 0;
     m_picture = PictureToWrite();
     m_kept.reset();
 }

@@ -66,7 +66,7 @@ bool MImageFilter::inputRegion(const TaskShared& task, const NCore::PixelRect& o
     if (readsWholeFigures(task)) {
         const auto context = getOperationContext(task);
         const auto& statistics = context ? context->getStatistics() : nullptr;
-        if (!statistics || !statistics->isGiven(this))
+        if (!statistics || !(statistics->isGiven(this) || statistics->gathers(this)))
             return false;
     }
     input = output.expanded(margin);

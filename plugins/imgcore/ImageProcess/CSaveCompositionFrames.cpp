@@ -7,10 +7,12 @@
 #include "ImageProcess/FrameFileWriter.h"
 #include "ImageProcess/ImageBitDepthLabels.h"
 #include "ImageProcess/MSaveImageCompositionFrame.h"
+#include "ImageProcess/OComposeInBands.h"
 #include "ImageProcess/OImageResize.h"
 #include "Media/FrameLevels.h"
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
+#include "Media/PackedImage.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocumentAssembly.h"
 #include "Model/MDocumentComposition.h"
@@ -379,8 +381,6 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
                     types->addItem(type);
             compose->setOperationTypes(types);
         }
-        if (process)
-            (void)process->addCompositionOperation(compose);
     }
 
     auto save = NImage::MSaveImageCompositionFrame::Create();
@@ -406,7 +406,26 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
         if (const auto chosen = getSeparateDirs())
             separate->setValue(chosen->getValue());
 
-    auto resize = NImage::OImageResize::Create();
+    // A format written row by row takes frames composed a band at a time, which the frame's full size in
+    // floats need never hold; the banded composition composes the others whole, as compose and resize do.
+    const auto format = save->getOutputFormat();
+    const std::string extension = format ? format->getValue() : std::string();
+    const bool byBands = NMedia::PackedImage::rowsPackFor("frame" + extension);
+    std::shared_ptr<NImage::OImageResize> resize;
+    if (byBands) {
+        auto banded = NImage::OComposeInBands::Create();
+        if (banded) {
+            banded->setCompose(compose);
+            const auto depth = save->getBitDepth();
+            banded->setOutput(extension,
+                              depth && depth->getCurrentIndex() == 1 ? NMedia::Bits16 : NMedia::Bits8);
+        }
+        resize = banded;
+    } else {
+        resize = NImage::OImageResize::Create();
+        if (compose && process)
+            (void)process->addCompositionOperation(compose);
+    }
     if (resize) {
         resize->setIsSerializable(false);
         resize->setResizeMethod(runCopy(getResizeMethod()));

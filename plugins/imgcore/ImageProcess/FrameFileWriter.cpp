@@ -35,14 +35,21 @@ bool FrameFileWriter::write(const Frame& frame, NCore::MessageLog& why)
 {
     bool saved = false;
     NCore::MessageLog reason;
+    const auto& packed = frame.image ? frame.image->getPackedSamples() : nullptr;
     try {
-        saved = frame.image && frame.image->save(frame.path, frame.depth);
+        if (packed) {
+            saved = packed->write(frame.path);
+            if (!saved)
+                reason.append(packed->messages());
+        } else {
+            saved = frame.image && frame.image->save(frame.path, frame.depth);
+        }
     } catch (const std::exception& e) {
         reason.addError("\"" + frame.path + "\" cannot be written: " + e.what());
     }
     if (saved)
         return true;
-    if (frame.image)
+    if (frame.image && !packed)
         reason.append(frame.image->messages());
     failed(frame, reason, why);
     return false;
@@ -67,8 +74,10 @@ bool FrameFileWriter::submit(Frame frame, const std::function<bool()>& interrupt
         m_changed.wait_for(lock, interruptPoll);
     }
     ++m_pending;
-    std::unique_ptr<NMedia::PackedImage> packed;
-    if (!m_spare.empty()) {
+    // A frame composed band by band comes packed already.
+    std::shared_ptr<NMedia::PackedImage> packed = frame.image ? frame.image->getPackedSamples() : nullptr;
+    const bool given = packed != nullptr;
+    if (!given && !m_spare.empty()) {
         packed = std::move(m_spare.back());
         m_spare.pop_back();
     }
@@ -76,28 +85,32 @@ bool FrameFileWriter::submit(Frame frame, const std::function<bool()>& interrupt
     // Packed only once a thread is free for it, so that the frames waiting share the buffers of those
     // written.
     if (!packed)
-        packed = std::make_unique<NMedia::PackedImage>();
-    bool ready = false;
+        packed = std::make_shared<NMedia::PackedImage>();
+    bool ready = given && packed->isPacked();
     NCore::MessageLog why;
     try {
-        ready = packed->pack(frame.image, frame.path, frame.depth);
+        if (!given)
+            ready = packed->pack(frame.image, frame.path, frame.depth);
         if (!ready)
             why.append(packed->messages());
     } catch (const std::exception& e) {
         why.addError("\"" + frame.path + "\" cannot be written: " + e.what());
     }
+    if (!ready && given && !why.hasErrors())
+        why.addError("\"" + frame.path + "\" cannot be written: its picture was not made whole");
     frame.image.reset();
     if (!ready)
         fail(frame, why);
     lock.lock();
     if (!ready) {
-        m_spare.push_back(std::move(packed));
+        if (!given)
+            m_spare.push_back(std::move(packed));
         --m_pending;
         lock.unlock();
         m_changed.notify_all();
         return true;
     }
-    m_waiting.push_back(Waiting{std::move(frame), std::move(packed)});
+    m_waiting.push_back(Waiting{std::move(frame), std::move(packed), !given});
     // A thread for every frame that may be on its way at once, made when the first such frame comes.
     if (m_workers.size() < m_pending)
         m_workers.emplace_back(&FrameFileWriter::run, this);
@@ -130,7 +143,9 @@ void FrameFileWriter::run()
         if (!written)
             fail(waiting.frame, waiting.packed->messages());
         lock.lock();
-        m_spare.push_back(std::move(waiting.packed));
+        // A buffer packed by its frame's composer is that frame's alone.
+        if (waiting.ownBuffer)
+            m_spare.push_back(std::move(waiting.packed));
         --m_pending;
         m_changed.notify_all();
     }

@@ -25,7 +25,8 @@ namespace NImage {
 // A frame waits as the samples of its file, packed on the program's pool by the worker that hands it in
 // (NMedia::PackedImage), not as its floats: the worker lets the frame's picture go once it is packed, and
 // what waits beside the next frame's composing is its file's bytes: half of its floats at most, under a
-// fifth for 8-bit colour. The buffers of the packed frames serve the frames after them.
+// fifth for 8-bit colour. The buffers of the packed frames serve the frames after them. A frame composed
+// band by band comes packed already (MImage::getPackedSamples) and is written from its own buffer.
 //
 // A file is written whole or not at all (the writers commit a temporary file), and a write that fails gives
 // back the name its frame had reserved. The failures are kept with their reasons for the end of the run.
@@ -74,7 +75,9 @@ private:
     struct Waiting
     {
         Frame frame;
-        std::unique_ptr<NMedia::PackedImage> packed;
+        std::shared_ptr<NMedia::PackedImage> packed;
+        // Whether the buffer is the writer's, to serve the next frames.
+        bool ownBuffer = true;
     };
 
     void run();
@@ -86,7 +89,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Waiting> m_waiting;
     // The buffers of frames written, for the next frames.
-    std::vector<std::unique_ptr<NMedia::PackedImage>> m_spare;
+    std::vector<std::shared_ptr<NMedia::PackedImage>> m_spare;
     // Frames handed in and not yet done: waiting or being written.
     unsigned m_pending = 0;
     bool m_stopping = false;

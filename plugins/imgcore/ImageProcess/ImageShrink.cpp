@@ -71,6 +71,60 @@ void shrinkRow(const float* in, float* out, unsigned width, const AverageSteps& 
     }
 }
 
+// The rows of one channel of a source, shrunk across where the width changes; the last row so shrunk is
+// kept while the next result row starts with it. The source holds the rows from `top` on.
+class AcrossRows
+{
+public:
+    AcrossRows(const ToolkitImage& source, unsigned channel, unsigned top, const AverageSteps* across,
+               unsigned width)
+        : m_source(source), m_channel(channel), m_top(top), m_across(across),
+          m_scratch(across ? std::size_t(width) : 0), m_width(width)
+    {
+    }
+    const float* operator()(unsigned s)
+    {
+        const float* row = m_source.data(0, s - m_top, 0, m_channel);
+        if (!m_across)
+            return row;
+        if (m_scratchRow != s) {
+            shrinkRow(row, m_scratch.data(), m_width, *m_across);
+            m_scratchRow = s;
+        }
+        return m_scratch.data();
+    }
+
+private:
+    const ToolkitImage& m_source;
+    unsigned m_channel;
+    unsigned m_top;
+    const AverageSteps* m_across;
+    std::vector<float> m_scratch;
+    unsigned m_width;
+    unsigned m_scratchRow = std::numeric_limits<unsigned>::max();
+};
+
+// Result row t from the source rows, averaged down where the height changes (`down` has steps), in the
+// toolkit's order.
+void shrinkDown(unsigned t, const AverageSteps& down, unsigned width, AcrossRows& sourceRow, float* out)
+{
+    if (down.steps.empty()) {
+        const float* in = sourceRow(t);
+        std::copy(in, in + width, out);
+        return;
+    }
+    std::fill(out, out + width, 0.0f);
+    for (std::size_t i = down.first[t]; i < down.first[t + 1]; ++i) {
+        const AverageStep& step = down.steps[i];
+        const float* in = sourceRow(step.s);
+        for (unsigned x = 0; x < width; ++x)
+            out[x] += in[x] * step.d;
+        if (step.last)
+            for (unsigned x = 0; x < width; ++x)
+                out[x] /= down.from;
+    }
+}
+
 // Rows of a few thousand samples to a band: several bands for every thread on a picture of a photograph's
 // size.
 constexpr int SamplesPerBand = 1 << 16;
@@ -136,40 +190,13 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
         const auto run = NCore::BandSchedule::pool().runBands(
             int(sy),
             [&](int y0, int y1) {
-                // The source row shrunk across, kept while the next result row starts with it.
-                std::vector<float> scratch(acrossToo ? std::size_t(sx) : 0);
-                unsigned scratchRow = std::numeric_limits<unsigned>::max();
-                const auto sourceRow = [&](unsigned s) -> const float* {
-                    if (!acrossToo)
-                        return source.data(0, s, 0, c);
-                    if (scratchRow != s) {
-                        shrinkRow(source.data(0, s, 0, c), scratch.data(), sx, across);
-                        scratchRow = s;
-                    }
-                    return scratch.data();
-                };
+                AcrossRows sourceRow(source, c, 0, acrossToo ? &across : nullptr, sx);
                 if (flat) {
                     std::fill(result.data(0, unsigned(y0), 0, c), result.data(0, unsigned(y1), 0, c), first);
                     return;
                 }
-                for (unsigned t = unsigned(y0); t < unsigned(y1); ++t) {
-                    float* out = result.data(0, t, 0, c);
-                    if (down.steps.empty()) {
-                        const float* in = sourceRow(t);
-                        std::copy(in, in + sx, out);
-                        continue;
-                    }
-                    std::fill(out, out + sx, 0.0f);
-                    for (std::size_t i = down.first[t]; i < down.first[t + 1]; ++i) {
-                        const AverageStep& step = down.steps[i];
-                        const float* in = sourceRow(step.s);
-                        for (unsigned x = 0; x < sx; ++x)
-                            out[x] += in[x] * step.d;
-                        if (step.last)
-                            for (unsigned x = 0; x < sx; ++x)
-                                out[x] /= down.from;
-                    }
-                }
+                for (unsigned t = unsigned(y0); t < unsigned(y1); ++t)
+                    shrinkDown(t, down, sx, sourceRow, result.data(0, t, 0, c));
             },
             {}, bandRows, NCore::BandSchedule::current().threads);
         if (!run) {
@@ -185,6 +212,51 @@ bool ImageShrink::shrink(ToolkitImage& picture, int width, int height)
     // The picture let go is the next frame's spare.
     picture.swap(result);
     NMedia::SpareImages::release(made.release());
+    return true;
+}
+
+ImageShrink::Rows ImageShrink::sourceRows(unsigned fromHeight, unsigned toHeight, unsigned first,
+                                          unsigned last)
+{
+    if (first >= last || last > toHeight || toHeight > fromHeight || fromHeight == 0)
+        return {};
+    if (toHeight == fromHeight)
+        return {first, last};
+    const AverageSteps down = averageSteps(fromHeight, toHeight);
+    return {down.steps[down.first[first]].s, down.steps[down.first[last] - 1].s + 1};
+}
+
+bool ImageShrink::shrinkRows(const ToolkitImage& part, unsigned top, unsigned fromHeight, int width,
+                             int height, unsigned first, unsigned last, ToolkitImage& result)
+{
+    const unsigned w = part.width();
+    if (part.is_empty() || part.depth() != 1 || width <= 0 || height <= 0 || unsigned(width) > w ||
+        unsigned(height) > fromHeight ||
+        uint64_t(w) * unsigned(width) > std::numeric_limits<unsigned>::max() ||
+        uint64_t(fromHeight) * unsigned(height) > std::numeric_limits<unsigned>::max())
+        return false;
+    const unsigned sx = static_cast<unsigned>(width);
+    const unsigned sy = static_cast<unsigned>(height);
+    const Rows needed = sourceRows(fromHeight, sy, first, last);
+    if (needed.first >= needed.last || needed.first < top || needed.last > top + unsigned(part.height()))
+        return false;
+    const AverageSteps across = sx != w ? averageSteps(w, sx) : AverageSteps();
+    const AverageSteps down = sy != fromHeight ? averageSteps(fromHeight, sy) : AverageSteps();
+    const unsigned channels = part.spectrum();
+    result.assign(sx, last - first, 1, channels);
+    const int bandRows = std::max(1, SamplesPerBand / int(std::max(1u, sx)));
+    for (unsigned c = 0; c < channels; ++c) {
+        const auto run = NCore::BandSchedule::pool().runBands(
+            int(last - first),
+            [&](int y0, int y1) {
+                AcrossRows sourceRow(part, c, top, sx != w ? &across : nullptr, sx);
+                for (unsigned t = first + unsigned(y0); t < first + unsigned(y1); ++t)
+                    shrinkDown(t, down, sx, sourceRow, result.data(0, t - first, 0, c));
+            },
+            {}, bandRows, NCore::BandSchedule::current().threads);
+        if (!run)
+            return false;
+    }
     return true;
 }
 

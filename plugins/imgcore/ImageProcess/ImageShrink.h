@@ -22,6 +22,23 @@ public:
     // held; should the work fail after the first channel it throws, the picture then lost. Throws what the
     // allocation of the result throws.
     static bool shrink(ToolkitImage& picture, int width, int height);
+
+    // The source rows [first, last) of a picture.
+    struct Rows
+    {
+        unsigned first = 0;
+        unsigned last = 0;
+    };
+    // The rows of a picture fromHeight high that the rows [first, last) of its shrink to toHeight read
+    // (the same rows where the height stays); none for rows that are not the shrink's.
+    static Rows sourceRows(unsigned fromHeight, unsigned toHeight, unsigned first, unsigned last);
+    // The rows [first, last) of the shrink to width x height of a picture fromHeight high and as wide as
+    // the part, made from the part, which holds the picture's rows from `top` on (at least those that
+    // sourceRows names), into result: the same values as those rows of shrink()'s result, to the last bit.
+    // A size that keeps a side keeps it as it is. False, result unset, for rows or a part that do not fit
+    // or when the pixel work failed; throws what the allocation of the result throws.
+    static bool shrinkRows(const ToolkitImage& part, unsigned top, unsigned fromHeight, int width, int height,
+                           unsigned first, unsigned last, ToolkitImage& result);
 };
 
 } // namespace NImage

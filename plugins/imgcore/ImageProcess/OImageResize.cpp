@@ -111,18 +111,9 @@ bool OImageResize::doExecute(const TaskShared& task)
     return !interrupted(*task);
 }
 
-bool OImageResize::resizeImage(MImage& image, int a, int b, double s, const std::string& m,
-                               std::string* error)
+void OImageResize::resizedSize(int w, int h, int a, int b, double s, const std::string& m, int& width,
+                               int& height)
 {
-    auto* buffer = static_cast<ToolkitImage*>(image.getImage());
-    if (!buffer || buffer->is_empty() || a <= 0 || b <= 0)
-        return true;
-    const int w = buffer->width();
-    const int h = buffer->height();
-    if (a == w && b == h)
-        return true;
-    if (m == "None")
-        return true;
     const double ax = double(a) / w;
     const double by = double(b) / h;
     double fx = 1.0;
@@ -137,8 +128,47 @@ bool OImageResize::resizeImage(MImage& image, int a, int b, double s, const std:
     } else if (m == "Fill") {
         fx = fy = by <= ax ? ax : by;
     }
-    const int resizedWidth = std::max(1, truncatedSide(w * fx));
-    const int resizedHeight = std::max(1, truncatedSide(h * fy));
+    width = std::max(1, truncatedSide(w * fx));
+    height = std::max(1, truncatedSide(h * fy));
+}
+
+bool OImageResize::shrinksTo(int w, int h, const TaskShared& task, int& width, int& height)
+{
+    width = w;
+    height = h;
+    const auto context = getOperationContext(task);
+    const auto sizeParameter = getCustomSize();
+    const auto scaleParameter = getCustomScale();
+    const auto methodParameter = getResizeMethod();
+    const NCore::Point2D size = sizeParameter ? sizeParameter->getAbsoluteValue(context) : NCore::Point2D{};
+    const double scale = scaleParameter ? scaleParameter->getValue(context) : 1.0;
+    const std::string m = methodParameter ? methodParameter->getValue(context) : std::string();
+    const int a = truncatedSide(size.x);
+    const int b = truncatedSide(size.y);
+    // As doExecute and resizeImage take the settings: what leaves the picture as it is keeps its size.
+    if ((a == w && b == h) || a <= 0 || b <= 0 || w <= 0 || h <= 0 || m == "None")
+        return true;
+    resizedSize(w, h, a, b, scale, m, width, height);
+    if ((m == "Fit Exact" && (width != a || height != b)) || (m == "Fill" && (width > a || height > b)))
+        return false;
+    return (width == w && height == h) || (width <= w && height <= h);
+}
+
+bool OImageResize::resizeImage(MImage& image, int a, int b, double s, const std::string& m,
+                               std::string* error)
+{
+    auto* buffer = static_cast<ToolkitImage*>(image.getImage());
+    if (!buffer || buffer->is_empty() || a <= 0 || b <= 0)
+        return true;
+    const int w = buffer->width();
+    const int h = buffer->height();
+    if (a == w && b == h)
+        return true;
+    if (m == "None")
+        return true;
+    int resizedWidth = 0;
+    int resizedHeight = 0;
+    resizedSize(w, h, a, b, s, m, resizedWidth, resizedHeight);
     const bool pad = m == "Fit Exact" && (resizedWidth != a || resizedHeight != b);
     if (!withinPixelLimit(resizedWidth, resizedHeight, buffer->depth()) ||
         (pad && !withinPixelLimit(a, b, 1))) {

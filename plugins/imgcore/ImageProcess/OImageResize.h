@@ -41,6 +41,13 @@ public:
     // image size limit or the memory.
     static bool resizeImage(NMedia::MImage& image, int width, int height, double scale,
                             const std::string& method, std::string* error);
+    // The size the method makes of a picture of w x h pixels for the target a x b and the scale.
+    static void resizedSize(int w, int h, int a, int b, double s, const std::string& m, int& width,
+                            int& height);
+    // The size this operation's settings make of a picture of w x h pixels in the task: true where that is
+    // the picture as it is or a plain shrink of it (no side larger, nothing padded or cut), false for any
+    // other resize.
+    bool shrinksTo(int w, int h, const TaskShared& task, int& width, int& height);
 
 protected:
     bool doExecute(const TaskShared& task) override;

@@ -197,7 +197,7 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
         frame.takeSource();
     if (body(frame) && frame.finish()) {
         // Figures of a part are not the whole frame's.
-        if (frame.m_statistics && !frame.m_givenFigures && !frame.m_figures.empty() &&
+        if (frame.m_statistics && !frame.m_givenFigures && !frame.m_gathering && !frame.m_figures.empty() &&
             frame.m_width == frame.m_frameWidth && frame.m_height == frame.m_frameHeight)
             frame.m_statistics->record(effect, frame.m_figures, static_cast<float>(frameScaleOf(task)));
         return true;
@@ -210,6 +210,11 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
 
 void EffectFrame::wholeRange(Range& range)
 {
+    if (!m_givenFigures && m_statistics && m_effect && m_statistics->gathers(m_effect)) {
+        m_statistics->gatherRange(m_effect, range.low, range.high);
+        m_gathering = true;
+        return;
+    }
     wholeValue(range.low);
     wholeValue(range.high);
 }

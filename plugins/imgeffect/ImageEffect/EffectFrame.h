@@ -235,6 +235,9 @@ public:
     // that reads such a range answers readsWholeFigures, so that a run of a part without the figures hands
     // it the whole frame.
     void wholeRange(Range& range);
+    // Whether the run only gathers the range its part handed to wholeRange for the whole frame's
+    // (MRunStatistics::gather): then what the body makes after that is not used, and it may end there.
+    bool onlyGathers() const { return m_gathering; }
     // The same for one figure of the whole picture (the steepest change a filter scales by).
     void wholeValue(float& value);
     // One pass that gives each band a partial of its own (starting as initial), which the kernel
@@ -369,6 +372,7 @@ private:
     MRunStatisticsShared m_statistics;
     const NProcess::MOperation* m_effect = nullptr;
     bool m_givenFigures = false;
+    bool m_gathering = false;
     std::vector<double> m_figures;
     std::size_t m_nextFigure = 0;
     std::thread::id m_worker;

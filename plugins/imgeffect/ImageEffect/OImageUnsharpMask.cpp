@@ -38,6 +38,11 @@ bool OImageUnsharpMask::readsWholeFigures(const TaskShared& task)
     return amountOf(readParameters(task)) > 0.0f;
 }
 
+bool OImageUnsharpMask::readsOnlyItsRange(const TaskShared& task)
+{
+    return readsWholeFigures(task);
+}
+
 bool OImageUnsharpMask::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
@@ -72,6 +77,8 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         if (!frame.rowsWithRange(picture, range, copyFirst))
             return false;
         frame.wholeRange(range);
+        if (frame.onlyGathers())
+            return true;
         const float lo = range.low;
         const float hi = range.high;
         // The plane left as it is lies within the range already.

@@ -22,6 +22,7 @@ public:
     // The blur's reach; the sharpened values are held to the range of the whole picture.
     int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
     bool readsWholeFigures(const TaskShared& task) override;
+    bool readsOnlyItsRange(const TaskShared& task) override;
 
 protected:
     bool doExecute(const TaskShared& task) override;

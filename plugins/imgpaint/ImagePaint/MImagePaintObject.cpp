@@ -231,6 +231,11 @@ bool MImagePaintObject::isOverlay(const TaskShared& task)
     return overlay && overlay->getValue(getOperationContext(task));
 }
 
+bool MImagePaintObject::changesInPass(uint64_t pass, const TaskShared& task)
+{
+    return pass == 0 || (pass == 1 && (isOverlay(task) || hasOverlayPaintFilters(task)));
+}
+
 QPainter::CompositionMode MImagePaintObject::getCompositionMode(const TaskShared& task)
 {
     const auto blend = getBlend();

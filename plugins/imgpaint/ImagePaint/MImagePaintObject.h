@@ -51,6 +51,8 @@ public:
     // Every pass: an ordinary object draws in pass 0, an overlay object in pass 1, and both let go of the
     // pass's layer images.
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
+    // Beside the normal pass, only the overlay pass of an overlay or of overlay paint filters draws.
+    bool changesInPass(uint64_t pass, const TaskShared& task) override;
 
     virtual bool isOverlay(const TaskShared& task);
     virtual bool hasLayerFilters(const TaskShared& task);

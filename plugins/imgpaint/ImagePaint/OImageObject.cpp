@@ -462,15 +462,13 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
         // that decode began: handed over as the export started, or still kept for the canvas. One handed
         // over that is not the first an export reads is let go of: it would be held beside every frame
         // composed.
+        // A frame composed band by band reads the picture its first band read.
         auto& levels = media->getFrameLevels();
-        const int64_t changed = NMedia::FrameLevels::fileChangeTime(getSourcePath(task));
-        auto whole = levels.takeHandedOver(request, changed);
+        auto whole = levels.heldWhole(request);
         if (!whole) {
-            NMedia::FrameLevels::letGoOfHandedOver();
-            whole = levels.frameIfKept(request, changed);
+            whole = wholeFrame(task, *media, request);
+            levels.holdWhole(request, whole);
         }
-        if (!whole)
-            whole = NMedia::MImage::Cast(media->getFrame(0, request.frame, 1.0f));
         if (!takeSourceImage(task, whole, record))
             return false;
     }
@@ -479,6 +477,21 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
     record.modificationTime = time;
     record.scale = scale;
     return true;
+}
+
+NMedia::MImage::Shared OImageObject::wholeFrame(const TaskShared& task, NMedia::MMedia& media,
+                                                const NMedia::FrameLevels::Request& request)
+{
+    auto& levels = media.getFrameLevels();
+    const int64_t changed = NMedia::FrameLevels::fileChangeTime(getSourcePath(task));
+    auto whole = levels.takeHandedOver(request, changed);
+    if (!whole) {
+        NMedia::FrameLevels::letGoOfHandedOver();
+        whole = levels.frameIfKept(request, changed);
+    }
+    if (!whole)
+        whole = NMedia::MImage::Cast(media.getFrame(0, request.frame, 1.0f));
+    return whole;
 }
 
 bool OImageObject::takeSourceImage(const TaskShared& task, const NMedia::MImage::Shared& frame,
@@ -767,15 +780,31 @@ bool OImageObject::laidFromSamples(const TaskShared& task, const NMedia::MImage&
     if (layout.mirrorX || !(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0) ||
         !landsOnWholePixels(task, layout, static_cast<double>(width), static_cast<double>(height), at, area))
         return false;
-    const auto samples = media->getFrameLevels().handedOverSamples(
-        request, NMedia::FrameLevels::fileChangeTime(getSourcePath(task)));
+    auto& levels = media->getFrameLevels();
+    auto samples =
+        levels.handedOverSamples(request, NMedia::FrameLevels::fileChangeTime(getSourcePath(task)));
+    // A frame composed band by band holds the picture its first band reads in the file's samples where
+    // its values are such samples: a quarter or half of its floats, through every band.
+    const bool banded = NMedia::FrameLevels::WholeFramesHeld::onThisThread();
+    if (!samples && banded)
+        samples = levels.heldSamples(request);
+    if (!samples && banded && !levels.heldWhole(request))
+        if (const auto whole = wholeFrame(task, *media, request)) {
+            samples = NMedia::CompactFrame::pack(*whole);
+            if (samples)
+                levels.holdSamples(request, samples);
+            else
+                levels.holdWhole(request, whole);
+        }
     if (!samples || samples->getWidth() != width || samples->getHeight() != height)
         return false;
     const QPoint origin(static_cast<int>(frame.getFrameX()), static_cast<int>(frame.getFrameY()));
     if (!FrameOver::laySamples(*samples, pixels, at - origin, area.translated(-origin), layout.mirrorY))
         return false;
-    // Laid whole: nothing else reads them, and they would be held beside every frame composed after.
-    NMedia::FrameLevels::letGoOfHandedOver();
+    // Laid whole: nothing else reads them, and they would be held beside every frame composed after. A
+    // frame composed band by band lays them again for its next band.
+    if (!banded)
+        NMedia::FrameLevels::letGoOfHandedOver();
     return true;
 }
 

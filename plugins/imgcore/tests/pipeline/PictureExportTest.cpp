@@ -9,6 +9,7 @@
 
 #include "Media/MImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
+#include "Model/OComposeCompositionFrame.h"
 #include "PeakMemory.h"
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperation.h"
@@ -16,6 +17,7 @@
 #include "Process/MProcess.h"
 #include "Process/MSizeParameter.h"
 #include "Reflection/MObjectFactory.h"
+#include "Reflection/MObjectVector.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -302,5 +304,98 @@ TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLessThanItsFrameAndPicture
         const long allowedMiB =
             frameMiB + pictureMiB + (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0);
         EXPECT_LT(growth, allowedMiB) << "frame " << frameMiB << " MiB, picture " << pictureMiB << " MiB";
+    }
+}
+
+// A cropped, shrunk and sharpened photograph is exported a band of rows at a time: the file holds what the
+// frame composed whole and shrunk gives, Unsharp Mask kept within the range of the whole frame's picture
+// (each band's own range is narrower: the picture darkens from the bottom up), and the export never holds
+// the frame whole in floats beside the picture.
+TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameComposes)
+{
+    if (!PipelinePlugins::drawsWithPaintLayers())
+        GTEST_SKIP() << "the stand-ins keep their box in pixels: no crop";
+    struct Case
+    {
+        const char* name;
+        unsigned width, height;
+        int depth;
+    };
+    for (const Case& c : {Case{"Harbour", 3000, 2000, 1}, Case{"Tower", 1200, 1800, 0}}) {
+        SCOPED_TRACE(c.name);
+        constexpr unsigned margin = 50;
+        const unsigned keptWidth = c.width - 2 * margin;
+        const unsigned keptHeight = c.height - 2 * margin;
+        const unsigned height = c.height;
+        // Stripes that sharpen beyond their values, brighter row by row.
+        const auto sample = [height](unsigned x, unsigned y, unsigned channel) {
+            return y * 180u / height + ((x / 7u + y / 5u) % 2u) * 60u + channel * 5u;
+        };
+        const std::string picture = picturePath(std::string(c.name) + ".tif");
+        ASSERT_TRUE(ZavrekTest::writeTiff(picture, c.width, c.height, 3, sample));
+        ImageDocumentProject project;
+        ASSERT_TRUE(ImageDocumentProject::import(picture, project));
+        const auto frame = project.composition->getCompositionFrame(0, false);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(project.setCanvasSize(frame, keptWidth, keptHeight));
+        const auto layer = project.document->getOperationSequence()->getOperation(0);
+        const auto size = PipelineExport::fieldOf<NProcess::MSizeParameter>(layer, "Size");
+        const auto position = PipelineExport::fieldOf<NProcess::MPointParameter>(layer, "Position");
+        ASSERT_TRUE(size && position);
+        size->setPercentileValue({100.0 * c.width / keptWidth, 100.0 * c.height / keptHeight});
+        position->setPercentileValue(
+            {100.0 * (c.width / 2.0 - margin) / keptWidth, 100.0 * (c.height / 2.0 - margin) / keptHeight});
+        const auto sharpen = NProcess::MOperation::Cast(
+            NReflection::MObjectFactory::Singleton()->createObject("OImageUnsharpMask"));
+        ASSERT_TRUE(sharpen);
+        PipelineExport::fieldOf<NProcess::MDoubleParameter>(sharpen, "Radius")->setValue(0.05);
+        PipelineExport::fieldOf<NProcess::MDoubleParameter>(sharpen, "Sharpness")->setValue(0.2);
+        ASSERT_TRUE(project.document->addOperation(sharpen));
+
+        // The frame composed whole, as the export composes a frame it cannot make in bands.
+        auto compose = NProcess::OComposeCompositionFrame::createTask(frame, true, nullptr);
+        (void)compose->getOperationContext()->setFrameScaleValue(1.0f);
+        compose->setFromToPass(0, 1);
+        ASSERT_TRUE(compose->execute());
+        const auto results = NReflection::MObjectVector::Cast(compose->getOutputObject());
+        const auto whole =
+            results && results->getItemCount() > 0 ? MImage::Cast(results->getItem(0)) : nullptr;
+        ASSERT_TRUE(whole && whole->getWidth() == keptWidth && whole->getHeight() == keptHeight);
+        const unsigned shrunkWidth = keptWidth * 9 / 10;
+        const unsigned shrunkHeight = keptHeight * 9 / 10;
+        const ToolkitImage expected =
+            pixelsOf(whole).get_resize(shrunkWidth, shrunkHeight, -100, -100, 3, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+        const long frameMiB = long(keptWidth) * keptHeight * 4 * sizeof(float) >> 20;
+        const long pictureMiB = long(c.width) * c.height * 3 * sizeof(float) >> 20;
+        const long fileMiB = long(shrunkWidth) * shrunkHeight * 4 * (c.depth == 1 ? 2 : 1) >> 20;
+        compose.reset();
+
+        const std::string out = outFolder(std::string("sharpened-") + c.name);
+        const ZavrekTest::PeakMemory peak;
+        ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model, out,
+                                                 {".tif", c.depth, "Scale", 0.9, 2}));
+        const long growth = peak.growthMiB();
+        const auto image = loaded(out + "/" + c.name + ".tif");
+        ASSERT_EQ(image->getWidth(), shrunkWidth);
+        ASSERT_EQ(image->getHeight(), shrunkHeight);
+        ASSERT_EQ(image->getSpectrum(), 4u);
+        // A 16-bit file holds the floats to within half its step; an 8-bit one to within half of its own.
+        const float tolerance = c.depth == 1 ? 0.01f : 0.51f;
+        const auto& pixels = pixelsOf(image);
+        int wrong = 0;
+        cimg_forXYC(expected, x, y,
+                    ch) if (std::abs(pixels(x, y, 0, ch) - expected(x, y, 0, ch)) > tolerance && ++wrong <= 5)
+                ADD_FAILURE()
+            << "(" << x << ", " << y << ") channel " << ch << ": " << pixels(x, y, 0, ch) << " for "
+            << expected(x, y, 0, ch);
+        EXPECT_EQ(wrong, 0);
+        // The picture decoded for the export is held in its samples through the bands; composed whole,
+        // the frame and its sharpening's scratch would stand beside the file's samples.
+        if (peak.available() && c.depth == 1) {
+            const long allowedMiB =
+                frameMiB + fileMiB / 2 + (ZavrekTest::underAddressSanitizer ? frameMiB / 8 : 0);
+            EXPECT_LT(growth, allowedMiB) << "frame " << frameMiB << " MiB, picture " << pictureMiB
+                                          << " MiB, file " << fileMiB << " MiB";
+        }
     }
 }

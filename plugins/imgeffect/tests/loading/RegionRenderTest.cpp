@@ -174,6 +174,72 @@ TEST_P(RegionRender, EveryEffectGivesOfAPartThePixelsOfTheWholeFrameThere)
     EXPECT_FALSE(regional.empty());
 }
 
+// An effect whose figures are only its picture's range has them gathered from runs of bands that cover
+// the frame, none of which reads the whole picture: the lowest and highest of the bands' ranges are the
+// figures of the whole frame, and the bands given them make the whole frame's pixels.
+TEST_P(RegionRender, AnEffectThatReadsOnlyItsRangeHasItGatheredFromBands)
+{
+    const int threads = GetParam();
+    const NCore::BandSchedule::Override schedule(goldenSchedule(threads));
+    const double tolerance = 255.0 * 1e-4;
+    std::set<std::string> gathered;
+    for (const auto& entry : goldenCases())
+        for (const auto& setting : entry.settings)
+            for (const GoldenPicture kind : {GoldenPicture::Rgba, GoldenPicture::Grey}) {
+                const std::string name =
+                    std::string(entry.type) + "-" + setting.name + "-" + pictureName(kind);
+                SCOPED_TRACE(name + " at " + std::to_string(threads) + " threads");
+                const auto found = NReflection::MObjectFactory::findClass(entry.type);
+                const auto effect = found ? MOperation::Cast(found->createObject()) : nullptr;
+                ASSERT_TRUE(effect);
+                applySetting(effect, setting);
+                const auto asked = ImageOperationTest::operationTask(effect, nullptr);
+                ASSERT_TRUE(effect->initialize(asked));
+                if (!effect->readsOnlyItsRange(asked))
+                    continue;
+                EXPECT_TRUE(effect->readsWholeFigures(asked));
+                gathered.insert(entry.type);
+                const ToolkitImage picture = largerPicture(kind);
+                const auto read = NProcess::MRunStatistics::Create();
+                const RunResult reference = runOn(effect, ImageOperationTest::imageOf(picture), read);
+                ASSERT_TRUE(reference.image);
+                const auto recorded = read->recorded();
+                ASSERT_EQ(recorded.count(effect.get()), 1u);
+                const auto& expected = *static_cast<const ToolkitImage*>(reference.image->getImage());
+                const PixelRect frame{0, 0, picture.width(), picture.height()};
+                const int rows = picture.height() / 3 + 1;
+                std::vector<PixelRect> bands;
+                for (int y = 0; y < picture.height(); y += rows)
+                    bands.push_back({0, y, picture.width(), std::min(rows, picture.height() - y)});
+                const auto statistics = NProcess::MRunStatistics::Create();
+                const auto bandRun = [&](const PixelRect& band) {
+                    const auto task = ImageOperationTest::operationTask(effect, nullptr);
+                    task->getOperationContext()->setStatistics(statistics);
+                    EXPECT_TRUE(effect->initialize(task));
+                    PixelRect region;
+                    EXPECT_TRUE(effect->inputRegion(task, band, frame, region))
+                        << "a band asks the whole frame";
+                    region = region.intersected(frame);
+                    return runOn(effect,
+                                 MImage::CreateFramePart(ImageOperationTest::imageOf(picture), region),
+                                 statistics);
+                };
+                statistics->gather(effect.get());
+                for (const PixelRect& band : bands)
+                    ASSERT_TRUE(bandRun(band).image);
+                ASSERT_TRUE(statistics->giveGathered(effect.get()));
+                NProcess::MRunStatistics::Figures figures;
+                ASSERT_TRUE(statistics->take(effect.get(), figures));
+                EXPECT_EQ(figures, recorded.at(effect.get()).figures);
+                for (const PixelRect& band : bands) {
+                    const RunResult run = bandRun(band);
+                    ASSERT_TRUE(run.image);
+                    EXPECT_LE(largestDifference(*run.image, expected, band), tolerance);
+                }
+            }
+    EXPECT_TRUE(gathered.count("OImageUnsharpMask")) << "no effect had its range gathered";
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, RegionRender, ::testing::Values(1, 2, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Threads";

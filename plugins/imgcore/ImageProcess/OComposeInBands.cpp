@@ -1,0 +1,319 @@
+#include "ImageProcess/OComposeInBands.h"
+
+#include "ImageProcess/ImageShrink.h"
+#include "Media/FrameLevels.h"
+#include "Media/PackedImage.h"
+#include "Media/Toolkit/ImageToolkit.h"
+#include "Model/MCompositionFrame.h"
+#include "Model/MDocument.h"
+#include "Model/MDocumentFrame.h"
+#include "Process/MOperationContext.h"
+#include "Process/MOperationSequence.h"
+#include "Process/MOperationTask.h"
+#include "Process/MTaskController.h"
+#include "Reflection/ClassDefinition.h"
+#include "Reflection/MObjectVector.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace NImage {
+
+using namespace NReflection;
+using NMedia::MImage;
+using NMedia::ToolkitImage;
+using NProcess::MOperationContext;
+using NProcess::MOperationTask;
+
+ZAVREK_DEFINE_CLASS(OComposeInBands, "OImageResize", ZAVREK_NO_FIELDS)
+
+struct OComposeInBands::Plan
+{
+    NModel::MDocumentFrame::Shared frame;
+    // The operations whose figures are the range of their picture, in their order: gathered from the
+    // bands before the bands are made.
+    std::vector<const NProcess::MOperation*> ranged;
+    int width = 0;
+    int height = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+};
+
+namespace {
+
+bool toldToStop(const NProcess::MTask& task)
+{
+    const auto controller = task.getController();
+    return controller && controller->interrupt();
+}
+
+// A task on the document frame of the composition frame at full size in the pass, as a run of the frame
+// has it when its operations are asked what they read.
+MOperationTask::Shared frameTask(const NModel::MDocumentFrame::Shared& frame,
+                                 const NModel::MCompositionFrame::Shared& composition, uint64_t pass,
+                                 const std::shared_ptr<NProcess::MTaskController>& controller,
+                                 const NProcess::MRunStatistics::Shared& statistics)
+{
+    auto context = MOperationContext::Create(nullptr, frame, composition, nullptr);
+    (void)context->setFrameScaleValue(1.0f);
+    (void)context->setPassValue(pass);
+    context->setStatistics(statistics);
+    auto task = MOperationTask::Create();
+    task->setContext(context);
+    task->setController(controller);
+    return task;
+}
+
+// Whether every operation of the sequence that runs makes a part of the frame from the part and a margin
+// that stays within a band's own size, reads no figures over the whole frame but the range of its picture
+// (those that do go into ranged), and draws nothing in the overlay pass: then a band composed alone, given
+// those ranges, is that band of the whole frame's composition.
+bool composesByParts(NProcess::MOperationSequence& sequence, const NModel::MDocumentFrame::Shared& frame,
+                     const NModel::MCompositionFrame::Shared& composition,
+                     const std::shared_ptr<MTypeVector>& types, const NCore::PixelRect& whole, int64_t rows,
+                     const std::shared_ptr<NProcess::MTaskController>& controller,
+                     std::vector<const NProcess::MOperation*>& ranged)
+{
+    // The ranges are planned as gathered, which a part's run can do.
+    const auto statistics = NProcess::MRunStatistics::Create();
+    const auto normal = frameTask(frame, composition, 0, controller, statistics);
+    const auto overlay = frameTask(frame, composition, 1, controller, statistics);
+    (void)sequence.initialize(normal);
+    ranged.clear();
+    for (uint64_t i = 0; i < sequence.getOperationCount(); ++i) {
+        const auto operation = sequence.getOperation(i);
+        if (!operation || !NProcess::MOperationSequence::runsIn(*operation, normal, &types))
+            continue;
+        if (operation->changesInPass(1, overlay))
+            return false;
+        if (operation->readsWholeFigures(normal)) {
+            if (!operation->readsOnlyItsRange(normal))
+                return false;
+            ranged.push_back(operation.get());
+            statistics->gather(operation.get());
+        }
+    }
+    // A band from the middle of the frame, as a run of a part plans it: what the overlay pass reads, and
+    // what the normal pass reads to make that.
+    const int64_t top = std::max<int64_t>(0, (whole.height - rows) / 2);
+    const NCore::PixelRect band{whole.x, whole.y + top, whole.width, std::min(rows, whole.height)};
+    (void)sequence.initialize(overlay);
+    const NCore::PixelRect made = sequence.regionPlan(overlay, types, band, whole).front();
+    (void)sequence.initialize(normal);
+    const auto plan = sequence.regionPlan(normal, types, made, whole);
+    const int64_t most = 2 * band.area();
+    return std::all_of(plan.begin(), plan.end(), [&](const NCore::PixelRect& part) {
+        return (part == band || !(part == whole)) && part.area() <= most;
+    });
+}
+
+// The first image among a composition's results.
+MImage::Shared firstImage(const MObject::Shared& results)
+{
+    const auto list = std::dynamic_pointer_cast<MObjectVector>(results);
+    return list ? MImage::Cast(list->getFirstItemOfType(MImage::Class())) : nullptr;
+}
+
+// Takes over a band's messages once each: every band tells what the frame's first band told.
+void tellOnce(NProcess::MTask& task, const NProcess::MTask& band, std::set<std::string>& told)
+{
+    for (const auto& text : band.getErrorsValue())
+        if (told.insert("e" + text).second)
+            task.addError(text);
+    for (const auto& text : band.getWarningsValue())
+        if (told.insert("w" + text).second)
+            task.addWarning(text);
+    for (const auto& text : band.getConfirmationsValue())
+        if (told.insert("c" + text).second)
+            task.addConfirmation(text);
+}
+
+} // namespace
+
+bool OComposeInBands::initialize(const TaskShared& task)
+{
+    const bool initialized = NProcess::MRunnable::initialize(task);
+    if (m_compose)
+        (void)m_compose->initialize(task);
+    return initialized;
+}
+
+bool OComposeInBands::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>&)
+{
+    return pass <= 1;
+}
+
+int OComposeInBands::bandRows(int outputWidth)
+{
+    return std::max(16, (1 << 19) / std::max(1, outputWidth));
+}
+
+bool OComposeInBands::plan(const TaskShared& task, Plan& plan)
+{
+    const auto composition = getCompositionFrame(task);
+    const auto frames = composition ? composition->getDocumentFrames(nullptr) : nullptr;
+    if (!frames || frames->getItemCount() != 1 || !NMedia::PackedImage::rowsPackFor("frame" + m_extension))
+        return false;
+    plan.frame = frames->getItem(0);
+    const auto document = plan.frame ? plan.frame->getDocument() : nullptr;
+    const auto sequence = plan.frame ? plan.frame->getOperationSequence() : nullptr;
+    NCore::PixelRect whole;
+    if (!document || !sequence || !document->getFrameDataRect(plan.frame->getIndexValue(), 1.0f, whole) ||
+        whole.empty() || whole.x != 0 || whole.y != 0)
+        return false;
+    if (whole.width > std::numeric_limits<int>::max() || whole.height > std::numeric_limits<int>::max())
+        return false;
+    plan.width = int(whole.width);
+    plan.height = int(whole.height);
+    // The shrink counts its steps in 32 bits.
+    const uint64_t most = std::numeric_limits<unsigned>::max();
+    if (!shrinksTo(plan.width, plan.height, task, plan.outputWidth, plan.outputHeight) ||
+        uint64_t(plan.width) * uint64_t(plan.outputWidth) > most ||
+        uint64_t(plan.height) * uint64_t(plan.outputHeight) > most)
+        return false;
+    // A band's source rows: the output's rows of a band and the rows the shrink averages into them.
+    const ImageShrink::Rows rows =
+        ImageShrink::sourceRows(unsigned(plan.height), unsigned(plan.outputHeight), 0,
+                                unsigned(std::min(plan.outputHeight, bandRows(plan.outputWidth))));
+    // A frame of a band or two is composed whole: the bands would only add their margins.
+    if (int(rows.last) * 2 > plan.height)
+        return false;
+    return composesByParts(*sequence, plan.frame, composition, m_compose->getOperationTypes(), whole,
+                           int(rows.last), task->getController(), plan.ranged);
+}
+
+bool OComposeInBands::doExecute(const TaskShared& task)
+{
+    const auto context = getOperationContext(task);
+    if (!context || !m_compose)
+        return false;
+    Plan banded;
+    bool byBands = false;
+    try {
+        byBands = plan(task, banded);
+    } catch (const std::exception&) {
+        byBands = false;
+    }
+    if (!byBands) {
+        // As the export's compose and resize operations run one after the other, the resize in the normal
+        // pass.
+        if (!m_compose->execute(task))
+            return false;
+        return context->getPassValue() != 0 || OImageResize::doExecute(task);
+    }
+    // The overlay pass, which draws nothing here, makes the whole frame.
+    if (context->getPassValue() != 1)
+        return true;
+    try {
+        return composeInBands(task, banded);
+    } catch (...) {
+        task->addThrownError(std::current_exception());
+        return false;
+    }
+}
+
+bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
+                               const NProcess::MRunStatistics::Shared& statistics,
+                               std::set<std::string>& told, const BandTaker& take)
+{
+    const auto composition = getCompositionFrame(task);
+    const int rows = bandRows(plan.outputWidth);
+    for (int first = 0; first < plan.outputHeight; first += rows) {
+        if (toldToStop(*task))
+            return false;
+        const int last = std::min(plan.outputHeight, first + rows);
+        const ImageShrink::Rows source = ImageShrink::sourceRows(
+            unsigned(plan.height), unsigned(plan.outputHeight), unsigned(first), unsigned(last));
+        auto band = NProcess::OComposeCompositionFrame::createTask(
+            composition, m_compose->getInverseOrderValue(), m_compose->getOperationTypes());
+        band->setController(task->getController());
+        const auto bandContext = band->getOperationContext();
+        (void)bandContext->setFrameScaleValue(1.0f);
+        bandContext->setRegion(
+            NCore::PixelRect{0, int64_t(source.first), plan.width, int64_t(source.last - source.first)});
+        bandContext->setStatistics(statistics);
+        band->setFromToPass(0, 1);
+        const bool ran = band->execute();
+        tellOnce(*task, *band, told);
+        const auto part = firstImage(band->getOutputObject());
+        const auto* pixels = part ? static_cast<const ToolkitImage*>(part->getImage()) : nullptr;
+        if (!ran || !pixels || pixels->is_empty()) {
+            if (toldToStop(*task))
+                return false;
+            task->addError("Rows " + std::to_string(first + 1) + " to " + std::to_string(last) +
+                           " of the frame could not be composed.");
+            return false;
+        }
+        if (!take(first, last, *part))
+            return false;
+    }
+    return true;
+}
+
+bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
+{
+    // Every band is made of the pictures the first band read, through every pass over the bands.
+    const NMedia::FrameLevels::WholeFramesHeld held;
+    const auto statistics = NProcess::MRunStatistics::Create();
+    std::set<std::string> told;
+    // The ranges, each from the bands composed as far as its operation with the ranges before it given:
+    // the whole frame's ranges, as a composition of the whole frame reads them.
+    for (size_t i = 0; i < plan.ranged.size(); ++i) {
+        for (size_t j = i; j < plan.ranged.size(); ++j)
+            statistics->gather(plan.ranged[j]);
+        if (!runBands(task, plan, statistics, told, [](int, int, const MImage&) { return true; }))
+            return false;
+        if (!statistics->giveGathered(plan.ranged[i])) {
+            task->addError("The range of the frame's picture could not be read.");
+            return false;
+        }
+    }
+    const auto packed = std::make_shared<NMedia::PackedImage>();
+    unsigned spectrum = 0;
+    const auto packBand = [&](int first, int last, const MImage& part) {
+        const auto* pixels = static_cast<const ToolkitImage*>(part.getImage());
+        if (first == 0) {
+            spectrum = unsigned(pixels->spectrum());
+            if (!packed->begin(uint32_t(plan.outputWidth), uint32_t(plan.outputHeight), spectrum,
+                               "frame" + m_extension, m_depth)) {
+                task->addMessages(packed->messages());
+                return false;
+            }
+        }
+        const int64_t top = part.isFramePart() ? part.getFrameY() : 0;
+        auto rowsMade = std::make_unique<ToolkitImage>();
+        if (top < 0 || unsigned(pixels->spectrum()) != spectrum ||
+            !ImageShrink::shrinkRows(*pixels, unsigned(top), unsigned(plan.height), plan.outputWidth,
+                                     plan.outputHeight, unsigned(first), unsigned(last), *rowsMade)) {
+            task->addError("Rows " + std::to_string(first + 1) + " to " + std::to_string(last) +
+                           " of the frame could not be resized.");
+            return false;
+        }
+        void* made = rowsMade.release();
+        const auto shrunk = MImage::Create(made);
+        if (!packed->packRows(*shrunk, uint32_t(first))) {
+            task->addMessages(packed->messages());
+            return false;
+        }
+        return true;
+    };
+    const bool made = runBands(task, plan, statistics, told, packBand);
+    // The pictures held in their files' samples for the bands are read no more.
+    NMedia::FrameLevels::letGoOfHandedOver();
+    if (!made)
+        return false;
+    auto result = MImage::CreateEmpty(plan.outputWidth, plan.outputHeight, 1, spectrum);
+    result->setPackedSamples(packed);
+    auto results = MObjectVector::Create();
+    results->setItem(0, result);
+    task->setInputObject(task->getOutputObject());
+    task->setOutputObject(results);
+    return true;
+}
+
+} // namespace NImage
