@@ -69,6 +69,60 @@ TEST(PackedImage, WritesTheFileASaveWritesWithoutTheImage)
     }
 }
 
+// A picture packed band by band as its rows are made writes the file its whole pack writes, and counts as
+// packed only once every row is; bands that do not fit, and formats whose writers read the pixels
+// themselves, are refused.
+TEST(PackedImage, RowsPackedBandByBandWriteTheFileOfTheWholePicture)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* extension;
+        unsigned spectrum;
+        ImageBitDepthEnum bits;
+        int width, height, bandRows;
+    };
+    const Case cases[] = {
+        {".tif", 4, Bits16, 61, 47, 10}, {".tif", 3, Bits8, 47, 61, 1}, {".png", 4, Bits8, 61, 47, 47},
+        {".jpg", 3, Bits8, 1, 90, 7},    {".bmp", 4, Bits8, 90, 1, 1},  {".ppm", 2, Bits16, 33, 20, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        auto image = picture(c.width, c.height, 1, c.spectrum);
+        const std::string whole = folder / (std::string("whole-") + std::to_string(c.width) + c.extension);
+        const std::string banded = folder / (std::string("banded-") + std::to_string(c.width) + c.extension);
+        ASSERT_TRUE(image->save(whole, c.bits)) << image->messages().errorText();
+        ASSERT_TRUE(PackedImage::rowsPackFor(banded));
+        PackedImage packed;
+        ASSERT_TRUE(packed.begin(uint32_t(c.width), uint32_t(c.height), c.spectrum, banded, c.bits))
+            << packed.messages().errorText();
+        const auto& pixels = *static_cast<const ToolkitImage*>(image->getImage());
+        for (int first = 0; first < c.height; first += c.bandRows) {
+            EXPECT_FALSE(packed.isPacked());
+            const int last = std::min(c.height, first + c.bandRows);
+            void* rows = new ToolkitImage(pixels.get_rows(first, last - 1));
+            const auto band = MImage::Create(rows);
+            ASSERT_TRUE(packed.packRows(*band, uint32_t(first))) << packed.messages().errorText();
+        }
+        EXPECT_TRUE(packed.isPacked());
+        ASSERT_TRUE(packed.write(banded)) << packed.messages().errorText();
+        EXPECT_EQ(readBytes(banded), readBytes(whole));
+    }
+    PackedImage packed;
+    ASSERT_TRUE(packed.begin(20, 10, 3, folder / "refused.tif", Bits8));
+    const auto wide = MImage::Create(21, 2, 1, 3);
+    EXPECT_FALSE(packed.packRows(*wide, 0)) << "a band wider than the picture";
+    const auto low = MImage::Create(20, 2, 1, 3);
+    EXPECT_FALSE(packed.packRows(*low, 9)) << "a band below the picture's last row";
+    const auto grey = MImage::Create(20, 2, 1, 1);
+    EXPECT_FALSE(packed.packRows(*grey, 0)) << "a band of other channels";
+    EXPECT_FALSE(packed.isPacked());
+    EXPECT_FALSE(packed.write(folder / "refused.tif"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.tif"));
+    EXPECT_FALSE(PackedImage::rowsPackFor(folder / "picture.gif"));
+}
+
 // The buffer of one picture serves the next one that fits, and a larger one gets a larger buffer.
 TEST(PackedImage, KeepsItsBufferForThePicturesThatFit)
 {

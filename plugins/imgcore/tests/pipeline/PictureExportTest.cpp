@@ -318,10 +318,11 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
     struct Case
     {
         const char* name;
-        unsigned width, height;
+        unsigned width, height, channels;
         int depth;
     };
-    for (const Case& c : {Case{"Harbour", 3000, 2000, 1}, Case{"Tower", 1200, 1800, 0}}) {
+    // The portrait is half transparent: its picture is drawn as floats, not laid from its samples.
+    for (const Case& c : {Case{"Harbour", 3000, 2000, 3, 1}, Case{"Tower", 1200, 1800, 4, 0}}) {
         SCOPED_TRACE(c.name);
         constexpr unsigned margin = 50;
         const unsigned keptWidth = c.width - 2 * margin;
@@ -329,10 +330,11 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         const unsigned height = c.height;
         // Stripes that sharpen beyond their values, brighter row by row.
         const auto sample = [height](unsigned x, unsigned y, unsigned channel) {
-            return y * 180u / height + ((x / 7u + y / 5u) % 2u) * 60u + channel * 5u;
+            return channel == 3 ? 120u + x % 100u
+                                : y * 180u / height + ((x / 7u + y / 5u) % 2u) * 60u + channel * 5u;
         };
         const std::string picture = picturePath(std::string(c.name) + ".tif");
-        ASSERT_TRUE(ZavrekTest::writeTiff(picture, c.width, c.height, 3, sample));
+        ASSERT_TRUE(ZavrekTest::writeTiff(picture, c.width, c.height, c.channels, sample));
         ImageDocumentProject project;
         ASSERT_TRUE(ImageDocumentProject::import(picture, project));
         const auto frame = project.composition->getCompositionFrame(0, false);

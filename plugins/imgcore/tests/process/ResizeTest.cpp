@@ -230,6 +230,56 @@ TEST(CanvasSize, AParameterOfNoRunnableChangesNothing)
 
 // The banded shrink gives the toolkit's linear resize to the last bit, on one thread and on several, for
 // shrinks along either axis or both, by fractions and by whole factors, in every channel count.
+// The rows of a shrink made band by band from parts of the picture that hold only the rows each band
+// reads are the whole shrink's rows, to the bit: landscapes and portraits, a side kept, a pixel thin.
+TEST(ImageResize, AShrinkMadeByRowsFromPartsIsTheWholeShrink)
+{
+    struct Case
+    {
+        int width, height, channels, toWidth, toHeight, bandRows;
+    };
+    const Case cases[] = {
+        {480, 320, 4, 432, 288, 50}, {320, 480, 3, 288, 432, 7}, {480, 480, 3, 480, 432, 100},
+        {301, 203, 2, 7, 3, 1},      {97, 900, 4, 97, 1, 1},     {1, 400, 1, 1, 360, 33},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                     std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
+        ToolkitImage source(c.width, c.height, 1, c.channels);
+        cimg_forXYC(source, x, y, k) source(x, y, 0, k) =
+            float((x * 37 + y * 101 + k * 53) % 256) + 0.125f * (x % 7);
+        ToolkitImage whole(source);
+        ASSERT_TRUE(ImageShrink::shrink(whole, c.toWidth, c.toHeight));
+        for (int first = 0; first < c.toHeight; first += c.bandRows) {
+            const unsigned last = unsigned(std::min(c.toHeight, first + c.bandRows));
+            const ImageShrink::Rows rows =
+                ImageShrink::sourceRows(unsigned(c.height), unsigned(c.toHeight), unsigned(first), last);
+            ASSERT_LT(rows.first, rows.last);
+            ASSERT_LE(rows.last, unsigned(c.height));
+            // A part with a row more above, as a band of a frame may hold.
+            const unsigned top = rows.first > 0 ? rows.first - 1 : 0;
+            const ToolkitImage part = source.get_rows(int(top), int(rows.last) - 1);
+            ToolkitImage made;
+            ASSERT_TRUE(ImageShrink::shrinkRows(part, top, unsigned(c.height), c.toWidth, c.toHeight,
+                                                unsigned(first), last, made));
+            ASSERT_EQ(made.width(), c.toWidth);
+            ASSERT_EQ(made.height(), int(last) - first);
+            ASSERT_EQ(made.spectrum(), c.channels);
+            for (int k = 0; k < c.channels; ++k)
+                EXPECT_EQ(0, std::memcmp(made.data(0, 0, 0, k), whole.data(0, unsigned(first), 0, k),
+                                         std::size_t(made.width()) * made.height() * sizeof(float)))
+                    << "rows " << first << " to " << last << ", channel " << k;
+            // A part without the rows the band reads is refused.
+            if (rows.last - rows.first > 1) {
+                ToolkitImage refused;
+                EXPECT_FALSE(ImageShrink::shrinkRows(source.get_rows(int(rows.first) + 1, int(rows.last) - 1),
+                                                     rows.first + 1, unsigned(c.height), c.toWidth,
+                                                     c.toHeight, unsigned(first), last, refused));
+            }
+        }
+    }
+}
+
 TEST(ImageResize, BandedShrinkGivesTheToolkitsValues)
 {
     struct Case
