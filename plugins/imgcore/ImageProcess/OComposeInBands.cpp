@@ -4,6 +4,7 @@
 #include "Media/FrameLevels.h"
 #include "Media/PackedImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Model/MCompositionFrame.h"
 #include "Model/MDocument.h"
 #include "Model/MDocumentFrame.h"
@@ -45,6 +46,11 @@ struct OComposeInBands::Plan
 };
 
 namespace {
+
+// The pictures a band makes that are kept for the next, and the rows of margin beyond its own that the
+// largest of them may hold.
+constexpr unsigned BandSpares = 6;
+constexpr unsigned BandSpareRows = 512;
 
 bool toldToStop(const NProcess::MTask& task)
 {
@@ -150,7 +156,7 @@ bool OComposeInBands::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess:
 
 int OComposeInBands::bandRows(int outputWidth)
 {
-    return std::max(16, (1 << 19) / std::max(1, outputWidth));
+    return std::max(16, (1 << 20) / std::max(1, outputWidth));
 }
 
 bool OComposeInBands::plan(const TaskShared& task, Plan& plan)
@@ -237,7 +243,7 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
         bandContext->setRegion(
             NCore::PixelRect{0, int64_t(source.first), plan.width, int64_t(source.last - source.first)});
         bandContext->setStatistics(statistics);
-        band->setFromToPass(0, 1);
+        band->setFromToPass(0, take ? 1 : 0);
         const bool ran = band->execute();
         tellOnce(*task, *band, told);
         const auto part = firstImage(band->getOutputObject());
@@ -249,7 +255,7 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
                            " of the frame could not be composed.");
             return false;
         }
-        if (!take(first, last, *part))
+        if (take && !take(first, last, *part))
             return false;
     }
     return true;
@@ -259,6 +265,14 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
 {
     // Every band is made of the pictures the first band read, through every pass over the bands.
     const NMedia::FrameLevels::WholeFramesHeld held;
+    // The pictures of a band (its part of the frame, the effects' scratch, its rows shrunk) have the sides of
+    // the band before it: kept for it, they spare it the system's clearing of fresh pages, which costs more
+    // than the work on them.
+    const ImageShrink::Rows first =
+        ImageShrink::sourceRows(unsigned(plan.height), unsigned(plan.outputHeight), 0,
+                                unsigned(std::min(plan.outputHeight, bandRows(plan.outputWidth))));
+    const NMedia::SpareImages::Keeping spares(
+        BandSpares, std::size_t(plan.width) * (first.last + BandSpareRows) * 4 * sizeof(float));
     const auto statistics = NProcess::MRunStatistics::Create();
     std::set<std::string> told;
     // The ranges, each from the bands composed as far as its operation with the ranges before it given:
@@ -266,7 +280,7 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
     for (size_t i = 0; i < plan.ranged.size(); ++i) {
         for (size_t j = i; j < plan.ranged.size(); ++j)
             statistics->gather(plan.ranged[j]);
-        if (!runBands(task, plan, statistics, told, [](int, int, const MImage&) { return true; }))
+        if (!runBands(task, plan, statistics, told, nullptr))
             return false;
         if (!statistics->giveGathered(plan.ranged[i])) {
             task->addError("The range of the frame's picture could not be read.");
