@@ -303,7 +303,7 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
     }
     if (book)
         book->keep(staging->records, figureSettings, scale, *sequence, *context->getStatistics());
-    if (part.regional)
+    if (part.regional && !context->takesMargin())
         trimTo(*document, sequenceTask, part.made);
     task->addMessages(*sequenceTask);
     if (!task->getOutputObject())

@@ -44,7 +44,7 @@ class MOperationContext : public NReflection::MContext
                  std::shared_ptr<MFloat> FrameScale;
                  std::shared_ptr<NReflection::MBoolean> IsPreview;
                  std::shared_ptr<NReflection::MBoolean> IsPreviewWidget; NCore::PixelRect Region;
-                 const MOperation* KeptOf = nullptr; NCore::PixelRect KeptPart;
+                 bool MarginTaken = false; const MOperation* KeptOf = nullptr; NCore::PixelRect KeptPart;
                  MRunStatistics::Shared Statistics;)
 
 public:
@@ -83,6 +83,11 @@ public:
     // whole frame's composition would have it there.
     const NCore::PixelRect& getRegion() const { return getPrivateMOperationContext()->Region; }
     void setRegion(const NCore::PixelRect& region) { getPrivateMOperationContext()->Region = region; }
+    // Whether the run's caller takes the picture of a run of a part as its operations leave it, margin and
+    // all (its frame place says where it lies), rather than cut to the part: a caller that reads the part
+    // out of it (an export shrinking a band's rows) is spared a copy of the whole part. Off as it starts.
+    bool takesMargin() const { return getPrivateMOperationContext()->MarginTaken; }
+    void setTakesMargin(bool taken) { getPrivateMOperationContext()->MarginTaken = taken; }
     // What a run of a part keeps of the picture an operation of its sequence makes, in frame pixels, told
     // as the operation starts: the next operation reads no more, and the run cuts the picture to it. An
     // operation whose last pass writes every pixel anyway may make that part alone. Empty for any other

@@ -243,6 +243,8 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
         bandContext->setRegion(
             NCore::PixelRect{0, int64_t(source.first), plan.width, int64_t(source.last - source.first)});
         bandContext->setStatistics(statistics);
+        // The shrink reads the band's rows where they lie in what the operations made.
+        bandContext->setTakesMargin(true);
         band->setFromToPass(0, take ? 1 : 0);
         const bool ran = band->execute();
         tellOnce(*task, *band, told);
@@ -301,7 +303,10 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
         }
         const int64_t top = part.isFramePart() ? part.getFrameY() : 0;
         auto rowsMade = std::make_unique<ToolkitImage>();
-        if (top < 0 || unsigned(pixels->spectrum()) != spectrum ||
+        // The band's rows whole: a part of other columns is no band of this frame.
+        const bool wholeRows =
+            (!part.isFramePart() || part.getFrameX() == 0) && pixels->width() == plan.width;
+        if (top < 0 || !wholeRows || unsigned(pixels->spectrum()) != spectrum ||
             !ImageShrink::shrinkRows(*pixels, unsigned(top), unsigned(plan.height), plan.outputWidth,
                                      plan.outputHeight, unsigned(first), unsigned(last), *rowsMade)) {
             task->addError("Rows " + std::to_string(first + 1) + " to " + std::to_string(last) +
