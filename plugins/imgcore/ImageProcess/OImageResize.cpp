@@ -92,18 +92,11 @@ bool OImageResize::doExecute(const TaskShared& task)
         return true;
     if (interrupted(*task))
         return false;
-    const auto context = getOperationContext(task);
-    const auto sizeParameter = getCustomSize();
-    const auto scaleParameter = getCustomScale();
-    const auto methodParameter = getResizeMethod();
-    const NCore::Point2D size = sizeParameter ? sizeParameter->getAbsoluteValue(context) : NCore::Point2D{};
-    const double scale = scaleParameter ? scaleParameter->getValue(context) : 1.0;
-    const std::string method = methodParameter ? methodParameter->getValue(context) : std::string();
-    const int width = truncatedSide(size.x);
-    const int height = truncatedSide(size.y);
-    if (uint64_t(int64_t(width)) != image->getWidth() || uint64_t(int64_t(height)) != image->getHeight()) {
+    const Settings settings = settingsIn(task);
+    if (uint64_t(int64_t(settings.width)) != image->getWidth() ||
+        uint64_t(int64_t(settings.height)) != image->getHeight()) {
         std::string error;
-        if (!resizeImage(*image, width, height, scale, method, &error)) {
+        if (!resizeImage(*image, settings.width, settings.height, settings.scale, settings.method, &error)) {
             task->addError(error);
             return false;
         }
@@ -132,19 +125,30 @@ void OImageResize::resizedSize(int w, int h, int a, int b, double s, const std::
     height = std::max(1, truncatedSide(h * fy));
 }
 
-bool OImageResize::shrinksTo(int w, int h, const TaskShared& task, int& width, int& height)
+OImageResize::Settings OImageResize::settingsIn(const TaskShared& task)
 {
-    width = w;
-    height = h;
     const auto context = getOperationContext(task);
     const auto sizeParameter = getCustomSize();
     const auto scaleParameter = getCustomScale();
     const auto methodParameter = getResizeMethod();
     const NCore::Point2D size = sizeParameter ? sizeParameter->getAbsoluteValue(context) : NCore::Point2D{};
-    const double scale = scaleParameter ? scaleParameter->getValue(context) : 1.0;
-    const std::string m = methodParameter ? methodParameter->getValue(context) : std::string();
-    const int a = truncatedSide(size.x);
-    const int b = truncatedSide(size.y);
+    Settings settings;
+    settings.width = truncatedSide(size.x);
+    settings.height = truncatedSide(size.y);
+    settings.scale = scaleParameter ? scaleParameter->getValue(context) : 1.0;
+    settings.method = methodParameter ? methodParameter->getValue(context) : std::string();
+    return settings;
+}
+
+bool OImageResize::shrinksTo(int w, int h, const TaskShared& task, int& width, int& height)
+{
+    width = w;
+    height = h;
+    const Settings settings = settingsIn(task);
+    const int a = settings.width;
+    const int b = settings.height;
+    const double scale = settings.scale;
+    const std::string& m = settings.method;
     // As doExecute and resizeImage take the settings: what leaves the picture as it is keeps its size.
     if ((a == w && b == h) || a <= 0 || b <= 0 || w <= 0 || h <= 0 || m == "None")
         return true;

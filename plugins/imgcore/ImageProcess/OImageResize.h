@@ -51,6 +51,17 @@ public:
 
 protected:
     bool doExecute(const TaskShared& task) override;
+
+private:
+    // The settings as the task's context gives them: the target size, the scale and the method.
+    struct Settings
+    {
+        int width = 0;
+        int height = 0;
+        double scale = 1.0;
+        std::string method;
+    };
+    Settings settingsIn(const TaskShared& task);
 };
 
 } // namespace NImage
