@@ -156,20 +156,28 @@ TEST(ImageThumbnail, ASliverIsFittedWholeRatherThanBlownUpAndCropped)
 
 TEST(ImageThumbnail, HalvesLargePicturesAsTheToolkitDoesThenResamples)
 {
-    ToolkitImage source(1001, 751, 1, 3);
-    source.rand(0.0f, 255.0f);
-    // The toolkit's own reduction: halve while more than twice the target both ways, then resample.
-    ToolkitImage expected(source);
-    while (expected.width() > 2 * 40 && expected.height() > 2 * 30)
-        expected = expected.get_resize_halfXY();
-    expected.resize(40, 30, -100, -100, 3);
-    const auto result = thumbnailOf(imageOf(source), 0, 40, 40, true);
-    ASSERT_EQ(sizeOf(result), (NCore::Point2D{40, 30}));
-    for (int c = 0; c < 3; ++c)
-        for (const auto& at : {std::pair<int, int>{0, 0}, {39, 29}, {17, 11}, {39, 0}})
-            EXPECT_NEAR(pixelsOf(result)(at.first, at.second, 0, c), expected(at.first, at.second, 0, c),
-                        1e-3)
-                << at.first << "," << at.second << " channel " << c;
+    // The toolkit's own reduction: halve while more than twice the target both ways, then resample. Odd
+    // and even sides, and an odd number of halvings (the last made alone, the others two at a time).
+    struct Case
+    {
+        int width, height, box;
+    };
+    for (const Case& c : {Case{1001, 751, 40}, Case{1280, 963, 40}, Case{997, 1500, 100}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ToolkitImage source(c.width, c.height, 1, 3);
+        source.rand(0.0f, 255.0f);
+        const auto result = thumbnailOf(imageOf(source), 0, c.box, c.box, true);
+        const auto& made = pixelsOf(result);
+        ToolkitImage expected(source);
+        while (expected.width() > 2 * made.width() && expected.height() > 2 * made.height())
+            expected = expected.get_resize_halfXY();
+        expected.resize(made.width(), made.height(), -100, -100, 3);
+        ASSERT_EQ(std::max(made.width(), made.height()), c.box);
+        float most = 0.0f;
+        cimg_forXYC(expected, x, y, ch) most =
+            std::max(most, std::abs(made(x, y, 0, ch) - expected(x, y, 0, ch)));
+        EXPECT_LT(most, 1e-3f);
+    }
 
     // The halvings share their rows out among threads: the same to the bit on one thread and on several,
     // slices and planes alike.
