@@ -165,6 +165,11 @@ constexpr bool underAddressSanitizer = false;
 constexpr bool underAddressSanitizer = false;
 #endif
 
+// What AddressSanitizer keeps of the memory freed, resident, before it hands any of it out again (its
+// quarantine, 256 MiB by default): a run that frees and makes buffers as it goes (an export band by band)
+// holds that much more at its peak than without it.
+constexpr long addressSanitizerQuarantineMiB = underAddressSanitizer ? 256 : 0;
+
 // The mebibytes a read refused or cut short may make resident beside the declared picture of so many float
 // values, whose own buffer is not one of them: under AddressSanitizer the freed buffer's shadow, an eighth of
 // it, is written whole.

@@ -301,8 +301,9 @@ TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLessThanItsFrameAndPicture
     if (peak.available()) {
         const long frameMiB = long(kept) * kept * 4 * sizeof(float) >> 20;
         const long pictureMiB = long(side) * side * 3 * sizeof(float) >> 20;
-        const long allowedMiB =
-            frameMiB + pictureMiB + (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0);
+        const long allowedMiB = frameMiB + pictureMiB +
+                                (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0) +
+                                ZavrekTest::addressSanitizerQuarantineMiB;
         EXPECT_LT(growth, allowedMiB) << "frame " << frameMiB << " MiB, picture " << pictureMiB << " MiB";
     }
 }
@@ -394,8 +395,9 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         // The picture decoded for the export is held in its samples through the bands; composed whole,
         // the frame and its sharpening's scratch would stand beside the file's samples.
         if (peak.available() && c.depth == 1) {
-            const long allowedMiB =
-                frameMiB + fileMiB / 2 + (ZavrekTest::underAddressSanitizer ? frameMiB / 8 : 0);
+            const long allowedMiB = frameMiB + fileMiB / 2 +
+                                    (ZavrekTest::underAddressSanitizer ? frameMiB / 4 : 0) +
+                                    ZavrekTest::addressSanitizerQuarantineMiB;
             EXPECT_LT(growth, allowedMiB) << "frame " << frameMiB << " MiB, picture " << pictureMiB
                                           << " MiB, file " << fileMiB << " MiB";
         }
