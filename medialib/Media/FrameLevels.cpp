@@ -702,37 +702,50 @@ bool FrameLevels::WholeFramesHeld::onThisThread()
     return heldOnThisThread != nullptr;
 }
 
-MImage::Shared FrameLevels::heldWhole(const Request& request) const
+FrameLevels::WholeFramesHeld::Held* FrameLevels::heldOf(const Request& request) const
 {
     if (heldOnThisThread)
-        for (const auto& held : heldOnThisThread->m_held)
-            if (held.owner == this && held.channel == request.channel && held.frame == request.frame &&
-                held.image)
-                return held.image;
+        for (auto& held : heldOnThisThread->m_held)
+            if (held.owner == this && held.channel == request.channel && held.frame == request.frame)
+                return &held;
     return nullptr;
+}
+
+MImage::Shared FrameLevels::heldWhole(const Request& request) const
+{
+    const auto* held = heldOf(request);
+    return held ? held->image : nullptr;
 }
 
 void FrameLevels::holdWhole(const Request& request, const MImage::Shared& image) const
 {
-    if (heldOnThisThread && image && !heldWhole(request))
+    if (!heldOnThisThread || !image)
+        return;
+    if (auto* held = heldOf(request)) {
+        if (!held->image)
+            held->image = image;
+    } else {
         heldOnThisThread->m_held.push_back({this, request.channel, request.frame, image, nullptr});
+    }
 }
 
 std::shared_ptr<const CompactFrame> FrameLevels::heldSamples(const Request& request) const
 {
-    if (heldOnThisThread)
-        for (const auto& held : heldOnThisThread->m_held)
-            if (held.owner == this && held.channel == request.channel && held.frame == request.frame &&
-                held.samples)
-                return held.samples;
-    return nullptr;
+    const auto* held = heldOf(request);
+    return held ? held->samples : nullptr;
 }
 
 void FrameLevels::holdSamples(const Request& request,
                               const std::shared_ptr<const CompactFrame>& samples) const
 {
-    if (heldOnThisThread && samples && !heldSamples(request))
+    if (!heldOnThisThread || !samples)
+        return;
+    if (auto* held = heldOf(request)) {
+        if (!held->samples)
+            held->samples = samples;
+    } else {
         heldOnThisThread->m_held.push_back({this, request.channel, request.frame, nullptr, samples});
+    }
 }
 
 MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)

@@ -189,6 +189,9 @@ private:
     Outcome expandWhole(std::unique_lock<std::mutex>& lock, const Request& request);
     // Level 0 held in its samples alone, where they give its floats exactly.
     void compactWhole(std::unique_lock<std::mutex>& lock, const Request& request);
+    // What the thread holds for the request's frame, its picture and its samples in one record; null where
+    // it holds nothing of it.
+    WholeFramesHeld::Held* heldOf(const Request& request) const;
     Source& sourceOf(uint64_t channel, uint64_t frame, int64_t version);
     Source* findSource(uint64_t channel, uint64_t frame) const;
     // The frame's source unless it was reset or dropped since `generation` was read.

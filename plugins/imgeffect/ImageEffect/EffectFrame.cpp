@@ -208,9 +208,14 @@ bool EffectFrame::run(ToolkitImage& picture, const TaskShared& task, FrameLayout
     throw std::runtime_error(frame.m_failure);
 }
 
+bool EffectFrame::onlyGathers() const
+{
+    return !m_givenFigures && m_statistics && m_effect && m_statistics->gathers(m_effect);
+}
+
 void EffectFrame::wholeRange(Range& range)
 {
-    if (!m_givenFigures && m_statistics && m_effect && m_statistics->gathers(m_effect)) {
+    if (onlyGathers()) {
         m_statistics->gatherRange(m_effect, range.low, range.high);
         m_gathering = true;
         return;

@@ -235,9 +235,10 @@ public:
     // that reads such a range answers readsWholeFigures, so that a run of a part without the figures hands
     // it the whole frame.
     void wholeRange(Range& range);
-    // Whether the run only gathers the range its part handed to wholeRange for the whole frame's
+    // Whether the run only gathers the range its part hands to wholeRange for the whole frame's
     // (MRunStatistics::gather): then what the body makes after that is not used, and it may end there.
-    bool onlyGathers() const { return m_gathering; }
+    // Known before the range is read, so that a body makes nothing it would not use.
+    bool onlyGathers() const;
     // The same for one figure of the whole picture (the steepest change a filter scales by).
     void wholeValue(float& value);
     // One pass that gives each band a partial of its own (starting as initial), which the kernel

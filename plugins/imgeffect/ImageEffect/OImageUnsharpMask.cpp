@@ -52,6 +52,14 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         if (!(amount > 0.0f))
             return true;
         FramePlanes& picture = frame.picture();
+        // A run that only gathers the picture's range for the whole frame sharpens nothing.
+        if (frame.onlyGathers()) {
+            Range range;
+            if (!frame.rangeOf(picture, range))
+                return false;
+            frame.wholeRange(range);
+            return true;
+        }
         // Each plane is blurred on its own, so one plane of scratch serves them all in turn: the blur of a
         // plane is the same alone as beside the others, and a frame needs a quarter of the extra memory.
         FramePlanes blurred = frame.newPlanes(1);
@@ -77,8 +85,6 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
         if (!frame.rowsWithRange(picture, range, copyFirst))
             return false;
         frame.wholeRange(range);
-        if (frame.onlyGathers())
-            return true;
         const float lo = range.low;
         const float hi = range.high;
         // The plane left as it is lies within the range already.
