@@ -13,6 +13,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace NImage {
 
@@ -42,48 +43,110 @@ namespace {
 
 using Buffer = std::unique_ptr<ToolkitImage>;
 
-// Half the size in x and y, each output sample the 3 x 3 smoothing of the odd source sample it stands for,
-// the border sample repeated past the edge: the toolkit's half-size reduction, without visiting the samples
-// that it drops.
-Buffer halved(const ToolkitImage& source)
+constexpr float HalvingEdge = 0.07842776544f;
+constexpr float HalvingSide = 0.1231940459f;
+constexpr float HalvingMiddle = 0.1935127547f;
+
+// Row j of the halving of a plane `width` x `height` whose rows lie `pitch` floats apart: each output
+// sample the 3 x 3 smoothing of the odd source sample it stands for, the border sample repeated past the
+// edge.
+void halveRow(const float* plane, std::size_t pitch, int width, int height, int j, float* out)
+{
+    const int y = 2 * j + 1;
+    const float* above = plane + std::size_t(y - 1) * pitch;
+    const float* row = plane + std::size_t(y) * pitch;
+    const float* below = plane + std::size_t(std::min(y + 1, height - 1)) * pitch;
+    const float k0 = HalvingEdge;
+    const float k1 = HalvingSide;
+    const float k2 = HalvingMiddle;
+    for (int i = 0; i < width / 2; ++i) {
+        const int x = 2 * i + 1;
+        const int left = x - 1;
+        const int right = std::min(x + 1, width - 1);
+        out[i] = above[left] * k0 + above[x] * k1 + above[right] * k0 + row[left] * k1 + row[x] * k2 +
+                 row[right] * k1 + below[left] * k0 + below[x] * k1 + below[right] * k0;
+    }
+}
+
+// The source halved once, or twice where `twice` (the same values as halving the first halving), in x and
+// y: the toolkit's half-size reduction, without visiting the samples that it drops. Twice, the first
+// halving is made a few rows at a time for the rows of the second that read them, never whole: a
+// photograph's first halving is a quarter of its floats.
+Buffer halved(const ToolkitImage& source, bool twice)
 {
     const int width = source.width();
     const int height = source.height();
+    const int width1 = width / 2;
+    const int height1 = height / 2;
+    const int outWidth = twice ? width1 / 2 : width1;
+    const int outHeight = twice ? height1 / 2 : height1;
     auto result = std::make_unique<ToolkitImage>(
-        static_cast<unsigned>(width / 2), static_cast<unsigned>(height / 2),
+        static_cast<unsigned>(outWidth), static_cast<unsigned>(outHeight),
         static_cast<unsigned>(source.depth()), static_cast<unsigned>(source.spectrum()));
-    static const float k0 = 0.07842776544f;
-    static const float k1 = 0.1231940459f;
-    static const float k2 = 0.1935127547f;
-    const int outWidth = width / 2;
-    const int outHeight = height / 2;
     const int depth = source.depth();
+    const std::size_t pitch = std::size_t(width);
     // Every output row stands alone, so the rows of all planes are shared out as bands: a photograph's
     // first halving is most of a thumbnail's work, once the file is read.
     const int rows = outHeight * depth * source.spectrum();
     const auto run = NCore::BandSchedule::pool().runBands(
         rows,
         [&](int first, int last) {
+            // Twice: the rows of the first halving that the rows of the second read, three held at a time;
+            // the last one a row reads is the first the next row reads.
+            struct Held
+            {
+                int plane = -1;
+                int row = -1;
+                float* at = nullptr;
+                unsigned used = 0;
+            };
+            std::vector<float> rowsHeld(twice ? 3 * std::size_t(std::max(width1, 1)) : 0);
+            Held held[3];
+            for (int k = 0; twice && k < 3; ++k)
+                held[k].at = rowsHeld.data() + std::size_t(k) * std::size_t(width1);
+            unsigned clock = 0;
+            const auto firstRow = [&](int plane, int index, const float* from) -> const float* {
+                for (Held& h : held)
+                    if (h.plane == plane && h.row == index) {
+                        h.used = ++clock;
+                        return h.at;
+                    }
+                Held* oldest = &held[0];
+                for (Held& h : held)
+                    if (h.used < oldest->used)
+                        oldest = &h;
+                halveRow(from, pitch, width, height, index, oldest->at);
+                oldest->plane = plane;
+                oldest->row = index;
+                oldest->used = ++clock;
+                return oldest->at;
+            };
             for (int r = first; r < last; ++r) {
                 const int j = r % outHeight;
-                const int z = (r / outHeight) % depth;
-                const int c = r / (outHeight * depth);
+                const int plane = r / outHeight;
+                const float* from = source.data(0, 0, plane % depth, plane / depth);
+                float* out = result->data(0, j, plane % depth, plane / depth);
+                if (!twice) {
+                    halveRow(from, pitch, width, height, j, out);
+                    continue;
+                }
+                // The second halving's row j of the first halving's rows, as halveRow reads a plane.
                 const int y = 2 * j + 1;
-                const float* above = source.data(0, y - 1, z, c);
-                const float* row = source.data(0, y, z, c);
-                const float* below = source.data(0, std::min(y + 1, height - 1), z, c);
-                float* out = result->data(0, j, z, c);
+                const float* above = firstRow(plane, y - 1, from);
+                const float* row = firstRow(plane, y, from);
+                const float* below = firstRow(plane, std::min(y + 1, height1 - 1), from);
                 for (int i = 0; i < outWidth; ++i) {
                     const int x = 2 * i + 1;
                     const int left = x - 1;
-                    const int right = std::min(x + 1, width - 1);
-                    out[i] = above[left] * k0 + above[x] * k1 + above[right] * k0 + row[left] * k1 +
-                             row[x] * k2 + row[right] * k1 + below[left] * k0 + below[x] * k1 +
-                             below[right] * k0;
+                    const int right = std::min(x + 1, width1 - 1);
+                    out[i] = above[left] * HalvingEdge + above[x] * HalvingSide + above[right] * HalvingEdge +
+                             row[left] * HalvingSide + row[x] * HalvingMiddle + row[right] * HalvingSide +
+                             below[left] * HalvingEdge + below[x] * HalvingSide + below[right] * HalvingEdge;
                 }
             }
         },
-        {}, std::max(1, (1 << 16) / std::max(1, outWidth)), NCore::BandSchedule::current().threads);
+        {}, std::max(1, (1 << 16) / std::max(1, twice ? width1 : outWidth)),
+        NCore::BandSchedule::current().threads);
     if (!run)
         throw std::runtime_error(run.error.empty() ? std::string("the halving did not end") : run.error);
     return result;
@@ -102,7 +165,9 @@ Buffer scaledTo(const ToolkitImage& source, int width, int height, bool halve)
     const ToolkitImage* current = &source;
     Buffer reduced;
     while (halve && current->width() > 2 * int64_t(width) && current->height() > 2 * int64_t(height)) {
-        reduced = halved(*current);
+        const bool twice =
+            current->width() / 2 > 2 * int64_t(width) && current->height() / 2 > 2 * int64_t(height);
+        reduced = halved(*current, twice);
         current = reduced.get();
     }
     return std::make_unique<ToolkitImage>(
