@@ -39,11 +39,17 @@ struct FrameLevels::Item
     // shows the frame smaller, the floats go and this stays; they are made from it again where a caller
     // needs the frame at its own size, exactly as the decode gave them.
     std::shared_ptr<const CompactFrame> packed;
+    // The floats let go of while `packed` stays, as long as a caller still reads them (a thumbnail made
+    // beside the canvas's first picture): who needs them meanwhile takes these rather than making the
+    // frame's floats a second time from the samples.
+    std::weak_ptr<MImage> floatsInUse;
     // A thread is making `packed` from the image, or did and found the frame's values no samples of a file.
     bool packing = false;
     bool packTried = false;
 
     bool held() const { return image || packed; }
+    // The floats held or still in use; null where they must be made from the samples.
+    MImage::Shared floats() const { return image ? image : floatsInUse.lock(); }
     uint64_t bytes() const;
     // What counts towards the frame's share: the floats where they are (their samples beside them soon go
     // or let them go), else the samples.
@@ -545,6 +551,7 @@ void FrameLevels::drop(Item& item)
     registry().total -= freed;
     item.image.reset();
     item.packed.reset();
+    item.floatsInUse.reset();
     item.packTried = false;
 }
 
@@ -555,6 +562,7 @@ void FrameLevels::dropFloats(Item& item)
     const uint64_t freed = bytesOf(item.image);
     m_bytes -= freed;
     registry().total -= freed;
+    item.floatsInUse = item.image;
     item.image.reset();
 }
 
@@ -843,7 +851,7 @@ FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock,
 {
     Source* source = findSource(request.channel, request.frame);
     const uint64_t generation = source->generation;
-    const MImage::Shared from = source->levels[above].image;
+    const MImage::Shared from = source->levels[above].floats();
     const std::shared_ptr<const CompactFrame> packed = source->levels[above].packed;
     source->levels[above].used = ++registry().clock;
     source->levels[above + 1].making = true;
@@ -869,6 +877,10 @@ FrameLevels::Outcome FrameLevels::expandWhole(std::unique_lock<std::mutex>& lock
     Source* source = findSource(request.channel, request.frame);
     const uint64_t generation = source->generation;
     const std::shared_ptr<const CompactFrame> packed = source->levels[0].packed;
+    if (const auto inUse = source->levels[0].floatsInUse.lock()) {
+        store(*source, source->levels[0], inUse);
+        return Outcome::Again;
+    }
     source->levels[0].making = true;
     const MImage::Shared made = madeUnlocked(lock, [&] { return packed->expand(); });
     source = sourceStill(request, generation);
@@ -903,24 +915,35 @@ void FrameLevels::compactWhole(std::unique_lock<std::mutex>& lock, const Request
             dropFloats(whole);
         return;
     }
-    if (whole.packTried)
+    packWhole(lock, request);
+}
+
+void FrameLevels::packWhole(std::unique_lock<std::mutex>& lock, const Request& request)
+{
+    Source* source = findSource(request.channel, request.frame);
+    if (!source || source->levels.empty())
+        return;
+    Item& whole = source->levels[0];
+    if (!whole.image || whole.packed || whole.making || whole.packing || whole.packTried)
+        return;
+    // Read by another caller too (a thumbnail made beside the canvas's first picture), the floats stay
+    // whole until it lets go of them (letGoOfPassing) or the next smaller picture is given: packed now,
+    // the frame's samples would lie beside all of its floats.
+    const MImage::Shared& from = whole.image;
+    if (from.use_count() != 1)
         return;
     whole.packing = true;
     whole.packTried = true;
     const uint64_t generation = source->generation;
-    const MImage::Shared from = whole.image;
     // Read by nobody else, the floats give their pages back as they are packed, so that the frame is
     // never in memory twice; meanwhile the level is being made, and whoever needs it waits.
-    const bool alone = from.use_count() == 2;
-    if (alone) {
-        const uint64_t freed = bytesOf(whole.image);
-        m_bytes -= freed;
-        registry().total -= freed;
-        whole.image.reset();
-        whole.making = true;
-    }
+    const MImage::Shared floats = std::move(whole.image);
+    const uint64_t freed = bytesOf(floats);
+    m_bytes -= freed;
+    registry().total -= freed;
+    whole.making = true;
     lock.unlock();
-    const auto packed = alone ? CompactFrame::packGivingBack(*from) : CompactFrame::pack(*from);
+    const auto packed = CompactFrame::packGivingBack(*floats);
     lock.lock();
     registry().changed.notify_all();
     source = sourceStill(request, generation);
@@ -928,18 +951,11 @@ void FrameLevels::compactWhole(std::unique_lock<std::mutex>& lock, const Request
         return;
     Item& still = source->levels[0];
     still.packing = false;
-    if (alone) {
-        still.making = false;
-        if (!packed)
-            store(*source, still, from);
-        else
-            storePacked(still, packed);
-        return;
-    }
-    if (!packed || still.image != from || still.packed)
-        return;
-    storePacked(still, packed);
-    dropFloats(still);
+    still.making = false;
+    if (!packed)
+        store(*source, still, floats);
+    else
+        storePacked(still, packed);
 }
 
 void FrameLevels::storePacked(Item& item, const std::shared_ptr<const CompactFrame>& packed)
@@ -1030,8 +1046,8 @@ MImage::Shared FrameLevels::frameIfKept(const Request& request, int64_t changedA
         if (whole && whole->held()) {
             if (!(changedAt < source->wholeReadAt))
                 return nullptr;
-            if (whole->image)
-                return whole->image;
+            if (auto floats = whole->floats())
+                return floats;
             const auto packed = whole->packed;
             lock.unlock();
             return packed->expand();
@@ -1063,13 +1079,19 @@ void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
 {
     MImage::Shared freed;
     Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.lock);
+    std::unique_lock<std::mutex> lock(r.lock);
     Source* source = findSource(request.channel, request.frame);
-    if (stamp == 0 || !source || source->version != request.version || source->levels.empty())
+    if (!source || source->version != request.version || source->levels.empty())
         return;
     Item& whole = source->levels[0];
-    if (!whole.held() || whole.used != stamp)
+    if (stamp == 0 || whole.used != stamp) {
+        // Kept for another (the canvas, which asked for a smaller picture since its last use of the frame
+        // at its own size): once read by nobody else, the floats go into their samples now rather than at
+        // the canvas's next picture.
+        if (source->smallerServed > whole.used)
+            packWhole(lock, request);
         return;
+    }
     freed = whole.image;
     drop(whole);
     pruneEmptyPictures();

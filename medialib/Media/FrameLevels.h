@@ -28,7 +28,9 @@ class MMedia;
 // Level 0 of a file's 8- or 16-bit samples is held in those samples (CompactFrame) once a smaller picture
 // has been given and nobody asked for the frame at its own size since: a quarter or half of its floats,
 // which are made from them again, exactly as the decode gave them, where the frame is asked for at its own
-// size (and kept while it is), halved or handed to an export.
+// size (and kept while it is), halved or handed to an export. The floats are packed once nobody else reads
+// them, giving their pages back as they go, so that the frame never lies in memory in both; and while a
+// caller still reads floats let go of, they are what the next caller gets.
 //
 // Memory: the levels and pictures of one frame stay within 1.5 times the frame at its own size in floats,
 // and those of every media object within one limit for the process; past either, what was used longest ago
@@ -189,6 +191,9 @@ private:
     Outcome expandWhole(std::unique_lock<std::mutex>& lock, const Request& request);
     // Level 0 held in its samples alone, where they give its floats exactly.
     void compactWhole(std::unique_lock<std::mutex>& lock, const Request& request);
+    // Level 0's floats packed into its samples, giving their pages back as they go, where nobody else reads
+    // them and they were not packed yet.
+    void packWhole(std::unique_lock<std::mutex>& lock, const Request& request);
     // What the thread holds for the request's frame, its picture and its samples in one record; null where
     // it holds nothing of it.
     WholeFramesHeld::Held* heldOf(const Request& request) const;

@@ -378,6 +378,41 @@ TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
     }
 }
 
+// Read by a thumbnail while the canvas asks for a smaller picture, the frame's floats stay whole until the
+// thumbnail lets go of them, and only then go into the file's samples: packed beside a reader, the frame
+// lay in memory in floats and samples at once. Floats let go of while a caller still reads them are what
+// the next caller gets, not a second copy made from the samples.
+TEST_F(FrameLevelsTest, AFrameIsNeverInMemoryTwiceWhileAThumbnailAndTheCanvasReadIt)
+{
+    const uint64_t floats = uint64_t(640) * 480 * 3 * sizeof(float);
+    const FrameLevels::Request request{0, 0, 1, 1.0, true};
+    const auto media = picture("shared.png");
+    ASSERT_TRUE(media);
+    auto& levels = media->getFrameLevels();
+    uint64_t stamp = 0;
+    auto read = levels.frameInPassing(*media, request, stamp);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(at(media, 0.24));
+    EXPECT_EQ(levels.frameIfKept(request), read);
+    const uint64_t beside = levels.bytes();
+    const auto values = valuesOf(pixelsOf(read));
+    read.reset();
+    levels.letGoOfPassing(request, stamp);
+    EXPECT_EQ(beside - levels.bytes(), floats - floats / 4) << "the floats went into the samples";
+
+    // Asked for at its own size (the canvas at Original Size), the frame is in floats beside its samples;
+    // at the next smaller pictures the floats go while this caller still reads them.
+    auto shown = at(media, 1.0);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(valuesOf(pixelsOf(shown)), values);
+    ASSERT_TRUE(at(media, 0.24));
+    ASSERT_TRUE(at(media, 0.24));
+    const uint64_t decoded = decodes();
+    EXPECT_EQ(levels.frameIfKept(request), shown);
+    EXPECT_EQ(at(media, 1.0), shown);
+    EXPECT_EQ(decodes(), decoded);
+}
+
 // A frame of a file's 8- or 16-bit samples shown smaller is held in those samples once nobody asks for it
 // at its own size: a quarter or half of its floats, which come back to the bit where the frame is wanted
 // at its own size, halved again or handed to an export. A frame of other values stays in floats.
