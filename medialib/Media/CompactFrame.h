@@ -38,6 +38,8 @@ public:
     uint64_t getDepth() const { return m_depth; }
     uint64_t getSpectrum() const { return m_spectrum; }
     uint64_t bytes() const { return m_count * (m_wide ? 2 : 1); }
+    // The frame's sizes, place, path and colour space, without pixels.
+    const MImage& fields() const { return *m_fields; }
 
 private:
     CompactFrame() = default;

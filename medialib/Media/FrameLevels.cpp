@@ -1059,6 +1059,24 @@ MImage::Shared FrameLevels::frameIfKept(const Request& request, int64_t changedA
     }
 }
 
+std::shared_ptr<const CompactFrame> FrameLevels::samplesIfKept(const Request& request)
+{
+    Registry& r = registry();
+    std::unique_lock<std::mutex> lock(r.lock);
+    for (;;) {
+        const Source* source = findSource(request.channel, request.frame);
+        if (!source || source->version != request.version || source->levels.empty())
+            return nullptr;
+        const Item& whole = source->levels[0];
+        // Being packed, the floats are the samples soon.
+        if (whole.making && whole.packing) {
+            r.changed.wait(lock);
+            continue;
+        }
+        return whole.packed && !whole.floats() ? whole.packed : nullptr;
+    }
+}
+
 MImage::Shared FrameLevels::frameInPassing(const MMedia& media, const Request& request, uint64_t& stamp)
 {
     stamp = 0;
@@ -1066,13 +1084,9 @@ MImage::Shared FrameLevels::frameInPassing(const MMedia& media, const Request& r
         return kept;
     Request whole = request;
     whole.scale = 1.0;
-    auto read = picture(media, whole);
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.lock);
-    const Source* source = findSource(request.channel, request.frame);
-    if (read && source && !source->levels.empty() && source->levels[0].image == read)
-        stamp = source->levels[0].used;
-    return read;
+    // The use that gave it, read as it is given: another caller's use of it after (a canvas halving it)
+    // is what keeps it.
+    return pictureUsed(media, whole, &stamp);
 }
 
 void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
@@ -1098,6 +1112,11 @@ void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
 }
 
 MImage::Shared FrameLevels::picture(const MMedia& media, const Request& request)
+{
+    return pictureUsed(media, request, nullptr);
+}
+
+MImage::Shared FrameLevels::pictureUsed(const MMedia& media, const Request& request, uint64_t* used)
 {
     if (!(request.scale > 0.0) || !std::isfinite(request.scale))
         return nullptr;
@@ -1140,8 +1159,11 @@ MImage::Shared FrameLevels::picture(const MMedia& media, const Request& request)
         Item& wanted = source.levels[level];
         if (wanted.image) {
             wanted.used = ++r.clock;
-            if (wanted.image->getWidth() == width && wanted.image->getHeight() == height)
+            if (wanted.image->getWidth() == width && wanted.image->getHeight() == height) {
+                if (used)
+                    *used = wanted.used;
                 return served(wanted.image);
+            }
             MImage::Shared result;
             const Outcome outcome =
                 resampleLevel(lock, request, MImage::Shared(wanted.image), width, height, result);

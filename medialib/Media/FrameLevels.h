@@ -81,6 +81,10 @@ public:
     // of it again unless another caller has asked for it meanwhile, so that a picture nobody shows (one of
     // an import) is not kept, while one shown is decoded once for its thumbnail and its canvas.
     MImage::Shared frameInPassing(const MMedia& media, const Request& request, uint64_t& stamp);
+    // The frame at its own size where it is held in its file's samples alone (nobody reads its floats), for
+    // a caller that reads those (a thumbnail made after the canvas's first picture): its floats are then not
+    // made whole again for it. Null otherwise; frameInPassing then gives the floats. Never decodes.
+    std::shared_ptr<const CompactFrame> samplesIfKept(const Request& request);
     void letGoOfPassing(const Request& request, uint64_t stamp);
 
     // The version of the frame of a file for Request::version: its modification time in nanoseconds; 0 for
@@ -180,6 +184,8 @@ private:
     struct Sized;
     struct Source;
 
+    // `picture`, with the use (the clock) at which a frame at its own size was given.
+    MImage::Shared pictureUsed(const MMedia& media, const Request& request, uint64_t* used);
     enum class Outcome { Again, Done, Failed };
     Outcome resampleLevel(std::unique_lock<std::mutex>& lock, const Request& request,
                           const MImage::Shared& from, uint32_t width, uint32_t height,

@@ -2,6 +2,7 @@
 
 #include "Command/CommandTypeSupport.h"
 #include "Core/BandSchedule.h"
+#include "Media/CompactFrame.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MTask.h"
 #include "Process/MTaskController.h"
@@ -47,32 +48,102 @@ constexpr float HalvingEdge = 0.07842776544f;
 constexpr float HalvingSide = 0.1231940459f;
 constexpr float HalvingMiddle = 0.1935127547f;
 
-// Row j of the halving of a plane `width` x `height` whose rows lie `pitch` floats apart: each output
-// sample the 3 x 3 smoothing of the odd source sample it stands for, the border sample repeated past the
-// edge.
-void halveRow(const float* plane, std::size_t pitch, int width, int height, int j, float* out)
+// A row of the halving of a plane `width` wide from three of its rows, the odd one the output row stands
+// for between the rows above and below it: each output sample the 3 x 3 smoothing of the odd source sample
+// it stands for, the border sample repeated past the edge.
+void halveRow(const float* above, const float* row, const float* below, int width, float* out)
 {
-    const int y = 2 * j + 1;
-    const float* above = plane + std::size_t(y - 1) * pitch;
-    const float* row = plane + std::size_t(y) * pitch;
-    const float* below = plane + std::size_t(std::min(y + 1, height - 1)) * pitch;
-    const float k0 = HalvingEdge;
-    const float k1 = HalvingSide;
-    const float k2 = HalvingMiddle;
     for (int i = 0; i < width / 2; ++i) {
         const int x = 2 * i + 1;
         const int left = x - 1;
         const int right = std::min(x + 1, width - 1);
-        out[i] = above[left] * k0 + above[x] * k1 + above[right] * k0 + row[left] * k1 + row[x] * k2 +
-                 row[right] * k1 + below[left] * k0 + below[x] * k1 + below[right] * k0;
+        out[i] = above[left] * HalvingEdge + above[x] * HalvingSide + above[right] * HalvingEdge +
+                 row[left] * HalvingSide + row[x] * HalvingMiddle + row[right] * HalvingSide +
+                 below[left] * HalvingEdge + below[x] * HalvingSide + below[right] * HalvingEdge;
     }
 }
+
+// A few rows of one width, each known by its plane and index, the one used longest ago made again first:
+// what a band of a halving reads of the rows it halves, each of which the next output row reads again.
+// The rows asked for by one output row stay while it is made, as there are more rows held than it asks.
+class HeldRows
+{
+public:
+    HeldRows(int width, int count)
+        : m_storage(std::size_t(std::max(width, 1)) * std::size_t(count)), m_rows(std::size_t(count))
+    {
+        for (std::size_t k = 0; k < m_rows.size(); ++k)
+            m_rows[k].at = m_storage.data() + k * std::size_t(std::max(width, 1));
+    }
+
+    template <class Make> const float* get(int plane, int index, Make&& make)
+    {
+        for (Row& row : m_rows)
+            if (row.plane == plane && row.index == index) {
+                row.used = ++m_clock;
+                return row.at;
+            }
+        Row* oldest = &m_rows.front();
+        for (Row& row : m_rows)
+            if (row.used < oldest->used)
+                oldest = &row;
+        oldest->plane = -1;
+        make(oldest->at);
+        oldest->plane = plane;
+        oldest->index = index;
+        oldest->used = ++m_clock;
+        return oldest->at;
+    }
+
+private:
+    struct Row
+    {
+        int plane = -1;
+        int index = -1;
+        float* at = nullptr;
+        unsigned used = 0;
+    };
+    std::vector<float> m_storage;
+    std::vector<Row> m_rows;
+    unsigned m_clock = 0;
+};
+
+// The picture a thumbnail is made from: its floats, or the file's samples it is held in (one slice), whose
+// rows the first halving makes floats of as it reads them, so that the picture is never whole in floats
+// for its thumbnail.
+struct Source
+{
+    const ToolkitImage* floats = nullptr;
+    const NMedia::CompactFrame* samples = nullptr;
+
+    int width() const { return floats ? floats->width() : static_cast<int>(samples->getWidth()); }
+    int height() const { return floats ? floats->height() : static_cast<int>(samples->getHeight()); }
+    int depth() const { return floats ? floats->depth() : static_cast<int>(samples->getDepth()); }
+    int spectrum() const { return floats ? floats->spectrum() : static_cast<int>(samples->getSpectrum()); }
+
+    // Columns x0 to x1 and rows y0 to y1 of every slice and channel, inside the picture.
+    Buffer cropped(int x0, int y0, int x1, int y1) const
+    {
+        if (floats)
+            return std::make_unique<ToolkitImage>(
+                floats->get_crop(x0, y0, 0, 0, x1, y1, floats->depth() - 1, floats->spectrum() - 1));
+        auto made = std::make_unique<ToolkitImage>(static_cast<unsigned>(x1 - x0 + 1),
+                                                   static_cast<unsigned>(y1 - y0 + 1), 1u,
+                                                   static_cast<unsigned>(spectrum()));
+        for (int c = 0; c < spectrum(); ++c)
+            for (int y = y0; y <= y1; ++y)
+                samples->rowInto(static_cast<unsigned>(c), static_cast<uint64_t>(y),
+                                 static_cast<uint64_t>(x0), static_cast<std::size_t>(x1 - x0 + 1),
+                                 made->data(0, y - y0, 0, c));
+        return made;
+    }
+};
 
 // The source halved once, or twice where `twice` (the same values as halving the first halving), in x and
 // y: the toolkit's half-size reduction, without visiting the samples that it drops. Twice, the first
 // halving is made a few rows at a time for the rows of the second that read them, never whole: a
 // photograph's first halving is a quarter of its floats.
-Buffer halved(const ToolkitImage& source, bool twice)
+Buffer halved(const Source& source, bool twice)
 {
     const int width = source.width();
     const int height = source.height();
@@ -80,69 +151,51 @@ Buffer halved(const ToolkitImage& source, bool twice)
     const int height1 = height / 2;
     const int outWidth = twice ? width1 / 2 : width1;
     const int outHeight = twice ? height1 / 2 : height1;
-    auto result = std::make_unique<ToolkitImage>(
-        static_cast<unsigned>(outWidth), static_cast<unsigned>(outHeight),
-        static_cast<unsigned>(source.depth()), static_cast<unsigned>(source.spectrum()));
     const int depth = source.depth();
-    const std::size_t pitch = std::size_t(width);
+    auto result = std::make_unique<ToolkitImage>(
+        static_cast<unsigned>(outWidth), static_cast<unsigned>(outHeight), static_cast<unsigned>(depth),
+        static_cast<unsigned>(source.spectrum()));
     // Every output row stands alone, so the rows of all planes are shared out as bands: a photograph's
     // first halving is most of a thumbnail's work, once the file is read.
     const int rows = outHeight * depth * source.spectrum();
     const auto run = NCore::BandSchedule::pool().runBands(
         rows,
         [&](int first, int last) {
-            // Twice: the rows of the first halving that the rows of the second read, three held at a time;
-            // the last one a row reads is the first the next row reads.
-            struct Held
-            {
-                int plane = -1;
-                int row = -1;
-                float* at = nullptr;
-                unsigned used = 0;
+            HeldRows sourceRows(source.floats ? 0 : width, source.floats ? 0 : 4);
+            HeldRows halfRows(twice ? width1 : 0, twice ? 4 : 0);
+            const auto sourceRow = [&](int plane, int y) -> const float* {
+                if (source.floats)
+                    return source.floats->data(0, y, plane % depth, plane / depth);
+                return sourceRows.get(plane, y, [&](float* to) {
+                    source.samples->rowInto(static_cast<unsigned>(plane), static_cast<uint64_t>(y), 0,
+                                            static_cast<std::size_t>(width), to);
+                });
             };
-            std::vector<float> rowsHeld(twice ? 3 * std::size_t(std::max(width1, 1)) : 0);
-            Held held[3];
-            for (int k = 0; twice && k < 3; ++k)
-                held[k].at = rowsHeld.data() + std::size_t(k) * std::size_t(width1);
-            unsigned clock = 0;
-            const auto firstRow = [&](int plane, int index, const float* from) -> const float* {
-                for (Held& h : held)
-                    if (h.plane == plane && h.row == index) {
-                        h.used = ++clock;
-                        return h.at;
-                    }
-                Held* oldest = &held[0];
-                for (Held& h : held)
-                    if (h.used < oldest->used)
-                        oldest = &h;
-                halveRow(from, pitch, width, height, index, oldest->at);
-                oldest->plane = plane;
-                oldest->row = index;
-                oldest->used = ++clock;
-                return oldest->at;
+            // Row j of the first halving.
+            const auto halfRow = [&](int plane, int j, float* out) {
+                const int y = 2 * j + 1;
+                const float* above = sourceRow(plane, y - 1);
+                const float* row = sourceRow(plane, y);
+                const float* below = sourceRow(plane, std::min(y + 1, height - 1));
+                halveRow(above, row, below, width, out);
             };
             for (int r = first; r < last; ++r) {
                 const int j = r % outHeight;
                 const int plane = r / outHeight;
-                const float* from = source.data(0, 0, plane % depth, plane / depth);
                 float* out = result->data(0, j, plane % depth, plane / depth);
                 if (!twice) {
-                    halveRow(from, pitch, width, height, j, out);
+                    halfRow(plane, j, out);
                     continue;
                 }
-                // The second halving's row j of the first halving's rows, as halveRow reads a plane.
+                // The second halving's row j of the first halving's rows.
+                const auto held = [&](int index) {
+                    return halfRows.get(plane, index, [&](float* to) { halfRow(plane, index, to); });
+                };
                 const int y = 2 * j + 1;
-                const float* above = firstRow(plane, y - 1, from);
-                const float* row = firstRow(plane, y, from);
-                const float* below = firstRow(plane, std::min(y + 1, height1 - 1), from);
-                for (int i = 0; i < outWidth; ++i) {
-                    const int x = 2 * i + 1;
-                    const int left = x - 1;
-                    const int right = std::min(x + 1, width1 - 1);
-                    out[i] = above[left] * HalvingEdge + above[x] * HalvingSide + above[right] * HalvingEdge +
-                             row[left] * HalvingSide + row[x] * HalvingMiddle + row[right] * HalvingSide +
-                             below[left] * HalvingEdge + below[x] * HalvingSide + below[right] * HalvingEdge;
-                }
+                const float* above = held(y - 1);
+                const float* row = held(y);
+                const float* below = held(std::min(y + 1, height1 - 1));
+                halveRow(above, row, below, width1, out);
             }
         },
         {}, std::max(1, (1 << 16) / std::max(1, twice ? width1 : outWidth)),
@@ -154,7 +207,7 @@ Buffer halved(const ToolkitImage& source, bool twice)
 
 // The source resampled to width x height, after the halvings while it is more than twice the target in
 // both directions. A side of 0 gives an empty buffer; a result past the image size limit gives none.
-Buffer scaledTo(const ToolkitImage& source, int width, int height, bool halve)
+Buffer scaledTo(const Source& source, int width, int height, bool halve)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -162,12 +215,18 @@ Buffer scaledTo(const ToolkitImage& source, int width, int height, bool halve)
         return std::make_unique<ToolkitImage>();
     if (double(width) * double(height) * double(source.depth()) > double(MImage::getPixelLimit()))
         return nullptr;
-    const ToolkitImage* current = &source;
+    const auto halves = [&](int64_t w, int64_t h) {
+        return halve && w > 2 * int64_t(width) && h > 2 * int64_t(height);
+    };
+    const auto twiceFrom = [&](int64_t w, int64_t h) { return halves(w / 2, h / 2); };
     Buffer reduced;
-    while (halve && current->width() > 2 * int64_t(width) && current->height() > 2 * int64_t(height)) {
-        const bool twice =
-            current->width() / 2 > 2 * int64_t(width) && current->height() / 2 > 2 * int64_t(height);
-        reduced = halved(*current, twice);
+    if (halves(source.width(), source.height()))
+        reduced = halved(source, twiceFrom(source.width(), source.height()));
+    else if (!source.floats)
+        reduced = source.cropped(0, 0, source.width() - 1, source.height() - 1);
+    const ToolkitImage* current = reduced ? reduced.get() : source.floats;
+    while (halves(current->width(), current->height())) {
+        reduced = halved(Source{current}, twiceFrom(current->width(), current->height()));
         current = reduced.get();
     }
     return std::make_unique<ToolkitImage>(
@@ -228,7 +287,7 @@ int variableWidth(int sourceWidth, int sourceHeight, int height, bool preserve)
     return height > 0 ? std::max(side, 1) : side;
 }
 
-Buffer fittedBox(const ToolkitImage& source, int width, int height, bool preserve, bool halve)
+Buffer fittedBox(const Source& source, int width, int height, bool preserve, bool halve)
 {
     const auto [w, h] = boxSize(source.width(), source.height(), width, height, preserve);
     return scaledTo(source, w, h, halve);
@@ -241,7 +300,7 @@ bool cutsFirst(int64_t scaledArea, int64_t keptArea)
     return scaledArea > 4 * keptArea && scaledArea > (int64_t(1) << 22);
 }
 
-Buffer fixedWidth(const ToolkitImage& source, int width, int height, bool preserve, bool crop, bool centered,
+Buffer fixedWidth(const Source& source, int width, int height, bool preserve, bool crop, bool centered,
                   bool halve)
 {
     const int sourceWidth = source.width();
@@ -257,9 +316,8 @@ Buffer fixedWidth(const ToolkitImage& source, int width, int height, bool preser
         const int first = std::clamp(int(std::floor(double(top) * sourceHeight / g)), 0, sourceHeight - 1);
         const int last =
             std::clamp(int(std::ceil(double(top + height) * sourceHeight / g)) - 1, first, sourceHeight - 1);
-        const ToolkitImage kept =
-            source.get_crop(0, first, 0, 0, sourceWidth - 1, last, source.depth() - 1, source.spectrum() - 1);
-        return scaledTo(kept, width, height, halve);
+        const Buffer kept = source.cropped(0, first, sourceWidth - 1, last);
+        return scaledTo(Source{kept.get()}, width, height, halve);
     }
     auto scaled = scaledTo(source, width, g, halve);
     if (scaled && !scaled->is_empty())
@@ -267,7 +325,7 @@ Buffer fixedWidth(const ToolkitImage& source, int width, int height, bool preser
     return scaled;
 }
 
-Buffer fixedHeight(const ToolkitImage& source, int width, int height, bool preserve, bool crop, bool centered,
+Buffer fixedHeight(const Source& source, int width, int height, bool preserve, bool crop, bool centered,
                    bool halve)
 {
     const int sourceWidth = source.width();
@@ -283,9 +341,8 @@ Buffer fixedHeight(const ToolkitImage& source, int width, int height, bool prese
         const int first = std::clamp(int(std::floor(double(left) * sourceWidth / g)), 0, sourceWidth - 1);
         const int last =
             std::clamp(int(std::ceil(double(left + width) * sourceWidth / g)) - 1, first, sourceWidth - 1);
-        const ToolkitImage kept = source.get_crop(first, 0, 0, 0, last, sourceHeight - 1, source.depth() - 1,
-                                                  source.spectrum() - 1);
-        return scaledTo(kept, width, height, halve);
+        const Buffer kept = source.cropped(first, 0, last, sourceHeight - 1);
+        return scaledTo(Source{kept.get()}, width, height, halve);
     }
     auto scaled = scaledTo(source, g, height, halve);
     if (scaled && !scaled->is_empty())
@@ -323,29 +380,30 @@ bool MImageThumbnail::initialize()
 void MImageThumbnail::resizeToBox(MImage& image, int width, int height, bool preserveAspectRatio, bool halve)
 {
     if (const auto* buffer = samplesOf(image))
-        adoptBuffer(image, fittedBox(*buffer, width, height, preserveAspectRatio, halve));
+        adoptBuffer(image, fittedBox(Source{buffer}, width, height, preserveAspectRatio, halve));
 }
 
 void MImageThumbnail::resizeToWidth(MImage& image, int width, int height, bool preserveAspectRatio, bool crop,
                                     bool centered, bool halve)
 {
     if (const auto* buffer = samplesOf(image))
-        adoptBuffer(image, fixedWidth(*buffer, width, height, preserveAspectRatio, crop, centered, halve));
+        adoptBuffer(image,
+                    fixedWidth(Source{buffer}, width, height, preserveAspectRatio, crop, centered, halve));
 }
 
 void MImageThumbnail::resizeToHeight(MImage& image, int width, int height, bool preserveAspectRatio,
                                      bool crop, bool centered, bool halve)
 {
     if (const auto* buffer = samplesOf(image))
-        adoptBuffer(image, fixedHeight(*buffer, width, height, preserveAspectRatio, crop, centered, halve));
+        adoptBuffer(image,
+                    fixedHeight(Source{buffer}, width, height, preserveAspectRatio, crop, centered, halve));
 }
 
-std::unique_ptr<ToolkitImage> MImageThumbnail::makeThumbnail(const ToolkitImage& source, uint64_t resizeType,
-                                                             int width, int height, bool preserveAspectRatio,
-                                                             bool centeredCrop)
+namespace {
+
+Buffer thumbnailOf(const Source& source, uint64_t resizeType, int width, int height, bool preserveAspectRatio,
+                   bool centeredCrop)
 {
-    if (source.is_empty())
-        return nullptr;
     switch (resizeType) {
     case 0:
         return fittedBox(source, width, height, preserveAspectRatio, true);
@@ -360,6 +418,34 @@ std::unique_ptr<ToolkitImage> MImageThumbnail::makeThumbnail(const ToolkitImage&
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+std::unique_ptr<ToolkitImage> MImageThumbnail::makeThumbnail(const ToolkitImage& source, uint64_t resizeType,
+                                                             int width, int height, bool preserveAspectRatio,
+                                                             bool centeredCrop)
+{
+    if (source.is_empty())
+        return nullptr;
+    return thumbnailOf(Source{&source}, resizeType, width, height, preserveAspectRatio, centeredCrop);
+}
+
+std::unique_ptr<ToolkitImage> MImageThumbnail::makeThumbnail(const NMedia::CompactFrame& source,
+                                                             uint64_t resizeType, int width, int height,
+                                                             bool preserveAspectRatio, bool centeredCrop)
+{
+    if (source.getWidth() == 0 || source.getHeight() == 0 || source.getSpectrum() == 0 ||
+        source.getWidth() > uint64_t(INT32_MAX) || source.getHeight() > uint64_t(INT32_MAX))
+        return nullptr;
+    if (source.getDepth() != 1) {
+        const auto floats = source.expand();
+        const auto* buffer = floats ? static_cast<const ToolkitImage*>(floats->getImage()) : nullptr;
+        return buffer ? makeThumbnail(*buffer, resizeType, width, height, preserveAspectRatio, centeredCrop)
+                      : nullptr;
+    }
+    return thumbnailOf(Source{nullptr, &source}, resizeType, width, height, preserveAspectRatio,
+                       centeredCrop);
 }
 
 unsigned MImageThumbnail::computeHalvings(uint64_t resizeType, int width, int height,

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace NMedia {
+class CompactFrame;
+}
+
 namespace NImage {
 
 using NProcess::MBooleanParameter;
@@ -54,6 +58,11 @@ public:
     // the type is none of the five, the source has no samples or the result would be larger than the image
     // size limit.
     static std::unique_ptr<NMedia::ToolkitImage> makeThumbnail(const NMedia::ToolkitImage& source,
+                                                               uint64_t resizeType, int width, int height,
+                                                               bool preserveAspectRatio, bool centeredCrop);
+    // The same of a picture held in its file's samples, the same values as of its floats, which are never
+    // made whole for it: the halvings read its rows as they go.
+    static std::unique_ptr<NMedia::ToolkitImage> makeThumbnail(const NMedia::CompactFrame& source,
                                                                uint64_t resizeType, int width, int height,
                                                                bool preserveAspectRatio, bool centeredCrop);
     // How many times the thumbnail of a picture of sourceWidth x sourceHeight halves it before the final

@@ -10,6 +10,7 @@
 #include "Process/MOperationSequence.h"
 #include "Process/MOperationTask.h"
 #include "Process/MTask.h"
+#include "Process/MTaskController.h"
 #include "Reflection/ClassDefinition.h"
 #include "Reflection/MContext.h"
 #include "Reflection/MIndex.h"
@@ -96,6 +97,48 @@ NMedia::MMedia::Shared fileWithLevels(const MMediaChannel::Shared& channel, uint
     request.version = NMedia::FrameLevels::fileVersion(path);
     request.wholeOnly = !codec->readsReduced();
     return channel->getMedia();
+}
+
+// The thumbnail of a picture file's frame that its media's levels hold in the file's samples alone (the
+// canvas showed the picture before its thumbnail was made), made from those samples: the frame's floats are
+// not made whole again for it. Null where the frame is held otherwise or is its own thumbnail; what the
+// halvings throw reaches the caller.
+MImage::Shared thumbnailFromSamples(const MMediaChannelThumbnail& thumbnail,
+                                    const MMediaChannelThumbnail::TaskShared& task,
+                                    const MMediaChannel::Shared& channel, uint64_t frame,
+                                    std::string& description)
+{
+    NMedia::FrameLevels::Request request;
+    const auto media = fileWithLevels(channel, frame, request);
+    if (!media || !request.wholeOnly)
+        return nullptr;
+    const auto samples = media->getFrameLevels().samplesIfKept(request);
+    if (!samples)
+        return nullptr;
+    const auto context = NProcess::MOperation::getOperationContext(task);
+    const auto widthParameter = thumbnail.getWidth();
+    const auto heightParameter = thumbnail.getHeight();
+    const auto resizeType = thumbnail.getResizeType();
+    const auto preserve = thumbnail.getPreserveAspectRatio();
+    const auto centered = thumbnail.getCenteredCrop();
+    const int width = widthParameter ? widthParameter->getValue(context) : 0;
+    const int height = heightParameter ? heightParameter->getValue(context) : 0;
+    const MImage& fields = samples->fields();
+    if (uint64_t(int64_t(width)) == fields.getWidth() && uint64_t(int64_t(height)) == fields.getHeight())
+        return nullptr;
+    auto result = MImageThumbnail::makeThumbnail(
+        *samples, resizeType ? resizeType->getCurrentIndex(context) : 0, width, height,
+        preserve && preserve->getValue(context), centered && centered->getValue(context));
+    if (!result)
+        return nullptr;
+    auto made = MImage::Create();
+    made->setImage(result.release());
+    made->setUnscaledWidth(fields.getUnscaledWidth() ? fields.getUnscaledWidth() : fields.getWidth());
+    made->setUnscaledHeight(fields.getUnscaledHeight() ? fields.getUnscaledHeight() : fields.getHeight());
+    made->setFilePath(fields.getFilePath());
+    made->setColorSpace(fields.getColorSpace());
+    description = fields.computeDescription();
+    return made;
 }
 
 } // namespace
@@ -417,12 +460,29 @@ bool MMediaChannelThumbnail::doExecute(const TaskShared& task)
     }
     std::string description;
     uint64_t shown = frame;
-    Passing passing;
-    if (const auto source = getChannelImage(task, shown, &passing))
-        description = source->computeDescription();
-    const bool result = MImageThumbnail::doExecute(task);
-    if (passing.media)
-        passing.media->getFrameLevels().letGoOfPassing(passing.request, passing.stamp);
+    bool result = true;
+    MImage::Shared fromSamples;
+    if (const auto controller = task->getController())
+        if (controller->interrupt())
+            return false;
+    try {
+        fromSamples = task->getOutputObject()
+                          ? nullptr
+                          : thumbnailFromSamples(*this, task, channel, frame, description);
+    } catch (const std::exception& e) {
+        task->addError(std::string("The thumbnail could not be made: ") + e.what());
+        return false;
+    }
+    if (fromSamples) {
+        task->setOutputObject(fromSamples);
+    } else {
+        Passing passing;
+        if (const auto source = getChannelImage(task, shown, &passing))
+            description = source->computeDescription();
+        result = MImageThumbnail::doExecute(task);
+        if (passing.media)
+            passing.media->getFrameLevels().letGoOfPassing(passing.request, passing.stamp);
+    }
     // The entry is named by the frame asked for: another one shown in its place is not kept under it.
     if (result && !identity.empty() && shown == frame)
         if (const auto thumbnail = MImage::Cast(task->getOutputObject()))

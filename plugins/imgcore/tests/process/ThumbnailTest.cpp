@@ -9,8 +9,10 @@
 #include "ImageModel/MImageDocument.h"
 #include "ImageProcess/MMediaChannelThumbnail.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/CompactFrame.h"
 #include "Media/FrameLevels.h"
 #include "Media/MComposedMediaChannels.h"
+#include "PeakMemory.h"
 #include "Process/MOperationContext.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MContext.h"
@@ -199,6 +201,51 @@ TEST(ImageThumbnail, HalvesLargePicturesAsTheToolkitDoesThenResamples)
     EXPECT_NEAR(pixelsOf(large).max(), 80.0f, 1e-3);
 }
 
+// A picture held in its file's 8- or 16-bit samples has the thumbnail its floats have, to the bit, for
+// every resize type: halved from rows made floats as the halvings read them, cut first where a long side is
+// mostly cut off, resampled whole where no halving is due.
+TEST(ImageThumbnail, APictureHeldInItsFilesSamplesHasTheThumbnailOfItsFloats)
+{
+    struct Case
+    {
+        int width, height, spectrum;
+        bool wide;
+        uint64_t type;
+        int boxWidth, boxHeight;
+    };
+    const Case cases[] = {{1001, 751, 3, false, 0, 40, 40}, {1280, 963, 4, true, 0, 100, 100},
+                          {997, 1500, 3, false, 1, 60, 30}, {1500, 997, 1, true, 2, 30, 60},
+                          {1001, 751, 3, false, 3, 50, 0},  {751, 1001, 2, false, 4, 0, 50},
+                          {64, 70001, 1, false, 1, 64, 64}, {70001, 64, 1, true, 2, 64, 64},
+                          {120, 90, 3, false, 0, 100, 100}, {2, 4001, 3, false, 1, 48, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " type " +
+                     std::to_string(c.type) + (c.wide ? " 16-bit" : " 8-bit"));
+        auto image = makeImage(c.width, c.height, c.spectrum, 0.0f);
+        auto& pixels = pixelsOf(image);
+        uint32_t seed = 12345u + uint32_t(c.width);
+        for (float& v : pixels) {
+            seed = seed * 1664525u + 1013904223u;
+            v = c.wide ? float(seed >> 16) * (255.0f / 65535.0f) : float(seed >> 24);
+        }
+        const auto samples = NMedia::CompactFrame::pack(*image);
+        ASSERT_TRUE(samples);
+        ASSERT_EQ(samples->bytes(), pixels.size() * (c.wide ? 2u : 1u));
+        const auto fromFloats =
+            MImageThumbnail::makeThumbnail(pixels, c.type, c.boxWidth, c.boxHeight, true, true);
+        const auto fromSamples =
+            MImageThumbnail::makeThumbnail(*samples, c.type, c.boxWidth, c.boxHeight, true, true);
+        ASSERT_TRUE(fromFloats);
+        ASSERT_TRUE(fromSamples);
+        ASSERT_EQ(fromSamples->width(), fromFloats->width());
+        ASSERT_EQ(fromSamples->height(), fromFloats->height());
+        ASSERT_EQ(fromSamples->spectrum(), fromFloats->spectrum());
+        ASSERT_GT(fromFloats->size(), 0u);
+        EXPECT_EQ(0,
+                  std::memcmp(fromSamples->data(), fromFloats->data(), fromFloats->size() * sizeof(float)));
+    }
+}
+
 TEST(ImageThumbnail, NeverChangesThePictureItIsGiven)
 {
     const auto picture = makeImage(300, 200, 3, 33.0f);
@@ -344,6 +391,45 @@ TEST_F(ThumbnailCache, APictureFileSharesTheFrameItsLevelsKeepAndKeepsNoneForIts
     EXPECT_NEAR(pixelsOf(run(channel)).max(), 90.0f, 0.5f);
     EXPECT_EQ(decodes(), before) << "decoded beside the frame kept";
     EXPECT_TRUE(media->getFrameLevels().frameIfKept(request)) << "the canvas's frame let go of";
+}
+
+// A picture file's thumbnail made after the canvas's picture let the frame's floats go into the file's
+// samples is made from those samples: to the bit the thumbnail of its floats, without a decode and without
+// making the floats whole again (as many bytes as the whole decode).
+TEST_F(ThumbnailCache, APictureHeldInItsSamplesHasItsThumbnailMadeFromThemAlone)
+{
+    thumbnail->setUseCacheValue(false);
+    thumbnail->getWidth()->setValue(100);
+    thumbnail->getHeight()->setValue(100);
+    const unsigned width = 2400;
+    const unsigned height = 1600;
+    const std::string path = folder / "estuary.png";
+    ASSERT_TRUE(ZavrekTest::writePng(path, width, height, 3, [](unsigned x, unsigned y, unsigned c) {
+        return (x * 7u + y * 3u + c * 50u + ((x / 17 + y / 13) % 2) * 60u) % 256u;
+    }));
+    const auto media = project.library->addMediaFile(path, "MImageFileMedia");
+    ASSERT_TRUE(media);
+    NMedia::FrameLevels::Request request;
+    request.version = NMedia::FrameLevels::fileVersion(path);
+    request.scale = 0.24;
+    ASSERT_TRUE(media->getFrameLevels().picture(*media, request)) << "the canvas's picture";
+    ASSERT_TRUE(media->getFrameLevels().samplesIfKept(request));
+    const auto decodes = [] { return NMedia::DecodedImage::tally().pictures; };
+    const uint64_t before = decodes();
+    const ZavrekTest::PeakMemory peak;
+    const auto made = run(media->getChannel(0));
+    const long growth = peak.growthMiB();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(decodes(), before);
+    auto full = MImage::Create();
+    ASSERT_TRUE(full->load(path, 0));
+    const auto expected = MImageThumbnail::makeThumbnail(pixelsOf(full), 0, 100, 100, true, true);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(pixelsOf(made).size(), expected->size());
+    EXPECT_EQ(0, std::memcmp(pixelsOf(made).data(), expected->data(), expected->size() * sizeof(float)));
+    const long floatsMiB = long(uint64_t(width) * height * 3 * sizeof(float) >> 20);
+    if (peak.available())
+        EXPECT_LT(growth, floatsMiB / 2) << "of " << floatsMiB << " MiB of floats";
 }
 
 TEST_F(ThumbnailCache, EachFrameHasItsOwnEntry)
