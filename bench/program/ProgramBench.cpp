@@ -463,6 +463,10 @@ Report inFreshProcess(const std::string& task, const std::string& file)
 {
     if (installation().empty())
         return {};
+    // Every run opens its pictures as new to the program: their thumbnails are made again, not read from
+    // the cache a run before wrote.
+    std::error_code cleared;
+    fs::remove_all(fs::path(installation()) / ".cache", cleared);
     const std::string start = std::to_string(nanosecondsNow());
     std::vector<std::string> arguments = {"tarne"};
     if (!file.empty())
