@@ -856,7 +856,9 @@ FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock,
     source->levels[above].used = ++registry().clock;
     source->levels[above + 1].making = true;
     const MImage::Shared made = madeUnlocked(lock, [&] {
-        // Level 0 held in its samples alone gives its floats for the halving, which keeps none of them.
+        // Level 0 held in its samples alone is halved from its rows, its floats never made whole for it.
+        if (!from && packed->getDepth() == 1)
+            return adopted(PictureScaling::halved(*packed));
         const MImage::Shared floats = from ? from : packed->expand();
         return floats ? adopted(PictureScaling::halved(*static_cast<const ToolkitImage*>(floats->getImage())))
                       : MImage::Shared();

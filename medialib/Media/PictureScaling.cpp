@@ -2,6 +2,7 @@
 
 #include "Core/BandSchedule.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/CompactFrame.h"
 #include "Media/Toolkit/ImageToolkit.h"
 
 #include <algorithm>
@@ -246,6 +247,44 @@ ToolkitImage* PictureScaling::halved(const ToolkitImage& source)
                     halvePlain(plane, width, height, j0, j1, out);
             }
     });
+    return made.release();
+}
+
+ToolkitImage* PictureScaling::halved(const CompactFrame& source)
+{
+    const auto width = static_cast<uint32_t>(source.getWidth());
+    const auto height = static_cast<uint32_t>(source.getHeight());
+    const auto spectrum = static_cast<unsigned>(source.getSpectrum());
+    const uint32_t outWidth = halvedSide(width, 1);
+    const uint32_t outHeight = halvedSide(height, 1);
+    ToolkitImage* result = newToolkitImage(outWidth, outHeight, 1, spectrum);
+    if (width == 0 || height == 0 || spectrum == 0)
+        return result;
+    std::unique_ptr<ToolkitImage> made(result);
+    const int alpha = spectrum == 2 ? 1 : spectrum == 4 ? 3 : -1;
+    inRowBands(outHeight, std::size_t(outWidth) * spectrum, std::max(16u, outHeight / 64),
+               [&](uint32_t j0, uint32_t j1) {
+                   // The source rows that output rows [j0, j1) read, every channel, as a picture of its own
+                   // whose top is row 2 j0: halved there, they give the values the whole picture's floats
+                   // give.
+                   const uint32_t top = 2 * j0;
+                   const uint32_t rows = std::min(2 * j1, height) - top;
+                   const std::size_t planeSize = std::size_t(width) * rows;
+                   std::vector<float> band(planeSize * spectrum);
+                   for (unsigned c = 0; c < spectrum; ++c)
+                       for (uint32_t y = 0; y < rows; ++y)
+                           source.rowInto(c, top + y, 0, width,
+                                          band.data() + c * planeSize + std::size_t(y) * width);
+                   for (unsigned c = 0; c < spectrum; ++c) {
+                       const float* plane = band.data() + c * planeSize;
+                       float* out = made->data(0, static_cast<int>(j0), 0, static_cast<int>(c));
+                       if (alpha >= 0 && static_cast<int>(c) != alpha)
+                           halveWeighted(plane, band.data() + std::size_t(alpha) * planeSize, width, rows, 0,
+                                         j1 - j0, out);
+                       else
+                           halvePlain(plane, width, rows, 0, j1 - j0, out);
+                   }
+               });
     return made.release();
 }
 

@@ -7,6 +7,8 @@
 
 namespace NMedia {
 
+class CompactFrame;
+
 // The two ways a picture changes size without losing what it holds: halving (each pixel the average of a
 // 2 x 2 block) and resampling to any size (each pixel an average of the source around it weighted by a
 // triangle reaching one output pixel each way, which turns less of the detail too fine for the result into
@@ -26,6 +28,9 @@ public:
     static uint32_t halvedSide(uint64_t side, unsigned halvings);
     // Half the picture, rounded up: a last odd column or row is averaged with itself only.
     static ToolkitImage* halved(const ToolkitImage& source);
+    // The same of a picture held in its file's samples (one slice), to the bit, its rows made floats a band
+    // at a time: the picture is never whole in floats for it.
+    static ToolkitImage* halved(const CompactFrame& source);
     // The picture at width x height; a copy where the size is the picture's own.
     static ToolkitImage* resampled(const ToolkitImage& source, uint32_t width, uint32_t height);
 

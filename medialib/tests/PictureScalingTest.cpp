@@ -5,6 +5,8 @@
 
 #include "Media/PictureScaling.h"
 #include "Core/BandSchedule.h"
+#include "Core/ThreadPool.h"
+#include "Media/CompactFrame.h"
 #include "Media/FrameLevels.h"
 #include "Media/MImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
@@ -261,6 +263,45 @@ TEST(PictureScaling, AJpegDecodedReducedIsNearTheFullDecodeHalved)
 // Pictures of odd sizes, shrunk, grown and both at once, with and without alpha (some of it 0) and in two
 // slices, made in one band on one thread, in bands of a row, of a few rows on several threads and as the
 // program's pool chooses: every run gives the one-band values to the bit, so a band edge changes nothing.
+// A picture held in its file's samples is halved from its rows to the values its floats give, to the bit:
+// 8 and 16 bits, grey, colour and each with alpha (a transparent block among them), odd and even sides,
+// a pixel thin; in bands on several threads.
+TEST(PictureScaling, APictureInItsFilesSamplesHalvesAsItsFloatsDo)
+{
+    struct Case
+    {
+        unsigned width, height, spectrum;
+        bool wide;
+    };
+    const Case cases[] = {{601, 403, 4, false}, {640, 480, 3, true}, {97, 907, 2, false},
+                          {401, 99, 1, true},   {1, 257, 3, false},  {513, 1, 4, true}};
+    NCore::ThreadPool pool(4);
+    const NCore::BandSchedule::Override schedule({&pool, 4, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " x " +
+                     std::to_string(c.spectrum) + (c.wide ? " 16-bit" : " 8-bit"));
+        auto image = MImage::Create(static_cast<int>(c.width), static_cast<int>(c.height), 1, c.spectrum);
+        auto& pixels = *static_cast<ToolkitImage*>(image->getImage());
+        cimg_forXYC(pixels, x, y, ch)
+        {
+            const unsigned v = photoSample(unsigned(x), unsigned(y), unsigned(ch));
+            const bool clear = c.spectrum % 2 == 0 && ch == int(c.spectrum) - 1 && x % 7 < 3 && y % 5 < 2;
+            pixels(x, y, 0, ch) = clear    ? 0.0f
+                                  : c.wide ? float(v * 250u + unsigned(x) % 250u) * (255.0f / 65535.0f)
+                                           : float(v);
+        }
+        const auto samples = CompactFrame::pack(*image);
+        ASSERT_TRUE(samples);
+        ASSERT_EQ(samples->bytes(), pixels.size() * (c.wide ? 2u : 1u));
+        const Pixels fromFloats(PictureScaling::halved(pixels));
+        const Pixels fromSamples(PictureScaling::halved(*samples));
+        ASSERT_EQ(fromSamples->width(), fromFloats->width());
+        ASSERT_EQ(fromSamples->height(), fromFloats->height());
+        ASSERT_EQ(fromSamples->spectrum(), fromFloats->spectrum());
+        EXPECT_EQ(valuesOf(*fromSamples), valuesOf(*fromFloats));
+    }
+}
+
 TEST(PictureScaling, BandsAndThreadsLeaveEveryValueAsOneBandMakesIt)
 {
     std::mt19937 random(20261218);
