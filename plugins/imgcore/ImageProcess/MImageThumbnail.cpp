@@ -477,6 +477,23 @@ unsigned MImageThumbnail::computeHalvings(uint64_t resizeType, int width, int he
     return halvings;
 }
 
+MImageThumbnail::Settings MImageThumbnail::settingsIn(const TaskShared& task) const
+{
+    const auto context = getOperationContext(task);
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto resizeType = getResizeType();
+    const auto preserve = getPreserveAspectRatio();
+    const auto centered = getCenteredCrop();
+    Settings settings;
+    settings.resizeType = resizeType ? resizeType->getCurrentIndex(context) : 0;
+    settings.width = width ? width->getValue(context) : 0;
+    settings.height = height ? height->getValue(context) : 0;
+    settings.preserveAspectRatio = preserve && preserve->getValue(context);
+    settings.centeredCrop = centered && centered->getValue(context);
+    return settings;
+}
+
 bool MImageThumbnail::doExecute(const TaskShared& task)
 {
     if (const auto controller = task->getController())
@@ -488,23 +505,16 @@ bool MImageThumbnail::doExecute(const TaskShared& task)
     const auto image = MImage::Cast(task->getOutputObject());
     if (!image)
         return true;
-    const auto context = getOperationContext(task);
-    const auto widthParameter = getWidth();
-    const auto heightParameter = getHeight();
-    const int width = widthParameter ? widthParameter->getValue(context) : 0;
-    const int height = heightParameter ? heightParameter->getValue(context) : 0;
-    if (uint64_t(int64_t(width)) == image->getWidth() && uint64_t(int64_t(height)) == image->getHeight())
+    const Settings settings = settingsIn(task);
+    if (uint64_t(int64_t(settings.width)) == image->getWidth() &&
+        uint64_t(int64_t(settings.height)) == image->getHeight())
         return true;
     const auto* buffer = samplesOf(*image);
     if (!buffer)
         return true;
-    const auto resizeType = getResizeType();
-    const auto preserve = getPreserveAspectRatio();
-    const auto centered = getCenteredCrop();
     try {
-        auto result =
-            makeThumbnail(*buffer, resizeType ? resizeType->getCurrentIndex(context) : 0, width, height,
-                          preserve && preserve->getValue(context), centered && centered->getValue(context));
+        auto result = makeThumbnail(*buffer, settings.resizeType, settings.width, settings.height,
+                                    settings.preserveAspectRatio, settings.centeredCrop);
         if (!result)
             return true;
         auto thumbnail = MImage::Create();

@@ -65,6 +65,16 @@ public:
     static std::unique_ptr<NMedia::ToolkitImage> makeThumbnail(const NMedia::CompactFrame& source,
                                                                uint64_t resizeType, int width, int height,
                                                                bool preserveAspectRatio, bool centeredCrop);
+    // The five settings as the task's context gives them.
+    struct Settings
+    {
+        uint64_t resizeType = 0;
+        int width = 0;
+        int height = 0;
+        bool preserveAspectRatio = false;
+        bool centeredCrop = false;
+    };
+    Settings settingsIn(const TaskShared& task) const;
     // How many times the thumbnail of a picture of sourceWidth x sourceHeight halves it before the final
     // resize: a reader may leave out that much detail while decoding.
     static unsigned computeHalvings(uint64_t resizeType, int width, int height, bool preserveAspectRatio,

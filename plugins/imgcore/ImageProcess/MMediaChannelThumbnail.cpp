@@ -67,15 +67,10 @@ MImage::Shared reducedJpegFrame(const MMediaChannelThumbnail& thumbnail,
     const auto info = NMedia::MImageInfo::Create(path);
     if (!info)
         return nullptr;
-    const auto context = NProcess::MOperation::getOperationContext(task);
-    const auto width = thumbnail.getWidth();
-    const auto height = thumbnail.getHeight();
-    const auto resizeType = thumbnail.getResizeType();
-    const auto preserve = thumbnail.getPreserveAspectRatio();
-    const unsigned halvings = MImageThumbnail::computeHalvings(
-        resizeType ? resizeType->getCurrentIndex(context) : 0, width ? width->getValue(context) : 0,
-        height ? height->getValue(context) : 0, preserve && preserve->getValue(context),
-        info->getWidthValue(), info->getHeightValue());
+    const auto settings = thumbnail.settingsIn(task);
+    const unsigned halvings = MImageThumbnail::computeHalvings(settings.resizeType, settings.width,
+                                                               settings.height, settings.preserveAspectRatio,
+                                                               info->getWidthValue(), info->getHeightValue());
     if (halvings == 0)
         return nullptr;
     auto image = MImage::Create();
@@ -115,20 +110,14 @@ MImage::Shared thumbnailFromSamples(const MMediaChannelThumbnail& thumbnail,
     const auto samples = media->getFrameLevels().samplesIfKept(request);
     if (!samples)
         return nullptr;
-    const auto context = NProcess::MOperation::getOperationContext(task);
-    const auto widthParameter = thumbnail.getWidth();
-    const auto heightParameter = thumbnail.getHeight();
-    const auto resizeType = thumbnail.getResizeType();
-    const auto preserve = thumbnail.getPreserveAspectRatio();
-    const auto centered = thumbnail.getCenteredCrop();
-    const int width = widthParameter ? widthParameter->getValue(context) : 0;
-    const int height = heightParameter ? heightParameter->getValue(context) : 0;
+    const auto settings = thumbnail.settingsIn(task);
     const MImage& fields = samples->fields();
-    if (uint64_t(int64_t(width)) == fields.getWidth() && uint64_t(int64_t(height)) == fields.getHeight())
+    if (uint64_t(int64_t(settings.width)) == fields.getWidth() &&
+        uint64_t(int64_t(settings.height)) == fields.getHeight())
         return nullptr;
-    auto result = MImageThumbnail::makeThumbnail(
-        *samples, resizeType ? resizeType->getCurrentIndex(context) : 0, width, height,
-        preserve && preserve->getValue(context), centered && centered->getValue(context));
+    auto result =
+        MImageThumbnail::makeThumbnail(*samples, settings.resizeType, settings.width, settings.height,
+                                       settings.preserveAspectRatio, settings.centeredCrop);
     if (!result)
         return nullptr;
     auto made = MImage::Create();
