@@ -85,6 +85,9 @@ public:
     // a caller that reads those (a thumbnail made after the canvas's first picture): its floats are then not
     // made whole again for it. Null otherwise; frameInPassing then gives the floats. Never decodes.
     std::shared_ptr<const CompactFrame> samplesIfKept(const Request& request);
+    // The end of a read in passing, once the caller holds the frame no more: what it decoded itself and
+    // nobody asked for since goes; a frame another caller keeps, which a smaller picture was given of since,
+    // goes into its file's samples now.
     void letGoOfPassing(const Request& request, uint64_t stamp);
 
     // The version of the frame of a file for Request::version: its modification time in nanoseconds; 0 for
