@@ -1100,7 +1100,9 @@ void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
     if (!source || source->version != request.version || source->levels.empty())
         return;
     Item& whole = source->levels[0];
-    if (stamp == 0 || whole.used != stamp) {
+    // Still read by another (a second thumbnail, which found it kept), the frame is not let go of: the
+    // canvas asking for it next would decode it again beside the floats that reader holds.
+    if (stamp == 0 || whole.used != stamp || (whole.image && whole.image.use_count() > 1)) {
         // Kept for another (the canvas, which asked for a smaller picture since its last use of the frame
         // at its own size): once read by nobody else, the floats go into their samples now rather than at
         // the canvas's next picture.

@@ -350,12 +350,20 @@ TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
         EXPECT_FALSE(levels.frameIfKept(request));
         EXPECT_EQ(decodes(), before);
         uint64_t stamp = 0;
-        const auto read = levels.frameInPassing(*media, request, stamp);
+        auto read = levels.frameInPassing(*media, request, stamp);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->getWidth(), 640u);
         EXPECT_EQ(decodes(), before + 1);
         if (asked)
             ASSERT_TRUE(at(media, 0.24));
+        // Let go of while another reader still holds it, it stays for that reader.
+        auto other = levels.frameIfKept(request);
+        ASSERT_TRUE(other);
+        const auto readValues = valuesOf(pixelsOf(read));
+        read.reset();
+        levels.letGoOfPassing(request, stamp);
+        EXPECT_TRUE(levels.frameIfKept(request));
+        other.reset();
         levels.letGoOfPassing(request, stamp);
         EXPECT_EQ(levels.frameIfKept(request) != nullptr, asked);
         EXPECT_EQ(decodes(), before + 1);
@@ -365,11 +373,11 @@ TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
             uint64_t again = 0;
             const auto second = levels.frameInPassing(*media, request, again);
             ASSERT_TRUE(second);
-            EXPECT_EQ(valuesOf(pixelsOf(second)), valuesOf(pixelsOf(read)));
+            EXPECT_EQ(valuesOf(pixelsOf(second)), readValues);
             levels.letGoOfPassing(request, again);
             const auto kept = levels.frameIfKept(request);
             ASSERT_TRUE(kept);
-            EXPECT_EQ(valuesOf(pixelsOf(kept)), valuesOf(pixelsOf(read)));
+            EXPECT_EQ(valuesOf(pixelsOf(kept)), readValues);
             // Read only whole, so the halved levels stay when an export makes room.
             FrameLevels::letGoOfLargerLevels();
             EXPECT_EQ(levels.keptLevels(0, 0), (std::vector<unsigned>{1, 2}));
