@@ -725,16 +725,21 @@ MImage::Shared FrameLevels::heldWhole(const Request& request) const
     return held ? held->image : nullptr;
 }
 
+FrameLevels::WholeFramesHeld::Held& FrameLevels::heldOrAdded(const Request& request) const
+{
+    if (auto* held = heldOf(request))
+        return *held;
+    heldOnThisThread->m_held.push_back({this, request.channel, request.frame, nullptr, nullptr});
+    return heldOnThisThread->m_held.back();
+}
+
 void FrameLevels::holdWhole(const Request& request, const MImage::Shared& image) const
 {
     if (!heldOnThisThread || !image)
         return;
-    if (auto* held = heldOf(request)) {
-        if (!held->image)
-            held->image = image;
-    } else {
-        heldOnThisThread->m_held.push_back({this, request.channel, request.frame, image, nullptr});
-    }
+    auto& held = heldOrAdded(request);
+    if (!held.image)
+        held.image = image;
 }
 
 std::shared_ptr<const CompactFrame> FrameLevels::heldSamples(const Request& request) const
@@ -748,12 +753,9 @@ void FrameLevels::holdSamples(const Request& request,
 {
     if (!heldOnThisThread || !samples)
         return;
-    if (auto* held = heldOf(request)) {
-        if (!held->samples)
-            held->samples = samples;
-    } else {
-        heldOnThisThread->m_held.push_back({this, request.channel, request.frame, nullptr, samples});
-    }
+    auto& held = heldOrAdded(request);
+    if (!held.samples)
+        held.samples = samples;
 }
 
 MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)

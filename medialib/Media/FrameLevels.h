@@ -206,6 +206,8 @@ private:
     // What the thread holds for the request's frame, its picture and its samples in one record; null where
     // it holds nothing of it.
     WholeFramesHeld::Held* heldOf(const Request& request) const;
+    // The same, made empty where the thread holds nothing of it yet; for a thread that holds frames.
+    WholeFramesHeld::Held& heldOrAdded(const Request& request) const;
     Source& sourceOf(uint64_t channel, uint64_t frame, int64_t version);
     Source* findSource(uint64_t channel, uint64_t frame) const;
     // The frame's source unless it was reset or dropped since `generation` was read.
