@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -93,6 +94,12 @@ std::string benchSubfolder(const std::string& name)
 // Runs a program to its end: its wall time and its own peak resident memory.
 bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures)
 {
+    return runProgram(arguments, {}, figures);
+}
+
+bool runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
+                RunFigures& figures)
+{
     static const std::string helper = childPeakProgram();
     if (arguments.empty() || access(arguments[0].c_str(), X_OK) != 0 || access(helper.c_str(), X_OK) != 0)
         return false;
@@ -104,9 +111,16 @@ bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures)
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    std::vector<std::string> texts = settings;
+    for (auto& text : texts)
+        environment.push_back(&text[0]);
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment.data()) != 0)
         return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
@@ -210,6 +224,7 @@ namespace {
 constexpr const char* kFreshCopyEntry = "fresh-copy-job";
 constexpr const char* kJobVariable = "ZAVREK_FRESH_COPY_JOB";
 constexpr const char* kAnswerVariable = "ZAVREK_FRESH_COPY_ANSWER_FD";
+constexpr const char* kWholeProcess = "none";
 
 // What a fresh copy that ran one job answers.
 struct JobAnswer
@@ -244,8 +259,10 @@ int freshCopyEntry(int argc, char** argv)
         report.peakKb = double(statusKb("VmHWM"));
         report.addedKb = report.peakKb - before;
     }
-    const int fd = std::atoi(answer);
-    const bool written = write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+    // A copy timed as a whole process answers by its exit status alone.
+    const bool whole = std::strcmp(answer, kWholeProcess) == 0;
+    const int fd = whole ? -1 : std::atoi(answer);
+    const bool written = whole || write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
     // The copy ends without tearing down the types its workers may still hold.
     _exit(written && report.ok ? 0 : 1);
 }
@@ -279,6 +296,18 @@ bool runInFreshCopy(const std::string& name, const std::vector<std::string>& arg
     figures.peakKb = static_cast<long>(report.peakKb);
     addedKb = std::max(addedKb, report.addedKb);
     return true;
+}
+
+bool runFreshCopyProcess(const std::string& name, const std::vector<std::string>& arguments,
+                         RunFigures& figures)
+{
+    std::vector<std::string> argv = {programBeside("zavrek-bench")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runProgram(argv,
+                      {std::string("ZAVREK_BENCH_CHILD=") + kFreshCopyEntry,
+                       std::string(kJobVariable) + "=" + name,
+                       std::string(kAnswerVariable) + "=" + kWholeProcess},
+                      figures);
 }
 
 } // namespace ZavrekBench

@@ -43,6 +43,9 @@ template <class Work> inline bool measureRun(RunFigures& figures, Work&& work)
 std::string benchSubfolder(const std::string& name);
 // Runs a program to its end, adding its wall time and its own peak resident memory to the figures.
 bool runProgram(const std::vector<std::string>& arguments, RunFigures& figures);
+// The same with these settings ("NAME=VALUE") added to its environment.
+bool runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
+                RunFigures& figures);
 // The program of that name beside this one.
 std::string programBeside(const std::string& name);
 // Runs a program that times its own job: it is given a file after its name, into which it writes the
@@ -81,5 +84,9 @@ bool registerFreshCopyJob(const std::string& name, FreshCopyJob job);
 // in addedKb; false when the copy failed or the job did.
 bool runInFreshCopy(const std::string& name, const std::vector<std::string>& arguments, RunFigures& figures,
                     double& addedKb);
+// The job in a fresh copy timed as a whole process, as a command is, from its start to its exit: its
+// start-up, its job and its peak resident memory; false when the copy failed or the job did.
+bool runFreshCopyProcess(const std::string& name, const std::vector<std::string>& arguments,
+                         RunFigures& figures);
 
 } // namespace ZavrekBench

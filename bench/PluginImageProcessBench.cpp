@@ -40,6 +40,7 @@
 #include "ImageModel/MImageDocument.h"
 #include "ImageProcess/CSaveCompositionFrames.h"
 #include "ImageProcess/MMediaChannelThumbnail.h"
+#include "ImageProcess/OComposeInBands.h"
 #include "Media/MImage.h"
 #include "Model/MProcessComposition.h"
 #include "Process/MOperationContext.h"
@@ -52,10 +53,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace NImage;
 using namespace NMedia;
@@ -112,10 +116,17 @@ void asItIs(const std::function<void()>& change)
     change();
 }
 
-// The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN", "export SOURCE OUT" and "sequence OUT SOURCE...".
+// The copy's jobs: "pipeline SOURCE OUT SIDE MARGIN", "export SOURCE OUT" and "sequence OUT SOURCE...";
+// with "-whole" after the job's name, its frames are composed whole, never by bands.
 bool runJob(const std::vector<std::string>& arguments)
 {
-    const std::string job = arguments.empty() ? "" : arguments[0];
+    std::string job = arguments.empty() ? "" : arguments[0];
+    constexpr const char* whole = "-whole";
+    if (job.size() > std::strlen(whole) &&
+        job.compare(job.size() - std::strlen(whole), std::string::npos, whole) == 0) {
+        job.resize(job.size() - std::strlen(whole));
+        NImage::OComposeInBands::setBandsAllowed(false);
+    }
     const std::size_t count = arguments.size();
     ImageProject project = ZavrekBench::newImageProject();
     if (job == "pipeline" && count == 5) {
@@ -410,6 +421,105 @@ void BM_ProcessExportFrames(benchmark::State& state)
     state.counters["fps"] = frames * static_cast<double>(runs.size()) / seconds;
 }
 
+double loadNow()
+{
+    double load = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// The export by bands beside the same export of the frame composed whole, in the same build, and beside
+// libvips's job of the same work on all its threads (tools/VipsJob.cpp, where it is built): every way a
+// whole process, timed from its start to its exit, its start-up, the read of the picture and the file
+// written counted on every side, in turn in every round with their order turned from round to round.
+// The bands' figures are the benchmark's counters; "wholeMsMedian", "vipsMsMedian" ... stand beside them
+// with the ratios of the medians ("xWhole", "xVips"), and the load before and after the rounds.
+void bandsBesideWhole(benchmark::State& state, const std::string& name, const std::vector<std::string>& job,
+                      const std::vector<std::string>& vipsJob, long n)
+{
+    static const std::string vips = ZavrekBench::programBeside("zavrek-bench-vips-job");
+    const bool withVips = !vipsJob.empty() && access(vips.c_str(), X_OK) == 0;
+    std::vector<std::string> whole = job;
+    whole[0] += "-whole";
+    std::vector<std::string> vipsCommand = {vips, ZavrekBench::benchSubfolder("child-time") + "/seconds.txt"};
+    vipsCommand.insert(vipsCommand.end(), vipsJob.begin(), vipsJob.end());
+    const int ways = withVips ? 3 : 2;
+    std::vector<RunFigures> runs[3];
+    const double loadBefore = loadNow();
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < ways; ++k) {
+            const int which = (round + k) % ways;
+            RunFigures figures;
+            const bool done = which == 0 ? ZavrekBench::runFreshCopyProcess(kImageProcessJob, job, figures)
+                              : which == 1
+                                  ? ZavrekBench::runFreshCopyProcess(kImageProcessJob, whole, figures)
+                                  : runProgram(vipsCommand, figures);
+            if (!done) {
+                state.SkipWithError(which == 0   ? "the export by bands failed"
+                                    : which == 1 ? "the export of the frame whole failed"
+                                                 : "the libvips job failed");
+                return;
+            }
+            runs[which].push_back(figures);
+        }
+        ++round;
+    }
+    report(state, "ProcessBands" + name, n, runs[0]);
+    const auto bands = ZavrekBench::summarize(runs[0]);
+    const char* const prefixes[] = {"whole", "vips"};
+    const char* const names[] = {"ProcessWhole", "VipsWithStart"};
+    for (int k = 1; k < ways; ++k) {
+        const auto other = ZavrekBench::summarize(runs[k]);
+        const std::string prefix = prefixes[k - 1];
+        state.counters[prefix + "MsMedian"] = other.medianMs;
+        state.counters[prefix + "MsSpread"] = other.spreadMs;
+        state.counters[prefix + "PeakMB"] = other.peakMB;
+        state.counters[k == 1 ? "xWhole" : "xVips"] = bands.medianMs / other.medianMs;
+        ZavrekBench::record(names[k - 1] + name, n, other.meanMs * 1e6 / double(n));
+    }
+    state.counters["loadBefore"] = loadBefore;
+    state.counters["loadAfter"] = loadNow();
+}
+
+// The export of the 24-megapixel photograph with Brightness +10 % and Unsharp Mask to JPEG at quality 100
+// with colour at full resolution: by bands, whole, and by libvips.
+void BM_ProcessBandsExportJpeg(benchmark::State& state)
+{
+    ZavrekBench::ImageFileTypes types;
+    const bool full = state.range(0) == 24;
+    const std::string& source =
+        full ? pictureFile("photo-24mp.jpg", 6000, 4000) : pictureFile("photo-small.jpg", 60, 40);
+    const std::string out = benchSubfolder("bands-export");
+    const std::string tools = benchSubfolder("bands-export-tools");
+    bandsBesideWhole(state, "ExportJpeg", {"export", source, out},
+                     full ? std::vector<std::string>{"export", source, tools + "/vips-job.jpg"}
+                          : std::vector<std::string>{},
+                     full ? 1000000 : 1000);
+}
+
+// The "speed and memory" pipeline (a 5000 x 5000 TIFF cut by 100 pixels at every edge, sharpened, shrunk
+// to 90 %, saved as TIFF): by bands, whole, and by libvips.
+void BM_ProcessBandsPipelineTiff(benchmark::State& state)
+{
+    ZavrekBench::ImageFileTypes types;
+    const int side = pipelineSide(state);
+    const int margin = side / 50;
+    const std::string& source = pictureFile("pipeline-" + std::to_string(side) + ".tif", side, side);
+    const std::string out = benchSubfolder("bands-pipeline");
+    const std::string tools = benchSubfolder("bands-pipeline-tools");
+    bandsBesideWhole(state, "PipelineTiff",
+                     {"pipeline", source, out, std::to_string(side), std::to_string(margin)},
+                     side == 5000 ? std::vector<std::string>{"pipeline", source, tools + "/vips-job.tif",
+                                                             std::to_string(side), std::to_string(margin)}
+                                  : std::vector<std::string>{},
+                     side == 5000 ? 1000000 : 1000);
+}
+
 struct ThumbnailSet
 {
     std::vector<std::string> files;
@@ -524,6 +634,10 @@ const bool processRatios = [] {
     ZavrekBench::addRatio("ProcessExportEffectsJpeg", "VipsExportEffectsJpeg");
     ZavrekBench::addRatio("ProcessExportEffectsJpeg", "VipsCliExportEffectsJpeg");
     ZavrekBench::addRatio("ProcessExportEffectsJpeg", "MagickExportEffectsJpeg");
+    ZavrekBench::addRatio("ProcessBandsExportJpeg", "ProcessWholeExportJpeg");
+    ZavrekBench::addRatio("ProcessBandsExportJpeg", "VipsWithStartExportJpeg");
+    ZavrekBench::addRatio("ProcessBandsPipelineTiff", "ProcessWholePipelineTiff");
+    ZavrekBench::addRatio("ProcessBandsPipelineTiff", "VipsWithStartPipelineTiff");
     ZavrekBench::addRatio("ProcessThumbnailsCold", "VipsThumbnails");
     ZavrekBench::addRatio("ProcessThumbnailsCached", "VipsThumbnails");
     ZavrekBench::addRatio("ProcessExportFrames8", "ProcessExportFrames1");
@@ -544,6 +658,18 @@ BENCHMARK(BM_ProcessExportEffectsJpeg)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+BENCHMARK(BM_ProcessBandsExportJpeg)
+    ->Arg(1000)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(7);
+BENCHMARK(BM_ProcessBandsPipelineTiff)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(7);
 BENCHMARK(BM_ProcessExportSequenceJpeg)
     ->Arg(1000)
     ->Arg(24)

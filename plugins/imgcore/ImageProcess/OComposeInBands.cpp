@@ -16,6 +16,7 @@
 #include "Reflection/MObjectVector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -51,6 +52,9 @@ namespace {
 // largest of them may hold.
 constexpr unsigned BandSpares = 6;
 constexpr unsigned BandSpareRows = 512;
+
+std::atomic<bool> s_bandsAllowed{true};
+std::atomic<uint64_t> s_framesInBands{0};
 
 bool toldToStop(const NProcess::MTask& task)
 {
@@ -159,8 +163,25 @@ int OComposeInBands::bandRows(int outputWidth)
     return std::max(16, (1 << 20) / std::max(1, outputWidth));
 }
 
+void OComposeInBands::setBandsAllowed(bool allowed)
+{
+    s_bandsAllowed.store(allowed);
+}
+
+bool OComposeInBands::bandsAllowed()
+{
+    return s_bandsAllowed.load();
+}
+
+uint64_t OComposeInBands::framesComposedInBands()
+{
+    return s_framesInBands.load();
+}
+
 bool OComposeInBands::plan(const TaskShared& task, Plan& plan)
 {
+    if (!bandsAllowed())
+        return false;
     const auto composition = getCompositionFrame(task);
     const auto frames = composition ? composition->getDocumentFrames(nullptr) : nullptr;
     if (!frames || frames->getItemCount() != 1 || !NMedia::PackedImage::rowsPackFor("frame" + m_extension))
@@ -326,6 +347,7 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
     NMedia::FrameLevels::letGoOfHandedOver();
     if (!made)
         return false;
+    s_framesInBands.fetch_add(1);
     auto result = MImage::CreateEmpty(plan.outputWidth, plan.outputHeight, 1, spectrum);
     result->setPackedSamples(packed);
     auto results = MObjectVector::Create();

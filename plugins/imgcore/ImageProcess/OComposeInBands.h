@@ -5,6 +5,7 @@
 #include "Model/OComposeCompositionFrame.h"
 #include "Process/MRunStatistics.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -48,6 +49,14 @@ public:
 
     // The rows of the frame's output a band holds at most: about two million pixels.
     static int bandRows(int outputWidth);
+
+    // Whether frames that can go by bands do: on unless set off, when every frame is composed whole as the
+    // export's compose and resize operations compose it, for the benchmark that times both ways. Set only
+    // while no export runs.
+    static void setBandsAllowed(bool allowed);
+    static bool bandsAllowed();
+    // The frames composed by bands since the program started: what tells the two ways apart.
+    static uint64_t framesComposedInBands();
 
 protected:
     bool doExecute(const TaskShared& task) override;
