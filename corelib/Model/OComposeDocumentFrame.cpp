@@ -278,9 +278,10 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
         data = fresh();
     sequenceTask->setInputObject(data);
     sequenceTask->setOutputObject(data);
-    // After each operation the picture is cut to what the next one needs, where that is less.
+    // After each operation the picture is cut to what the next one needs, where that is less; after the
+    // last, to the part, unless the caller takes the margin too.
     const NModel::MFrameStageCache::Trim trim = [&](uint64_t position) {
-        if (plan && position + 1 < plan->size())
+        if (plan && position + 1 < plan->size() && !(position + 2 == plan->size() && context->takesMargin()))
             trimTo(*document, sequenceTask, (*plan)[position + 1]);
     };
     const auto starting = plan ? keepingPlan(*context, *plan) : nullptr;

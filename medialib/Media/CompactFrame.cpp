@@ -1,6 +1,7 @@
 #include "Media/CompactFrame.h"
 
 #include "Core/BandSchedule.h"
+#include "Core/WideVectors.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
 
@@ -60,8 +61,9 @@ template <class Body> bool inSlices(const Slices& slices, Body body)
 
 float clampedValue(float v)
 {
-    // Out of range (or NaN) fails the comparison of the sample made from it with the value.
-    return v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+    // Out of range (or NaN, which this makes 0) fails the comparison of the sample made from it with the
+    // value. In this order std::max and std::min are what the compiler vectorises.
+    return std::min(255.0f, std::max(0.0f, v));
 }
 
 unsigned char narrowSample(float v)
@@ -74,24 +76,46 @@ uint16_t wideSample(float v)
     return static_cast<uint16_t>(static_cast<int32_t>(clampedValue(v) * 257.0f + 0.5f));
 }
 
-// Whether every value of the run is an 8-bit sample (narrow) or a 16-bit one (wide) as the readers make
-// them; a run found to be neither stops early.
-void checkRun(const float* values, std::size_t count, bool& narrow, bool& wide)
+// Packs the run's values into samples as the readers make them, narrow (8 bits) or wide (16), and tells
+// whether every value was exactly such a sample: out of range, NaN and values between two samples are not.
+// Each piece is packed, then compared with its floats, in two loops the compiler vectorises (not in one).
+constexpr std::size_t runPiece = 4096;
+
+ZAVREK_WIDE_INLINE void packNarrowRun(const float* values, std::size_t count, unsigned char* to, bool& exact)
 {
-    constexpr std::size_t block = 256;
-    for (std::size_t at = 0; at < count && (narrow || wide); at += block) {
-        const std::size_t end = std::min(count, at + block);
-        bool n = narrow;
-        bool w = wide;
-        for (std::size_t i = at; i < end; ++i) {
-            const float v = values[i];
-            n &= static_cast<float>(narrowSample(v)) == v;
-            w &= static_cast<float>(wideSample(v)) * wideFactor == v;
-        }
-        narrow = n;
-        wide = w;
+    unsigned all = 1;
+    for (std::size_t at = 0; at < count; at += runPiece) {
+        const std::size_t n = std::min(runPiece, count - at);
+        const float* from = values + at;
+        unsigned char* into = to + at;
+        for (std::size_t i = 0; i < n; ++i)
+            into[i] = narrowSample(from[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            all &= static_cast<unsigned>(static_cast<float>(into[i]) == from[i]);
     }
+    exact = all != 0;
 }
+
+ZAVREK_WIDE_INLINE void packWideRun(const float* values, std::size_t count, uint16_t* to, bool& exact)
+{
+    unsigned all = 1;
+    for (std::size_t at = 0; at < count; at += runPiece) {
+        const std::size_t n = std::min(runPiece, count - at);
+        const float* from = values + at;
+        uint16_t* into = to + at;
+        for (std::size_t i = 0; i < n; ++i)
+            into[i] = wideSample(from[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            all &= static_cast<unsigned>(static_cast<float>(into[i]) * wideFactor == from[i]);
+    }
+    exact = all != 0;
+}
+
+ZAVREK_WIDE_FORMS(packNarrow, packNarrowRun,
+                  (const float* values, std::size_t count, unsigned char* to, bool& exact),
+                  (values, count, to, exact))
+ZAVREK_WIDE_FORMS(packWide, packWideRun, (const float* values, std::size_t count, uint16_t* to, bool& exact),
+                  (values, count, to, exact))
 
 // The floats of n samples from the first one on, as the readers make them.
 void floatsOf(const unsigned char* samples, bool wide, std::size_t first, std::size_t n, float* to)
@@ -138,51 +162,68 @@ std::shared_ptr<const CompactFrame> CompactFrame::make(const MImage& frame, bool
     try {
         float* values = const_cast<float*>(pixels->data());
         const Slices slices(values, pixels->size());
-        // Every value is looked at before a sample is stored: the floats are given back only once they
-        // are known to come back.
-        std::atomic<bool> narrow{true};
-        std::atomic<bool> wide{true};
-        if (!inSlices(slices, [&](std::size_t begin, std::size_t end) {
-                bool n = narrow.load(std::memory_order_relaxed);
-                bool w = wide.load(std::memory_order_relaxed);
-                checkRun(values + begin, end - begin, n, w);
-                if (!n)
-                    narrow.store(false, std::memory_order_relaxed);
-                if (!w)
-                    wide.store(false, std::memory_order_relaxed);
-            }))
-            return nullptr;
-        if (!narrow.load() && !wide.load())
-            return nullptr;
+        // Everything that can fail is made before a float gives its pages back: the floats are given
+        // back only once the samples are known to hold them.
         std::shared_ptr<CompactFrame> made(new CompactFrame());
         made->m_width = frame.getWidth();
         made->m_height = frame.getHeight();
         made->m_depth = frame.getDepth();
         made->m_spectrum = frame.getSpectrum();
         made->m_count = pixels->size();
-        made->m_wide = !narrow.load();
-        made->m_samples.reset(new unsigned char[made->m_count * (made->m_wide ? 2 : 1)]);
-        unsigned char* samples = made->m_samples.get();
-        const bool isWide = made->m_wide;
-        if (!inSlices(slices, [&](std::size_t begin, std::size_t end) {
-                if (isWide) {
-                    auto* to = reinterpret_cast<uint16_t*>(samples);
-                    for (std::size_t i = begin; i < end; ++i)
-                        to[i] = wideSample(values[i]);
-                } else {
-                    for (std::size_t i = begin; i < end; ++i)
-                        samples[i] = narrowSample(values[i]);
-                }
-                if (giveBack)
-                    releasePages(values + begin, end - begin);
-            }))
-            return nullptr;
         auto fields = MImage::CreateEmpty(
             static_cast<int>(frame.getWidth()), static_cast<int>(frame.getHeight()),
             static_cast<unsigned>(frame.getDepth()), static_cast<unsigned>(frame.getSpectrum()));
         copyFields(frame, *fields);
         made->m_fields = std::move(fields);
-        return made;
+        // Narrow samples first, as most files give them; wide ones only where a value is none.
+        for (const bool wide : {false, true}) {
+            const auto packRun = [wide](const float* from, std::size_t n, unsigned char* to, bool& exact) {
+                if (wide)
+                    packWide(from, n, reinterpret_cast<uint16_t*>(to), exact);
+                else
+                    packNarrow(from, n, to, exact);
+            };
+            // Floats that give their pages back as they are packed are all looked at first, so that they
+            // go only once they are known to come back; the others are read once, as they are packed.
+            std::atomic<bool> exact{true};
+            if (giveBack && !inSlices(slices, [&](std::size_t begin, std::size_t end) {
+                    constexpr std::size_t chunk = 4096;
+                    unsigned char scratch[chunk * 2];
+                    for (std::size_t at = begin; at < end && exact.load(std::memory_order_relaxed);
+                         at += chunk) {
+                        bool all = true;
+                        packRun(values + at, std::min(chunk, end - at), scratch, all);
+                        if (!all)
+                            exact.store(false, std::memory_order_relaxed);
+                    }
+                }))
+                return nullptr;
+            if (!exact.load())
+                continue;
+            made->m_wide = wide;
+            made->m_samples.reset();
+            made->m_samples.reset(new unsigned char[made->m_count * (wide ? 2 : 1)]);
+            unsigned char* samples = made->m_samples.get();
+            const std::size_t sampleBytes = wide ? 2 : 1;
+            const bool ran = inSlices(slices, [&](std::size_t begin, std::size_t end) {
+                if (!exact.load(std::memory_order_relaxed))
+                    return;
+                bool all = true;
+                packRun(values + begin, end - begin, samples + begin * sampleBytes, all);
+                if (!all)
+                    exact.store(false, std::memory_order_relaxed);
+                else if (giveBack)
+                    releasePages(values + begin, end - begin);
+            });
+            // Once a page is given back the samples are the only copy: the frame is answered.
+            if (giveBack)
+                return made;
+            if (!ran)
+                return nullptr;
+            if (exact.load())
+                return made;
+        }
+        return nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -265,15 +265,7 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
         adopt(image);
         return;
     }
-    constexpr std::size_t piece = std::size_t(1) << 20;
-    const int pieces = static_cast<int>((values + piece - 1) / piece);
-    const auto blacken = [data, values](int first, int last) {
-        const std::size_t from = std::size_t(first) * piece;
-        const std::size_t to = std::min(values, std::size_t(last) * piece);
-        std::memset(data + from, 0, (to - from) * sizeof(float));
-    };
-    if (pieces < 2 || !NCore::BandSchedule::pool().runBands(pieces, blacken, {}, 1))
-        blacken(0, pieces);
+    clearOnEveryCore(data, values);
     adopt(image);
 }
 

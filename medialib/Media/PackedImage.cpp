@@ -115,14 +115,23 @@ bool PackedImage::begin(uint32_t width, uint32_t height, unsigned spectrum, cons
 bool PackedImage::packRows(const MImage& band, uint32_t first)
 {
     const auto* pixels = static_cast<const ToolkitImage*>(band.getImage());
+    return packRows(band, 0, pixels ? uint32_t(pixels->height()) : 0, first);
+}
+
+bool PackedImage::packRows(const MImage& picture, uint32_t from, uint32_t count, uint32_t first)
+{
+    const auto* pixels = static_cast<const ToolkitImage*>(picture.getImage());
     const PlanarView& whole = m_picture.pixels;
     if (!m_writer || !m_picture.packed || !pixels || pixels->is_empty() || pixels->depth() != 1 ||
         uint32_t(pixels->width()) != whole.width || unsigned(pixels->spectrum()) != whole.spectrum ||
-        first >= whole.height || uint32_t(pixels->height()) > whole.height - first) {
-        m_log.addError("a band of " + std::to_string(band.getWidth()) + " x " +
-                       std::to_string(band.getHeight()) + " pixels does not fit the picture packed");
+        first >= whole.height || count == 0 || count > whole.height - first ||
+        from >= uint32_t(pixels->height()) || count > uint32_t(pixels->height()) - from) {
+        m_log.addError("a band of " + std::to_string(count) + " rows of a picture of " +
+                       std::to_string(picture.getWidth()) + " x " + std::to_string(picture.getHeight()) +
+                       " pixels does not fit the picture packed");
         return false;
     }
+    // The view's rows are the picture's from `from` on; its planes stay the picture's apart.
     const PlanarView rows{pixels->data(), uint32_t(pixels->width()), uint32_t(pixels->height()), 1,
                           unsigned(pixels->spectrum())};
     const std::size_t rowBytes = m_picture.layout.rowBytes(whole.width);
@@ -130,17 +139,17 @@ bool PackedImage::packRows(const MImage& band, uint32_t first)
     unsigned char* const to = const_cast<unsigned char*>(m_picture.packed) + std::size_t(first) * rowBytes;
     const auto settings = NCore::BandSchedule::current();
     const auto run = NCore::BandSchedule::pool().runBands(
-        int(rows.height),
+        int(count),
         [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
-                m_picture.layout.pack(rows, uint32_t(y), 0, to + std::size_t(y) * rowBytes);
+                m_picture.layout.pack(rows, from + uint32_t(y), 0, to + std::size_t(y) * rowBytes);
         },
         {}, settings.bandRows, settings.threads);
     if (!run) {
         m_log.addError("a band of the picture cannot be packed: " + run.error);
         return false;
     }
-    m_rowsLeft -= std::min<uint64_t>(m_rowsLeft, rows.height);
+    m_rowsLeft -= std::min<uint64_t>(m_rowsLeft, count);
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
     // Packs the rows of the band, one slice of the width and channels begun, as the picture's rows from
     // `first` on, on the program's pool; false, with the reason, for a band that does not fit there.
     [[nodiscard]] bool packRows(const MImage& band, uint32_t first);
+    // The same for `rows` rows of a picture from its row `from` on: a band that holds rows beside those
+    // packed (a margin) is packed without a copy of them first.
+    [[nodiscard]] bool packRows(const MImage& picture, uint32_t from, uint32_t rows, uint32_t first);
     // Whether a picture for the file the path names can be packed band by band.
     static bool rowsPackFor(const std::string& path);
     // Writes what was packed to the path through a temporary file that replaces the target only when whole;

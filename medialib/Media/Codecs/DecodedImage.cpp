@@ -113,6 +113,19 @@ void blackenPages(float* first, std::size_t count)
     std::memset(reinterpret_cast<void*>(high), 0, end - high);
 }
 
+void clearOnEveryCore(float* first, std::size_t count)
+{
+    constexpr std::size_t piece = std::size_t(1) << 20;
+    const int pieces = static_cast<int>((count + piece - 1) / piece);
+    const auto clear = [first, count](int from, int to) {
+        const std::size_t begin = std::size_t(from) * piece;
+        const std::size_t end = std::min(count, std::size_t(to) * piece);
+        std::memset(first + begin, 0, (end - begin) * sizeof(float));
+    };
+    if (pieces < 2 || !NCore::BandSchedule::pool().runBands(pieces, clear, {}, 1))
+        clear(0, pieces);
+}
+
 uint64_t DecodedImage::pixelLimit()
 {
     return pixelLimitValue.load(std::memory_order_relaxed);

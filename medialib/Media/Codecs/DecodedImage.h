@@ -29,6 +29,9 @@ void releasePages(float* first, std::size_t count);
 // Sets count values from first on to +0, the pages wholly within them given back to the system (released),
 // the values at their ends cleared.
 void blackenPages(float* first, std::size_t count);
+// Sets count values from first on to +0 in pieces on the program's pool, for a buffer whose pages stay
+// resident (one kept for the next picture).
+void clearOnEveryCore(float* first, std::size_t count);
 
 // Spreads count pixels of interleaved samples, stride a pixel, into the first `channels` of planes that lie
 // planeStep values apart from first on; each value is multiplied by the factor (skipped when it is 1).

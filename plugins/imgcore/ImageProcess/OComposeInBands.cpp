@@ -327,6 +327,15 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
         // The band's rows whole: a part of other columns is no band of this frame.
         const bool wholeRows =
             (!part.isFramePart() || part.getFrameX() == 0) && pixels->width() == plan.width;
+        const bool keeps = plan.outputWidth == plan.width && plan.outputHeight == plan.height;
+        // A frame that keeps its size packs the band's rows where they lie in what the operations made.
+        if (keeps && top >= 0 && wholeRows && unsigned(pixels->spectrum()) == spectrum && first >= top &&
+            last <= top + pixels->height()) {
+            if (packed->packRows(part, uint32_t(first - top), uint32_t(last - first), uint32_t(first)))
+                return true;
+            task->addMessages(packed->messages());
+            return false;
+        }
         if (top < 0 || !wholeRows || unsigned(pixels->spectrum()) != spectrum ||
             !ImageShrink::shrinkRows(*pixels, unsigned(top), unsigned(plan.height), plan.outputWidth,
                                      plan.outputHeight, unsigned(first), unsigned(last), *rowsMade)) {

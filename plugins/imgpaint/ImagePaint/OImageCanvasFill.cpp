@@ -110,7 +110,7 @@ bool OImageCanvasFill::fillCanvas(const TaskShared& task)
             pixels.size() * sizeof(float) >= NMedia::SpareImages::MinimumBytes)
             NMedia::blackenPages(pixels.data(), pixels.size());
         else
-            pixels.fill(0.0f);
+            NMedia::clearOnEveryCore(pixels.data(), pixels.size());
     } else {
         const int width = static_cast<int>(image->getWidth());
         const int height = static_cast<int>(image->getHeight());
