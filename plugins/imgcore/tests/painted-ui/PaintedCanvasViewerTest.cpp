@@ -587,7 +587,6 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
         writeFile(home->folder() + "cut.svg", "<svg>\n<path d='M0 0 H5 V5 Z'/>\n<path d='M10 10 H20");
     const std::string outOfRange =
         "\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\"";
-    const std::string unread = "\"" + refused + "\": SVG handling error : \"path data parsing error\"";
     const std::string cutShort =
         "\"" + cut + "\": SVG handling fatal error on line 3 , column 19 : Premature end of document.";
 
@@ -616,7 +615,7 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(shape);
     ASSERT_TRUE(first->getOperationSequence()->addOperation(shape));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
-    EXPECT_EQ(told(), outOfRange + "   " + unread);
+    EXPECT_EQ(told(), outOfRange);
     QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
     (void)main.grab().save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-warning.png"));
 
@@ -665,7 +664,7 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(window.selection->getContext()->addContextItem(second));
     ASSERT_TRUE(window.frame->updateGlobalIndex(1));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
-    EXPECT_EQ(told(), outOfRange + "   " + unread);
+    EXPECT_EQ(told(), outOfRange);
 }
 
 // A folder of photographs of three sizes and orientations: its image layer fills each frame, and the

@@ -58,6 +58,7 @@ std::vector<std::string> warningsOf(const NCore::MessageLog& log)
 
 const std::string kElementFailed = "SVG handling error : \"path data parsing error\"";
 const std::string kOutOfRange = "SVG handling error : \"a coordinate is out of the range of numbers\"";
+const std::string kNoPath = "SVG handling error : \"the drawing holds no path element to make a shape of\"";
 const std::string kTooManyPoints = "SVG handling error : \"the path holds more than " +
                                    std::to_string(MSvgPath::MaximumPoints) + " points, too many to draw\"";
 
@@ -394,22 +395,26 @@ TEST(SvgPathReader, ReadsEveryPathElementOfAFileAndGoesOnPastDamagedOnes)
                   "SVG handling error : \"extra parameters after close path command\"", kElementFailed,
                   "SVG error : \"invalid last command before character1\"", kElementFailed}));
 
-    // Elements that are no path element, or hold no path data, add nothing and are no fault.
+    // Path elements that hold no path data add nothing and are no fault; a drawing without any element
+    // named "path" (a prefixed or capitalised name is another element) makes no shape, and says so.
     struct Case
     {
         const char* name;
         const char* text;
+        bool told;
     };
-    const Case silent[] = {
-        {"prefixed.svg", "<svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 H5 V5 Z'/></svg>"},
-        {"no-d.svg", "<svg><path/><path id='p'></path></svg>"},
-        {"empty-d.svg", "<svg><path d=''/></svg>"},
-        {"no-path.svg", "<svg><rect width='10' height='10'/><Path d='M0 0 H5 V5 Z'/></svg>"},
+    const Case empty[] = {
+        {"no-d.svg", "<svg><path/><path id='p'></path></svg>", false},
+        {"empty-d.svg", "<svg><path d=''/></svg>", false},
+        {"prefixed.svg", "<svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 H5 V5 Z'/></svg>",
+         true},
+        {"no-path.svg", "<svg><rect width='10' height='10'/><Path d='M0 0 H5 V5 Z'/></svg>", true},
     };
-    for (const auto& c : silent) {
+    for (const auto& c : empty) {
         const FileRead nothing = readFile(c.name, c.text);
         EXPECT_TRUE(nothing.path.isEmpty()) << c.name;
-        EXPECT_TRUE(nothing.warnings.empty()) << c.name;
+        EXPECT_EQ(nothing.warnings, c.told ? std::vector<std::string>{kNoPath} : std::vector<std::string>{})
+            << c.name;
     }
 }
 
@@ -482,17 +487,24 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
     EXPECT_NEAR(many.path.boundingRect().width(), 4.0, 0.05);
     EXPECT_EQ(many.warnings.size(), static_cast<size_t>(MSvgPath::MaximumWarnings));
 
-    // Neither a device that reads without end nor a file above the limit is read; a missing file or a
-    // folder gives nothing; none of them is worth a warning.
+    // Neither a device that reads without end nor a file above the limit nor a folder is read, and each says
+    // why; a missing file gives nothing without a word.
     std::string large = "<svg><path d='M0 0 H4 V4 Z'/></svg>";
     large.resize(static_cast<size_t>(MSvgPath::MaximumFileSize) + 1, ' ');
     const FileRead tooLarge = readFile("large.svg", large);
     EXPECT_TRUE(tooLarge.path.isEmpty());
-    EXPECT_TRUE(tooLarge.warnings.empty());
-    for (const std::string& path : {std::string("/dev/zero"), scratchPath("missing.svg"), scratchPath("")}) {
+    EXPECT_EQ(tooLarge.warnings,
+              std::vector<std::string>{"SVG handling error : \"the file is larger than 16 MiB\""});
+    const std::pair<std::string, std::string> unread[] = {
+        {"/dev/zero", "SVG handling error : \"the file is no regular file\""},
+        {scratchPath(""), "SVG handling error : \"the file is no regular file\""},
+        {scratchPath("missing.svg"), ""}};
+    for (const auto& [path, why] : unread) {
         MSvgPath reader;
         EXPECT_TRUE(reader.readPathFile(QString::fromStdString(path)).isEmpty()) << path;
-        EXPECT_TRUE(reader.messages().empty()) << path;
+        EXPECT_EQ(warningsOf(reader.messages()), why.empty()
+                                                     ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"\"" + path + "\": " + why});
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
