@@ -10,7 +10,6 @@
 #include <QSvgRenderer>
 #include <QtGlobal>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -350,7 +349,8 @@ TEST(SvgPathReader, EveryElementStartsAtItsOwnFirstMove)
 TEST(SvgPathReader, AFileOfMorePointsThanAShapeMayHoldIsRefusedAsSoonAsItIsSeen)
 {
     // The 64 KiB zigzag of 12000 lines that Qt takes seconds to fill, and the same lines spread over
-    // elements: nothing of the file is kept, one warning says why, and the reading stops there.
+    // elements: nothing of the file is kept, one warning says why, and the reading stops there (the damaged
+    // element after the lines is never read to warn of).
     std::string spread = "<svg>";
     for (int i = 0; i < 12; ++i)
         spread += "<path d='" + zigzagPathData(1000) + "'/>";
@@ -363,12 +363,16 @@ TEST(SvgPathReader, AFileOfMorePointsThanAShapeMayHoldIsRefusedAsSoonAsItIsSeen)
     const Case refused[] = {{"zigzag.svg", "<svg><path d='" + zigzagPathData(12000) + "'/></svg>"},
                             {"spread.svg", spread}};
     for (const auto& c : refused) {
-        const auto start = std::chrono::steady_clock::now();
         const FileRead read = readFile(c.name, c.text);
         EXPECT_TRUE(read.path.isEmpty()) << c.name;
         EXPECT_EQ(read.warnings, std::vector<std::string>{kTooManyPoints}) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
+    // Within an element too: the reading ends at the line whose end passes the bound (the move and as many
+    // lines as the bound make one point more), not at the end of the data.
+    MSvgPath::MSvgPathCallback zigzag;
+    EXPECT_FALSE(zigzag.parsePathData(QString::fromStdString(zigzagPathData(12000))));
+    EXPECT_TRUE(zigzag.isRefused());
+    EXPECT_EQ(zigzag.getCurrentPoint().x(), MSvgPath::MaximumPoints);
 
     // As many points as a shape may hold are read whole.
     const FileRead full =
@@ -454,8 +458,6 @@ TEST(SvgPathReader, BrokenXmlKeepsTheElementsBeforeTheFaultAndSaysWhere)
 
 TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 {
-    const auto start = std::chrono::steady_clock::now();
-
     // An entity from outside the file is never fetched: the path it would bring is not read.
     const std::string outside = scratchFile("outside.xml", "<path d='M0 0 V70'/>");
     const QPainterPath external =
@@ -464,7 +466,8 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
             .path;
     EXPECT_EQ(external.boundingRect(), QRectF(0, 0, 9, 3));
 
-    // Entities that expand without end stop at the reader's limit; the path before them is kept.
+    // Entities that expand without end stop at the reader's limit, which it says; the path before them is
+    // kept.
     std::string bomb = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaaaaaaaaaaaa'>";
     const char* names[] = {"b", "c", "d", "e", "f", "g", "h"};
     std::string previous = "a";
@@ -476,7 +479,11 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
         previous = name;
     }
     bomb += "]><svg><path d='M0 0 H2 V2 Z'/><text>&h;</text></svg>";
-    EXPECT_NEAR(readFile("bomb.svg", bomb).path.boundingRect().width(), 2.0, 0.05);
+    const FileRead bombed = readFile("bomb.svg", bomb);
+    EXPECT_NEAR(bombed.path.boundingRect().width(), 2.0, 0.05);
+    EXPECT_EQ(bombed.warnings, std::vector<std::string>{
+                                   "SVG handling fatal error on line 1 , column 418 : Entity expands to more "
+                                   "characters than the entity expansion limit."});
 
     // Countless damaged elements write a bounded number of warnings.
     std::string damaged = "<svg>";
@@ -506,7 +513,6 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
                                                      ? std::vector<std::string>{}
                                                      : std::vector<std::string>{"\"" + path + "\": " + why});
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // A file of a few kilobytes that names a long entity many times would grow into more text than the largest
@@ -515,7 +521,6 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 // expand within that bound are read as before.
 TEST(SvgPathReader, AFileWhoseEntitiesTogetherGrowBeyondTheLargestFileIsRefusedUnread)
 {
-    const auto start = std::chrono::steady_clock::now();
     const std::string warning = "SVG handling error : \"its entities expand to more than " +
                                 std::to_string(MSvgPath::MaximumFileSize) + " characters\"";
     std::string wide = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a '" + std::string(4000, ' ') +
@@ -541,7 +546,7 @@ TEST(SvgPathReader, AFileWhoseEntitiesTogetherGrowBeyondTheLargestFileIsRefusedU
     QSvgRenderer renderer;
     EXPECT_FALSE(drawing.loadDrawing(QString::fromStdString(file), renderer));
     EXPECT_FALSE(renderer.isValid());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(warningsOf(drawing.messages()), std::vector<std::string>{"\"" + file + "\": " + warning});
 
     // The name of the drawing's namespace, and a short path written a thousand times.
     std::string named = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>"
