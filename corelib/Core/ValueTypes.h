@@ -12,7 +12,8 @@ using String = std::string;
 using Index = uint64_t;
 
 // Plain value structures held by the value scalars and passed by value through the parameter, curve and
-// product interfaces. Comparisons exist so that these values can serve as ordered keys.
+// product interfaces. Comparisons exist so that these values can serve as ordered keys; components() lists
+// the members in the order they compare, for code that compares them otherwise (bit by bit).
 
 // Channels on the 0 to 255 scale, held as doubles and never clamped; a new colour is opaque black.
 struct RGBColor
@@ -22,15 +23,10 @@ struct RGBColor
     double blue = 0;
     double alpha = 255;
 
-    bool operator==(const RGBColor& o) const
-    {
-        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
-    }
+    auto components() const { return std::tie(red, green, blue, alpha); }
+    bool operator==(const RGBColor& o) const { return components() == o.components(); }
     bool operator!=(const RGBColor& o) const { return !(*this == o); }
-    bool operator<(const RGBColor& o) const
-    {
-        return std::tie(red, green, blue, alpha) < std::tie(o.red, o.green, o.blue, o.alpha);
-    }
+    bool operator<(const RGBColor& o) const { return components() < o.components(); }
 };
 
 struct Rectangle
@@ -40,15 +36,10 @@ struct Rectangle
     double width = 0;
     double height = 0;
 
-    bool operator==(const Rectangle& o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
+    auto components() const { return std::tie(x, y, width, height); }
+    bool operator==(const Rectangle& o) const { return components() == o.components(); }
     bool operator!=(const Rectangle& o) const { return !(*this == o); }
-    bool operator<(const Rectangle& o) const
-    {
-        return std::tie(x, y, width, height) < std::tie(o.x, o.y, o.width, o.height);
-    }
+    bool operator<(const Rectangle& o) const { return components() < o.components(); }
 };
 
 struct Point2D
@@ -56,9 +47,10 @@ struct Point2D
     double x = 0;
     double y = 0;
 
-    bool operator==(const Point2D& o) const { return x == o.x && y == o.y; }
+    auto components() const { return std::tie(x, y); }
+    bool operator==(const Point2D& o) const { return components() == o.components(); }
     bool operator!=(const Point2D& o) const { return !(*this == o); }
-    bool operator<(const Point2D& o) const { return std::tie(x, y) < std::tie(o.x, o.y); }
+    bool operator<(const Point2D& o) const { return components() < o.components(); }
 };
 
 struct Point3D
@@ -67,9 +59,10 @@ struct Point3D
     double y = 0;
     double z = 0;
 
-    bool operator==(const Point3D& o) const { return x == o.x && y == o.y && z == o.z; }
+    auto components() const { return std::tie(x, y, z); }
+    bool operator==(const Point3D& o) const { return components() == o.components(); }
     bool operator!=(const Point3D& o) const { return !(*this == o); }
-    bool operator<(const Point3D& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+    bool operator<(const Point3D& o) const { return components() < o.components(); }
 };
 
 // Declared minor first, but written and compared major first: code that fills one by position must
@@ -80,15 +73,10 @@ struct Version
     int32_t major = 0;
     int32_t patch = 0;
 
-    bool operator==(const Version& o) const
-    {
-        return major == o.major && minor == o.minor && patch == o.patch;
-    }
+    auto components() const { return std::tie(major, minor, patch); }
+    bool operator==(const Version& o) const { return components() == o.components(); }
     bool operator!=(const Version& o) const { return !(*this == o); }
-    bool operator<(const Version& o) const
-    {
-        return std::tie(major, minor, patch) < std::tie(o.major, o.minor, o.patch);
-    }
+    bool operator<(const Version& o) const { return components() < o.components(); }
 };
 
 } // namespace NCore

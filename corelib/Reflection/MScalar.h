@@ -2,11 +2,31 @@
 
 #include "Reflection/MObject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace NReflection {
+
+namespace detail {
+template <class V, class = void> struct HasComponents : std::false_type
+{
+};
+template <class V>
+struct HasComponents<V, std::void_t<decltype(std::declval<const V&>().components())>> : std::true_type
+{
+};
+template <class V> struct IsVector : std::false_type
+{
+};
+template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type
+{
+};
+} // namespace detail
 
 // Value accessors, constructors and comparisons of a scalar class that holds one plain value in the
 // object itself (never in its private record).
@@ -105,12 +125,24 @@ protected:
         return sameBits(self.getValue(), static_cast<const Cls&>(other).getValue()) &&
                self.getString() == other.getString();
     }
+    // A value of components (a colour, a point) or a list compares each of its numbers so.
     template <class V> static bool sameBits(const V& a, const V& b)
     {
         if constexpr (std::is_floating_point_v<V>)
             return std::memcmp(&a, &b, sizeof a) == 0;
+        else if constexpr (detail::HasComponents<V>::value)
+            return sameBitsEach(a.components(), b.components(),
+                                std::make_index_sequence<std::tuple_size_v<decltype(a.components())>>());
+        else if constexpr (detail::IsVector<V>::value)
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const auto& x, const auto& y) { return sameBits(x, y); });
         else
             return a == b;
+    }
+    template <class Tuple, std::size_t... I>
+    static bool sameBitsEach(const Tuple& a, const Tuple& b, std::index_sequence<I...>)
+    {
+        return (sameBits(std::get<I>(a), std::get<I>(b)) && ...);
     }
 
     // The two readings of a composite's text, through its parser of components. Both start from the value

@@ -54,7 +54,7 @@ public:
     {
         if (typeid(*this) != typeid(other))
             return false;
-        return m_values == static_cast<const MScalarList&>(other).m_values &&
+        return sameBits(m_values, static_cast<const MScalarList&>(other).m_values) &&
                getString() == other.getString();
     }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-// The Qt messages that mention a word, written while a log lives: for tests that a run leaves no warning
-// of a kind behind. The messages still reach the handler that was installed before.
+// The Qt messages that mention a word, written while a log lives (by one thread alone when one is given): for
+// tests that a run leaves no warning of a kind behind, or that some work was refused where it was asked for.
+// The messages still reach the handler that was installed before.
 
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QtGlobal>
 
 #include <utility>
@@ -16,7 +18,7 @@ namespace ZavrekTest {
 class MessageLog
 {
 public:
-    explicit MessageLog(QString word) : m_word(std::move(word))
+    explicit MessageLog(QString word, QThread* thread = nullptr) : m_word(std::move(word)), m_thread(thread)
     {
         QMutexLocker lock(&guard());
         m_outer = current();
@@ -60,7 +62,8 @@ private:
         {
             QMutexLocker lock(&guard());
             for (MessageLog* log = current(); log; log = log->m_outer) {
-                if (message.contains(log->m_word))
+                if (message.contains(log->m_word) &&
+                    (!log->m_thread || log->m_thread == QThread::currentThread()))
                     log->m_lines.append(message);
                 previous = log->m_previous;
             }
@@ -70,6 +73,7 @@ private:
     }
 
     QString m_word;
+    QThread* m_thread = nullptr;
     QStringList m_lines;
     MessageLog* m_outer = nullptr;
     QtMessageHandler m_previous = nullptr;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <limits>
 #include <new>
 #include <string>
 #include <thread>
@@ -1272,6 +1273,90 @@ TEST_F(TransactionTest, AnEditThatChangesNothingIsNoStepAndKeepsTheRedo)
     ASSERT_TRUE(edit(model, [&] { holder->setRealValue(-0.0); }));
     EXPECT_EQ(stack->getTransactions()->getItemCount(), afterZero + 1);
     EXPECT_TRUE(std::signbit(holder->getRealValue()));
+}
+
+// A value that holds a NaN, set to a scalar of that very value (a new one or a copy), changes nothing,
+// whatever class holds it: the redo waits still. A NaN of the other sign is another value.
+TEST_F(TransactionTest, AValueHoldingANaNSetToItselfIsNoStep)
+{
+    using TransactionChecks::listOf;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Each class's value with a NaN of the given sign in one component or element.
+    const std::pair<const char*, std::function<MObject::Shared(double)>> cases[] = {
+        {"MDouble", [](double n) { return MDouble::Create(n); }},
+        {"MFloat", [](double n) { return MFloat::Create(float(n)); }},
+        {"MColor",
+         [](double n) {
+             return MColor::Create({10, n, 30, 255});
+         }},
+        {"MRectangle",
+         [](double n) {
+             return MRectangle::Create({1, 2, n, 4});
+         }},
+        {"MPoint2D",
+         [](double n) {
+             return MPoint2D::Create({n, 2});
+         }},
+        {"MPoint3D",
+         [](double n) {
+             return MPoint3D::Create({1, 2, n});
+         }},
+        {"MDoubleList",
+         [](double n) {
+             return listOf<MDoubleList>({0.5, n});
+         }},
+        {"MFloatList",
+         [](double n) {
+             return listOf<MFloatList>({float(n), 0.25f});
+         }},
+        {"MColorList",
+         [](double n) {
+             return listOf<MColorList>({{}, {n, 0, 0, 255}});
+         }},
+        {"MPoint2DList",
+         [](double n) {
+             return listOf<MPoint2DList>({{1, n}});
+         }},
+        {"MPoint3DList",
+         [](double n) {
+             return listOf<MPoint3DList>({{n, 2, 3}, {4, 5, 6}});
+         }},
+        {"MRectangleList",
+         [](double n) {
+             return listOf<MRectangleList>({{1, 2, 3, n}});
+         }},
+    };
+    auto model = root(ObservedVector::make());
+    auto slots = MStringObjectMap::Create();
+    for (const auto& [name, make] : cases)
+        slots->set(name, make(nan));
+    model->addItem(slots);
+
+    for (const auto& c : cases) {
+        // Named apart: a lambda cannot take a structured binding.
+        const std::string name = c.first;
+        const auto& make = c.second;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(edit(model, [&] { model->addItem(entityNamed("undone")); }));
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        auto stack = stackOf(model);
+        ASSERT_TRUE(stack);
+        const auto held = slots->get(name);
+        for (const auto& same : {make(nan), held->duplicate(false)}) {
+            const uint64_t steps = stack->getTransactions()->getItemCount();
+            model->changedKeys.clear();
+            ASSERT_TRUE(edit(model, [&] { slots->set(name, same); }));
+            EXPECT_EQ(stack->getTransactions()->getItemCount(), steps);
+            EXPECT_FALSE(manager()->canRollbackTransaction(model)) << "no step to undo";
+            EXPECT_TRUE(manager()->canCommitTransaction(model)) << "the redo waits still";
+            EXPECT_TRUE(model->changedKeys.empty()) << "nobody is told of a change";
+            EXPECT_EQ(slots->get(name), held) << "the slot keeps the scalar it held";
+        }
+        ASSERT_TRUE(edit(model, [&] { slots->set(name, make(-nan)); }));
+        EXPECT_TRUE(manager()->canRollbackTransaction(model)) << "the other sign is a step";
+        ASSERT_TRUE(manager()->rollbackTransaction(model));
+        EXPECT_EQ(slots->get(name), held);
+    }
 }
 
 // Every scalar class the registry holds compares its values: a slot set to a new scalar of the value it holds

@@ -685,6 +685,10 @@ TEST(TiffReader, RefusalsSayWhatIsWrong)
     fax.sample = [](uint32_t x, uint32_t y, unsigned) { return (x / 3 + y / 2) % 2; };
     TiffPicture deflated = grey;
     deflated.compression = COMPRESSION_ADOBE_DEFLATE;
+    TiffPicture oldDeflated = grey;
+    oldDeflated.compression = COMPRESSION_DEFLATE;
+    TiffPicture pixarLog = grey;
+    pixarLog.compression = COMPRESSION_PIXARLOG;
     struct Case
     {
         const char* name;
@@ -713,6 +717,14 @@ TEST(TiffReader, RefusalsSayWhatIsWrong)
              d.setNextDirectory(0x7FFFFF00);
          },
          "is a damaged TIFF file: ZIPDecode: Decoding error at scanline 0"},
+        // Compressed data that ends before the picture, for which zlib has no words of its own.
+        {"deflate-cut.tif", &deflated, [](FirstDirectory& d) { d.setValue(TIFFTAG_STRIPBYTECOUNTS, 40); },
+         "is a damaged TIFF file: ZIPDecode: ZLib error: the compressed data ends early"},
+        {"old-deflate-cut.tif", &oldDeflated,
+         [](FirstDirectory& d) { d.setValue(TIFFTAG_STRIPBYTECOUNTS, 2); },
+         "is a damaged TIFF file: ZIPDecode: ZLib error: the compressed data ends early"},
+        {"pixarlog-cut.tif", &pixarLog, [](FirstDirectory& d) { d.setValue(TIFFTAG_STRIPBYTECOUNTS, 40); },
+         "is a damaged TIFF file: PixarLogDecode: ZLib error: the compressed data ends early"},
     };
     for (const auto& c : cases) {
         const std::string path = folder / c.name;

@@ -1,3 +1,4 @@
+#include "Core/XmlEntities.h"
 #include "CoreUi/MyProxyModel.h"
 #include "CoreUi/WFileDialog.h"
 #include "CoreUi/WIconProvider.h"
@@ -17,10 +18,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 
 using namespace ModelUi;
@@ -234,24 +237,30 @@ TEST(FileDialog, APictureClaimingBillionsOfPixelsNeverHoldsTheDialog)
     writeText(huge, pngClaiming(60000, 60000));
     EXPECT_LT(QFileInfo(huge).size(), 4 << 20);
 
+    // The reader's memory bound refuses the picture before a row of it is decoded, and says so.
+    const QString refusal = QStringLiteral("exceeds the current allocation limit");
     QImage image;
-    QElapsedTimer bounded;
-    bounded.start();
-    EXPECT_FALSE(WIconProvider::thumbnailImage(QFileInfo(huge), image, 128, 64));
-    EXPECT_LT(bounded.elapsed(), 500) << "refused from the header, not decoded";
+    {
+        ZavrekTest::MessageLog refused(refusal, QThread::currentThread());
+        EXPECT_FALSE(WIconProvider::thumbnailImage(QFileInfo(huge), image, 128, 64));
+        EXPECT_EQ(refused.lines().size(), 1) << "refused from the header, not decoded";
+    }
 
+    // The GUI thread only asks for the preview, which comes through the event loop: no reading of the
+    // picture is tried on it.
+    ZavrekTest::MessageLog refusedHere(refusal, QThread::currentThread());
     WFileDialog dialog(nullptr, "Open", folder.path(), QString());
     QSignalSpy shown(&dialog, &WFileDialog::PreviewShown);
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, huge)));
-    EXPECT_LT(timer.elapsed(), 500) << "the GUI thread only asks for the preview";
+    EXPECT_TRUE(dialog.isPreviewPending());
+    EXPECT_EQ(dialog.dimensionValue()->text(), "");
     EXPECT_EQ(dialog.sizeValue()->text(), WFileDialog::sizeText(QFileInfo(huge).size()));
     EXPECT_FALSE(dialog.previewLabel()->pixmap().isNull()) << "the file's icon stands in";
     for (int i = 0; i < 500 && dialog.isPreviewPending(); ++i)
         shown.wait(20);
     ASSERT_FALSE(dialog.isPreviewPending());
     EXPECT_EQ(dialog.dimensionCaption()->text(), "Dimension:");
+    EXPECT_TRUE(refusedHere.lines().isEmpty()) << "a picture read on the GUI thread";
 
     // A preview that comes after the user moved on is dropped.
     ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "OnCurrentChanged", Q_ARG(QString, small)));
@@ -303,20 +312,36 @@ TEST(FileThumbnails, ImagesAndSvgsGiveThumbnailsAndBrokenFilesNone)
 }
 
 // A drawing of a few kilobytes whose entities would grow into more text than any file holds (a long entity
-// named many times, which the renderer's reader makes whole) gives no thumbnail, icon or preview ratio, and
-// costs no time, under its own name and under a picture's, where the image reader takes a drawing by its
-// content; a drawing whose entities stay small is drawn as before.
+// named many times, which the renderer's reader makes whole) gives no thumbnail, icon or preview ratio, under
+// its own name and under a picture's, where the image reader takes a drawing by its content: the bound on the
+// entities' growth refuses it unread, where the same drawing naming the entity a hundred times is drawn. A
+// drawing whose entities stay small is drawn as before.
 TEST(FileThumbnails, ADrawingWhoseEntitiesGrowBeyondAnyFileIsNeitherDrawnNorMeasured)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QByteArray wide = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, ' ') +
-                      "L1 1'>]><svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 30'><path d='M0 0";
-    for (int i = 0; i < 10000; ++i)
-        wide += "&a;";
-    wide += "'/></svg>";
-    QElapsedTimer timer;
-    timer.start();
+    const auto naming = [](int references) {
+        QByteArray drawing =
+            "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, ' ') +
+            "L1 1'>]><svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 30'><path d='M0 0";
+        for (int i = 0; i < references; ++i)
+            drawing += "&a;";
+        return drawing + "'/></svg>";
+    };
+    const auto grows = [](const QByteArray& drawing) {
+        return NCore::xmlEntityExpansionBound(drawing.constData(), static_cast<std::size_t>(drawing.size()));
+    };
+    const QByteArray wide = naming(10000);
+    const QByteArray kept = naming(100);
+    EXPECT_GT(grows(wide), static_cast<uint64_t>(WIconProvider::MaximumSvgFileSize));
+    EXPECT_LT(grows(kept), static_cast<uint64_t>(WIconProvider::MaximumSvgFileSize));
+    const QString within = folder.filePath("kept.svg");
+    writeText(within, kept);
+    QImage drawn;
+    EXPECT_TRUE(WIconProvider::thumbnailImage(QFileInfo(within), drawn, 32, 32));
+    EXPECT_EQ(drawn.size(), QSize(10, 32));
+    EXPECT_EQ(FilePreviewReader::read(within, QSize(64, 64)).dimension,
+              FilePreviewReader::ratioText({10, 30}));
     for (const char* name : {"wide.svg", "wide.png"}) {
         const QString path = folder.filePath(name);
         writeText(path, wide);
@@ -327,7 +352,6 @@ TEST(FileThumbnails, ADrawingWhoseEntitiesGrowBeyondAnyFileIsNeitherDrawnNorMeas
         EXPECT_TRUE(preview.picture.isNull()) << name;
         EXPECT_TRUE(preview.dimension.isEmpty()) << name;
     }
-    EXPECT_LT(timer.elapsed(), 2000);
 
     const QString named = folder.filePath("named.svg");
     writeText(named, "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>]>"

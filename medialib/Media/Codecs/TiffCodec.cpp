@@ -64,10 +64,20 @@ struct TiffMessages
     }
 };
 
+// zlib gives no reason where its data ends before the picture does, and libtiff's deflate and PixarLog
+// decoders then pass on its empty one (PixarLog printed as "(null)"); an end so early is the reason.
+void nameZlibsSilence(char* text, std::size_t size, const char* format)
+{
+    if (std::strcmp(format, "ZLib error: %s") == 0 &&
+        (std::strcmp(text, "ZLib error: ") == 0 || std::strcmp(text, "ZLib error: (null)") == 0))
+        std::snprintf(text, size, "ZLib error: the compressed data ends early");
+}
+
 void keep(TiffText& to, const TiffMessages& messages, const char* module, const char* format, va_list args)
 {
     char text[200];
     std::vsnprintf(text, sizeof text, format, args);
+    nameZlibsSilence(text, sizeof text, format);
     // The refusal names the file already, and some messages begin with their module.
     const std::size_t length = module ? std::strlen(module) : 0;
     const bool named = length > 0 && messages.name != module &&

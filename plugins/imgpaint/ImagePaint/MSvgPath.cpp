@@ -148,8 +148,11 @@ bool MSvgPath::MSvgPathCallback::startElement(QStringView, QStringView, QStringV
         return false;
     if (qualifiedName != QLatin1String("path"))
         return true;
-    if (!parsePathData(attributes.value(QLatin1String("d")).toString()) && !m_refused)
-        warn(QStringLiteral("SVG handling error : ") + svgQuoted(QStringLiteral("path data parsing error")));
+    m_metPath = true;
+    m_failureTold = false;
+    // A coordinate out of range is the whole reason, in the words the vector object refuses a drawing with.
+    if (!parsePathData(attributes.value(QLatin1String("d")).toString()) && !m_refused && !m_failureTold)
+        warn(handlingError(QStringLiteral("path data parsing error")));
     return !m_refused;
 }
 
@@ -213,6 +216,7 @@ bool MSvgPath::MSvgPathCallback::parsePathData(const QString& data)
         if (m_outOfRange) {
             m_outOfRange = false;
             m_wentOutOfRange = true;
+            m_failureTold = true;
             warn(outOfRangeWarning());
             return false;
         }
@@ -516,6 +520,10 @@ QPainterPath MSvgPath::readPathData(const QByteArray& data)
     if (reader.hasError() && !handler.isRefused())
         tellReaderProblem(reader, handler);
     m_log.append(handler.messages());
+    // Only path elements make a shape: a drawing of circles or groups alone would make none without a word.
+    if (!handler.metPathElement() && m_log.empty())
+        m_log.addWarning(handlingError(QStringLiteral("the drawing holds no path element to make a shape of"))
+                             .toStdString());
     return handler.getPath();
 }
 
@@ -574,6 +582,19 @@ QString readRegularFile(QFile& file, QByteArray& data)
     return QString();
 }
 
+// The bytes of a drawing, as readRegularFile reads them; a compressed drawing is not read, as its numbers
+// could only be checked once inflated.
+QString readDrawingFile(QFile& file, QByteArray& data)
+{
+    const QString unread = readRegularFile(file, data);
+    if (!unread.isEmpty())
+        return unread;
+    if (!data.startsWith("\x1f\x8b"))
+        return QString();
+    data.clear();
+    return QStringLiteral("the drawing is compressed");
+}
+
 } // namespace
 
 bool MSvgPath::readFileData(const QString& fileName, QByteArray& data)
@@ -589,12 +610,8 @@ bool MSvgPath::loadDrawing(const QString& fileName, QSvgRenderer& renderer)
         return false;
     QFile file(fileName);
     QByteArray data;
-    const QString unread = readRegularFile(file, data);
-    if (!unread.isEmpty()) {
+    if (const QString unread = readDrawingFile(file, data); !unread.isEmpty()) {
         m_log.addWarning(handlingError(unread).toStdString());
-    } else if (data.startsWith("\x1f\x8b")) {
-        // Compressed drawings are not read: their numbers could only be checked once inflated.
-        m_log.addWarning(handlingError(QStringLiteral("the drawing is compressed")).toStdString());
     } else if (checkDrawingNumbers(data)) {
         // The renderer reads the file the check read through its handle, not the bytes: a drawing read from
         // bytes looks for the pictures it refers to in the working folder rather than beside it.
@@ -627,10 +644,15 @@ void MSvgPath::nameMessages(const QString& fileName)
 QPainterPath MSvgPath::readPathFile(const QString& fileName, int)
 {
     m_log.clear();
-    QByteArray data;
-    if (!readFileData(fileName, data))
+    if (!QFileInfo::exists(fileName))
         return QPainterPath();
-    const QPainterPath path = readPathData(data);
+    QFile file(fileName);
+    QByteArray data;
+    QPainterPath path;
+    if (const QString unread = readDrawingFile(file, data); !unread.isEmpty())
+        m_log.addWarning(handlingError(unread).toStdString());
+    else
+        path = readPathData(data);
     nameMessages(fileName);
     return path;
 }

@@ -21,9 +21,9 @@ namespace NImage {
 // The XML goes through QXmlStreamReader, which resolves no entity from outside the file and limits how far
 // each reference to an internal entity expands; a text whose references together would expand beyond the
 // largest file read is refused before it is read. What goes wrong is kept as warnings in the reader's
-// messages, an XML fault with its line and column, damaged path data once per element; the caller gets the
-// path read so far, never a point out of the range of numbers, and nothing of a file whose path holds more
-// points than Qt fills in bounded time.
+// messages, an XML fault with its line and column, damaged path data once per element, a drawing without a
+// path element; the caller gets the path read so far, never a point out of the range of numbers, and nothing
+// of a file whose path holds more points than Qt fills in bounded time.
 class MSvgPath
 {
 public:
@@ -93,6 +93,8 @@ public:
         bool isRefused() const { return m_refused; }
         // True once a number of the read, as written or added up, was beyond the range of numbers.
         bool wentOutOfRange() const { return m_wentOutOfRange; }
+        // True once the read met an element that startElement takes for a path.
+        bool metPathElement() const { return m_metPath; }
         // The warnings of the read, in order.
         const NCore::MessageLog& messages() const { return m_log; }
 
@@ -123,11 +125,15 @@ public:
         bool m_outOfRange = false;
         bool m_wentOutOfRange = false;
         bool m_refused = false;
+        bool m_metPath = false;
+        // Whether the element being read has told why it failed, so that no second, vaguer reason follows.
+        bool m_failureTold = false;
         NCore::MessageLog m_log;
     };
 
-    // The path of the file; a file that cannot be opened, is no regular file or is larger than the largest
-    // gives the empty path without a word. Every warning names the file. option is reserved (0).
+    // The path of the file. A missing file gives the empty path without a word; one that cannot be opened, is
+    // no regular file, is larger than the largest or is compressed gives it with why, as loadDrawing tells
+    // it. Every warning names the file. option is reserved (0).
     QPainterPath readPathFile(const QString& fileName, int option = 0);
     // The path of the XML text.
     QPainterPath readPathData(const QByteArray& data);

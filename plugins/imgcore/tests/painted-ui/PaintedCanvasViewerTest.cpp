@@ -577,7 +577,8 @@ QImage renderedThumbnail(const NModel::MModel::Shared& model, const MObject::Sha
 
 // The canvas tells what it could draw only in part in its window's status bar: each warning once for a
 // document, not again at every render while an object's value moves; another document tells its own.
-// A vector drawing or a texture refused is told as a shape file is.
+// A vector drawing or a texture refused is told as a shape file is, and so is a shape file that holds no
+// path.
 TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheStatusBar)
 {
     const std::string refused =
@@ -587,7 +588,6 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
         writeFile(home->folder() + "cut.svg", "<svg>\n<path d='M0 0 H5 V5 Z'/>\n<path d='M10 10 H20");
     const std::string outOfRange =
         "\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\"";
-    const std::string unread = "\"" + refused + "\": SVG handling error : \"path data parsing error\"";
     const std::string cutShort =
         "\"" + cut + "\": SVG handling fatal error on line 3 , column 19 : Premature end of document.";
 
@@ -616,7 +616,7 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(shape);
     ASSERT_TRUE(first->getOperationSequence()->addOperation(shape));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
-    EXPECT_EQ(told(), outOfRange + "   " + unread);
+    EXPECT_EQ(told(), outOfRange);
     QDir().mkpath(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR));
     (void)main.grab().save(QStringLiteral(ZAVREK_IMGCORE_PAINTED_UI_RENDER_DIR "/status-bar-warning.png"));
 
@@ -635,6 +635,14 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(first->getOperationSequence()->addOperation(shapeDrawing(cut)));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
     EXPECT_EQ(told(), cutShort);
+    // So is a drawing without a path element, which makes no shape.
+    const std::string circle = writeFile(home->folder() + "circle.svg", "<svg><circle r='5'/></svg>");
+    bar->clearMessage();
+    ASSERT_TRUE(first->getOperationSequence()->addOperation(shapeDrawing(circle)));
+    ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
+    EXPECT_EQ(told(),
+              "\"" + circle +
+                  "\": SVG handling error : \"the drawing holds no path element to make a shape of\"");
     // So is a vector drawing refused for a number beyond the range, which draws nothing.
     const std::string drawing = writeFile(home->folder() + "drawing.svg",
                                           "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
@@ -665,7 +673,7 @@ TEST_F(PaintedCanvasViewer, AShapeFileRefusedOrCutShortIsToldOnceADocumentInTheS
     ASSERT_TRUE(window.selection->getContext()->addContextItem(second));
     ASSERT_TRUE(window.frame->updateGlobalIndex(1));
     ASSERT_TRUE(waitFor([&] { return !bar->currentMessage().isEmpty(); }));
-    EXPECT_EQ(told(), outOfRange + "   " + unread);
+    EXPECT_EQ(told(), outOfRange);
 }
 
 // A folder of photographs of three sizes and orientations: its image layer fills each frame, and the

@@ -724,10 +724,10 @@ TEST_F(PrintComposition, AShapeFileThatIsRefusedIsToldOnceByTheExportThatDrawsIt
     ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
     EXPECT_TRUE(runTask->getErrorsValue().empty()) << errorsOf(runTask);
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(runTask->getWarningsValue(),
-              (std::vector<std::string>{
-                  "\"" + shape + "\": SVG handling error : \"a coordinate is out of the range of numbers\"",
-                  "\"" + shape + "\": SVG handling error : \"path data parsing error\""}));
+    EXPECT_EQ(
+        runTask->getWarningsValue(),
+        (std::vector<std::string>{
+            "\"" + shape + "\": SVG handling error : \"a coordinate is out of the range of numbers\""}));
 }
 
 TEST_F(PrintComposition, ThePageFormatOrTheCustomSizeGivesThePaper)

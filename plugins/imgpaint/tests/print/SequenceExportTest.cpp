@@ -149,16 +149,15 @@ TEST(SequenceExport, AShapeFileRefusedOrCutShortIsToldOnceBesideTheFramesThatCou
     EXPECT_TRUE(fs::is_regular_file(out + "/F0.png"));
     EXPECT_TRUE(fs::is_regular_file(out + "/F3.png"));
     const auto warnings = run->getWarningsValue();
-    ASSERT_EQ(warnings.size(), 5u) << joined(warnings);
+    ASSERT_EQ(warnings.size(), 4u) << joined(warnings);
     EXPECT_EQ(
-        std::vector<std::string>(warnings.begin(), warnings.begin() + 3),
+        std::vector<std::string>(warnings.begin(), warnings.begin() + 2),
         (std::vector<std::string>{
             "\"" + refused + "\": SVG handling error : \"a coordinate is out of the range of numbers\"",
-            "\"" + refused + "\": SVG handling error : \"path data parsing error\"",
             "\"" + cut + "\": SVG handling fatal error on line 3 , column 19 : Premature end of document."}))
         << joined(warnings);
-    EXPECT_EQ(warnings[3], "1 of 4 frames could not be written.");
-    EXPECT_EQ(warnings[4].rfind("Frame 2 could not be written: ", 0), 0u) << warnings[4];
+    EXPECT_EQ(warnings[2], "1 of 4 frames could not be written.");
+    EXPECT_EQ(warnings[3].rfind("Frame 2 could not be written: ", 0), 0u) << warnings[3];
 
     // A second run from the same process tells them again, and once.
     fs::remove_all(out + "/F1.png");
@@ -169,7 +168,7 @@ TEST(SequenceExport, AShapeFileRefusedOrCutShortIsToldOnceBesideTheFramesThatCou
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(exporter->isExporting());
     EXPECT_TRUE(again->getErrorsValue().empty()) << joined(again->getErrorsValue());
-    EXPECT_EQ(again->getWarningsValue(), std::vector<std::string>(warnings.begin(), warnings.begin() + 3));
+    EXPECT_EQ(again->getWarningsValue(), std::vector<std::string>(warnings.begin(), warnings.begin() + 2));
 }
 
 // A vector drawing refused for a number beyond the range of numbers draws nothing in any frame, and neither

@@ -308,8 +308,7 @@ TEST(ShapeFile, AFileTooDetailedToDrawIsRefusedAndEveryFrameSaysWhy)
           "\": SVG handling error : \"the path holds more than 10000 points, too many to draw\""},
          kWhite},
         {overflow,
-         {"\"" + overflow + "\": SVG handling error : \"a coordinate is out of the range of numbers\"",
-          "\"" + overflow + "\": SVG handling error : \"path data parsing error\""},
+         {"\"" + overflow + "\": SVG handling error : \"a coordinate is out of the range of numbers\""},
          kRed},
     };
     for (const auto& c : cases) {

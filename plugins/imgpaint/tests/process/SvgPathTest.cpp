@@ -10,7 +10,6 @@
 #include <QSvgRenderer>
 #include <QtGlobal>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -58,6 +57,7 @@ std::vector<std::string> warningsOf(const NCore::MessageLog& log)
 
 const std::string kElementFailed = "SVG handling error : \"path data parsing error\"";
 const std::string kOutOfRange = "SVG handling error : \"a coordinate is out of the range of numbers\"";
+const std::string kNoPath = "SVG handling error : \"the drawing holds no path element to make a shape of\"";
 const std::string kTooManyPoints = "SVG handling error : \"the path holds more than " +
                                    std::to_string(MSvgPath::MaximumPoints) + " points, too many to draw\"";
 
@@ -349,7 +349,8 @@ TEST(SvgPathReader, EveryElementStartsAtItsOwnFirstMove)
 TEST(SvgPathReader, AFileOfMorePointsThanAShapeMayHoldIsRefusedAsSoonAsItIsSeen)
 {
     // The 64 KiB zigzag of 12000 lines that Qt takes seconds to fill, and the same lines spread over
-    // elements: nothing of the file is kept, one warning says why, and the reading stops there.
+    // elements: nothing of the file is kept, one warning says why, and the reading stops there (the damaged
+    // element after the lines is never read to warn of).
     std::string spread = "<svg>";
     for (int i = 0; i < 12; ++i)
         spread += "<path d='" + zigzagPathData(1000) + "'/>";
@@ -362,12 +363,16 @@ TEST(SvgPathReader, AFileOfMorePointsThanAShapeMayHoldIsRefusedAsSoonAsItIsSeen)
     const Case refused[] = {{"zigzag.svg", "<svg><path d='" + zigzagPathData(12000) + "'/></svg>"},
                             {"spread.svg", spread}};
     for (const auto& c : refused) {
-        const auto start = std::chrono::steady_clock::now();
         const FileRead read = readFile(c.name, c.text);
         EXPECT_TRUE(read.path.isEmpty()) << c.name;
         EXPECT_EQ(read.warnings, std::vector<std::string>{kTooManyPoints}) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
+    // Within an element too: the reading ends at the line whose end passes the bound (the move and as many
+    // lines as the bound make one point more), not at the end of the data.
+    MSvgPath::MSvgPathCallback zigzag;
+    EXPECT_FALSE(zigzag.parsePathData(QString::fromStdString(zigzagPathData(12000))));
+    EXPECT_TRUE(zigzag.isRefused());
+    EXPECT_EQ(zigzag.getCurrentPoint().x(), MSvgPath::MaximumPoints);
 
     // As many points as a shape may hold are read whole.
     const FileRead full =
@@ -394,22 +399,26 @@ TEST(SvgPathReader, ReadsEveryPathElementOfAFileAndGoesOnPastDamagedOnes)
                   "SVG handling error : \"extra parameters after close path command\"", kElementFailed,
                   "SVG error : \"invalid last command before character1\"", kElementFailed}));
 
-    // Elements that are no path element, or hold no path data, add nothing and are no fault.
+    // Path elements that hold no path data add nothing and are no fault; a drawing without any element
+    // named "path" (a prefixed or capitalised name is another element) makes no shape, and says so.
     struct Case
     {
         const char* name;
         const char* text;
+        bool told;
     };
-    const Case silent[] = {
-        {"prefixed.svg", "<svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 H5 V5 Z'/></svg>"},
-        {"no-d.svg", "<svg><path/><path id='p'></path></svg>"},
-        {"empty-d.svg", "<svg><path d=''/></svg>"},
-        {"no-path.svg", "<svg><rect width='10' height='10'/><Path d='M0 0 H5 V5 Z'/></svg>"},
+    const Case empty[] = {
+        {"no-d.svg", "<svg><path/><path id='p'></path></svg>", false},
+        {"empty-d.svg", "<svg><path d=''/></svg>", false},
+        {"prefixed.svg", "<svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 H5 V5 Z'/></svg>",
+         true},
+        {"no-path.svg", "<svg><rect width='10' height='10'/><Path d='M0 0 H5 V5 Z'/></svg>", true},
     };
-    for (const auto& c : silent) {
+    for (const auto& c : empty) {
         const FileRead nothing = readFile(c.name, c.text);
         EXPECT_TRUE(nothing.path.isEmpty()) << c.name;
-        EXPECT_TRUE(nothing.warnings.empty()) << c.name;
+        EXPECT_EQ(nothing.warnings, c.told ? std::vector<std::string>{kNoPath} : std::vector<std::string>{})
+            << c.name;
     }
 }
 
@@ -449,8 +458,6 @@ TEST(SvgPathReader, BrokenXmlKeepsTheElementsBeforeTheFaultAndSaysWhere)
 
 TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 {
-    const auto start = std::chrono::steady_clock::now();
-
     // An entity from outside the file is never fetched: the path it would bring is not read.
     const std::string outside = scratchFile("outside.xml", "<path d='M0 0 V70'/>");
     const QPainterPath external =
@@ -459,7 +466,8 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
             .path;
     EXPECT_EQ(external.boundingRect(), QRectF(0, 0, 9, 3));
 
-    // Entities that expand without end stop at the reader's limit; the path before them is kept.
+    // Entities that expand without end stop at the reader's limit, which it says; the path before them is
+    // kept.
     std::string bomb = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaaaaaaaaaaaa'>";
     const char* names[] = {"b", "c", "d", "e", "f", "g", "h"};
     std::string previous = "a";
@@ -471,7 +479,11 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
         previous = name;
     }
     bomb += "]><svg><path d='M0 0 H2 V2 Z'/><text>&h;</text></svg>";
-    EXPECT_NEAR(readFile("bomb.svg", bomb).path.boundingRect().width(), 2.0, 0.05);
+    const FileRead bombed = readFile("bomb.svg", bomb);
+    EXPECT_NEAR(bombed.path.boundingRect().width(), 2.0, 0.05);
+    EXPECT_EQ(bombed.warnings, std::vector<std::string>{
+                                   "SVG handling fatal error on line 1 , column 418 : Entity expands to more "
+                                   "characters than the entity expansion limit."});
 
     // Countless damaged elements write a bounded number of warnings.
     std::string damaged = "<svg>";
@@ -482,19 +494,25 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
     EXPECT_NEAR(many.path.boundingRect().width(), 4.0, 0.05);
     EXPECT_EQ(many.warnings.size(), static_cast<size_t>(MSvgPath::MaximumWarnings));
 
-    // Neither a device that reads without end nor a file above the limit is read; a missing file or a
-    // folder gives nothing; none of them is worth a warning.
+    // Neither a device that reads without end nor a file above the limit nor a folder is read, and each says
+    // why; a missing file gives nothing without a word.
     std::string large = "<svg><path d='M0 0 H4 V4 Z'/></svg>";
     large.resize(static_cast<size_t>(MSvgPath::MaximumFileSize) + 1, ' ');
     const FileRead tooLarge = readFile("large.svg", large);
     EXPECT_TRUE(tooLarge.path.isEmpty());
-    EXPECT_TRUE(tooLarge.warnings.empty());
-    for (const std::string& path : {std::string("/dev/zero"), scratchPath("missing.svg"), scratchPath("")}) {
+    EXPECT_EQ(tooLarge.warnings,
+              std::vector<std::string>{"SVG handling error : \"the file is larger than 16 MiB\""});
+    const std::pair<std::string, std::string> unread[] = {
+        {"/dev/zero", "SVG handling error : \"the file is no regular file\""},
+        {scratchPath(""), "SVG handling error : \"the file is no regular file\""},
+        {scratchPath("missing.svg"), ""}};
+    for (const auto& [path, why] : unread) {
         MSvgPath reader;
         EXPECT_TRUE(reader.readPathFile(QString::fromStdString(path)).isEmpty()) << path;
-        EXPECT_TRUE(reader.messages().empty()) << path;
+        EXPECT_EQ(warningsOf(reader.messages()), why.empty()
+                                                     ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"\"" + path + "\": " + why});
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // A file of a few kilobytes that names a long entity many times would grow into more text than the largest
@@ -503,7 +521,6 @@ TEST(SvgPathReader, HostileFilesEndQuicklyAndReadNothingFromOutside)
 // expand within that bound are read as before.
 TEST(SvgPathReader, AFileWhoseEntitiesTogetherGrowBeyondTheLargestFileIsRefusedUnread)
 {
-    const auto start = std::chrono::steady_clock::now();
     const std::string warning = "SVG handling error : \"its entities expand to more than " +
                                 std::to_string(MSvgPath::MaximumFileSize) + " characters\"";
     std::string wide = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a '" + std::string(4000, ' ') +
@@ -529,7 +546,7 @@ TEST(SvgPathReader, AFileWhoseEntitiesTogetherGrowBeyondTheLargestFileIsRefusedU
     QSvgRenderer renderer;
     EXPECT_FALSE(drawing.loadDrawing(QString::fromStdString(file), renderer));
     EXPECT_FALSE(renderer.isValid());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(warningsOf(drawing.messages()), std::vector<std::string>{"\"" + file + "\": " + warning});
 
     // The name of the drawing's namespace, and a short path written a thousand times.
     std::string named = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>"

@@ -2,6 +2,8 @@
 
 #include "PaintTestSupport.h"
 
+#include "ImagePaint/MSvgPath.h"
+#include "ImagePaint/OImageShapeFile.h"
 #include "ImagePaint/OImageVector.h"
 #include "Process/MOperationContext.h"
 
@@ -163,6 +165,56 @@ TEST(VectorObject, ADrawingWithANumberBeyondTheRangeOrDamagedIsRefusedAndEveryFr
         EXPECT_TRUE(task->execute());
         EXPECT_EQ(rgb(image, 20, 20), file == drawn ? kRed : kWhite) << file;
         EXPECT_TRUE(task->getWarningsValue().empty()) << file;
+    }
+}
+
+// A file that the shape object (which reads the drawing's path elements) and the vector object (which draws
+// the whole drawing) both refuse is told by both in the same words, naming the file; a drawing without a path
+// element, which the vector object draws, makes the shape object no shape, and it says so.
+TEST(VectorObject, TheShapeObjectRefusesADrawingForTheSameReasonAndSaysWhenItHoldsNoPath)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>";
+    const std::string noPath =
+        "SVG handling error : \"the drawing holds no path element to make a shape of\"";
+    std::string large = svg + "<path d='M0 0 H4 V4 Z'/></svg>";
+    large.resize(static_cast<std::size_t>(MSvgPath::MaximumFileSize) + 1, ' ');
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        std::string reason;
+        // The vector object draws it, without a word.
+        bool drawn = false;
+    };
+    const Case cases[] = {
+        {"overflow.svg", svg + "<path d='M 1e39 1e39 L 10 10'/></svg>",
+         "SVG handling error : \"a coordinate is out of the range of numbers\""},
+        {"packed.svg", gzipped(svg + "<path d='M0 0 H4 V4 Z'/></svg>"),
+         "SVG handling error : \"the drawing is compressed\""},
+        {"large.svg", large, "SVG handling error : \"the file is larger than 16 MiB\""},
+        // A folder where the file should be.
+        {"", "", "SVG handling error : \"the file is no regular file\""},
+        {"circle.svg", svg + "<circle cx='20' cy='20' r='10' fill='#ff0000'/></svg>", noPath, true},
+        {"moved.svg", svg + "<g transform='translate(5 5)'><rect width='9' height='9'/></g></svg>", noPath,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = scratchPath(c.name);
+        if (!c.name.empty()) {
+            ASSERT_TRUE(writeText(file, c.text));
+        }
+        const std::vector<std::string> told{"\"" + file + "\": " + c.reason};
+        const auto shape = OImageShapeFile::Create();
+        place(shape, 20, 20, 40, 40);
+        shape->getShapeFile()->setValue(file);
+        const auto shapeTask = paintTask(shape, makeImage(40, 40, 4, 255.0f));
+        EXPECT_TRUE(shapeTask->execute());
+        EXPECT_EQ(shapeTask->getWarningsValue(), told) << "the shape object";
+        const auto vectorTask = paintTask(vectorOf(file, 40, 40), makeImage(40, 40, 4, 255.0f));
+        EXPECT_TRUE(vectorTask->execute());
+        EXPECT_EQ(vectorTask->getWarningsValue(), c.drawn ? std::vector<std::string>{} : told)
+            << "the vector object";
     }
 }
 
