@@ -51,14 +51,18 @@ bool OImageAutoColor::doExecute(const TaskShared& task)
                         total.channel[c].add(partial.channel[c]);
                 }))
             return false;
+        for (Range& range : ranges.channel)
+            frame.wholeRange(range);
         // Each channel scaled to the mean luma takes out a cast; a factor of 0 or more keeps the order of the
         // values, so the scaled range is the range scaled.
         std::array<float, 3> factors{1.0f, 1.0f, 1.0f};
         std::array<bool, 3> scaled{false, false, false};
         if (neutral) {
-            const auto meanLuma = static_cast<float>(sums.mean(3, samples));
+            auto meanLuma = static_cast<float>(sums.mean(3, samples));
+            frame.wholeValue(meanLuma);
             for (std::size_t c = 0; c < 3; ++c) {
-                const auto mean = static_cast<float>(sums.mean(int(c), samples));
+                auto mean = static_cast<float>(sums.mean(int(c), samples));
+                frame.wholeValue(mean);
                 const float factor = mean / meanLuma;
                 // A frame without luma has no cast to take out.
                 if (!std::isfinite(factor))

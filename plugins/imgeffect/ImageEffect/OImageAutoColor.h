@@ -25,6 +25,10 @@ class OImageAutoColor : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageAutoColor, MImageFilter, OImageAutoColor_PARAMETERS)
 
+public:
+    // The channels are stretched from their ranges over the whole picture and scaled by its means.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

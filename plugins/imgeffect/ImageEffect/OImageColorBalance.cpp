@@ -33,6 +33,7 @@ bool OImageColorBalance::doExecute(const TaskShared& task)
         Range range;
         if (!frame.rangeOf(rgb, range))
             return false;
+        frame.wholeRange(range);
         // A picture whose red, green and blue are all one value has no range to stretch and keeps it.
         StretchStage stretch{range, Range()};
         stretch.to.add(0.0f);

@@ -20,6 +20,10 @@ class OImageColorBalance : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageColorBalance, MImageFilter, OImageColorBalance_PARAMETERS)
 
+public:
+    // The shifted colours are stretched back from their range over the whole picture.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

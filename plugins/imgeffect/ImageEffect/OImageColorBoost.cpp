@@ -10,6 +10,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageColorBoost, "MImageFilter", OImageColorBoost_PARAMETERS,
                      EffectDefinition::effect(type, "Color Boost", "Color Boost");)
 
+bool OImageColorBoost::readsWholeFigures(const TaskShared& task)
+{
+    return !aboutZero(readParameters(task).Amount);
+}
+
 bool OImageColorBoost::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
@@ -38,6 +43,7 @@ bool OImageColorBoost::doExecute(const TaskShared& task)
         Range boosted;
         if (!frame.rowsWithRange(frame.picture(), boosted, boost))
             return false;
+        frame.wholeRange(boosted);
         Range full;
         full.add(0.0f);
         full.add(255.0f);

@@ -16,6 +16,10 @@ class OImageColorBoost : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageColorBoost, MImageFilter, OImageColorBoost_PARAMETERS)
 
+public:
+    // The boosted colours are stretched back from their range over the whole picture.
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

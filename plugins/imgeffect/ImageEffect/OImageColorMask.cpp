@@ -12,6 +12,11 @@ namespace NImage {
 ZAVREK_DEFINE_EFFECT(OImageColorMask, "MImageFilter", OImageColorMask_PARAMETERS,
                      EffectDefinition::effect(type, "Color Mask", "Color Mask");)
 
+bool OImageColorMask::readsWholeFigures(const TaskShared& task)
+{
+    return isKeyMethod(readParameters(task).Method.item);
+}
+
 bool OImageColorMask::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
@@ -28,6 +33,7 @@ bool OImageColorMask::doExecute(const TaskShared& task)
         Range distances;
         if (!keyDistanceRows(frame, picture, p.SelectColor, method, mask, distances))
             return false;
+        frame.wholeValue(distances.high);
         const auto threshold = static_cast<float>(double(std::trunc(distances.high)) * tolerance);
         const auto select = [threshold, invert](const RowSpan& row) {
             float* const values = row[0];

@@ -28,6 +28,10 @@ class OImageColorMask : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageColorMask, MImageFilter, OImageColorMask_PARAMETERS)
 
+public:
+    // The tolerance is a share of the largest distance from the colour over the whole picture.
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

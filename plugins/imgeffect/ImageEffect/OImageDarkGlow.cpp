@@ -19,9 +19,11 @@ bool OImageDarkGlow::doExecute(const TaskShared& task)
         Range before;
         if (!frame.rangeOf(frame.picture(), before))
             return false;
+        frame.wholeRange(before);
         Range glowed;
         if (!layScreenGlow(frame, glow, &before.high, &glowed))
             return false;
+        frame.wholeRange(glowed);
         const Range reflected{0.0f, glowed.high - glowed.low};
         return frame.points(ReflectStage{glowed.high}, StretchStage{reflected, Range{0.0f, 255.0f}});
     });

@@ -19,6 +19,11 @@ class OImageDarkGlow : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageDarkGlow, MImageFilter, OImageDarkGlow_PARAMETERS)
 
+public:
+    // The picture is reflected about its brightest value and stretched back from the range the glow
+    // leaves, each over the whole picture.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -27,6 +27,7 @@ bool OImageEqualize::doExecute(const TaskShared& task)
         Range range;
         if (!frame.rangeOf(rgb, range))
             return false;
+        frame.wholeRange(range);
         const float vmin = range.low;
         const float vmax = range.high;
         // A picture of one value has nothing to spread, and the toolkit would divide by 0.
@@ -60,13 +61,21 @@ bool OImageEqualize::doExecute(const TaskShared& task)
         }
         if (!cumul)
             cumul = 1;
+        // The mapping takes the counts as floats.
+        std::vector<float> counts(kLevels);
+        for (unsigned level = 0; level < kLevels; ++level) {
+            counts[level] = static_cast<float>(hist[level]);
+            frame.wholeValue(counts[level]);
+        }
+        auto total = static_cast<float>(cumul);
+        frame.wholeValue(total);
         return frame.rowsOf(rgb, [&](const RowSpan& row) {
             for (int c = 0; c < row.count; ++c) {
                 float* const values = row[c];
                 for (int i = 0; i < row.width; ++i) {
                     const int pos = static_cast<int>((values[i] - vmin) * (kLevels - 1.) / (vmax - vmin));
                     if (pos >= 0 && pos < static_cast<int>(kLevels))
-                        values[i] = static_cast<float>(vmin + (vmax - vmin) * hist[std::size_t(pos)] / cumul);
+                        values[i] = vmin + (vmax - vmin) * counts[std::size_t(pos)] / total;
                 }
             }
         });

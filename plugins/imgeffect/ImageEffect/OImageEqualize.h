@@ -17,6 +17,10 @@ class OImageEqualize : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageEqualize, MImageFilter, OImageEqualize_PARAMETERS)
 
+public:
+    // Its mapping is the range and the histogram of the whole picture.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -22,6 +22,12 @@ bool OImageGrain::doParameterChanged(const ParameterShared& parameter, const Con
     return randomizeSeed(*this, parameter, context, getRandomize(), getSeed(), true);
 }
 
+bool OImageGrain::readsWholeFigures(const TaskShared& task)
+{
+    const Params p = readParameters(task);
+    return p.Amount != 0 && p.GrainSize > 0;
+}
+
 bool OImageGrain::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::everyChannel(), [&](EffectFrame& frame) {
@@ -105,6 +111,7 @@ bool OImageGrain::doExecute(const TaskShared& task)
                 },
                 [](Range& total, const Range& partial) { total.add(partial); }))
             return false;
+        frame.wholeRange(range);
         // Stretched back onto 0 … 255, unless every sample holds one value.
         if (range.low == range.high)
             return true;

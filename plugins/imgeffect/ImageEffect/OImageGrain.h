@@ -25,6 +25,10 @@ class OImageGrain : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageGrain, MImageFilter, OImageGrain_PARAMETERS)
 
+public:
+    // The grained picture is stretched back from its range over the whole picture.
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doParameterChanged(const ParameterShared& parameter, const ContextShared& context) override;
     bool doExecute(const TaskShared& task) override;

@@ -62,8 +62,11 @@ bool OImageSoftGlow::doExecute(const TaskShared& task)
                 std::copy(row[c], row[c] + row.width, blurred.row(c, row.y) + row.x);
         };
         if (!frame.rowsWithRange(picture, range, copy) ||
-            !frame.blur(blurred, radius, nullptr, &blurredRange) ||
-            !frame.pointsOn(blurred, StretchStage{blurredRange, range}))
+            !frame.blur(blurred, radius, nullptr, &blurredRange))
+            return false;
+        frame.wholeRange(range);
+        frame.wholeRange(blurredRange);
+        if (!frame.pointsOn(blurred, StretchStage{blurredRange, range}))
             return false;
         // Each is weighted by its own edges, so that flat parts take on the blur and edges stay sharp.
         FramePlanes blurredWeights = frame.newPlanes(1);

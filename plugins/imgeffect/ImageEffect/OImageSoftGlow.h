@@ -17,6 +17,12 @@ class OImageSoftGlow : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSoftGlow, MImageFilter, OImageSoftGlow_PARAMETERS)
 
+public:
+    // The blurred copy keeps the picture's range over the whole picture. The edge weights are stretched
+    // from their own range: they are changes from pixel to pixel, which a picture at another scale has
+    // otherwise.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -38,6 +38,7 @@ bool softLightLuma(EffectFrame& frame, FramePlanes& picture, FramePlanes& light,
     Range before;
     if (!frame.rangeOf(picture, before))
         return false;
+    frame.wholeRange(before);
     const bool flat = before.low == before.high;
     const StretchStage stretch{before, Range{0.0f, 255.0f}};
     return frame.rowsWithRange(light, luminance, [&](const RowSpan& row) {
@@ -66,7 +67,10 @@ bool softLightPattern(EffectFrame& frame, FramePlanes& light, const Range& lumin
             phase.apply(row);
         forEachSample(row, [](float v) { return std::sin(v); });
     });
-    return waved && (!(softness > 0.0f) || frame.blur(light, softness)) && frame.rangeOf(light, pattern);
+    if (!waved || (softness > 0.0f && !frame.blur(light, softness)) || !frame.rangeOf(light, pattern))
+        return false;
+    frame.wholeRange(pattern);
+    return true;
 }
 
 // The pattern stretched onto −1 … 1 laid over the luma of the picture, which goes back to RGB; after gets
@@ -106,10 +110,13 @@ bool OImageSoftlight::doExecute(const TaskShared& task)
         Range luminance;
         Range pattern;
         Range after;
-        if (!softLightLuma(frame, picture, light, luminance) ||
-            !softLightPattern(frame, light, luminance, p.Range, softness, pattern) ||
+        if (!softLightLuma(frame, picture, light, luminance))
+            return false;
+        frame.wholeRange(luminance);
+        if (!softLightPattern(frame, light, luminance, p.Range, softness, pattern) ||
             !laySoftLight(frame, picture, light, pattern, amplitude, static_cast<float>(p.Blending), after))
             return false;
+        frame.wholeRange(after);
         if (after.low == after.high)
             return true;
         return frame.points(StretchStage{after, Range{0.0f, 255.0f}});

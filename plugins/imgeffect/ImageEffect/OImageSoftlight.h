@@ -25,6 +25,9 @@ public:
     float getAmplitudeFactor() const { return getPrivateOImageSoftlight()->AmplitudeFactor; }
     float getSoftnessFactor() const { return getPrivateOImageSoftlight()->SoftnessFactor; }
 
+    // It stretches the picture, its luma and its pattern of light to their ranges over the whole picture.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -19,6 +19,7 @@ bool OImageSolarize::doExecute(const TaskShared& task)
         Range range;
         if (!lumaPlaneOf(frame, rgb, tone, range))
             return false;
+        frame.wholeRange(range);
         // The luma stretched onto 0 … threshold, a flat one to the lower end, as the toolkit stretches.
         const auto top = static_cast<float>(p.Threshold * 255.0);
         const float low = std::min(0.0f, top);

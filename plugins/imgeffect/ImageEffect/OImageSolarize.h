@@ -16,6 +16,10 @@ class OImageSolarize : public MImageFilter
 {
     ZAVREK_EFFECT_CLASS(OImageSolarize, MImageFilter, OImageSolarize_PARAMETERS)
 
+public:
+    // The luma is stretched from its range over the whole picture.
+    bool readsWholeFigures(const TaskShared&) override { return true; }
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

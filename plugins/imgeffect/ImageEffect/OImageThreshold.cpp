@@ -18,6 +18,12 @@ int OImageThreshold::regionMargin(const TaskShared& task, const NCore::PixelRect
     return !p.SoftThreshold && p.Channel.index != 1 ? 0 : -1;
 }
 
+bool OImageThreshold::readsWholeFigures(const TaskShared& task)
+{
+    const Params p = readParameters(task);
+    return p.SoftThreshold || p.Channel.index == 1;
+}
+
 bool OImageThreshold::doExecute(const TaskShared& task)
 {
     return runFrame(*this, task, FrameLayout::colour(), [&](EffectFrame& frame) {
@@ -35,6 +41,7 @@ bool OImageThreshold::doExecute(const TaskShared& task)
             Range luma;
             if (!lumaPlaneOf(frame, rgb, mask, luma))
                 return false;
+            frame.wholeRange(luma);
             lumaStretch.from = luma;
             lumaStretch.to.add(0.0f);
             lumaStretch.to.add(255.0f);
@@ -85,6 +92,7 @@ bool OImageThreshold::doExecute(const TaskShared& task)
         Range kept;
         if (!frame.rowsWithRange(mask, kept, threshold))
             return false;
+        frame.wholeRange(kept);
         StretchStage unit{kept, Range()};
         unit.to.add(0.0f);
         unit.to.add(1.0f);

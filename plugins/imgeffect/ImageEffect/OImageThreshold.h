@@ -30,6 +30,9 @@ public:
     // soft threshold are stretched over the whole picture.
     int regionMargin(const TaskShared& task, const NCore::PixelRect& frame) override;
 
+    // The luma and a soft threshold are stretched from their ranges over the whole picture.
+    bool readsWholeFigures(const TaskShared& task) override;
+
 protected:
     bool doExecute(const TaskShared& task) override;
 };

@@ -1,8 +1,11 @@
 #include "PipelinePlugins.h"
 
 #include "Media/PMedia.h"
+#include "Process/MProcess.h"
 #include "Reflection/MObjectFactory.h"
 #include "Runtime/MProductManager.h"
+
+#include <QThreadPool>
 
 #if !defined(ZAVREK_IMGPAINT_PROCESS_LIBRARY)
 #include "ImageLayerStandIns.h"
@@ -64,6 +67,22 @@ bool defineLayers()
         return ::testing::AssertionSuccess();
     }();
     return loaded;
+}
+
+std::unique_ptr<PluginInstallation::ScratchHome> LoadedSuite::home;
+::testing::AssertionResult LoadedSuite::loading = ::testing::AssertionFailure();
+
+void LoadedSuite::setUpSuite(const char* product)
+{
+    home = std::make_unique<PluginInstallation::ScratchHome>();
+    loading = loadOnce(home->folder(), product);
+}
+
+void LoadedSuite::tearDownSuite()
+{
+    NProcess::MProcess::terminateAllProcesses();
+    (void)QThreadPool::globalInstance()->waitForDone();
+    home.reset();
 }
 
 } // namespace PipelinePlugins

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,20 @@ bool defineLayers();
 // Installs the plug-ins below the home, loads them as at start-up and defines the layers: once per
 // process, later calls answer the first call's result.
 ::testing::AssertionResult loadOnce(const std::string& home, const std::string& product);
+
+// The fixture of a suite that composes pictures through the loaded plug-ins: a scratch home for the suite,
+// below which loadOnce installs them for the product. At the suite's end the processes it started end and
+// the pool's threads are done: the painter draws big pictures on helper threads that would otherwise idle on
+// past the end, where the leak check cannot walk the thread-local storage they took from the unloaded
+// plug-ins.
+class LoadedSuite : public ::testing::Test
+{
+protected:
+    static void setUpSuite(const char* product);
+    static void tearDownSuite();
+
+    static std::unique_ptr<PluginInstallation::ScratchHome> home;
+    static ::testing::AssertionResult loading;
+};
 
 } // namespace PipelinePlugins

@@ -15,7 +15,6 @@
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
-#include "Process/MProcess.h"
 #include "Process/MTaskController.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MIndex.h"
@@ -24,8 +23,6 @@
 #include "Reflection/MTransactionManager.h"
 #include "Reflection/MType.h"
 #include "TestPictures.h"
-
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -66,35 +63,18 @@ MImage::Shared thumbnailOf(const NMedia::MDocumentMediaChannel::Shared& channel)
     return MImage::Cast(task->getOutputObject());
 }
 
-class PreviewLevels : public ::testing::Test
+class PreviewLevels : public PipelinePlugins::LoadedSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = std::make_unique<PluginInstallation::ScratchHome>();
-        loading = PipelinePlugins::loadOnce(home->folder(), kLevelsProduct);
-    }
-    static void TearDownTestSuite()
-    {
-        NProcess::MProcess::terminateAllProcesses();
-        // The painter draws big pictures on helper threads that would otherwise idle on past the end, where
-        // the leak check cannot walk the thread-local storage they took from the unloaded plug-ins.
-        (void)QThreadPool::globalInstance()->waitForDone();
-        home.reset();
-    }
+    static void SetUpTestSuite() { setUpSuite(kLevelsProduct); }
+    static void TearDownTestSuite() { tearDownSuite(); }
     void SetUp() override
     {
         ASSERT_TRUE(loading);
         if (!PipelinePlugins::drawsWithPaintLayers())
             GTEST_SKIP() << "the layer stand-ins decode their picture at every drawing";
     }
-
-    static std::unique_ptr<PluginInstallation::ScratchHome> home;
-    static ::testing::AssertionResult loading;
 };
-
-std::unique_ptr<PluginInstallation::ScratchHome> PreviewLevels::home;
-::testing::AssertionResult PreviewLevels::loading = ::testing::AssertionFailure();
 
 } // namespace
 

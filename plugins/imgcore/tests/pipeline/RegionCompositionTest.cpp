@@ -7,7 +7,6 @@
 #include "ImageOperationTasks.h"
 #include "InstalledImagePlugins.h"
 #include "PipelinePlugins.h"
-#include "PluginInstallation.h"
 
 #include "Core/BandSchedule.h"
 #include "Core/PixelRect.h"
@@ -21,12 +20,9 @@
 #include "Process/MDoubleParameter.h"
 #include "Process/MOperationContext.h"
 #include "Process/MOperationTask.h"
-#include "Process/MProcess.h"
 #include "Reflection/MObjectFactory.h"
 #include "Reflection/MObjectVector.h"
 #include "TestPictures.h"
-
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -106,20 +102,11 @@ bool setReal(const NProcess::MOperation::Shared& operation, const char* name, do
     return true;
 }
 
-class RegionComposition : public ::testing::Test
+class RegionComposition : public PipelinePlugins::LoadedSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = std::make_unique<PluginInstallation::ScratchHome>();
-        loading = PipelinePlugins::loadOnce(home->folder(), kRegionProduct);
-    }
-    static void TearDownTestSuite()
-    {
-        NProcess::MProcess::terminateAllProcesses();
-        (void)QThreadPool::globalInstance()->waitForDone();
-        home.reset();
-    }
+    static void SetUpTestSuite() { setUpSuite(kRegionProduct); }
+    static void TearDownTestSuite() { tearDownSuite(); }
     void SetUp() override
     {
         ASSERT_TRUE(loading);
@@ -146,16 +133,11 @@ protected:
         }
     }
 
-    static std::unique_ptr<PluginInstallation::ScratchHome> home;
-    static ::testing::AssertionResult loading;
     std::string picture;
     ImageDocumentProject project;
     NModel::MCompositionFrame::Shared frame;
     std::vector<NProcess::MOperation::Shared> operations;
 };
-
-std::unique_ptr<PluginInstallation::ScratchHome> RegionComposition::home;
-::testing::AssertionResult RegionComposition::loading = ::testing::AssertionFailure();
 
 // The seed of the random parts, told with each part.
 constexpr unsigned PartSeed = 20240611;
